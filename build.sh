@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Vitrel Advisor: one script for set-up, build, run and test on Debian 12.
+#   ./build.sh run     install what is missing, build, start the app
+#   ./build.sh test    install what is missing, build with sanitizers, run every test
+#   ./build.sh bench   build optimised and run the benchmarks
+#   ./build.sh fuzz    build the fuzz target with clang and run it (FUZZ_SECONDS, default 300)
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+
+# Every package the project needs, in one place.
+PKGS=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev qt6-svg-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
+  libavahi-client-dev avahi-daemon avahi-utils
+  dbus gnome-keyring libsecret-tools
+  libssl-dev openssl
+  libcmark-gfm-dev libcmark-gfm-extensions-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
+  fonts-dejavu-core iproute2 python3
+)
+
+install_packages() {
+  if dpkg -s "${PKGS[@]}" >/dev/null 2>&1; then return; fi
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing missing packages..."
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${PKGS[@]}" >/dev/null
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure() { # dir, extra cmake args...
+  local dir=$1; shift
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+}
+
+RUNTIME=""
+STARTED=()
+NETNS=""
+cleanup() {
+  local p
+  for p in "${STARTED[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  [ -n "$NETNS" ] && ip netns del "$NETNS" 2>/dev/null || true
+  [ -n "$RUNTIME" ] && rm -rf "$RUNTIME"
+}
+
+# A system bus and an avahi-daemon confined to loopback in a private network
+# namespace. Nothing is advertised on the machine's real interfaces; when
+# namespaces can't be made the mDNS tests skip.
+start_mdns() {
+  if ! dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+       org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+    [ "$(id -u)" -eq 0 ] || return 0
+    rm -f /run/dbus/pid /run/dbus/system_bus_socket
+    mkdir -p /run/dbus
+    STARTED+=("$(dbus-daemon --system --fork --print-pid)")
+  fi
+  if avahi-browse -at >/dev/null 2>&1; then return 0; fi
+  [ "$(id -u)" -eq 0 ] || return 0
+  NETNS="vitrel-mdns-$$"
+  if ip netns add "$NETNS" 2>/dev/null; then
+    ip netns exec "$NETNS" ip link set lo up
+    rm -f /run/avahi-daemon/pid
+    ip netns exec "$NETNS" avahi-daemon -f "$ROOT/.ci/avahi-lo.conf" --no-drop-root --no-chroot --no-rlimits \
+      >"$RUNTIME/avahi.log" 2>&1 &
+    STARTED+=($!)
+    for _ in $(seq 50); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
+  else
+    NETNS=""
+  fi
+}
+
+cmd_run() {
+  install_packages
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_BUILD_TESTS=OFF -DVITREL_BUILD_BENCH=OFF
+  cmake --build build -j"$(jobs)"
+  exec ./build/src/app/VitrelAdvisor "$@"
+}
+
+cmd_test() {
+  install_packages
+  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON
+  cmake --build build-test -j"$(jobs)"
+
+  RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"
+  trap cleanup EXIT
+  start_mdns
+  if avahi-browse -at >/dev/null 2>&1; then echo "avahi-daemon: up (loopback only)"; else echo "avahi-daemon: unavailable (mDNS tests skip)"; fi
+
+  export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+  export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config XDG_CACHE_HOME=$RUNTIME/cache
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # A private session bus with an unlocked keyring: the keyring tests talk to a real Secret Service.
+  dbus-run-session -- bash -c '
+    echo -n vitrel-test-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    exec ctest --test-dir build-test --output-on-failure -j"$0"' "$(jobs)"
+
+  FUZZ_SECONDS=${FUZZ_SECONDS:-30} cmd_fuzz
+}
+
+cmd_bench() {
+  install_packages
+  configure build-bench -DCMAKE_BUILD_TYPE=Release -DVITREL_BUILD_APP=OFF -DVITREL_BUILD_TESTS=OFF
+  cmake --build build-bench -j"$(jobs)"
+  local b
+  for b in build-bench/bench/*; do
+    [ -x "$b" ] && [ -f "$b" ] && "$b" "$@"
+  done
+}
+
+cmd_fuzz() {
+  install_packages
+  local seconds=${FUZZ_SECONDS:-300}
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --build build-fuzz -j"$(jobs)"
+  local t work
+  for t in build-fuzz/fuzz_*; do
+    [ -x "$t" ] || continue
+    work=$(mktemp -d)
+    cp -r "fuzz/corpus/$(basename "$t")/." "$work/" 2>/dev/null || true
+    echo "Fuzzing $(basename "$t") for ${seconds}s"
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp \
+      "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 "$work" 2>"$work.log" \
+      || { tail -n 60 "$work.log"; rm -rf "$work" "$work.log"; return 1; }
+    grep -E '^(Done|stat::number_of_executed_units)' "$work.log" || true
+    rm -rf "$work" "$work.log"
+  done
+}
+
+case "${1:-}" in
+  run) shift; cmd_run "$@" ;;
+  test) shift; cmd_test "$@" ;;
+  bench) shift; cmd_bench "$@" ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
+  *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;
+esac

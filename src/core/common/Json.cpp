@@ -1,0 +1,91 @@
+#include "Json.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace vitrel::json {
+
+Result<QJsonValue> parse(const QByteArray& bytes) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError)
+        return Result<QJsonValue>::failure(QStringLiteral("not valid JSON (") + err.errorString() +
+                                           QStringLiteral(")"));
+    if (doc.isObject())
+        return QJsonValue(doc.object());
+    if (doc.isArray())
+        return QJsonValue(doc.array());
+    return Result<QJsonValue>::failure(QStringLiteral("not valid JSON (no object or array at the top)"));
+}
+
+Result<QJsonObject> parseObject(const QByteArray& bytes) {
+    auto v = parse(bytes);
+    if (!v)
+        return Result<QJsonObject>::failure(v.error());
+    if (!v->isObject())
+        return Result<QJsonObject>::failure(QStringLiteral("not a JSON object"));
+    return v->toObject();
+}
+
+bool allFinite(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return std::isfinite(value.toDouble());
+    case QJsonValue::Array:
+        for (const QJsonValue& e : value.toArray())
+            if (!allFinite(e))
+                return false;
+        return true;
+    case QJsonValue::Object: {
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!allFinite(it.value()))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+std::optional<QByteArray> writeCompact(const QJsonValue& value) {
+    if (!allFinite(value))
+        return std::nullopt;
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A bare scalar: wrap it to let Qt write it, then take the element back out.
+    QByteArray a = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
+std::optional<QByteArray> writeCompact(const QJsonObject& value) { return writeCompact(QJsonValue(value)); }
+std::optional<QByteArray> writeCompact(const QJsonArray& value) { return writeCompact(QJsonValue(value)); }
+
+QByteArray escapeSlashes(const QByteArray& compact) {
+    QByteArray out = compact;
+    out.replace("/", "\\/");
+    return out;
+}
+
+std::optional<double> looseNumber(const QJsonValue& v) {
+    if (v.isBool())
+        return v.toBool() ? 1.0 : 0.0;
+    if (v.isDouble())
+        return v.toDouble();
+    return std::nullopt;
+}
+
+std::optional<qint64> strictInteger(const QJsonValue& v) {
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return std::nullopt;
+    return v.toInteger();
+}
+
+} // namespace vitrel::json

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace vitrel {
+
+// "%.nf" of C: the exact binary value, ties to even, always a point.
+QString fixed(double x, int decimals);
+
+// Rounds half away from zero; absent for NaN, infinities and values outside int64.
+std::optional<qint64> roundedInt(double x);
+
+// Shortest text that reads back to the same double, with ".0" on whole numbers
+// (120 -> "120.0"); exponent form outside 1e-4 .. 2^53.
+QString shortestText(double x);
+
+// Whole text in the POSIX "C" number syntax; no blanks, no comma, finite only.
+std::optional<double> parseDouble(QStringView text);
+std::optional<qint64> parseInt64(QStringView text);
+
+// Digit groups of three joined by U+202F, whatever the locale.
+QString narrowGrouped(qint64 n);
+
+} // namespace vitrel

@@ -1,0 +1,94 @@
+#include "common/Dates.h"
+#include "common/Json.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+#include <cmath>
+
+using namespace vitrel;
+
+TEST(Json, ParseRefusesScalarsAndOutOfRangeNumbers) {
+    EXPECT_FALSE(json::parse("5"));
+    EXPECT_FALSE(json::parse("[1e400]"));
+    EXPECT_TRUE(json::parse("[]"));
+    auto dup = json::parseObject(R"({"a":1,"a":2})");
+    ASSERT_TRUE(dup);
+    EXPECT_EQ(dup->value(QStringLiteral("a")).toInt(), 2);
+    auto bad = json::parse("{");
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(bad.error().startsWith(QStringLiteral("not valid JSON (")));
+}
+
+TEST(Json, WriteCompactSortsKeysAndRefusesNonFinite) {
+    const auto doc = json::parseObject(R"({"b":1,"a":{"d":2.0,"c":"é"}})");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(*json::writeCompact(*doc), QByteArray(R"({"a":{"c":"é","d":2},"b":1})"));
+    QJsonObject withNan{{QStringLiteral("x"), std::nan("")}};
+    EXPECT_FALSE(json::writeCompact(withNan));
+    EXPECT_EQ(json::escapeSlashes(R"({"l":"a/b"})"), QByteArray(R"({"l":"a\/b"})"));
+}
+
+TEST(Json, LooseAndStrictNumbers) {
+    EXPECT_EQ(json::looseNumber(QJsonValue(72)), 72.0);
+    EXPECT_EQ(json::looseNumber(QJsonValue(true)), 1.0);
+    EXPECT_EQ(json::looseNumber(QJsonValue(false)), 0.0);
+    EXPECT_FALSE(json::looseNumber(QJsonValue(QStringLiteral("72"))));
+    EXPECT_FALSE(json::looseNumber(QJsonValue()));
+    EXPECT_EQ(json::strictInteger(QJsonValue(2.0)), 2);
+    EXPECT_FALSE(json::strictInteger(QJsonValue(2.5)));
+    EXPECT_FALSE(json::strictInteger(QJsonValue(1e20)));
+    EXPECT_FALSE(json::strictInteger(QJsonValue(true)));
+    EXPECT_EQ(json::strictInteger(QJsonValue(3000000000.0)), 3000000000LL);
+}
+
+TEST(Dates, ParseInstantIsStrict) {
+    const auto a = parseInstant(u"2026-03-05T08:30:00+01:00", Fraction::Refused);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(utcStamp(*a), QStringLiteral("2026-03-05T07:30:00Z"));
+    const auto b = parseInstant(u"2026-03-05T07:30:00.250+02:00", Fraction::Allowed);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->toMSecsSinceEpoch() % 1000, 250);
+    EXPECT_EQ(b->toUTC().time().hour(), 5);
+    EXPECT_FALSE(parseInstant(u"2026-03-05T07:30:00.250+02:00", Fraction::Refused));
+    for (const char16_t* bad : {u"2026-03-05", u"2026-03-05 07:30:00Z", u"2026-03-05T07:30:00",
+                                u"2026-02-30T10:00:00Z", u"2026-03-05t07:30:00Z", u"2026-03-05T24:00:00Z",
+                                u"2026-03-05T07:30:00+24:00", u"2026-03-05T07:30:00.Z", u"2026-03-05T07:30:60Z"})
+        EXPECT_FALSE(parseInstant(QStringView(bad), Fraction::Allowed)) << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(Dates, DayKeysFollowTheLocalZone) {
+    const QDateTime t = *parseInstant(u"2026-03-05T23:30:00Z", Fraction::Refused);
+    {
+        test::ZoneGuard zone("Europe/Athens");
+        EXPECT_EQ(dayKey(t), QStringLiteral("2026-03-06"));
+    }
+    {
+        test::ZoneGuard zone("UTC");
+        EXPECT_EQ(dayKey(t), QStringLiteral("2026-03-05"));
+    }
+}
+
+TEST(Dates, ComposeCarriesOverflowAndWeekdays) {
+    EXPECT_EQ(composeDay(2026, 2, 30), QDate(2026, 3, 2));
+    EXPECT_EQ(composeDay(2026, 13, 5), QDate(2027, 1, 5));
+    EXPECT_EQ(composeDay(2026, 3, 0), QDate(2026, 2, 28));
+    EXPECT_EQ(calendarWeekday(QDate(2026, 3, 8)), 1);
+    EXPECT_EQ(calendarWeekday(QDate(2026, 3, 9)), 2);
+    EXPECT_EQ(calendarWeekday(QDate(2026, 3, 14)), 7);
+}
+
+TEST(Dates, LocalTimeAcrossClockChanges) {
+    test::ZoneGuard zone("Europe/Warsaw");
+    const QDateTime skipped = localTime(QDate(2026, 3, 29), QTime(2, 30));
+    EXPECT_EQ(skipped.time(), QTime(3, 0));
+    EXPECT_EQ(skipped.offsetFromUtc(), 7200);
+    const QDateTime repeated = localTime(QDate(2026, 10, 25), QTime(2, 30));
+    EXPECT_EQ(repeated.time(), QTime(2, 30));
+    EXPECT_EQ(repeated.offsetFromUtc(), 7200);
+    const QDateTime plain = localTime(QDate(2026, 6, 1), QTime(12, 0));
+    EXPECT_EQ(plain.offsetFromUtc(), 7200);
+    QDateTime t(QDate(2026, 3, 5), QTime(7, 30, 45, 900), Qt::LocalTime);
+    EXPECT_DOUBLE_EQ(fractionalHour(t), 7 + 30 / 60.0 + 45 / 3600.0);
+}

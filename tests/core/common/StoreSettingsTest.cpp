@@ -1,0 +1,80 @@
+#include "common/Settings.h"
+#include "common/StoreFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace vitrel;
+
+TEST(StoreFile, MissingFileIsNoError) {
+    QTemporaryDir dir;
+    StoreFile f(dir.filePath(QStringLiteral("x.json")));
+    const auto r = f.read();
+    EXPECT_EQ(r.state, StoreFile::ReadState::Missing);
+    EXPECT_TRUE(r.error.isEmpty());
+}
+
+TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lab.json"));
+    ASSERT_TRUE(test::writeAll(path, "{"));
+    StoreFile f(path);
+    const auto r = f.read();
+    ASSERT_EQ(r.state, StoreFile::ReadState::Ok);
+    const QString error = f.setAside();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Could not read lab.json; it was kept as lab.json.unreadable-")))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(test::readAll(f.setAsidePath()), QByteArray("{"));
+    ASSERT_TRUE(f.write("{}"));
+    EXPECT_EQ(test::readAll(path), QByteArray("{}"));
+    EXPECT_EQ(test::readAll(f.setAsidePath()), QByteArray("{"));
+
+    // A second unreadable file in the same second gets its own name.
+    ASSERT_TRUE(test::writeAll(path, "[["));
+    StoreFile again(path);
+    again.setAside();
+    EXPECT_NE(again.setAsidePath(), f.setAsidePath());
+    EXPECT_EQ(test::readAll(again.setAsidePath()), QByteArray("[["));
+}
+
+TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.json"));
+    ASSERT_TRUE(test::writeAll(path, "old"));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    StoreFile f(path);
+    const auto w = f.write("new");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(w.error(), QStringLiteral("Could not save c.json."));
+    EXPECT_EQ(test::readAll(path), QByteArray("old"));
+}
+
+TEST(StoreFile, WriteIntoAFileInPlaceOfTheFolderFails) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("notadir")), "x"));
+    StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")));
+    EXPECT_FALSE(f.write("new"));
+}
+
+TEST(Settings, BoolsSurviveAsTextAndChangesSignalOnce) {
+    auto s = Settings::inMemory();
+    QSignalSpy spy(s.get(), &Settings::changed);
+    s->setBool(QStringLiteral("home.layers.sleep"), false);
+    EXPECT_EQ(spy.count(), 1);
+    s->setBool(QStringLiteral("home.layers.sleep"), false);
+    EXPECT_EQ(spy.count(), 1);
+    s->setValue(QStringLiteral("menuBar.on"), QStringLiteral("false"));
+    EXPECT_FALSE(s->boolValue(QStringLiteral("menuBar.on"), true));
+    s->setValue(QStringLiteral("menuBar.on"), QStringLiteral("maybe"));
+    EXPECT_TRUE(s->boolValue(QStringLiteral("menuBar.on"), true));
+    EXPECT_FALSE(s->boolValue(QStringLiteral("vitrel.consent.openai"), false));
+}

@@ -1,0 +1,25 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QStandardPaths>
+#include <QtGlobal>
+
+#ifdef VITREL_TEST_WIDGETS
+#include <QApplication>
+using TestApp = QApplication;
+#else
+#include <QCoreApplication>
+using TestApp = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    // Test discovery runs the binary at build or test time without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleMock(&argc, argv);
+    TestApp app(argc, argv);
+    TestApp::setOrganizationName(QStringLiteral("VitrelTests"));
+    TestApp::setApplicationName(QStringLiteral("VitrelAdvisorTests"));
+    QStandardPaths::setTestModeEnabled(true);
+    return RUN_ALL_TESTS();
+}
