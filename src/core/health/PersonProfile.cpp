@@ -34,14 +34,12 @@ std::optional<QDateTime> PersonProfile::isoDate(const QString& text) {
 PersonProfile PersonProfile::from(const PhoneLibrary& library, const QDateTime& today) {
     PersonProfile p;
     if (library.empty()) return p;
-    if (library.count(QStringLiteral("@settings/birthDate"))) {
-        if (const auto born = isoDate(settingText(library, "@settings/birthDate")))
-            p.age = double(born->msecsTo(today)) / 1000.0 / kSecondsPerYear;
-    }
+    // A missing key reads as the empty text, which gives nothing below.
+    if (const auto born = isoDate(settingText(library, "@settings/birthDate")))
+        p.age = double(born->msecsTo(today)) / 1000.0 / kSecondsPerYear;
     const QString sex = settingText(library, "@settings/gender").toLower();
     if (sex == u"male" || sex == u"female") p.sex = sex;
-    if (library.count(QStringLiteral("@settings/userHeightCm")))
-        p.heightCm = parseDouble(settingText(library, "@settings/userHeightCm"));
+    p.heightCm = parseDouble(settingText(library, "@settings/userHeightCm"));
     return p;
 }
 
