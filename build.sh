@@ -93,6 +93,9 @@ cmd_test() {
   start_mdns
   if avahi-browse -at >/dev/null 2>&1; then echo "avahi-daemon: up (loopback only)"; else echo "avahi-daemon: unavailable (mDNS tests skip)"; fi
 
+  # The fuzz targets run first, so the last lines printed are the test summary.
+  FUZZ_SECONDS=${FUZZ_SECONDS:-30} cmd_fuzz
+
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
   export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config XDG_CACHE_HOME=$RUNTIME/cache
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
@@ -103,8 +106,6 @@ cmd_test() {
   dbus-run-session -- bash -c '
     echo -n vitrel-test-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null
     exec ctest --test-dir build-test --output-on-failure -j"$0"' "$(jobs)"
-
-  FUZZ_SECONDS=${FUZZ_SECONDS:-30} cmd_fuzz
 }
 
 cmd_bench() {

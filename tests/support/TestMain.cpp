@@ -14,8 +14,7 @@ using TestApp = QCoreApplication;
 
 int main(int argc, char** argv) {
     // Test discovery runs the binary at build or test time without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);
     TestApp app(argc, argv);
     TestApp::setOrganizationName(QStringLiteral("VitrelTests"));

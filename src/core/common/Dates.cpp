@@ -7,13 +7,11 @@ namespace vitrel {
 namespace {
 
 bool digitsAt(QStringView s, qsizetype pos, qsizetype count, int& out) {
-    if (pos + count > s.size())
-        return false;
+    if (pos + count > s.size()) return false;
     int v = 0;
     for (qsizetype i = pos; i < pos + count; ++i) {
         const char16_t c = s.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
         v = v * 10 + int(c - u'0');
     }
     out = v;
@@ -24,30 +22,26 @@ bool digitsAt(QStringView s, qsizetype pos, qsizetype count, int& out) {
 
 std::optional<QDateTime> parseInstant(QStringView s, Fraction fraction) {
     int y, mo, d, h, mi, se;
-    if (s.size() < 20 || !digitsAt(s, 0, 4, y) || s.at(4) != u'-' || !digitsAt(s, 5, 2, mo) || s.at(7) != u'-' ||
-        !digitsAt(s, 8, 2, d) || s.at(10) != u'T' || !digitsAt(s, 11, 2, h) || s.at(13) != u':' ||
-        !digitsAt(s, 14, 2, mi) || s.at(16) != u':' || !digitsAt(s, 17, 2, se))
+    if (s.size() < 20 || !digitsAt(s, 0, 4, y) || s.at(4) != u'-' || !digitsAt(s, 5, 2, mo) ||
+        s.at(7) != u'-' || !digitsAt(s, 8, 2, d) || s.at(10) != u'T' || !digitsAt(s, 11, 2, h) ||
+        s.at(13) != u':' || !digitsAt(s, 14, 2, mi) || s.at(16) != u':' || !digitsAt(s, 17, 2, se))
         return std::nullopt;
     qsizetype pos = 19;
     int millis = 0;
     if (pos < s.size() && s.at(pos) == u'.') {
-        if (fraction == Fraction::Refused)
-            return std::nullopt;
+        if (fraction == Fraction::Refused) return std::nullopt;
         ++pos;
         const qsizetype start = pos;
         while (pos < s.size() && s.at(pos) >= u'0' && s.at(pos) <= u'9') {
-            if (pos - start < 3)
-                millis = millis * 10 + int(s.at(pos).unicode() - u'0');
+            if (pos - start < 3) millis = millis * 10 + int(s.at(pos).unicode() - u'0');
             ++pos;
         }
         const qsizetype n = pos - start;
-        if (n == 0)
-            return std::nullopt;
+        if (n == 0) return std::nullopt;
         for (qsizetype k = n; k < 3; ++k)
             millis *= 10;
     }
-    if (pos >= s.size())
-        return std::nullopt;
+    if (pos >= s.size()) return std::nullopt;
     int offset = 0;
     if (s.at(pos) == u'Z') {
         ++pos;
@@ -62,14 +56,11 @@ std::optional<QDateTime> parseInstant(QStringView s, Fraction fraction) {
     } else {
         return std::nullopt;
     }
-    if (pos != s.size())
-        return std::nullopt;
+    if (pos != s.size()) return std::nullopt;
     const QDate date(y, mo, d);
-    if (!date.isValid() || h > 23 || mi > 59 || se > 59)
-        return std::nullopt;
+    if (!date.isValid() || h > 23 || mi > 59 || se > 59) return std::nullopt;
     QDateTime t(date, QTime(h, mi, se, millis), QTimeZone(offset));
-    if (!t.isValid())
-        return std::nullopt;
+    if (!t.isValid()) return std::nullopt;
     return t.toUTC();
 }
 
@@ -81,13 +72,17 @@ QString dayKey(const QDate& d) {
     return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
 }
 
-QString dayKey(const QDateTime& t) { return dayKey(t.toLocalTime().date()); }
+QString dayKey(const QDateTime& t) {
+    return dayKey(t.toLocalTime().date());
+}
 
 QDate composeDay(int year, int month, int day) {
     return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
 }
 
-int calendarWeekday(const QDate& d) { return d.dayOfWeek() % 7 + 1; }
+int calendarWeekday(const QDate& d) {
+    return d.dayOfWeek() % 7 + 1;
+}
 
 double fractionalHour(const QDateTime& t) {
     const QTime tm = t.toLocalTime().time();
@@ -98,13 +93,12 @@ QDateTime localTime(const QDate& d, const QTime& t) {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QDateTime dayStart = d.startOfDay();
     // Look at the transitions around this day and place the wall time ourselves.
-    const auto transitions =
-        zone.transitions(dayStart.addSecs(-2 * 86400), dayStart.addSecs(3 * 86400));
+    const auto transitions = zone.transitions(dayStart.addSecs(-2 * 86400), dayStart.addSecs(3 * 86400));
     QDateTime naive(d, t, Qt::LocalTime);
     for (const auto& tr : transitions) {
         const int before = zone.offsetFromUtc(tr.atUtc.addSecs(-1));
         const int after = tr.offsetFromUtc;
-        const QDateTime wallBefore = tr.atUtc.toOffsetFromUtc(before);  // wall clock just as it changes
+        const QDateTime wallBefore = tr.atUtc.toOffsetFromUtc(before); // wall clock just as it changes
         const QDateTime wall(d, t, QTimeZone::utc());
         const QDateTime changeWall(wallBefore.date(), wallBefore.time(), QTimeZone::utc());
         const qint64 delta = changeWall.secsTo(wall);

@@ -13,19 +13,15 @@ Result<QJsonValue> parse(const QByteArray& bytes) {
     if (err.error != QJsonParseError::NoError)
         return Result<QJsonValue>::failure(QStringLiteral("not valid JSON (") + err.errorString() +
                                            QStringLiteral(")"));
-    if (doc.isObject())
-        return QJsonValue(doc.object());
-    if (doc.isArray())
-        return QJsonValue(doc.array());
+    if (doc.isObject()) return QJsonValue(doc.object());
+    if (doc.isArray()) return QJsonValue(doc.array());
     return Result<QJsonValue>::failure(QStringLiteral("not valid JSON (no object or array at the top)"));
 }
 
 Result<QJsonObject> parseObject(const QByteArray& bytes) {
     auto v = parse(bytes);
-    if (!v)
-        return Result<QJsonObject>::failure(v.error());
-    if (!v->isObject())
-        return Result<QJsonObject>::failure(QStringLiteral("not a JSON object"));
+    if (!v) return Result<QJsonObject>::failure(v.error());
+    if (!v->isObject()) return Result<QJsonObject>::failure(QStringLiteral("not a JSON object"));
     return v->toObject();
 }
 
@@ -35,14 +31,12 @@ bool allFinite(const QJsonValue& value) {
         return std::isfinite(value.toDouble());
     case QJsonValue::Array:
         for (const QJsonValue& e : value.toArray())
-            if (!allFinite(e))
-                return false;
+            if (!allFinite(e)) return false;
         return true;
     case QJsonValue::Object: {
         const QJsonObject o = value.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            if (!allFinite(it.value()))
-                return false;
+            if (!allFinite(it.value())) return false;
         return true;
     }
     default:
@@ -51,19 +45,20 @@ bool allFinite(const QJsonValue& value) {
 }
 
 std::optional<QByteArray> writeCompact(const QJsonValue& value) {
-    if (!allFinite(value))
-        return std::nullopt;
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    if (!allFinite(value)) return std::nullopt;
+    if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     // A bare scalar: wrap it to let Qt write it, then take the element back out.
     QByteArray a = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return a.mid(1, a.size() - 2);
 }
 
-std::optional<QByteArray> writeCompact(const QJsonObject& value) { return writeCompact(QJsonValue(value)); }
-std::optional<QByteArray> writeCompact(const QJsonArray& value) { return writeCompact(QJsonValue(value)); }
+std::optional<QByteArray> writeCompact(const QJsonObject& value) {
+    return writeCompact(QJsonValue(value));
+}
+std::optional<QByteArray> writeCompact(const QJsonArray& value) {
+    return writeCompact(QJsonValue(value));
+}
 
 QByteArray escapeSlashes(const QByteArray& compact) {
     QByteArray out = compact;
@@ -72,16 +67,13 @@ QByteArray escapeSlashes(const QByteArray& compact) {
 }
 
 std::optional<double> looseNumber(const QJsonValue& v) {
-    if (v.isBool())
-        return v.toBool() ? 1.0 : 0.0;
-    if (v.isDouble())
-        return v.toDouble();
+    if (v.isBool()) return v.toBool() ? 1.0 : 0.0;
+    if (v.isDouble()) return v.toDouble();
     return std::nullopt;
 }
 
 std::optional<qint64> strictInteger(const QJsonValue& v) {
-    if (!v.isDouble())
-        return std::nullopt;
+    if (!v.isDouble()) return std::nullopt;
     const double d = v.toDouble();
     if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
         return std::nullopt;

@@ -9,16 +9,14 @@ namespace vitrel {
 QString fixed(double x, int decimals) {
     char buf[512];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc{})
-        return QString();
+    if (res.ec != std::errc{}) return QString();
     return QString::fromLatin1(buf, res.ptr - buf);
 }
 
 std::optional<qint64> roundedInt(double x) {
     const double r = std::round(x);
     // 2^63 is exactly representable; anything at or above it does not fit.
-    if (!std::isfinite(r) || r < -9223372036854775808.0 || r >= 9223372036854775808.0)
-        return std::nullopt;
+    if (!std::isfinite(r) || r < -9223372036854775808.0 || r >= 9223372036854775808.0) return std::nullopt;
     return static_cast<qint64>(r);
 }
 
@@ -31,11 +29,9 @@ QString shortestText(double x) {
         res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
     else
         res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-    if (res.ec != std::errc{})
-        return QString();
+    if (res.ec != std::errc{}) return QString();
     QString s = QString::fromLatin1(buf, res.ptr - buf);
-    if (plain && !s.contains(u'.'))
-        s += QStringLiteral(".0");
+    if (plain && !s.contains(u'.')) s += QStringLiteral(".0");
     return s;
 }
 
@@ -46,8 +42,7 @@ std::optional<std::string> asciiNumberText(QStringView text) {
     std::string s;
     s.reserve(size_t(text.size()));
     for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return std::nullopt;
+        if (c.unicode() >= 0x80) return std::nullopt;
         s.push_back(char(c.unicode()));
     }
     if (s.size() >= 2 && s[0] == '+' && (std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '.'))
@@ -59,27 +54,23 @@ std::optional<std::string> asciiNumberText(QStringView text) {
 
 std::optional<double> parseDouble(QStringView text) {
     auto s = asciiNumberText(text);
-    if (!s || s->empty())
-        return std::nullopt;
+    if (!s || s->empty()) return std::nullopt;
     const char* first = s->data();
     const char* last = first + s->size();
     double v = 0;
     auto res = std::from_chars(first, last, v, std::chars_format::general);
-    if (res.ec != std::errc{} || res.ptr != last || !std::isfinite(v))
-        return std::nullopt;
+    if (res.ec != std::errc{} || res.ptr != last || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
 std::optional<qint64> parseInt64(QStringView text) {
     auto s = asciiNumberText(text);
-    if (!s || s->empty())
-        return std::nullopt;
+    if (!s || s->empty()) return std::nullopt;
     const char* first = s->data();
     const char* last = first + s->size();
     long long v = 0;
     auto res = std::from_chars(first, last, v, 10);
-    if (res.ec != std::errc{} || res.ptr != last)
-        return std::nullopt;
+    if (res.ec != std::errc{} || res.ptr != last) return std::nullopt;
     return qint64(v);
 }
 
@@ -93,8 +84,7 @@ QString narrowGrouped(qint64 n) {
     QString out;
     const qsizetype len = digits.size();
     for (qsizetype i = 0; i < len; ++i) {
-        if (i > 0 && (len - i) % 3 == 0)
-            out += QChar(0x202F);
+        if (i > 0 && (len - i) % 3 == 0) out += QChar(0x202F);
         out += digits.at(i);
     }
     return sign + out;

@@ -9,8 +9,7 @@ namespace vitrel {
 
 // A value or a short error text. Used wherever a caller must branch on a failure;
 // nothing in the core throws across a signal or a coroutine.
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
     static Result failure(QString error) {
@@ -35,8 +34,7 @@ private:
 };
 
 // The value-less form: success, or an error text.
-template <>
-class Result<void> {
+template <> class Result<void> {
 public:
     Result() = default;
     static Result failure(QString error) {

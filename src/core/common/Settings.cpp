@@ -27,8 +27,7 @@ bool Settings::contains(const QString& key) const {
 }
 
 void Settings::setValue(const QString& key, const QVariant& value) {
-    if (contains(key) && this->value(key) == value)
-        return;
+    if (contains(key) && this->value(key) == value) return;
     if (m_inMemory)
         m_memory[key] = value;
     else
@@ -37,8 +36,7 @@ void Settings::setValue(const QString& key, const QVariant& value) {
 }
 
 void Settings::remove(const QString& key) {
-    if (!contains(key))
-        return;
+    if (!contains(key)) return;
     if (m_inMemory)
         m_memory.erase(key);
     else
@@ -48,14 +46,11 @@ void Settings::remove(const QString& key) {
 
 bool Settings::boolValue(const QString& key, bool fallback) const {
     const QVariant v = value(key);
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        if (s == QStringLiteral("true"))
-            return true;
-        if (s == QStringLiteral("false"))
-            return false;
+        if (s == QStringLiteral("true")) return true;
+        if (s == QStringLiteral("false")) return false;
     }
     return fallback;
 }
@@ -65,10 +60,9 @@ void Settings::setBool(const QString& key, bool value) {
     if (contains(key)) {
         const QVariant v = this->value(key);
         const bool isBool = v.typeId() == QMetaType::Bool ||
-                            (v.typeId() == QMetaType::QString &&
-                             (v.toString() == QStringLiteral("true") || v.toString() == QStringLiteral("false")));
-        if (isBool && boolValue(key, !value) == value)
-            return;
+                            (v.typeId() == QMetaType::QString && (v.toString() == QStringLiteral("true") ||
+                                                                  v.toString() == QStringLiteral("false")));
+        if (isBool && boolValue(key, !value) == value) return;
     }
     if (m_inMemory)
         m_memory[key] = value;
@@ -79,16 +73,16 @@ void Settings::setBool(const QString& key, bool value) {
 
 QString Settings::string(const QString& key, const QString& fallback) const {
     const QVariant v = value(key);
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
+    if (v.typeId() == QMetaType::QString) return v.toString();
     return fallback;
 }
 
-void Settings::setString(const QString& key, const QString& value) { setValue(key, value); }
+void Settings::setString(const QString& key, const QString& value) {
+    setValue(key, value);
+}
 
 void Settings::sync() {
-    if (m_settings)
-        m_settings->sync();
+    if (m_settings) m_settings->sync();
 }
 
 } // namespace vitrel

@@ -10,13 +10,14 @@ namespace vitrel {
 
 StoreFile::StoreFile(QString path, qint64 maxBytes) : m_path(std::move(path)), m_maxBytes(maxBytes) {}
 
-QString StoreFile::fileName() const { return QFileInfo(m_path).fileName(); }
+QString StoreFile::fileName() const {
+    return QFileInfo(m_path).fileName();
+}
 
 StoreFile::Read StoreFile::read() {
     Read r;
     QFile f(m_path);
-    if (!f.exists())
-        return r;
+    if (!f.exists()) return r;
     if (!f.open(QIODevice::ReadOnly) || f.size() > m_maxBytes) {
         f.close();
         r.state = ReadState::Unreadable;
@@ -74,8 +75,7 @@ Result<void> StoreFile::write(const QByteArray& bytes) {
 
 Result<void> StoreFile::remove() {
     QFile f(m_path);
-    if (!f.exists())
-        return {};
+    if (!f.exists()) return {};
     if (!f.remove())
         return Result<void>::failure(QStringLiteral("Could not delete ") + fileName() + QStringLiteral("."));
     return {};

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace vitrel {
 
@@ -12,22 +12,18 @@ namespace {
 
 bool isPlainAscii(const QString& s) {
     for (QChar c : s)
-        if (c.unicode() >= 0x80)
-            return false;
+        if (c.unicode() >= 0x80) return false;
     return !s.contains(QStringLiteral("\r\n"));
 }
 
 // Offset just past the first n clusters, or the length when the text is shorter.
 qsizetype clusterOffset(const QString& s, qsizetype n) {
-    if (n <= 0)
-        return 0;
-    if (isPlainAscii(s))
-        return std::min(n, s.size());
+    if (n <= 0) return 0;
+    if (isPlainAscii(s)) return std::min(n, s.size());
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype seen = 0;
     while (f.toNextBoundary() != -1) {
-        if (++seen == n)
-            return f.position();
+        if (++seen == n) return f.position();
     }
     return s.size();
 }
@@ -35,8 +31,7 @@ qsizetype clusterOffset(const QString& s, qsizetype n) {
 } // namespace
 
 qsizetype graphemeCount(const QString& s) {
-    if (isPlainAscii(s))
-        return s.size();
+    if (isPlainAscii(s)) return s.size();
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype n = 0;
     while (f.toNextBoundary() != -1)
@@ -58,7 +53,9 @@ QString trimWhitespace(const QString& s) {
     return s.mid(b, e - b);
 }
 
-QString nfc(const QString& s) { return s.normalized(QString::NormalizationForm_C); }
+QString nfc(const QString& s) {
+    return s.normalized(QString::NormalizationForm_C);
+}
 
 bool scalarLess(const QString& a, const QString& b) {
     const QList<uint> x = nfc(a).toUcs4();
@@ -69,8 +66,7 @@ bool scalarLess(const QString& a, const QString& b) {
 namespace {
 
 QString mapFirst(const QString& s, bool upper) {
-    if (s.isEmpty())
-        return s;
+    if (s.isEmpty()) return s;
     const qsizetype cut = clusterOffset(s, 1);
     const QString head = s.left(cut);
     return (upper ? head.toUpper() : head.toLower()) + s.mid(cut);
@@ -78,14 +74,17 @@ QString mapFirst(const QString& s, bool upper) {
 
 } // namespace
 
-QString firstUpper(const QString& s) { return mapFirst(s, true); }
-QString firstLower(const QString& s) { return mapFirst(s, false); }
+QString firstUpper(const QString& s) {
+    return mapFirst(s, true);
+}
+QString firstLower(const QString& s) {
+    return mapFirst(s, false);
+}
 
 std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString out = dec.decode(bytes);
-    if (dec.hasError())
-        return std::nullopt;
+    if (dec.hasError()) return std::nullopt;
     return out;
 }
 

@@ -52,10 +52,12 @@ TEST(Dates, ParseInstantIsStrict) {
     EXPECT_EQ(b->toMSecsSinceEpoch() % 1000, 250);
     EXPECT_EQ(b->toUTC().time().hour(), 5);
     EXPECT_FALSE(parseInstant(u"2026-03-05T07:30:00.250+02:00", Fraction::Refused));
-    for (const char16_t* bad : {u"2026-03-05", u"2026-03-05 07:30:00Z", u"2026-03-05T07:30:00",
-                                u"2026-02-30T10:00:00Z", u"2026-03-05t07:30:00Z", u"2026-03-05T24:00:00Z",
-                                u"2026-03-05T07:30:00+24:00", u"2026-03-05T07:30:00.Z", u"2026-03-05T07:30:60Z"})
-        EXPECT_FALSE(parseInstant(QStringView(bad), Fraction::Allowed)) << QString::fromUtf16(bad).toStdString();
+    for (const char16_t* bad :
+         {u"2026-03-05", u"2026-03-05 07:30:00Z", u"2026-03-05T07:30:00", u"2026-02-30T10:00:00Z",
+          u"2026-03-05t07:30:00Z", u"2026-03-05T24:00:00Z", u"2026-03-05T07:30:00+24:00",
+          u"2026-03-05T07:30:00.Z", u"2026-03-05T07:30:60Z"})
+        EXPECT_FALSE(parseInstant(QStringView(bad), Fraction::Allowed))
+            << QString::fromUtf16(bad).toStdString();
 }
 
 TEST(Dates, DayKeysFollowTheLocalZone) {

@@ -8,10 +8,14 @@
 using namespace vitrel;
 
 TEST(Numbers, FixedRoundsTheExactBinaryValueTiesToEven) {
-    struct Case { double x; int n; const char* text; };
+    struct Case {
+        double x;
+        int n;
+        const char* text;
+    };
     const Case cases[] = {
-        {2.25, 1, "2.2"}, {1.75, 1, "1.8"}, {2.675, 2, "2.67"}, {12.5, 0, "12"},
-        {3.5, 0, "4"},    {-0.04, 1, "-0.0"}, {0.0, 2, "0.00"}, {72.6, 1, "72.6"},
+        {2.25, 1, "2.2"}, {1.75, 1, "1.8"},   {2.675, 2, "2.67"}, {12.5, 0, "12"},
+        {3.5, 0, "4"},    {-0.04, 1, "-0.0"}, {0.0, 2, "0.00"},   {72.6, 1, "72.6"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fixed(c.x, c.n), QString::fromUtf8(c.text)) << c.x << " " << c.n;
@@ -29,10 +33,20 @@ TEST(Numbers, RoundedIntIsHalfAwayAndGuarded) {
 }
 
 TEST(Numbers, ShortestTextKeepsAPointOnWholeNumbers) {
-    struct Case { double x; const char* text; };
+    struct Case {
+        double x;
+        const char* text;
+    };
     const Case cases[] = {
-        {120, "120.0"}, {118.5, "118.5"}, {-0.0, "-0.0"}, {100000, "100000.0"}, {0.0001, "0.0001"},
-        {0.00001, "1e-05"}, {9007199254740992.0, "9007199254740992.0"}, {1e16, "1e+16"}, {37, "37.0"},
+        {120, "120.0"},
+        {118.5, "118.5"},
+        {-0.0, "-0.0"},
+        {100000, "100000.0"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {9007199254740992.0, "9007199254740992.0"},
+        {1e16, "1e+16"},
+        {37, "37.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shortestText(c.x), QString::fromUtf8(c.text)) << c.x;

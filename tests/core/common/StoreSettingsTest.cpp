@@ -27,7 +27,8 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
     const auto r = f.read();
     ASSERT_EQ(r.state, StoreFile::ReadState::Ok);
     const QString error = f.setAside();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Could not read lab.json; it was kept as lab.json.unreadable-")))
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("Could not read lab.json; it was kept as lab.json.unreadable-")))
         << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(test::readAll(f.setAsidePath()), QByteArray("{"));
@@ -44,15 +45,15 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
 }
 
 TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.json"));
     ASSERT_TRUE(test::writeAll(path, "old"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     StoreFile f(path);
     const auto w = f.write("new");
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(w);
     EXPECT_EQ(w.error(), QStringLiteral("Could not save c.json."));
     EXPECT_EQ(test::readAll(path), QByteArray("old"));

@@ -1,6 +1,6 @@
+#include "common/Text.h"
 #include "common/Ids.h"
 #include "common/Regex.h"
-#include "common/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(Text, RegexIsUnicodeAware) {
 
 TEST(Ids, NewIdsAreUpperCaseAndBare) {
     const QString id = newId();
-    EXPECT_TRUE(regex(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(regex(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(id).hasMatch())
+        << id.toStdString();
     const auto lower = parseId(QStringLiteral("7bc2014a-e971-4305-84fb-8b5a8720cab9"));
     ASSERT_TRUE(lower);
     EXPECT_EQ(*lower, *parseId(QStringLiteral("7BC2014A-E971-4305-84FB-8B5A8720CAB9")));
