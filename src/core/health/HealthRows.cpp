@@ -6,37 +6,51 @@
 #include <QJsonArray>
 
 #include <map>
-#include <optional>
 
 namespace vitrel::HealthRows {
 
 namespace {
 
-// The array under `key` when it holds only objects; otherwise nothing.
-std::optional<QJsonArray> objectArray(const PhoneLibrary& library, const QString& key) {
-    const auto it = library.find(key);
-    if (it == library.end()) return std::nullopt;
-    const auto parsed = json::parse(it->second.toUtf8());
-    if (!parsed || !parsed->isArray()) return std::nullopt;
-    QJsonArray array = parsed->toArray();
+// True when the value is an array holding only objects.
+bool isObjectArray(const QJsonValue& value) {
+    if (!value.isArray()) return false;
+    const QJsonArray array = value.toArray();
     for (const QJsonValue& v : array)
-        if (!v.isObject()) return std::nullopt;
-    return array;
+        if (!v.isObject()) return false;
+    return true;
+}
+
+QJsonValue parsed(const PhoneLibrary& library, const QString& key) {
+    const auto it = library.find(key);
+    if (it == library.end()) return QJsonValue(QJsonValue::Undefined);
+    auto value = json::parse(it->second.toUtf8());
+    if (!value) return QJsonValue(QJsonValue::Undefined);
+    return std::move(value).value();
 }
 
 } // namespace
 
 std::vector<DayRow> daily(const PhoneLibrary& library) {
+    return daily(parsed(library, historyKey), parsed(library, summariesKey));
+}
+
+std::vector<DayRow> daily(const QJsonValue& history, const QJsonValue& summaries) {
     std::map<QString, DayRow, TextLess> byDate;
-    for (const QString* key : {&historyKey, &summariesKey}) {
-        const auto array = objectArray(library, *key);
-        if (!array) continue;
-        for (const QJsonValue& v : *array) {
-            const QJsonObject element = v.toObject();
+    for (const QJsonValue* source : {&history, &summaries}) {
+        if (!isObjectArray(*source)) continue;
+        const QJsonArray array = source->toArray();
+        for (const QJsonValue& v : array) {
+            QJsonObject element = v.toObject();
             const QJsonValue date = element.value(QStringLiteral("date"));
             if (!date.isString()) continue;
             DayRow& row = byDate[textKey(date.toString())];
-            for (auto it = element.begin(); it != element.end(); ++it)
+            // A row is never empty once made (it holds its "date"), so an empty
+            // one is new and can share the element instead of copying it.
+            if (row.isEmpty()) {
+                row = std::move(element);
+                continue;
+            }
+            for (auto it = element.constBegin(); it != element.constEnd(); ++it)
                 row.insert(it.key(), it.value());
         }
     }

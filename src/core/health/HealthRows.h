@@ -2,6 +2,8 @@
 
 #include "link/PhoneLibrary.h"
 
+class QJsonValue;
+
 #include <QJsonObject>
 #include <QString>
 
@@ -24,6 +26,8 @@ inline const QString summariesKey = QStringLiteral("@health/summaries_v8");
 // A key whose text is missing, not JSON, or not an array holding only objects
 // contributes nothing; an object without a text "date" is skipped.
 std::vector<DayRow> daily(const PhoneLibrary& library);
+// The same from the two keys' parsed JSON (undefined when a key is missing or unreadable).
+std::vector<DayRow> daily(const QJsonValue& history, const QJsonValue& summaries);
 
 } // namespace HealthRows
 

@@ -16,12 +16,6 @@ namespace vitrel::SleepNights {
 
 namespace {
 
-std::optional<QString> libraryText(const PhoneLibrary& library, const QString& key) {
-    const auto it = library.find(key);
-    if (it == library.end()) return std::nullopt;
-    return it->second;
-}
-
 // One candidate night: its key as first seen, and the first day filed under it.
 struct Candidate {
     QString key;
@@ -75,9 +69,13 @@ std::optional<SleepNight> build(const Candidate& c, const QJsonObject& night,
 } // namespace
 
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneLibrary& library) {
+    return make(days, PhoneJson(library));
+}
+
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library) {
     const auto derived =
-        TrainingSessions::derivedSummaries(libraryText(library, nightsKey), QStringLiteral("nights"));
-    const auto recoveries = recoveryRecords(libraryText(library, recoveryKey));
+        TrainingSessions::derivedSummariesOf(library.value(nightsKey), QStringLiteral("nights"));
+    const auto recoveries = recoveryRecordsOf(library.value(recoveryKey));
 
     std::map<QString, Candidate, TextLess> candidates;
     for (const AdvisorDay& day : days)
@@ -100,10 +98,15 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneLib
 std::map<QString, MorningRecovery> recoveryRecords(const std::optional<QString>& text) {
     if (!text) return {};
     const auto top = json::parse(text->toUtf8());
-    if (!top || !top->isObject()) return {};
+    if (!top) return {};
+    return recoveryRecordsOf(*top);
+}
+
+std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& top) {
+    if (!top.isObject()) return {};
     static const std::array<const char*, 6> names{"sleep", "sleepQuality", "hrv", "rhr", "hrvTrend", "spo2"};
     std::map<QString, MorningRecovery> out;
-    const QJsonObject o = top->toObject();
+    const QJsonObject o = top.toObject();
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!it.value().isObject()) continue;
         const QJsonObject value = it.value().toObject();

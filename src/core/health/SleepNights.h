@@ -1,5 +1,6 @@
 #pragma once
 
+#include "health/PhoneJson.h"
 #include "link/Corpus.h"
 #include "link/PhoneLibrary.h"
 
@@ -71,10 +72,12 @@ inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
 // The days' sleep merged night by night with the phone's derived nights (the
 // day wins field by field), each with the next morning's recovery; newest first.
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneLibrary& library);
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library);
 
 // Morning day key (canonical form) to its recovery; records without a number
 // "score" are skipped.
 std::map<QString, MorningRecovery> recoveryRecords(const std::optional<QString>& text);
+std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& parsed);
 
 // Segments with a stage and more than 0 minutes; the array must hold only objects.
 std::vector<SleepSegment> segments(const QJsonValue& value);

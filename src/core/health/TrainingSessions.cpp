@@ -43,12 +43,6 @@ std::optional<QJsonArray> objects(const QJsonValue& v) {
     return a;
 }
 
-std::optional<QString> libraryText(const PhoneLibrary& library, const QString& key) {
-    const auto it = library.find(key);
-    if (it == library.end()) return std::nullopt;
-    return it->second;
-}
-
 QStringList textList(const QJsonValue& v) {
     if (!v.isArray()) return {};
     QStringList out;
@@ -117,14 +111,10 @@ std::optional<TrainingSession> fromEvent(const QJsonObject& event,
     return s;
 }
 
-std::vector<TrainingSession> fromEvents(const PhoneLibrary& library) {
-    const auto eventsText = libraryText(library, eventsKey);
-    if (!eventsText) return {};
-    const auto parsed = json::parse(eventsText->toUtf8());
-    if (!parsed) return {};
-    const auto events = objects(*parsed);
+std::vector<TrainingSession> fromEvents(const QJsonValue& log, const QJsonValue& derivedTop) {
+    const auto events = objects(log);
     if (!events) return {};
-    const auto derived = derivedSummaries(libraryText(library, workoutsKey), QStringLiteral("summaries"));
+    const auto derived = derivedSummariesOf(derivedTop, QStringLiteral("summaries"));
     std::vector<TrainingSession> out;
     for (const QJsonValue& e : *events)
         if (auto s = fromEvent(e.toObject(), derived)) out.push_back(std::move(*s));
@@ -210,8 +200,13 @@ QStringList graphemes(const QString& s) {
 std::map<QString, QJsonObject> derivedSummaries(const std::optional<QString>& text, const QString& member) {
     if (!text) return {};
     const auto top = json::parse(text->toUtf8());
-    if (!top || !top->isObject()) return {};
-    const QJsonValue inner = top->toObject().value(member);
+    if (!top) return {};
+    return derivedSummariesOf(*top, member);
+}
+
+std::map<QString, QJsonObject> derivedSummariesOf(const QJsonValue& top, const QString& member) {
+    if (!top.isObject()) return {};
+    const QJsonValue inner = top.toObject().value(member);
     if (!inner.isObject()) return {};
     std::map<QString, QJsonObject> out;
     const QJsonObject o = inner.toObject();
@@ -222,7 +217,12 @@ std::map<QString, QJsonObject> derivedSummaries(const std::optional<QString>& te
 
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                                   const std::vector<DayRow>& rows) {
-    auto sessions = fromEvents(library);
+    return make(corpus, PhoneJson(library), rows);
+}
+
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
+                                  const std::vector<DayRow>& rows) {
+    auto sessions = fromEvents(library.value(eventsKey), library.value(workoutsKey));
     if (sessions.empty()) sessions = fromRows(rows);
     if (!sessions.empty()) {
         newestFirst(sessions, true);

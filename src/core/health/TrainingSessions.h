@@ -1,6 +1,7 @@
 #pragma once
 
 #include "health/HealthRows.h"
+#include "health/PhoneJson.h"
 #include "link/Corpus.h"
 #include "link/PhoneLibrary.h"
 
@@ -57,10 +58,13 @@ inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
 // ties keep the order of making. Corpus sessions are ordered by date alone.
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                                   const std::vector<DayRow>& rows);
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
+                                  const std::vector<DayRow>& rows);
 
 // The object members of a derived entry's member `member`, keyed by the
 // canonical form of their names; empty when the text or shape does not read.
 std::map<QString, QJsonObject> derivedSummaries(const std::optional<QString>& text, const QString& member);
+std::map<QString, QJsonObject> derivedSummariesOf(const QJsonValue& parsed, const QString& member);
 
 // Display names.
 QString workoutName(const QJsonObject& event);

@@ -1,0 +1,24 @@
+#include "health/PhoneJson.h"
+
+#include "common/Json.h"
+
+namespace vitrel {
+
+std::optional<QString> PhoneJson::text(const QString& key) const {
+    const auto it = m_library->find(key);
+    if (it == m_library->end()) return std::nullopt;
+    return it->second;
+}
+
+const QJsonValue& PhoneJson::value(const QString& key) const {
+    const auto cached = m_parsed.find(key);
+    if (cached != m_parsed.end()) return cached->second;
+    QJsonValue parsed(QJsonValue::Undefined);
+    const auto it = m_library->find(key);
+    if (it != m_library->end()) {
+        if (auto v = json::parse(it->second.toUtf8())) parsed = std::move(v).value();
+    }
+    return m_parsed.emplace(key, std::move(parsed)).first->second;
+}
+
+} // namespace vitrel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "link/PhoneLibrary.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace vitrel {
+
+// The phone library with the JSON of each storage key parsed at most once.
+// Several builders of one board read the same keys (the day rows, the event
+// log); handing them one PhoneJson keeps a rebuild to one parse per key.
+// Not shared between threads: it fills its cache as keys are asked for.
+class PhoneJson {
+public:
+    explicit PhoneJson(const PhoneLibrary& library) : m_library(&library) {}
+
+    const PhoneLibrary& library() const { return *m_library; }
+
+    // The key's text as stored, or nothing when the key is missing.
+    std::optional<QString> text(const QString& key) const;
+
+    // The key's parsed JSON (an object or an array); an undefined value when the
+    // key is missing or its text is not JSON. Stays valid as long as this object.
+    const QJsonValue& value(const QString& key) const;
+
+private:
+    const PhoneLibrary* m_library;
+    mutable std::map<QString, QJsonValue> m_parsed;
+};
+
+} // namespace vitrel
