@@ -4,11 +4,129 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/J.h"
+#include "health/PhoneJson.h"
 
 #include <QJsonObject>
 #include <QTime>
 
+#include <cmath>
+
 namespace vitrel {
+
+namespace {
+
+DayRowsByDate byDate(const std::vector<DayRow>& rows) {
+    DayRowsByDate out;
+    for (const DayRow& row : rows) {
+        const QJsonValue date = row.value(QLatin1String("date"));
+        out.try_emplace(date.isString() ? date.toString() : QString(), row);
+    }
+    return out;
+}
+
+QJsonObject objectIn(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isObject() ? v.toObject() : QJsonObject();
+}
+
+// Sets each measure the day lacks from the row; the corpus always wins.
+void fillFrom(AdvisorDay& day, const DayRow& row) {
+    auto number = [&row](std::optional<double>& field, const char* key) {
+        if (!field) field = HealthBoard::num(row.value(QLatin1String(key)));
+    };
+    number(day.vo2, "vo2Max");
+    number(day.bmi, "bmi");
+    number(day.weight, "weight");
+    number(day.bodyFat, "bodyFatPercentage");
+    number(day.restingHeartRate, "restingHeartRate");
+    if (!day.hrv) day.hrv = HealthBoard::num(objectIn(row, "hrv").value(QLatin1String("avg")));
+    if (day.sleepHours && day.deepMinutes && day.remMinutes && day.coreMinutes && day.awakeMinutes) return;
+    const QJsonObject sleep = objectIn(row, "sleep");
+    if (!day.sleepHours) day.sleepHours = HealthBoard::num(sleep.value(QLatin1String("totalHours")));
+    const QJsonObject phases = objectIn(sleep, "phases");
+    auto whole = [&phases](std::optional<qint64>& field, const char* key) {
+        if (!field) field = HealthBoard::integer(phases.value(QLatin1String(key)));
+    };
+    whole(day.deepMinutes, "deepMinutes");
+    whole(day.remMinutes, "remMinutes");
+    whole(day.coreMinutes, "coreMinutes");
+    whole(day.awakeMinutes, "awakeMinutes");
+}
+
+std::vector<MetricPoint> series(const std::vector<AdvisorDay>& days,
+                                std::optional<double> AdvisorDay::*measure) {
+    std::vector<MetricPoint> out;
+    for (const AdvisorDay& d : days)
+        if (const auto& v = d.*measure) out.push_back({d.date, *v});
+    return out;
+}
+
+} // namespace
+
+HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                              const QDateTime& now) {
+    const PhoneJson json(library);
+    const auto rows =
+        HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
+    const auto days = mergedDays(corpus, byDate(rows));
+
+    HealthBoard board;
+    board.sessions = TrainingSessions::make(corpus, json, rows);
+    board.vo2 = series(days, &AdvisorDay::vo2);
+    board.bmi = series(days, &AdvisorDay::bmi);
+    board.weight = series(days, &AdvisorDay::weight);
+    board.bodyFat = series(days, &AdvisorDay::bodyFat);
+    board.nights = SleepNights::make(days, json);
+    board.profile = PersonProfile::from(library, now);
+    board.body = BodyReport::make(rows, board.profile);
+    board.nutrition = NutritionBoard::make(json, rows, J::dayKey(now));
+    return board;
+}
+
+std::vector<AdvisorDay> HealthBoard::mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library) {
+    return mergedDays(corpus, byDate(HealthRows::daily(library)));
+}
+
+std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const DayRowsByDate& summaries) {
+    std::map<QString, AdvisorDay, TextLess> index;
+    for (const AdvisorDay& day : corpus.days)
+        index.insert_or_assign(day.date, day);
+    for (const auto& [date, row] : summaries) {
+        if (date.isEmpty()) continue;
+        auto [it, made] = index.try_emplace(date);
+        if (made) it->second.date = date;
+        fillFrom(it->second, row);
+    }
+    std::vector<AdvisorDay> days;
+    days.reserve(index.size());
+    for (auto& [date, day] : index)
+        days.push_back(std::move(day));
+    return days;
+}
+
+QString HealthBoard::format(double x) {
+    if (std::fabs(std::round(x) - x) < 0.05) {
+        if (const auto n = roundedInt(x)) return QString::number(*n);
+    }
+    return fixed(x, 1);
+}
+
+std::optional<QString> HealthBoard::trend(const std::vector<MetricPoint>& points, double flat,
+                                          const QString& suffix) {
+    if (points.size() < 2) return std::nullopt;
+    const double d = points.back().value - points.front().value;
+    const QString n = QString::number(points.size());
+    if (std::fabs(d) < flat) return QStringLiteral("Steady across ") + n + QStringLiteral(" readings");
+    return (d > 0 ? QStringLiteral("Up ") : QStringLiteral("Down ")) + format(std::fabs(d)) + suffix +
+           QStringLiteral(" across ") + n + QStringLiteral(" readings");
+}
+
+QString HealthBoard::band(double bmi) {
+    if (bmi < 18.5) return QStringLiteral("Underweight");
+    if (bmi < 25) return QStringLiteral("Healthy");
+    if (bmi < 30) return QStringLiteral("Overweight");
+    return QStringLiteral("Obese");
+}
 
 std::optional<double> HealthBoard::num(const QJsonValue& value) {
     return json::looseNumber(value);

@@ -1,17 +1,66 @@
 #pragma once
 
+#include "health/BodyReport.h"
+#include "health/HealthRows.h"
 #include "health/MetricPoint.h"
+#include "health/NutritionBoard.h"
+#include "health/PersonProfile.h"
+#include "health/SleepNights.h"
+#include "health/TextOrder.h"
+#include "health/TrainingSessions.h"
+#include "link/Corpus.h"
+#include "link/PhoneLibrary.h"
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace vitrel {
 
-// The computed record layer of the health pages. This part holds the loose
-// readers that every record builder uses on the phone's untyped JSON.
+// Day rows by their date text; canonically equal dates are one key.
+using DayRowsByDate = std::map<QString, DayRow, TextLess>;
+
+// The computed record layer of the health pages: sessions, nights, the metric
+// series, the profile, the body report and the nutrition board, all derived
+// from the corpus and the phone library. Never stored; rebuilt whole by `make`.
 struct HealthBoard {
+    std::vector<TrainingSession> sessions; // newest first
+    std::vector<MetricPoint> vo2;          // each series ascending by date, one point a day
+    std::vector<MetricPoint> bmi;
+    std::vector<MetricPoint> weight;
+    std::vector<MetricPoint> bodyFat;
+    std::vector<SleepNight> nights; // newest first
+    PersonProfile profile;
+    std::optional<BodyReport> body;
+    NutritionBoard nutrition;
+
+    bool operator==(const HealthBoard&) const = default;
+
+    static HealthBoard empty() { return HealthBoard{}; }
+
+    // The whole board, the one way the app builds it. The library is taken as
+    // given (the Mac's meal favourites already merged in); `now` sets the
+    // profile's age and the nutrition board's today.
+    static HealthBoard make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                            const QDateTime& now = QDateTime::currentDateTime());
+
+    // The corpus days completed with the day rows' measures (what the Lab reads).
+    static std::vector<AdvisorDay> mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library);
+    // The corpus days (a later one of the same date wins), each measure it lacks
+    // filled from the day row of its date, plus a new day for each row with
+    // no corpus day; ascending by date. Rows under the empty date are ignored.
+    static std::vector<AdvisorDay> mergedDays(const AdvisorCorpus& corpus, const DayRowsByDate& summaries);
+
+    // "Up 1.5kg across 2 readings", "Steady across 3 readings"; nothing under two points.
+    static std::optional<QString> trend(const std::vector<MetricPoint>& points, double flat,
+                                        const QString& suffix);
+    // "Underweight", "Healthy", "Overweight" or "Obese".
+    static QString band(double bmi);
+
     // A JSON number as a Double, or true/false as 1/0; texts are never parsed.
     static std::optional<double> num(const QJsonValue& value);
     // `num` rounded half away from zero; absent when it does not fit 64 bits.
@@ -25,6 +74,10 @@ struct HealthBoard {
     // Local day key, a space and `clock`; for a text that is no instant, its
     // first 16 characters with every "T" turned into a space.
     static QString localStamp(const QString& text);
+
+private:
+    // A whole number within 0.05, else one decimal.
+    static QString format(double x);
 };
 
 } // namespace vitrel

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 
+#include <iterator>
 #include <map>
 
 namespace vitrel::HealthRows {
@@ -35,29 +36,30 @@ std::vector<DayRow> daily(const PhoneLibrary& library) {
 }
 
 std::vector<DayRow> daily(const QJsonValue& history, const QJsonValue& summaries) {
-    std::map<QString, DayRow, TextLess> byDate;
+    // Every element of each date, in the order written.
+    std::map<QString, std::vector<QJsonObject>, TextLess> byDate;
     for (const QJsonValue* source : {&history, &summaries}) {
         if (!isObjectArray(*source)) continue;
         const QJsonArray array = source->toArray();
         for (const QJsonValue& v : array) {
             QJsonObject element = v.toObject();
-            const QJsonValue date = element.value(QStringLiteral("date"));
+            const QJsonValue date = element.value(QLatin1String("date"));
             if (!date.isString()) continue;
-            DayRow& row = byDate[textKey(date.toString())];
-            // A row is never empty once made (it holds its "date"), so an empty
-            // one is new and can share the element instead of copying it.
-            if (row.isEmpty()) {
-                row = std::move(element);
-                continue;
-            }
-            for (auto it = element.constBegin(); it != element.constEnd(); ++it)
-                row.insert(it.key(), it.value());
+            byDate[textKey(date.toString())].push_back(std::move(element));
         }
     }
+    // A member's value is the one of the last element that has it: start from
+    // the last element and add only what the earlier ones hold alone, which
+    // spares rewriting the row member by member.
     std::vector<DayRow> rows;
     rows.reserve(byDate.size());
-    for (auto& [date, row] : byDate)
+    for (auto& [date, elements] : byDate) {
+        DayRow row = std::move(elements.back());
+        for (auto e = std::next(elements.rbegin()); e != elements.rend(); ++e)
+            for (auto it = e->constBegin(); it != e->constEnd(); ++it)
+                if (!row.contains(it.key())) row.insert(it.key(), it.value());
         rows.push_back(std::move(row));
+    }
     return rows;
 }
 

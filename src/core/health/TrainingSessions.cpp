@@ -1,5 +1,6 @@
 #include "health/TrainingSessions.h"
 
+#include "common/Dates.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
@@ -53,22 +54,35 @@ QStringList textList(const QJsonValue& v) {
     return out;
 }
 
-std::vector<double> sparkTimes(const QJsonValue& v) {
+// A heart-rate trace: the values of its points, and the times of the points
+// that carry both, read in one pass.
+struct Trace {
+    std::vector<double> values;
+    std::vector<double> minutes;
+};
+
+Trace trace(const QJsonValue& v) {
     const auto points = objects(v);
     if (!points) return {};
-    std::vector<double> out;
+    Trace out;
     for (const QJsonValue& p : *points) {
         const QJsonObject o = p.toObject();
-        const auto value = HealthBoard::num(o.value(QStringLiteral("v")));
-        const auto t = HealthBoard::num(o.value(QStringLiteral("t")));
-        if (value && t) out.push_back(*t);
+        const auto value = HealthBoard::num(o.value(QLatin1String("v")));
+        if (!value) continue;
+        out.values.push_back(*value);
+        if (const auto t = HealthBoard::num(o.value(QLatin1String("t")))) out.minutes.push_back(*t);
     }
     return out;
 }
 
+bool isWorkout(const QJsonObject& event) {
+    const QJsonValue kind = event.value(QLatin1String("kind"));
+    return kind.isString() && kind.toString() == u"workout";
+}
+
 std::optional<TrainingSession> fromEvent(const QJsonObject& event,
                                          const std::map<QString, QJsonObject>& derived) {
-    if (event.value(QStringLiteral("kind")) != QJsonValue(QStringLiteral("workout"))) return std::nullopt;
+    if (!isWorkout(event)) return std::nullopt;
     const auto id = nonEmptyText(event, "id");
     if (!id) return std::nullopt;
     const QString ts = text(event, "timestamp").value_or(QString());
@@ -77,11 +91,15 @@ std::optional<TrainingSession> fromEvent(const QJsonObject& event,
 
     TrainingSession s;
     s.id = *id;
-    if (const auto at = J::instant(ts))
-        s.date = J::dayKey(*at);
-    else
+    if (const auto at = J::instant(ts)) {
+        // One conversion to local time gives both the day and the clock.
+        const QDateTime local = at->toLocalTime();
+        s.date = dayKey(local.date());
+        s.clock = QString::asprintf("%02d:%02d", local.time().hour(), local.time().minute());
+    } else {
         s.date = graphemePrefix(ts, 10);
-    s.clock = HealthBoard::clock(ts);
+        s.clock = HealthBoard::clock(ts);
+    }
     s.name = workoutName(event);
 
     s.minutes = HealthBoard::integer(event.value(QStringLiteral("durationMinutes"))).value_or(0);
@@ -101,8 +119,9 @@ std::optional<TrainingSession> fromEvent(const QJsonObject& event,
         s.distanceKm = *metres / 1000;
     s.zoneMinutes = ints(summary.value(QStringLiteral("zoneMinutes")));
     const QJsonValue spark = summary.value(QStringLiteral("spark"));
-    s.spark = sparkline(spark);
-    s.sparkMinutes = sparkTimes(spark);
+    Trace t = trace(spark);
+    s.spark = std::move(t.values);
+    s.sparkMinutes = std::move(t.minutes);
     const QJsonValue hrr = summary.value(QStringLiteral("hrr"));
     s.recoveryDrop = HealthBoard::hrr(hrr);
     if (hrr.isObject()) s.hrrReason = text(hrr.toObject(), "reason");
@@ -279,12 +298,7 @@ std::vector<qint64> ints(const QJsonValue& value) {
 }
 
 std::vector<double> sparkline(const QJsonValue& value) {
-    const auto points = objects(value);
-    if (!points) return {};
-    std::vector<double> out;
-    for (const QJsonValue& p : *points)
-        if (const auto v = HealthBoard::num(p.toObject().value(QStringLiteral("v")))) out.push_back(*v);
-    return out;
+    return trace(value).values;
 }
 
 } // namespace TrainingSessions

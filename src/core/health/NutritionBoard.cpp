@@ -1,0 +1,282 @@
+#include "health/NutritionBoard.h"
+
+#include "common/Numbers.h"
+#include "health/J.h"
+#include "health/TextOrder.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace vitrel {
+
+namespace {
+
+const QString baselineKey = QStringLiteral("@settings/nutritionBaseline");
+const QString hydrationGoalKey = QStringLiteral("@settings/hydrationGoalMl");
+const QString hydrationUnitKey = QStringLiteral("@settings/hydrationUnit");
+
+QJsonValue member(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key));
+}
+
+// A mean of the values present; absent when none is.
+struct Mean {
+    qint64 count = 0;
+    double sum = 0;
+    void add(const std::optional<double>& v) {
+        if (!v) return;
+        ++count;
+        sum += *v;
+    }
+    std::optional<double> value() const {
+        if (count == 0) return std::nullopt;
+        return sum / double(count);
+    }
+};
+
+std::vector<FoodTemplate> repeatedMeals(const QJsonValue& mealIndex) {
+    auto meals = MealTemplates::templates(MealTemplates::objectArray(mealIndex), true);
+    std::stable_sort(meals.begin(), meals.end(), [](const FoodTemplate& a, const FoodTemplate& b) {
+        const qint64 ca = a.count.value_or(0), cb = b.count.value_or(0);
+        if (ca != cb) return ca > cb;
+        return textLess(b.lastDate.value_or(QString()), a.lastDate.value_or(QString()));
+    });
+    if (meals.size() > 12) meals.resize(12);
+    return meals;
+}
+
+std::optional<QString> windowText(const QJsonObject& baseline) {
+    const auto start = NutritionJSON::text(member(baseline, "ifWindowStart"));
+    const auto end = NutritionJSON::text(member(baseline, "ifWindowEnd"));
+    if (!start || !end) return std::nullopt;
+    return *start + QChar(0x2013) + *end;
+}
+
+// Net energy of the described day, or the note on why it is missing.
+void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJsonObject& baseline) {
+    if (NutritionJSON::flag(member(baseline, "netEnergyHidden"))) return;
+    if (!day.basal || !day.active) {
+        board.missingBurnNote = NutritionBoard::missingBurnSentence();
+        return;
+    }
+    // A day logged this sparsely would read as a deficit that never happened.
+    const double floor = board.goalKcal ? *board.goalKcal * 0.4 : 800;
+    const double intake = *day.kcal;
+    if (intake < floor) return;
+    NetRead n;
+    n.intake = intake;
+    n.basal = *day.basal;
+    n.active = *day.active;
+    n.net = intake - n.basal - n.active;
+    if (day.protein && day.carbs && day.fat)
+        n.tef = *day.protein * 4 * 0.25 + *day.carbs * 4 * 0.07 + *day.fat * 9 * 0.02;
+    const auto low = J::num(member(baseline, "netEnergyBandLow"));
+    const auto high = J::num(member(baseline, "netEnergyBandHigh"));
+    if (low && high && *low < *high) {
+        n.bandLow = low;
+        n.bandHigh = high;
+    }
+    n.soFar = board.isHeaderToday;
+    board.net = n;
+}
+
+} // namespace
+
+NutritionBoard NutritionBoard::make(const PhoneLibrary& library, const std::optional<QString>& today) {
+    const PhoneJson json(library);
+    const auto rows =
+        HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
+    return make(json, rows, today ? *today : J::dayKey(QDateTime::currentDateTime()));
+}
+
+NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
+                                    const QString& today) {
+    std::vector<NutritionDay> days;
+    days.reserve(rows.size());
+    std::map<QString, const NutritionDay*, TextLess> byDate;
+    for (const DayRow& row : rows)
+        if (auto d = NutritionDay::from(row)) days.push_back(std::move(*d));
+    for (const NutritionDay& d : days)
+        byDate[textKey(d.date)] = &d;
+
+    std::vector<const NutritionDay*> logged;
+    for (const NutritionDay& d : days)
+        if (d.kcal) logged.push_back(&d);
+    std::stable_sort(logged.begin(), logged.end(),
+                     [](const NutritionDay* a, const NutritionDay* b) { return textLess(a->date, b->date); });
+
+    NutritionBoard board;
+    board.favourites = MealTemplates::templates(
+        MealTemplates::objectArray(library.value(MealTemplates::favoritesKey)), false);
+    board.repeated = repeatedMeals(library.value(MealTemplates::mealIndexKey));
+    if (logged.empty()) return board;
+    const NutritionDay& day = *logged.back();
+
+    const QJsonValue baselineValue = library.value(baselineKey);
+    const QJsonObject baseline = baselineValue.isObject() ? baselineValue.toObject() : QJsonObject();
+    if (const auto goal = J::num(member(baseline, "dailyKcal")); goal && *goal > 0) board.goalKcal = goal;
+
+    std::vector<const NutritionDay*> byDay;
+    byDay.reserve(days.size());
+    for (const NutritionDay& d : days)
+        byDay.push_back(&d);
+    std::stable_sort(byDay.begin(), byDay.end(),
+                     [](const NutritionDay* a, const NutritionDay* b) { return textLess(a->date, b->date); });
+    for (auto it = byDay.rbegin(); it != byDay.rend(); ++it) {
+        if (!(*it)->weight) continue;
+        board.mapProteinTarget = *(*it)->weight * 1.6;
+        board.mapTargetUsesWeight = true;
+        break;
+    }
+    if (const auto pct = J::num(member(baseline, "proteinPct")); pct && board.goalKcal)
+        board.setProteinGrams = *pct / 100 * *board.goalKcal * 0.25;
+
+    board.headerDate = day.date;
+    board.isHeaderToday = textEqual(day.date, today);
+    if (board.goalKcal) board.status = kcalStatus(*day.kcal, *board.goalKcal);
+    board.proteinGrams = day.protein;
+    board.caffeineMg = day.caffeine;
+    board.approach = NutritionJSON::text(member(baseline, "approach"));
+    board.notes = NutritionJSON::text(member(baseline, "notes"));
+    board.eatingWindow = windowText(baseline);
+    board.macros = macroLines(day, baseline);
+    board.extras = nutrientLines(day);
+    board.water = waterRead(day, library);
+    const auto clocks = MealTemplates::clocks(day.date, library);
+    board.lastCaffeine = clocks.caffeine;
+    board.alcohol = alcoholText(day, clocks.alcohol);
+    board.hunger = MealTemplates::hungerWord(day.date, library);
+
+    Mean kcal, protein;
+    for (qint64 offset = -6; offset <= 0; ++offset) {
+        WeekColumn column;
+        column.date = J::shift(day.date, offset);
+        const auto found = byDate.find(textKey(column.date));
+        if (found != byDate.end()) {
+            column.kcal = found->second->kcal;
+            column.protein = found->second->protein;
+        }
+        kcal.add(column.kcal);
+        protein.add(column.protein);
+        board.week.push_back(std::move(column));
+    }
+    board.weekKcalLogged = kcal.count;
+    board.weekKcalAverage = kcal.value();
+    board.weekProteinLogged = protein.count;
+    board.weekProteinAverage = protein.value();
+
+    for (const NutritionDay* d : logged) {
+        board.monthKcal.push_back({d->date, *d->kcal});
+        if (d->protein) board.monthProtein.push_back({d->date, *d->protein});
+    }
+    netEnergy(board, day, baseline);
+    board.evenings = MealTemplates::eveningRows(library.value(MealTemplates::reactionsKey));
+    return board;
+}
+
+std::optional<KcalStatus> NutritionBoard::kcalStatus(double consumed, double goal) {
+    const auto pct = roundedInt(consumed / goal * 100);
+    if (!pct) return std::nullopt;
+    const double d = consumed - goal;
+    if (std::fabs(d) <= goal * 0.05) return KcalStatus::onTarget(*pct);
+    if (d > 0) {
+        const auto extra = roundedInt(d);
+        if (!extra) return std::nullopt;
+        return KcalStatus::over(*extra, *pct);
+    }
+    const auto left = roundedInt(-d);
+    if (!left) return std::nullopt;
+    return KcalStatus::under(*left, *pct);
+}
+
+std::vector<MacroLine> NutritionBoard::macroLines(const NutritionDay& day, const QJsonObject& baseline) {
+    struct Candidate {
+        const char* id;
+        const char* name;
+        const std::optional<double>& grams;
+        const char* key;
+        double factor;
+    };
+    const Candidate candidates[] = {{"protein", "Protein", day.protein, "proteinPct", 4},
+                                    {"carbs", "Carbs", day.carbs, "carbsPct", 4},
+                                    {"fat", "Fat", day.fat, "fatPct", 9}};
+    double total = 0;
+    int present = 0;
+    for (const Candidate& c : candidates) {
+        if (!c.grams) continue;
+        total += *c.grams * c.factor;
+        ++present;
+    }
+    std::vector<MacroLine> lines;
+    for (const Candidate& c : candidates) {
+        if (!c.grams) continue;
+        MacroLine line;
+        line.id = QString::fromLatin1(c.id);
+        line.name = QString::fromLatin1(c.name);
+        line.grams = *c.grams;
+        if (total > 0 && present == 3) line.share = roundedInt(*c.grams * c.factor / total * 100);
+        if (const auto set = J::num(member(baseline, c.key))) line.setPercent = roundedInt(*set);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<NutrientLine> NutritionBoard::nutrientLines(const NutritionDay& day) {
+    struct Candidate {
+        const char* id;
+        const char* name;
+        const std::optional<double>& value;
+        const char* unit;
+    };
+    const Candidate candidates[] = {{"fiber", "Fiber", day.fiber, "g"},
+                                    {"sugar", "Sugar", day.sugar, "g"},
+                                    {"sat", "Saturated fat", day.saturatedFat, "g"},
+                                    {"sodium", "Sodium", day.sodium, "mg"},
+                                    {"cholesterol", "Cholesterol", day.cholesterol, "mg"},
+                                    {"calcium", "Calcium", day.calcium, "mg"},
+                                    {"iron", "Iron", day.iron, "mg"},
+                                    {"vitaminC", "Vitamin C", day.vitaminC, "mg"}};
+    std::vector<NutrientLine> lines;
+    for (const Candidate& c : candidates) {
+        if (!c.value) continue;
+        const double v = *c.value;
+        const QString unit = QString::fromLatin1(c.unit);
+        QString text;
+        if (unit == u"g" && std::fabs(v - std::round(v)) >= 0.05)
+            text = fixed(v, 1) + QStringLiteral(" g");
+        else
+            text = wholeNumberText(v) + u' ' + unit;
+        lines.push_back({QString::fromLatin1(c.id), QString::fromLatin1(c.name), text});
+    }
+    return lines;
+}
+
+std::optional<WaterRead> NutritionBoard::waterRead(const NutritionDay& day, const PhoneJson& library) {
+    if (!day.water) return std::nullopt;
+    WaterRead w;
+    w.ml = *day.water;
+    if (const auto goal = NutritionJSON::plain(library.text(hydrationGoalKey))) {
+        if (const auto ml = parseDouble(*goal)) {
+            w.goalMl = *ml;
+            w.goalIsCustom = true;
+        }
+    }
+    const auto unit = NutritionJSON::plain(library.text(hydrationUnitKey));
+    w.unit = unit && *unit == u"oz" ? QStringLiteral("oz") : QStringLiteral("ml");
+    return w;
+}
+
+std::optional<QString> NutritionBoard::alcoholText(const NutritionDay& day, bool logged) {
+    if (!day.alcoholDrinks || !(*day.alcoholDrinks > 0)) {
+        if (logged) return QStringLiteral("Logged");
+        return std::nullopt;
+    }
+    const double n = *day.alcoholDrinks;
+    const QString number = std::fabs(n - std::round(n)) < 0.05 ? wholeNumberText(n) : fixed(n, 1);
+    return number + (n == 1 ? QStringLiteral(" drink") : QStringLiteral(" drinks"));
+}
+
+} // namespace vitrel
