@@ -140,10 +140,10 @@ std::vector<EveningRow> eveningRows(const std::optional<QString>& text) {
     if (!text) return {};
     const auto parsed = json::parse(text->toUtf8());
     if (!parsed) return {};
-    return eveningRows(*parsed);
+    return eveningRowsOf(*parsed);
 }
 
-std::vector<EveningRow> eveningRows(const QJsonValue& parsed) {
+std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed) {
     std::vector<EveningRow> rows;
     for (const QJsonValue& v : records(parsed))
         if (auto row = evening(v.toObject())) rows.push_back(std::move(*row));

@@ -62,7 +62,7 @@ std::optional<QString> extraLine(const QJsonObject& meal);
 
 // At most 14 evenings that say something, newest first (equal dates keep their order).
 std::vector<EveningRow> eveningRows(const std::optional<QString>& text);
-std::vector<EveningRow> eveningRows(const QJsonValue& parsed);
+std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed);
 
 // The hunger level recorded for the day, as a word.
 std::optional<QString> hungerWord(const QString& on, const PhoneLibrary& library);

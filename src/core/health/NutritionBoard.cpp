@@ -173,7 +173,7 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
         if (d->protein) board.monthProtein.push_back({d->date, *d->protein});
     }
     netEnergy(board, day, baseline);
-    board.evenings = MealTemplates::eveningRows(library.value(MealTemplates::reactionsKey));
+    board.evenings = MealTemplates::eveningRowsOf(library.value(MealTemplates::reactionsKey));
     return board;
 }
 
