@@ -10,6 +10,9 @@
 
 #include "HealthTestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace vitrel::test {
 
 inline AdvisorCorpus fortnightCorpus() {
@@ -112,6 +115,83 @@ inline PhoneLibrary fortnightLibrary() {
     lib[QStringLiteral("@settings/birthDate")] = QStringLiteral("\"1986-03-20\"");
     lib[QStringLiteral("@settings/gender")] = QStringLiteral("\"male\"");
     lib[QStringLiteral("@settings/userHeightCm")] = QStringLiteral("181");
+    return lib;
+}
+
+} // namespace vitrel::test
+
+namespace vitrel::test {
+
+// The fortnight with everything the health board reads besides: the phone's
+// day summaries (body, energy, nutrition, a missing deep-sleep value),
+// nutrition settings, meals, evenings, hunger, and caffeine and alcohol events
+// in the event log. Today is Sunday 29 March; the last day with calories is
+// the 28th.
+inline PhoneLibrary fortnightBoardLibrary() {
+    PhoneLibrary lib = fortnightLibrary();
+    QJsonArray events = jv(lib[QStringLiteral("@events/log_v1")].toUtf8().constData()).toArray();
+    for (const QJsonValue& e : jv(R"([
+ {"kind":"event","id":"e-1","subtype":"caffeine","timestamp":"2026-03-27T07:30:00Z"},
+ {"kind":"event","id":"e-2","subtype":"caffeine","timestamp":"2026-03-28T07:40:00Z"},
+ {"kind":"event","id":"e-3","subtype":"caffeine","timestamp":"2026-03-28T15:10:00Z"},
+ {"kind":"event","id":"e-4","subtype":"alcohol","timestamp":"2026-03-28T19:30:00Z"},
+ {"kind":"event","id":"e-5","subtype":"caffeine","timestamp":"2026-03-28T23:20:00Z"},
+ {"kind":"event","id":"e-6","subtype":"supplement","timestamp":"2026-03-28T08:00:00Z"}
+])")
+                                   .toArray())
+        events.append(e);
+    lib[QStringLiteral("@events/log_v1")] =
+        QString::fromUtf8(QJsonDocument(events).toJson(QJsonDocument::Compact));
+
+    lib[HealthRows::summariesKey] = QString::fromUtf8(R"([
+ {"date":"2026-03-16","weight":84.2,"bodyFatPercentage":24.1,"vo2Max":44.1,"waistCircumference":94,
+  "basalEnergy":1790,"activeEnergy":610,
+  "nutrition":{"kcal":2380,"proteinG":118,"carbsG":270,"fatG":82,"fiberG":26,"waterMl":2300}},
+ {"date":"2026-03-17","basalEnergy":1785,"activeEnergy":880,"nutrition":{"kcal":2650,"proteinG":125,"carbsG":320,"fatG":85}},
+ {"date":"2026-03-18","nutrition":{"kcal":2210,"proteinG":131,"carbsG":240,"fatG":74}},
+ {"date":"2026-03-19","weight":83.7,"restingHeartRate":60,"nutrition":{"kcal":2290,"proteinG":140,"carbsG":230,"fatG":80}},
+ {"date":"2026-03-20","nutrition":{"kcal":1980,"proteinG":110,"carbsG":210,"fatG":70,"alcoholDrinks":1}},
+ {"date":"2026-03-21","weight":83.5,"vo2Max":44.6,"nutrition":{"kcal":2890,"proteinG":150,"carbsG":360,"fatG":88}},
+ {"date":"2026-03-22","hrv":{"avg":60},"sleep":{"totalHours":9,"phases":{"deepMinutes":71,"remMinutes":98.5}},
+  "nutrition":{"kcal":2150,"proteinG":105}},
+ {"date":"2026-03-23","weight":83.1,"nutrition":{"kcal":0,"proteinG":90}},
+ {"date":"2026-03-24","nutrition":{"kcal":2240,"proteinG":128,"carbsG":250,"fatG":76}},
+ {"date":"2026-03-25","weight":82.9,"nutrition":{"kcal":2330,"proteinG":135,"carbsG":255,"fatG":79}},
+ {"date":"2026-03-26","nutrition":{"kcal":2100,"proteinG":122,"carbsG":228,"fatG":71}},
+ {"date":"2026-03-27","weight":82.6,"bodyFatPercentage":22.4,"vo2Max":45.0,"waistCircumference":92,
+  "nutrition":{"kcal":2270,"proteinG":133,"carbsG":241,"fatG":77}},
+ {"date":"2026-03-28","basalEnergy":1765,"activeEnergy":690,
+  "nutrition":{"kcal":2450,"proteinG":128,"carbsG":262,"fatG":84,"fiberG":31.5,"sugarG":58,"satFatG":24.04,
+   "sodiumMg":2840.4,"caffeineMg":210,"alcoholDrinks":2,"waterMl":2100}},
+ {"date":"2026-03-29","weight":82.1}
+])");
+    lib[QStringLiteral("@settings/nutritionBaseline")] = QString::fromUtf8(
+        R"({"dailyKcal":2300,"proteinPct":30,"carbsPct":40,"fatPct":30,"approach":"Mediterranean",
+            "ifWindowStart":"11:00","ifWindowEnd":"19:00","netEnergyBandLow":-500,"netEnergyBandHigh":-100})");
+    lib[QStringLiteral("@settings/hydrationGoalMl")] = QStringLiteral("\"2800\"");
+    lib[QStringLiteral("@settings/hydrationUnit")] = QStringLiteral("\"ml\"");
+    lib[QStringLiteral("@nutrition/favorites")] = QString::fromUtf8(R"([
+ {"id":"fav-oats","summary":"Overnight oats","calories":420,"protein":22,"carbs":58,"fat":11,"fiber":8.5,
+  "lastLoggedAt":"2026-03-27T06:50:00Z"},
+ {"id":"fav-bowl","summary":"Salmon bowl","calories":640.4,"protein":41,"carbs":55,"fat":27,"satFat":5.5,"sodium":910}
+])");
+    lib[QStringLiteral("@nutrition/mealIndex")] = QString::fromUtf8(R"([
+ {"key":"eggs on toast","summary":"Eggs on toast","calories":390,"protein":24,"carbs":30,"fat":19,"count":9,
+  "lastLoggedAt":"2026-03-28T07:05:00Z"},
+ {"key":"overnight oats","summary":"Overnight oats","calories":420,"protein":22,"carbs":58,"fat":11,"count":11,
+  "lastLoggedAt":"2026-03-27T06:50:00Z"},
+ {"key":"chicken salad","summary":"Chicken salad","calories":510,"protein":45,"carbs":20,"fat":26,"count":9,
+  "lastLoggedAt":"2026-03-26T12:30:00Z","sugar":6.5}
+])");
+    lib[QStringLiteral("@nutrition/reactions_v1")] = QString::fromUtf8(R"({"records":[
+ {"date":"2026-03-26","exposure":{"eveningKcal":820,"lastMealToBedMin":95,"flags":{"lateCaffeine":false,"alcohol":false}},
+  "response":{"deltas":{"deepSleepMin":-6,"hrvPct":-3.5,"rhrBpm":1,"efficiencyPct":-1}}},
+ {"date":"2026-03-28","exposure":{"eveningKcal":910,"lastMealToBedMin":70,"flags":{"lateCaffeine":true,"alcohol":true}},
+  "response":{"deltas":{"deepSleepMin":-18,"hrvPct":-12,"rhrBpm":4}}},
+ {"date":"2026-03-27","exposure":{"eveningKcal":0},"response":{}}
+]})");
+    lib[QStringLiteral("@nutrition/hunger_v1")] = QString::fromUtf8(
+        R"({"records":[{"date":"2026-03-27","level":"fine"},{"date":"2026-03-28","level":"hungry"}]})");
     return lib;
 }
 
