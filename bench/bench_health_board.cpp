@@ -4,6 +4,7 @@
 // nutrition board with its meals, evenings, hunger and caffeine clock.
 // The work should grow linearly with the number of days.
 
+#include "common/Json.h"
 #include "health/HealthBoard.h"
 #include "health/HealthRows.h"
 #include "health/MealTemplates.h"
@@ -247,8 +248,35 @@ void BM_HealthBoardMake(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// A change of day: the same texts, parsed at the last build and kept.
+void BM_HealthBoardRebuild(benchmark::State& state) {
+    const Data& data = dataFor(int(state.range(0)));
+    const PhoneJson kept(data.library);
+    benchmark::DoNotOptimize(HealthBoard::make(data.corpus, kept, data.now));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HealthBoard::make(data.corpus, PhoneJson(data.library, kept), data.now));
+    state.SetComplexityN(state.range(0));
+}
+
+// The floor under the build: parsing the JSON of every key the board reads,
+// once each, as the build does.
+void BM_ParseLibrary(benchmark::State& state) {
+    const Data& data = dataFor(int(state.range(0)));
+    for (auto _ : state)
+        for (const auto& [key, text] : data.library)
+            if (text.startsWith(u'{') || text.startsWith(u'['))
+                benchmark::DoNotOptimize(json::parse(text.toUtf8()));
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_HealthBoardRebuild)
+    ->Arg(365)
+    ->Arg(3 * 365)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ParseLibrary)->Arg(365)->Arg(3 * 365)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_HealthBoardMake)
     ->Arg(365)
     ->Arg(3 * 365)

@@ -69,7 +69,23 @@ QString utcStamp(const QDateTime& t) {
 }
 
 QString dayKey(const QDate& d) {
-    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+    const int y = d.year(), m = d.month(), day = d.day();
+    // The common case written by hand: asprintf costs more than the rest of a
+    // day walk, and boards write thousands of keys.
+    if (y >= 0 && y <= 9999 && m >= 1 && m <= 12 && day >= 1 && day <= 31) {
+        const char16_t text[10] = {char16_t(u'0' + y / 1000),
+                                   char16_t(u'0' + y / 100 % 10),
+                                   char16_t(u'0' + y / 10 % 10),
+                                   char16_t(u'0' + y % 10),
+                                   u'-',
+                                   char16_t(u'0' + m / 10),
+                                   char16_t(u'0' + m % 10),
+                                   u'-',
+                                   char16_t(u'0' + day / 10),
+                                   char16_t(u'0' + day % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
+    return QString::asprintf("%04d-%02d-%02d", y, m, day);
 }
 
 QString dayKey(const QDateTime& t) {

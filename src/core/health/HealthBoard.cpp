@@ -19,7 +19,8 @@ DayRowsByDate byDate(const std::vector<DayRow>& rows) {
     DayRowsByDate out;
     for (const DayRow& row : rows) {
         const QJsonValue date = row.value(QLatin1String("date"));
-        out.try_emplace(date.isString() ? date.toString() : QString(), row);
+        // Rows come sorted, so the end is the place to insert.
+        out.try_emplace(out.end(), date.isString() ? date.toString() : QString(), row);
     }
     return out;
 }
@@ -65,7 +66,10 @@ std::vector<MetricPoint> series(const std::vector<AdvisorDay>& days,
 
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                               const QDateTime& now) {
-    const PhoneJson json(library);
+    return make(corpus, PhoneJson(library), now);
+}
+
+HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json, const QDateTime& now) {
     const auto rows =
         HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
     const auto days = mergedDays(corpus, byDate(rows));
@@ -77,7 +81,7 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& l
     board.weight = series(days, &AdvisorDay::weight);
     board.bodyFat = series(days, &AdvisorDay::bodyFat);
     board.nights = SleepNights::make(days, json);
-    board.profile = PersonProfile::from(library, now);
+    board.profile = PersonProfile::from(json.library(), now);
     board.body = BodyReport::make(rows, board.profile);
     board.nutrition = NutritionBoard::make(json, rows, J::dayKey(now));
     return board;
@@ -90,7 +94,7 @@ std::vector<AdvisorDay> HealthBoard::mergedDaily(const AdvisorCorpus& corpus, co
 std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const DayRowsByDate& summaries) {
     std::map<QString, AdvisorDay, TextLess> index;
     for (const AdvisorDay& day : corpus.days)
-        index.insert_or_assign(day.date, day);
+        index.insert_or_assign(index.end(), day.date, day);
     for (const auto& [date, row] : summaries) {
         if (date.isEmpty()) continue;
         auto [it, made] = index.try_emplace(date);
@@ -140,14 +144,19 @@ std::optional<qint64> HealthBoard::integer(const QJsonValue& value) {
 
 std::optional<qint64> HealthBoard::hrr(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    return integer(value.toObject().value(QStringLiteral("value")));
+    return integer(value.toObject().value(QLatin1String("value")));
+}
+
+QString HealthBoard::clockOf(const QTime& local) {
+    const int h = local.hour(), m = local.minute();
+    if (h < 0 || h > 23 || m < 0 || m > 59) return QString::asprintf("%02d:%02d", h, m);
+    const char16_t text[5] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
+                              char16_t(u'0' + m % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 5);
 }
 
 QString HealthBoard::clock(const QString& text) {
-    if (const auto t = J::instant(text)) {
-        const QTime local = t->toLocalTime().time();
-        return QString::asprintf("%02d:%02d", local.hour(), local.minute());
-    }
+    if (const auto t = J::instant(text)) return clockOf(t->toLocalTime().time());
     const qsizetype cut = text.indexOf(u'T');
     if (cut < 0) return {};
     return graphemePrefix(text.mid(cut + 1), 5);

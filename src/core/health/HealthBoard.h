@@ -5,6 +5,7 @@
 #include "health/MetricPoint.h"
 #include "health/NutritionBoard.h"
 #include "health/PersonProfile.h"
+#include "health/PhoneJson.h"
 #include "health/SleepNights.h"
 #include "health/TextOrder.h"
 #include "health/TrainingSessions.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <QTime>
 
 #include <map>
 #include <optional>
@@ -47,6 +49,10 @@ struct HealthBoard {
     // profile's age and the nutrition board's today.
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                             const QDateTime& now = QDateTime::currentDateTime());
+    // The same from a parsed library, which a caller may keep between builds
+    // (a change of day rebuilds from the same texts).
+    static HealthBoard make(const AdvisorCorpus& corpus, const PhoneJson& library,
+                            const QDateTime& now = QDateTime::currentDateTime());
 
     // The corpus days completed with the day rows' measures (what the Lab reads).
     static std::vector<AdvisorDay> mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library);
@@ -71,6 +77,8 @@ struct HealthBoard {
     // "HH:mm" of an instant in local time; for a text that is no instant, the
     // up to five characters after its first "T"; otherwise the empty text.
     static QString clock(const QString& text);
+    // "HH:mm" of a local time of day.
+    static QString clockOf(const QTime& local);
     // Local day key, a space and `clock`; for a text that is no instant, its
     // first 16 characters with every "T" turned into a space.
     static QString localStamp(const QString& text);

@@ -45,7 +45,7 @@ std::vector<DayRow> daily(const QJsonValue& history, const QJsonValue& summaries
             QJsonObject element = v.toObject();
             const QJsonValue date = element.value(QLatin1String("date"));
             if (!date.isString()) continue;
-            byDate[textKey(date.toString())].push_back(std::move(element));
+            byDate.try_emplace(byDate.end(), textKey(date.toString()))->second.push_back(std::move(element));
         }
     }
     // A member's value is the one of the last element that has it: start from

@@ -37,6 +37,14 @@ struct Mean {
     }
 };
 
+// Days by date, earlier order breaking ties; the rows come sorted already,
+// and checking that costs less than sorting them again.
+void sortByDate(std::vector<const NutritionDay*>& days) {
+    auto earlier = [](const NutritionDay* a, const NutritionDay* b) { return textLess(a->date, b->date); };
+    if (!std::is_sorted(days.begin(), days.end(), earlier))
+        std::stable_sort(days.begin(), days.end(), earlier);
+}
+
 std::vector<FoodTemplate> repeatedMeals(const QJsonValue& mealIndex) {
     auto meals = MealTemplates::templates(MealTemplates::objectArray(mealIndex), true);
     std::stable_sort(meals.begin(), meals.end(), [](const FoodTemplate& a, const FoodTemplate& b) {
@@ -96,17 +104,16 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
                                     const QString& today) {
     std::vector<NutritionDay> days;
     days.reserve(rows.size());
-    std::map<QString, const NutritionDay*, TextLess> byDate;
+    std::map<QString, const NutritionDay*, TextLess> recordOf;
     for (const DayRow& row : rows)
         if (auto d = NutritionDay::from(row)) days.push_back(std::move(*d));
     for (const NutritionDay& d : days)
-        byDate[textKey(d.date)] = &d;
+        recordOf.insert_or_assign(recordOf.end(), textKey(d.date), &d);
 
     std::vector<const NutritionDay*> logged;
     for (const NutritionDay& d : days)
         if (d.kcal) logged.push_back(&d);
-    std::stable_sort(logged.begin(), logged.end(),
-                     [](const NutritionDay* a, const NutritionDay* b) { return textLess(a->date, b->date); });
+    sortByDate(logged);
 
     NutritionBoard board;
     board.favourites = MealTemplates::templates(
@@ -123,8 +130,7 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
     byDay.reserve(days.size());
     for (const NutritionDay& d : days)
         byDay.push_back(&d);
-    std::stable_sort(byDay.begin(), byDay.end(),
-                     [](const NutritionDay* a, const NutritionDay* b) { return textLess(a->date, b->date); });
+    sortByDate(byDay);
     for (auto it = byDay.rbegin(); it != byDay.rend(); ++it) {
         if (!(*it)->weight) continue;
         board.mapProteinTarget = *(*it)->weight * 1.6;
@@ -154,8 +160,8 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
     for (qint64 offset = -6; offset <= 0; ++offset) {
         WeekColumn column;
         column.date = J::shift(day.date, offset);
-        const auto found = byDate.find(textKey(column.date));
-        if (found != byDate.end()) {
+        const auto found = recordOf.find(textKey(column.date));
+        if (found != recordOf.end()) {
             column.kcal = found->second->kcal;
             column.protein = found->second->protein;
         }

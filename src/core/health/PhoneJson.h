@@ -12,13 +12,16 @@ namespace vitrel {
 
 // The phone library with the JSON of each storage key parsed at most once.
 // Several builders of one board read the same keys (the day rows, the event
-// log); handing them one PhoneJson keeps a rebuild to one parse per key.
-// Not shared between threads: it fills its cache as keys are asked for.
+// log); handing them one PhoneJson keeps a build to one parse per key. Kept
+// between builds, it also spares parsing again what did not change: a new
+// library made from the previous one reuses every key whose text is the same.
+// Not for sharing between threads: it fills its cache as keys are asked for.
 class PhoneJson {
 public:
-    explicit PhoneJson(const PhoneLibrary& library) : m_library(&library) {}
+    explicit PhoneJson(PhoneLibrary library) : m_library(std::move(library)) {}
+    PhoneJson(PhoneLibrary library, const PhoneJson& previous);
 
-    const PhoneLibrary& library() const { return *m_library; }
+    const PhoneLibrary& library() const { return m_library; }
 
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;
@@ -28,7 +31,7 @@ public:
     const QJsonValue& value(const QString& key) const;
 
 private:
-    const PhoneLibrary* m_library;
+    PhoneLibrary m_library;
     mutable std::map<QString, QJsonValue> m_parsed;
 };
 

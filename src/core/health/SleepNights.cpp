@@ -25,15 +25,15 @@ struct Candidate {
 std::optional<SleepNight> build(const Candidate& c, const QJsonObject& night,
                                 const std::map<QString, MorningRecovery>& recoveries) {
     const AdvisorDay* day = c.day;
-    const QJsonValue totalsValue = night.value(QStringLiteral("totals"));
+    const QJsonValue totalsValue = night.value(QLatin1String("totals"));
     const QJsonObject totals = totalsValue.isObject() ? totalsValue.toObject() : QJsonObject();
 
     SleepNight n;
     n.date = c.key;
-    n.segments = segments(night.value(QStringLiteral("segments")));
+    n.segments = segments(night.value(QLatin1String("segments")));
     if (day && day->sleepHours) {
         n.hours = day->sleepHours;
-    } else if (const auto asleep = HealthBoard::num(night.value(QStringLiteral("asleepMinutes")))) {
+    } else if (const auto asleep = HealthBoard::num(night.value(QLatin1String("asleepMinutes")))) {
         n.hours = *asleep / 60;
     }
     auto stage = [&](const std::optional<qint64> AdvisorDay::*field,
@@ -52,14 +52,14 @@ std::optional<SleepNight> build(const Candidate& c, const QJsonObject& night,
         n.hrv = day->hrv;
         n.resting = day->restingHeartRate;
     }
-    n.score = HealthBoard::integer(night.value(QStringLiteral("score")));
-    n.efficiency = HealthBoard::integer(night.value(QStringLiteral("efficiency")));
-    n.awakenings = HealthBoard::integer(night.value(QStringLiteral("awakenings")));
-    n.latencyMinutes = HealthBoard::integer(night.value(QStringLiteral("latencyMinutes")));
-    n.inBedMinutes = HealthBoard::num(night.value(QStringLiteral("inBedMinutes")));
-    n.start = J::instant(night.value(QStringLiteral("startIso")));
-    n.end = J::instant(night.value(QStringLiteral("endIso")));
-    const QJsonValue source = night.value(QStringLiteral("source"));
+    n.score = HealthBoard::integer(night.value(QLatin1String("score")));
+    n.efficiency = HealthBoard::integer(night.value(QLatin1String("efficiency")));
+    n.awakenings = HealthBoard::integer(night.value(QLatin1String("awakenings")));
+    n.latencyMinutes = HealthBoard::integer(night.value(QLatin1String("latencyMinutes")));
+    n.inBedMinutes = HealthBoard::num(night.value(QLatin1String("inBedMinutes")));
+    n.start = J::instant(night.value(QLatin1String("startIso")));
+    n.end = J::instant(night.value(QLatin1String("endIso")));
+    const QJsonValue source = night.value(QLatin1String("source"));
     if (source.isString()) n.source = source.toString().replace(QChar(0x00A0), u' ');
     const auto morning = recoveries.find(textKey(nextDay(c.key)));
     if (morning != recoveries.end()) n.recovery = morning->second;
@@ -79,9 +79,9 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJso
 
     std::map<QString, Candidate, TextLess> candidates;
     for (const AdvisorDay& day : days)
-        candidates.try_emplace(textKey(day.date), Candidate{day.date, &day});
+        candidates.try_emplace(candidates.end(), textKey(day.date), Candidate{day.date, &day});
     for (const auto& [key, night] : derived)
-        candidates.try_emplace(key, Candidate{key, nullptr});
+        candidates.try_emplace(candidates.end(), key, Candidate{key, nullptr});
 
     std::vector<SleepNight> nights;
     nights.reserve(candidates.size());
@@ -111,15 +111,15 @@ std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& top) {
         if (!it.value().isObject()) continue;
         const QJsonObject value = it.value().toObject();
         if (value.isEmpty()) continue;
-        const auto raw = HealthBoard::num(value.value(QStringLiteral("score")));
+        const auto raw = HealthBoard::num(value.value(QLatin1String("score")));
         if (!raw) continue;
         const auto score = roundedInt(*raw);
         if (!score) continue;
         MorningRecovery r;
         r.score = *score;
-        const QJsonValue label = value.value(QStringLiteral("label"));
+        const QJsonValue label = value.value(QLatin1String("label"));
         if (label.isString()) r.label = label.toString();
-        const QJsonValue parts = value.value(QStringLiteral("components"));
+        const QJsonValue parts = value.value(QLatin1String("components"));
         const QJsonObject components = parts.isObject() ? parts.toObject() : QJsonObject();
         for (const char* name : names) {
             if (const auto v = HealthBoard::num(components.value(QLatin1String(name))))
@@ -133,18 +133,19 @@ std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& top) {
 std::vector<SleepSegment> segments(const QJsonValue& value) {
     if (!value.isArray()) return {};
     const QJsonArray array = value.toArray();
-    for (const QJsonValue& e : array)
-        if (!e.isObject()) return {};
     std::vector<SleepSegment> out;
-    qint64 i = 0;
-    for (const QJsonValue& e : array) {
+    out.reserve(size_t(array.size()));
+    for (qsizetype i = 0, n = array.size(); i < n; ++i) {
+        const QJsonValue e = array.at(i);
+        if (!e.isObject()) return {}; // read all or nothing
         const QJsonObject o = e.toObject();
-        const double minutes = HealthBoard::num(o.value(QStringLiteral("minutes"))).value_or(0);
-        const QJsonValue stage = o.value(QStringLiteral("stage"));
-        const QString name = stage.isString() ? stage.toString() : QString();
-        if (minutes > 0 && !name.isEmpty())
-            out.push_back({i, name, minutes, HealthBoard::num(o.value(QStringLiteral("t0")))});
-        ++i;
+        const double minutes = HealthBoard::num(o.value(QLatin1String("minutes"))).value_or(0);
+        if (!(minutes > 0)) continue;
+        const QJsonValue stage = o.value(QLatin1String("stage"));
+        if (!stage.isString()) continue;
+        QString name = stage.toString();
+        if (name.isEmpty()) continue;
+        out.push_back({qint64(i), std::move(name), minutes, HealthBoard::num(o.value(QLatin1String("t0")))});
     }
     return out;
 }

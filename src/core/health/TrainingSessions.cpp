@@ -62,10 +62,12 @@ struct Trace {
 };
 
 Trace trace(const QJsonValue& v) {
-    const auto points = objects(v);
-    if (!points) return {};
+    if (!v.isArray()) return {};
+    const QJsonArray points = v.toArray();
     Trace out;
-    for (const QJsonValue& p : *points) {
+    for (qsizetype i = 0, n = points.size(); i < n; ++i) {
+        const QJsonValue p = points.at(i);
+        if (!p.isObject()) return {}; // read all or nothing
         const QJsonObject o = p.toObject();
         const auto value = HealthBoard::num(o.value(QLatin1String("v")));
         if (!value) continue;
@@ -95,37 +97,37 @@ std::optional<TrainingSession> fromEvent(const QJsonObject& event,
         // One conversion to local time gives both the day and the clock.
         const QDateTime local = at->toLocalTime();
         s.date = dayKey(local.date());
-        s.clock = QString::asprintf("%02d:%02d", local.time().hour(), local.time().minute());
+        s.clock = HealthBoard::clockOf(local.time());
     } else {
         s.date = graphemePrefix(ts, 10);
         s.clock = HealthBoard::clock(ts);
     }
     s.name = workoutName(event);
 
-    s.minutes = HealthBoard::integer(event.value(QStringLiteral("durationMinutes"))).value_or(0);
-    const QJsonValue indoor = event.value(QStringLiteral("indoor"));
+    s.minutes = HealthBoard::integer(event.value(QLatin1String("durationMinutes"))).value_or(0);
+    const QJsonValue indoor = event.value(QLatin1String("indoor"));
     if (indoor.isBool()) s.indoor = indoor.toBool();
     s.notes = nonEmptyText(event, "notes");
-    s.rpe = HealthBoard::integer(event.value(QStringLiteral("rpe")));
-    s.tags = textList(event.value(QStringLiteral("tags")));
-    s.fromHealth = event.value(QStringLiteral("source")) == QJsonValue(QStringLiteral("healthkit"));
+    s.rpe = HealthBoard::integer(event.value(QLatin1String("rpe")));
+    s.tags = textList(event.value(QLatin1String("tags")));
+    s.fromHealth = event.value(QLatin1String("source")) == QJsonValue(QStringLiteral("healthkit"));
 
-    s.avgHr = HealthBoard::integer(summary.value(QStringLiteral("avgHr")));
-    s.maxHr = HealthBoard::integer(summary.value(QStringLiteral("maxHr")));
-    s.activeKcal = HealthBoard::integer(summary.value(QStringLiteral("activeKcal")));
-    s.load = HealthBoard::num(summary.value(QStringLiteral("load")));
-    s.highIntensityMinutes = HealthBoard::num(summary.value(QStringLiteral("highIntensityMinutes")));
-    if (const auto metres = HealthBoard::num(summary.value(QStringLiteral("distanceMetres"))))
+    s.avgHr = HealthBoard::integer(summary.value(QLatin1String("avgHr")));
+    s.maxHr = HealthBoard::integer(summary.value(QLatin1String("maxHr")));
+    s.activeKcal = HealthBoard::integer(summary.value(QLatin1String("activeKcal")));
+    s.load = HealthBoard::num(summary.value(QLatin1String("load")));
+    s.highIntensityMinutes = HealthBoard::num(summary.value(QLatin1String("highIntensityMinutes")));
+    if (const auto metres = HealthBoard::num(summary.value(QLatin1String("distanceMetres"))))
         s.distanceKm = *metres / 1000;
-    s.zoneMinutes = ints(summary.value(QStringLiteral("zoneMinutes")));
-    const QJsonValue spark = summary.value(QStringLiteral("spark"));
+    s.zoneMinutes = ints(summary.value(QLatin1String("zoneMinutes")));
+    const QJsonValue spark = summary.value(QLatin1String("spark"));
     Trace t = trace(spark);
     s.spark = std::move(t.values);
     s.sparkMinutes = std::move(t.minutes);
-    const QJsonValue hrr = summary.value(QStringLiteral("hrr"));
+    const QJsonValue hrr = summary.value(QLatin1String("hrr"));
     s.recoveryDrop = HealthBoard::hrr(hrr);
     if (hrr.isObject()) s.hrrReason = text(hrr.toObject(), "reason");
-    const QJsonValue estimated = summary.value(QStringLiteral("loadEstimated"));
+    const QJsonValue estimated = summary.value(QLatin1String("loadEstimated"));
     s.loadEstimated = estimated.isBool() && estimated.toBool();
     return s;
 }
@@ -143,7 +145,7 @@ std::vector<TrainingSession> fromEvents(const QJsonValue& log, const QJsonValue&
 std::vector<TrainingSession> fromRows(const std::vector<DayRow>& rows) {
     std::vector<TrainingSession> out;
     for (const DayRow& row : rows) {
-        const auto workouts = objects(row.value(QStringLiteral("workouts")));
+        const auto workouts = objects(row.value(QLatin1String("workouts")));
         if (!workouts) continue;
         const QString date = text(row, "date").value_or(QString());
         qsizetype n = 0;
@@ -154,8 +156,8 @@ std::vector<TrainingSession> fromRows(const std::vector<DayRow>& rows) {
             s.date = date;
             s.clock = HealthBoard::clock(text(w, "startTime").value_or(QString()));
             s.name = title(text(w, "type").value_or(QString()));
-            s.minutes = HealthBoard::integer(w.value(QStringLiteral("durationMinutes"))).value_or(0);
-            s.activeKcal = HealthBoard::integer(w.value(QStringLiteral("activeEnergyKcal")));
+            s.minutes = HealthBoard::integer(w.value(QLatin1String("durationMinutes"))).value_or(0);
+            s.activeKcal = HealthBoard::integer(w.value(QLatin1String("activeEnergyKcal")));
             out.push_back(std::move(s));
         }
     }

@@ -72,6 +72,17 @@ TEST(Dates, DayKeysFollowTheLocalZone) {
     }
 }
 
+TEST(Dates, DayKeysOfDatesAreZeroPaddedLikePrintf) {
+    struct Case {
+        QDate date;
+        const char* want;
+    } cases[] = {{QDate(2026, 3, 5), "2026-03-05"}, {QDate(2026, 12, 31), "2026-12-31"},
+                 {QDate(5, 1, 2), "0005-01-02"},    {QDate(12345, 6, 7), "12345-06-07"},
+                 {QDate(-5, 3, 4), "-005-03-04"},   {QDate(), "0000-00-00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(dayKey(c.date), QString::fromLatin1(c.want)) << c.want;
+}
+
 TEST(Dates, ComposeCarriesOverflowAndWeekdays) {
     EXPECT_EQ(composeDay(2026, 2, 30), QDate(2026, 3, 2));
     EXPECT_EQ(composeDay(2026, 13, 5), QDate(2027, 1, 5));
