@@ -255,7 +255,6 @@ void BM_HealthBoardRebuild(benchmark::State& state) {
     benchmark::DoNotOptimize(HealthBoard::make(data.corpus, kept, data.now));
     for (auto _ : state)
         benchmark::DoNotOptimize(HealthBoard::make(data.corpus, PhoneJson(data.library, kept), data.now));
-    state.SetComplexityN(state.range(0));
 }
 
 // The floor under the build: parsing the JSON of every key the board reads,
@@ -266,19 +265,14 @@ void BM_ParseLibrary(benchmark::State& state) {
         for (const auto& [key, text] : data.library)
             if (text.startsWith(u'{') || text.startsWith(u'['))
                 benchmark::DoNotOptimize(json::parse(text.toUtf8()));
-    state.SetComplexityN(state.range(0));
 }
 
 } // namespace
 
-BENCHMARK(BM_HealthBoardRebuild)
-    ->Arg(365)
-    ->Arg(3 * 365)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_ParseLibrary)->Arg(365)->Arg(3 * 365)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_HealthBoardMake)
     ->Arg(365)
     ->Arg(3 * 365)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_HealthBoardRebuild)->Arg(3 * 365)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLibrary)->Arg(3 * 365)->Unit(benchmark::kMillisecond);

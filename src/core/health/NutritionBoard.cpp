@@ -63,6 +63,44 @@ std::optional<QString> windowText(const QJsonObject& baseline) {
     return *start + QChar(0x2013) + *end;
 }
 
+using Records = std::map<QString, const NutritionDay*, TextLess>;
+
+// The seven days ending on the described day, with their means.
+void weekEnding(NutritionBoard& board, const QString& last, const Records& recordOf) {
+    Mean kcal, protein;
+    for (qint64 offset = -6; offset <= 0; ++offset) {
+        WeekColumn column;
+        column.date = J::shift(last, offset);
+        const auto found = recordOf.find(textKey(column.date));
+        if (found != recordOf.end()) {
+            column.kcal = found->second->kcal;
+            column.protein = found->second->protein;
+        }
+        kcal.add(column.kcal);
+        protein.add(column.protein);
+        board.week.push_back(std::move(column));
+    }
+    board.weekKcalLogged = kcal.count;
+    board.weekKcalAverage = kcal.value();
+    board.weekProteinLogged = protein.count;
+    board.weekProteinAverage = protein.value();
+}
+
+// The weight-based protein target from the latest weight of any day.
+void proteinTarget(NutritionBoard& board, const std::vector<NutritionDay>& days) {
+    std::vector<const NutritionDay*> byDay;
+    byDay.reserve(days.size());
+    for (const NutritionDay& d : days)
+        byDay.push_back(&d);
+    sortByDate(byDay);
+    for (auto it = byDay.rbegin(); it != byDay.rend(); ++it) {
+        if (!(*it)->weight) continue;
+        board.mapProteinTarget = *(*it)->weight * 1.6;
+        board.mapTargetUsesWeight = true;
+        return;
+    }
+}
+
 // Net energy of the described day, or the note on why it is missing.
 void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJsonObject& baseline) {
     if (NutritionJSON::flag(member(baseline, "netEnergyHidden"))) return;
@@ -104,7 +142,7 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
                                     const QString& today) {
     std::vector<NutritionDay> days;
     days.reserve(rows.size());
-    std::map<QString, const NutritionDay*, TextLess> recordOf;
+    Records recordOf;
     for (const DayRow& row : rows)
         if (auto d = NutritionDay::from(row)) days.push_back(std::move(*d));
     for (const NutritionDay& d : days)
@@ -126,17 +164,7 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
     const QJsonObject baseline = baselineValue.isObject() ? baselineValue.toObject() : QJsonObject();
     if (const auto goal = J::num(member(baseline, "dailyKcal")); goal && *goal > 0) board.goalKcal = goal;
 
-    std::vector<const NutritionDay*> byDay;
-    byDay.reserve(days.size());
-    for (const NutritionDay& d : days)
-        byDay.push_back(&d);
-    sortByDate(byDay);
-    for (auto it = byDay.rbegin(); it != byDay.rend(); ++it) {
-        if (!(*it)->weight) continue;
-        board.mapProteinTarget = *(*it)->weight * 1.6;
-        board.mapTargetUsesWeight = true;
-        break;
-    }
+    proteinTarget(board, days);
     if (const auto pct = J::num(member(baseline, "proteinPct")); pct && board.goalKcal)
         board.setProteinGrams = *pct / 100 * *board.goalKcal * 0.25;
 
@@ -156,24 +184,7 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
     board.alcohol = alcoholText(day, clocks.alcohol);
     board.hunger = MealTemplates::hungerWord(day.date, library);
 
-    Mean kcal, protein;
-    for (qint64 offset = -6; offset <= 0; ++offset) {
-        WeekColumn column;
-        column.date = J::shift(day.date, offset);
-        const auto found = recordOf.find(textKey(column.date));
-        if (found != recordOf.end()) {
-            column.kcal = found->second->kcal;
-            column.protein = found->second->protein;
-        }
-        kcal.add(column.kcal);
-        protein.add(column.protein);
-        board.week.push_back(std::move(column));
-    }
-    board.weekKcalLogged = kcal.count;
-    board.weekKcalAverage = kcal.value();
-    board.weekProteinLogged = protein.count;
-    board.weekProteinAverage = protein.value();
-
+    weekEnding(board, day.date, recordOf);
     for (const NutritionDay* d : logged) {
         board.monthKcal.push_back({d->date, *d->kcal});
         if (d->protein) board.monthProtein.push_back({d->date, *d->protein});
