@@ -1,6 +1,6 @@
 #include "home/Brief.h"
 
-#include "common/Text.h"
+#include "health/TextOrder.h"
 
 #include <algorithm>
 
@@ -19,8 +19,8 @@ std::optional<Brief> Brief::make(const std::vector<Finding>& findings, const Bri
     const std::map<QString, QString> previous = BriefBaseline::canonical(baseline.previous);
     std::vector<Line> lines;
     for (const Finding& f : findings) {
-        const auto seen = previous.find(nfc(f.id));
-        const bool changed = seen == previous.end() || seen->second != nfc(f.signature);
+        const auto seen = previous.find(textKey(f.id));
+        const bool changed = seen == previous.end() || seen->second != textKey(f.signature);
         const bool urgent = f.severity >= Finding::Severity::notice;
         const bool freshDay =
             (f.id == QLatin1String("night") || f.id == QLatin1String("recovery")) && changed;

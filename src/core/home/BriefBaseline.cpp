@@ -1,7 +1,7 @@
 #include "home/BriefBaseline.h"
 
 #include "common/Json.h"
-#include "common/Text.h"
+#include "health/TextOrder.h"
 
 #include <QDir>
 
@@ -37,7 +37,7 @@ std::optional<std::map<QString, QString>> signaturesFromJson(const QJsonValue& v
 std::map<QString, QString> BriefBaseline::canonical(const std::map<QString, QString>& signatures) {
     std::map<QString, QString> out;
     for (const auto& [id, signature] : signatures)
-        out.emplace(nfc(id), nfc(signature));
+        out.emplace(textKey(id), textKey(signature));
     return out;
 }
 
@@ -45,7 +45,7 @@ BriefBaseline BriefBaseline::advanced(const std::vector<Finding>& findings) cons
     std::map<QString, QString> now;
     std::set<QString> seen;
     for (const Finding& f : findings)
-        if (seen.insert(nfc(f.id)).second)
+        if (seen.insert(textKey(f.id)).second)
             now.emplace(f.id, f.signature); // the first of a repeated id counts
     if (canonical(now) == canonical(current)) return *this;
     return BriefBaseline{std::move(now), current};

@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "health/TextOrder.h"
 #include "home/FindingsRead.h"
 
 #include <QDate>
@@ -170,11 +171,14 @@ std::vector<Finding> anomalies(const std::optional<QString>& json, const QString
         const QJsonObject item = v.toObject();
         const auto date = text(item, QStringLiteral("date"));
         const auto metric = text(item, QStringLiteral("metricId"));
-        if (!date || !days.contains(*date) || !metric || reported.count(*metric)) continue;
+        if (!date || !metric || reported.count(textKey(*metric))) continue;
+        const auto listed =
+            std::find_if(days.begin(), days.end(), [&](const QString& d) { return textEqual(d, *date); });
+        if (listed == days.end()) continue;
         const auto observed = number(item.value(QStringLiteral("observedValue")));
         if (!observed) continue;
-        reported.insert(*metric);
-        if (auto f = anomaly(item, *date, *metric, *observed, *date == days.first()))
+        reported.insert(textKey(*metric));
+        if (auto f = anomaly(item, *date, *metric, *observed, listed == days.begin()))
             out.push_back(std::move(*f));
     }
     return out;
@@ -226,8 +230,8 @@ std::map<QString, Progress> weekProgress(const QJsonObject& compliance, const QS
         const auto id = text(entry, QStringLiteral("commitmentId"));
         const auto logged = number(entry.value(QStringLiteral("logged")));
         const auto target = number(entry.value(QStringLiteral("target")));
-        if (!week || *week != weekKey || !id || !logged || !target || *target <= 0) continue;
-        Progress& p = out[*id];
+        if (!week || !textEqual(*week, weekKey) || !id || !logged || !target || *target <= 0) continue;
+        Progress& p = out[textKey(*id)];
         p.logged += *logged;
         p.target += *target;
     }
@@ -258,7 +262,7 @@ std::vector<Finding> commitments(const std::optional<QString>& list, const std::
         const auto id = text(c, QStringLiteral("id"));
         const auto name = text(c, QStringLiteral("name"));
         if (!id || !name) continue;
-        const auto p = progress.find(*id);
+        const auto p = progress.find(textKey(*id));
         if (p == progress.end() || !(p->second.logged < p->second.target)) continue;
 
         Writer w;

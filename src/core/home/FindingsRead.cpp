@@ -4,6 +4,7 @@
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "health/TextOrder.h"
 #include "home/Findings.h"
 
 #include <QDate>
@@ -75,11 +76,11 @@ std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) {
 }
 
 bool keyLess(const QString& a, const QString& b) {
-    return scalarLess(a, b);
+    return textLess(a, b);
 }
 
 bool atOrBefore(const QString& key, const QString& today) {
-    return !scalarLess(today, key);
+    return !textLess(today, key);
 }
 
 void sortKeys(std::vector<QString>& keys) {
