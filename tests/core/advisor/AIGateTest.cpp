@@ -4,6 +4,8 @@
 
 #include "support/TestSupport.h"
 
+#include "AdvisorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>

@@ -1,5 +1,7 @@
 #include "advisor/ContextLines.h"
 
+#include "AdvisorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>

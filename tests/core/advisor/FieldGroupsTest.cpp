@@ -1,5 +1,7 @@
 #include "advisor/FieldGroups.h"
 
+#include "AdvisorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace vitrel;

@@ -1,5 +1,7 @@
 #include "advisor/Keywords.h"
 
+#include "AdvisorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace vitrel;

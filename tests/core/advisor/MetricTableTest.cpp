@@ -1,5 +1,7 @@
 #include "advisor/MetricTable.h"
 
+#include "AdvisorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

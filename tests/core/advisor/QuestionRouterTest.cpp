@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include "AdvisorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
