@@ -1,4 +1,4 @@
-#include "SystemOnDeviceModel.h"
+#include "platform/SystemOnDeviceModel.h"
 
 #include "advisor/AppleIntelligence.h"
 
