@@ -14,7 +14,6 @@
 
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 namespace vitrel {
@@ -61,11 +60,9 @@ QString userPayload(const QString& context, const QString& question, const std::
 QString historyBlock(const std::vector<HistoryTurn>& turns, const std::optional<QString>& asking,
                      qsizetype limit, qsizetype perTurn);
 
-// The same for stored chat turns (any type with `role`, `content` and an
-// optional text `chip`).
-template <typename Turns>
-requires(!std::is_same_v<std::decay_t<Turns>, std::vector<HistoryTurn>>)
-    std::vector<HistoryTurn> historyTurns(const Turns& turns) {
+// The fields read of stored chat turns (any type with `role`, `content` and an
+// optional text `chip`), so the payload can be built from a stored chat.
+template <typename Turns> std::vector<HistoryTurn> historyTurns(const Turns& turns) {
     std::vector<HistoryTurn> out;
     for (const auto& t : turns)
         out.push_back(HistoryTurn{t.role, t.content, t.chip});
@@ -73,8 +70,7 @@ requires(!std::is_same_v<std::decay_t<Turns>, std::vector<HistoryTurn>>)
 }
 
 template <typename Turns>
-requires(!std::is_same_v<std::decay_t<Turns>, std::vector<HistoryTurn>>) QString
-    userPayload(const QString& context, const QString& question, const Turns& history) {
+QString userPayload(const QString& context, const QString& question, const Turns& history) {
     return userPayload(context, question, historyTurns(history));
 }
 

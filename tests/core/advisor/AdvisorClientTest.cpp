@@ -340,6 +340,23 @@ TEST(ChatPayload, UserPayloadShapes) {
             "Health data:\nDATA\n\nEarlier in this chat:\nUser: Before\nVitrel: Answer\n\nQuestion: Why?"));
 }
 
+TEST(ChatPayload, BuildsFromStoredTurnsOfAnyShape) {
+    struct StoredTurn {
+        QString id;
+        QString role;
+        QString content;
+        std::optional<QString> chip;
+    };
+    const QList<StoredTurn> stored{
+        {QStringLiteral("1"), QStringLiteral("user"), QStringLiteral("Steps?"),
+         QStringLiteral("Steps \u00B7 7 days")},
+        {QStringLiteral("2"), QStringLiteral("assistant"), QStringLiteral("8k."), {}}};
+    EXPECT_EQ(
+        AdvisorClient::userPayload(QStringLiteral("D"), QStringLiteral("Sleep?"), stored),
+        QStringLiteral("Health data:\nD\n\nEarlier in this chat:\nUser (data: Steps \u00B7 7 days): Steps?\n"
+                       "Vitrel: 8k.\n\nQuestion: Sleep?"));
+}
+
 TEST(ChatPayload, SystemPromptByKind) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
     EXPECT_EQ(AdvisorClient::systemPrompt(Kind::openai(), now, std::nullopt),
