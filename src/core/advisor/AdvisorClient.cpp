@@ -144,20 +144,19 @@ QString systemPrompt(const AdvisorModelKind& model, const QDateTime& now,
     return AdvisorPrompts::system(AdvisorPrompts::rung(model, false), now, sentAt);
 }
 
-QString userPayload(const QString& context, const QString& question,
-                    const std::vector<HistoryTurn>& history) {
+QString userPayload(const QString& context, const QString& question, const QList<ChatTurn>& history) {
     const QString block = historyBlock(history, question, 6, 600);
     QString out = QStringLiteral("Health data:\n") + context;
     if (!block.isEmpty()) out += QStringLiteral("\n\nEarlier in this chat:\n") + block;
     return out + QStringLiteral("\n\nQuestion: ") + question;
 }
 
-QString historyBlock(const std::vector<HistoryTurn>& turns, const std::optional<QString>& asking,
-                     qsizetype limit, qsizetype perTurn) {
-    std::vector<const HistoryTurn*> kept;
+QString historyBlock(const QList<ChatTurn>& turns, const std::optional<QString>& asking, qsizetype limit,
+                     qsizetype perTurn) {
+    std::vector<const ChatTurn*> kept;
     const std::optional<QString> askedKey = asking ? std::optional(sameQuestionKey(*asking)) : std::nullopt;
     bool dropping = false;
-    for (const HistoryTurn& t : turns) {
+    for (const ChatTurn& t : turns) {
         const bool user = t.role == QLatin1String("user");
         if (askedKey && user) dropping = sameQuestionKey(t.content) == *askedKey;
         if (!dropping) kept.push_back(&t);
@@ -166,7 +165,7 @@ QString historyBlock(const std::vector<HistoryTurn>& turns, const std::optional<
 
     QStringList lines;
     for (size_t i = from; i < kept.size(); ++i) {
-        const HistoryTurn& t = *kept[i];
+        const ChatTurn& t = *kept[i];
         QString line = PromptFit::detail::lines(t.content.trimmed()).join(u' ');
         if (line.isEmpty()) continue;
         if (graphemeCount(line) > perTurn) line = graphemePrefix(line, perTurn) + QChar(0x2026);

@@ -6,15 +6,16 @@
 #include "advisor/ModelEndpoints.h"
 #include "advisor/OllamaClient.h"
 #include "advisor/OnDeviceModel.h"
+#include "link/ChatStore.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace vitrel {
 
@@ -24,13 +25,6 @@ struct ModelServices {
     ModelEndpoints endpoints;
     std::shared_ptr<OllamaClient::Catalog> catalog;
     std::shared_ptr<OnDeviceModel> onDevice;
-};
-
-// The fields of a chat turn that the earlier-turns block reads.
-struct HistoryTurn {
-    QString role;
-    QString content;
-    std::optional<QString> chip;
 };
 
 namespace AdvisorClient {
@@ -53,26 +47,12 @@ QString systemPrompt(const AdvisorModelKind& model, const QDateTime& now,
                      const std::optional<QDateTime>& sentAt);
 
 // "Health data:\n", the health text, the earlier turns when there are any, and the question.
-QString userPayload(const QString& context, const QString& question, const std::vector<HistoryTurn>& history);
+QString userPayload(const QString& context, const QString& question, const QList<ChatTurn>& history);
 
 // The last `limit` turns, one line each of at most `perTurn` characters, leaving
 // out the current question and the answers it already got.
-QString historyBlock(const std::vector<HistoryTurn>& turns, const std::optional<QString>& asking,
-                     qsizetype limit, qsizetype perTurn);
-
-// The fields read of stored chat turns (any type with `role`, `content` and an
-// optional text `chip`), so the payload can be built from a stored chat.
-template <typename Turns> std::vector<HistoryTurn> historyTurns(const Turns& turns) {
-    std::vector<HistoryTurn> out;
-    for (const auto& t : turns)
-        out.push_back(HistoryTurn{t.role, t.content, t.chip});
-    return out;
-}
-
-template <typename Turns>
-QString userPayload(const QString& context, const QString& question, const Turns& history) {
-    return userPayload(context, question, historyTurns(history));
-}
+QString historyBlock(const QList<ChatTurn>& turns, const std::optional<QString>& asking, qsizetype limit,
+                     qsizetype perTurn);
 
 } // namespace AdvisorClient
 

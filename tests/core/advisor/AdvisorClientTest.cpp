@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QStringList>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -302,24 +303,34 @@ TEST(OneShotCompletion, RoutesOnDeviceReportRequestsByTheirFields) {
     EXPECT_TRUE(f.server.requests().isEmpty());
 }
 
+ChatTurn turn(const char* role, const QString& content, std::optional<QString> chip = std::nullopt) {
+    ChatTurn t;
+    t.id = QUuid::createUuid();
+    t.role = QString::fromLatin1(role);
+    t.content = content;
+    t.chip = std::move(chip);
+    t.createdAt = QStringLiteral("2026-03-05T08:00:00Z");
+    return t;
+}
+
 TEST(ChatPayload, HistoryLeavesOutTheCurrentQuestionAndCutsLongTurns) {
-    const std::vector<HistoryTurn> turns{
-        {QStringLiteral("user"), QStringLiteral("How did I sleep"), std::nullopt},
-        {QStringLiteral("assistant"), QStringLiteral("Well."), std::nullopt},
-        {QStringLiteral("user"), QStringLiteral("And my  HRV?\nThanks"), QStringLiteral("HRV \u00B7 7 days")},
-        {QStringLiteral("assistant"), QString(700, u'a'), std::nullopt},
-        {QStringLiteral("user"), QStringLiteral("  how did i SLEEP?  "), std::nullopt},
+    const QList<ChatTurn> turns{
+        turn("user", QStringLiteral("How did I sleep")),
+        turn("assistant", QStringLiteral("Well.")),
+        turn("user", QStringLiteral("And my  HRV?\nThanks"), QStringLiteral("HRV \u00B7 7 days")),
+        turn("assistant", QString(700, u'a')),
+        turn("user", QStringLiteral("  how did i SLEEP?  ")),
     };
     EXPECT_EQ(AdvisorClient::historyBlock(turns, QStringLiteral("How did I sleep?"), 6, 600),
               QStringLiteral("User (data: HRV \u00B7 7 days): And my  HRV? Thanks\nVitrel: ") +
                   QString(600, u'a') + QChar(0x2026));
     // Without a question nothing is left out; empty turns take a place but give no line.
-    const std::vector<HistoryTurn> withBlanks{
-        {QStringLiteral("user"), QStringLiteral("one"), std::nullopt},
-        {QStringLiteral("assistant"), QStringLiteral("two"), QStringLiteral("")},
-        {QStringLiteral("user"), QStringLiteral(" \n "), std::nullopt},
-        {QStringLiteral("assistant"), QString(), std::nullopt},
-        {QStringLiteral("user"), QStringLiteral("three"), QString()},
+    const QList<ChatTurn> withBlanks{
+        turn("user", QStringLiteral("one")),
+        turn("assistant", QStringLiteral("two"), QString()),
+        turn("user", QStringLiteral(" \n ")),
+        turn("assistant", QString()),
+        turn("user", QStringLiteral("three"), QString()),
     };
     EXPECT_EQ(AdvisorClient::historyBlock(withBlanks, std::nullopt, 3, 600), QStringLiteral("User: three"));
     EXPECT_EQ(AdvisorClient::historyBlock(withBlanks, std::nullopt, 6, 600),
@@ -327,34 +338,15 @@ TEST(ChatPayload, HistoryLeavesOutTheCurrentQuestionAndCutsLongTurns) {
 }
 
 TEST(ChatPayload, UserPayloadShapes) {
-    EXPECT_EQ(AdvisorClient::userPayload(QStringLiteral("DATA"), QStringLiteral("Why?"),
-                                         std::vector<HistoryTurn>{}),
+    EXPECT_EQ(AdvisorClient::userPayload(QStringLiteral("DATA"), QStringLiteral("Why?"), {}),
               QStringLiteral("Health data:\nDATA\n\nQuestion: Why?"));
-    const std::vector<HistoryTurn> turns{
-        {QStringLiteral("user"), QStringLiteral("Before"), std::nullopt},
-        {QStringLiteral("assistant"), QStringLiteral("Answer"), std::nullopt},
-        {QStringLiteral("user"), QStringLiteral("why"), std::nullopt}};
-    EXPECT_EQ(
-        AdvisorClient::userPayload(QStringLiteral("DATA"), QStringLiteral("Why?"), turns),
-        QStringLiteral(
-            "Health data:\nDATA\n\nEarlier in this chat:\nUser: Before\nVitrel: Answer\n\nQuestion: Why?"));
-}
-
-TEST(ChatPayload, BuildsFromStoredTurnsOfAnyShape) {
-    struct StoredTurn {
-        QString id;
-        QString role;
-        QString content;
-        std::optional<QString> chip;
-    };
-    const QList<StoredTurn> stored{
-        {QStringLiteral("1"), QStringLiteral("user"), QStringLiteral("Steps?"),
-         QStringLiteral("Steps \u00B7 7 days")},
-        {QStringLiteral("2"), QStringLiteral("assistant"), QStringLiteral("8k."), {}}};
-    EXPECT_EQ(
-        AdvisorClient::userPayload(QStringLiteral("D"), QStringLiteral("Sleep?"), stored),
-        QStringLiteral("Health data:\nD\n\nEarlier in this chat:\nUser (data: Steps \u00B7 7 days): Steps?\n"
-                       "Vitrel: 8k.\n\nQuestion: Sleep?"));
+    const QList<ChatTurn> turns{
+        turn("user", QStringLiteral("Before")), turn("assistant", QStringLiteral("Answer")),
+        turn("user", QStringLiteral("Steps?"), QStringLiteral("Steps \u00B7 7 days")),
+        turn("assistant", QStringLiteral("8k.")), turn("user", QStringLiteral("why"))};
+    EXPECT_EQ(AdvisorClient::userPayload(QStringLiteral("DATA"), QStringLiteral("Why?"), turns),
+              QStringLiteral("Health data:\nDATA\n\nEarlier in this chat:\nUser: Before\nVitrel: Answer\n"
+                             "User (data: Steps \u00B7 7 days): Steps?\nVitrel: 8k.\n\nQuestion: Why?"));
 }
 
 TEST(ChatPayload, SystemPromptByKind) {
