@@ -1,0 +1,211 @@
+#include "link/SessionCodec.h"
+
+#include "common/Json.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <limits>
+
+namespace vitrel::SessionCodec {
+
+namespace {
+
+std::optional<QString> text(const QJsonObject& o, QLatin1StringView key) {
+    const QJsonValue v = o.value(key);
+    if (v.isString()) return v.toString();
+    return std::nullopt;
+}
+
+// A whole number, or a number or numeric text rounded half away from zero. A
+// number too large for 64 bits still names a schema, just not ours: it is kept
+// at the nearest end of the range instead of vanishing, so the line is refused.
+std::optional<qint64> schemaOf(const QJsonObject& o) {
+    const QString key = QStringLiteral("schema");
+    if (auto exact = lenientInt(o, key)) return exact;
+    if (auto d = lenientDouble(o, key))
+        return *d > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return std::nullopt;
+}
+
+// A code typed as a number arrives as that number's text ("123456.0"), which
+// never equals a six-digit code.
+std::optional<QString> codeOf(const QJsonObject& o) {
+    const QJsonValue v = o.value(QLatin1StringView("code"));
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return shortestText(v.toDouble());
+    return std::nullopt;
+}
+
+std::optional<std::vector<AdvisorDay>> daysOf(const QJsonObject& o) {
+    const QJsonValue v = o.value(QLatin1StringView("days"));
+    if (!v.isArray()) return std::nullopt;
+    const QJsonArray array = v.toArray();
+    std::vector<AdvisorDay> days;
+    days.reserve(size_t(array.size()));
+    for (const QJsonValue& element : array) {
+        auto day = AdvisorDay::fromJson(element);
+        if (day) days.push_back(std::move(day).value());
+    }
+    return days;
+}
+
+// All or nothing: one value that is not a text makes the whole map absent.
+std::optional<Entries> entriesOf(const QJsonObject& o) {
+    const QJsonValue v = o.value(QLatin1StringView("entries"));
+    if (!v.isObject()) return std::nullopt;
+    const QJsonObject object = v.toObject();
+    Entries entries;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString()) return std::nullopt;
+        entries.insert(it.key(), it.value().toString());
+    }
+    return entries;
+}
+
+bool isAscii(const QString& s) {
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// UTF-16 compared in code point order: surrogates sort above U+E000..U+FFFF.
+bool codePointLess(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x == y) continue;
+        auto fix = [](char16_t c) -> char16_t {
+            if (c < 0xD800) return c;
+            return c >= 0xE000 ? char16_t(c - 0x800) : char16_t(c + 0x2000);
+        };
+        return fix(x) < fix(y);
+    }
+    return a.size() < b.size();
+}
+
+QByteArray error(const char* message) {
+    return QByteArrayLiteral("{\"type\":\"error\",\"message\":\"") + message + QByteArrayLiteral("\"}\n");
+}
+
+} // namespace
+
+Result<Incoming> Incoming::decode(QByteArrayView line) {
+    using R = Result<Incoming>;
+    auto parsed = json::parse(QByteArray::fromRawData(line.data(), line.size()));
+    if (!parsed) return R::failure(parsed.error());
+    if (!parsed->isObject()) return R::failure(QStringLiteral("wrong type at "));
+    const QJsonObject o = parsed->toObject();
+
+    const QJsonValue type = o.value(QLatin1StringView("type"));
+    if (type.isUndefined()) return R::failure(QStringLiteral("missing type at "));
+    if (type.isNull()) return R::failure(QStringLiteral("empty value at type"));
+    if (!type.isString()) return R::failure(QStringLiteral("wrong type at type"));
+
+    Incoming in;
+    in.type = type.toString();
+    in.schema = schemaOf(o);
+    in.deviceName = text(o, QLatin1StringView("deviceName"));
+    in.code = codeOf(o);
+    in.profile = text(o, QLatin1StringView("profile"));
+    in.days = daysOf(o);
+    in.entries = entriesOf(o);
+    in.history = text(o, QLatin1StringView("history"));
+    const QJsonValue receive = o.value(QLatin1StringView("receive"));
+    if (receive.isBool()) in.receive = receive.toBool();
+    return in;
+}
+
+std::optional<Entries> Incoming::library() const {
+    if (!history) return entries;
+    Entries out = entries.value_or(Entries{});
+    out.insert(kHistoryKey, *history);
+    return out;
+}
+
+Decision decide(const Incoming& incoming, const QString& expectedCode, bool authenticated) {
+    if (incoming.schema && *incoming.schema != 1) return {Decision::SchemaMismatch{}};
+    if (!authenticated) {
+        if (incoming.type == QLatin1StringView("hello") && incoming.code && *incoming.code == expectedCode)
+            return {Decision::HelloOk{}};
+        return {Decision::Refused{}};
+    }
+    if (incoming.type == QLatin1StringView("corpus"))
+        return {Decision::Replace{incoming.profile.value_or(QString()),
+                                  incoming.days.value_or(std::vector<AdvisorDay>{}), incoming.library()}};
+    if (incoming.type == QLatin1StringView("days"))
+        return {Decision::Merge{incoming.days.value_or(std::vector<AdvisorDay>{}), incoming.library()}};
+    if (incoming.type == QLatin1StringView("library"))
+        return {Decision::Library{incoming.library().value_or(Entries{})}};
+    return {Decision::Ignore{}};
+}
+
+std::vector<AdvisorDay> merging(std::vector<AdvisorDay> days, std::vector<AdvisorDay> into) {
+    // Stored days first, then the sent ones: after a stable sort by date the last
+    // of each run of equal dates is the one that wins.
+    std::vector<AdvisorDay> all = std::move(into);
+    all.reserve(all.size() + days.size());
+    std::move(days.begin(), days.end(), std::back_inserter(all));
+
+    // Dates are outside text: equal when canonically equivalent, ordered by scalar
+    // values. Plain ASCII keys (every real day) need no normalising.
+    std::vector<QString> keys;
+    keys.reserve(all.size());
+    for (const AdvisorDay& d : all)
+        keys.push_back(isAscii(d.date) ? d.date : nfc(d.date));
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](size_t a, size_t b) { return codePointLess(keys[a], keys[b]); });
+
+    std::vector<AdvisorDay> out;
+    out.reserve(all.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const bool lastOfItsDate = i + 1 == order.size() || keys[order[i + 1]] != keys[order[i]];
+        if (lastOfItsDate) out.push_back(std::move(all[order[i]]));
+    }
+    return out;
+}
+
+Entries keepingHistory(Entries incoming, const Entries& previous) {
+    if (incoming.contains(kHistoryKey)) return incoming;
+    const auto it = previous.constFind(kHistoryKey);
+    if (it != previous.constEnd()) incoming.insert(kHistoryKey, it.value());
+    return incoming;
+}
+
+QString failure(QByteArrayView line) {
+    auto decoded = Incoming::decode(line);
+    return decoded ? QStringLiteral("unknown") : decoded.error();
+}
+
+QByteArray okLine() {
+    return QByteArrayLiteral("{\"type\":\"ok\"}\n");
+}
+
+QByteArray helloLine(QByteArrayView deviceNameLiteral) {
+    QByteArray line = QByteArrayLiteral("{\"type\":\"hello\",\"schema\":1,\"deviceName\":");
+    line.append(deviceNameLiteral);
+    line.append("}\n");
+    return line;
+}
+
+QByteArray errorLine(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::Busy:
+        return error("This Mac is already in a session.");
+    case Refusal::PairingRefused:
+        return error("Pairing code refused.");
+    case Refusal::SchemaMismatch:
+        return error("This Mac expects schema 1.");
+    case Refusal::TooLarge:
+        return error("The send is larger than this Mac accepts (64 MB).");
+    case Refusal::Unreadable:
+        return error("The Mac could not read this send. Update Vitrel on both, then send again.");
+    }
+    return error("The Mac could not read this send. Update Vitrel on both, then send again.");
+}
+
+} // namespace vitrel::SessionCodec
