@@ -25,6 +25,10 @@ LineEvent eventFor(QByteArrayView line) {
 
 std::vector<LineEvent> LineBuffer::append(QByteArrayView bytes) {
     QMutexLocker locker(&m_lock);
+    // Grow geometrically, but never past what the cap and one receive can need.
+    const qsizetype needed = m_buffer.size() + bytes.size();
+    if (needed > m_buffer.capacity() && needed <= kCap + kReceiveBytes)
+        m_buffer.reserve(std::min(std::max(needed, 2 * m_buffer.capacity()), kCap + kReceiveBytes));
     m_buffer.append(bytes);
 
     std::vector<LineEvent> events;

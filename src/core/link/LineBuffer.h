@@ -44,6 +44,8 @@ class LineBuffer {
 public:
     // The unterminated rest may hold this many bytes; one more trips the cap.
     static constexpr qsizetype kCap = 67'108'864;
+    // The most a reader hands over at once.
+    static constexpr qsizetype kReceiveBytes = 1 << 20;
 
     // Adds received bytes and returns the events of every line they completed,
     // in order. A `TooLarge` event, when there is one, is the last.

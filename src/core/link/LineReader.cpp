@@ -24,7 +24,8 @@ void LineReader::receive() {
     m_receiving = true;
     const QPointer<LineReader> self(this);
     while (m_socket && m_socket->bytesAvailable() > 0) {
-        const QByteArray chunk = m_socket->read(std::min(m_socket->bytesAvailable(), kReadBytes));
+        const QByteArray chunk =
+            m_socket->read(std::min(m_socket->bytesAvailable(), qint64(LineBuffer::kReceiveBytes)));
         if (chunk.isEmpty()) break;
         for (const LineEvent& event : m_buffer.append(chunk)) {
             // A receiver may close the socket, which can re-enter here through

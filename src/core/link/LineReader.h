@@ -17,8 +17,6 @@ namespace vitrel {
 class LineReader : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kReadBytes = 1 << 20;
-
     explicit LineReader(QAbstractSocket* socket, QObject* parent = nullptr);
 
     // Starts reading; bytes already waiting on the socket are handled at once.

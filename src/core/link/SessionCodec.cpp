@@ -124,18 +124,17 @@ std::optional<Entries> Incoming::library() const {
     return out;
 }
 
-Decision decide(const Incoming& incoming, const QString& expectedCode, bool authenticated) {
+Decision decide(Incoming incoming, const QString& expectedCode, bool authenticated) {
     if (incoming.schema && *incoming.schema != 1) return {Decision::SchemaMismatch{}};
     if (!authenticated) {
         if (incoming.type == QLatin1StringView("hello") && incoming.code && *incoming.code == expectedCode)
             return {Decision::HelloOk{}};
         return {Decision::Refused{}};
     }
+    auto days = [&incoming] { return std::move(incoming.days).value_or(std::vector<AdvisorDay>{}); };
     if (incoming.type == QLatin1StringView("corpus"))
-        return {Decision::Replace{incoming.profile.value_or(QString()),
-                                  incoming.days.value_or(std::vector<AdvisorDay>{}), incoming.library()}};
-    if (incoming.type == QLatin1StringView("days"))
-        return {Decision::Merge{incoming.days.value_or(std::vector<AdvisorDay>{}), incoming.library()}};
+        return {Decision::Replace{incoming.profile.value_or(QString()), days(), incoming.library()}};
+    if (incoming.type == QLatin1StringView("days")) return {Decision::Merge{days(), incoming.library()}};
     if (incoming.type == QLatin1StringView("library"))
         return {Decision::Library{incoming.library().value_or(Entries{})}};
     return {Decision::Ignore{}};
@@ -143,28 +142,31 @@ Decision decide(const Incoming& incoming, const QString& expectedCode, bool auth
 
 std::vector<AdvisorDay> merging(std::vector<AdvisorDay> days, std::vector<AdvisorDay> into) {
     // Stored days first, then the sent ones: after a stable sort by date the last
-    // of each run of equal dates is the one that wins.
-    std::vector<AdvisorDay> all = std::move(into);
-    all.reserve(all.size() + days.size());
-    std::move(days.begin(), days.end(), std::back_inserter(all));
+    // of each run of equal dates is the one that wins. The days themselves are
+    // large, so only their positions are sorted and each day moves once.
+    const size_t stored = into.size();
+    const size_t n = stored + days.size();
+    auto at = [&](size_t i) -> AdvisorDay& { return i < stored ? into[i] : days[i - stored]; };
 
     // Dates are outside text: equal when canonically equivalent, ordered by scalar
     // values. Plain ASCII keys (every real day) need no normalising.
     std::vector<QString> keys;
-    keys.reserve(all.size());
-    for (const AdvisorDay& d : all)
-        keys.push_back(isAscii(d.date) ? d.date : nfc(d.date));
-    std::vector<size_t> order(all.size());
-    for (size_t i = 0; i < order.size(); ++i)
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& date = at(i).date;
+        keys.push_back(isAscii(date) ? date : nfc(date));
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&keys](size_t a, size_t b) { return codePointLess(keys[a], keys[b]); });
 
     std::vector<AdvisorDay> out;
-    out.reserve(all.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        const bool lastOfItsDate = i + 1 == order.size() || keys[order[i + 1]] != keys[order[i]];
-        if (lastOfItsDate) out.push_back(std::move(all[order[i]]));
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const bool lastOfItsDate = i + 1 == n || keys[order[i + 1]] != keys[order[i]];
+        if (lastOfItsDate) out.push_back(std::move(at(order[i])));
     }
     return out;
 }

@@ -84,8 +84,9 @@ struct Decision {
     bool operator==(const Decision&) const = default;
 };
 
-// The schema check first, then pairing, then the data messages.
-Decision decide(const Incoming& incoming, const QString& expectedCode, bool authenticated);
+// The schema check first, then pairing, then the data messages. Takes the
+// message by value so that a caller done with it can move its days in.
+Decision decide(Incoming incoming, const QString& expectedCode, bool authenticated);
 
 // Sent days merged into the stored ones: one day per date, a sent day replacing
 // a stored one and a later day in a list an earlier one, sorted by date.
