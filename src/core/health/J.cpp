@@ -1,0 +1,73 @@
+#include "health/J.h"
+
+#include "common/Dates.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+
+#include <cmath>
+#include <vector>
+
+namespace vitrel::J {
+
+namespace {
+
+// Beyond this a piece cannot name a day the calendar composes, and the
+// composition below stays clear of integer overflow.
+constexpr qint64 kPieceLimit = 100'000'000;
+
+} // namespace
+
+std::optional<QDateTime> instant(const QString& text) {
+    return parseInstant(text, Fraction::Allowed);
+}
+
+std::optional<QDateTime> instant(const QJsonValue& value) {
+    if (!value.isString()) return std::nullopt;
+    return instant(value.toString());
+}
+
+QString dayKey(const QDateTime& t) {
+    if (!t.isValid()) return QStringLiteral("0000-00-00");
+    return vitrel::dayKey(t);
+}
+
+std::optional<QDateTime> date(const QString& text) {
+    const QStringList pieces = graphemePrefix(text, 10).split(u'-', Qt::SkipEmptyParts);
+    std::vector<qint64> numbers;
+    for (const QString& p : pieces)
+        if (auto v = parseInt64(p)) numbers.push_back(*v);
+    if (numbers.size() != 3) return std::nullopt;
+    for (qint64 v : numbers)
+        if (v < -kPieceLimit || v > kPieceLimit) return std::nullopt;
+    const QDate day = composeDay(int(numbers[0]), int(numbers[1]), int(numbers[2]));
+    if (!day.isValid()) return std::nullopt;
+    const QDateTime noon(day, QTime(12, 0), Qt::LocalTime);
+    if (!noon.isValid()) return std::nullopt;
+    return noon;
+}
+
+QString shift(const QString& key, qint64 days) {
+    const auto d = date(key);
+    if (!d) return key;
+    const QDate moved = d->date().addDays(days);
+    if (!moved.isValid()) return key;
+    return vitrel::dayKey(moved);
+}
+
+double hour(const QDateTime& t) {
+    return fractionalHour(t);
+}
+
+std::optional<double> num(const QJsonValue& value) {
+    if (value.isBool()) return value.toBool() ? 1.0 : 0.0;
+    if (!value.isDouble()) return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+} // namespace vitrel::J
