@@ -26,13 +26,13 @@ std::vector<AdvisorDay> stored() {
 }
 
 void exercise(const SessionCodec::Incoming& in) {
-    static const SessionCodec::Entries previous{{SessionCodec::kHistoryKey, QStringLiteral("[]")}};
+    static const PhoneLibrary previous{{SessionCodec::kHistoryKey, QStringLiteral("[]")}};
     for (bool authenticated : {false, true}) {
         const SessionCodec::Decision d = SessionCodec::decide(in, QStringLiteral("042917"), authenticated);
         if (!authenticated)
             check(d.is<SessionCodec::Decision::HelloOk>() || d.is<SessionCodec::Decision::Refused>() ||
                   d.is<SessionCodec::Decision::SchemaMismatch>());
-        std::optional<SessionCodec::Entries> entries;
+        std::optional<PhoneLibrary> entries;
         std::vector<AdvisorDay> days;
         if (const auto* r = d.get<SessionCodec::Decision::Replace>()) {
             days = SessionCodec::merging(r->days, {});
@@ -47,7 +47,7 @@ void exercise(const SessionCodec::Incoming& in) {
         for (size_t i = 1; i < days.size(); ++i)
             check(days[i - 1].date != days[i].date);
         if (entries) {
-            const SessionCodec::Entries kept = SessionCodec::keepingHistory(*entries, previous);
+            const PhoneLibrary kept = SessionCodec::keepingHistory(*entries, previous);
             check(kept.contains(SessionCodec::kHistoryKey));
         }
     }

@@ -2,7 +2,7 @@
 
 #include "common/Json.h"
 #include "common/Numbers.h"
-#include "common/Text.h"
+#include "health/TextOrder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,35 +54,16 @@ std::optional<std::vector<AdvisorDay>> daysOf(const QJsonObject& o) {
 }
 
 // All or nothing: one value that is not a text makes the whole map absent.
-std::optional<Entries> entriesOf(const QJsonObject& o) {
+std::optional<PhoneLibrary> entriesOf(const QJsonObject& o) {
     const QJsonValue v = o.value(QLatin1StringView("entries"));
     if (!v.isObject()) return std::nullopt;
     const QJsonObject object = v.toObject();
-    Entries entries;
+    PhoneLibrary entries;
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString()) return std::nullopt;
-        entries.insert(it.key(), it.value().toString());
+        entries.insert_or_assign(it.key(), it.value().toString());
     }
     return entries;
-}
-
-bool isAscii(const QString& s) {
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// UTF-16 compared in code point order: surrogates sort above U+E000..U+FFFF.
-bool codePointLess(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
-        if (x == y) continue;
-        auto fix = [](char16_t c) -> char16_t {
-            if (c < 0xD800) return c;
-            return c >= 0xE000 ? char16_t(c - 0x800) : char16_t(c + 0x2000);
-        };
-        return fix(x) < fix(y);
-    }
-    return a.size() < b.size();
 }
 
 QByteArray error(const char* message) {
@@ -117,10 +98,10 @@ Result<Incoming> Incoming::decode(QByteArrayView line) {
     return in;
 }
 
-std::optional<Entries> Incoming::library() const {
+std::optional<PhoneLibrary> Incoming::library() const {
     if (!history) return entries;
-    Entries out = entries.value_or(Entries{});
-    out.insert(kHistoryKey, *history);
+    PhoneLibrary out = entries.value_or(PhoneLibrary{});
+    out.insert_or_assign(kHistoryKey, *history);
     return out;
 }
 
@@ -136,7 +117,7 @@ Decision decide(Incoming incoming, const QString& expectedCode, bool authenticat
         return {Decision::Replace{incoming.profile.value_or(QString()), days(), incoming.library()}};
     if (incoming.type == QLatin1StringView("days")) return {Decision::Merge{days(), incoming.library()}};
     if (incoming.type == QLatin1StringView("library"))
-        return {Decision::Library{incoming.library().value_or(Entries{})}};
+        return {Decision::Library{incoming.library().value_or(PhoneLibrary{})}};
     return {Decision::Ignore{}};
 }
 
@@ -148,19 +129,17 @@ std::vector<AdvisorDay> merging(std::vector<AdvisorDay> days, std::vector<Adviso
     const size_t n = stored + days.size();
     auto at = [&](size_t i) -> AdvisorDay& { return i < stored ? into[i] : days[i - stored]; };
 
-    // Dates are outside text: equal when canonically equivalent, ordered by scalar
-    // values. Plain ASCII keys (every real day) need no normalising.
+    // Dates are phone text: equal when canonically equivalent, ordered by scalar
+    // values.
     std::vector<QString> keys;
     keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const QString& date = at(i).date;
-        keys.push_back(isAscii(date) ? date : nfc(date));
-    }
+    for (size_t i = 0; i < n; ++i)
+        keys.push_back(textKey(at(i).date));
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [&keys](size_t a, size_t b) { return codePointLess(keys[a], keys[b]); });
+                     [&keys](size_t a, size_t b) { return textLess(keys[a], keys[b]); });
 
     std::vector<AdvisorDay> out;
     out.reserve(n);
@@ -171,10 +150,10 @@ std::vector<AdvisorDay> merging(std::vector<AdvisorDay> days, std::vector<Adviso
     return out;
 }
 
-Entries keepingHistory(Entries incoming, const Entries& previous) {
+PhoneLibrary keepingHistory(PhoneLibrary incoming, const PhoneLibrary& previous) {
     if (incoming.contains(kHistoryKey)) return incoming;
-    const auto it = previous.constFind(kHistoryKey);
-    if (it != previous.constEnd()) incoming.insert(kHistoryKey, it.value());
+    const auto it = previous.find(kHistoryKey);
+    if (it != previous.end()) incoming.insert_or_assign(kHistoryKey, it->second);
     return incoming;
 }
 

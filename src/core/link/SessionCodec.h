@@ -2,10 +2,10 @@
 
 #include "common/Result.h"
 #include "link/Corpus.h"
+#include "link/PhoneLibrary.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -15,9 +15,6 @@
 // The phone's line protocol: one JSON object per line in each direction. Pure
 // functions over values; the session state lives in the listener.
 namespace vitrel::SessionCodec {
-
-// A phone library: storage key to that key's JSON text.
-using Entries = QMap<QString, QString>;
 
 // The storage key of the phone's day history, which may travel apart from the
 // other entries.
@@ -32,7 +29,7 @@ struct Incoming {
     std::optional<QString> code;
     std::optional<QString> profile;
     std::optional<std::vector<AdvisorDay>> days;
-    std::optional<Entries> entries;
+    std::optional<PhoneLibrary> entries;
     std::optional<QString> history;
     std::optional<bool> receive;
 
@@ -42,7 +39,7 @@ struct Incoming {
 
     // The entries with "history" folded in under the history key (it wins over
     // an entry of that key); without "history", the entries as sent.
-    std::optional<Entries> library() const;
+    std::optional<PhoneLibrary> library() const;
 
     bool operator==(const Incoming&) const = default;
 };
@@ -52,16 +49,16 @@ struct Decision {
     struct Replace {
         QString profile;
         std::vector<AdvisorDay> days;
-        std::optional<Entries> entries;
+        std::optional<PhoneLibrary> entries;
         bool operator==(const Replace&) const = default;
     };
     struct Merge {
         std::vector<AdvisorDay> days;
-        std::optional<Entries> entries;
+        std::optional<PhoneLibrary> entries;
         bool operator==(const Merge&) const = default;
     };
     struct Library {
-        Entries entries;
+        PhoneLibrary entries;
         bool operator==(const Library&) const = default;
     };
     struct HelloOk {
@@ -93,7 +90,7 @@ Decision decide(Incoming incoming, const QString& expectedCode, bool authenticat
 std::vector<AdvisorDay> merging(std::vector<AdvisorDay> days, std::vector<AdvisorDay> into);
 
 // New library entries to store: a send without the history keeps the previous one.
-Entries keepingHistory(Entries incoming, const Entries& previous);
+PhoneLibrary keepingHistory(PhoneLibrary incoming, const PhoneLibrary& previous);
 
 // Why one line is not a phone message ("unknown" when it is one).
 QString failure(QByteArrayView line);

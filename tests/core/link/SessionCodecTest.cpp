@@ -72,28 +72,30 @@ TEST(SessionCodec, CorpusAndDaysCarryTheirDaysAndLibrary) {
         incoming(R"({"type":"corpus","profile":"p","days":[{"date":"2026-03-01","steps":5},{"steps":1},7,
                           {"date":"2026-03-02","steps":"6"}],"history":"[]","receive":"yes"})"),
         code, true);
-    const Entries history{{kHistoryKey, QStringLiteral("[]")}};
+    const PhoneLibrary history{{kHistoryKey, QStringLiteral("[]")}};
     EXPECT_EQ(full, (Decision{Decision::Replace{
                         QStringLiteral("p"), {day("2026-03-01", 5), day("2026-03-02", 6)}, history}}));
 
     // "profile" does not count for "days".
     const Decision merge =
         decide(incoming(R"({"type":"days","profile":"p","entries":{"a":"1"}})"), code, true);
-    EXPECT_EQ(merge, (Decision{Decision::Merge{{}, Entries{{QStringLiteral("a"), QStringLiteral("1")}}}}));
+    EXPECT_EQ(merge,
+              (Decision{Decision::Merge{{}, PhoneLibrary{{QStringLiteral("a"), QStringLiteral("1")}}}}));
 }
 
 TEST(SessionCodec, LibraryViewFoldsTheHistoryIn) {
     struct Case {
         const char* line;
-        std::optional<Entries> want;
+        std::optional<PhoneLibrary> want;
     };
     const QString a = QStringLiteral("@health/summaries_v8");
     const Case cases[] = {
         {R"({"type":"library"})", std::nullopt},
-        {R"({"type":"library","history":"[1]"})", Entries{{kHistoryKey, QStringLiteral("[1]")}}},
+        {R"({"type":"library","history":"[1]"})", PhoneLibrary{{kHistoryKey, QStringLiteral("[1]")}}},
         {R"({"type":"library","entries":{"@history/daily_v1":"old","@health/summaries_v8":"{}"},"history":"new"})",
-         Entries{{kHistoryKey, QStringLiteral("new")}, {a, QStringLiteral("{}")}}},
-        {R"({"type":"library","entries":{"@health/summaries_v8":"{}"}})", Entries{{a, QStringLiteral("{}")}}},
+         PhoneLibrary{{kHistoryKey, QStringLiteral("new")}, {a, QStringLiteral("{}")}}},
+        {R"({"type":"library","entries":{"@health/summaries_v8":"{}"}})",
+         PhoneLibrary{{a, QStringLiteral("{}")}}},
         // A map is read whole or not at all.
         {R"({"type":"library","entries":{"@health/summaries_v8":"{}","x":5}})", std::nullopt},
         {R"({"type":"library","entries":{"x":null}})", std::nullopt},
@@ -178,7 +180,7 @@ TEST(SessionCodec, MergingKeepsOneDayPerDateInDateOrder) {
 TEST(SessionCodec, KeepingHistoryNeverLosesTheStoredHistory) {
     const QString a = QStringLiteral("a");
     struct Case {
-        Entries incoming, previous, want;
+        PhoneLibrary incoming, previous, want;
     };
     const Case cases[] = {
         {{{a, "1"}}, {{kHistoryKey, "old"}, {a, "0"}}, {{a, "1"}, {kHistoryKey, "old"}}},
