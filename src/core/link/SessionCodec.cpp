@@ -43,14 +43,7 @@ std::optional<QString> codeOf(const QJsonObject& o) {
 std::optional<std::vector<AdvisorDay>> daysOf(const QJsonObject& o) {
     const QJsonValue v = o.value(QLatin1StringView("days"));
     if (!v.isArray()) return std::nullopt;
-    const QJsonArray array = v.toArray();
-    std::vector<AdvisorDay> days;
-    days.reserve(size_t(array.size()));
-    for (const QJsonValue& element : array) {
-        auto day = AdvisorDay::fromJson(element);
-        if (day) days.push_back(std::move(day).value());
-    }
-    return days;
+    return lossyList<AdvisorDay>(v.toArray(), &AdvisorDay::fromJson);
 }
 
 // All or nothing: one value that is not a text makes the whole map absent.

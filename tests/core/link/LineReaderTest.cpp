@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,6 +14,18 @@
 using namespace vitrel;
 
 namespace {
+
+// Runs the event loop until `done` holds, without the fixed naps of
+// QTest::qWaitFor, so that 64 MiB cross the loopback quickly.
+template <typename Predicate> bool spinUntil(Predicate done, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
 
 // A loopback connection: the test writes on `peer`, the reader reads `accepted`.
 struct Connection {
@@ -25,7 +39,7 @@ struct Connection {
     Connection() {
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000));
+        EXPECT_TRUE(spinUntil([&] { return server.hasPendingConnections(); }));
         accepted = server.nextPendingConnection();
         reader = std::make_unique<LineReader>(accepted.data());
         QObject::connect(reader.get(), &LineReader::lineEvent,
@@ -39,7 +53,7 @@ struct Connection {
         peer.flush();
     }
     bool waitForEvents(size_t n) {
-        return QTest::qWaitFor([&] { return events.size() >= n; }, 10000);
+        return spinUntil([&] { return events.size() >= n; });
     }
 };
 
@@ -59,7 +73,7 @@ TEST(LineReader, DeliversLinesInOrderAndDropsTheUnterminatedRestAtClose) {
     c.send("llo\"}\r\n{\"type\":\"days\"}\n{\"type\":\"lib");
     ASSERT_TRUE(c.waitForEvents(2));
     c.peer.disconnectFromHost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.finished > 0; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return c.finished > 0; }));
     QTest::qWait(20);
     EXPECT_EQ(c.events, (std::vector<LineEvent>{{LineEvent::Message{typed("hello")}},
                                                 {LineEvent::Message{typed("days")}}}));
@@ -71,7 +85,7 @@ TEST(LineReader, LinesSentJustBeforeClosingStillArrive) {
     Connection c;
     c.send("{\"type\":\"days\"}\n");
     c.peer.disconnectFromHost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.finished > 0; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return c.finished > 0; }));
     EXPECT_EQ(c.events, (std::vector<LineEvent>{{LineEvent::Message{typed("days")}}}));
 }
 
