@@ -127,7 +127,7 @@ cmd_fuzz() {
   cmake --build build-fuzz -j"$(jobs)"
   local t work
   for t in build-fuzz/fuzz_*; do
-    [ -x "$t" ] || continue
+    [ -f "$t" ] && [ -x "$t" ] || continue   # skip the AUTOMOC folders
     work=$(mktemp -d)
     cp -r "fuzz/corpus/$(basename "$t")/." "$work/" 2>/dev/null || true
     echo "Fuzzing $(basename "$t") for ${seconds}s"
