@@ -1,6 +1,7 @@
 // Decoding a phone's "corpus" line of three years of days with every measure,
 // and merging its days into three years of stored days, beside a plain
 // QJsonDocument parse of the same bytes. Throughput in bytes per second.
+#include "BenchData.h"
 #include "link/LineBuffer.h"
 #include "link/SessionCodec.h"
 
@@ -15,42 +16,7 @@ using namespace vitrel;
 
 namespace {
 
-constexpr int kDays = 3 * 365 + 1;
-
-AdvisorDay fullDay(const QDate& date, int i) {
-    AdvisorDay d;
-    d.date = date.toString(QStringLiteral("yyyy-MM-dd"));
-    d.sleepHours = 6.5 + (i % 7) * 0.25;
-    d.deepMinutes = 50 + i % 20;
-    d.remMinutes = 90 + i % 30;
-    d.coreMinutes = 210 + i % 40;
-    d.awakeMinutes = 10 + i % 15;
-    d.hrv = 40.0 + (i % 13) * 1.7;
-    d.restingHeartRate = 52.0 + (i % 9) * 0.5;
-    d.heartRate = 68.0 + (i % 11) * 0.9;
-    d.steps = 4000 + (i * 37) % 9000;
-    d.pushes = i % 2;
-    d.activeEnergy = 350.0 + (i % 17) * 21.3;
-    d.workouts = std::vector<AdvisorWorkout>{{QStringLiteral("Running"), 30 + i % 20},
-                                             {QStringLiteral("Strength"), 45}};
-    d.weight = 72.0 + (i % 10) * 0.1;
-    d.bmi = 22.9 + (i % 10) * 0.03;
-    d.bodyFat = 17.5 + (i % 8) * 0.2;
-    d.bloodPressure = QStringLiteral("118/76");
-    d.spo2 = 97.0 + (i % 3);
-    d.temperature = 36.4 + (i % 5) * 0.1;
-    d.vo2 = 48.0 + (i % 6) * 0.3;
-    d.nutrition = AdvisorNutrition{2100.0 + (i % 9) * 55.0, 110.0 + (i % 7) * 4.0};
-    return d;
-}
-
-std::vector<AdvisorDay> years(const QDate& last) {
-    std::vector<AdvisorDay> days;
-    days.reserve(kDays);
-    for (int i = 0; i < kDays; ++i)
-        days.push_back(fullDay(last.addDays(i - kDays + 1), i));
-    return days;
-}
+using bench::years;
 
 struct Fixture {
     QByteArray line;                // the "corpus" message, without its line feed
