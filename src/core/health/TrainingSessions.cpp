@@ -1,0 +1,292 @@
+#include "health/TrainingSessions.h"
+
+#include "common/Json.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+#include "health/HealthBoard.h"
+#include "health/J.h"
+#include "health/TextOrder.h"
+
+#include <QJsonArray>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace vitrel {
+
+QString TrainingSession::monthKey() const {
+    return graphemePrefix(date, 7);
+}
+
+namespace TrainingSessions {
+
+namespace {
+
+std::optional<QString> text(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString()) return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QString> nonEmptyText(const QJsonObject& o, const char* key) {
+    auto t = text(o, key);
+    if (!t || t->isEmpty()) return std::nullopt;
+    return t;
+}
+
+// An array whose members are all objects; arrays of objects are read all or nothing.
+std::optional<QJsonArray> objects(const QJsonValue& v) {
+    if (!v.isArray()) return std::nullopt;
+    QJsonArray a = v.toArray();
+    for (const QJsonValue& e : a)
+        if (!e.isObject()) return std::nullopt;
+    return a;
+}
+
+std::optional<QString> libraryText(const PhoneLibrary& library, const QString& key) {
+    const auto it = library.find(key);
+    if (it == library.end()) return std::nullopt;
+    return it->second;
+}
+
+QStringList textList(const QJsonValue& v) {
+    if (!v.isArray()) return {};
+    QStringList out;
+    for (const QJsonValue& e : v.toArray()) {
+        if (!e.isString()) return {};
+        out << e.toString();
+    }
+    return out;
+}
+
+std::vector<double> sparkTimes(const QJsonValue& v) {
+    const auto points = objects(v);
+    if (!points) return {};
+    std::vector<double> out;
+    for (const QJsonValue& p : *points) {
+        const QJsonObject o = p.toObject();
+        const auto value = HealthBoard::num(o.value(QStringLiteral("v")));
+        const auto t = HealthBoard::num(o.value(QStringLiteral("t")));
+        if (value && t) out.push_back(*t);
+    }
+    return out;
+}
+
+std::optional<TrainingSession> fromEvent(const QJsonObject& event,
+                                         const std::map<QString, QJsonObject>& derived) {
+    if (event.value(QStringLiteral("kind")) != QJsonValue(QStringLiteral("workout"))) return std::nullopt;
+    const auto id = nonEmptyText(event, "id");
+    if (!id) return std::nullopt;
+    const QString ts = text(event, "timestamp").value_or(QString());
+    const auto found = derived.find(textKey(*id));
+    const QJsonObject summary = found == derived.end() ? QJsonObject() : found->second;
+
+    TrainingSession s;
+    s.id = *id;
+    if (const auto at = J::instant(ts))
+        s.date = J::dayKey(*at);
+    else
+        s.date = graphemePrefix(ts, 10);
+    s.clock = HealthBoard::clock(ts);
+    s.name = workoutName(event);
+
+    s.minutes = HealthBoard::integer(event.value(QStringLiteral("durationMinutes"))).value_or(0);
+    const QJsonValue indoor = event.value(QStringLiteral("indoor"));
+    if (indoor.isBool()) s.indoor = indoor.toBool();
+    s.notes = nonEmptyText(event, "notes");
+    s.rpe = HealthBoard::integer(event.value(QStringLiteral("rpe")));
+    s.tags = textList(event.value(QStringLiteral("tags")));
+    s.fromHealth = event.value(QStringLiteral("source")) == QJsonValue(QStringLiteral("healthkit"));
+
+    s.avgHr = HealthBoard::integer(summary.value(QStringLiteral("avgHr")));
+    s.maxHr = HealthBoard::integer(summary.value(QStringLiteral("maxHr")));
+    s.activeKcal = HealthBoard::integer(summary.value(QStringLiteral("activeKcal")));
+    s.load = HealthBoard::num(summary.value(QStringLiteral("load")));
+    s.highIntensityMinutes = HealthBoard::num(summary.value(QStringLiteral("highIntensityMinutes")));
+    if (const auto metres = HealthBoard::num(summary.value(QStringLiteral("distanceMetres"))))
+        s.distanceKm = *metres / 1000;
+    s.zoneMinutes = ints(summary.value(QStringLiteral("zoneMinutes")));
+    const QJsonValue spark = summary.value(QStringLiteral("spark"));
+    s.spark = sparkline(spark);
+    s.sparkMinutes = sparkTimes(spark);
+    const QJsonValue hrr = summary.value(QStringLiteral("hrr"));
+    s.recoveryDrop = HealthBoard::hrr(hrr);
+    if (hrr.isObject()) s.hrrReason = text(hrr.toObject(), "reason");
+    const QJsonValue estimated = summary.value(QStringLiteral("loadEstimated"));
+    s.loadEstimated = estimated.isBool() && estimated.toBool();
+    return s;
+}
+
+std::vector<TrainingSession> fromEvents(const PhoneLibrary& library) {
+    const auto eventsText = libraryText(library, eventsKey);
+    if (!eventsText) return {};
+    const auto parsed = json::parse(eventsText->toUtf8());
+    if (!parsed) return {};
+    const auto events = objects(*parsed);
+    if (!events) return {};
+    const auto derived = derivedSummaries(libraryText(library, workoutsKey), QStringLiteral("summaries"));
+    std::vector<TrainingSession> out;
+    for (const QJsonValue& e : *events)
+        if (auto s = fromEvent(e.toObject(), derived)) out.push_back(std::move(*s));
+    return out;
+}
+
+std::vector<TrainingSession> fromRows(const std::vector<DayRow>& rows) {
+    std::vector<TrainingSession> out;
+    for (const DayRow& row : rows) {
+        const auto workouts = objects(row.value(QStringLiteral("workouts")));
+        if (!workouts) continue;
+        const QString date = text(row, "date").value_or(QString());
+        qsizetype n = 0;
+        for (const QJsonValue& v : *workouts) {
+            const QJsonObject w = v.toObject();
+            TrainingSession s;
+            s.id = date + u'#' + QString::number(n++);
+            s.date = date;
+            s.clock = HealthBoard::clock(text(w, "startTime").value_or(QString()));
+            s.name = title(text(w, "type").value_or(QString()));
+            s.minutes = HealthBoard::integer(w.value(QStringLiteral("durationMinutes"))).value_or(0);
+            s.activeKcal = HealthBoard::integer(w.value(QStringLiteral("activeEnergyKcal")));
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+std::vector<TrainingSession> fromCorpus(const AdvisorCorpus& corpus) {
+    std::vector<TrainingSession> out;
+    for (const AdvisorDay& day : corpus.days) {
+        if (!day.workouts) continue;
+        qsizetype n = 0;
+        for (const AdvisorWorkout& w : *day.workouts) {
+            TrainingSession s;
+            s.id = day.date + u'#' + QString::number(n++) + u'#' + w.type;
+            s.date = day.date;
+            s.name = title(w.type);
+            s.minutes = w.minutes;
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+void newestFirst(std::vector<TrainingSession>& sessions, bool byClock) {
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [byClock](const TrainingSession& a, const TrainingSession& b) {
+                         if (!textEqual(a.date, b.date)) return textLess(b.date, a.date);
+                         return byClock && textLess(b.clock, a.clock);
+                     });
+}
+
+// A user-perceived character that reads as upper case: a single scalar of the
+// Uppercase property, or a cased character that upper-casing leaves unchanged.
+bool isUpperCase(const QString& g) {
+    const QList<uint> scalars = g.toUcs4();
+    if (scalars.size() == 1) {
+        const char32_t c = scalars.front();
+        const bool otherUppercase = (c >= 0x2160 && c <= 0x216F) || (c >= 0x24B6 && c <= 0x24CF) ||
+                                    (c >= 0x1F130 && c <= 0x1F149) || (c >= 0x1F150 && c <= 0x1F169) ||
+                                    (c >= 0x1F170 && c <= 0x1F189);
+        if (QChar::isUpper(c) || otherUppercase) return true;
+    }
+    const QString upper = g.toUpper();
+    const bool cased = upper != g || g.toLower() != g;
+    return cased && nfc(upper) == nfc(g);
+}
+
+QStringList graphemes(const QString& s) {
+    QStringList out;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    qsizetype from = 0;
+    while (f.toNextBoundary() != -1) {
+        out << s.mid(from, f.position() - from);
+        from = f.position();
+    }
+    return out;
+}
+
+} // namespace
+
+std::map<QString, QJsonObject> derivedSummaries(const std::optional<QString>& text, const QString& member) {
+    if (!text) return {};
+    const auto top = json::parse(text->toUtf8());
+    if (!top || !top->isObject()) return {};
+    const QJsonValue inner = top->toObject().value(member);
+    if (!inner.isObject()) return {};
+    std::map<QString, QJsonObject> out;
+    const QJsonObject o = inner.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it.value().isObject()) out[textKey(it.key())] = it.value().toObject();
+    return out;
+}
+
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                                  const std::vector<DayRow>& rows) {
+    auto sessions = fromEvents(library);
+    if (sessions.empty()) sessions = fromRows(rows);
+    if (!sessions.empty()) {
+        newestFirst(sessions, true);
+        return sessions;
+    }
+    sessions = fromCorpus(corpus);
+    newestFirst(sessions, false);
+    return sessions;
+}
+
+QString workoutName(const QJsonObject& event) {
+    if (const auto custom = nonEmptyText(event, "customName")) return *custom;
+    const auto subtype = text(event, "subtype");
+    if (subtype && *subtype == u"custom") {
+        if (const auto activity = nonEmptyText(event, "activityType")) return spaced(*activity);
+    }
+    return title(subtype.value_or(QString()));
+}
+
+QString title(const QString& type) {
+    static const std::map<QString, QString> names{
+        {QStringLiteral("hiit"), QStringLiteral("HIIT")},
+        {QStringLiteral("running"), QStringLiteral("Running")},
+        {QStringLiteral("cycling"), QStringLiteral("Cycling")},
+        {QStringLiteral("strength"), QStringLiteral("Strength")},
+        {QStringLiteral("yoga"), QStringLiteral("Yoga")},
+        {QStringLiteral("swimming"), QStringLiteral("Swimming")},
+        {QStringLiteral("walking"), QStringLiteral("Walking")},
+        {QStringLiteral("rowing"), QStringLiteral("Rowing")},
+        {QStringLiteral("boxing"), QStringLiteral("Boxing")},
+        {QString(), QStringLiteral("Workout")},
+    };
+    const auto it = names.find(type);
+    if (it != names.end()) return it->second;
+    return firstUpper(type);
+}
+
+QString spaced(const QString& camelCase) {
+    QString out;
+    for (const QString& g : graphemes(camelCase)) {
+        if (!out.isEmpty() && isUpperCase(g)) out += u' ';
+        out += g;
+    }
+    if (out.isEmpty()) return camelCase;
+    return firstUpper(out);
+}
+
+std::vector<qint64> ints(const QJsonValue& value) {
+    if (!value.isArray()) return {};
+    std::vector<qint64> out;
+    for (const QJsonValue& v : value.toArray())
+        if (const auto n = HealthBoard::integer(v)) out.push_back(*n);
+    return out;
+}
+
+std::vector<double> sparkline(const QJsonValue& value) {
+    const auto points = objects(value);
+    if (!points) return {};
+    std::vector<double> out;
+    for (const QJsonValue& p : *points)
+        if (const auto v = HealthBoard::num(p.toObject().value(QStringLiteral("v")))) out.push_back(*v);
+    return out;
+}
+
+} // namespace TrainingSessions
+
+} // namespace vitrel
