@@ -12,15 +12,6 @@ namespace vitrel::HealthRows {
 
 namespace {
 
-// True when the value is an array holding only objects.
-bool isObjectArray(const QJsonValue& value) {
-    if (!value.isArray()) return false;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue& v : array)
-        if (!v.isObject()) return false;
-    return true;
-}
-
 QJsonValue parsed(const PhoneLibrary& library, const QString& key) {
     const auto it = library.find(key);
     if (it == library.end()) return QJsonValue(QJsonValue::Undefined);
@@ -39,9 +30,9 @@ std::vector<DayRow> daily(const QJsonValue& history, const QJsonValue& summaries
     // Every element of each date, in the order written.
     std::map<QString, std::vector<QJsonObject>, TextLess> byDate;
     for (const QJsonValue* source : {&history, &summaries}) {
-        if (!isObjectArray(*source)) continue;
-        const QJsonArray array = source->toArray();
-        for (const QJsonValue& v : array) {
+        const auto array = json::objectArray(*source);
+        if (!array) continue;
+        for (const QJsonValue& v : *array) {
             QJsonObject element = v.toObject();
             const QJsonValue date = element.value(QLatin1String("date"));
             if (!date.isString()) continue;

@@ -84,11 +84,7 @@ QString stringOf(const QJsonObject& o, const char* key) {
 } // namespace
 
 QJsonArray objectArray(const QJsonValue& value) {
-    if (!value.isArray()) return {};
-    QJsonArray array = value.toArray();
-    for (const QJsonValue& v : array)
-        if (!v.isObject()) return {};
-    return array;
+    return json::objectArray(value).value_or(QJsonArray());
 }
 
 std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted) {

@@ -35,13 +35,9 @@ std::optional<QString> nonEmptyText(const QJsonObject& o, const char* key) {
     return t;
 }
 
-// An array whose members are all objects; arrays of objects are read all or nothing.
+// Arrays of objects are read all or nothing.
 std::optional<QJsonArray> objects(const QJsonValue& v) {
-    if (!v.isArray()) return std::nullopt;
-    QJsonArray a = v.toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
-    return a;
+    return json::objectArray(v);
 }
 
 QStringList textList(const QJsonValue& v) {
