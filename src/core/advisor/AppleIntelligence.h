@@ -1,0 +1,32 @@
+#pragma once
+
+#include "advisor/AdvisorError.h"
+#include "advisor/AdvisorRequest.h"
+#include "advisor/OnDeviceModel.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace vitrel::AppleIntelligence {
+
+// Why the on-device model cannot run now; absent when it can.
+std::optional<QString> unavailableReason(const OnDeviceModel& model);
+
+// A plain request: `system` as the session's instructions, `user` as the prompt;
+// the reply trimmed. Nothing else of the request plays a part.
+QCoro::Task<AdvisorResult<QString>> complete(AdvisorRequest request, std::shared_ptr<OnDeviceModel> model);
+
+// A report request with the narrow form's schema in `format`: the generated
+// content's JSON text.
+QCoro::Task<AdvisorResult<QString>> completeNarrow(AdvisorRequest request,
+                                                   std::shared_ptr<OnDeviceModel> model);
+
+// A full report request: the generated report document's JSON text.
+QCoro::Task<AdvisorResult<QString>> completeReport(AdvisorRequest request,
+                                                   std::shared_ptr<OnDeviceModel> model);
+
+} // namespace vitrel::AppleIntelligence

@@ -1,0 +1,267 @@
+#include "home/Findings.h"
+
+#include "common/Text.h"
+#include "home/FindingsRead.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace vitrel::Findings {
+
+namespace {
+
+const QString kNights = QStringLiteral("nights");
+
+// The recovery components the phone scores, in the order ties are settled:
+// of two parts with the same lowest value, the earlier one here is named.
+const std::array<std::pair<const char*, const char*>, 6> kRecoveryPart{{
+    {"hrv", "HRV"},
+    {"rhr", "resting heart rate"},
+    {"sleep", "sleep"},
+    {"sleepQuality", "sleep quality"},
+    {"hrvTrend", "HRV trend"},
+    {"spo2", "blood oxygen"},
+}};
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return sum / double(values.size());
+}
+
+struct Part {
+    QString name;
+    double value = 0;
+};
+
+std::optional<Part> weakestPart(const QJsonValue& components) {
+    if (!components.isObject()) return std::nullopt;
+    const QJsonObject parts = components.toObject();
+    std::optional<Part> weakest;
+    for (const auto& [key, name] : kRecoveryPart) {
+        const auto v = number(parts.value(QLatin1String(key)));
+        if (v && (!weakest || *v < weakest->value)) weakest = Part{QString::fromLatin1(name), *v};
+    }
+    return weakest;
+}
+
+} // namespace
+
+std::optional<Finding> recovery(const std::optional<QString>& json, const QString& today) {
+    const auto top = parseJson(json);
+    if (!top || !top->isObject()) return std::nullopt;
+    const QJsonObject entries = top->toObject();
+    std::vector<QString> keys;
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (atOrBefore(it.key(), today)) keys.push_back(it.key());
+    if (keys.empty()) return std::nullopt;
+    sortKeys(keys);
+    const QString latest = keys.back();
+    const QJsonValue entryValue = entries.value(latest);
+    if (!entryValue.isObject()) return std::nullopt;
+    const QJsonObject entry = entryValue.toObject();
+    const auto score = number(entry.value(QStringLiteral("score")));
+    if (!score) return std::nullopt;
+    const QString label = text(entry, QStringLiteral("label")).value_or(QString());
+
+    std::vector<double> earlier;
+    const size_t before = keys.size() - 1;
+    for (size_t i = before > 30 ? before - 30 : 0; i < before; ++i) {
+        const QJsonValue e = entries.value(keys[i]);
+        if (!e.isObject()) continue;
+        if (auto s = number(e.toObject().value(QStringLiteral("score")))) earlier.push_back(*s);
+    }
+    const std::optional<double> usual =
+        earlier.size() >= 7 ? std::optional<double>(mean(earlier)) : std::nullopt;
+    const std::optional<Part> weakest = weakestPart(entry.value(QStringLiteral("components")));
+    const bool below = usual && *score < *usual - 8;
+
+    Writer w;
+    const QString scoreText = w.whole(*score);
+    const QString usualText = usual ? w.whole(*usual) : QString();
+    const QString partText = weakest ? w.whole(weakest->value) : QString();
+    if (!w.ok()) return std::nullopt;
+
+    Finding f;
+    f.id = QStringLiteral("recovery");
+    f.area = QStringLiteral("Recovery");
+    f.line = QStringLiteral("Recovery ") + latest + QStringLiteral(": ") + scoreText;
+    if (!label.isEmpty()) f.line += QStringLiteral(" (") + label + QStringLiteral(")");
+    if (usual) f.line += QStringLiteral(", usual ") + usualText;
+    if (weakest)
+        f.line +=
+            QStringLiteral(". Weakest part: ") + weakest->name + u' ' + partText + QStringLiteral("/100");
+    f.line += u'.';
+
+    f.text = scoreText;
+    if (!label.isEmpty()) f.text += QStringLiteral(", ") + label.toLower();
+    if (usual)
+        f.text += (below ? QStringLiteral(", below your usual ") : QStringLiteral(", usual ")) + usualText;
+    f.text += u'.';
+    if (below && weakest) f.text += u' ' + firstUpper(weakest->name) + QStringLiteral(" is the low part.");
+
+    f.severity = *score < 40 ? Finding::Severity::watch
+                 : below     ? Finding::Severity::notice
+                             : Finding::Severity::info;
+    f.question = below ? QStringLiteral("What pulled my Recovery down?")
+                       : QStringLiteral("What is helping my Recovery?");
+    f.signature = latest + u':' + scoreText;
+    return f;
+}
+
+namespace {
+
+struct HrvNight {
+    QString date;
+    double ms = 0;
+};
+
+std::vector<HrvNight> hrvNights(const QJsonValue& top, const QString& today) {
+    std::vector<HrvNight> out;
+    if (!top.isObject()) return out;
+    const auto nights = arrayOfObjects(top.toObject().value(kNights));
+    if (!nights) return out;
+    for (const QJsonValue& v : *nights) {
+        const QJsonObject o = v.toObject();
+        const auto date = text(o, QStringLiteral("date"));
+        const auto ms = number(o.value(QStringLiteral("hrvMs")));
+        if (!date || !ms || !atOrBefore(*date, today)) continue;
+        out.push_back({*date, *ms});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const HrvNight& a, const HrvNight& b) { return keyLess(a.date, b.date); });
+    return out;
+}
+
+} // namespace
+
+std::optional<Finding> hrvStatus(const std::optional<QString>& json, const QString& today) {
+    const auto top = parseJson(json);
+    if (!top) return std::nullopt;
+    const std::vector<HrvNight> nights = hrvNights(*top, today);
+    if (nights.empty()) return std::nullopt;
+    const QString last = nights.back().date;
+    const QString weekStart = shift(last, -6);
+    const QString usualEnd = shift(weekStart, -1);
+    const QString usualStart = shift(usualEnd, -59);
+    std::vector<double> week, usual;
+    for (const HrvNight& n : nights) {
+        if (!keyLess(n.date, weekStart)) week.push_back(n.ms);
+        if (!keyLess(n.date, usualStart) && !keyLess(usualEnd, n.date)) usual.push_back(n.ms);
+    }
+    if (week.size() < 3 || usual.size() < 21) return std::nullopt;
+
+    const double m = *median(usual);
+    std::vector<double> deviations;
+    deviations.reserve(usual.size());
+    for (double v : usual)
+        deviations.push_back(std::fabs(v - m));
+    const double s = std::max(0.05 * m, 1.4826 * *median(deviations));
+    const double low = m - 3 * s;
+    const double high = m + 3 * s;
+    double sum = 0;
+    for (double v : week)
+        sum += std::min(std::max(v, low), high);
+    const double mean7 = sum / double(week.size());
+
+    QString status;
+    Finding::Severity severity = Finding::Severity::notice;
+    if (mean7 > m + s) {
+        status = QStringLiteral("unbalanced, high");
+    } else if (mean7 < m - 2 * s) {
+        status = QStringLiteral("low");
+        severity = Finding::Severity::watch;
+    } else if (mean7 < m - s) {
+        status = QStringLiteral("unbalanced, low");
+    } else {
+        status = QStringLiteral("balanced");
+        severity = Finding::Severity::info;
+    }
+    const bool balanced = severity == Finding::Severity::info;
+    const bool above = mean7 >= m - s;
+
+    Writer w;
+    const QString meanText = w.whole(mean7);
+    const QString range = w.whole(m - s) + u'\u2013' + w.whole(m + s);
+    if (!w.ok()) return std::nullopt;
+
+    Finding f;
+    f.id = QStringLiteral("hrv");
+    f.area = QStringLiteral("HRV");
+    f.line = QStringLiteral("HRV status: ") + status + QStringLiteral(" (7-night ") + meanText +
+             QStringLiteral(" ms, normal ") + range + QStringLiteral(").");
+    f.text = balanced
+                 ? QStringLiteral("HRV is inside your usual range (") + meanText +
+                       QStringLiteral(" ms over 7 nights).")
+                 : QStringLiteral("HRV is ") + (above ? QStringLiteral("above") : QStringLiteral("below")) +
+                       QStringLiteral(" your usual range: ") + meanText +
+                       QStringLiteral(" ms over 7 nights, usual ") + range + u'.';
+    f.severity = severity;
+    f.question = balanced ? QStringLiteral("How is my HRV trending?")
+                          : QStringLiteral("Why is my HRV ") +
+                                (above ? QStringLiteral("higher") : QStringLiteral("lower")) +
+                                QStringLiteral(" than usual?");
+    f.signature = last + u':' + status;
+    return f;
+}
+
+std::optional<Finding> lastNight(const std::optional<QString>& json, const QString& today) {
+    const auto top = parseJson(json);
+    if (!top || !top->isObject()) return std::nullopt;
+    const QJsonValue nightsValue = top->toObject().value(kNights);
+    if (!nightsValue.isObject()) return std::nullopt;
+    const QJsonObject nights = nightsValue.toObject();
+    std::vector<std::pair<QString, double>> slept;
+    for (auto it = nights.begin(); it != nights.end(); ++it) {
+        if (!atOrBefore(it.key(), today) || !it.value().isObject()) continue;
+        const auto asleep = number(it.value().toObject().value(QStringLiteral("asleepMinutes")));
+        if (asleep && *asleep > 0) slept.emplace_back(it.key(), *asleep / 60);
+    }
+    std::stable_sort(slept.begin(), slept.end(),
+                     [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
+    if (slept.empty()) return std::nullopt;
+    const auto [date, h] = slept.back();
+
+    std::vector<double> earlier;
+    const size_t before = slept.size() - 1;
+    for (size_t i = before > 14 ? before - 14 : 0; i < before; ++i)
+        earlier.push_back(slept[i].second);
+    std::sort(earlier.begin(), earlier.end());
+    double need = 7.0;
+    if (earlier.size() >= 5) {
+        // The index lies within the list: at most 10 of 14.
+        const auto index = size_t(std::round(double(earlier.size() - 1) * 0.75));
+        need = std::max(earlier[index], 7.0);
+    }
+    const double gap = need - h;
+
+    Writer w;
+    const QString asleepText = w.hours(h);
+    const QString needText = w.hours(need);
+    const QString gapText = gap > 0.25 ? w.minutes(gap) : QString();
+    const QString minutesAsleep = w.whole(h * 60);
+    if (!w.ok()) return std::nullopt;
+
+    Finding f;
+    f.id = QStringLiteral("night");
+    f.area = QStringLiteral("Sleep");
+    f.line = QStringLiteral("Last night (") + date + QStringLiteral("): ") + asleepText +
+             QStringLiteral(" asleep, need ") + needText + u'.';
+    if (gap <= 0)
+        f.text = asleepText + QStringLiteral(" last night, at or above your need of ") + needText + u'.';
+    else if (gap <= 0.25)
+        f.text = asleepText + QStringLiteral(" last night, close to your need of ") + needText + u'.';
+    else
+        f.text = asleepText + QStringLiteral(" last night, ") + gapText +
+                 QStringLiteral(" under your need of ") + needText + u'.';
+    f.question = gap <= 0.25 ? QStringLiteral("What made last night good?")
+                             : QStringLiteral("Why was last night short?");
+    f.severity = gap > 0.5 ? Finding::Severity::notice : Finding::Severity::info;
+    f.signature = date + u':' + minutesAsleep;
+    return f;
+}
+
+} // namespace vitrel::Findings

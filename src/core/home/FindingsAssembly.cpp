@@ -1,0 +1,314 @@
+#include "home/Findings.h"
+
+#include "common/Dates.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+#include "health/TextOrder.h"
+#include "home/FindingsRead.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace vitrel::Findings {
+
+namespace {
+
+const std::array<std::pair<const char*, const char*>, 5> kSignalName{{
+    {"wristTemp", "wrist temperature"},
+    {"rhr", "resting heart rate"},
+    {"hrv", "HRV"},
+    {"resp", "breathing rate"},
+    {"spo2", "blood oxygen"},
+}};
+
+QString signalName(const QString& id) {
+    for (const auto& [key, name] : kSignalName)
+        if (id == QLatin1String(key)) return QString::fromLatin1(name);
+    return id;
+}
+
+struct Signal {
+    QString name;
+    double z = 0;
+    double deviation = 0;
+};
+
+std::vector<Signal> signalsOf(const QJsonObject& result) {
+    std::vector<Signal> out;
+    const auto list = arrayOfObjects(result.value(QStringLiteral("signals")));
+    if (!list) return out;
+    for (const QJsonValue& v : *list) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue available = o.value(QStringLiteral("available"));
+        if (available.isBool() && !available.toBool()) continue;
+        const auto id = text(o, QStringLiteral("id"));
+        const auto z = number(o.value(QStringLiteral("z")));
+        if (!id || !z) continue;
+        out.push_back({signalName(*id), *z, number(o.value(QStringLiteral("deviation"))).value_or(*z)});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Signal& a, const Signal& b) { return std::fabs(a.z) > std::fabs(b.z); });
+    if (out.size() > 2) out.resize(2);
+    return out;
+}
+
+} // namespace
+
+std::optional<Finding> sentinel(const std::optional<QString>& json, const QString& today) {
+    const auto top = parseJson(json);
+    if (!top || !top->isObject()) return std::nullopt;
+    const QJsonObject results = top->toObject();
+    std::vector<QString> keys;
+    for (auto it = results.begin(); it != results.end(); ++it)
+        if (atOrBefore(it.key(), today)) keys.push_back(it.key());
+    if (keys.empty()) return std::nullopt;
+    sortKeys(keys);
+    const QString latest = keys.back();
+    const QJsonValue resultValue = results.value(latest);
+    if (!resultValue.isObject()) return std::nullopt;
+    const QJsonObject result = resultValue.toObject();
+    const auto state = text(result, QStringLiteral("state"));
+    if (!state) return std::nullopt;
+
+    Finding f;
+    f.id = QStringLiteral("sentinel");
+    f.area = QStringLiteral("Body signals");
+    if (*state == QLatin1String("clear")) {
+        f.line = QStringLiteral("Body signals ") + latest + QStringLiteral(": clear.");
+        f.text = QStringLiteral("Body signals are clear.");
+        f.question = QStringLiteral("Are my body signals normal this week?");
+        f.severity = Finding::Severity::info;
+        f.signature = latest + QStringLiteral(":clear");
+        return f;
+    }
+
+    Writer w;
+    const double persistence = std::trunc(number(result.value(QStringLiteral("persistence"))).value_or(0));
+    const QString persist = persistence >= 2
+                                ? QStringLiteral(", ") + w.truncated(persistence) + QStringLiteral(" days")
+                                : QString();
+    const std::vector<Signal> named = signalsOf(result);
+    QStringList forLine, forText;
+    for (const Signal& s : named) {
+        forLine.append(s.name + u' ' + (s.deviation >= 0 ? QStringLiteral("up") : QStringLiteral("down")) +
+                       QStringLiteral(" (z ") + fixed(s.z, 1) + u')');
+        forText.append(s.name + QStringLiteral(" is ") +
+                       (s.deviation < 0 ? QStringLiteral("down") : QStringLiteral("up")));
+    }
+    if (!w.ok()) return std::nullopt;
+
+    f.line = QStringLiteral("Body signals ") + latest + QStringLiteral(": ") + *state + persist;
+    if (!forLine.isEmpty()) f.line += QStringLiteral(". Strongest: ") + forLine.join(QStringLiteral(", "));
+    f.line += u'.';
+    f.text = firstUpper(*state) + persist + u'.';
+    if (!forText.isEmpty()) f.text += u' ' + firstUpper(forText.join(QStringLiteral(", "))) + u'.';
+    f.question = QStringLiteral("Is my body fighting something?");
+    f.severity = Finding::Severity::watch;
+    f.signature = latest + u':' + *state;
+    return f;
+}
+
+namespace {
+
+std::optional<Finding> anomaly(const QJsonObject& item, const QString& date, const QString& metric,
+                               double observed, bool today) {
+    const QString label = text(item, QStringLiteral("label")).value_or(metric);
+    const QString unit = text(item, QStringLiteral("unit")).value_or(QString());
+    const QString direction = text(item, QStringLiteral("direction")).value_or(QString());
+    const auto baseline = number(item.value(QStringLiteral("baselineMean")));
+
+    Writer w;
+    const QString unitSuffix = unit.isEmpty()               ? QString()
+                               : unit == QLatin1String("%") ? QStringLiteral("%")
+                                                            : u' ' + unit;
+    const QString observedText = w.format(observed);
+    const QString baselineText = baseline ? w.format(*baseline) : QString();
+    if (!w.ok()) return std::nullopt;
+    const QString value = observedText + unitSuffix;
+    const QString usual = baseline ? QStringLiteral(", usual ") + baselineText + unitSuffix : QString();
+    const QString word = direction == QLatin1String("low") ? QStringLiteral("low") : QStringLiteral("high");
+    const QString when = today ? QStringLiteral("today") : QStringLiteral("yesterday");
+    const bool same = baseline && baselineText == observedText;
+    const QJsonValue flag = item.value(QStringLiteral("absoluteThresholdTriggered"));
+    const bool atAlertLine = flag.isBool() && flag.toBool();
+
+    Finding f;
+    f.id = QStringLiteral("anomaly.") + metric;
+    f.area = label;
+    if (!same)
+        f.text = label + QStringLiteral(" was ") + word + u' ' + when + QStringLiteral(": ") + value + usual +
+                 u'.';
+    else if (atAlertLine)
+        f.text = label + QStringLiteral(" was ") + value + u' ' + when + QStringLiteral(", at the ") + word +
+                 QStringLiteral(" alert line.");
+    else
+        f.text = label + QStringLiteral(" was slightly ") + word + u' ' + when + QStringLiteral(": ") +
+                 value + u'.';
+    f.line = QStringLiteral("Anomaly ") + date + QStringLiteral(": ") + label + u' ' + direction +
+             QStringLiteral(" at ") + value + usual + u'.';
+    f.question = QStringLiteral("Why was my ") + inSentence(label) + u' ' + word + u'?';
+    f.signature = date + u':' + metric + u':' + observedText;
+    f.severity = Finding::Severity::notice;
+    return f;
+}
+
+} // namespace
+
+std::vector<Finding> anomalies(const std::optional<QString>& json, const QStringList& days) {
+    std::vector<Finding> out;
+    const auto top = parseJson(json);
+    if (!top) return out;
+    const auto items = arrayOfObjects(*top);
+    if (!items) return out;
+    std::set<QString> reported;
+    for (const QJsonValue& v : *items) {
+        const QJsonObject item = v.toObject();
+        const auto date = text(item, QStringLiteral("date"));
+        const auto metric = text(item, QStringLiteral("metricId"));
+        if (!date || !metric || reported.count(textKey(*metric))) continue;
+        const auto listed =
+            std::find_if(days.begin(), days.end(), [&](const QString& d) { return textEqual(d, *date); });
+        if (listed == days.end()) continue;
+        const auto observed = number(item.value(QStringLiteral("observedValue")));
+        if (!observed) continue;
+        reported.insert(textKey(*metric));
+        if (auto f = anomaly(item, *date, *metric, *observed, listed == days.begin()))
+            out.push_back(std::move(*f));
+    }
+    return out;
+}
+
+std::optional<Finding> patterns(const std::optional<QString>& json, bool all) {
+    const auto top = parseJson(json);
+    if (!top || !top->isObject()) return std::nullopt;
+    const auto list = arrayOfObjects(top->toObject().value(QStringLiteral("patterns")));
+    if (!list) return std::nullopt;
+    QStringList labels;
+    for (const QJsonValue& v : *list)
+        if (auto label = text(v.toObject(), QStringLiteral("label"))) labels.append(*label);
+    if (labels.isEmpty()) return std::nullopt;
+    if (!all && labels.size() >= 4) labels = labels.mid(0, 3);
+
+    Finding f;
+    f.id = QStringLiteral("patterns");
+    f.area = QStringLiteral("Patterns");
+    f.line = QStringLiteral("Patterns the phone found: ") + labels.join(QStringLiteral("; ")) + u'.';
+    f.text = QStringLiteral("A pattern the phone found: ") + labels.first() + u'.';
+    f.question = QStringLiteral("What patterns has my data shown lately?");
+    f.signature = labels.join(u'|');
+    f.severity = Finding::Severity::info;
+    return f;
+}
+
+namespace {
+
+struct Progress {
+    double logged = 0;
+    double target = 0;
+};
+
+QString isoWeekKey(const QDateTime& now) {
+    int year = 0;
+    const int week = now.toLocalTime().date().weekNumber(&year);
+    return QString::asprintf("%04d-W%02d", year, week);
+}
+
+// This week's logged and target sums per commitment id. The entries are added
+// in the order of their keys, so the sums never depend on hashing.
+std::map<QString, Progress> weekProgress(const QJsonObject& compliance, const QString& weekKey) {
+    std::map<QString, Progress> out;
+    for (auto it = compliance.begin(); it != compliance.end(); ++it) {
+        if (!it.value().isObject()) continue;
+        const QJsonObject entry = it.value().toObject();
+        const auto week = text(entry, QStringLiteral("week"));
+        const auto id = text(entry, QStringLiteral("commitmentId"));
+        const auto logged = number(entry.value(QStringLiteral("logged")));
+        const auto target = number(entry.value(QStringLiteral("target")));
+        if (!week || !textEqual(*week, weekKey) || !id || !logged || !target || *target <= 0) continue;
+        Progress& p = out[textKey(*id)];
+        p.logged += *logged;
+        p.target += *target;
+    }
+    return out;
+}
+
+bool isTrue(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    return v.isBool() && v.toBool();
+}
+
+} // namespace
+
+std::vector<Finding> commitments(const std::optional<QString>& list, const std::optional<QString>& compliance,
+                                 const QDateTime& now) {
+    std::vector<Finding> out;
+    const auto listTop = parseJson(list);
+    const auto complianceTop = parseJson(compliance);
+    if (!listTop || !complianceTop || !complianceTop->isObject()) return out;
+    const auto items = arrayOfObjects(*listTop);
+    if (!items) return out;
+    const QString weekKey = isoWeekKey(now);
+    const std::map<QString, Progress> progress = weekProgress(complianceTop->toObject(), weekKey);
+
+    for (const QJsonValue& v : *items) {
+        const QJsonObject c = v.toObject();
+        if (!isTrue(c, QStringLiteral("isActive")) || isTrue(c, QStringLiteral("isPaused"))) continue;
+        const auto id = text(c, QStringLiteral("id"));
+        const auto name = text(c, QStringLiteral("name"));
+        if (!id || !name) continue;
+        const auto p = progress.find(textKey(*id));
+        if (p == progress.end() || !(p->second.logged < p->second.target)) continue;
+
+        Writer w;
+        const QString counts = w.truncated(p->second.logged) + QStringLiteral(" of ") +
+                               w.truncated(p->second.target) + QStringLiteral(" this week.");
+        if (!w.ok()) continue;
+        Finding f;
+        f.id = QStringLiteral("commitment.") + *id;
+        f.area = QStringLiteral("Commitment");
+        f.line = QStringLiteral("Commitment \"") + *name + QStringLiteral("\": ") + counts;
+        f.text = *name + QStringLiteral(": ") + counts;
+        f.question = QStringLiteral("How am I doing with ") + *name + QStringLiteral(" this week?");
+        f.signature = weekKey + u':' + *truncated(p->second.logged);
+        f.severity = Finding::Severity::info;
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+std::vector<Finding> make(const PhoneLibrary& library, const QDateTime& now, const QTimeZone& calendar) {
+    const auto entry = [&library](const char* key) -> std::optional<QString> {
+        const auto it = library.find(QString::fromLatin1(key));
+        if (it == library.end()) return std::nullopt;
+        return it->second;
+    };
+    const QString today = day(now, calendar);
+    const QDateTime local = now.toTimeZone(calendar);
+    const QDate prior = local.date().addDays(-1);
+    const QString yesterday = prior.isValid() ? dayKey(prior) : today;
+
+    std::vector<Finding> out;
+    const auto add = [&out](std::optional<Finding> f) {
+        if (f) out.push_back(std::move(*f));
+    };
+    const auto addAll = [&out](std::vector<Finding> list) {
+        for (Finding& f : list)
+            out.push_back(std::move(f));
+    };
+    add(recovery(entry("@recovery/scores_v1"), today));
+    add(sentinel(entry("@sentinel/results_v1"), today));
+    addAll(anomalies(entry("@anomaly/history_v1"), {today, yesterday}));
+    add(hrvStatus(entry("@hrv/nights_v1"), today));
+    add(lastNight(entry("@nights/derived_v1"), today));
+    add(patterns(entry("@health/correlations_v1"), false));
+    addAll(commitments(entry("@commitments/list_v1"), entry("@commitments/compliance_v1"), now));
+    return out;
+}
+
+} // namespace vitrel::Findings

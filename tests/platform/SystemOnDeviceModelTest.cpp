@@ -1,0 +1,45 @@
+#include "platform/SystemOnDeviceModel.h"
+
+#include "advisor/AdvisorClient.h"
+#include "advisor/AppleIntelligence.h"
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace vitrel {
+namespace {
+
+const QString kReason = QStringLiteral("Apple Intelligence is not available on this Mac.");
+
+TEST(SystemOnDeviceModel, ThereIsNoneOnThisPlatform) {
+    SystemOnDeviceModel model;
+    EXPECT_EQ(model.availability(), OnDeviceModel::Availability::DeviceNotEligible);
+    EXPECT_EQ(AppleIntelligence::unavailableReason(model), kReason);
+    EXPECT_EQ(QCoro::waitFor(model.respond(QStringLiteral("i"), QStringLiteral("p"))).error().description(),
+              kReason);
+}
+
+TEST(SystemOnDeviceModel, EveryOnDeviceRequestFailsWithTheReason) {
+    ModelServices services;
+    services.onDevice = std::make_shared<SystemOnDeviceModel>();
+    AdvisorRequest plain;
+    plain.system = QStringLiteral("s");
+    plain.user = QStringLiteral("Health data:\nx\n\nQuestion: q");
+    AdvisorRequest report = plain;
+    report.jsonSchema = QStringLiteral("{}");
+    AdvisorRequest narrow = report;
+    narrow.format = QStringLiteral(R"({"properties":{}})");
+    for (const AdvisorRequest& r : {plain, report, narrow}) {
+        const AdvisorResult<QString> one =
+            QCoro::waitFor(AdvisorClient::complete(r, AdvisorModelKind::apple(), std::nullopt, services));
+        ASSERT_FALSE(one.ok());
+        EXPECT_EQ(one.error().description(), kReason);
+    }
+    const AdvisorResult<AdvisorAnswer> chat =
+        QCoro::waitFor(AdvisorClient::answer(plain, AdvisorModelKind::apple(), std::nullopt, services));
+    ASSERT_FALSE(chat.ok());
+    EXPECT_EQ(chat.error().description(), kReason);
+}
+
+} // namespace
+} // namespace vitrel
