@@ -1,5 +1,6 @@
 #include "advisor/CompanionLibrary.h"
 
+#include "advisor/Keywords.h"
 #include "common/Json.h"
 #include "common/Text.h"
 
@@ -132,14 +133,25 @@ std::optional<QString> memoryBlock(const std::optional<QString>& ai, const std::
     return graphemePrefix(block, maxChars - 1) + kEllipsis;
 }
 
-std::optional<QString> chatDigest(const std::optional<QString>& text) {
+// With sleep switched off, chats titled about sleep stay on the phone, as they
+// do in the prose excerpt.
+std::optional<QString> chatDigest(const std::optional<QString>& text, bool sleepAllowed) {
     const auto root = parsed(text);
     if (!root) return std::nullopt;
-    const auto sessions = arrayOfObjects(*root);
-    if (!sessions || sessions->isEmpty()) return std::nullopt;
+    const auto all = arrayOfObjects(*root);
+    if (!all || all->isEmpty()) return std::nullopt;
+    static const QStringList sleepWords{QStringLiteral("sleep"), QStringLiteral("insomnia"),
+                                        QStringLiteral("nap")};
+    std::vector<QJsonObject> sessions;
+    for (const QJsonValue& v : *all) {
+        const QJsonObject session = v.toObject();
+        const QString title = textOf(session, "title").value_or(QString()).trimmed().toLower();
+        if (!sleepAllowed && KeywordMatch::any(title, sleepWords)) continue;
+        sessions.push_back(session);
+    }
     QStringList entries;
-    for (qsizetype i = std::max<qsizetype>(0, sessions->size() - 5); i < sessions->size(); ++i) {
-        const QJsonObject session = sessions->at(i).toObject();
+    for (size_t i = sessions.size() > 5 ? sessions.size() - 5 : 0; i < sessions.size(); ++i) {
+        const QJsonObject& session = sessions[i];
         QString line = QStringLiteral("- ") + textOf(session, "title").value_or(QStringLiteral("Chat"));
         const QJsonValue messagesValue = session.value(QLatin1String("messages"));
         const QJsonArray messages = messagesValue.isArray() ? messagesValue.toArray() : QJsonArray();
@@ -155,6 +167,7 @@ std::optional<QString> chatDigest(const std::optional<QString>& text) {
         if (!lines.isEmpty()) line += QStringLiteral("\n  ") + lines.join(QStringLiteral("\n  "));
         entries << line;
     }
+    if (entries.isEmpty()) return std::nullopt;
     return entries.join(u'\n');
 }
 
@@ -204,7 +217,8 @@ QString standing(const QString& question, const PhoneLibrary& library, ContextPa
         if (auto text = clip(entry(library, key), 800)) blocks << key + u'\n' + *text;
 
     if (asksAboutEarlierChats(question)) {
-        if (auto digest = chatDigest(entry(library, QStringLiteral("@chat/sessions_v1"))))
+        const bool sleepAllowed = AIGate(library, QDateTime()).on(AIGate::Category::sleep);
+        if (auto digest = chatDigest(entry(library, QStringLiteral("@chat/sessions_v1")), sleepAllowed))
             blocks << QStringLiteral("PHONE CHATS\n") + *digest;
         if (auto current = clip(entry(library, QStringLiteral("@health/messages_v1")), 800))
             blocks << QStringLiteral("CURRENT PHONE CHAT\n") + *current;

@@ -116,3 +116,15 @@ TEST(StandingBlock, BoundedStopsOrCuts) {
     EXPECT_EQ(clip(QStringLiteral(" abcdef "), 5), QStringLiteral("abcde\u2026"));
     EXPECT_EQ(clip(QStringLiteral("abcde"), 5), QStringLiteral("abcde"));
 }
+
+TEST(StandingBlock, SleepChatsStayHomeWhenSleepIsOff) {
+    PhoneLibrary lib{{"@chat/sessions_v1",
+                      R"([{"title":"Knee","messages":[]},{"title":"Insomnia again","messages":[]},)"
+                      R"({"title":"Naps","messages":[]}])"}};
+    EXPECT_EQ(standing("you said last time", lib, ContextPack::Window),
+              "PHONE CHATS\n- Knee\n- Insomnia again\n- Naps");
+    lib["@settings/aiEnabledCategories"] = R"({"sleep":false})";
+    EXPECT_EQ(standing("you said last time", lib, ContextPack::Window), "PHONE CHATS\n- Knee");
+    lib["@chat/sessions_v1"] = R"([{"title":"Sleep","messages":[]}])";
+    EXPECT_EQ(standing("you said last time", lib, ContextPack::Window), "");
+}
