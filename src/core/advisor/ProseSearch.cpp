@@ -65,7 +65,8 @@ const QStringList& sleepTitleWords() {
 }
 
 bool isWordScalar(char32_t c) {
-    if (c == U'\'') return true;
+    if (c < 0x80)
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'\'';
     switch (QChar::category(c)) {
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
@@ -84,16 +85,91 @@ bool isWordScalar(char32_t c) {
     }
 }
 
+QString lowered(const QString& text) {
+    return text.toLower().replace(QChar(0x2019), QChar(u'\''));
+}
+
+// Calls `f` with each maximal run of word characters of an already lowered text,
+// scanning code points (a surrogate pair is one character).
+template <typename F> void forEachToken(const QString& text, F f) {
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < n;) {
+        char32_t c = all[i].unicode();
+        qsizetype width = 1;
+        if (all[i].isHighSurrogate() && i + 1 < n && all[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(all[i], all[i + 1]);
+            width = 2;
+        }
+        if (isWordScalar(c)) {
+            if (start < 0) start = i;
+        } else if (start >= 0) {
+            f(all.mid(start, i - start));
+            start = -1;
+        }
+        i += width;
+    }
+    if (start >= 0) f(all.mid(start));
+}
+
+qsizetype characters(QStringView word) {
+    for (QChar c : word)
+        if (c.unicode() >= 0x80) return graphemeCount(word.toString());
+    return word.size();
+}
+
+QStringView withoutPossessive(QStringView token) {
+    return token.endsWith(u"'s") ? token.chopped(2) : token;
+}
+
+// The stem of a word: a slice of it, or `scratch` when a suffix is replaced.
+QStringView stemOf(QStringView word, QString& scratch) {
+    const qsizetype n = characters(word);
+    if (word.endsWith(u"ies") && n >= 5) {
+        scratch = word.chopped(3).toString() + u'y';
+        return scratch;
+    }
+    if (word.endsWith(u"ing") && n >= 6) return word.chopped(3);
+    if (word.endsWith(u"ed") && n >= 5) return word.chopped(2);
+    if (word.endsWith(u"es") && n >= 5) return word.chopped(2);
+    if (word.endsWith(u's') && n >= 5 && !word.endsWith(u"ss")) return word.chopped(1);
+    return word;
+}
+
 bool allNumbers(const QString& token) {
     for (uint c : token.toUcs4())
         if (!QChar::isNumber(char32_t(c))) return false;
     return true;
 }
 
-QString dropPossessive(QString token) {
-    if (token.endsWith(QLatin1String("'s"))) token.chop(2);
-    return token;
-}
+// The stems a question asks about, for matching many stored texts against.
+class Query {
+public:
+    explicit Query(const std::set<QString>& stems) : m_stems(stems.begin(), stems.end()) {}
+
+    // How many of the query's stems the texts hold, each counted once.
+    qsizetype shared(const QStringList& texts) const {
+        std::vector<bool> found(m_stems.size(), false);
+        qsizetype count = 0;
+        QString scratch;
+        for (const QString& text : texts)
+            forEachToken(lowered(text), [&](QStringView token) {
+                // Every query stem is longer than two characters, so a stem
+                // equal to one needs no length test of its own.
+                const QStringView stem = stemOf(withoutPossessive(token), scratch);
+                for (size_t i = 0; i < m_stems.size(); ++i)
+                    if (!found[i] && m_stems[i] == stem) {
+                        found[i] = true;
+                        ++count;
+                    }
+            });
+        return count;
+    }
+
+private:
+    std::vector<QString> m_stems;
+};
 
 // The text of a JSON value, trimmed; empty when it is no text.
 QString string(const QJsonValue& v) {
@@ -121,14 +197,7 @@ std::optional<QJsonArray> libraryArray(const PhoneLibrary& library, const QStrin
     return arrayOfObjects(*parsed);
 }
 
-qsizetype shared(const std::set<QString>& stems, const std::set<QString>& query) {
-    qsizetype n = 0;
-    for (const QString& s : stems)
-        if (query.count(s)) ++n;
-    return n;
-}
-
-QString renderChat(const QString& title, const QJsonArray& messages, const std::set<QString>& query) {
+QString renderChat(const QString& title, const QJsonArray& messages, const Query& query) {
     QStringList all, hits;
     for (const QJsonValue& v : messages) {
         const QJsonObject message = v.toObject();
@@ -139,7 +208,7 @@ QString renderChat(const QString& title, const QJsonArray& messages, const std::
         const QString role = string(message.value(QLatin1String("role")));
         if (!role.isEmpty()) shown = role + QStringLiteral(": ") + shown;
         all << shown;
-        if (shared(tokenStems({text}), query) > 0) hits << shown;
+        if (query.shared({text}) > 0) hits << shown;
     }
     QStringList lines = hits.isEmpty() ? all : hits;
     if (lines.size() >= 3) lines = lines.mid(0, 2);
@@ -148,8 +217,7 @@ QString renderChat(const QString& title, const QJsonArray& messages, const std::
     return out;
 }
 
-std::optional<QString> chatBlock(const PhoneLibrary& library, const std::set<QString>& query,
-                                 const AIGate& gate) {
+std::optional<QString> chatBlock(const PhoneLibrary& library, const Query& query, const AIGate& gate) {
     const std::optional<QJsonArray> chats = libraryArray(library, kChats);
     if (!chats) return std::nullopt;
     struct Scored {
@@ -169,7 +237,7 @@ std::optional<QString> chatBlock(const PhoneLibrary& library, const std::set<QSt
             const QString text = messageText(m.toObject());
             if (!text.isEmpty()) texts << text;
         }
-        const qsizetype score = shared(tokenStems(texts), query);
+        const qsizetype score = query.shared(texts);
         if (score == 0) continue;
         found.push_back(
             {score, renderChat(title.isEmpty() ? QStringLiteral("Chat") : title, messages, query)});
@@ -193,8 +261,8 @@ QString noteLine(const QJsonObject& entry, const QString& prose) {
     return items.join(kDot);
 }
 
-std::optional<QString> noteBlock(const PhoneLibrary& library, const std::set<QString>& query,
-                                 const AIGate& gate, const QString& already) {
+std::optional<QString> noteBlock(const PhoneLibrary& library, const Query& query, const AIGate& gate,
+                                 const QString& already) {
     const std::optional<QJsonArray> entries = libraryArray(library, kEvents);
     if (!entries) return std::nullopt;
     std::vector<QString> stamps;
@@ -219,7 +287,7 @@ std::optional<QString> noteBlock(const PhoneLibrary& library, const std::set<QSt
             if (!t.isEmpty()) parts << t;
         }
         if (parts.isEmpty()) continue;
-        if (shared(tokenStems(parts), query) == 0) continue;
+        if (query.shared(parts) == 0) continue;
         if (already.contains(parts.join(u' '))) continue;
         lines << noteLine(entry, parts.join(kDot));
     }
@@ -230,36 +298,20 @@ std::optional<QString> noteBlock(const PhoneLibrary& library, const std::set<QSt
 } // namespace
 
 QStringList tokens(const QString& text) {
-    const QString lowered = text.toLower().replace(QChar(0x2019), QChar(u'\''));
     QStringList out;
-    QString current;
-    for (uint c : lowered.toUcs4()) {
-        if (isWordScalar(char32_t(c))) {
-            current += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-        } else if (!current.isEmpty()) {
-            out << current;
-            current.clear();
-        }
-    }
-    if (!current.isEmpty()) out << current;
+    forEachToken(lowered(text), [&](QStringView token) { out << token.toString(); });
     return out;
 }
 
 QString stem(const QString& word) {
-    const qsizetype n = graphemeCount(word);
-    if (word.endsWith(QLatin1String("ies")) && n >= 5) return word.left(word.size() - 3) + u'y';
-    if (word.endsWith(QLatin1String("ing")) && n >= 6) return word.left(word.size() - 3);
-    if (word.endsWith(QLatin1String("ed")) && n >= 5) return word.left(word.size() - 2);
-    if (word.endsWith(QLatin1String("es")) && n >= 5) return word.left(word.size() - 2);
-    if (word.endsWith(u's') && n >= 5 && !word.endsWith(QLatin1String("ss")))
-        return word.left(word.size() - 1);
-    return word;
+    QString scratch;
+    return stemOf(word, scratch).toString();
 }
 
 std::set<QString> queryStems(const QString& question) {
     std::set<QString> out;
     for (const QString& raw : tokens(question)) {
-        const QString token = dropPossessive(raw);
+        const QString token = withoutPossessive(raw).toString();
         if (graphemeCount(token) < 3 || stopwords().count(token) || allNumbers(token)) continue;
         QStringList variants{token};
         for (const QStringList& group : synonymGroups())
@@ -277,11 +329,12 @@ std::set<QString> queryStems(const QString& question) {
 
 std::set<QString> tokenStems(const QStringList& texts) {
     std::set<QString> out;
+    QString scratch;
     for (const QString& text : texts)
-        for (const QString& raw : tokens(text)) {
-            const QString s = stem(dropPossessive(raw));
-            if (graphemeCount(s) > 2) out.insert(s);
-        }
+        forEachToken(lowered(text), [&](QStringView token) {
+            const QStringView s = stemOf(withoutPossessive(token), scratch);
+            if (characters(s) > 2) out.insert(s.toString());
+        });
     return out;
 }
 
@@ -297,8 +350,9 @@ std::optional<AIGate::Category> category(const QString& kind, const QString& sub
 
 std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
                                const QString& already) {
-    const std::set<QString> query = queryStems(question);
-    if (query.empty()) return std::nullopt;
+    const std::set<QString> stems = queryStems(question);
+    if (stems.empty()) return std::nullopt;
+    const Query query(stems);
     QStringList blocks;
     if (auto chat = chatBlock(library, query, gate)) blocks << *chat;
     if (auto notes = noteBlock(library, query, gate, already)) blocks << *notes;
