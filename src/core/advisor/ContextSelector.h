@@ -61,6 +61,12 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
                             const PhoneLibrary& library, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
 
+// The characters the measure slice's number lines and question data may use
+// within a model's budget, after the payload's frame, the question (counted up
+// to 500 characters), the profile line and the "QUESTION DATA" heading. The
+// budget never counts as less than 80 characters.
+qint64 sliceRoom(qint64 maxChars, const QString& question, const QString& profileLine);
+
 // Days by date text, oldest first; equal dates keep their order.
 std::vector<AdvisorDay> sortedDays(std::vector<AdvisorDay> days);
 

@@ -62,6 +62,14 @@ constexpr qint64 kHeading = 13 + 1;
 
 } // namespace
 
+qint64 sliceRoom(qint64 maxChars, const QString& question, const QString& profileLine) {
+    const qint64 base =
+        maxChars - (kPayloadFrame + std::min(qint64(graphemeCount(question)), kQuestionCounted));
+    const qint64 budget = base > kMinimumBudget ? base : kMinimumBudget;
+    const qint64 profileCost = profileLine.isEmpty() ? 0 : qint64(graphemeCount(profileLine)) + 2;
+    return std::max<qint64>(budget - profileCost - kHeading, 0);
+}
+
 SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
@@ -149,13 +157,7 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
 
     const QString profileLine = sections::profileLine(profile);
     std::optional<qint64> room;
-    if (maxChars) {
-        const qint64 base =
-            *maxChars - (kPayloadFrame + std::min(qint64(graphemeCount(question)), kQuestionCounted));
-        const qint64 budget = base > kMinimumBudget ? base : kMinimumBudget;
-        const qint64 profileCost = profileLine.isEmpty() ? 0 : qint64(graphemeCount(profileLine)) + 2;
-        room = std::max<qint64>(budget - profileCost - kHeading, 0);
-    }
+    if (maxChars) room = sliceRoom(*maxChars, question, profileLine);
 
     const PersonProfile person = PersonProfile::from(library, now);
     const QString normalized = normalizedQuestion(question);
