@@ -105,6 +105,14 @@ cmd_test() {
   # A private session bus with an unlocked keyring: the keyring tests talk to a real Secret Service.
   dbus-run-session -- bash -c '
     echo -n vitrel-test-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    # The login collection is made and unlocked asynchronously: wait until a
+    # secret can really be stored, so the first keyring test does not race it.
+    for _ in $(seq 50); do
+      if echo -n probe | secret-tool store --label=probe vitrel-probe ready 2>/dev/null; then
+        secret-tool clear vitrel-probe ready 2>/dev/null; break
+      fi
+      sleep 0.1
+    done
     exec ctest --test-dir build-test --output-on-failure -j"$0"' "$(jobs)"
 }
 
@@ -127,7 +135,7 @@ cmd_fuzz() {
   cmake --build build-fuzz -j"$(jobs)"
   local t work
   for t in build-fuzz/fuzz_*; do
-    [ -x "$t" ] || continue
+    [ -f "$t" ] && [ -x "$t" ] || continue   # skip the AUTOMOC folders
     work=$(mktemp -d)
     cp -r "fuzz/corpus/$(basename "$t")/." "$work/" 2>/dev/null || true
     echo "Fuzzing $(basename "$t") for ${seconds}s"

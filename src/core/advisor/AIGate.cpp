@@ -87,13 +87,7 @@ QString slotLabel(const QString& slot) {
 }
 
 // An array whose every element is an object, or nothing.
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) {
-    if (!v.isArray()) return std::nullopt;
-    const QJsonArray a = v.toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
-    return a;
-}
+std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) { return json::objectArray(v); }
 
 std::optional<QJsonArray> parseArrayOfObjects(const QString& text) {
     auto parsed = json::parse(text.toUtf8());

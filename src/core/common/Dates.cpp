@@ -20,6 +20,12 @@ bool digitsAt(QStringView s, qsizetype pos, qsizetype count, int& out) {
 
 } // namespace
 
+bool isDayKey(QStringView s) {
+    int y, m, d;
+    return s.size() == 10 && s.at(4) == u'-' && s.at(7) == u'-' && digitsAt(s, 0, 4, y) &&
+           digitsAt(s, 5, 2, m) && digitsAt(s, 8, 2, d) && QDate::isValid(y, m, d);
+}
+
 std::optional<QDateTime> parseInstant(QStringView s, Fraction fraction) {
     int y, mo, d, h, mi, se;
     if (s.size() < 20 || !digitsAt(s, 0, 4, y) || s.at(4) != u'-' || !digitsAt(s, 5, 2, mo) ||

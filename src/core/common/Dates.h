@@ -18,6 +18,9 @@ std::optional<QDateTime> parseInstant(QStringView text, Fraction fraction);
 // UTC, whole seconds, letter Z: 2026-03-05T07:30:00Z.
 QString utcStamp(const QDateTime& t);
 
+// True for a "yyyy-MM-dd" text naming a real day.
+bool isDayKey(QStringView text);
+
 // "yyyy-MM-dd" of the date in the current local time zone.
 QString dayKey(const QDateTime& t);
 QString dayKey(const QDate& d);

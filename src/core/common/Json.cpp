@@ -66,6 +66,14 @@ QByteArray escapeSlashes(const QByteArray& compact) {
     return out;
 }
 
+std::optional<QJsonArray> objectArray(const QJsonValue& v) {
+    if (!v.isArray()) return std::nullopt;
+    const QJsonArray a = v.toArray();
+    for (const QJsonValue& e : a)
+        if (!e.isObject()) return std::nullopt;
+    return a;
+}
+
 std::optional<double> looseNumber(const QJsonValue& v) {
     if (v.isBool()) return v.toBool() ? 1.0 : 0.0;
     if (v.isDouble()) return v.toDouble();

@@ -26,6 +26,9 @@ bool allFinite(const QJsonValue& value);
 // Every "/" written as "\/" (only strings can hold one in compact output).
 QByteArray escapeSlashes(const QByteArray& compact);
 
+// An array all of whose elements are objects; absent for anything else.
+std::optional<QJsonArray> objectArray(const QJsonValue& v);
+
 // Loose reading of phone data: a number, or true/false as 1/0; never a string.
 std::optional<double> looseNumber(const QJsonValue& v);
 

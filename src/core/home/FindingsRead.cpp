@@ -67,13 +67,7 @@ std::optional<QString> text(const QJsonObject& o, const QString& key) {
     return v.toString();
 }
 
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) {
-    if (!v.isArray()) return std::nullopt;
-    const QJsonArray a = v.toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
-    return a;
-}
+std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) { return json::objectArray(v); }
 
 bool keyLess(const QString& a, const QString& b) {
     return textLess(a, b);

@@ -1,0 +1,160 @@
+// One full send from the received line to corpus.json, library.json and
+// archive.json on disk, beside the floor of parsing the same bytes and writing
+// the same number of bytes atomically; and the archive merge as it grows.
+#include "BenchData.h"
+#include "common/Json.h"
+#include "common/StoreFile.h"
+#include "link/Archive.h"
+#include "link/CorpusStore.h"
+#include "link/LineBuffer.h"
+#include "link/SessionCodec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+using namespace vitrel;
+
+namespace {
+
+// The phone library of one send over `days` days: summaries, nights, recovery,
+// events and workouts, each key's JSON as text.
+PhoneLibrary library(int days, const QDate& last) {
+    QJsonArray summaries, events, hrv;
+    QJsonObject nights, recovery, workouts;
+    for (int i = 0; i < days; ++i) {
+        const QString key = last.addDays(i - days + 1).toString(Qt::ISODate);
+        summaries.append(QJsonObject{{QStringLiteral("date"), key},
+                                     {QStringLiteral("steps"), 5000 + i % 4000},
+                                     {QStringLiteral("restingHeartRate"), 55 + i % 5}});
+        nights.insert(key, QJsonObject{{QStringLiteral("asleepMinutes"), 400 + i % 60}});
+        recovery.insert(key, QJsonObject{{QStringLiteral("score"), 50 + i % 40}});
+        hrv.append(QJsonObject{{QStringLiteral("date"), key}, {QStringLiteral("hrvMs"), 40 + i % 20}});
+        for (int e = 0; e < 3; ++e)
+            events.append(
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("e%1-%2").arg(i).arg(e)},
+                            {QStringLiteral("timestamp"), key + QStringLiteral("T0%1:00:00Z").arg(e + 7)},
+                            {QStringLiteral("type"), QStringLiteral("coffee")}});
+        if (i % 2 == 0)
+            workouts.insert(QStringLiteral("w%1").arg(i),
+                            QJsonObject{{QStringLiteral("date"), key}, {QStringLiteral("minutes"), 45}});
+    }
+    auto text = [](const QJsonValue& v) { return QString::fromUtf8(*json::writeCompact(v)); };
+    return {
+        {QStringLiteral("@health/summaries_v8"), text(summaries)},
+        {QStringLiteral("@history/daily_v1"), text(summaries)},
+        {QStringLiteral("@nights/derived_v1"), text(QJsonObject{{QStringLiteral("nights"), nights}})},
+        {QStringLiteral("@recovery/scores_v1"), text(recovery)},
+        {QStringLiteral("@hrv/nights_v1"), text(QJsonObject{{QStringLiteral("nights"), hrv}})},
+        {QStringLiteral("@events/log_v1"), text(events)},
+        {QStringLiteral("@workouts/derived_v1"), text(QJsonObject{{QStringLiteral("summaries"), workouts}})}};
+}
+
+struct Send {
+    QByteArray line; // with its line feed
+    PhoneLibrary archive;
+    std::vector<AdvisorDay> stored;
+    qsizetype writtenBytes = 0; // what the three files of one ingest hold
+
+    Send() {
+        const QDate today(2026, 12, 12);
+        QJsonArray days;
+        for (const AdvisorDay& d : bench::years(today))
+            days.append(d.toJson());
+        QJsonObject entries;
+        for (const auto& [k, v] : library(3 * 365, today))
+            entries.insert(k, v);
+        const QJsonObject message{{QStringLiteral("type"), QStringLiteral("corpus")},
+                                  {QStringLiteral("profile"), QStringLiteral("runner")},
+                                  {QStringLiteral("days"), days},
+                                  {QStringLiteral("entries"), entries}};
+        line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+        archive = Archive::fold(library(3 * 365, today.addDays(-30)), {});
+        stored = bench::years(today.addDays(-30));
+
+        AdvisorCorpus corpus;
+        corpus.days = bench::years(today);
+        PhoneLibrary phone;
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            phone.emplace(it.key(), it.value().toString());
+        writtenBytes = json::writeCompact(corpus.toJson())->size() + encodeStringMap(phone)->size() +
+                       encodeStringMap(Archive::fold(phone, archive))->size();
+    }
+};
+
+const Send& send() {
+    static const Send s;
+    return s;
+}
+
+// What the listener does with one "corpus" line, in its order.
+void Ingest(benchmark::State& state) {
+    const Send& s = send();
+    QTemporaryDir dir;
+    CorpusStore store = CorpusStore::inFolder(dir.path());
+    StoreFile libraryFile(dir.filePath(QStringLiteral("library.json")));
+    ArchiveStore archiveStore(dir.filePath(Archive::fileName()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PhoneLibrary archive = s.archive;
+        PhoneLibrary phone;
+        AdvisorCorpus corpus;
+        corpus.days = s.stored;
+        state.ResumeTiming();
+
+        LineBuffer buffer;
+        std::vector<LineEvent> events = buffer.append(s.line);
+        auto decision = SessionCodec::decide(
+            std::move(std::get<LineEvent::Message>(events.front().value).incoming), QString(), true);
+        auto& replace = std::get<SessionCodec::Decision::Replace>(decision.value);
+        corpus.profile = replace.profile;
+        corpus.days = SessionCodec::merging(std::move(replace.days), {});
+        corpus.updatedAt = QStringLiteral("2026-12-12T08:00:00Z");
+        benchmark::DoNotOptimize(store.save(corpus).ok());
+        phone = SessionCodec::keepingHistory(std::move(*replace.entries), phone);
+        archive = Archive::fold(phone, archive);
+        const PhoneLibrary overlaid = Archive::overlay(phone, archive);
+        const QByteArray libraryBytes = *encodeStringMap(phone);
+        benchmark::DoNotOptimize(libraryFile.write(libraryBytes).ok());
+        benchmark::DoNotOptimize(archiveStore.save(archive).ok());
+        benchmark::DoNotOptimize(overlaid.size());
+    }
+    state.SetBytesProcessed(state.iterations() * s.line.size());
+    state.counters["written_MB"] = double(s.writtenBytes) / 1e6;
+}
+BENCHMARK(Ingest)->Unit(benchmark::kMillisecond);
+
+// The floor: parse the same bytes once and write as many bytes atomically.
+void Floor(benchmark::State& state) {
+    const Send& s = send();
+    QTemporaryDir dir;
+    const QByteArray payload(s.writtenBytes, 'x');
+    for (auto _ : state) {
+        QJsonDocument doc = QJsonDocument::fromJson(s.line);
+        benchmark::DoNotOptimize(doc);
+        QSaveFile f(dir.filePath(QStringLiteral("floor.json")));
+        f.open(QIODevice::WriteOnly);
+        f.write(payload);
+        benchmark::DoNotOptimize(f.commit());
+    }
+    state.SetBytesProcessed(state.iterations() * s.line.size());
+}
+BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
+
+// Folding a send into an archive that holds 1, 3 or 10 years.
+void ArchiveFold(benchmark::State& state) {
+    const int years = int(state.range(0));
+    const QDate today(2026, 12, 12);
+    const PhoneLibrary archive = Archive::fold(library(years * 365, today.addDays(-30)), {});
+    const PhoneLibrary phone = library(365, today);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Archive::fold(phone, archive));
+    state.SetComplexityN(years * 365);
+}
+BENCHMARK(ArchiveFold)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace

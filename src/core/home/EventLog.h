@@ -1,0 +1,31 @@
+#pragma once
+
+#include "link/PhoneLibrary.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+namespace vitrel {
+
+// The phone's event log, "@events/log_v1", as the home and rhythm boards read it.
+namespace EventLog {
+
+inline const QString key = QStringLiteral("@events/log_v1");
+
+// One logged event with the instant of its "timestamp".
+struct Timed {
+    QDateTime at;
+    QJsonObject event;
+    bool operator==(const Timed&) const = default;
+};
+
+// The events, in log order, whose "timestamp" is an internet date-time. A log
+// that is missing, not JSON, or not an array holding only objects has none.
+std::vector<Timed> timed(const PhoneLibrary& library);
+
+} // namespace EventLog
+
+} // namespace vitrel

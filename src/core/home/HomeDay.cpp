@@ -1,0 +1,160 @@
+#include "home/HomeDay.h"
+
+#include "common/Json.h"
+#include "health/HealthRows.h"
+#include "health/J.h"
+#include "health/TrainingSessions.h"
+#include "home/EventLog.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace vitrel {
+
+namespace {
+
+std::optional<double> num(const QJsonObject& o, const char* key) {
+    return J::num(o.value(QLatin1String(key)));
+}
+
+QJsonObject objectAt(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toObject(); // empty unless it is an object
+}
+
+// The summed "durationMinutes" of a non-empty array of objects; absent otherwise.
+std::optional<double> workoutMinutes(const QJsonValue& workouts) {
+    if (!workouts.isArray()) return std::nullopt;
+    const QJsonArray array = workouts.toArray();
+    if (array.isEmpty()) return std::nullopt;
+    double sum = 0;
+    for (const QJsonValue& v : array) {
+        if (!v.isObject()) return std::nullopt;
+        if (const auto m = J::num(v.toObject().value(QStringLiteral("durationMinutes")))) sum += *m;
+    }
+    return sum;
+}
+
+HomeDay fromRow(const QString& date, const DayRow& row) {
+    HomeDay d;
+    d.date = date;
+    const QJsonObject sleep = objectAt(row, "sleep");
+    d.sleepHours = num(sleep, "totalHours");
+    const QJsonObject phases = objectAt(sleep, "phases");
+    d.deep = num(phases, "deepMinutes");
+    d.rem = num(phases, "remMinutes");
+    d.core = num(phases, "coreMinutes");
+    d.hrv = num(objectAt(row, "hrv"), "avg");
+    d.resting = num(row, "restingHeartRate");
+    d.steps = num(row, "steps");
+    d.activeEnergy = num(row, "activeEnergy");
+    d.standHours = num(row, "standHoursCount");
+    if (const auto metres = num(row, "distanceWalkingRunning")) d.distanceKm = *metres / 1000;
+    d.exercise = num(row, "appleExerciseTime");
+    if (!d.exercise) d.exercise = workoutMinutes(row.value(QStringLiteral("workouts")));
+    const QJsonObject nutrition = objectAt(row, "nutrition");
+    if (const auto kcal = num(nutrition, "kcal"); kcal && *kcal > 0) d.kcal = kcal;
+    d.protein = num(nutrition, "proteinG");
+    d.caffeine = num(nutrition, "caffeineMg");
+    d.weight = num(row, "weight");
+    d.bmi = num(row, "bmi");
+    d.bodyFat = num(row, "bodyFatPercentage");
+    d.waist = num(row, "waistCircumference");
+    d.height = num(row, "height");
+    d.daylight = num(row, "timeInDaylight");
+    d.mindful = num(row, "mindfulMinutes");
+    return d;
+}
+
+template <typename T> void fill(std::optional<double>& field, const std::optional<T>& value) {
+    if (!field && value) field = double(*value);
+}
+
+void addCorpusDay(HomeDayMap& days, const AdvisorDay& c) {
+    auto [it, fresh] = days.try_emplace(c.date);
+    HomeDay& d = it->second;
+    if (fresh) d.date = c.date;
+    fill(d.sleepHours, c.sleepHours);
+    fill(d.deep, c.deepMinutes);
+    fill(d.rem, c.remMinutes);
+    fill(d.core, c.coreMinutes);
+    fill(d.hrv, c.hrv);
+    fill(d.resting, c.restingHeartRate);
+    fill(d.steps, c.steps);
+    fill(d.activeEnergy, c.activeEnergy);
+    fill(d.weight, c.weight);
+    fill(d.bmi, c.bmi);
+    fill(d.bodyFat, c.bodyFat);
+    if (!d.exercise && c.workouts && !c.workouts->empty()) {
+        double sum = 0;
+        for (const AdvisorWorkout& w : *c.workouts)
+            sum += double(w.minutes);
+        d.exercise = sum;
+    }
+}
+
+bool isCalming(const QString& subtype) {
+    static const QString calming[] = {QStringLiteral("meditation"), QStringLiteral("breathwork"),
+                                      QStringLiteral("sauna"), QStringLiteral("stretching"),
+                                      QStringLiteral("massage")};
+    for (const QString& s : calming)
+        if (subtype == s) return true;
+    return false;
+}
+
+void addEvent(HomeDay& d, const QJsonObject& event) {
+    const QString kind = event.value(QStringLiteral("kind")).toString();
+    if (kind == QLatin1String("checkin")) {
+        const QJsonObject ratings = objectAt(event, "ratings");
+        if (const auto mood = num(ratings, "mood")) d.moods.push_back(*mood);
+        if (const auto stress = num(ratings, "stress")) d.stress.push_back(*stress);
+    } else if (kind == QLatin1String("session")) {
+        if (isCalming(event.value(QStringLiteral("subtype")).toString())) d.calmSessions += 1;
+    }
+}
+
+} // namespace
+
+HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                          std::span<const TrainingSession> sessions) {
+    HomeDayMap days;
+    for (const DayRow& row : HealthRows::daily(library)) {
+        const QJsonValue date = row.value(QStringLiteral("date"));
+        if (!date.isString() || date.toString().isEmpty()) continue;
+        days.insert_or_assign(date.toString(), fromRow(date.toString(), row));
+    }
+    for (const AdvisorDay& c : corpus.days)
+        addCorpusDay(days, c);
+    for (const TrainingSession& s : sessions) {
+        if (!s.highIntensityMinutes || !(*s.highIntensityMinutes > 0)) continue;
+        const auto it = days.find(s.date);
+        if (it == days.end()) continue;
+        it->second.vigorous = it->second.vigorous.value_or(0) + *s.highIntensityMinutes;
+    }
+    const auto text = library.find(recoveryKey);
+    const auto scores =
+        recoveries(text == library.end() ? std::nullopt : std::optional<QString>(text->second));
+    for (const auto& [key, score] : scores) {
+        const auto it = days.find(key);
+        if (it != days.end()) it->second.recovery = score;
+    }
+    for (const EventLog::Timed& e : EventLog::timed(library)) {
+        const auto it = days.find(J::dayKey(e.at));
+        if (it != days.end()) addEvent(it->second, e.event);
+    }
+    return days;
+}
+
+std::map<QString, double, TextLess> HomeDays::recoveries(const std::optional<QString>& json) {
+    std::map<QString, double, TextLess> out;
+    if (!json) return out;
+    const auto parsed = json::parse(json->toUtf8());
+    if (!parsed || !parsed->isObject()) return out;
+    const QJsonObject top = parsed->toObject();
+    for (auto it = top.begin(); it != top.end(); ++it) {
+        if (!it.value().isObject()) continue;
+        if (const auto score = num(it.value().toObject(), "score")) out.insert_or_assign(it.key(), *score);
+    }
+    return out;
+}
+
+} // namespace vitrel

@@ -1,0 +1,389 @@
+#include "home/RhythmBoard.h"
+
+#include "common/Dates.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+#include "health/HealthRows.h"
+#include "health/J.h"
+#include "health/SleepNights.h"
+#include "health/TextOrder.h"
+#include "health/TrainingSessions.h"
+#include "home/DayKeys.h"
+#include "home/Fmt.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel {
+
+using Mark = RhythmBoard::Mark;
+using MarkKind = RhythmBoard::MarkKind;
+using Hourly = RhythmBoard::Hourly;
+
+namespace {
+
+const QString kDate = QStringLiteral("date");
+const QString kHeart = QStringLiteral("heartRateHourly");
+const QString kSteps = QStringLiteral("stepsHourly");
+const QString kEnergy = QStringLiteral("activeEnergyHourly");
+const QString kDaylight = QStringLiteral("timeInDaylight");
+
+// The rows whose dates are real days; all rows when none is, so that a single
+// malformed date cannot stand in for the latest day.
+std::vector<DayRow> realDayRows(std::vector<DayRow> rows) {
+    std::vector<DayRow> real;
+    for (const DayRow& r : rows)
+        if (DayKeys::isDay(r.value(kDate).toString())) real.push_back(r);
+    return real.empty() ? rows : real;
+}
+
+bool hasHourly(const DayRow& row) {
+    for (const QString* key : {&kHeart, &kSteps}) {
+        const QJsonValue v = row.value(*key);
+        if (v.isArray() && !v.toArray().isEmpty()) return true;
+    }
+    return false;
+}
+
+QString text(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toString();
+}
+
+// The whole part of a number as digits, or empty when it has none.
+QString wholePart(double v) {
+    const auto n = roundedInt(std::trunc(v));
+    return n ? QString::number(*n) : QString();
+}
+
+QString subtypeTitle(const QString& subtype) {
+    if (subtype.isEmpty()) return QStringLiteral("Event");
+    return firstUpper(QString(subtype).replace(u'_', u' '));
+}
+
+// A moment `minutes` after `t`; none when the offset does not fit.
+std::optional<QDateTime> after(const QDateTime& t, double minutes) {
+    const auto ms = roundedInt(minutes * 60000);
+    if (!ms) return std::nullopt;
+    return t.addMSecs(*ms);
+}
+
+std::vector<Mark> workoutMarks(std::span<const TrainingSession> sessions, const QString& day, bool before) {
+    std::vector<Mark> out;
+    for (const TrainingSession& s : sessions) {
+        if (s.date != day) continue;
+        const auto hour = RhythmBoard::clockHours(s.clock);
+        if (!hour) continue;
+        QString detail = QString::number(s.minutes) + QStringLiteral(" min");
+        if (s.distanceKm && *s.distanceKm > 0.1)
+            detail = fixed(*s.distanceKm, 1) + QStringLiteral(" km \u00B7 ") + detail;
+        out.push_back(Mark{QStringLiteral("w-") + s.id, *hour, MarkKind::Workout, s.name, detail,
+                           double(s.minutes), before, s.id});
+    }
+    return out;
+}
+
+struct DayEvent {
+    QString day;
+    double hour = 0;
+    const QJsonObject* event = nullptr;
+};
+
+std::vector<Mark> eventMarks(const std::vector<DayEvent>& events, const QString& day, bool before) {
+    std::vector<Mark> out;
+    for (const DayEvent& e : events) {
+        if (e.day != day) continue;
+        if (auto m = RhythmBoard::mark(*e.event, e.hour)) {
+            m->before = before;
+            out.push_back(std::move(*m));
+        }
+    }
+    return out;
+}
+
+std::vector<Mark> nightMarks(const SleepNight& night) {
+    std::vector<Mark> out;
+    if (night.start) {
+        const QString detail =
+            night.hours ? Fmt::minutes(*night.hours * 60) + QStringLiteral(" asleep") : QString();
+        out.push_back(Mark{QStringLiteral("asleep"), J::hour(*night.start), MarkKind::Asleep,
+                           QStringLiteral("Asleep"), detail, std::nullopt, false, std::nullopt});
+    }
+    if (night.end) {
+        const QString detail =
+            night.recovery ? QStringLiteral("recovery ") + QString::number(night.recovery->score) : QString();
+        out.push_back(Mark{QStringLiteral("awake"), J::hour(*night.end), MarkKind::Awake,
+                           QStringLiteral("Awake"), detail, std::nullopt, false, std::nullopt});
+    }
+    return out;
+}
+
+// An evening "Asleep" comes before the morning's marks.
+double dialKey(const Mark& m) {
+    return m.kind == MarkKind::Asleep && m.hour >= 12 ? m.hour - 24 : m.hour;
+}
+
+// The mean "timeInDaylight" of the up to 30 rows before the last one.
+std::optional<double> usualDaylight(const std::vector<DayRow>& rows) {
+    const qsizetype n = qsizetype(rows.size());
+    double sum = 0;
+    qsizetype count = 0;
+    for (qsizetype i = std::max<qsizetype>(0, n - 31); i <= n - 2; ++i) {
+        if (const auto v = J::num(rows[size_t(i)].value(kDaylight))) {
+            sum += *v;
+            ++count;
+        }
+    }
+    if (count == 0) return std::nullopt;
+    return sum / double(count);
+}
+
+} // namespace
+
+QString RhythmBoard::Arc::id() const {
+    return stage + u'-' + shortestText(start);
+}
+
+QString RhythmBoard::id(MarkKind kind) {
+    switch (kind) {
+    case MarkKind::Workout:
+        return QStringLiteral("workout");
+    case MarkKind::Session:
+        return QStringLiteral("session");
+    case MarkKind::Caffeine:
+        return QStringLiteral("caffeine");
+    case MarkKind::Alcohol:
+        return QStringLiteral("alcohol");
+    case MarkKind::Checkin:
+        return QStringLiteral("checkin");
+    case MarkKind::Sunlight:
+        return QStringLiteral("sunlight");
+    case MarkKind::Other:
+        return QStringLiteral("other");
+    case MarkKind::Asleep:
+        return QStringLiteral("asleep");
+    case MarkKind::Awake:
+        return QStringLiteral("awake");
+    }
+    return {};
+}
+
+const RhythmBoard& RhythmBoard::empty() {
+    static const RhythmBoard board;
+    return board;
+}
+
+RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const SleepNight> nights,
+                              std::span<const TrainingSession> sessions) {
+    const std::vector<DayRow> rows = realDayRows(HealthRows::daily(library));
+    if (rows.empty()) return empty();
+    const DayRow* dayRow = &rows.back();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (hasHourly(*it)) {
+            dayRow = &*it;
+            break;
+        }
+    }
+    if (!dayRow->value(kDate).isString()) return empty();
+
+    RhythmBoard board;
+    board.date = dayRow->value(kDate).toString();
+    const std::vector<EventLog::Timed> events = EventLog::timed(library);
+
+    const SleepNight* night = nullptr;
+    for (const SleepNight& n : nights) {
+        if (n.end && J::dayKey(*n.end) == board.date) {
+            night = &n;
+            break;
+        }
+    }
+    if (night) {
+        board.sleep = arcs(*night);
+        board.nightDate = night->date;
+    }
+
+    std::vector<DayEvent> dayEvents;
+    dayEvents.reserve(events.size());
+    for (const EventLog::Timed& e : events)
+        dayEvents.push_back(DayEvent{J::dayKey(e.at), J::hour(e.at), &e.event});
+    const QString yesterday = J::shift(board.date, -1);
+    for (const auto& [day, before] : {std::pair{board.date, false}, std::pair{yesterday, true}}) {
+        for (Mark& m : workoutMarks(sessions, day, before))
+            board.marks.push_back(std::move(m));
+        for (Mark& m : eventMarks(dayEvents, day, before))
+            board.marks.push_back(std::move(m));
+    }
+    if (night)
+        for (Mark& m : nightMarks(*night))
+            board.marks.push_back(std::move(m));
+    std::stable_sort(board.marks.begin(), board.marks.end(),
+                     [](const Mark& a, const Mark& b) { return dialKey(a) < dialKey(b); });
+
+    board.nights = nightRows(nights, sessions, events);
+    std::vector<double> midpoints;
+    for (const NightRow& r : board.nights)
+        midpoints.push_back((r.sleep.start + r.sleep.end) / 2);
+    board.usualMidpoint = median(midpoints);
+
+    board.heart = hourly(dayRow->value(kHeart));
+    board.steps = hourly(dayRow->value(kSteps));
+    board.energy = hourly(dayRow->value(kEnergy));
+    board.nightsNote = nightsNoteFor(board.nights);
+    const auto daylightUsual = usualDaylight(rows);
+
+    const DayRow* before = nullptr;
+    for (const DayRow& r : rows) {
+        if (r.value(kDate).toString() == yesterday) {
+            before = &r;
+            break;
+        }
+    }
+    const DayRow none;
+    board.heartBefore = hourly((before ? *before : none).value(kHeart));
+    board.stepsBefore = hourly((before ? *before : none).value(kSteps));
+    board.energyBefore = hourly((before ? *before : none).value(kEnergy));
+
+    std::vector<Hourly> priorHeart;
+    std::vector<Hourly> priorSteps;
+    if (const auto noon = J::date(board.date)) {
+        const QDate cut = noon->date().addDays(-14);
+        if (cut.isValid()) {
+            const QString cutOff = dayKey(cut);
+            for (const DayRow& r : rows) {
+                const QString t = r.value(kDate).toString();
+                if (textLess(t, cutOff) || !textLess(t, board.date)) continue;
+                priorHeart.push_back(hourly(r.value(kHeart)));
+                priorSteps.push_back(hourly(r.value(kSteps)));
+            }
+        }
+    }
+    board.heartUsual = hourlyMedian(priorHeart);
+    board.stepsUsual = hourlyMedian(priorSteps);
+    board.daylight = J::num(dayRow->value(kDaylight));
+
+    board.stats = statsFor(board, board.daylight, daylightUsual);
+    board.headline = headlineFor(board);
+    return board;
+}
+
+Hourly RhythmBoard::hourly(const QJsonValue& value) {
+    Hourly out(24);
+    if (!value.isArray()) return out;
+    const QJsonArray array = value.toArray();
+    if (array.size() != 24) return out;
+    for (qsizetype h = 0; h < 24; ++h)
+        if (const auto v = J::num(array.at(h)); v && *v > 0) out[size_t(h)] = v;
+    return out;
+}
+
+Hourly RhythmBoard::hourlyMedian(const std::vector<Hourly>& lists) {
+    Hourly out(24);
+    for (size_t h = 0; h < 24; ++h) {
+        std::vector<double> values;
+        for (const Hourly& l : lists)
+            if (l.size() == 24 && l[h]) values.push_back(*l[h]);
+        if (values.size() > 2) out[h] = median(std::move(values));
+    }
+    return out;
+}
+
+std::optional<double> RhythmBoard::median(std::vector<double> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    if (n % 2 == 1) return values[n / 2];
+    return (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::optional<double> RhythmBoard::clockHours(const QString& text) {
+    std::vector<double> numbers;
+    for (const QString& piece : text.split(u':', Qt::SkipEmptyParts))
+        if (const auto v = parseDouble(piece)) numbers.push_back(*v);
+    if (numbers.size() < 2) return std::nullopt;
+    return numbers[0] + numbers[1] / 60;
+}
+
+std::vector<RhythmBoard::Arc> RhythmBoard::arcs(const SleepNight& night) {
+    if (!night.start) return {};
+    struct Piece {
+        QString stage;
+        QDateTime begin;
+        QDateTime end;
+    };
+    std::vector<Piece> pieces;
+    QDateTime cursor = *night.start;
+    for (const SleepSegment& s : night.segments) {
+        const auto begin = s.start ? after(*night.start, *s.start) : std::optional<QDateTime>(cursor);
+        const auto end = begin ? after(*begin, s.minutes) : std::nullopt;
+        if (!end) continue;
+        pieces.push_back(Piece{s.stage, *begin, *end});
+        cursor = *end;
+    }
+    if (pieces.empty()) {
+        if (!night.end) return {};
+        pieces.push_back(Piece{QStringLiteral("ASLEEP"), *night.start, *night.end});
+    }
+    std::vector<Arc> out;
+    for (const Piece& p : pieces) {
+        const double begin = J::hour(p.begin);
+        double end = J::hour(p.end);
+        if (end == 0 && p.end > p.begin) end = 24;
+        if (begin <= end) {
+            out.push_back(Arc{p.stage, begin, end});
+        } else {
+            out.push_back(Arc{p.stage, begin, 24});
+            out.push_back(Arc{p.stage, 0, end});
+        }
+    }
+    return out;
+}
+
+std::optional<Mark> RhythmBoard::mark(const QJsonObject& event, double hour) {
+    Mark m;
+    m.id = text(event, "id");
+    m.hour = hour;
+    const QString kind = text(event, "kind");
+    const QString subtype = text(event, "subtype");
+    if (kind == QLatin1String("session")) {
+        m.kind = MarkKind::Session;
+        m.title = subtypeTitle(subtype);
+        m.minutes = J::num(event.value(QStringLiteral("durationMinutes")));
+        if (m.minutes) {
+            const QString whole = wholePart(*m.minutes);
+            if (!whole.isEmpty()) m.detail = whole + QStringLiteral(" min");
+        }
+        return m;
+    }
+    if (kind == QLatin1String("checkin")) {
+        m.kind = MarkKind::Checkin;
+        m.title = QStringLiteral("Check-in");
+        const QJsonObject ratings = event.value(QStringLiteral("ratings")).toObject();
+        const auto mood = J::num(ratings.value(QStringLiteral("mood")));
+        const auto energy = J::num(ratings.value(QStringLiteral("energy")));
+        if (mood)
+            m.detail = QStringLiteral("mood ") + wholePart(*mood) + QStringLiteral(" of 10");
+        else if (energy)
+            m.detail = QStringLiteral("energy ") + wholePart(*energy) + QStringLiteral(" of 10");
+        return m;
+    }
+    if (kind == QLatin1String("event")) {
+        if (subtype == QLatin1String("caffeine"))
+            m.kind = MarkKind::Caffeine;
+        else if (subtype == QLatin1String("alcohol"))
+            m.kind = MarkKind::Alcohol;
+        else if (subtype == QLatin1String("sunlight"))
+            m.kind = MarkKind::Sunlight;
+        else
+            m.kind = MarkKind::Other;
+        if (const auto quantity = J::num(event.value(QStringLiteral("quantity"))))
+            m.detail = trimWhitespace(Fmt::integer(*quantity) + u' ' + text(event, "unit"));
+        const QString label = text(event, "label");
+        m.title = label.isEmpty() ? subtypeTitle(subtype) : label;
+        return m;
+    }
+    return std::nullopt;
+}
+
+} // namespace vitrel

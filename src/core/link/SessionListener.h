@@ -1,0 +1,160 @@
+#pragma once
+
+#include "common/Result.h"
+#include "link/Archive.h"
+#include "link/Corpus.h"
+#include "link/CorpusStore.h"
+#include "link/LineBuffer.h"
+#include "link/MacFavorites.h"
+#include "link/PhoneLibrary.h"
+#include "link/SessionTLS.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSslSocket;
+class QTcpServer;
+
+namespace vitrel {
+
+class ServiceAdvertiser;
+class Settings;
+
+// The computer's end of the phone link, and the owner of the phone's data.
+//
+// One TLS listener (advertised over DNS-SD), one session at a time: the phone
+// pairs with the six-digit code within the pairing deadline, then sends lines
+// that are stored and answered. Every connection is cut at the session cap.
+// The corpus, the last send's phone library and the archive live here and in
+// corpus.json, library.json and archive.json beside each other.
+// Lives on the GUI thread.
+class SessionListener : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY pairingCodeChanged)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QString minimumIosVersion READ minimumIosVersion WRITE setMinimumIosVersion NOTIFY
+                   minimumIosVersionChanged)
+
+public:
+    static constexpr std::chrono::milliseconds kPairingDeadline{10'000};
+    static constexpr std::chrono::milliseconds kSessionCap{120'000};
+    static constexpr int kFailureLimit = 5;
+    static constexpr int kServiceNameLength = 60;
+    static inline const QString kServiceType = QStringLiteral("_vitrel-advisor._tcp");
+    static inline const QString kPairingCodeKey = QStringLiteral("vitrel.mac.pairingCode");
+    static inline const QString kDiagnosticFile = QStringLiteral("last-send-error.txt");
+
+    struct Environment {
+        Settings* settings = nullptr;             // required
+        ServiceAdvertiser* advertiser = nullptr;  // none: not advertised
+        std::function<QString()> computerName;    // none or empty: "Vitrel"
+        QString dataFolder;                       // for last-send-error.txt
+        QHostAddress address = QHostAddress::Any; // tests listen on 127.0.0.1
+        quint16 port = 0;                         // 0: any free port
+        std::chrono::milliseconds pairingDeadline = kPairingDeadline;
+        std::chrono::milliseconds sessionCap = kSessionCap;
+    };
+
+    SessionListener(CorpusStore store, Environment environment, QObject* parent = nullptr);
+    ~SessionListener() override;
+
+    const QString& pairingCode() const { return m_pairingCode; }
+    const QString& statusLine() const { return m_statusLine; }
+    // The newest problem of the link or its stores; empty when there is none.
+    QString lastError() const;
+    const QString& minimumIosVersion() const { return m_minimumIosVersion; }
+    void setMinimumIosVersion(const QString& version);
+
+    const AdvisorCorpus& corpus() const { return m_corpus; }
+    // What the app reads: the last send with the archive's text for archived keys.
+    const PhoneLibrary& library() const { return m_library; }
+    const PhoneLibrary& archive() const { return m_archive; }
+
+    void setOnCorpusChange(std::function<void()> hook) { m_onCorpusChange = std::move(hook); }
+    void setFavoritesToSend(std::function<std::vector<MacFavorite>()> source);
+
+    void start();
+    void regenerateCode();
+    // The port listened on, 0 when not listening.
+    quint16 port() const;
+
+    // The person's own commands on the stored data.
+    Result<void> importFile(const QByteArray& bytes);
+    Result<QByteArray> exportArchive() const;
+    Result<void> importArchive(const QByteArray& bytes);
+    Result<void> forgetEverything();
+    qint64 archiveBytes() const;
+    std::optional<QString> archiveOldestDay() const;
+
+Q_SIGNALS:
+    void pairingCodeChanged();
+    void statusLineChanged();
+    void lastErrorChanged();
+    void minimumIosVersionChanged();
+    void corpusChanged();
+    void libraryChanged();
+    void archiveChanged();
+
+private:
+    // Where an error text came from: a store clears only its own text.
+    enum class Source { Link, Advertising, Corpus, Library, Archive, Diagnostic };
+    enum class Outcome { Proceed, Paired, Close };
+
+    void setStatus(const QString& text);
+    void setError(Source source, const QString& text);
+    void clearError(Source source);
+
+    void load();
+    void setCorpus(AdvisorCorpus corpus);
+    void setPhoneLibrary(PhoneLibrary library);
+    void setArchive(PhoneLibrary archive);
+    void setLibrary(PhoneLibrary library);
+    bool persist();
+    bool storeLibrary(const std::optional<PhoneLibrary>& entries);
+
+    void accept(qintptr descriptor);
+    void refuseBusy(QSslSocket* socket);
+    void startSession(QSslSocket* socket);
+    Outcome consume(const LineEvent& event, bool authenticated, QSslSocket* socket);
+    Outcome consumeMessage(const SessionCodec::Incoming& incoming, bool authenticated, QSslSocket* socket);
+    void endSession(QSslSocket* socket);
+    void cancel(QSslSocket* socket);
+    void noteFailure();
+    QByteArray okReply(const SessionCodec::Incoming& incoming) const;
+    QString serviceName() const;
+    void saveDiagnostic(const QString& failure);
+
+    Environment m_env;
+    CorpusStore m_store;
+    QString m_libraryPath;
+    ArchiveStore m_archiveStore;
+    StoreFile m_libraryFile;
+
+    QString m_pairingCode;
+    QString m_statusLine = QStringLiteral("Starting\u2026");
+    QString m_minimumIosVersion = QStringLiteral("2.11.21");
+    std::vector<std::pair<Source, QString>> m_errors; // oldest first
+
+    AdvisorCorpus m_corpus;
+    PhoneLibrary m_library;
+    PhoneLibrary m_phoneLibrary;
+    PhoneLibrary m_archive;
+
+    std::function<void()> m_onCorpusChange;
+    std::function<std::vector<MacFavorite>()> m_favoritesToSend;
+
+    std::unique_ptr<QTcpServer> m_server;
+    QPointer<QSslSocket> m_active;
+    QPointer<QSslSocket> m_authed;
+    int m_failures = 0;
+};
+
+} // namespace vitrel

@@ -1,0 +1,80 @@
+// The person's own commands on the stored phone data: open a corpus file,
+// export, import and forget the archive, and two read-outs about it.
+#include "link/SessionListener.h"
+
+#include "common/Dates.h"
+#include "link/SessionCodec.h"
+
+namespace vitrel {
+
+Result<void> SessionListener::importFile(const QByteArray& bytes) {
+    auto loaded = CorpusFile::load(bytes);
+    if (!loaded) return Result<void>::failure(loaded.error());
+    AdvisorCorpus next = m_corpus;
+    if (loaded->replace) {
+        if (loaded->profile) next.profile = *loaded->profile;
+        next.days = SessionCodec::merging(std::move(loaded->days), {});
+    } else {
+        if (loaded->profile && !loaded->profile->isEmpty()) next.profile = *loaded->profile;
+        next.days = SessionCodec::merging(std::move(loaded->days), m_corpus.days);
+    }
+    next.schema = 1;
+    next.updatedAt = utcStamp(QDateTime::currentDateTimeUtc());
+    setCorpus(std::move(next));
+    if (auto saved = m_store.save(m_corpus); !saved) return saved;
+    setStatus(QStringLiteral("Corpus opened from a file"));
+    if (m_onCorpusChange) m_onCorpusChange();
+    return {};
+}
+
+Result<QByteArray> SessionListener::exportArchive() const {
+    if (auto bytes = encodeStringMap(m_archive)) return *bytes;
+    return Result<QByteArray>::failure(QStringLiteral("Could not encode the archive."));
+}
+
+Result<void> SessionListener::importArchive(const QByteArray& bytes) {
+    const auto file = decodeStringMap(bytes);
+    if (!file)
+        return Result<void>::failure(
+            QStringLiteral("That file is not an archive of storage keys and texts."));
+    setArchive(Archive::importing(*file, m_archive));
+    if (auto saved = m_archiveStore.save(m_archive); !saved) return saved;
+    clearError(Source::Archive);
+    setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
+    if (m_onCorpusChange) m_onCorpusChange();
+    return {};
+}
+
+Result<void> SessionListener::forgetEverything() {
+    setCorpus(AdvisorCorpus::empty());
+    setPhoneLibrary({});
+    setArchive({});
+    setLibrary({});
+    // A file that is already gone is fine; one that stays is reported, and the
+    // status does not claim that nothing is left.
+    QStringList failed;
+    StoreFile corpusFile(m_store.filePath());
+    StoreFile archiveFile(m_archiveStore.fileUrl());
+    for (StoreFile* file : {&corpusFile, &m_libraryFile, &archiveFile})
+        if (!file->remove()) failed << file->fileName();
+    if (!failed.isEmpty()) {
+        const QString text = QStringLiteral("Could not delete ") + failed.join(QStringLiteral(", ")) +
+                             QStringLiteral(" from this Mac.");
+        setError(Source::Corpus, text);
+        if (m_onCorpusChange) m_onCorpusChange();
+        return Result<void>::failure(text);
+    }
+    setStatus(QStringLiteral("Nothing on this Mac"));
+    if (m_onCorpusChange) m_onCorpusChange();
+    return {};
+}
+
+qint64 SessionListener::archiveBytes() const {
+    return m_archiveStore.sizeOnDisk();
+}
+
+std::optional<QString> SessionListener::archiveOldestDay() const {
+    return Archive::oldestDay(m_archive);
+}
+
+} // namespace vitrel

@@ -1,0 +1,176 @@
+#include "home/HomeDay.h"
+#include "support/TestSupport.h"
+
+#include "HomeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vitrel;
+using test::arrayText;
+using test::event;
+using test::jo;
+using test::qs;
+
+namespace {
+
+PhoneLibrary rows(const std::vector<QJsonObject>& days) {
+    return {{QStringLiteral("@history/daily_v1"), arrayText(days)}};
+}
+
+AdvisorDay corpusDay(const char* date) {
+    AdvisorDay d;
+    d.date = qs(date);
+    return d;
+}
+
+const HomeDay& day(const HomeDayMap& days, const char* key) {
+    static const HomeDay missing;
+    const auto it = days.find(qs(key));
+    return it == days.end() ? missing : it->second;
+}
+
+} // namespace
+
+TEST(HomeDays, RowsComeFirstAndTheCorpusFillsTheRest) {
+    AdvisorCorpus corpus;
+    AdvisorDay both = corpusDay("2026-03-02");
+    both.sleepHours = 5.0;
+    both.deepMinutes = 50;
+    both.steps = 4000;
+    both.heartRate = 70; // not read
+    AdvisorDay alone = corpusDay("2026-03-03");
+    alone.weight = 80.5;
+    alone.remMinutes = 90;
+    corpus.days = {both, alone};
+
+    const auto days = HomeDays::make(
+        corpus,
+        rows(
+            {jo(R"({"date":"2026-03-02","sleep":{"totalHours":7.5,"phases":{"remMinutes":80}},"hrv":{"avg":41},
+                  "restingHeartRate":55,"distanceWalkingRunning":5250,"standHoursCount":9,
+                  "nutrition":{"kcal":0,"proteinG":0,"caffeineMg":120},"waistCircumference":84,"height":181,
+                  "timeInDaylight":35,"mindfulMinutes":10,"bodyFatPercentage":0.21})"),
+             jo(R"({"date":"","steps":1})"), jo(R"({"date":5,"steps":1})"),
+             jo(R"({"date":"2026-03-04","sleep":7,"hrv":33})")}),
+        {});
+
+    ASSERT_EQ(days.size(), 3u); // the rows without a text date make nothing
+    const HomeDay& d = day(days, "2026-03-02");
+    EXPECT_EQ(d.date, qs("2026-03-02"));
+    EXPECT_EQ(d.sleepHours, 7.5);
+    EXPECT_EQ(d.rem, 80.0);
+    EXPECT_EQ(d.deep, 50.0); // from the corpus: the row's phases had none
+    EXPECT_EQ(d.steps, 4000.0);
+    EXPECT_EQ(d.hrv, 41.0);
+    EXPECT_EQ(d.resting, 55.0);
+    EXPECT_EQ(d.distanceKm, 5.25);
+    EXPECT_EQ(d.standHours, 9.0);
+    EXPECT_EQ(d.kcal, std::nullopt); // eating nothing is no reading
+    EXPECT_EQ(d.protein, 0.0);
+    EXPECT_EQ(d.caffeine, 120.0);
+    EXPECT_EQ(d.waist, 84.0);
+    EXPECT_EQ(d.height, 181.0);
+    EXPECT_EQ(d.daylight, 35.0);
+    EXPECT_EQ(d.mindful, 10.0);
+    EXPECT_EQ(d.bodyFat, 0.21);
+    EXPECT_EQ(d.exercise, std::nullopt);
+
+    HomeDay onlyCorpus;
+    onlyCorpus.date = qs("2026-03-03");
+    onlyCorpus.weight = 80.5;
+    onlyCorpus.rem = 90;
+    EXPECT_EQ(day(days, "2026-03-03"), onlyCorpus);
+
+    // "sleep" and "hrv" that are no objects give nothing.
+    EXPECT_EQ(day(days, "2026-03-04").sleepHours, std::nullopt);
+    EXPECT_EQ(day(days, "2026-03-04").hrv, std::nullopt);
+}
+
+TEST(HomeDays, ExerciseFallsBackToWorkoutsThenToTheCorpus) {
+    AdvisorCorpus corpus;
+    AdvisorDay d4 = corpusDay("2026-03-04");
+    d4.workouts = std::vector<AdvisorWorkout>{{qs("Run"), 20}, {qs("Bike"), 25}};
+    AdvisorDay d1 = corpusDay("2026-03-01");
+    d1.workouts = std::vector<AdvisorWorkout>{{qs("Run"), 99}};
+    AdvisorDay d5 = corpusDay("2026-03-05");
+    d5.workouts = std::vector<AdvisorWorkout>{};
+    corpus.days = {d4, d1, d5};
+
+    const auto days = HomeDays::make(
+        corpus,
+        rows({jo(R"({"date":"2026-03-01","appleExerciseTime":12,"workouts":[{"durationMinutes":50}]})"),
+              jo(R"({"date":"2026-03-02","workouts":[{"durationMinutes":30},{"durationMinutes":"x"}]})"),
+              jo(R"({"date":"2026-03-03","workouts":[{"type":"Run"}]})"),
+              jo(R"({"date":"2026-03-04","workouts":[]})"),
+              jo(R"({"date":"2026-03-05","workouts":[{"durationMinutes":30},7]})")}),
+        {});
+    EXPECT_EQ(day(days, "2026-03-01").exercise, 12.0);
+    EXPECT_EQ(day(days, "2026-03-02").exercise, 30.0);
+    EXPECT_EQ(day(days, "2026-03-03").exercise, 0.0);
+    EXPECT_EQ(day(days, "2026-03-04").exercise, 45.0);
+    EXPECT_EQ(day(days, "2026-03-05").exercise, std::nullopt); // a non-object element, and no corpus workouts
+}
+
+TEST(HomeDays, SessionsAndRecoveryOnlyAddToExistingDays) {
+    std::vector<TrainingSession> sessions = {test::session("2026-03-02", "07:00", "Run", 40),
+                                             test::session("2026-03-02", "18:00", "Intervals", 30),
+                                             test::session("2026-03-03", "07:00", "Walk", 30),
+                                             test::session("2026-03-09", "07:00", "Run", 30)};
+    sessions[0].highIntensityMinutes = 12;
+    sessions[1].highIntensityMinutes = 8;
+    sessions[2].highIntensityMinutes = 0;
+    sessions[3].highIntensityMinutes = 15;
+    PhoneLibrary library = rows({jo(R"({"date":"2026-03-02"})"), jo(R"({"date":"2026-03-03"})")});
+    library[qs("@recovery/scores_v1")] =
+        qs(R"({"2026-03-02":{"score":71.5},"2026-03-03":{"score":"80"},"2026-03-08":{"score":60}})");
+
+    const auto days = HomeDays::make({}, library, sessions);
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(day(days, "2026-03-02").vigorous, 20.0);
+    EXPECT_EQ(day(days, "2026-03-03").vigorous, std::nullopt);
+    EXPECT_EQ(day(days, "2026-03-02").recovery, 71.5);
+    EXPECT_EQ(day(days, "2026-03-03").recovery, std::nullopt);
+}
+
+TEST(HomeDays, CheckInsAndCalmingSessionsCountOnTheirLocalDay) {
+    test::ZoneGuard zone("Europe/Warsaw");
+    PhoneLibrary library = rows({jo(R"({"date":"2026-03-01"})"), jo(R"({"date":"2026-03-02"})")});
+    library[qs("@events/log_v1")] = arrayText({
+        event("2026-03-01T07:30:00.250Z", "checkin", R"({"ratings":{"mood":7}})"),
+        event("2026-03-01T08:30:00Z", "checkin", R"({"ratings":{"mood":5,"stress":4}})"),
+        event("2026-03-01T09:00:00Z", "checkin"),
+        event("2026-03-01", "checkin", R"({"ratings":{"mood":1}})"),             // a bare day is no instant
+        event("2026-03-01T23:30:00Z", "checkin", R"({"ratings":{"stress":6}})"), // 00:30 on 2 March here
+        event("2026-03-01T10:00:00Z", "session", R"({"subtype":"sauna"})"),
+        event("2026-03-01T11:00:00Z", "session", R"({"subtype":"Meditation"})"),
+        event("2026-03-01T12:00:00Z", "session", R"({"subtype":"yoga"})"),
+        event("2026-03-02T10:00:00Z", "session", R"({"subtype":"breathwork"})"),
+        event("2026-03-05T10:00:00Z", "checkin", R"({"ratings":{"mood":9}})"), // no such day
+    });
+    const auto days = HomeDays::make({}, library, {});
+    const HomeDay& first = day(days, "2026-03-01");
+    EXPECT_EQ(first.moods, (std::vector<double>{7, 5}));
+    EXPECT_EQ(first.stress, (std::vector<double>{4}));
+    EXPECT_EQ(first.calmSessions, 1);
+    const HomeDay& second = day(days, "2026-03-02");
+    EXPECT_EQ(second.stress, (std::vector<double>{6}));
+    EXPECT_EQ(second.calmSessions, 1);
+    EXPECT_EQ(days.size(), 2u);
+
+    // One element that is no object spoils the whole log.
+    library[qs("@events/log_v1")] =
+        qs("[") + test::objectText(event("2026-03-01T07:30:00Z", "checkin", R"({"ratings":{"mood":7}})")) +
+        qs(",3]");
+    const auto spoiled = HomeDays::make({}, library, {});
+    EXPECT_TRUE(day(spoiled, "2026-03-01").moods.empty());
+}
+
+TEST(HomeDays, RecoveriesReadOnlyNumberScores) {
+    EXPECT_TRUE(HomeDays::recoveries(std::nullopt).empty());
+    EXPECT_TRUE(HomeDays::recoveries(qs(R"([{"score":50}])")).empty());
+    EXPECT_TRUE(HomeDays::recoveries(qs(R"({"2026-03-01":{"score":50})")).empty());
+    const auto scores = HomeDays::recoveries(qs(
+        R"({"2026-03-01":{"score":50},"2026-03-02":{"score":"80"},"2026-03-03":7,"any key":{"score":1e3}})"));
+    const std::map<QString, double, TextLess> want = {{qs("2026-03-01"), 50.0}, {qs("any key"), 1000.0}};
+    EXPECT_EQ(scores, want);
+}

@@ -1,0 +1,115 @@
+#include "link/LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using namespace vitrel;
+
+namespace {
+
+// Runs the event loop until `done` holds, without the fixed naps of
+// QTest::qWaitFor, so that 64 MiB cross the loopback quickly.
+template <typename Predicate> bool spinUntil(Predicate done, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// A loopback connection: the test writes on `peer`, the reader reads `accepted`.
+struct Connection {
+    QTcpServer server;
+    QTcpSocket peer;
+    QPointer<QTcpSocket> accepted;
+    std::unique_ptr<LineReader> reader;
+    std::vector<LineEvent> events;
+    int finished = 0;
+
+    Connection() {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        EXPECT_TRUE(spinUntil([&] { return server.hasPendingConnections(); }));
+        accepted = server.nextPendingConnection();
+        reader = std::make_unique<LineReader>(accepted.data());
+        QObject::connect(reader.get(), &LineReader::lineEvent,
+                         [this](const LineEvent& e) { events.push_back(e); });
+        QObject::connect(reader.get(), &LineReader::finished, [this] { ++finished; });
+        reader->start();
+    }
+
+    void send(const QByteArray& bytes) {
+        peer.write(bytes);
+        peer.flush();
+    }
+    bool waitForEvents(size_t n) {
+        return spinUntil([&] { return events.size() >= n; });
+    }
+};
+
+SessionCodec::Incoming typed(const char* type) {
+    SessionCodec::Incoming in;
+    in.type = QString::fromUtf8(type);
+    return in;
+}
+
+} // namespace
+
+TEST(LineReader, DeliversLinesInOrderAndDropsTheUnterminatedRestAtClose) {
+    Connection c;
+    c.send("{\"type\":\"he");
+    QTest::qWait(50);
+    EXPECT_TRUE(c.events.empty());
+    c.send("llo\"}\r\n{\"type\":\"days\"}\n{\"type\":\"lib");
+    ASSERT_TRUE(c.waitForEvents(2));
+    c.peer.disconnectFromHost();
+    ASSERT_TRUE(spinUntil([&] { return c.finished > 0; }));
+    QTest::qWait(20);
+    EXPECT_EQ(c.events, (std::vector<LineEvent>{{LineEvent::Message{typed("hello")}},
+                                                {LineEvent::Message{typed("days")}}}));
+    EXPECT_EQ(c.finished, 1);
+    EXPECT_TRUE(c.reader->isFinished());
+}
+
+TEST(LineReader, LinesSentJustBeforeClosingStillArrive) {
+    Connection c;
+    c.send("{\"type\":\"days\"}\n");
+    c.peer.disconnectFromHost();
+    ASSERT_TRUE(spinUntil([&] { return c.finished > 0; }));
+    EXPECT_EQ(c.events, (std::vector<LineEvent>{{LineEvent::Message{typed("days")}}}));
+}
+
+TEST(LineReader, StopsReadingAfterTooLarge) {
+    Connection c;
+    const QByteArray block(1 << 20, 'x');
+    for (int i = 0; i < 64; ++i)
+        c.send(block);
+    c.send("x");
+    ASSERT_TRUE(c.waitForEvents(1));
+    EXPECT_EQ(c.events, std::vector<LineEvent>{{LineEvent::TooLarge{}}});
+    EXPECT_EQ(c.finished, 1);
+    // Nothing more is read: a line that follows gives no event.
+    c.send("\n{\"type\":\"days\"}\n");
+    QTest::qWait(100);
+    EXPECT_EQ(c.events.size(), 1u);
+    EXPECT_EQ(c.finished, 1);
+}
+
+TEST(LineReader, ASocketThatGoesAwayFinishesTheStream) {
+    Connection c;
+    c.send("{\"type\":\"days\"}");
+    QTest::qWait(50);
+    delete c.accepted.data();
+    EXPECT_EQ(c.finished, 1);
+    EXPECT_TRUE(c.events.empty());
+}
