@@ -179,11 +179,8 @@ QString workoutSummary(const std::vector<QJsonObject>& workouts, qint64 days,
 
 std::optional<QJsonArray> arrayOfObjects(const QString& text) {
     const auto parsed = json::parse(text.toUtf8());
-    if (!parsed || !parsed->isArray()) return std::nullopt;
-    const QJsonArray a = parsed->toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
-    return a;
+    if (!parsed) return std::nullopt;
+    return json::objectArray(*parsed);
 }
 
 } // namespace

@@ -181,20 +181,12 @@ QString messageText(const QJsonObject& message) {
     return content.isEmpty() ? string(message.value(QLatin1String("text"))) : content;
 }
 
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) {
-    if (!v.isArray()) return std::nullopt;
-    const QJsonArray a = v.toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
-    return a;
-}
-
 std::optional<QJsonArray> libraryArray(const PhoneLibrary& library, const QString& key) {
     const auto it = library.find(key);
     if (it == library.end()) return std::nullopt;
     const auto parsed = json::parse(it->second.toUtf8());
     if (!parsed) return std::nullopt;
-    return arrayOfObjects(*parsed);
+    return json::objectArray(*parsed);
 }
 
 QString renderChat(const QString& title, const QJsonArray& messages, const Query& query) {
@@ -231,7 +223,7 @@ std::optional<QString> chatBlock(const PhoneLibrary& library, const Query& query
         if (!gate.on(AIGate::Category::sleep) && KeywordMatch::any(title.toLower(), sleepTitleWords()))
             continue;
         const QJsonArray messages =
-            arrayOfObjects(chat.value(QLatin1String("messages"))).value_or(QJsonArray());
+            json::objectArray(chat.value(QLatin1String("messages"))).value_or(QJsonArray());
         QStringList texts{title};
         for (const QJsonValue& m : messages) {
             const QString text = messageText(m.toObject());

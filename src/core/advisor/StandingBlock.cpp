@@ -51,14 +51,6 @@ QStringList strings(const QJsonValue& value, qsizetype limit) {
     return out;
 }
 
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) {
-    if (!v.isArray()) return std::nullopt;
-    const QJsonArray a = v.toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
-    return a;
-}
-
 QString cut(const QString& text, qsizetype limit) {
     if (graphemeCount(text) <= limit) return text;
     return graphemePrefix(text, limit) + kEllipsis;
@@ -82,7 +74,7 @@ QStringList insightFindings(const std::optional<QString>& text) {
     const QJsonValue findings = root->toObject().value(QLatin1String("findings"));
     if (!findings.isObject()) return out;
     for (const QJsonValue& category : findings.toObject()) {
-        const auto list = arrayOfObjects(category);
+        const auto list = json::objectArray(category);
         if (!list) continue;
         for (qsizetype i = 0; i < list->size() && i < 2; ++i) {
             const QString finding = textOf(list->at(i).toObject(), "finding").value_or(QString()).trimmed();
@@ -103,7 +95,7 @@ std::optional<QString> memoryBlock(const std::optional<QString>& ai, const std::
         const QJsonValue profileValue = m.value(QLatin1String("userProfile"));
         const QJsonObject profile = profileValue.isObject() ? profileValue.toObject() : QJsonObject();
         QStringList topics;
-        const auto summaries = arrayOfObjects(m.value(QLatin1String("conversationSummaries")));
+        const auto summaries = json::objectArray(m.value(QLatin1String("conversationSummaries")));
         for (qsizetype i = 0; summaries && i < summaries->size() && i < 5; ++i)
             if (const QString t = summaryText(summaries->at(i).toObject()); !t.isEmpty()) topics << t;
         const struct {
@@ -138,7 +130,7 @@ std::optional<QString> memoryBlock(const std::optional<QString>& ai, const std::
 std::optional<QString> chatDigest(const std::optional<QString>& text, bool sleepAllowed) {
     const auto root = parsed(text);
     if (!root) return std::nullopt;
-    const auto all = arrayOfObjects(*root);
+    const auto all = json::objectArray(*root);
     if (!all || all->isEmpty()) return std::nullopt;
     static const QStringList sleepWords{QStringLiteral("sleep"), QStringLiteral("insomnia"),
                                         QStringLiteral("nap")};
