@@ -1,5 +1,6 @@
 #include "advisor/ContextSelector.h"
 #include "advisor/AdvisorClient.h"
+#include "advisor/SliceChip.h"
 
 #include "AdvisorTestSupport.h"
 #include "ContextFixture.h"
@@ -126,6 +127,8 @@ TEST_F(ContextSelection, SleepLastWeekOnTheOnDeviceModel) {
                              "User (data: HRV \u00B7 30 days): How was my HRV?\n"
                              "Vitrel: Steady, around 44 ms.\n\n"
                              "Question: How did I sleep last week?");
+    // The chip kept with the turn counts the days that left with it.
+    EXPECT_EQ(SliceChip::label(s.context.chip, s.payload), "Sleep \u00B7 7 nights, 7 Dec\u201313 Dec");
 
     // On a small budget the question data no longer fits beside the numbers
     // and is left out whole; findings and the standing block are not counted.
@@ -194,6 +197,8 @@ TEST_F(ContextSelection, DatedSpanInThePlainContext) {
                              "\n\n" + days.join('\n') + "\n\nQUESTION DATA\n" + kFindings + "\n" +
                              kLogHeading + "\n" + eventLines().mid(0, 10).join('\n') + "\n" + kStanding +
                              "\n\nQuestion: How was my blood pressure around 5 December?");
+    EXPECT_EQ(SliceChip::label(s.context.chip, s.payload),
+              "Blood pressure \u00B7 15 days, 28 Nov\u201312 Dec");
 }
 
 TEST_F(ContextSelection, LabRangeWithReceipt) {
