@@ -71,7 +71,6 @@ const CategoryRow& rowOf(Category c) {
 }
 
 constexpr const char* kAlwaysWithheld[] = {"@medications/", "@allergies/", "@macAdvisor/"};
-constexpr const char* kNutritionSubtypes[] = {"caffeine", "alcohol", "late_meal"};
 
 const QString kSummaries = QStringLiteral("@health/summaries_v8");
 const QString kHistory = QStringLiteral("@history/daily_v1");
@@ -153,6 +152,12 @@ std::optional<AIGate::Category> AIGate::category(QStringView raw) {
     for (const CategoryRow& r : table())
         if (raw == QLatin1String(r.raw)) return r.category;
     return std::nullopt;
+}
+
+const QStringList& AIGate::nutritionSubtypes() {
+    static const QStringList subtypes{QStringLiteral("caffeine"), QStringLiteral("alcohol"),
+                                      QStringLiteral("late_meal")};
+    return subtypes;
 }
 
 AIGate::AIGate(const PhoneLibrary& library, const QDateTime& now) : today(now) {
@@ -285,10 +290,7 @@ QString AIGate::filteredEvents(const QString& text) const {
         if (kind == QLatin1String("workout")) {
             keep = activity;
         } else if (kind == QLatin1String("event")) {
-            bool nutritionEvent = false;
-            for (const char* s : kNutritionSubtypes)
-                if (subtype == QLatin1String(s)) nutritionEvent = true;
-            if (nutritionEvent)
+            if (nutritionSubtypes().contains(subtype))
                 keep = nutrition;
             else if (subtype == QLatin1String("sunlight"))
                 keep = environment;

@@ -37,6 +37,8 @@ struct AIGate {
     static const std::array<Category, 9>& allCategories();
     static QString rawValue(Category c);
     static std::optional<Category> category(QStringView raw);
+    // The subtypes of logged "event" entries that belong to nutrition.
+    static const QStringList& nutritionSubtypes();
 
     // The phone's Boolean switches by raw value, unknown keys included.
     std::map<QString, bool> switches;

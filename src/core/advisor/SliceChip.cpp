@@ -1,0 +1,90 @@
+#include "SliceChip.h"
+
+#include "Characters.h"
+
+#include "common/Numbers.h"
+#include "common/Text.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace vitrel::SliceChip {
+
+namespace {
+
+const QString kMiddleDot = QStringLiteral("\u00B7");
+
+// The day a line begins with, when the line is a day row.
+std::optional<QString> leadingDate(const QString& line) {
+    if (line.size() < 10) return std::nullopt;
+    const QString day = graphemePrefix(line, 10);
+    const QStringList chars = Characters::split(day);
+    if (chars.size() < 10) return std::nullopt;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? chars[i] != QLatin1String("-") : !Characters::isNumeric(chars[i])) return std::nullopt;
+    }
+    const QString rest = line.mid(day.size());
+    if (rest.isEmpty() || rest.startsWith(QLatin1String(" |"))) return day;
+    return std::nullopt;
+}
+
+// "2026-03-05" -> "5 Mar"; anything that is not such a day stays as written.
+QString shortDay(const QString& day) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QStringList pieces = day.split(u'-', Qt::SkipEmptyParts);
+    if (pieces.size() != 3) return day;
+    const std::optional<qint64> month = parseInt64(pieces[1]);
+    const std::optional<qint64> dayNumber = parseInt64(pieces[2]);
+    if (!month || !dayNumber || *month < 1 || *month > 12) return day;
+    return QString::number(*dayNumber) + u' ' + QLatin1String(months[*month - 1]);
+}
+
+QString trimSpacesAndTabs(const QString& s) {
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype b = 0, e = s.size();
+    while (b < e && blank(s.at(b)))
+        ++b;
+    while (e > b && blank(s.at(e - 1)))
+        --e;
+    return s.mid(b, e - b);
+}
+
+} // namespace
+
+QStringList dates(const QString& text) {
+    QStringList found;
+    std::set<QString> seen;
+    for (const QString& line : text.split(u'\n')) {
+        const std::optional<QString> day = leadingDate(line);
+        if (day && seen.insert(*day).second) found << *day;
+    }
+    std::stable_sort(found.begin(), found.end(), scalarLess);
+    return found;
+}
+
+QString label(const QString& router, const QString& sent) {
+    const QStringList days = dates(sent);
+    if (days.isEmpty()) return router;
+
+    // The first piece before a "·", leaving out empty ones.
+    QString name = router;
+    for (const QString& piece : router.split(kMiddleDot, Qt::SkipEmptyParts)) {
+        name = piece;
+        break;
+    }
+    name = trimSpacesAndTabs(name);
+
+    const bool nights = router.toLower().contains(QLatin1String("night"));
+    const bool one = days.size() == 1;
+    const QString unit = nights ? (one ? QStringLiteral("night") : QStringLiteral("nights"))
+                                : (one ? QStringLiteral("day") : QStringLiteral("days"));
+    const QString chip = name + QStringLiteral(" \u00B7 ") + QString::number(days.size()) + u' ' + unit;
+    if (days.front() == days.back()) return chip;
+    return chip + QStringLiteral(", ") + shortDay(days.front()) + QStringLiteral("\u2013") +
+           shortDay(days.back());
+}
+
+} // namespace vitrel::SliceChip

@@ -1,0 +1,131 @@
+#include "advisor/CompanionLibrary.h"
+
+#include "AdvisorTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace vitrel;
+using namespace vitrel::CompanionLibrary;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+
+QString text(const QJsonArray& a) {
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject event(const char* stamp, const char* kind, const char* subtype = nullptr,
+                  QJsonObject extra = {}) {
+    if (stamp) extra["timestamp"] = stamp;
+    if (kind) extra["kind"] = kind;
+    if (subtype) extra["subtype"] = subtype;
+    return extra;
+}
+
+std::optional<QString> logOf(const QJsonArray& events, const QString& question, qint64 days = 7,
+                             const std::optional<DaySpan>& span = std::nullopt,
+                             const char* switches = nullptr) {
+    PhoneLibrary lib;
+    if (switches) lib["@settings/aiEnabledCategories"] = QString::fromLatin1(switches);
+    return activityLog(text(events), question, days, AIGate(lib, kNow), span, kNow);
+}
+
+class ActivityLog : public ::testing::Test {
+protected:
+    test::ZoneGuard zone{"UTC"};
+};
+
+} // namespace
+
+TEST_F(ActivityLog, EventLines) {
+    const QJsonArray events{
+        event("2026-12-13T07:05:00Z", "event", "supplement",
+              {{"label", " Magnesium "}, {"quantity", 2}, {"unit", "mg"}, {"notes", " with water "}}),
+        event("2026-12-12T18:30:00Z", "session", "sauna",
+              {{"durationMinutes", 89.5},
+               {"temperatureC", 84.5},
+               {"ratings", QJsonObject{{"relax", 4.4}, {"heat", 5}, {"x", "no"}}}}),
+        event("2026-12-11T09:00:00Z", "event", "caffeine", {{"quantity", 2.5}, {"customName", "Flat white"}}),
+        event(nullptr, "checkin", nullptr, {{"notes", "tired"}}),
+        event("2026-12-10T09:00:00Z", "", "x"),
+        event("2026-12-09T09:00:00Z", nullptr, "x"),
+    };
+    EXPECT_EQ(
+        *logOf(events, "what happened?"),
+        "2026-12-13 07:05 \u00B7 event \u00B7 supplement \u00B7 Magnesium \u00B7 2 mg \u00B7 with water\n"
+        "2026-12-12 18:30 \u00B7 session \u00B7 sauna \u00B7 90 min \u00B7 85\u00B0C \u00B7 heat 5, relax 4\n"
+        "2026-12-11 09:00 \u00B7 event \u00B7 caffeine \u00B7 Flat white \u00B7 2.5\n"
+        " \u00B7 checkin \u00B7 tired");
+    EXPECT_FALSE(logOf({}, "q"));
+    EXPECT_FALSE(logOf(QJsonArray{1}, "q"));
+    EXPECT_FALSE(activityLog(std::nullopt, "q", 7, AIGate({}, kNow), std::nullopt, kNow));
+}
+
+TEST_F(ActivityLog, WithoutFocusTheNewest60WhateverTheirAge) {
+    QJsonArray events;
+    for (int i = 0; i < 70; ++i)
+        events.append(
+            event(qPrintable(QDate(2020, 1, 1).addDays(i).toString("yyyy-MM-dd") + "T08:00:00Z"), "checkin"));
+    const QStringList lines = logOf(events, "anything new?", 1)->split('\n');
+    ASSERT_EQ(lines.size(), 60);
+    EXPECT_TRUE(lines.front().startsWith("2020-03-10"));
+    EXPECT_TRUE(lines.back().startsWith("2020-01-11"));
+    // With a span only the span's days count.
+    const auto spanned = logOf(events, "anything new?", 1, DaySpan{"2020-01-01", "2020-01-03"});
+    EXPECT_EQ(spanned->count('\n'), 2);
+}
+
+TEST_F(ActivityLog, FocusAndWorkoutSummary) {
+    const QJsonArray events{
+        event("2026-12-13T07:00:00Z", "workout", "running",
+              {{"customName", "Morning run"}, {"durationMinutes", 50}}),
+        event("2026-12-12T07:00:00Z", "workout", "yoga", {{"durationMinutes", 45}}),
+        event("2026-12-11T07:00:00Z", "workout", "running",
+              {{"customName", "Morning run"}, {"durationMinutes", 39.9}}),
+        event("2026-12-10T07:00:00Z", "workout", nullptr),
+        event("2026-12-09T07:00:00Z", "event", "caffeine"),
+        event("2026-11-01T07:00:00Z", "workout", "running", {{"durationMinutes", 30}}), // before the window
+    };
+    EXPECT_EQ(
+        *logOf(events, "How was my training, and coffee?"),
+        "WORKOUTS, LAST 7 DAYS: 4 sessions, 134 min total (Morning run 2\u00D7 89 min, yoga 1\u00D7 45 min, "
+        "workout 1\u00D7 0 min)\n"
+        "2026-12-13 07:00 \u00B7 workout \u00B7 running \u00B7 Morning run \u00B7 50 min\n"
+        "2026-12-12 07:00 \u00B7 workout \u00B7 yoga \u00B7 45 min\n"
+        "2026-12-11 07:00 \u00B7 workout \u00B7 running \u00B7 Morning run \u00B7 40 min\n"
+        "2026-12-10 07:00 \u00B7 workout");
+    EXPECT_EQ(*logOf(events, "did coffee affect my sleep?"), "2026-12-09 07:00 \u00B7 event \u00B7 caffeine");
+    EXPECT_FALSE(logOf(events, "How was my sauna week?"));
+    EXPECT_EQ(logOf(events, "my runs", 7, DaySpan{"2026-11-01", "2026-11-01"})->section('\n', 0, 0),
+              "WORKOUTS, 2026-11-01 \u2013 2026-11-01: 1 sessions, 30 min total (running 1\u00D7 30 min)");
+    // Activity off: no workout is ever listed, with or without a focus.
+    EXPECT_FALSE(logOf(events, "my training", 7, std::nullopt, R"({"activityEnergy":false})"));
+    EXPECT_EQ(
+        logOf(events, "what happened?", 7, std::nullopt, R"({"activityEnergy":false,"nutrition":false})"),
+        std::nullopt);
+}
+
+TEST_F(ActivityLog, DayWindowAndMissingStamps) {
+    const QJsonArray events{
+        event(nullptr, "session", "sauna"), event("2026-12-13T07:00:00Z", "session", "sauna"),
+        event("garbage", "session", "sauna"),
+        event("2026-12-05T23:30:00-05:00", "session", "steam"), // 6 Dec in UTC
+    };
+    // The window compares stamp texts: an unreadable stamp that sorts after the
+    // cutoff is in it, a missing one never.
+    EXPECT_EQ(*logOf(events, "sauna?", 7),
+              "garbage \u00B7 session \u00B7 sauna\n2026-12-13 07:00 \u00B7 session \u00B7 sauna");
+    EXPECT_EQ(*logOf(events, "sauna?", 7, DaySpan{"2026-12-06", "2026-12-06"}),
+              "2026-12-06 04:30 \u00B7 session \u00B7 steam");
+    // Unparseable stamps whose first ten characters are a day still count by that day.
+    EXPECT_EQ(*logOf(QJsonArray{event("2026-12-06 noon", "session")}, "sauna?", 7,
+                     DaySpan{"2026-12-06", "2026-12-07"}),
+              "2026-12-06 noon \u00B7 session");
+}
