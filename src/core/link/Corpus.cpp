@@ -9,8 +9,7 @@
 
 namespace vitrel {
 
-std::optional<qint64> lenientInt(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+std::optional<qint64> lenientInt(const QJsonValue& v) {
     if (v.isDouble()) {
         const double d = v.toDouble();
         if (auto exact = json::strictInteger(v))
@@ -23,14 +22,21 @@ std::optional<qint64> lenientInt(const QJsonObject& o, const QString& key) {
     return std::nullopt;
 }
 
-std::optional<double> lenientDouble(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
+std::optional<double> lenientDouble(const QJsonValue& v) {
     if (v.isDouble()) {
         const double d = v.toDouble();
         return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
     }
     if (v.isString()) return parseDouble(v.toString());
     return std::nullopt;
+}
+
+std::optional<qint64> lenientInt(const QJsonObject& o, const QString& key) {
+    return lenientInt(o.value(key));
+}
+
+std::optional<double> lenientDouble(const QJsonObject& o, const QString& key) {
+    return lenientDouble(o.value(key));
 }
 
 namespace {
@@ -58,8 +64,8 @@ std::optional<AdvisorWorkout> AdvisorWorkout::fromJson(const QJsonValue& v) {
     if (!v.isObject()) return std::nullopt;
     const QJsonObject o = v.toObject();
     AdvisorWorkout w;
-    w.type = textOrNumber(o.value(QStringLiteral("type"))).value_or(QStringLiteral("workout"));
-    w.minutes = lenientInt(o, QStringLiteral("minutes")).value_or(0);
+    w.type = textOrNumber(o.value(QLatin1StringView("type"))).value_or(QStringLiteral("workout"));
+    w.minutes = lenientInt(o.value(QLatin1StringView("minutes"))).value_or(0);
     return w;
 }
 
@@ -70,8 +76,8 @@ QJsonObject AdvisorWorkout::toJson() const {
 std::optional<AdvisorNutrition> AdvisorNutrition::fromJson(const QJsonValue& v) {
     if (!v.isObject()) return std::nullopt;
     const QJsonObject o = v.toObject();
-    return AdvisorNutrition{lenientDouble(o, QStringLiteral("kcal")),
-                            lenientDouble(o, QStringLiteral("protein"))};
+    return AdvisorNutrition{lenientDouble(o.value(QLatin1StringView("kcal"))),
+                            lenientDouble(o.value(QLatin1StringView("protein")))};
 }
 
 QJsonObject AdvisorNutrition::toJson() const {
@@ -81,35 +87,183 @@ QJsonObject AdvisorNutrition::toJson() const {
     return o;
 }
 
+namespace {
+
+enum class DayField {
+    Date,
+    SleepHours,
+    DeepMinutes,
+    RemMinutes,
+    CoreMinutes,
+    AwakeMinutes,
+    Hrv,
+    RestingHeartRate,
+    HeartRate,
+    Steps,
+    Pushes,
+    ActiveEnergy,
+    Workouts,
+    Weight,
+    Bmi,
+    BodyFat,
+    BloodPressure,
+    Spo2,
+    Temperature,
+    Vo2,
+    Nutrition,
+};
+
+template <qsizetype N> bool is(QStringView key, const char (&name)[N]) {
+    for (qsizetype i = 0; i < N - 1; ++i)
+        if (key[i].unicode() != char16_t(name[i])) return false;
+    return true;
+}
+
+// The field a key names, by its length first; keys are matched exactly.
+std::optional<DayField> dayField(QStringView key) {
+    using F = DayField;
+    switch (key.size()) {
+    case 3:
+        if (is(key, "hrv")) return F::Hrv;
+        if (is(key, "bmi")) return F::Bmi;
+        if (is(key, "vo2")) return F::Vo2;
+        break;
+    case 4:
+        if (is(key, "date")) return F::Date;
+        if (is(key, "spo2")) return F::Spo2;
+        break;
+    case 5:
+        if (is(key, "steps")) return F::Steps;
+        break;
+    case 6:
+        if (is(key, "pushes")) return F::Pushes;
+        if (is(key, "weight")) return F::Weight;
+        break;
+    case 7:
+        if (is(key, "bodyFat")) return F::BodyFat;
+        break;
+    case 8:
+        if (is(key, "workouts")) return F::Workouts;
+        break;
+    case 9:
+        if (is(key, "heartRate")) return F::HeartRate;
+        if (is(key, "nutrition")) return F::Nutrition;
+        break;
+    case 10:
+        if (is(key, "sleepHours")) return F::SleepHours;
+        if (is(key, "remMinutes")) return F::RemMinutes;
+        break;
+    case 11:
+        if (is(key, "deepMinutes")) return F::DeepMinutes;
+        if (is(key, "coreMinutes")) return F::CoreMinutes;
+        if (is(key, "temperature")) return F::Temperature;
+        break;
+    case 12:
+        if (is(key, "awakeMinutes")) return F::AwakeMinutes;
+        if (is(key, "activeEnergy")) return F::ActiveEnergy;
+        break;
+    case 13:
+        if (is(key, "bloodPressure")) return F::BloodPressure;
+        break;
+    case 16:
+        if (is(key, "restingHeartRate")) return F::RestingHeartRate;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Stores one member of a day; false when it makes the day unreadable.
+bool readDayMember(AdvisorDay& d, DayField field, const QJsonValue& v) {
+    switch (field) {
+    case DayField::Date:
+        if (!v.isString()) return false;
+        d.date = v.toString();
+        return true;
+    case DayField::SleepHours:
+        d.sleepHours = lenientDouble(v);
+        return true;
+    case DayField::DeepMinutes:
+        d.deepMinutes = lenientInt(v);
+        return true;
+    case DayField::RemMinutes:
+        d.remMinutes = lenientInt(v);
+        return true;
+    case DayField::CoreMinutes:
+        d.coreMinutes = lenientInt(v);
+        return true;
+    case DayField::AwakeMinutes:
+        d.awakeMinutes = lenientInt(v);
+        return true;
+    case DayField::Hrv:
+        d.hrv = lenientDouble(v);
+        return true;
+    case DayField::RestingHeartRate:
+        d.restingHeartRate = lenientDouble(v);
+        return true;
+    case DayField::HeartRate:
+        d.heartRate = lenientDouble(v);
+        return true;
+    case DayField::Steps:
+        d.steps = lenientInt(v);
+        return true;
+    case DayField::Pushes:
+        d.pushes = lenientInt(v);
+        return true;
+    case DayField::ActiveEnergy:
+        d.activeEnergy = lenientDouble(v);
+        return true;
+    case DayField::Workouts:
+        if (v.isArray()) d.workouts = lossyList<AdvisorWorkout>(v.toArray(), &AdvisorWorkout::fromJson);
+        return true;
+    case DayField::Weight:
+        d.weight = lenientDouble(v);
+        return true;
+    case DayField::Bmi:
+        d.bmi = lenientDouble(v);
+        return true;
+    case DayField::BodyFat:
+        d.bodyFat = lenientDouble(v);
+        return true;
+    case DayField::BloodPressure:
+        d.bloodPressure = textOrNumber(v);
+        return true;
+    case DayField::Spo2:
+        d.spo2 = lenientDouble(v);
+        return true;
+    case DayField::Temperature:
+        d.temperature = lenientDouble(v);
+        return true;
+    case DayField::Vo2:
+        d.vo2 = lenientDouble(v);
+        return true;
+    case DayField::Nutrition:
+        d.nutrition = AdvisorNutrition::fromJson(v);
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+// One pass over the members (an object's keys are unique), each dispatched on
+// its key: a lookup per field would search the object 21 times.
 Result<AdvisorDay> AdvisorDay::fromJson(const QJsonValue& v) {
+    const auto noDate = [] {
+        return Result<AdvisorDay>::failure(QStringLiteral("a day has no text \"date\""));
+    };
     if (!v.isObject()) return Result<AdvisorDay>::failure(QStringLiteral("a day is not an object"));
     const QJsonObject o = v.toObject();
-    const QJsonValue date = o.value(kDate);
-    if (!date.isString()) return Result<AdvisorDay>::failure(QStringLiteral("a day has no text \"date\""));
     AdvisorDay d;
-    d.date = date.toString();
-    d.sleepHours = lenientDouble(o, QStringLiteral("sleepHours"));
-    d.deepMinutes = lenientInt(o, QStringLiteral("deepMinutes"));
-    d.remMinutes = lenientInt(o, QStringLiteral("remMinutes"));
-    d.coreMinutes = lenientInt(o, QStringLiteral("coreMinutes"));
-    d.awakeMinutes = lenientInt(o, QStringLiteral("awakeMinutes"));
-    d.hrv = lenientDouble(o, QStringLiteral("hrv"));
-    d.restingHeartRate = lenientDouble(o, QStringLiteral("restingHeartRate"));
-    d.heartRate = lenientDouble(o, QStringLiteral("heartRate"));
-    d.steps = lenientInt(o, QStringLiteral("steps"));
-    d.pushes = lenientInt(o, QStringLiteral("pushes"));
-    d.activeEnergy = lenientDouble(o, QStringLiteral("activeEnergy"));
-    const QJsonValue workouts = o.value(QStringLiteral("workouts"));
-    if (workouts.isArray())
-        d.workouts = lossyList<AdvisorWorkout>(workouts.toArray(), &AdvisorWorkout::fromJson);
-    d.weight = lenientDouble(o, QStringLiteral("weight"));
-    d.bmi = lenientDouble(o, QStringLiteral("bmi"));
-    d.bodyFat = lenientDouble(o, QStringLiteral("bodyFat"));
-    d.bloodPressure = textOrNumber(o.value(QStringLiteral("bloodPressure")));
-    d.spo2 = lenientDouble(o, QStringLiteral("spo2"));
-    d.temperature = lenientDouble(o, QStringLiteral("temperature"));
-    d.vo2 = lenientDouble(o, QStringLiteral("vo2"));
-    d.nutrition = AdvisorNutrition::fromJson(o.value(QStringLiteral("nutrition")));
+    bool hasDate = false;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const auto field = dayField(it.key());
+        if (!field) continue;
+        if (!readDayMember(d, *field, it.value())) return noDate();
+        hasDate = hasDate || *field == DayField::Date;
+    }
+    if (!hasDate) return noDate();
     return d;
 }
 
