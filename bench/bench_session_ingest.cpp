@@ -57,6 +57,7 @@ PhoneLibrary library(int days, const QDate& last) {
 struct Send {
     QByteArray line; // with its line feed
     PhoneLibrary archive;
+    Archive::ParsedTexts parsed; // as the listener keeps them after the previous send
     std::vector<AdvisorDay> stored;
     qsizetype writtenBytes = 0; // what the three files of one ingest hold
 
@@ -73,7 +74,7 @@ struct Send {
                                   {QStringLiteral("days"), days},
                                   {QStringLiteral("entries"), entries}};
         line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-        archive = Archive::fold(library(3 * 365, today.addDays(-30)), {});
+        archive = Archive::fold(library(3 * 365, today.addDays(-30)), {}, parsed);
         stored = bench::years(today.addDays(-30));
 
         AdvisorCorpus corpus;
@@ -101,6 +102,7 @@ void Ingest(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         PhoneLibrary archive = s.archive;
+        Archive::ParsedTexts parsed = s.parsed;
         PhoneLibrary phone;
         AdvisorCorpus corpus;
         corpus.days = s.stored;
@@ -116,7 +118,7 @@ void Ingest(benchmark::State& state) {
         corpus.updatedAt = QStringLiteral("2026-12-12T08:00:00Z");
         benchmark::DoNotOptimize(store.save(corpus).ok());
         phone = SessionCodec::keepingHistory(std::move(*replace.entries), phone);
-        archive = Archive::fold(phone, archive);
+        archive = Archive::fold(phone, archive, parsed);
         const PhoneLibrary overlaid = Archive::overlay(phone, archive);
         const QByteArray libraryBytes = *encodeStringMap(phone);
         benchmark::DoNotOptimize(libraryFile.write(libraryBytes).ok());
@@ -156,5 +158,20 @@ void ArchiveFold(benchmark::State& state) {
     state.SetComplexityN(years * 365);
 }
 BENCHMARK(ArchiveFold)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The same fold with the archive's parsed values kept from the fold before.
+void ArchiveFoldKept(benchmark::State& state) {
+    const int years = int(state.range(0));
+    const QDate today(2026, 12, 12);
+    Archive::ParsedTexts kept;
+    const PhoneLibrary archive = Archive::fold(library(years * 365, today.addDays(-30)), {}, kept);
+    const PhoneLibrary phone = library(365, today);
+    for (auto _ : state) {
+        Archive::ParsedTexts parsed = kept;
+        benchmark::DoNotOptimize(Archive::fold(phone, archive, parsed));
+    }
+    state.SetComplexityN(years * 365);
+}
+BENCHMARK(ArchiveFoldKept)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

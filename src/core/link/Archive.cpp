@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -102,7 +103,14 @@ std::vector<Record> records(const QJsonValue& parsed, const Shape& shape) {
     return out;
 }
 
-std::optional<QString> encode(std::vector<Record> recs, const QJsonValue& like, const Shape& shape) {
+struct Encoded {
+    QString text;
+    // The value written: reading `text` back may differ only in how a number is
+    // held (1.0 reads back as the integer 1), which writes the same.
+    QJsonValue value;
+};
+
+Encoded encode(std::vector<Record> recs, const QJsonValue& like, const Shape& shape) {
     QJsonValue containerValue;
     if (shape.kind == K::IdList || shape.kind == K::DateList) {
         if (shape.kind == K::IdList) {
@@ -121,10 +129,18 @@ std::optional<QString> encode(std::vector<Record> recs, const QJsonValue& like, 
             a.append(r.value);
         containerValue = a;
     } else {
-        QJsonObject o;
+        // Inserted in key order, each member lands at the object's end instead
+        // of moving every later one.
+        std::vector<const Record*> byKey;
+        byKey.reserve(recs.size());
         for (const Record& r : recs)
-            if (!o.contains(r.key)) // the first of two with one key stands
-                o.insert(r.key, r.value);
+            byKey.push_back(&r);
+        std::stable_sort(byKey.begin(), byKey.end(),
+                         [](const Record* a, const Record* b) { return a->key < b->key; });
+        QJsonObject o;
+        for (const Record* r : byKey)
+            if (!o.contains(r->key)) // the first of two with one key stands
+                o.insert(r->key, r->value);
         containerValue = o;
     }
     QJsonValue result = containerValue;
@@ -134,9 +150,12 @@ std::optional<QString> encode(std::vector<Record> recs, const QJsonValue& like, 
         o.insert(shape.nested, containerValue);
         result = o;
     }
-    const auto bytes = json::writeCompact(result);
-    if (!bytes) return std::nullopt;
-    return QString::fromUtf8(*bytes);
+    // Every number here was read from JSON text, so each is finite: no need
+    // for the finiteness walk of json::writeCompact.
+    const QByteArray bytes = result.isObject()
+                                 ? QJsonDocument(result.toObject()).toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(result.toArray()).toJson(QJsonDocument::Compact);
+    return Encoded{QString::fromUtf8(bytes), std::move(result)};
 }
 
 } // namespace
@@ -177,14 +196,28 @@ std::optional<QString> dayPrefix(const QString& text) {
     return text.left(10);
 }
 
-std::optional<QString> merge(const std::optional<QString>& old, const QString& incoming, const Shape& shape) {
-    const auto parsedNew = parseText(incoming);
+namespace {
+
+// A merge's text, with its parsed value when that is known (undefined when not).
+struct Merged {
+    QString text;
+    QJsonValue value;
+};
+
+// `parseOld` gives the old text's parsed value, absent when it is not JSON; it
+// is called only when the old text is needed.
+template <typename ParseOld>
+std::optional<Merged> mergeWith(const std::optional<QString>& old, ParseOld parseOld, const QString& incoming,
+                                const Shape& shape) {
+    auto parsedNew = parseText(incoming);
     if (!parsedNew) return std::nullopt;
-    if (!old) return incoming;
-    const auto parsedOld = parseText(*old);
-    if (!parsedOld) return incoming;
+    if (!old) return Merged{incoming, std::move(*parsedNew)};
+    const std::optional<QJsonValue> parsedOld = parseOld();
+    if (!parsedOld) return Merged{incoming, std::move(*parsedNew)};
 
     std::vector<Record> result = records(*parsedNew, shape);
+    std::vector<Record> older = records(*parsedOld, shape);
+    result.reserve(result.size() + older.size());
     std::unordered_set<QString> newKeys;
     newKeys.reserve(result.size());
     std::optional<QString> windowStart;
@@ -192,12 +225,22 @@ std::optional<QString> merge(const std::optional<QString>& old, const QString& i
         newKeys.insert(r.key);
         if (r.day && (!windowStart || *r.day < *windowStart)) windowStart = r.day;
     }
-    for (Record& r : records(*parsedOld, shape)) {
+    for (Record& r : older) {
         if (newKeys.count(r.key)) continue;
         const bool keep = shape.kind == K::IdMap || (r.day && (!windowStart || *r.day < *windowStart));
         if (keep) result.push_back(std::move(r));
     }
-    return encode(std::move(result), *parsedNew, shape);
+    Encoded encoded = encode(std::move(result), *parsedNew, shape);
+    return Merged{std::move(encoded.text), std::move(encoded.value)};
+}
+
+} // namespace
+
+std::optional<QString> merge(const std::optional<QString>& old, const QString& incoming, const Shape& shape) {
+    auto merged = mergeWith(
+        old, [&old] { return parseText(*old); }, incoming, shape);
+    if (!merged) return std::nullopt;
+    return std::move(merged->text);
 }
 
 std::optional<QString> unite(const QString& ours, const QString& theirs, const Shape& shape) {
@@ -211,7 +254,7 @@ std::optional<QString> unite(const QString& ours, const QString& theirs, const S
         ourKeys.insert(r.key);
     for (Record& r : records(*b, shape))
         if (!ourKeys.count(r.key)) result.push_back(std::move(r));
-    return encode(std::move(result), *a, shape);
+    return encode(std::move(result), *a, shape).text;
 }
 
 PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into) {
@@ -228,6 +271,50 @@ PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into) {
             archive[s.key] = sent->second; // nothing archived to lose: keep what was sent
         // An unparsable send never replaces archived records.
     }
+    return archive;
+}
+
+namespace {
+
+bool sameText(const QString& a, const QString& b) {
+    return (a.size() == b.size() && a.constData() == b.constData()) || a == b;
+}
+
+} // namespace
+
+PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into, ParsedTexts& parsed) {
+    PhoneLibrary archive = into;
+    ParsedTexts next;
+    for (const Store& s : stores()) {
+        auto kept = archive.find(s.key);
+        const std::optional<QString> old =
+            kept == archive.end() ? std::nullopt : std::optional<QString>(kept->second);
+        // The value read before, while it still belongs to this text.
+        std::optional<QJsonValue> known;
+        if (old) {
+            auto it = parsed.find(s.key);
+            if (it != parsed.end() && sameText(it->second.text, *old)) known = std::move(it->second.value);
+        }
+        auto sent = library.find(s.key);
+        if (sent == library.end()) {
+            if (known) next[s.key] = ParsedText{*old, std::move(*known)};
+            continue;
+        }
+        auto parseOld = [&]() -> std::optional<QJsonValue> {
+            if (known) return known;
+            return parseText(*old);
+        };
+        if (auto merged = mergeWith(old, parseOld, sent->second, s.shape)) {
+            archive[s.key] = merged->text;
+            if (!merged->value.isUndefined())
+                next[s.key] = ParsedText{std::move(merged->text), std::move(merged->value)};
+        } else if (!old) {
+            archive[s.key] = sent->second; // nothing archived to lose: keep what was sent
+        } else if (known) {
+            next[s.key] = ParsedText{*old, std::move(*known)};
+        }
+    }
+    parsed = std::move(next);
     return archive;
 }
 

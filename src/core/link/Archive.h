@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,19 @@ inline QString fileName() {
 }
 
 PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into);
+
+// The parsed value of an archived key's text, beside the text it was read from.
+struct ParsedText {
+    QString text;
+    QJsonValue value;
+};
+using ParsedTexts = std::map<QString, ParsedText>;
+
+// The same fold, giving the same texts, for a caller that keeps the archive
+// between sends: an archived text is read from `parsed` while the entry there
+// still holds that very text, and `parsed` is left holding the values of the
+// texts returned, so the next fold parses only what was sent.
+PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into, ParsedTexts& parsed);
 PhoneLibrary overlay(const PhoneLibrary& library, const PhoneLibrary& archive);
 PhoneLibrary importing(const PhoneLibrary& file, const PhoneLibrary& into);
 std::optional<QString> oldestDay(const PhoneLibrary& archive);

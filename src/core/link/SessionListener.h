@@ -147,6 +147,7 @@ private:
     PhoneLibrary m_library;
     PhoneLibrary m_phoneLibrary;
     PhoneLibrary m_archive;
+    Archive::ParsedTexts m_archiveParsed; // spares each send a parse of the archive
 
     std::function<void()> m_onCorpusChange;
     std::function<std::vector<MacFavorite>()> m_favoritesToSend;

@@ -94,7 +94,7 @@ bool SessionListener::persist() {
 bool SessionListener::storeLibrary(const std::optional<PhoneLibrary>& entries) {
     if (!entries) return true;
     setPhoneLibrary(SessionCodec::keepingHistory(*entries, m_phoneLibrary));
-    setArchive(Archive::fold(m_phoneLibrary, m_archive));
+    setArchive(Archive::fold(m_phoneLibrary, m_archive, m_archiveParsed));
     setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
 
     const auto libraryBytes = encodeStringMap(m_phoneLibrary);

@@ -164,6 +164,47 @@ TEST(Archive, ImportingAddsOnlyWhatTheArchiveLacks) {
     EXPECT_EQ(Archive::oldestDay(out), QStringLiteral("2025-12-31"));
 }
 
+TEST(Archive, FoldWithKeptValuesGivesTheTextsOfTheTextFold) {
+    // Sends of every shape, with numbers and strings that do not read back as
+    // written (a negative zero, 1.0, large and small numbers, escapes, a lone
+    // surrogate), unparsable sends and keys a send lacks.
+    const std::vector<PhoneLibrary> sends{
+        {{QStringLiteral("@recovery/scores_v1"), QStringLiteral(R"({"2026-01-01":{"s":-0.0},"x":-0})")},
+         {QStringLiteral("@hrv/nights_v1"), QStringLiteral(R"({"nights":[{"date":"2026-01-01","v":1.0}]})")},
+         {QStringLiteral("@events/log_v1"),
+          QStringLiteral(R"([{"id":"a","timestamp":"2026-01-01T08:00:00Z"}])")},
+         {QStringLiteral("@nights/derived_v1"), QStringLiteral("{")}},
+        {{QStringLiteral("@recovery/scores_v1"),
+          QStringLiteral(R"({"2026-01-02":{"s":100000.0,"t":"\ud800"}})")},
+         {QStringLiteral("@hrv/nights_v1"),
+          QStringLiteral(R"({"nights":[{"date":"2026-01-02","v":9007199254740993}],"k":"a\/b"})")},
+         {QStringLiteral("@nights/derived_v1"), QStringLiteral(R"({"nights":{"2026-01-02":{"m":1e-7}}})")},
+         {QStringLiteral("@workouts/derived_v1"), QStringLiteral(R"({"summaries":{"w1":{"k":-0.5}}})")}},
+        {{QStringLiteral("@recovery/scores_v1"),
+          QStringLiteral(R"({"2026-01-03":{"s":"é\u0000"},"z":1e300})")},
+         {QStringLiteral("@events/log_v1"),
+          QStringLiteral(R"([{"id":"b","timestamp":"2026-01-03T08:00:00Z","n":-0},{"id":"a"}])")},
+         {QStringLiteral("@nights/derived_v1"), QStringLiteral(R"({"nights":{"2026-01-03":{"m":2}}})")},
+         {QStringLiteral("@workouts/derived_v1"), QStringLiteral("not json")}},
+        {{QStringLiteral("@recovery/scores_v1"), QStringLiteral(R"({"2026-01-04":{}})")},
+         {QStringLiteral("@hrv/nights_v1"), QStringLiteral(R"({"nights":[{"date":"2026-01-04","v":-0.0}]})")},
+         {QStringLiteral("@workouts/derived_v1"), QStringLiteral(R"({"summaries":{"w2":{"k":2}}})")}},
+    };
+    PhoneLibrary byText;
+    PhoneLibrary byValue;
+    Archive::ParsedTexts kept;
+    for (size_t i = 0; i < sends.size(); ++i) {
+        byText = Archive::fold(sends[i], byText);
+        byValue = Archive::fold(sends[i], byValue, kept);
+        EXPECT_EQ(byValue, byText) << "send " << i;
+    }
+
+    // Values kept for texts the archive no longer holds are not used.
+    PhoneLibrary edited = byText;
+    edited[QStringLiteral("@recovery/scores_v1")] = QStringLiteral(R"({"2025-12-01":{"s":"edited"}})");
+    EXPECT_EQ(Archive::fold(sends.back(), edited, kept), Archive::fold(sends.back(), edited));
+}
+
 TEST(Archive, OverlayReplacesOnlyArchivedKeys) {
     const PhoneLibrary library{{QStringLiteral("@settings/gender"), QStringLiteral("\"f\"")},
                                {QStringLiteral("@recovery/scores_v1"), QStringLiteral("{}")}};
