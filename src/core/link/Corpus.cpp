@@ -51,11 +51,11 @@ std::optional<QString> textOrNumber(const QJsonValue& v) {
 }
 
 void putDouble(QJsonObject& o, const char* key, const std::optional<double>& v) {
-    if (v) o.insert(QLatin1String(key), *v);
+    if (v) o.insert(QLatin1StringView(key), *v);
 }
 
 void putInt(QJsonObject& o, const char* key, const std::optional<qint64>& v) {
-    if (v) o.insert(QLatin1String(key), QJsonValue(*v));
+    if (v) o.insert(QLatin1StringView(key), QJsonValue(*v));
 }
 
 } // namespace
@@ -70,7 +70,10 @@ std::optional<AdvisorWorkout> AdvisorWorkout::fromJson(const QJsonValue& v) {
 }
 
 QJsonObject AdvisorWorkout::toJson() const {
-    return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("minutes"), QJsonValue(minutes)}};
+    QJsonObject o;
+    o.insert(QLatin1StringView("minutes"), QJsonValue(minutes));
+    o.insert(QLatin1StringView("type"), type);
+    return o;
 }
 
 std::optional<AdvisorNutrition> AdvisorNutrition::fromJson(const QJsonValue& v) {
@@ -267,35 +270,44 @@ Result<AdvisorDay> AdvisorDay::fromJson(const QJsonValue& v) {
     return d;
 }
 
+// Members go in in key order, so that each lands at the object's end.
 QJsonObject AdvisorDay::toJson() const {
     QJsonObject o;
-    o.insert(kDate, date);
-    putDouble(o, "sleepHours", sleepHours);
-    putInt(o, "deepMinutes", deepMinutes);
-    putInt(o, "remMinutes", remMinutes);
-    putInt(o, "coreMinutes", coreMinutes);
-    putInt(o, "awakeMinutes", awakeMinutes);
-    putDouble(o, "hrv", hrv);
-    putDouble(o, "restingHeartRate", restingHeartRate);
-    putDouble(o, "heartRate", heartRate);
-    putInt(o, "steps", steps);
-    putInt(o, "pushes", pushes);
     putDouble(o, "activeEnergy", activeEnergy);
+    putInt(o, "awakeMinutes", awakeMinutes);
+    if (bloodPressure) o.insert(QLatin1StringView("bloodPressure"), *bloodPressure);
+    putDouble(o, "bmi", bmi);
+    putDouble(o, "bodyFat", bodyFat);
+    putInt(o, "coreMinutes", coreMinutes);
+    o.insert(kDate, date);
+    putInt(o, "deepMinutes", deepMinutes);
+    putDouble(o, "heartRate", heartRate);
+    putDouble(o, "hrv", hrv);
+    if (nutrition) o.insert(QLatin1StringView("nutrition"), nutrition->toJson());
+    putInt(o, "pushes", pushes);
+    putInt(o, "remMinutes", remMinutes);
+    putDouble(o, "restingHeartRate", restingHeartRate);
+    putDouble(o, "sleepHours", sleepHours);
+    putDouble(o, "spo2", spo2);
+    putInt(o, "steps", steps);
+    putDouble(o, "temperature", temperature);
+    putDouble(o, "vo2", vo2);
+    putDouble(o, "weight", weight);
     if (workouts) {
         QJsonArray a;
         for (const AdvisorWorkout& w : *workouts)
             a.append(w.toJson());
-        o.insert(QStringLiteral("workouts"), a);
+        o.insert(QLatin1StringView("workouts"), a);
     }
-    putDouble(o, "weight", weight);
-    putDouble(o, "bmi", bmi);
-    putDouble(o, "bodyFat", bodyFat);
-    if (bloodPressure) o.insert(QStringLiteral("bloodPressure"), *bloodPressure);
-    putDouble(o, "spo2", spo2);
-    putDouble(o, "temperature", temperature);
-    putDouble(o, "vo2", vo2);
-    if (nutrition) o.insert(QStringLiteral("nutrition"), nutrition->toJson());
     return o;
+}
+
+bool AdvisorDay::allFinite() const {
+    const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+    for (const auto* v : {&sleepHours, &hrv, &restingHeartRate, &heartRate, &activeEnergy, &weight, &bmi,
+                          &bodyFat, &spo2, &temperature, &vo2})
+        if (!finite(*v)) return false;
+    return !nutrition || (finite(nutrition->kcal) && finite(nutrition->protein));
 }
 
 namespace {

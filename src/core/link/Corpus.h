@@ -82,6 +82,8 @@ struct AdvisorDay {
     // Fails (absent) only when the value is no object or has no string "date".
     static Result<AdvisorDay> fromJson(const QJsonValue& v);
     QJsonObject toJson() const;
+    // Whether every number can be written as JSON.
+    bool allFinite() const;
     bool operator==(const AdvisorDay&) const = default;
 };
 
