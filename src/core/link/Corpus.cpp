@@ -4,6 +4,8 @@
 #include "common/Json.h"
 #include "common/Numbers.h"
 
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <cmath>
 
@@ -358,6 +360,151 @@ QJsonObject AdvisorCorpus::toJson() const {
                        {QStringLiteral("profile"), profile},
                        {QStringLiteral("days"), a},
                        {QStringLiteral("updatedAt"), updatedAt}};
+}
+
+namespace {
+
+// Writes what QJsonDocument's compact form of the JSON value writes: members
+// in key order (the callers name them so), numbers and texts as Qt writes them.
+class CompactWriter {
+public:
+    QByteArray bytes;
+
+    void open(char c) {
+        bytes += c;
+        m_first = true;
+    }
+    void close(char c) {
+        bytes += c;
+        m_first = false;
+    }
+    void key(const char* name) {
+        if (!m_first) bytes += ',';
+        m_first = false;
+        bytes += '"';
+        bytes += name;
+        bytes += "\":";
+    }
+    void element() {
+        if (!m_first) bytes += ',';
+        m_first = false;
+    }
+    void integer(qint64 n) { bytes += QByteArray::number(n); }
+    // A whole double within 2^53 is held as an integer and written as one.
+    void number(double d) {
+        if (d == std::trunc(d) && std::fabs(d) <= 9007199254740992.0)
+            bytes += QByteArray::number(qint64(d));
+        else
+            bytes += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    // Printable ASCII without quote or backslash goes as it is; any other text
+    // is left to Qt's own writer.
+    void text(const QString& s) {
+        const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u >= 0x20 && u < 0x7f && u != u'"' && u != u'\\';
+        });
+        if (!plain) {
+            const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+            bytes.append(a.constData() + 1, a.size() - 2);
+            return;
+        }
+        bytes += '"';
+        const qsizetype at = bytes.size();
+        bytes.resize(at + s.size());
+        char* out = bytes.data() + at;
+        for (QChar c : s)
+            *out++ = char(c.unicode());
+        bytes += '"';
+    }
+
+    void put(const char* name, const std::optional<double>& v) {
+        if (!v) return;
+        key(name);
+        number(*v);
+    }
+    void put(const char* name, const std::optional<qint64>& v) {
+        if (!v) return;
+        key(name);
+        integer(*v);
+    }
+
+private:
+    bool m_first = true;
+};
+
+void writeDay(CompactWriter& w, const AdvisorDay& d) {
+    w.open('{');
+    w.put("activeEnergy", d.activeEnergy);
+    w.put("awakeMinutes", d.awakeMinutes);
+    if (d.bloodPressure) {
+        w.key("bloodPressure");
+        w.text(*d.bloodPressure);
+    }
+    w.put("bmi", d.bmi);
+    w.put("bodyFat", d.bodyFat);
+    w.put("coreMinutes", d.coreMinutes);
+    w.key("date");
+    w.text(d.date);
+    w.put("deepMinutes", d.deepMinutes);
+    w.put("heartRate", d.heartRate);
+    w.put("hrv", d.hrv);
+    if (d.nutrition) {
+        w.key("nutrition");
+        w.open('{');
+        w.put("kcal", d.nutrition->kcal);
+        w.put("protein", d.nutrition->protein);
+        w.close('}');
+    }
+    w.put("pushes", d.pushes);
+    w.put("remMinutes", d.remMinutes);
+    w.put("restingHeartRate", d.restingHeartRate);
+    w.put("sleepHours", d.sleepHours);
+    w.put("spo2", d.spo2);
+    w.put("steps", d.steps);
+    w.put("temperature", d.temperature);
+    w.put("vo2", d.vo2);
+    w.put("weight", d.weight);
+    if (d.workouts) {
+        w.key("workouts");
+        w.open('[');
+        for (const AdvisorWorkout& workout : *d.workouts) {
+            w.element();
+            w.open('{');
+            w.key("minutes");
+            w.integer(workout.minutes);
+            w.key("type");
+            w.text(workout.type);
+            w.close('}');
+        }
+        w.close(']');
+    }
+    w.close('}');
+}
+
+} // namespace
+
+std::optional<QByteArray> AdvisorCorpus::compactJson() const {
+    if (!std::all_of(days.begin(), days.end(), [](const AdvisorDay& d) { return d.allFinite(); }))
+        return std::nullopt;
+    CompactWriter w;
+    w.bytes.reserve(qsizetype(days.size()) * 600 + 256);
+    w.open('{');
+    w.key("days");
+    w.open('[');
+    for (const AdvisorDay& d : days) {
+        w.element();
+        writeDay(w, d);
+    }
+    w.close(']');
+    w.key("profile");
+    w.text(profile);
+    w.key("schema");
+    w.integer(schema);
+    w.key("updatedAt");
+    w.text(updatedAt);
+    w.close('}');
+    return std::move(w.bytes);
 }
 
 std::optional<QDateTime> AdvisorCorpus::updatedDate() const {

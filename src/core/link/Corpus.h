@@ -98,6 +98,9 @@ struct AdvisorCorpus {
     // Strict: every member required, every day must read.
     static Result<AdvisorCorpus> fromJson(const QJsonValue& v);
     QJsonObject toJson() const;
+    // The bytes of toJson() in compact form, written without building the
+    // JSON value; absent when a number is not finite.
+    std::optional<QByteArray> compactJson() const;
 
     // `updatedAt` read as an internet date-time without fractional seconds.
     std::optional<QDateTime> updatedDate() const;

@@ -3,9 +3,6 @@
 #include "common/Json.h"
 
 #include <QDir>
-#include <QJsonDocument>
-
-#include <algorithm>
 
 namespace vitrel {
 
@@ -34,14 +31,11 @@ CorpusStore::Loaded CorpusStore::load() {
 }
 
 Result<void> CorpusStore::save(const AdvisorCorpus& corpus) {
-    // The days' numbers are checked on the records: the same answer as a walk
-    // of the JSON, for a fraction of the cost.
-    const bool finite = std::all_of(corpus.days.begin(), corpus.days.end(),
-                                    [](const AdvisorDay& d) { return d.allFinite(); });
-    if (!finite)
+    const auto bytes = corpus.compactJson();
+    if (!bytes)
         return Result<void>::failure(QStringLiteral("Could not save ") + m_file.fileName() +
                                      QStringLiteral(": a number is not finite."));
-    return m_file.write(QJsonDocument(corpus.toJson()).toJson(QJsonDocument::Compact));
+    return m_file.write(*bytes);
 }
 
 } // namespace vitrel

@@ -5,6 +5,11 @@
 
 #include <QTimeZone>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 using namespace vitrel;
 
 namespace {
@@ -170,4 +175,89 @@ TEST(Corpus, CorpusFileLoad) {
     for (const char* bad :
          {"nope", "[]", R"({"type":5})", R"({"profile":1})", R"({"days":{}})", R"({"days":[{"date":1}]})"})
         EXPECT_FALSE(CorpusFile::load(QByteArray(bad))) << bad;
+}
+
+TEST(Corpus, CompactJsonWritesTheBytesOfTheJsonValue) {
+    // Numbers of every size and sign, whole ones on both sides of 2^53, and
+    // texts that need escaping, in days with and without each member.
+    std::mt19937_64 random(20261212);
+    std::vector<double> numbers{0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                72.0,
+                                0.5,
+                                1e-7,
+                                0.0001,
+                                100000.0,
+                                1e15,
+                                1e16,
+                                1e21,
+                                1e300,
+                                5e-324,
+                                123456.5,
+                                1234567.0,
+                                9007199254740992.0,
+                                9007199254740994.0,
+                                -9007199254740994.0,
+                                9.2e18,
+                                9223372036854775808.0};
+    while (numbers.size() < 4000) {
+        const quint64 bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d)) continue;
+        numbers.push_back(d);
+        numbers.push_back(std::round(double(qint64(random() >> (random() % 64))) / 8.0)); // whole ones
+    }
+    const QString texts[] = {QStringLiteral("118/76"),
+                             QString(),
+                             QStringLiteral("a \"quoted\" \\ text"),
+                             QStringLiteral("tab\tline\ncontrol\x01\x7f"),
+                             QStringLiteral("é ✓ 😀"),
+                             QString(QChar(0xD800)) + QStringLiteral("lone"),
+                             QStringLiteral("\u2028</script>")};
+    const qint64 integers[] = {0,
+                               -1,
+                               52,
+                               9007199254740993LL,
+                               std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min()};
+
+    AdvisorCorpus c;
+    c.profile = texts[2];
+    c.updatedAt = QStringLiteral("2026-12-12T08:00:00Z");
+    size_t n = 0;
+    auto next = [&] { return numbers[n++ % numbers.size()]; };
+    for (int i = 0; n < numbers.size(); ++i) {
+        AdvisorDay d;
+        d.date = texts[size_t(i) % std::size(texts)];
+        for (auto* v : {&d.sleepHours, &d.hrv, &d.restingHeartRate, &d.heartRate, &d.activeEnergy, &d.weight,
+                        &d.bmi, &d.bodyFat, &d.spo2, &d.temperature, &d.vo2})
+            if (random() % 4) *v = next();
+        for (auto* v : {&d.deepMinutes, &d.remMinutes, &d.coreMinutes, &d.awakeMinutes, &d.steps, &d.pushes})
+            if (random() % 4) *v = integers[random() % std::size(integers)];
+        if (i % 3) d.bloodPressure = texts[size_t(i + 1) % std::size(texts)];
+        if (i % 5 == 1) d.workouts = std::vector<AdvisorWorkout>{};
+        if (i % 5 == 2)
+            d.workouts = std::vector<AdvisorWorkout>{{texts[size_t(i) % std::size(texts)], integers[i % 6]},
+                                                     {QStringLiteral("Running"), 30}};
+        if (i % 4 == 1) d.nutrition = AdvisorNutrition{};
+        if (i % 4 == 2) d.nutrition = AdvisorNutrition{next(), std::nullopt};
+        if (i % 4 == 3) d.nutrition = AdvisorNutrition{next(), next()};
+        c.days.push_back(std::move(d));
+    }
+    const auto written = c.compactJson();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, *json::writeCompact(c.toJson()));
+
+    EXPECT_EQ(*AdvisorCorpus{}.compactJson(), *json::writeCompact(AdvisorCorpus{}.toJson()));
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        AdvisorCorpus notFinite = c;
+        notFinite.days.back().nutrition = AdvisorNutrition{bad, 1.0};
+        EXPECT_FALSE(notFinite.compactJson());
+        notFinite.days.back().nutrition.reset();
+        notFinite.days.back().vo2 = bad;
+        EXPECT_FALSE(notFinite.compactJson());
+    }
 }
