@@ -113,20 +113,26 @@ struct Encoded {
 Encoded encode(std::vector<Record> recs, const QJsonValue& like, const Shape& shape) {
     QJsonValue containerValue;
     if (shape.kind == K::IdList || shape.kind == K::DateList) {
+        // Records are large: only pointers to them are sorted.
+        std::vector<const Record*> sorted;
+        sorted.reserve(recs.size());
+        for (const Record& r : recs)
+            sorted.push_back(&r);
         if (shape.kind == K::IdList) {
-            std::stable_sort(recs.begin(), recs.end(), [](const Record& a, const Record& b) {
-                const QString& da = a.day ? *a.day : QString();
-                const QString& db = b.day ? *b.day : QString();
+            static const QString undated;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const Record* a, const Record* b) {
+                const QString& da = a->day ? *a->day : undated;
+                const QString& db = b->day ? *b->day : undated;
                 if (da != db) return da < db;
-                return a.key < b.key;
+                return a->key < b->key;
             });
         } else {
-            std::stable_sort(recs.begin(), recs.end(),
-                             [](const Record& a, const Record& b) { return a.key < b.key; });
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const Record* a, const Record* b) { return a->key < b->key; });
         }
         QJsonArray a;
-        for (const Record& r : recs)
-            a.append(r.value);
+        for (const Record* r : sorted)
+            a.append(r->value);
         containerValue = a;
     } else {
         // Inserted in key order, each member lands at the object's end instead
