@@ -146,12 +146,29 @@ std::vector<EveningRow> eveningRows(const std::optional<QString>& text) {
 }
 
 std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed) {
+    // Records newest first by their dates alone, then read one by one until
+    // fourteen say something: the same rows as reading all and sorting, without
+    // reading years of evenings that are never shown.
+    struct Dated {
+        QString date;
+        QJsonObject record;
+    };
+    std::vector<Dated> dated;
+    for (const QJsonValue& v : records(parsed)) {
+        QJsonObject record = v.toObject();
+        const QJsonValue date = record.value(QLatin1String("date"));
+        if (!date.isString()) continue;
+        QString text = date.toString();
+        if (text.isEmpty()) continue;
+        dated.push_back({std::move(text), std::move(record)});
+    }
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const Dated& a, const Dated& b) { return textLess(b.date, a.date); });
     std::vector<EveningRow> rows;
-    for (const QJsonValue& v : records(parsed))
-        if (auto row = evening(v.toObject())) rows.push_back(std::move(*row));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const EveningRow& a, const EveningRow& b) { return textLess(b.date, a.date); });
-    if (rows.size() > 14) rows.resize(14);
+    for (const Dated& d : dated) {
+        if (rows.size() == 14) break;
+        if (auto row = evening(d.record)) rows.push_back(std::move(*row));
+    }
     return rows;
 }
 
@@ -190,12 +207,14 @@ Clocks clocks(const QString& on, const PhoneJson& library, const LocalZone& zone
     if (const auto noon = J::date(on)) noonMs = noon->toMSecsSinceEpoch();
     for (const QJsonValue& v : objectArray(library.value(eventsKey))) {
         const QJsonObject event = v.toObject();
-        if (event.value(QLatin1String("kind")) != QJsonValue(QLatin1String("event"))) continue;
-        const QString ts = stringOf(event, "timestamp");
+        const QJsonValue kind = event.value(QLatin1String("kind"));
+        if (!kind.isString() || kind.toString() != u"event") continue;
         const QString subtype = stringOf(event, "subtype");
-        if (subtype != u"caffeine" && subtype != u"alcohol") continue;
+        const bool alcohol = subtype == u"alcohol";
+        if (!alcohol && subtype != u"caffeine") continue;
+        const QString ts = stringOf(event, "timestamp");
         if (!isOn(ts, on, noonMs, zone)) continue;
-        if (subtype == u"alcohol") {
+        if (alcohol) {
             out.alcohol = true;
             continue;
         }
