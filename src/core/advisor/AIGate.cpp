@@ -113,17 +113,6 @@ QString compactOrEmpty(const QJsonArray& a) {
     return text ? *text : QStringLiteral("[]");
 }
 
-// Spaces and tabs only; other blanks stay.
-QString trimSpacesAndTabs(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (b < e && blank(s.at(b)))
-        ++b;
-    while (e > b && blank(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
-
 QStringList textList(const QJsonValue& v) {
     QStringList out;
     if (!v.isArray()) return out;

@@ -1,6 +1,7 @@
 #include "ChatMarkdown.h"
 
 #include "Characters.h"
+#include "common/Text.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -14,17 +15,6 @@
 namespace vitrel::ChatMarkdown {
 
 namespace {
-
-// Spaces and tabs only: a line's other blanks are content.
-QString trimSpacesAndTabs(const QString& s) {
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype b = 0, e = s.size();
-    while (b < e && blank(s.at(b)))
-        ++b;
-    while (e > b && blank(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
 
 // "12. text" in any script's digits; the number must not be empty.
 bool isOrderedItem(const QString& trimmed) {

@@ -42,16 +42,6 @@ QString shortDay(const QString& day) {
     return QString::number(*dayNumber) + u' ' + QLatin1String(months[*month - 1]);
 }
 
-QString trimSpacesAndTabs(const QString& s) {
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype b = 0, e = s.size();
-    while (b < e && blank(s.at(b)))
-        ++b;
-    while (e > b && blank(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
-
 } // namespace
 
 QStringList dates(const QString& text) {

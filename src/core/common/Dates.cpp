@@ -65,7 +65,16 @@ std::optional<QDateTime> parseInstant(QStringView s, Fraction fraction) {
     if (pos != s.size()) return std::nullopt;
     const QDate date(y, mo, d);
     if (!date.isValid() || h > 23 || mi > 59 || se > 59) return std::nullopt;
-    QDateTime t(date, QTime(h, mi, se, millis), QTimeZone(offset));
+    // A plain UTC or fixed-offset time rather than a zone object, which costs
+    // more than the rest of the reading; offsets a zone refuses stay refused.
+    const QTime time(h, mi, se, millis);
+    QDateTime t;
+    if (offset == 0)
+        t = QDateTime(date, time, Qt::UTC);
+    else if (offset >= QTimeZone::MinUtcOffsetSecs && offset <= QTimeZone::MaxUtcOffsetSecs)
+        t = QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    else
+        t = QDateTime(date, time, QTimeZone(offset));
     if (!t.isValid()) return std::nullopt;
     return t.toUTC();
 }

@@ -69,8 +69,9 @@ QByteArray escapeSlashes(const QByteArray& compact) {
 std::optional<QJsonArray> objectArray(const QJsonValue& v) {
     if (!v.isArray()) return std::nullopt;
     const QJsonArray a = v.toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
+    // The element's type is read in place, without making a value of it.
+    for (auto it = a.constBegin(), end = a.constEnd(); it != end; ++it)
+        if (!it->isObject()) return std::nullopt;
     return a;
 }
 

@@ -53,6 +53,16 @@ QString trimWhitespace(const QString& s) {
     return s.mid(b, e - b);
 }
 
+QString trimSpacesAndTabs(const QString& s) {
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype b = 0, e = s.size();
+    while (b < e && blank(s.at(b)))
+        ++b;
+    while (e > b && blank(s.at(e - 1)))
+        --e;
+    return s.mid(b, e - b);
+}
+
 QString nfc(const QString& s) {
     return s.normalized(QString::NormalizationForm_C);
 }

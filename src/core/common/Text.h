@@ -14,6 +14,8 @@ QString graphemePrefix(const QString& s, qsizetype n);
 
 // Strips spaces (category Zs) and tabs at both ends; line breaks stay.
 QString trimWhitespace(const QString& s);
+// Strips only spaces (U+0020) and tabs at both ends.
+QString trimSpacesAndTabs(const QString& s);
 
 QString nfc(const QString& s);
 // Order by Unicode scalar values of the canonical (NFC) forms.

@@ -73,17 +73,19 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json
     const auto rows =
         HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
     const auto days = mergedDays(corpus, byDate(rows));
+    // The system zone read once for the whole build.
+    const LocalZone zone;
 
     HealthBoard board;
-    board.sessions = TrainingSessions::make(corpus, json, rows);
+    board.sessions = TrainingSessions::make(corpus, json, rows, zone);
     board.vo2 = series(days, &AdvisorDay::vo2);
     board.bmi = series(days, &AdvisorDay::bmi);
     board.weight = series(days, &AdvisorDay::weight);
     board.bodyFat = series(days, &AdvisorDay::bodyFat);
-    board.nights = SleepNights::make(days, json);
+    board.nights = SleepNights::make(days, json, zone);
     board.profile = PersonProfile::from(json.library(), now);
     board.body = BodyReport::make(rows, board.profile);
-    board.nutrition = NutritionBoard::make(json, rows, J::dayKey(now));
+    board.nutrition = NutritionBoard::make(json, rows, J::dayKey(now, zone), zone);
     return board;
 }
 
@@ -157,6 +159,15 @@ QString HealthBoard::clockOf(const QTime& local) {
 
 QString HealthBoard::clock(const QString& text) {
     if (const auto t = J::instant(text)) return clockOf(t->toLocalTime().time());
+    return clockOfText(text);
+}
+
+QString HealthBoard::clock(const QString& text, const LocalZone& zone) {
+    if (const auto t = J::instant(text)) return clockOf(zone.wall(*t).time);
+    return clockOfText(text);
+}
+
+QString HealthBoard::clockOfText(const QString& text) {
     const qsizetype cut = text.indexOf(u'T');
     if (cut < 0) return {};
     return graphemePrefix(text.mid(cut + 1), 5);

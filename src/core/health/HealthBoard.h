@@ -2,6 +2,7 @@
 
 #include "health/BodyReport.h"
 #include "health/HealthRows.h"
+#include "health/LocalZone.h"
 #include "health/MetricPoint.h"
 #include "health/NutritionBoard.h"
 #include "health/PersonProfile.h"
@@ -77,6 +78,8 @@ struct HealthBoard {
     // "HH:mm" of an instant in local time; for a text that is no instant, the
     // up to five characters after its first "T"; otherwise the empty text.
     static QString clock(const QString& text);
+    // The same through a build's zone.
+    static QString clock(const QString& text, const LocalZone& zone);
     // "HH:mm" of a local time of day.
     static QString clockOf(const QTime& local);
     // Local day key, a space and `clock`; for a text that is no instant, its
@@ -86,6 +89,8 @@ struct HealthBoard {
 private:
     // A whole number within 0.05, else one decimal.
     static QString format(double x);
+    // `clock` of a text that is no instant.
+    static QString clockOfText(const QString& text);
 };
 
 } // namespace vitrel

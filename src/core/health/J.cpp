@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "health/LocalZone.h"
 
 #include <QDate>
 #include <QStringList>
@@ -18,6 +19,38 @@ namespace {
 // Beyond this a piece cannot name a day the calendar composes, and the
 // composition below stays clear of integer overflow.
 constexpr qint64 kPieceLimit = 100'000'000;
+
+// The day the first ten characters name, composed by the calendar.
+std::optional<QDate> calendarDay(const QString& text) {
+    // A plain key of a real day reads as itself: the common case, without
+    // splitting the text.
+    if (text.size() == 10 && isDayKey(text)) {
+        auto digits = [&text](qsizetype from, qsizetype count) {
+            int v = 0;
+            for (qsizetype i = from; i < from + count; ++i)
+                v = v * 10 + int(text.at(i).unicode() - u'0');
+            return v;
+        };
+        return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+    }
+    const QStringList pieces = graphemePrefix(text, 10).split(u'-', Qt::SkipEmptyParts);
+    std::vector<qint64> numbers;
+    for (const QString& p : pieces)
+        if (auto v = parseInt64(p)) numbers.push_back(*v);
+    if (numbers.size() != 3) return std::nullopt;
+    for (qint64 v : numbers)
+        if (v < -kPieceLimit || v > kPieceLimit) return std::nullopt;
+    const QDate day = composeDay(int(numbers[0]), int(numbers[1]), int(numbers[2]));
+    if (!day.isValid()) return std::nullopt;
+    return day;
+}
+
+QString shifted(const QString& key, qint64 days, const std::optional<QDate>& noonDay) {
+    if (!noonDay) return key;
+    const QDate moved = noonDay->addDays(days);
+    if (!moved.isValid()) return key;
+    return vitrel::dayKey(moved);
+}
 
 } // namespace
 
@@ -35,27 +68,27 @@ QString dayKey(const QDateTime& t) {
     return vitrel::dayKey(t);
 }
 
+QString dayKey(const QDateTime& t, const LocalZone& zone) {
+    if (!t.isValid()) return QStringLiteral("0000-00-00");
+    return vitrel::dayKey(zone.wall(t).date);
+}
+
 std::optional<QDateTime> date(const QString& text) {
-    const QStringList pieces = graphemePrefix(text, 10).split(u'-', Qt::SkipEmptyParts);
-    std::vector<qint64> numbers;
-    for (const QString& p : pieces)
-        if (auto v = parseInt64(p)) numbers.push_back(*v);
-    if (numbers.size() != 3) return std::nullopt;
-    for (qint64 v : numbers)
-        if (v < -kPieceLimit || v > kPieceLimit) return std::nullopt;
-    const QDate day = composeDay(int(numbers[0]), int(numbers[1]), int(numbers[2]));
-    if (!day.isValid()) return std::nullopt;
-    const QDateTime noon(day, QTime(12, 0), Qt::LocalTime);
+    const auto day = calendarDay(text);
+    if (!day) return std::nullopt;
+    const QDateTime noon(*day, QTime(12, 0), Qt::LocalTime);
     if (!noon.isValid()) return std::nullopt;
     return noon;
 }
 
 QString shift(const QString& key, qint64 days) {
     const auto d = date(key);
-    if (!d) return key;
-    const QDate moved = d->date().addDays(days);
-    if (!moved.isValid()) return key;
-    return vitrel::dayKey(moved);
+    return shifted(key, days, d ? std::optional<QDate>(d->date()) : std::nullopt);
+}
+
+QString shift(const QString& key, qint64 days, const LocalZone& zone) {
+    const auto day = calendarDay(key);
+    return shifted(key, days, day ? zone.noonDate(*day) : std::nullopt);
 }
 
 double hour(const QDateTime& t) {

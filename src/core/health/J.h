@@ -10,6 +10,10 @@
 // "yyyy-MM-dd" texts naming local days of the current time zone; a day turned
 // back into an instant is taken at 12:00 local time, so clock changes never
 // skip or repeat a day. All functions are pure apart from reading the zone.
+namespace vitrel {
+class LocalZone;
+}
+
 namespace vitrel::J {
 
 // An ISO 8601 internet date-time text with a zone designator, with or without
@@ -19,6 +23,8 @@ std::optional<QDateTime> instant(const QString& text);
 
 // "%04d-%02d-%02d" of the instant's local date; an invalid instant gives "0000-00-00".
 QString dayKey(const QDateTime& t);
+// The same through a build's zone, for many instants.
+QString dayKey(const QDateTime& t, const LocalZone& zone);
 
 // Noon of the day named by the first ten characters of the text, split at "-"
 // into exactly three whole numbers (year, month, day; not necessarily padded).
@@ -27,6 +33,8 @@ std::optional<QDateTime> date(const QString& text);
 
 // The day key `days` days later; a text that does not read as a day comes back unchanged.
 QString shift(const QString& key, qint64 days);
+// The same through a build's zone, for many keys.
+QString shift(const QString& key, qint64 days, const LocalZone& zone);
 
 // Local time of day in fractional hours; fractions of a second do not count.
 double hour(const QDateTime& t);

@@ -58,22 +58,24 @@ std::optional<EveningRow> evening(const QJsonObject& record) {
 
 // The local day of a logged event's timestamp; a text that is no instant is
 // its first ten characters.
-QString eventDay(const QString& timestamp) {
-    if (const auto t = J::instant(timestamp)) return J::dayKey(*t);
+QString eventDay(const QString& timestamp, const LocalZone& zone) {
+    if (const auto t = J::instant(timestamp)) return J::dayKey(*t, zone);
     return graphemePrefix(timestamp, 10);
 }
 
 // Whether the event's timestamp falls on the local day `on`. An instant more
 // than two days from that day's noon cannot, whatever the zone does; ruling
 // those out first spares a local-time conversion for most of a long log.
-bool isOn(const QString& timestamp, const QString& on, const std::optional<QDateTime>& noon) {
-    if (noon) {
+// The day's noon is given in UTC milliseconds: a local QDateTime converts
+// again on every comparison.
+bool isOn(const QString& timestamp, const QString& on, std::optional<qint64> noonMs, const LocalZone& zone) {
+    if (noonMs) {
         if (const auto t = J::instant(timestamp)) {
             constexpr qint64 kTwoDaysMs = 2 * 24 * 3600 * qint64(1000);
-            if (std::llabs(noon->msecsTo(*t)) > kTwoDaysMs) return false;
+            if (std::llabs(t->toMSecsSinceEpoch() - *noonMs) > kTwoDaysMs) return false;
         }
     }
-    return textEqual(eventDay(timestamp), on);
+    return textEqual(eventDay(timestamp, zone), on);
 }
 
 QString stringOf(const QJsonObject& o, const char* key) {
@@ -88,6 +90,10 @@ QJsonArray objectArray(const QJsonValue& value) {
 }
 
 std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted) {
+    return templates(objects, counted, LocalZone());
+}
+
+std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted, const LocalZone& zone) {
     std::vector<FoodTemplate> out;
     qsizetype i = -1;
     for (const QJsonValue& v : objects) {
@@ -99,7 +105,7 @@ std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted) {
         t.name = *name;
         if (const auto logged = NutritionJSON::text(o.value(QLatin1String("lastLoggedAt")))) {
             if (const auto at = J::instant(*logged))
-                t.lastDate = J::dayKey(*at);
+                t.lastDate = J::dayKey(*at, zone);
             else
                 t.lastDate = graphemePrefix(*logged, 10);
         }
@@ -140,12 +146,29 @@ std::vector<EveningRow> eveningRows(const std::optional<QString>& text) {
 }
 
 std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed) {
+    // Records newest first by their dates alone, then read one by one until
+    // fourteen say something: the same rows as reading all and sorting, without
+    // reading years of evenings that are never shown.
+    struct Dated {
+        QString date;
+        QJsonObject record;
+    };
+    std::vector<Dated> dated;
+    for (const QJsonValue& v : records(parsed)) {
+        QJsonObject record = v.toObject();
+        const QJsonValue date = record.value(QLatin1String("date"));
+        if (!date.isString()) continue;
+        QString text = date.toString();
+        if (text.isEmpty()) continue;
+        dated.push_back({std::move(text), std::move(record)});
+    }
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const Dated& a, const Dated& b) { return textLess(b.date, a.date); });
     std::vector<EveningRow> rows;
-    for (const QJsonValue& v : records(parsed))
-        if (auto row = evening(v.toObject())) rows.push_back(std::move(*row));
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const EveningRow& a, const EveningRow& b) { return textLess(b.date, a.date); });
-    if (rows.size() > 14) rows.resize(14);
+    for (const Dated& d : dated) {
+        if (rows.size() == 14) break;
+        if (auto row = evening(d.record)) rows.push_back(std::move(*row));
+    }
     return rows;
 }
 
@@ -175,20 +198,27 @@ Clocks clocks(const QString& on, const PhoneLibrary& library) {
 }
 
 Clocks clocks(const QString& on, const PhoneJson& library) {
+    return clocks(on, library, LocalZone());
+}
+
+Clocks clocks(const QString& on, const PhoneJson& library, const LocalZone& zone) {
     Clocks out;
-    const auto noon = J::date(on);
+    std::optional<qint64> noonMs;
+    if (const auto noon = J::date(on)) noonMs = noon->toMSecsSinceEpoch();
     for (const QJsonValue& v : objectArray(library.value(eventsKey))) {
         const QJsonObject event = v.toObject();
-        if (event.value(QLatin1String("kind")) != QJsonValue(QLatin1String("event"))) continue;
-        const QString ts = stringOf(event, "timestamp");
+        const QJsonValue kind = event.value(QLatin1String("kind"));
+        if (!kind.isString() || kind.toString() != u"event") continue;
         const QString subtype = stringOf(event, "subtype");
-        if (subtype != u"caffeine" && subtype != u"alcohol") continue;
-        if (!isOn(ts, on, noon)) continue;
-        if (subtype == u"alcohol") {
+        const bool alcohol = subtype == u"alcohol";
+        if (!alcohol && subtype != u"caffeine") continue;
+        const QString ts = stringOf(event, "timestamp");
+        if (!isOn(ts, on, noonMs, zone)) continue;
+        if (alcohol) {
             out.alcohol = true;
             continue;
         }
-        const QString clock = HealthBoard::clock(ts);
+        const QString clock = HealthBoard::clock(ts, zone);
         if (clock.isEmpty()) continue;
         if (!out.caffeine || textLess(*out.caffeine, clock)) out.caffeine = clock;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "health/LocalZone.h"
 #include "health/PhoneJson.h"
 
 #include <QJsonArray>
@@ -56,6 +57,7 @@ QJsonArray objectArray(const QJsonValue& value);
 // One template per object with a summary, in input order; `counted` reads the
 // meal index ("key", "count"), otherwise favourites ("id").
 std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted);
+std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted, const LocalZone& zone);
 
 // "Sat …", "Fiber …", "Sugar …", "Sodium … mg" for the values above 0, joined by " · ".
 std::optional<QString> extraLine(const QJsonObject& meal);
@@ -77,6 +79,7 @@ struct Clocks {
 // The day's caffeine and alcohol events of the phone's event log.
 Clocks clocks(const QString& on, const PhoneLibrary& library);
 Clocks clocks(const QString& on, const PhoneJson& library);
+Clocks clocks(const QString& on, const PhoneJson& library, const LocalZone& zone);
 
 } // namespace MealTemplates
 

@@ -45,8 +45,8 @@ void sortByDate(std::vector<const NutritionDay*>& days) {
         std::stable_sort(days.begin(), days.end(), earlier);
 }
 
-std::vector<FoodTemplate> repeatedMeals(const QJsonValue& mealIndex) {
-    auto meals = MealTemplates::templates(MealTemplates::objectArray(mealIndex), true);
+std::vector<FoodTemplate> repeatedMeals(const QJsonValue& mealIndex, const LocalZone& zone) {
+    auto meals = MealTemplates::templates(MealTemplates::objectArray(mealIndex), true, zone);
     std::stable_sort(meals.begin(), meals.end(), [](const FoodTemplate& a, const FoodTemplate& b) {
         const qint64 ca = a.count.value_or(0), cb = b.count.value_or(0);
         if (ca != cb) return ca > cb;
@@ -66,11 +66,11 @@ std::optional<QString> windowText(const QJsonObject& baseline) {
 using Records = std::map<QString, const NutritionDay*, TextLess>;
 
 // The seven days ending on the described day, with their means.
-void weekEnding(NutritionBoard& board, const QString& last, const Records& recordOf) {
+void weekEnding(NutritionBoard& board, const QString& last, const Records& recordOf, const LocalZone& zone) {
     Mean kcal, protein;
     for (qint64 offset = -6; offset <= 0; ++offset) {
         WeekColumn column;
-        column.date = J::shift(last, offset);
+        column.date = J::shift(last, offset, zone);
         const auto found = recordOf.find(textKey(column.date));
         if (found != recordOf.end()) {
             column.kcal = found->second->kcal;
@@ -140,6 +140,11 @@ NutritionBoard NutritionBoard::make(const PhoneLibrary& library, const std::opti
 
 NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
                                     const QString& today) {
+    return make(library, rows, today, LocalZone());
+}
+
+NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
+                                    const QString& today, const LocalZone& zone) {
     std::vector<NutritionDay> days;
     days.reserve(rows.size());
     Records recordOf;
@@ -155,8 +160,8 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
 
     NutritionBoard board;
     board.favourites = MealTemplates::templates(
-        MealTemplates::objectArray(library.value(MealTemplates::favoritesKey)), false);
-    board.repeated = repeatedMeals(library.value(MealTemplates::mealIndexKey));
+        MealTemplates::objectArray(library.value(MealTemplates::favoritesKey)), false, zone);
+    board.repeated = repeatedMeals(library.value(MealTemplates::mealIndexKey), zone);
     if (logged.empty()) return board;
     const NutritionDay& day = *logged.back();
 
@@ -179,12 +184,12 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
     board.macros = macroLines(day, baseline);
     board.extras = nutrientLines(day);
     board.water = waterRead(day, library);
-    const auto clocks = MealTemplates::clocks(day.date, library);
+    const auto clocks = MealTemplates::clocks(day.date, library, zone);
     board.lastCaffeine = clocks.caffeine;
     board.alcohol = alcoholText(day, clocks.alcohol);
     board.hunger = MealTemplates::hungerWord(day.date, library);
 
-    weekEnding(board, day.date, recordOf);
+    weekEnding(board, day.date, recordOf, zone);
     for (const NutritionDay* d : logged) {
         board.monthKcal.push_back({d->date, *d->kcal});
         if (d->protein) board.monthProtein.push_back({d->date, *d->protein});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "health/HealthRows.h"
+#include "health/LocalZone.h"
 #include "health/MealTemplates.h"
 #include "health/MetricPoint.h"
 #include "health/NutritionDay.h"
@@ -121,6 +122,9 @@ struct NutritionBoard {
     // The same from the library parsed once and its day rows.
     static NutritionBoard make(const PhoneJson& library, const std::vector<DayRow>& rows,
                                const QString& today);
+    // The same with local days and clocks read through a build's zone.
+    static NutritionBoard make(const PhoneJson& library, const std::vector<DayRow>& rows,
+                               const QString& today, const LocalZone& zone);
 
     // Absent only when a rounded value does not fit 64 bits; `goal` must be above 0.
     static std::optional<KcalStatus> kcalStatus(double consumed, double goal);

@@ -32,9 +32,10 @@ bool quoted(const QString& s) {
 
 std::optional<NutritionDay> NutritionDay::from(const DayRow& row) {
     const QJsonValue date = row.value(QLatin1String("date"));
-    if (!date.isString() || date.toString().isEmpty()) return std::nullopt;
+    if (!date.isString()) return std::nullopt;
     NutritionDay d;
     d.date = date.toString();
+    if (d.date.isEmpty()) return std::nullopt;
     d.weight = positive(row.value(QLatin1String("weight")));
     d.basal = positive(row.value(QLatin1String("basalEnergy")));
     d.active = J::num(row.value(QLatin1String("activeEnergy")));

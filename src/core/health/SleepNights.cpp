@@ -23,7 +23,7 @@ struct Candidate {
 };
 
 std::optional<SleepNight> build(const Candidate& c, const QJsonObject& night,
-                                const std::map<QString, MorningRecovery>& recoveries) {
+                                const std::map<QString, MorningRecovery>& recoveries, const LocalZone& zone) {
     const AdvisorDay* day = c.day;
     const QJsonValue totalsValue = night.value(QLatin1String("totals"));
     const QJsonObject totals = totalsValue.isObject() ? totalsValue.toObject() : QJsonObject();
@@ -61,7 +61,7 @@ std::optional<SleepNight> build(const Candidate& c, const QJsonObject& night,
     n.end = J::instant(night.value(QLatin1String("endIso")));
     const QJsonValue source = night.value(QLatin1String("source"));
     if (source.isString()) n.source = source.toString().replace(QChar(0x00A0), u' ');
-    const auto morning = recoveries.find(textKey(nextDay(c.key)));
+    const auto morning = recoveries.find(textKey(J::shift(c.key, 1, zone)));
     if (morning != recoveries.end()) n.recovery = morning->second;
     return n;
 }
@@ -73,6 +73,11 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneLib
 }
 
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library) {
+    return make(days, library, LocalZone());
+}
+
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library,
+                             const LocalZone& zone) {
     const auto derived =
         TrainingSessions::derivedSummariesOf(library.value(nightsKey), QStringLiteral("nights"));
     const auto recoveries = recoveryRecordsOf(library.value(recoveryKey));
@@ -89,7 +94,7 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJso
     // Keys are unique, so walking them backwards is newest first without ties.
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         const auto found = derived.find(it->first);
-        if (auto n = build(it->second, found == derived.end() ? none : found->second, recoveries))
+        if (auto n = build(it->second, found == derived.end() ? none : found->second, recoveries, zone))
             nights.push_back(std::move(*n));
     }
     return nights;

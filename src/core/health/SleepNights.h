@@ -1,5 +1,6 @@
 #pragma once
 
+#include "health/LocalZone.h"
 #include "health/PhoneJson.h"
 #include "link/Corpus.h"
 #include "link/PhoneLibrary.h"
@@ -73,6 +74,9 @@ inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
 // day wins field by field), each with the next morning's recovery; newest first.
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneLibrary& library);
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library);
+// The same with the mornings' keys read through a build's zone.
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library,
+                             const LocalZone& zone);
 
 // Morning day key (canonical form) to its recovery; records without a number
 // "score" are skipped.

@@ -78,8 +78,8 @@ bool isWorkout(const QJsonObject& event) {
     return kind.isString() && kind.toString() == u"workout";
 }
 
-std::optional<TrainingSession> fromEvent(const QJsonObject& event,
-                                         const std::map<QString, QJsonObject>& derived) {
+std::optional<TrainingSession>
+fromEvent(const QJsonObject& event, const std::map<QString, QJsonObject>& derived, const LocalZone& zone) {
     if (!isWorkout(event)) return std::nullopt;
     const auto id = nonEmptyText(event, "id");
     if (!id) return std::nullopt;
@@ -91,12 +91,12 @@ std::optional<TrainingSession> fromEvent(const QJsonObject& event,
     s.id = *id;
     if (const auto at = J::instant(ts)) {
         // One conversion to local time gives both the day and the clock.
-        const QDateTime local = at->toLocalTime();
-        s.date = dayKey(local.date());
-        s.clock = HealthBoard::clockOf(local.time());
+        const LocalZone::Wall local = zone.wall(*at);
+        s.date = dayKey(local.date);
+        s.clock = HealthBoard::clockOf(local.time);
     } else {
         s.date = graphemePrefix(ts, 10);
-        s.clock = HealthBoard::clock(ts);
+        s.clock = HealthBoard::clock(ts, zone);
     }
     s.name = workoutName(event);
 
@@ -128,17 +128,18 @@ std::optional<TrainingSession> fromEvent(const QJsonObject& event,
     return s;
 }
 
-std::vector<TrainingSession> fromEvents(const QJsonValue& log, const QJsonValue& derivedTop) {
+std::vector<TrainingSession> fromEvents(const QJsonValue& log, const QJsonValue& derivedTop,
+                                        const LocalZone& zone) {
     const auto events = objects(log);
     if (!events) return {};
     const auto derived = derivedSummariesOf(derivedTop, QStringLiteral("summaries"));
     std::vector<TrainingSession> out;
     for (const QJsonValue& e : *events)
-        if (auto s = fromEvent(e.toObject(), derived)) out.push_back(std::move(*s));
+        if (auto s = fromEvent(e.toObject(), derived, zone)) out.push_back(std::move(*s));
     return out;
 }
 
-std::vector<TrainingSession> fromRows(const std::vector<DayRow>& rows) {
+std::vector<TrainingSession> fromRows(const std::vector<DayRow>& rows, const LocalZone& zone) {
     std::vector<TrainingSession> out;
     for (const DayRow& row : rows) {
         const auto workouts = objects(row.value(QLatin1String("workouts")));
@@ -150,7 +151,7 @@ std::vector<TrainingSession> fromRows(const std::vector<DayRow>& rows) {
             TrainingSession s;
             s.id = date + u'#' + QString::number(n++);
             s.date = date;
-            s.clock = HealthBoard::clock(text(w, "startTime").value_or(QString()));
+            s.clock = HealthBoard::clock(text(w, "startTime").value_or(QString()), zone);
             s.name = title(text(w, "type").value_or(QString()));
             s.minutes = HealthBoard::integer(w.value(QLatin1String("durationMinutes"))).value_or(0);
             s.activeKcal = HealthBoard::integer(w.value(QLatin1String("activeEnergyKcal")));
@@ -239,8 +240,13 @@ std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrar
 
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
                                   const std::vector<DayRow>& rows) {
-    auto sessions = fromEvents(library.value(eventsKey), library.value(workoutsKey));
-    if (sessions.empty()) sessions = fromRows(rows);
+    return make(corpus, library, rows, LocalZone());
+}
+
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
+                                  const std::vector<DayRow>& rows, const LocalZone& zone) {
+    auto sessions = fromEvents(library.value(eventsKey), library.value(workoutsKey), zone);
+    if (sessions.empty()) sessions = fromRows(rows, zone);
     if (!sessions.empty()) {
         newestFirst(sessions, true);
         return sessions;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "health/HealthRows.h"
+#include "health/LocalZone.h"
 #include "health/PhoneJson.h"
 #include "link/Corpus.h"
 #include "link/PhoneLibrary.h"
@@ -60,6 +61,9 @@ std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrar
                                   const std::vector<DayRow>& rows);
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
                                   const std::vector<DayRow>& rows);
+// The same with the local days and clocks read through a build's zone.
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
+                                  const std::vector<DayRow>& rows, const LocalZone& zone);
 
 // The object members of a derived entry's member `member`, keyed by the
 // canonical form of their names; empty when the text or shape does not read.

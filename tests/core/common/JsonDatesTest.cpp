@@ -60,6 +60,32 @@ TEST(Dates, ParseInstantIsStrict) {
             << QString::fromUtf16(bad).toStdString();
 }
 
+// Offsets up to fourteen hours either way read; beyond, no zone has them.
+TEST(Dates, ParseInstantOffsetsAtTheEdges) {
+    struct Case {
+        const char16_t* text;
+        const char* want;
+    } cases[] = {
+        {u"2026-03-05T20:00:00+14:00", "2026-03-05T06:00:00Z"},
+        {u"2026-03-05T20:00:00-14:00", "2026-03-06T10:00:00Z"},
+        {u"2026-03-05T20:00:00+05:45", "2026-03-05T14:15:00Z"},
+        {u"2026-03-05T20:00:00-00:00", "2026-03-05T20:00:00Z"},
+        {u"2026-03-05T20:00:00+14:01", nullptr},
+        {u"2026-03-05T20:00:00-15:00", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto t = parseInstant(QStringView(c.text), Fraction::Allowed);
+        const QString text = QString::fromUtf16(c.text);
+        if (!c.want) {
+            EXPECT_FALSE(t) << text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(t) << text.toStdString();
+        EXPECT_EQ(t->timeSpec(), Qt::UTC);
+        EXPECT_EQ(utcStamp(*t), QString::fromLatin1(c.want)) << text.toStdString();
+    }
+}
+
 TEST(Dates, DayKeysFollowTheLocalZone) {
     const QDateTime t = *parseInstant(u"2026-03-05T23:30:00Z", Fraction::Refused);
     {
