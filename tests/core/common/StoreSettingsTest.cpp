@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -44,16 +45,31 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
     EXPECT_EQ(test::readAll(again.setAsidePath()), QByteArray("[["));
 }
 
+namespace {
+
+// Makes a folder refuse new files: permissions for a normal user; root ignores
+// those, so there the folder is made immutable when the file system allows it.
+bool lockFolder(const QString& path, bool locked) {
+    if (geteuid() != 0) {
+        const auto perms = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        return QFile::setPermissions(path, locked ? perms : perms | QFileDevice::WriteOwner);
+    }
+    QProcess p;
+    p.start(QStringLiteral("chattr"), {locked ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
 TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.json"));
     ASSERT_TRUE(test::writeAll(path, "old"));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!lockFolder(dir.path(), true))
+        GTEST_SKIP() << "this file system cannot make a folder read-only for root";
     StoreFile f(path);
     const auto w = f.write("new");
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    lockFolder(dir.path(), false);
     EXPECT_FALSE(w);
     EXPECT_EQ(w.error(), QStringLiteral("Could not save c.json."));
     EXPECT_EQ(test::readAll(path), QByteArray("old"));
