@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <map>
 #include <vector>
 
 namespace vitrel::bench {
@@ -42,6 +43,14 @@ inline std::vector<AdvisorDay> years(const QDate& last, int count = 3 * 365 + 1)
     for (int i = 0; i < count; ++i)
         days.push_back(fullDay(last.addDays(i - count + 1), i));
     return days;
+}
+
+// Generated once per size and kept for every run of a benchmark.
+template <typename Data, typename Generate> const Data& generatedOnce(int size, Generate generate) {
+    static std::map<int, Data> cache;
+    auto it = cache.find(size);
+    if (it == cache.end()) it = cache.emplace(size, generate(size)).first;
+    return it->second;
 }
 
 } // namespace vitrel::bench

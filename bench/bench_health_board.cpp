@@ -4,6 +4,7 @@
 // nutrition board with its meals, evenings, hunger and caffeine clock.
 // The work should grow linearly with the number of days.
 
+#include "BenchData.h"
 #include "common/Json.h"
 #include "health/HealthBoard.h"
 #include "health/HealthRows.h"
@@ -233,12 +234,8 @@ Data generate(int days) {
     return d;
 }
 
-// Generated once per size and kept for every run of the benchmark.
 const Data& dataFor(int days) {
-    static std::map<int, Data> cache;
-    auto it = cache.find(days);
-    if (it == cache.end()) it = cache.emplace(days, generate(days)).first;
-    return it->second;
+    return bench::generatedOnce<Data>(days, generate);
 }
 
 void BM_HealthBoardMake(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // insights for the latest month of nights and sessions (what the pages show).
 // The work should grow linearly with the number of days.
 
+#include "BenchData.h"
 #include "health/HealthRows.h"
 #include "health/SleepInsights.h"
 #include "health/SleepNights.h"
@@ -125,12 +126,8 @@ Data generate(int days) {
     return d;
 }
 
-// Generated once per size and kept for every run of the benchmark.
 const Data& dataFor(int days) {
-    static std::map<int, Data> cache;
-    auto it = cache.find(days);
-    if (it == cache.end()) it = cache.emplace(days, generate(days)).first;
-    return it->second;
+    return bench::generatedOnce<Data>(days, generate);
 }
 
 void BM_HealthRecordsAndInsights(benchmark::State& state) {

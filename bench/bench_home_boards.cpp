@@ -3,6 +3,7 @@
 // of phone data. Both read every day row and logged event once, so the time
 // should grow linearly with the number of days.
 
+#include "BenchData.h"
 #include "health/HealthRows.h"
 #include "health/MetricPoint.h"
 #include "health/PersonProfile.h"
@@ -162,12 +163,8 @@ Data generate(int days) {
     return d;
 }
 
-// Generated once per size and kept for every run of the benchmark.
 const Data& dataFor(int days) {
-    static std::map<int, Data> cache;
-    auto it = cache.find(days);
-    if (it == cache.end()) it = cache.emplace(days, generate(days)).first;
-    return it->second;
+    return bench::generatedOnce<Data>(days, generate);
 }
 
 void BM_HomeBoard(benchmark::State& state) {

@@ -1,3 +1,4 @@
+#include "FindingsExpect.h"
 #include "QStringPrinter.h"
 #include "home/Findings.h"
 #include "support/TestSupport.h"
@@ -9,36 +10,14 @@
 using namespace vitrel;
 using Severity = Finding::Severity;
 
-namespace {
+using test::check;
+using test::Expect;
+using test::js;
 
-std::optional<QString> js(const char* text) {
-    return QString::fromUtf8(text);
-}
+namespace {
 
 const QString kToday = QStringLiteral("2026-03-02");
 const QString kYesterday = QStringLiteral("2026-03-01");
-
-struct Expect {
-    const char* line; // empty: no finding
-    const char* text = "";
-    Severity severity = Severity::info;
-    const char* question = "";
-    const char* signature = "";
-};
-
-void check(const std::optional<Finding>& f, const Expect& e, const char* name) {
-    SCOPED_TRACE(name);
-    if (QByteArray(e.line).isEmpty()) {
-        EXPECT_FALSE(f) << f->line.toStdString();
-        return;
-    }
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->line, QString::fromUtf8(e.line));
-    EXPECT_EQ(f->text, QString::fromUtf8(e.text));
-    EXPECT_EQ(f->severity, e.severity);
-    EXPECT_EQ(f->question, QString::fromUtf8(e.question));
-    EXPECT_EQ(f->signature, QString::fromUtf8(e.signature));
-}
 
 std::vector<QString> ids(const std::vector<Finding>& findings) {
     std::vector<QString> out;

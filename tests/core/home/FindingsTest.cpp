@@ -1,4 +1,5 @@
 #include "home/Findings.h"
+#include "FindingsExpect.h"
 #include "QStringPrinter.h"
 #include "home/FindingsRead.h"
 #include "support/TestSupport.h"
@@ -16,11 +17,11 @@
 using namespace vitrel;
 using Severity = Finding::Severity;
 
-namespace {
+using test::check;
+using test::Expect;
+using test::js;
 
-std::optional<QString> js(const char* text) {
-    return QString::fromUtf8(text);
-}
+namespace {
 
 QString jsonText(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -32,29 +33,6 @@ QString key(const QDate& d) {
 
 const QString kToday = QStringLiteral("2026-03-02");
 const QDate kTodayDate(2026, 3, 2);
-
-// What a builder is expected to give; an empty line means no finding.
-struct Expect {
-    const char* line;
-    const char* text = "";
-    Severity severity = Severity::info;
-    const char* question = "";
-    const char* signature = "";
-};
-
-void check(const std::optional<Finding>& f, const Expect& e, const char* name) {
-    SCOPED_TRACE(name);
-    if (QByteArray(e.line).isEmpty()) {
-        EXPECT_FALSE(f) << f->line.toStdString();
-        return;
-    }
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->line, QString::fromUtf8(e.line));
-    EXPECT_EQ(f->text, QString::fromUtf8(e.text));
-    EXPECT_EQ(f->severity, e.severity);
-    EXPECT_EQ(f->question, QString::fromUtf8(e.question));
-    EXPECT_EQ(f->signature, QString::fromUtf8(e.signature));
-}
 
 } // namespace
 
