@@ -1,7 +1,7 @@
 #include "report/NoveltyGate.h"
 
 #include "common/Numbers.h"
-#include "common/Text.h"
+#include "health/TextOrder.h"
 #include "health/J.h"
 
 #include <algorithm>
@@ -92,7 +92,7 @@ QString passReason(const ReportCandidate& c, double scaled, const ReportMemory& 
 
 bool byPriority(const Passed& a, const Passed& b) {
     if (a.priority != b.priority) return a.priority > b.priority;
-    return scalarLess(a.candidate.key, b.candidate.key);
+    return textLess(a.candidate.key, b.candidate.key);
 }
 
 GateOutcome nothingKept(GateOutcome out, ReportTrigger trigger) {
@@ -197,7 +197,7 @@ ReportMemory remember(const GateOutcome& outcome, const ReportMemory& memory, co
     }
     const QString oldest = J::shift(today, -14);
     for (auto it = m.daily.begin(); it != m.daily.end();)
-        it = scalarLess(it->first, oldest) ? m.daily.erase(it) : std::next(it);
+        it = textLess(it->first, oldest) ? m.daily.erase(it) : std::next(it);
     return m;
 }
 

@@ -1,7 +1,7 @@
 #include "report/PersonalBaseline.h"
 
 #include "common/Dates.h"
-#include "common/Text.h"
+#include "health/TextOrder.h"
 #include "health/J.h"
 #include "report/ReportThresholds.h"
 
@@ -40,7 +40,7 @@ std::optional<PersonalBaseline> PersonalBaseline::make(const std::map<QString, d
     const QString from = J::shift(before, -days);
     std::vector<double> means;
     QString end = to;
-    while (!scalarLess(end, from)) {
+    while (!textLess(end, from)) {
         if (const auto mean = blockMean(values, end)) means.push_back(*mean);
         const QString next = J::shift(end, -ReportThresholds::blockDays);
         // A key that does not read as a day does not move: the walk would never end.

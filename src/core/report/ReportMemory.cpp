@@ -1,7 +1,7 @@
 #include "report/ReportMemory.h"
 
 #include "common/Json.h"
-#include "common/Text.h"
+#include "health/TextOrder.h"
 #include "report/RecordJson.h"
 
 #include <QDir>
@@ -74,7 +74,7 @@ ReportMemory ReportMemory::merged(const ReportMemory& other) const {
     for (const auto& [key, theirs] : other.shown) {
         const auto it = out.shown.find(key);
         const QString mine = it == out.shown.end() ? QString() : it->second.lastShown;
-        if (scalarLess(mine, theirs.lastShown)) out.shown[key] = theirs;
+        if (textLess(mine, theirs.lastShown)) out.shown[key] = theirs;
     }
     foldLarger(out.daily, other.daily);
     foldLarger(out.lint, other.lint);

@@ -3,7 +3,7 @@
 #include "common/Dates.h"
 #include "common/DeviceName.h"
 #include "common/Numbers.h"
-#include "common/Text.h"
+#include "health/TextOrder.h"
 #include "health/J.h"
 #include "report/ReportThresholds.h"
 
@@ -27,7 +27,7 @@ QString floorText(double floor) {
 }
 
 bool within(const QString& day, const QString& first, const QString& last) {
-    return !scalarLess(day, first) && !scalarLess(last, day);
+    return !textLess(day, first) && !textLess(last, day);
 }
 
 } // namespace
@@ -136,7 +136,7 @@ std::optional<QString> mainDevice(const std::vector<SleepNight>& nights, const Q
     std::optional<QString> best;
     qint64 most = 0;
     for (const auto& [device, n] : counts)
-        if (n > most || (n == most && scalarLess(device, *best))) {
+        if (n > most || (n == most && textLess(device, *best))) {
             best = device;
             most = n;
         }
@@ -153,7 +153,7 @@ std::optional<SourceChange> sourceChange(const std::vector<SleepNight>& nights,
     for (const SleepNight& night : nights) {
         if (!within(night.date, previous.first, current.second)) continue;
         if (deviceName(night.source.value_or(QString())) != *after) continue;
-        if (!date || scalarLess(night.date, *date)) date = night.date;
+        if (!date || textLess(night.date, *date)) date = night.date;
     }
     return SourceChange{date.value_or(current.first), *before, *after};
 }
