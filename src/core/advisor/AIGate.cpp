@@ -1,4 +1,4 @@
-#include "AIGate.h"
+#include "advisor/AIGate.h"
 
 #include "common/Json.h"
 #include "common/Text.h"

@@ -1,4 +1,4 @@
-#include "Characters.h"
+#include "advisor/Characters.h"
 
 #include "common/Text.h"
 

@@ -1,6 +1,6 @@
-#include "ChatMarkdown.h"
+#include "advisor/ChatMarkdown.h"
 
-#include "Characters.h"
+#include "advisor/Characters.h"
 #include "common/Text.h"
 
 #include <cmark-gfm-core-extensions.h>

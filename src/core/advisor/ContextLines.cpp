@@ -1,4 +1,4 @@
-#include "ContextLines.h"
+#include "advisor/ContextLines.h"
 
 #include "common/Numbers.h"
 #include "common/Text.h"

@@ -1,4 +1,4 @@
-#include "Keywords.h"
+#include "advisor/Keywords.h"
 
 #include "common/Regex.h"
 #include "common/Text.h"

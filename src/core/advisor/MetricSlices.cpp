@@ -1,4 +1,4 @@
-#include "MetricSlices.h"
+#include "advisor/MetricSlices.h"
 
 #include "common/Numbers.h"
 #include "common/Text.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MetricID.h"
+#include "advisor/MetricID.h"
 #include "health/PersonProfile.h"
-#include "link/Corpus.h"
+#include "phone/Corpus.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ProseSearch.h"
+#include "advisor/ProseSearch.h"
 
-#include "Keywords.h"
+#include "advisor/Keywords.h"
 
 #include "common/Json.h"
 #include "common/Text.h"

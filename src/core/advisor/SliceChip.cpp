@@ -1,6 +1,6 @@
-#include "SliceChip.h"
+#include "advisor/SliceChip.h"
 
-#include "Characters.h"
+#include "advisor/Characters.h"
 
 #include "common/Numbers.h"
 #include "common/Text.h"

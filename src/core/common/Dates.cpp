@@ -1,4 +1,4 @@
-#include "Dates.h"
+#include "common/Dates.h"
 
 #include <QTimeZone>
 

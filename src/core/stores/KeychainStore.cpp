@@ -1,4 +1,4 @@
-#include "KeychainStore.h"
+#include "stores/KeychainStore.h"
 
 #include "common/Text.h"
 

@@ -1,4 +1,4 @@
-#include "link/CorpusStore.h"
+#include "stores/CorpusStore.h"
 
 #include "common/Json.h"
 

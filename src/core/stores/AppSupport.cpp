@@ -1,4 +1,4 @@
-#include "link/AppSupport.h"
+#include "stores/AppSupport.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "link/Archive.h"
+#include "stores/Archive.h"
 
 #include "common/Json.h"
 

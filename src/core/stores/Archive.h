@@ -2,7 +2,7 @@
 
 #include "common/Result.h"
 #include "common/StoreFile.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "link/CorpusStore.h"
-#include "link/AppSupport.h"
+#include "stores/CorpusStore.h"
+#include "stores/AppSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

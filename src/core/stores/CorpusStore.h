@@ -2,7 +2,7 @@
 
 #include "common/Result.h"
 #include "common/StoreFile.h"
-#include "link/Corpus.h"
+#include "phone/Corpus.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "CloudConsent.h"
+#include "stores/CloudConsent.h"
 
 #include "common/Settings.h"
 

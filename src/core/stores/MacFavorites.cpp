@@ -1,4 +1,4 @@
-#include "link/MacFavorites.h"
+#include "stores/MacFavorites.h"
 
 #include "common/Dates.h"
 #include "common/Json.h"

@@ -1,4 +1,4 @@
-#include "link/ChatStore.h"
+#include "stores/ChatStore.h"
 
 #include "common/Ids.h"
 #include "support/TestSupport.h"

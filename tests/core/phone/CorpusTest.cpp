@@ -1,4 +1,4 @@
-#include "link/Corpus.h"
+#include "phone/Corpus.h"
 #include "common/Json.h"
 
 #include <gtest/gtest.h>

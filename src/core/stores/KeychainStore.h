@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
-#include "link/Keyring.h"
+#include "stores/Keyring.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "link/ReleaseVersion.h"
+#include "stores/ReleaseVersion.h"
 
 #include <gtest/gtest.h>
 

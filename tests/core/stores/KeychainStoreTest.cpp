@@ -1,4 +1,4 @@
-#include "link/KeychainStore.h"
+#include "stores/KeychainStore.h"
 
 #include "support/MemoryKeyring.h"
 

@@ -1,4 +1,4 @@
-#include "ReleaseVersion.h"
+#include "stores/ReleaseVersion.h"
 
 #include "common/Numbers.h"
 #include "common/Text.h"
