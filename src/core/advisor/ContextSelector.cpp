@@ -4,8 +4,8 @@
 #include "advisor/CompanionLibrary.h"
 #include "advisor/ContextLines.h"
 #include "advisor/ContextSections.h"
-#include "advisor/Keywords.h"
-#include "health/TextOrder.h"
+#include "common/Keywords.h"
+#include "common/Text.h"
 #include "home/FindingsPrompt.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "advisor/FieldGroups.h"
 
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 
 #include <iterator>
 

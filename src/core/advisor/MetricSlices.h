@@ -56,7 +56,5 @@ std::optional<double> change(const std::vector<Reading>& points, double daysBack
 std::optional<QString> part(MetricID metric, const AdvisorDay& day);
 // VO2max always with one decimal; other measures whole without decimals.
 QString number(MetricID metric, double value);
-// "2026-03-05" -> "5 Mar"; anything else unchanged.
-QString shortDay(const QString& day);
 
 } // namespace vitrel::MetricSlice

@@ -1,6 +1,6 @@
 #include "advisor/MetricTable.h"
 
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 
 namespace vitrel::MetricTable {
 

@@ -1,6 +1,6 @@
 #include "advisor/QuestionRouter.h"
 
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 #include "advisor/MetricTable.h"
 #include "common/Dates.h"
 #include "common/Numbers.h"

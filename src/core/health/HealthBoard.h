@@ -8,7 +8,7 @@
 #include "health/PersonProfile.h"
 #include "phone/PhoneJson.h"
 #include "health/SleepNights.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/TrainingSessions.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneLibrary.h"

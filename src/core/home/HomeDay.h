@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneLibrary.h"
 

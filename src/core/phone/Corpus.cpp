@@ -24,21 +24,12 @@ std::optional<qint64> lenientInt(const QJsonValue& v) {
     return std::nullopt;
 }
 
-std::optional<double> lenientDouble(const QJsonValue& v) {
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    if (v.isString()) return parseDouble(v.toString());
-    return std::nullopt;
-}
-
 std::optional<qint64> lenientInt(const QJsonObject& o, const QString& key) {
     return lenientInt(o.value(key));
 }
 
 std::optional<double> lenientDouble(const QJsonObject& o, const QString& key) {
-    return lenientDouble(o.value(key));
+    return json::numberOrText(o.value(key));
 }
 
 namespace {
@@ -81,8 +72,8 @@ QJsonObject AdvisorWorkout::toJson() const {
 std::optional<AdvisorNutrition> AdvisorNutrition::fromJson(const QJsonValue& v) {
     if (!v.isObject()) return std::nullopt;
     const QJsonObject o = v.toObject();
-    return AdvisorNutrition{lenientDouble(o.value(QLatin1StringView("kcal"))),
-                            lenientDouble(o.value(QLatin1StringView("protein")))};
+    return AdvisorNutrition{json::numberOrText(o.value(QLatin1StringView("kcal"))),
+                            json::numberOrText(o.value(QLatin1StringView("protein")))};
 }
 
 QJsonObject AdvisorNutrition::toJson() const {
@@ -187,7 +178,7 @@ bool readDayMember(AdvisorDay& d, DayField field, const QJsonValue& v) {
         d.date = v.toString();
         return true;
     case DayField::SleepHours:
-        d.sleepHours = lenientDouble(v);
+        d.sleepHours = json::numberOrText(v);
         return true;
     case DayField::DeepMinutes:
         d.deepMinutes = lenientInt(v);
@@ -202,13 +193,13 @@ bool readDayMember(AdvisorDay& d, DayField field, const QJsonValue& v) {
         d.awakeMinutes = lenientInt(v);
         return true;
     case DayField::Hrv:
-        d.hrv = lenientDouble(v);
+        d.hrv = json::numberOrText(v);
         return true;
     case DayField::RestingHeartRate:
-        d.restingHeartRate = lenientDouble(v);
+        d.restingHeartRate = json::numberOrText(v);
         return true;
     case DayField::HeartRate:
-        d.heartRate = lenientDouble(v);
+        d.heartRate = json::numberOrText(v);
         return true;
     case DayField::Steps:
         d.steps = lenientInt(v);
@@ -217,31 +208,31 @@ bool readDayMember(AdvisorDay& d, DayField field, const QJsonValue& v) {
         d.pushes = lenientInt(v);
         return true;
     case DayField::ActiveEnergy:
-        d.activeEnergy = lenientDouble(v);
+        d.activeEnergy = json::numberOrText(v);
         return true;
     case DayField::Workouts:
         if (v.isArray()) d.workouts = lossyList<AdvisorWorkout>(v.toArray(), &AdvisorWorkout::fromJson);
         return true;
     case DayField::Weight:
-        d.weight = lenientDouble(v);
+        d.weight = json::numberOrText(v);
         return true;
     case DayField::Bmi:
-        d.bmi = lenientDouble(v);
+        d.bmi = json::numberOrText(v);
         return true;
     case DayField::BodyFat:
-        d.bodyFat = lenientDouble(v);
+        d.bodyFat = json::numberOrText(v);
         return true;
     case DayField::BloodPressure:
         d.bloodPressure = textOrNumber(v);
         return true;
     case DayField::Spo2:
-        d.spo2 = lenientDouble(v);
+        d.spo2 = json::numberOrText(v);
         return true;
     case DayField::Temperature:
-        d.temperature = lenientDouble(v);
+        d.temperature = json::numberOrText(v);
         return true;
     case DayField::Vo2:
-        d.vo2 = lenientDouble(v);
+        d.vo2 = json::numberOrText(v);
         return true;
     case DayField::Nutrition:
         d.nutrition = AdvisorNutrition::fromJson(v);

@@ -19,7 +19,6 @@ namespace vitrel {
 std::optional<qint64> lenientInt(const QJsonObject& o, const QString& key);
 std::optional<double> lenientDouble(const QJsonObject& o, const QString& key);
 std::optional<qint64> lenientInt(const QJsonValue& v);
-std::optional<double> lenientDouble(const QJsonValue& v);
 
 // One array element read as T; reading never fails, a bad element is absent.
 template <typename T> struct Lossy { std::optional<T> value; };

@@ -1,8 +1,15 @@
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 
-#include "AdvisorTestSupport.h"
+#include <QString>
+
+#include <ostream>
 
 #include <gtest/gtest.h>
+
+// Readable failure messages for the texts these tests compare.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using namespace vitrel;
 

@@ -1,6 +1,6 @@
 #include "advisor/CompanionLibrary.h"
 
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 #include "common/Json.h"
 #include "common/Text.h"
 

@@ -1,6 +1,6 @@
 #include "advisor/CompanionLibrary.h"
 
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 #include "advisor/ProseSearch.h"
 
 #include "common/Dates.h"
@@ -9,7 +9,6 @@
 #include "common/Text.h"
 #include "health/HealthBoard.h"
 #include "health/J.h"
-#include "health/TextOrder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

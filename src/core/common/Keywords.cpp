@@ -1,4 +1,4 @@
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 
 #include "common/Regex.h"
 #include "common/Text.h"

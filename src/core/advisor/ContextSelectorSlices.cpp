@@ -3,11 +3,10 @@
 #include "advisor/CompanionLibrary.h"
 #include "advisor/ContextLines.h"
 #include "advisor/ContextSections.h"
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 #include "advisor/MetricSlices.h"
 #include "common/Text.h"
 #include "health/PersonProfile.h"
-#include "health/TextOrder.h"
 #include "home/FindingsPrompt.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "advisor/CompanionLibrary.h"
 
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 #include "advisor/ProseSearch.h"
 
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "health/HealthRows.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "health/MetricPoint.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/TrainingSessions.h"
 #include "home/Fmt.h"
 #include "home/HomeScorer.h"
