@@ -92,8 +92,8 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
     result.chip = QStringLiteral("Lab \u00B7 ") + QString::number(count) + QStringLiteral(" days");
 
     QStringList lines;
-    if (!profile.isEmpty()) lines << sections::profileLine(profile) << QString();
-    if (dayText.isEmpty()) lines << sections::noMatchingDays;
+    if (!profile.isEmpty()) lines << ContextSections::profileLine(profile) << QString();
+    if (dayText.isEmpty()) lines << ContextSections::noMatchingDays;
 
     if (!library.empty() || !dayText.isEmpty() || !receipt.isEmpty()) {
         QString findings, data;
@@ -103,7 +103,7 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
         }
         const QStringList block = receipt.isEmpty() ? QStringList{findings, dayText, data}
                                                     : QStringList{receipt, dayText, findings, data};
-        sections::append(lines, sections::extra(block, CompanionLibrary::standing(question, library, pack)));
+        ContextSections::append(lines, ContextSections::extra(block, CompanionLibrary::standing(question, library, pack)));
     }
     result.text = lines.join(u'\n');
     return result;
@@ -154,7 +154,7 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
     result.chip = names.join(QStringLiteral(", ")) + QStringLiteral(" \u00B7 ") + QString::number(count) +
                   u' ' + (nights ? QStringLiteral("nights") : QStringLiteral("days"));
 
-    const QString profileLine = sections::profileLine(profile);
+    const QString profileLine = ContextSections::profileLine(profile);
     std::optional<qint64> room;
     if (maxChars) room = sliceRoom(*maxChars, question, profileLine);
 
@@ -182,7 +182,7 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
     QStringList lines;
     if (!profileLine.isEmpty()) lines << profileLine << QString();
     if (auto coverage = coverageLine(all, selected)) lines << *coverage << QString();
-    if (numbers.isEmpty()) lines << sections::noMatchingDays;
+    if (numbers.isEmpty()) lines << ContextSections::noMatchingDays;
 
     std::vector<FieldGroup> groups;
     for (MetricID m : decision.metrics)
@@ -197,7 +197,7 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
         if (room && !numbers.isEmpty() &&
             *room < qint64(graphemeCount(numbers)) + qint64(graphemeCount(data)) + 1)
             data.clear();
-        sections::append(lines, sections::extra({findings, numbers, data},
+        ContextSections::append(lines, ContextSections::extra({findings, numbers, data},
                                                 CompanionLibrary::standing(question, library, pack)));
     }
     result.text = lines.join(u'\n');
