@@ -1,7 +1,7 @@
 #include "report/NoveltyGate.h"
 
 #include "common/Numbers.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/J.h"
 
 #include <algorithm>

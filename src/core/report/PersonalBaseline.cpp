@@ -1,7 +1,7 @@
 #include "report/PersonalBaseline.h"
 
 #include "common/Dates.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/J.h"
 #include "report/ReportThresholds.h"
 

@@ -1,7 +1,7 @@
 #include "report/ReportMemory.h"
 
 #include "common/Json.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "report/RecordJson.h"
 
 #include <QDir>

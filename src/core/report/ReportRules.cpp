@@ -3,7 +3,7 @@
 #include "common/Dates.h"
 #include "common/DeviceName.h"
 #include "common/Numbers.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/J.h"
 #include "report/ReportThresholds.h"
 
