@@ -5,7 +5,11 @@
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
 
+#include <QJsonValue>
+
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace vitrel {
 
@@ -16,6 +20,9 @@ namespace vitrel {
 // in `library`, with the texts of the parsed keys as sent.
 struct PhoneData {
     PhoneLibrary library;
+    // Every key's JSON as the text path reads it (an object or an array), made
+    // once; undefined for a text that is not JSON.
+    std::map<QString, QJsonValue> values;
     PhoneEventLog events;           // "@events/log_v1"
     PhoneSupplements supplements;   // "@supplements/items_v1", "@supplements/intakes_v1"
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
@@ -24,6 +31,11 @@ struct PhoneData {
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
     static inline const QString supplementIntakesKey = QStringLiteral("@supplements/intakes_v1");
     static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
+
+    // The key's parsed JSON; undefined when the key is missing or unreadable.
+    const QJsonValue& value(const QString& key) const;
+    // The key's text as stored, or nothing when the key is missing.
+    std::optional<QString> text(const QString& key) const;
 
     // The records of a library; a missing or unreadable key gives empty records.
     static std::shared_ptr<const PhoneData> make(PhoneLibrary library);

@@ -4,8 +4,13 @@
 // record readers include this header: simdjson stays out of every other file.
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
+
+#include "phone/PhoneEvents.h"
+#include "phone/PhoneSupplements.h"
+#include "phone/PhoneWorkouts.h"
 
 #include <simdjson.h>
 
@@ -34,6 +39,10 @@ private:
     QByteArray m_buffer;
 };
 
+// The element as the text path's JSON value: integers within 64 bits kept
+// exact, larger ones as doubles, of duplicate members the last.
+QJsonValue toJson(Element e);
+
 // A finite JSON number, or true/false as 1/0; texts and everything else are absent.
 std::optional<double> num(Element e);
 // `num` rounded half away from zero; absent when it does not fit 64 bits.
@@ -50,5 +59,12 @@ QStringList textList(Element e);
 inline QString key(std::string_view k) {
     return QString::fromUtf8(k.data(), qsizetype(k.size()));
 }
+
+// The record families from a key's parsed top value (absent: the key is
+// missing or unreadable).
+PhoneEventLog eventLog(std::optional<Element> top);
+std::vector<SupplementItem> supplementItems(std::optional<Element> top);
+std::vector<SupplementIntake> supplementIntakes(std::optional<Element> top);
+PhoneWorkouts workouts(std::optional<Element> top);
 
 } // namespace vitrel::PhoneRead

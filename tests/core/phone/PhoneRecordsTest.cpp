@@ -66,6 +66,10 @@ TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
         const PhoneEventLog records = PhoneEventLog::read(text);
         EXPECT_EQ(qsizetype(records.entries.size()), h.entries);
         EXPECT_EQ(records, test::qtEvents(text));
+        // The key's whole value reads as the text path's too.
+        const PhoneData data = PhoneData::read({{PhoneData::eventsKey, text}});
+        const auto qt = json::parse(text.toUtf8());
+        EXPECT_EQ(data.value(PhoneData::eventsKey), qt ? *qt : QJsonValue(QJsonValue::Undefined));
     }
 }
 
@@ -154,6 +158,11 @@ TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
     for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary()}) {
         const auto data = PhoneData::make(library);
         EXPECT_EQ(*data, test::qtPhoneData(library));
+        for (const auto& [key, text] : library) {
+            SCOPED_TRACE(key.toStdString());
+            const auto qt = json::parse(text.toUtf8());
+            EXPECT_EQ(data->value(key), qt ? *qt : QJsonValue(QJsonValue::Undefined));
+        }
         EXPECT_FALSE(data->events.entries.empty());
     }
 }
