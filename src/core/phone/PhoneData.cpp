@@ -1,13 +1,24 @@
 #include "phone/PhoneData.h"
 
+#include "common/Json.h"
 #include "phone/PhoneRead.h"
 
 namespace vitrel {
 
 const QJsonValue& PhoneData::value(const QString& key) const {
     static const QJsonValue undefined(QJsonValue::Undefined);
-    const auto it = values.find(key);
-    return it == values.end() ? undefined : it->second;
+    const auto it = m_parsed.find(key);
+    if (it == m_parsed.end()) return undefined;
+    Parsed& slot = *it->second;
+    std::call_once(slot.once, [&] {
+        slot.value = QJsonValue(QJsonValue::Undefined);
+        if (auto v = json::parse(library.at(key).toUtf8())) slot.value = std::move(v).value();
+    });
+    return slot.value;
+}
+
+bool PhoneData::operator==(const PhoneData& o) const {
+    return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts;
 }
 
 std::optional<QString> PhoneData::text(const QString& key) const {
@@ -19,13 +30,14 @@ std::optional<QString> PhoneData::text(const QString& key) const {
 PhoneData PhoneData::read(PhoneLibrary library) {
     PhoneData data;
     data.library = std::move(library);
-    // One parser and one buffer for every key: simdjson keeps its tape between
-    // parses, and each text is parsed once for its value and its records.
-    PhoneRead::Parser parser;
+    // One parser and one padded buffer per thread: simdjson's tape is
+    // allocated once and reused by every later library change.
+    thread_local PhoneRead::Parser parser;
     for (const auto& [key, text] : data.library) {
+        data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
+        if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey)
+            continue;
         const auto top = parser.parse(text);
-        data.values.emplace_hint(data.values.end(), key,
-                                 top ? PhoneRead::toJson(*top) : QJsonValue(QJsonValue::Undefined));
         if (key == eventsKey) data.events = PhoneRead::eventLog(top);
         else if (key == supplementItemsKey) data.supplements.items = PhoneRead::supplementItems(top);
         else if (key == supplementIntakesKey) data.supplements.intakes = PhoneRead::supplementIntakes(top);

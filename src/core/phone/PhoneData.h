@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vitrel {
@@ -20,9 +21,6 @@ namespace vitrel {
 // in `library`, with the texts of the parsed keys as sent.
 struct PhoneData {
     PhoneLibrary library;
-    // Every key's JSON as the text path reads it (an object or an array), made
-    // once; undefined for a text that is not JSON.
-    std::map<QString, QJsonValue> values;
     PhoneEventLog events;           // "@events/log_v1"
     PhoneSupplements supplements;   // "@supplements/items_v1", "@supplements/intakes_v1"
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
@@ -32,7 +30,9 @@ struct PhoneData {
     static inline const QString supplementIntakesKey = QStringLiteral("@supplements/intakes_v1");
     static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
 
-    // The key's parsed JSON; undefined when the key is missing or unreadable.
+    // The key's parsed JSON (an object or an array) for the readers that have
+    // no records yet; undefined when the key is missing or unreadable. Parsed
+    // on first use, once per snapshot, safely from any thread.
     const QJsonValue& value(const QString& key) const;
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;
@@ -42,7 +42,20 @@ struct PhoneData {
     // The same for a caller that keeps the snapshot by value (tests, wrappers).
     static PhoneData read(PhoneLibrary library);
 
-    bool operator==(const PhoneData&) const = default;
+    PhoneData() = default;
+    PhoneData(PhoneData&&) = default;
+    PhoneData& operator=(PhoneData&&) = default;
+
+    // The library and the records; parsed values follow from the library.
+    bool operator==(const PhoneData& o) const;
+
+private:
+    struct Parsed {
+        std::once_flag once;
+        QJsonValue value;
+    };
+    // One slot per key, made with the snapshot, filled on first use.
+    std::map<QString, std::unique_ptr<Parsed>> m_parsed;
 };
 
 using PhoneDataPtr = std::shared_ptr<const PhoneData>;

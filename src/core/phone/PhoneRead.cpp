@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace vitrel::PhoneRead {
 
@@ -140,39 +139,6 @@ std::optional<Element> Parser::parsePadded(const char* data, size_t size) {
     if (m_parser.parse(data, size, false).get(e) != simdjson::SUCCESS) return std::nullopt;
     if (!e.is_object() && !e.is_array()) return std::nullopt;
     return e;
-}
-
-QJsonValue toJson(Element e) {
-    switch (e.type()) {
-    case simdjson::dom::element_type::ARRAY: {
-        QJsonArray out;
-        for (Element v : Array(e))
-            out.append(toJson(v));
-        return out;
-    }
-    case simdjson::dom::element_type::OBJECT: {
-        QJsonObject out;
-        for (auto [k, v] : Object(e))
-            out.insert(key(k), toJson(v));
-        return out;
-    }
-    case simdjson::dom::element_type::INT64:
-        return QJsonValue(qint64(int64_t(e)));
-    case simdjson::dom::element_type::UINT64: {
-        const uint64_t u = uint64_t(e);
-        if (u <= uint64_t(std::numeric_limits<qint64>::max())) return QJsonValue(qint64(u));
-        return QJsonValue(double(u));
-    }
-    case simdjson::dom::element_type::DOUBLE:
-        return QJsonValue(double(e));
-    case simdjson::dom::element_type::STRING:
-        return QJsonValue(key(std::string_view(e)));
-    case simdjson::dom::element_type::BOOL:
-        return QJsonValue(bool(e));
-    case simdjson::dom::element_type::NULL_VALUE:
-        return QJsonValue(QJsonValue::Null);
-    }
-    return QJsonValue(QJsonValue::Null);
 }
 
 std::optional<double> num(Element e) {

@@ -4,7 +4,6 @@
 // record readers include this header: simdjson stays out of every other file.
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -38,10 +37,6 @@ private:
     simdjson::dom::parser m_parser;
     QByteArray m_buffer;
 };
-
-// The element as the text path's JSON value: integers within 64 bits kept
-// exact, larger ones as doubles, of duplicate members the last.
-QJsonValue toJson(Element e);
 
 // A finite JSON number, or true/false as 1/0; texts and everything else are absent.
 std::optional<double> num(Element e);

@@ -150,10 +150,7 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     };
     PhoneData d;
     d.library = library;
-    for (const auto& [key, text] : library) {
-        const auto v = json::parse(text.toUtf8());
-        d.values[key] = v ? *v : QJsonValue(QJsonValue::Undefined);
-    }
+
     d.events = qtEvents(textOf(PhoneData::eventsKey));
     d.supplements.items = qtItems(textOf(PhoneData::supplementItemsKey));
     d.supplements.intakes = qtIntakes(textOf(PhoneData::supplementIntakesKey));
