@@ -1,6 +1,7 @@
 #include "home/RhythmBoard.h"
 
 #include "common/Dates.h"
+#include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthRows.h"
@@ -48,10 +49,6 @@ bool hasHourly(const DayRow& row) {
     return false;
 }
 
-QString text(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toString();
-}
-
 // The whole part of a number as digits, or empty when it has none.
 QString wholePart(double v) {
     const auto n = roundedInt(std::trunc(v));
@@ -88,7 +85,7 @@ std::vector<Mark> workoutMarks(std::span<const TrainingSession> sessions, const 
 struct DayEvent {
     QString day;
     double hour = 0;
-    const QJsonObject* event = nullptr;
+    const PhoneEvent* event = nullptr;
 };
 
 std::vector<Mark> eventMarks(const std::vector<DayEvent>& events, const QString& day, bool before) {
@@ -177,7 +174,12 @@ const RhythmBoard& RhythmBoard::empty() {
 
 RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const SleepNight> nights,
                               std::span<const TrainingSession> sessions) {
-    const std::vector<DayRow> rows = realDayRows(HealthRows::daily(library));
+    return make(PhoneData::read(library), HealthRows::daily(library), nights, sessions);
+}
+
+RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& allRows,
+                              std::span<const SleepNight> nights, std::span<const TrainingSession> sessions) {
+    const std::vector<DayRow> rows = realDayRows(allRows);
     if (rows.empty()) return empty();
     const DayRow* dayRow = &rows.back();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -190,7 +192,7 @@ RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const Sleep
 
     RhythmBoard board;
     board.date = dayRow->value(kDate).toString();
-    const std::vector<EventLog::Timed> events = EventLog::timed(library);
+    const std::vector<EventLog::Timed> events = EventLog::timed(data.events);
 
     const SleepNight* night = nullptr;
     for (const SleepNight& n : nights) {
@@ -341,15 +343,21 @@ std::vector<RhythmBoard::Arc> RhythmBoard::arcs(const SleepNight& night) {
 }
 
 std::optional<Mark> RhythmBoard::mark(const QJsonObject& event, double hour) {
+    const auto log = PhoneEventLog::read(QString::fromUtf8(json::writeCompact(QJsonArray{event}).value_or("[]")));
+    if (log.entries.empty()) return std::nullopt;
+    return mark(log.entries.front(), hour);
+}
+
+std::optional<Mark> RhythmBoard::mark(const PhoneEvent& event, double hour) {
     Mark m;
-    m.id = text(event, "id");
+    m.id = event.id.value_or(QString());
     m.hour = hour;
-    const QString kind = text(event, "kind");
-    const QString subtype = text(event, "subtype");
+    const QString kind = event.kindText();
+    const QString subtype = event.subtypeText();
     if (kind == QLatin1String("session")) {
         m.kind = MarkKind::Session;
         m.title = subtypeTitle(subtype);
-        m.minutes = J::num(event.value(QStringLiteral("durationMinutes")));
+        m.minutes = event.durationMinutes;
         if (m.minutes) {
             const QString whole = wholePart(*m.minutes);
             if (!whole.isEmpty()) m.detail = whole + QStringLiteral(" min");
@@ -359,9 +367,13 @@ std::optional<Mark> RhythmBoard::mark(const QJsonObject& event, double hour) {
     if (kind == QLatin1String("checkin")) {
         m.kind = MarkKind::Checkin;
         m.title = QStringLiteral("Check-in");
-        const QJsonObject ratings = event.value(QStringLiteral("ratings")).toObject();
-        const auto mood = J::num(ratings.value(QStringLiteral("mood")));
-        const auto energy = J::num(ratings.value(QStringLiteral("energy")));
+        const auto rating = [&event](const char* name) -> std::optional<double> {
+            if (!event.ratings) return std::nullopt;
+            const auto it = event.ratings->find(QLatin1String(name));
+            return it == event.ratings->end() ? std::nullopt : it->second;
+        };
+        const auto mood = rating("mood");
+        const auto energy = rating("energy");
         if (mood)
             m.detail = QStringLiteral("mood ") + wholePart(*mood) + QStringLiteral(" of 10");
         else if (energy)
@@ -377,9 +389,9 @@ std::optional<Mark> RhythmBoard::mark(const QJsonObject& event, double hour) {
             m.kind = MarkKind::Sunlight;
         else
             m.kind = MarkKind::Other;
-        if (const auto quantity = J::num(event.value(QStringLiteral("quantity"))))
-            m.detail = trimWhitespace(Fmt::integer(*quantity) + u' ' + text(event, "unit"));
-        const QString label = text(event, "label");
+        if (const auto quantity = event.quantity)
+            m.detail = trimWhitespace(Fmt::integer(*quantity) + u' ' + event.unit.value_or(QString()));
+        const QString label = event.label.value_or(QString());
         m.title = label.isEmpty() ? subtypeTitle(subtype) : label;
         return m;
     }
