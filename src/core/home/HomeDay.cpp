@@ -3,6 +3,7 @@
 #include "common/Json.h"
 #include "health/HealthRows.h"
 #include "health/J.h"
+#include "health/LocalZone.h"
 #include "health/TrainingSessions.h"
 #include "home/EventLog.h"
 
@@ -144,8 +145,10 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, co
         const auto it = days.find(key);
         if (it != days.end()) it->second.recovery = score;
     }
+    // The system zone read once for the whole log.
+    const LocalZone zone;
     for (const EventLog::Timed& e : EventLog::timed(data.events)) {
-        const auto it = days.find(J::dayKey(e.at));
+        const auto it = days.find(J::dayKey(e.at, zone));
         if (it != days.end()) addEvent(it->second, e.event);
     }
     return days;

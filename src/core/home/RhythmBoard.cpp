@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "health/HealthRows.h"
 #include "health/J.h"
+#include "health/LocalZone.h"
 #include "health/SleepNights.h"
 #include "health/TextOrder.h"
 #include "health/TrainingSessions.h"
@@ -194,9 +195,11 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
     board.date = dayRow->value(kDate).toString();
     const std::vector<EventLog::Timed> events = EventLog::timed(data.events);
 
+    // The system zone read once for the whole build.
+    const LocalZone zone;
     const SleepNight* night = nullptr;
     for (const SleepNight& n : nights) {
-        if (n.end && J::dayKey(*n.end) == board.date) {
+        if (n.end && J::dayKey(*n.end, zone) == board.date) {
             night = &n;
             break;
         }
@@ -208,8 +211,12 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
 
     std::vector<DayEvent> dayEvents;
     dayEvents.reserve(events.size());
-    for (const EventLog::Timed& e : events)
-        dayEvents.push_back(DayEvent{J::dayKey(e.at), J::hour(e.at), &e.event});
+    for (const EventLog::Timed& e : events) {
+        const LocalZone::Wall local = zone.wall(e.at);
+        const QTime& t = local.time;
+        dayEvents.push_back(
+            DayEvent{dayKey(local.date), t.hour() + t.minute() / 60.0 + t.second() / 3600.0, &e.event});
+    }
     const QString yesterday = J::shift(board.date, -1);
     for (const auto& [day, before] : {std::pair{board.date, false}, std::pair{yesterday, true}}) {
         for (Mark& m : workoutMarks(sessions, day, before))
