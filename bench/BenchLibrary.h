@@ -65,7 +65,12 @@ inline QJsonObject realisticDayRow(LibraryRng& rng, const QString& key) {
         {QStringLiteral("nutrition"), QJsonObject{{QStringLiteral("kcal"), std::round(rng.between(1600, 2600))},
                                                   {QStringLiteral("proteinG"), std::round(rng.between(60, 150))},
                                                   {QStringLiteral("caffeineMg"), std::round(rng.between(0, 300))},
-                                                  {QStringLiteral("waterMl"), std::round(rng.between(800, 2600))}}},
+                                                  {QStringLiteral("waterMl"), std::round(rng.between(800, 2600))},
+                                                  {QStringLiteral("carbsG"), std::round(rng.between(150, 320))},
+                                                  {QStringLiteral("fatG"), std::round(rng.between(50, 110))},
+                                                  {QStringLiteral("fiberG"), std::round(rng.between(15, 40))},
+                                                  {QStringLiteral("sugarG"), std::round(rng.between(20, 90))},
+                                                  {QStringLiteral("sodiumMg"), std::round(rng.between(1500, 3500))}}},
         {QStringLiteral("weight"), rng.measure(62, 64)},
         {QStringLiteral("bmi"), rng.measure(22, 23)},
         {QStringLiteral("bodyFatPercentage"), rng.measure(18, 22)},
@@ -75,6 +80,15 @@ inline QJsonObject realisticDayRow(LibraryRng& rng, const QString& key) {
         {QStringLiteral("mindfulMinutes"), std::round(rng.between(0, 20))},
         {QStringLiteral("heartRateHourly"), hourlyValues(rng, 50, 110)},
         {QStringLiteral("stepsHourly"), hourlyValues(rng, 0, 1500)},
+        {QStringLiteral("activeEnergyHourly"), hourlyValues(rng, 0, 80)},
+        {QStringLiteral("distanceHourly"), hourlyValues(rng, 0, 1200)},
+        {QStringLiteral("basalEnergyHourly"), hourlyValues(rng, 55, 70)},
+        {QStringLiteral("standHourly"), hourlyValues(rng, 0, 1)},
+        {QStringLiteral("flightsHourly"), hourlyValues(rng, 0, 3)},
+        {QStringLiteral("exerciseHourly"), hourlyValues(rng, 0, 20)},
+        {QStringLiteral("respiratoryRate"), rng.measure(12, 18)},
+        {QStringLiteral("walkingHeartRateAverage"), rng.measure(85, 110)},
+        {QStringLiteral("flightsClimbed"), std::round(rng.between(0, 25))},
     };
 }
 
@@ -121,7 +135,7 @@ inline PhoneLibrary realisticLibrary(int days) {
         const QString key = date.toString(Qt::ISODate);
         const QJsonObject row = realisticDayRow(rng, key);
         history.append(row);
-        if (i < 60) summaries.append(row);
+        if (i < 330) summaries.append(row);
         nights.insert(key, realisticNight(rng, date));
         recovery.insert(key, QJsonObject{{QStringLiteral("score"), std::round(rng.between(40, 95))},
                                          {QStringLiteral("label"), QStringLiteral("steady")},
@@ -142,7 +156,16 @@ inline PhoneLibrary realisticLibrary(int days) {
                                     {QStringLiteral("direction"), QStringLiteral("up")}},
                         QJsonObject{{QStringLiteral("metric"), QStringLiteral("temperature")},
                                     {QStringLiteral("z"), rng.measure(-2, 2)},
-                                    {QStringLiteral("direction"), QStringLiteral("up")}}}}});
+                                    {QStringLiteral("direction"), QStringLiteral("up")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("respiratoryRate")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("up")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("spo2")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("down")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("sleepDuration")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("down")}}}}});
 
         const auto logged = [&](double hour, const char* kind, QJsonObject members) {
             members.insert(QStringLiteral("id"), QStringLiteral("ev-") + key + u'-' + QString::number(events.size()));
@@ -161,6 +184,14 @@ inline PhoneLibrary realisticLibrary(int days) {
         if (rng.next() < 0.3)
             logged(rng.between(17, 20), "session",
                    {{QStringLiteral("subtype"), QStringLiteral("sauna")}, {QStringLiteral("durationMinutes"), 20}});
+        logged(rng.between(9, 18), "event",
+               {{QStringLiteral("subtype"), QStringLiteral("water")},
+                {QStringLiteral("quantity"), 250},
+                {QStringLiteral("unit"), QStringLiteral("ml")}});
+        logged(rng.between(19, 22), "checkin",
+               {{QStringLiteral("ratings"), QJsonObject{{QStringLiteral("mood"), std::round(rng.between(4, 9))},
+                                                        {QStringLiteral("stress"), std::round(rng.between(2, 7))}}},
+                {QStringLiteral("notes"), QStringLiteral("Evening check-in")}});
         if (rng.next() < 0.15)
             logged(rng.between(19, 23), "event",
                    {{QStringLiteral("subtype"), QStringLiteral("alcohol")},
@@ -181,8 +212,8 @@ inline PhoneLibrary realisticLibrary(int days) {
                 return o;
             }();
             QJsonArray spark;
-            for (int p = 0; p < 16; ++p)
-                spark.append(QJsonObject{{QStringLiteral("t"), p * minutes / 16},
+            for (int p = 0; p < 40; ++p)
+                spark.append(QJsonObject{{QStringLiteral("t"), std::round(p * minutes / 3) / 10},
                                          {QStringLiteral("v"), std::round(rng.between(95, 175))}});
             workouts.insert(id, QJsonObject{
                 {QStringLiteral("avgHr"), std::round(rng.between(120, 160))},
@@ -205,12 +236,18 @@ inline PhoneLibrary realisticLibrary(int days) {
         if (meals < 180 * days / (3 * 365 + 1) && i % 5 == 0) {
             ++meals;
             QJsonArray items;
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 9; ++k)
                 items.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Item ") + QString::number(k)},
                                          {QStringLiteral("kcal"), std::round(rng.between(50, 400))},
                                          {QStringLiteral("proteinG"), std::round(rng.between(0, 30))},
                                          {QStringLiteral("carbsG"), std::round(rng.between(0, 60))},
-                                         {QStringLiteral("fatG"), std::round(rng.between(0, 25))}});
+                                         {QStringLiteral("fatG"), std::round(rng.between(0, 25))},
+                                         {QStringLiteral("fiberG"), std::round(rng.between(0, 12))},
+                                         {QStringLiteral("sugarG"), std::round(rng.between(0, 30))},
+                                         {QStringLiteral("sodiumMg"), std::round(rng.between(0, 900))},
+                                         {QStringLiteral("servingG"), std::round(rng.between(20, 300))},
+                                         {QStringLiteral("source"), QStringLiteral("Nutrition label scan")},
+                                         {QStringLiteral("brand"), QStringLiteral("Local bakery & deli")}});
             lib[QStringLiteral("@nutrition/meal/meal_") + key] = compactText(QJsonObject{
                 {QStringLiteral("id"), QStringLiteral("meal_") + key},
                 {QStringLiteral("date"), key},
@@ -241,6 +278,12 @@ inline PhoneLibrary realisticLibrary(int days) {
         QStringLiteral(R"([{"name":"Porridge","kcal":350,"proteinG":12},{"name":"Omelette","kcal":280,"proteinG":20}])");
     lib[QStringLiteral("@goals/list_v1")] = QStringLiteral(R"([{"title":"Half marathon","target":"2027-04-12"}])");
     lib[QStringLiteral("@smartAlarm/v1")] = QStringLiteral(R"({"wake":"06:30"})");
+    // The smaller keys of a real library.
+    for (const char* key : {"@medications/list_v1", "@allergies/entries_v1", "@ai/memory_v1", "@chat/sessions_v1",
+                            "@health/correlations_v1", "@anomaly/history_v1", "@commitments/list_v1",
+                            "@commitments/compliance_v1", "@nutrition/hunger_v1", "@nutrition/reactions_v1",
+                            "@nights/notes_v1", "@insights/memory_v1", "@caffeine_presets/v1"})
+        lib[QLatin1String(key)] = QStringLiteral(R"([])");
     return lib;
 }
 
