@@ -4,7 +4,7 @@
 // workouts with their heart-rate traces, the sentinel results and the
 // supplement intakes, plus one key per logged meal. Deterministic.
 
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QDate>
 #include <QDateTime>

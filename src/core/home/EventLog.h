@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/PhoneLibrary.h"
 #include "phone/PhoneData.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
 #include <QString>

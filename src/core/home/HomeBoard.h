@@ -1,9 +1,9 @@
 #pragma once
 
 #include "health/HealthRows.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
 #include "phone/PhoneData.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QString>
 

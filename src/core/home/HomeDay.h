@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/Text.h"
 #include "health/HealthRows.h"
-#include "health/TextOrder.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
 #include "phone/PhoneData.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonValue>
 #include <QString>

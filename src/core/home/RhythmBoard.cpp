@@ -8,7 +8,6 @@
 #include "health/J.h"
 #include "health/LocalZone.h"
 #include "health/SleepNights.h"
-#include "health/TextOrder.h"
 #include "health/TrainingSessions.h"
 #include "home/DayKeys.h"
 #include "home/Fmt.h"
@@ -38,7 +37,7 @@ const QString kDaylight = QStringLiteral("timeInDaylight");
 std::vector<DayRow> realDayRows(std::vector<DayRow> rows) {
     std::vector<DayRow> real;
     for (const DayRow& r : rows)
-        if (DayKeys::isDay(r.value(kDate).toString())) real.push_back(r);
+        if (isDayKey(r.value(kDate).toString())) real.push_back(r);
     return real.empty() ? rows : real;
 }
 

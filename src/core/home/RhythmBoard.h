@@ -2,7 +2,7 @@
 
 #include "health/HealthRows.h"
 #include "home/EventLog.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
