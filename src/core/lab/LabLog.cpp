@@ -19,6 +19,21 @@ QString lateCaffeineLabel() {
            QStringLiteral(":00");
 }
 
+// Days gathered unsorted while the log is made; sorted once at the end.
+using DayLists = std::map<QString, std::vector<QString>, TextLess>;
+
+struct Gathered {
+    DayLists stack, tags, sessions, workouts;
+    std::vector<QString> lateWorkouts;
+};
+
+std::map<QString, LabDaySet, TextLess> sets(DayLists&& lists) {
+    std::map<QString, LabDaySet, TextLess> out;
+    for (auto& [key, days] : lists)
+        out.emplace_hint(out.end(), key, LabDaySet::of(std::move(days)));
+    return out;
+}
+
 void supplementItems(LabLog& log, std::span<const SupplementItem> items) {
     for (const SupplementItem& item : items) {
         if (item.id.isEmpty()) continue;
@@ -28,15 +43,15 @@ void supplementItems(LabLog& log, std::span<const SupplementItem> items) {
     }
 }
 
-void supplementIntakes(LabLog& log, std::span<const SupplementIntake> intakes) {
+void supplementIntakes(Gathered& g, std::span<const SupplementIntake> intakes) {
     for (const SupplementIntake& intake : intakes) {
         if (intake.status != QStringLiteral("taken")) continue;
         const QString date = intake.date.left(10);
-        if (!intake.itemId.isEmpty() && date.size() == 10) log.stack[intake.itemId].insert(date);
+        if (!intake.itemId.isEmpty() && date.size() == 10) g.stack[intake.itemId].push_back(date);
     }
 }
 
-void tagEvent(LabLog& log, const PhoneEvent& e, const QString& day, int hour) {
+void tagEvent(LabLog& log, Gathered& g, const PhoneEvent& e, const QString& day, int hour) {
     const QString subtype = e.subtypeText();
     QString key;
     if (subtype == QStringLiteral("custom")) {
@@ -48,9 +63,9 @@ void tagEvent(LabLog& log, const PhoneEvent& e, const QString& day, int hour) {
         key = subtype;
         if (!log.tagLabels.contains(key)) log.tagLabels.emplace(key, LabLog::readable(subtype));
     }
-    log.tags[key].insert(day);
+    g.tags[key].push_back(day);
     if (subtype == QStringLiteral("caffeine") && hour >= LabChange::lateCaffeineHour) {
-        log.tags[LabChange::lateCaffeineKey].insert(day);
+        g.tags[LabChange::lateCaffeineKey].push_back(day);
         log.tagLabels.insert_or_assign(LabChange::lateCaffeineKey, lateCaffeineLabel());
     }
 }
@@ -58,27 +73,33 @@ void tagEvent(LabLog& log, const PhoneEvent& e, const QString& day, int hour) {
 // Check-in ratings: the mean of each name over the day's check-ins.
 using RatingSums = std::map<QString, std::map<QString, std::pair<double, qint64>>, TextLess>;
 
-void events(LabLog& log, std::span<const PhoneEvent> entries) {
+void events(LabLog& log, Gathered& g, std::span<const PhoneEvent> entries) {
     const LocalZone zone; // the system zone read once for the whole log
     RatingSums ratings;
+    // Events of one day share one key text.
+    QDate lastDate;
+    QString day;
     for (const PhoneEvent& e : entries) {
         if (!e.at) continue;
         const LocalZone::Wall wall = zone.wall(*e.at);
-        const QString day = dayKey(wall.date);
+        if (wall.date != lastDate) {
+            lastDate = wall.date;
+            day = dayKey(wall.date);
+        }
         const int hour = wall.time.hour();
         const QString kind = e.kindText();
         if (kind == QStringLiteral("event")) {
-            tagEvent(log, e, day, hour);
+            tagEvent(log, g, e, day, hour);
         } else if (kind == QStringLiteral("session")) {
             const QString subtype = e.subtypeText();
             if (subtype.isEmpty()) continue;
-            log.sessions[subtype].insert(day);
+            g.sessions[subtype].push_back(day);
             log.tagLabels.insert_or_assign(QStringLiteral("session:") + subtype, LabLog::readable(subtype));
         } else if (kind == QStringLiteral("workout")) {
-            if (hour >= LabChange::lateWorkoutHour) log.lateWorkoutDays.insert(day);
+            if (hour >= LabChange::lateWorkoutHour) g.lateWorkouts.push_back(day);
             const QString subtype = e.subtypeText();
-            if (!subtype.isEmpty()) log.workouts[subtype].insert(day);
-            log.workouts[anyKey].insert(day);
+            if (!subtype.isEmpty()) g.workouts[subtype].push_back(day);
+            g.workouts[anyKey].push_back(day);
         } else if (kind == QStringLiteral("checkin") && e.ratings) {
             auto& sums = ratings[day];
             for (const auto& [name, value] : *e.ratings) {
@@ -89,40 +110,77 @@ void events(LabLog& log, std::span<const PhoneEvent> entries) {
             }
         }
     }
-    for (const auto& [day, sums] : ratings) {
+    for (const auto& [date, sums] : ratings) {
         LabExtras means;
         for (const auto& [name, sum] : sums)
             means.emplace(name, sum.first / double(sum.second));
-        if (!means.empty()) log.daily.insert_or_assign(day, std::move(means));
+        if (!means.empty()) log.daily.insert_or_assign(date, std::move(means));
     }
 }
 
-void add(LabExtras& extras, const char* name, std::optional<double> v) {
-    if (v) extras[QLatin1String(name)] += *v;
+struct ExtraNames {
+    QString minutes = QStringLiteral("workoutMinutes");
+    QString count = QStringLiteral("workoutCount");
+    QString hard = QStringLiteral("hardMinutes");
+    QString zones[5] = {QStringLiteral("zone1"), QStringLiteral("zone2"), QStringLiteral("zone3"),
+                        QStringLiteral("zone4"), QStringLiteral("zone5")};
+    QString distance = QStringLiteral("distance");
+    QString load = QStringLiteral("trainingLoad");
+    QString recovery = QStringLiteral("recovery");
+};
+
+const ExtraNames& names() {
+    static const ExtraNames n;
+    return n;
+}
+
+void add(LabExtras& extras, const QString& name, std::optional<double> v) {
+    if (v) extras[name] += *v;
 }
 
 void trainingSessions(LabLog& log, const std::vector<TrainingSession>& sessions) {
-    static const char* const zones[] = {"zone1", "zone2", "zone3", "zone4", "zone5"};
+    const ExtraNames& n = names();
     for (const TrainingSession& s : sessions) {
         if (s.date.isEmpty()) continue;
         LabExtras& extras = log.daily[s.date];
-        add(extras, "workoutMinutes", double(s.minutes));
-        add(extras, "workoutCount", 1.0);
+        add(extras, n.minutes, double(s.minutes));
+        add(extras, n.count, 1.0);
         std::optional<double> hard = s.highIntensityMinutes;
         if (!hard && s.zoneMinutes.size() >= 5) hard = double(s.zoneMinutes[3] + s.zoneMinutes[4]);
-        add(extras, "hardMinutes", hard);
+        add(extras, n.hard, hard);
         for (size_t i = 0; i < 5 && i < s.zoneMinutes.size(); ++i)
-            add(extras, zones[i], double(s.zoneMinutes[i]));
-        add(extras, "distance", s.distanceKm);
-        add(extras, "trainingLoad", s.load);
+            add(extras, n.zones[i], double(s.zoneMinutes[i]));
+        add(extras, n.distance, s.distanceKm);
+        add(extras, n.load, s.load);
     }
 }
 
 bool holds(const LabDaySet& days, const QString& day) {
-    return days.find(day) != days.end();
+    return days.contains(day);
 }
 
 } // namespace
+
+LabDaySet::LabDaySet(std::initializer_list<QString> days) : LabDaySet(of(std::vector<QString>(days))) {}
+
+LabDaySet LabDaySet::of(std::vector<QString> days) {
+    // Logs come mostly in time order, so the list is often sorted already.
+    if (!std::is_sorted(days.begin(), days.end(), textLess)) std::sort(days.begin(), days.end(), textLess);
+    days.erase(std::unique(days.begin(), days.end(), textEqual), days.end());
+    LabDaySet set;
+    set.m_days = std::move(days);
+    return set;
+}
+
+bool LabDaySet::contains(const QString& day) const {
+    const auto it = std::lower_bound(m_days.begin(), m_days.end(), day, textLess);
+    return it != m_days.end() && textEqual(*it, day);
+}
+
+void LabDaySet::insert(const QString& day) {
+    const auto it = std::lower_bound(m_days.begin(), m_days.end(), day, textLess);
+    if (it == m_days.end() || !textEqual(*it, day)) m_days.insert(it, day);
+}
 
 LabLogInput LabLogInput::of(const PhoneData& data, const PhoneJson& json) {
     const auto rows =
@@ -152,12 +210,18 @@ LabLog LabLog::make(const PhoneLibrary& library) {
 
 LabLog LabLog::make(const LabLogInput& input) {
     LabLog log;
+    Gathered g;
     supplementItems(log, input.items);
-    supplementIntakes(log, input.intakes);
-    events(log, input.events);
+    supplementIntakes(g, input.intakes);
+    events(log, g, input.events);
+    log.stack = sets(std::move(g.stack));
+    log.tags = sets(std::move(g.tags));
+    log.sessions = sets(std::move(g.sessions));
+    log.workouts = sets(std::move(g.workouts));
+    log.lateWorkoutDays = LabDaySet::of(std::move(g.lateWorkouts));
     trainingSessions(log, input.sessions);
     for (const auto& [day, score] : input.recoveries)
-        log.daily[day].insert_or_assign(QStringLiteral("recovery"), score);
+        log.daily[day].insert_or_assign(names().recovery, score);
     return log;
 }
 
@@ -193,16 +257,16 @@ LabDaySet LabLog::days(const LabChange& change) const {
 LabLog::Evidence LabLog::evidence(const LabChange& change, const LabDayRows& known) const {
     const auto threshold = change.threshold();
     if (!threshold) return {days(change), {}};
-    Evidence out;
+    std::vector<QString> with, unknown;
     for (const auto& [day, row] : known) {
         const auto extras = daily.find(day);
         const auto v = value(threshold->metric, &row, extras == daily.end() ? nullptr : &extras->second);
         if (!v)
-            out.unknown.insert(out.unknown.end(), day);
+            unknown.push_back(day);
         else if (threshold->atLeast ? *v >= threshold->value : *v <= threshold->value)
-            out.with.insert(out.with.end(), day);
+            with.push_back(day);
     }
-    return out;
+    return {LabDaySet::of(std::move(with)), LabDaySet::of(std::move(unknown))};
 }
 
 std::map<QString, QString, TextLess> LabLog::excluded(const LabChange& change) const {

@@ -13,15 +13,35 @@
 #include <QStringList>
 
 #include <map>
-#include <set>
 #include <span>
 #include <utility>
 #include <vector>
 
 namespace vitrel {
 
-// A set of day keys; canonically equal texts are one day.
-using LabDaySet = std::set<QString, TextLess>;
+// A set of day keys in plain text order; canonically equal texts are one day.
+// Kept as a sorted list: the log holds many small sets that are read far more
+// often than they change.
+class LabDaySet {
+public:
+    LabDaySet() = default;
+    LabDaySet(std::initializer_list<QString> days);
+    // The days in any order, repeats allowed.
+    static LabDaySet of(std::vector<QString> days);
+
+    bool contains(const QString& day) const;
+    void insert(const QString& day);
+
+    qsizetype size() const { return qsizetype(m_days.size()); }
+    bool empty() const { return m_days.empty(); }
+    auto begin() const { return m_days.begin(); }
+    auto end() const { return m_days.end(); }
+
+    bool operator==(const LabDaySet&) const = default;
+
+private:
+    std::vector<QString> m_days;
+};
 // Day rows by their day key.
 using LabDayRows = std::map<QString, AdvisorDay, TextLess>;
 
