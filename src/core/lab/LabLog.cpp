@@ -260,7 +260,7 @@ LabLog::Evidence LabLog::evidence(const LabChange& change, const LabDayRows& kno
     std::vector<QString> with, unknown;
     for (const auto& [day, row] : known) {
         const auto extras = daily.find(day);
-        const auto v = value(threshold->metric, &row, extras == daily.end() ? nullptr : &extras->second);
+        const auto v = value(threshold->metric, row, extras == daily.end() ? nullptr : &extras->second);
         if (!v)
             unknown.push_back(day);
         else if (threshold->atLeast ? *v >= threshold->value : *v <= threshold->value)

@@ -42,8 +42,8 @@ public:
 private:
     std::vector<QString> m_days;
 };
-// Day rows by their day key.
-using LabDayRows = std::map<QString, AdvisorDay, TextLess>;
+// Day rows by their day key, pointing into the caller's list of rows.
+using LabDayRows = std::map<QString, const AdvisorDay*, TextLess>;
 
 // What the behaviour log reads of the phone's data: the records, never a text.
 struct LabLogInput {

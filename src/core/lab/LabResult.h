@@ -147,6 +147,11 @@ struct LabResult {
     QString dataUsed;
     std::optional<std::vector<LabWindow>> timing;
 
+    // "Day 5 of 28": where today falls in the plan.
+    QString dayLine(const QString& today) const;
+    // "9 of 12 days counted so far".
+    QString countedLine() const;
+
     QJsonObject toJson() const;
     static Result<LabResult> fromJson(const QJsonValue& value);
     bool operator==(const LabResult&) const = default;

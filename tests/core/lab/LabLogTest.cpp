@@ -152,17 +152,15 @@ TEST(LabLog, EvidenceOfAMeasureReadsOnlyKnownRows) {
     LabLog log;
     log.daily[QStringLiteral("2026-03-04")] = {{QStringLiteral("workoutMinutes"), 40}};
     log.daily[QStringLiteral("2026-03-09")] = {{QStringLiteral("workoutMinutes"), 90}}; // no row
+    std::vector<AdvisorDay> days(4);
+    const std::pair<const char*, std::optional<qint64>> steps[] = {
+        {"2026-03-01", 10000}, {"2026-03-02", std::nullopt}, {"2026-03-03", 9999}, {"2026-03-04", 3000}};
     LabDayRows rows;
-    auto row = [&rows](const char* day, std::optional<qint64> steps) {
-        AdvisorDay d;
-        d.date = QString::fromLatin1(day);
-        d.steps = steps;
-        rows.emplace(d.date, d);
-    };
-    row("2026-03-01", 10000);
-    row("2026-03-02", std::nullopt);
-    row("2026-03-03", 9999);
-    row("2026-03-04", 3000);
+    for (size_t i = 0; i < days.size(); ++i) {
+        days[i].date = QString::fromLatin1(steps[i].first);
+        days[i].steps = steps[i].second;
+        rows.emplace(days[i].date, &days[i]);
+    }
     EXPECT_EQ(log.evidence(LabChange::measure(LabMetric::steps, true, 10000), rows),
               (LabLog::Evidence{set({"2026-03-01"}), set({"2026-03-02"})}));
     EXPECT_EQ(log.evidence(LabChange::measure(LabMetric::steps, false, 9999), rows),
