@@ -9,6 +9,18 @@ namespace {
 
 constexpr const char* replyKinds[] = {"explain", "compare", "days", "context"};
 
+// Most days; among equal counts the name that sorts first.
+std::optional<QString> mainDevice(const std::map<QString, qint64>& devices) {
+    const std::pair<const QString, qint64>* best = nullptr;
+    for (const auto& entry : devices) {
+        if (!best || entry.second > best->second ||
+            (entry.second == best->second && scalarLess(entry.first, best->first)))
+            best = &entry;
+    }
+    if (!best) return std::nullopt;
+    return best->first;
+}
+
 } // namespace
 
 QString rawValue(LabReply::Kind k) {
@@ -22,14 +34,7 @@ std::optional<LabReply::Kind> labReplyKind(QStringView raw) {
 }
 
 std::optional<QString> LabSource::main() const {
-    const std::pair<const QString, qint64>* best = nullptr;
-    for (const auto& entry : devices) {
-        if (!best || entry.second > best->second ||
-            (entry.second == best->second && scalarLess(entry.first, best->first)))
-            best = &entry;
-    }
-    if (!best) return std::nullopt;
-    return best->first;
+    return mainDevice(devices);
 }
 
 QJsonObject LabSource::toJson() const {

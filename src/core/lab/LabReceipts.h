@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/Result.h"
+#include "health/PhoneJson.h"
 #include "lab/LabResult.h"
+#include "link/PhoneLibrary.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,6 +25,19 @@ struct LabSource {
     std::optional<QString> main() const;
     // Both sides have a main device and they differ.
     bool switched() const { return withoutMain && withMain && *withoutMain != *withMain; }
+
+    // Night key -> recording device, from the phone's night summaries.
+    static std::map<QString, QString> nightSources(const PhoneJson& library);
+    static std::map<QString, QString> nightSources(const PhoneLibrary& library);
+    // The devices of the nights behind a result's counted days; only for the
+    // sleep metrics, and nothing when no counted night has a known device.
+    static std::optional<LabSource> make(LabMetric metric, const LabResult& result,
+                                         const std::map<QString, QString>& nightSources);
+    // A device name as the phone wrote it, without an owner's possessive
+    // ("Anna’s Ring" reads "Ring") or the blanks around it.
+    static QString device(const QString& name);
+    // "Deep sleep from Ring on 12 of 20 nights, Watch on 8." and the caveats.
+    QString line(LabMetric metric, qint64 counted) const;
 
     QJsonObject toJson() const;
     static Result<LabSource> fromJson(const QJsonValue& value);
