@@ -1,6 +1,6 @@
 #include "lab/LabEngine.h"
 
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "health/PhoneJson.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/TrainingSessions.h"
 #include "lab/LabChange.h"
 #include "lab/LabMetric.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
 #include "phone/PhoneData.h"
+#include "phone/PhoneJson.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QString>
 #include <QStringList>

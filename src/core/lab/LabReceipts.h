@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/Result.h"
-#include "health/PhoneJson.h"
 #include "lab/LabResult.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneJson.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

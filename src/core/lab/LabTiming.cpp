@@ -1,8 +1,8 @@
 #include "lab/LabTiming.h"
 
+#include "common/Text.h"
 #include "health/J.h"
 #include "health/LocalZone.h"
-#include "health/TextOrder.h"
 #include "lab/LabEngine.h"
 
 #include <QStringList>

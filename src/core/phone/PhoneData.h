@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 #include "phone/PhoneEvents.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
