@@ -1,12 +1,8 @@
 #pragma once
 
+#include "QStringPrinter.h"
+
 #include <QString>
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vitrel::test {
 
