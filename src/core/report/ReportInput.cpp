@@ -1,5 +1,6 @@
 #include "report/ReportInput.h"
 
+#include "advisor/AIGate.h"
 #include "report/RecordJson.h"
 #include "report/ReportFormat.h"
 #include "report/ReportJson.h"
@@ -39,6 +40,14 @@ std::optional<QStringList> optionalTexts(const QJsonObject& o, const QString& ke
 
 QString ReportInput::periodText() const {
     return ReportFormat::period(from, to);
+}
+
+ReportRegistry ReportInput::registryForModel(const AIGate& gate) const {
+    return registry.forModel(gate).aliased(aliases);
+}
+
+ReportRegistry ReportInput::registryForModel(const PhoneLibrary& library, const QDateTime& now) const {
+    return registryForModel(AIGate(library, now));
 }
 
 QJsonObject ReportInput::toJson() const {

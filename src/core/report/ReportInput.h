@@ -34,6 +34,12 @@ struct ReportInput {
     // The period as the report pages write it ("3–9 Mar").
     QString periodText() const;
 
+    // The registry a model may be given: switched-off categories left out and
+    // the aliases applied. Every model gets the aliased form, whatever its
+    // size, so the names of a person's Stack items never reach one.
+    ReportRegistry registryForModel(const AIGate& gate) const;
+    ReportRegistry registryForModel(const PhoneLibrary& library, const QDateTime& now) const;
+
     // Absent and empty optionals differ.
     bool operator==(const ReportInput&) const = default;
     QJsonObject toJson() const;

@@ -93,3 +93,24 @@ TEST(ReportInput, PeriodText) {
     test::ZoneGuard zone("Europe/Warsaw");
     EXPECT_EQ(input().periodText(), qs("3\u20139 Mar"));
 }
+
+TEST(ReportInput, ModelsGetTheGatedAndAliasedRegistry) {
+    ReportInput in = input();
+    ReportFact stack = in.registry.facts[0];
+    stack.id = qs("fact_stack_taken");
+    stack.label = qs("Nights with Magnesium glycinate");
+    stack.display = qs("Magnesium glycinate on 12 of 30 days");
+    stack.category.reset();
+    ReportFact heart = stack;
+    heart.id = qs("fact_hrv");
+    heart.category = qs("heartVitals");
+    in.registry.facts = {stack, heart};
+    in.aliases = std::map<QString, QString>{{qs("Magnesium"), qs("Stack item two")},
+                                            {qs("Magnesium glycinate"), qs("Stack item one")}};
+    const PhoneLibrary library{{qs("@settings/aiEnabledCategories"), qs(R"({"heartVitals":false})")}};
+    const ReportRegistry m = in.registryForModel(library, QDateTime::fromSecsSinceEpoch(1773000000));
+    ASSERT_EQ(m.facts.size(), 1u);
+    EXPECT_EQ(m.facts[0].label, qs("Nights with Stack item one"));
+    EXPECT_EQ(m.facts[0].display, qs("Stack item one on 12 of 30 days"));
+    EXPECT_EQ(in.registry.facts[0].label, qs("Nights with Magnesium glycinate"));
+}
