@@ -14,18 +14,17 @@ struct Day {
     QDate date;
 };
 
-// Every day from `from` to `to`, the first under its own key, the rest under
-// the keys the calendar gives them; stops as soon as a key passes `to`.
-std::vector<Day> daysBetween(const QString& from, const QDate& first, qint64 span, const QString& to) {
-    std::vector<Day> days;
-    days.reserve(static_cast<size_t>(span));
+// Calls `visit` for every day from `from` to `to`, the first under its own key,
+// the rest under the keys the calendar gives them; stops as soon as a key
+// passes `to`. Days are not collected: a span of centuries stays cheap.
+template <typename Visit>
+void forEachDay(const QString& from, const QDate& first, qint64 span, const QString& to, Visit visit) {
     for (qint64 i = 0; i < span; ++i) {
         const QDate d = first.addDays(i);
-        QString k = i == 0 ? from : dayKey(d);
-        if (k > to) break;
-        days.push_back({std::move(k), d});
+        Day day{i == 0 ? from : dayKey(d), d};
+        if (day.key > to) break;
+        visit(day);
     }
-    return days;
 }
 
 template <typename T> std::vector<T> everyStep(const std::vector<T>& items, qint64 step) {
@@ -57,17 +56,19 @@ std::vector<Tick> ticks(const QString& from, const QString& to, qint64 maxLabels
     const qint64 span = a->date().daysTo(b->date()) + 1;
     if (span < 1) return {};
     const qint64 cap = maxLabels <= 2 ? 2 : maxLabels;
-    const auto days = daysBetween(from, a->date(), span, to);
 
     std::vector<Tick> out;
     if (span <= 14) {
+        std::vector<Day> days;
+        forEachDay(from, a->date(), span, to, [&](const Day& d) { days.push_back(d); });
         for (const auto& d : everyStep(days, std::max<qint64>(1, ceilDiv(span, cap))))
             out.push_back({d.key, ReportFormat::dayOfMonth(d.date)});
         return out;
     }
     std::vector<Day> candidates;
-    for (const auto& d : days)
+    forEachDay(from, a->date(), span, to, [&](const Day& d) {
         if (candidate(d, span)) candidates.push_back(d);
+    });
     if (candidates.empty()) candidates.push_back({from, a->date()});
     const qint64 count = static_cast<qint64>(candidates.size());
     if (count > cap) candidates = everyStep(candidates, ceilDiv(count, cap));

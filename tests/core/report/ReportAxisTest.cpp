@@ -97,6 +97,9 @@ TEST_F(ReportAxisTest, NothingForReversedOrUnreadableAxes) {
     EXPECT_TRUE(ReportAxis::ticks(qs("2026-03-02"), qs("next week"), 5).empty());
     EXPECT_TRUE(ReportAxis::ticks(qs("2026"), qs("2026-03-02"), 5).empty());
     EXPECT_TRUE(ReportAxis::ticks(QString(), QString(), 5).empty());
+    // Centuries of days stay a plain walk; the thinning keeps the first 1st of a month.
+    const auto centuries = ReportAxis::ticks(qs("1900-01-02"), qs("2199-12-31"), 4);
+    EXPECT_EQ(render(centuries), qs("1900-02-01 1 Feb|1975-02-01 1 Feb|2050-02-01 1 Feb|2125-02-01 1 Feb"));
     // A huge label count does not overflow the step.
     EXPECT_EQ(
         ReportAxis::ticks(qs("2026-03-01"), qs("2026-03-30"), std::numeric_limits<qint64>::max()).size(), 5u);
