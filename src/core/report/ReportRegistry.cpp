@@ -3,11 +3,10 @@
 #include "common/Ids.h"
 #include "common/Json.h"
 #include "report/RecordJson.h"
+#include "report/ReportContract.h"
 #include "report/ReportJson.h"
 
 #include <QJsonArray>
-
-#include <array>
 
 namespace vitrel {
 
@@ -46,11 +45,11 @@ bool ReportRegistry::hasPair(const QString& left, const QString& right, const QS
 QString ReportRegistry::eventSummary() const {
     if (!events) return {};
     QStringList pieces;
-    for (const char* kind : kEventKinds) {
+    for (const QString& kind : ReportContract::eventKinds) {
         qint64 count = 0;
         for (const auto& e : *events)
-            if (e.kind == QLatin1String(kind)) ++count;
-        if (count > 0) pieces << QLatin1String(kind) + QStringLiteral(" ") + QString::number(count);
+            if (e.kind == kind) ++count;
+        if (count > 0) pieces << kind + QStringLiteral(" ") + QString::number(count);
     }
     return pieces.join(QStringLiteral(", "));
 }

@@ -1,6 +1,6 @@
 #include "report/ReportAxis.h"
 
-#include "ReportTestSupport.h"
+#include "ReportTestText.h"
 #include "common/Dates.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "report/ReportFormat.h"
 
-#include "ReportTestSupport.h"
+#include "ReportTestText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

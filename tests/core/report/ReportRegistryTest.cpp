@@ -3,7 +3,7 @@
 #include "common/Ids.h"
 #include "common/Json.h"
 
-#include "ReportTestSupport.h"
+#include "ReportTestText.h"
 
 #include <gtest/gtest.h>
 

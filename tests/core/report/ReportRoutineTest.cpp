@@ -2,7 +2,7 @@
 
 #include "common/Json.h"
 
-#include "ReportTestSupport.h"
+#include "ReportTestText.h"
 
 #include <gtest/gtest.h>
 

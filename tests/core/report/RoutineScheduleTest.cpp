@@ -2,7 +2,7 @@
 
 #include "common/Dates.h"
 
-#include "ReportTestSupport.h"
+#include "ReportTestText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
