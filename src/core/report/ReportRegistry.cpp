@@ -60,6 +60,22 @@ QString ReportRegistry::inputHash() const {
     return fnv1aHex(QString::fromUtf8(json::escapeSlashes(*compact)));
 }
 
+std::vector<ReportFact> ReportRegistry::labFacts(const std::vector<LabField>& fields, const QString& source) {
+    std::vector<ReportFact> out;
+    out.reserve(fields.size());
+    for (const auto& field : fields) {
+        ReportFact f;
+        f.id = field.id;
+        f.label = field.label;
+        f.display = field.value;
+        f.precision = 0;
+        f.source = source;
+        f.calc = QStringLiteral("lab-explain-3");
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
 QJsonObject ReportRegistry::toJson() const {
     QJsonObject o{
         {QStringLiteral("facts"), reportjson::array(facts)},

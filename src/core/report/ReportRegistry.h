@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lab/LabField.h"
 #include "link/PhoneLibrary.h"
 #include "report/ReportFacts.h"
 
@@ -41,6 +42,10 @@ struct ReportRegistry {
     // every slash; the empty text when the registry cannot be written (a
     // number that is not finite).
     QString inputHash() const;
+
+    // Facts made from the lines of a Lab receipt, in order: the line's text as
+    // the display, no value, no unit, calculation "lab-explain-3".
+    static std::vector<ReportFact> labFacts(const std::vector<LabField>& fields, const QString& source);
 
     // The registry a model may see: facts, series and events of switched-off
     // categories left out, and pairs that lean on a dropped fact.

@@ -242,3 +242,22 @@ TEST(ReportRegistry, AliasedReplacesLongestNameFirst) {
     z.facts = {fact("z", std::nullopt, "Zinc", "Zinc")};
     EXPECT_EQ(z.aliased(chained).facts[0].label, qs("X"));
 }
+
+TEST(ReportRegistry, LabFactsFromReceiptLines) {
+    EXPECT_TRUE(ReportRegistry::labFacts({}, qs("Lab")).empty());
+    const std::vector<LabField> fields{{qs("headline"), qs("Result"), qs("Clear link")},
+                                       {qs("m.gap"), qs("Gap"), qs("1 h 21 min")}};
+    const auto facts = ReportRegistry::labFacts(fields, qs("Lab test: Magnesium"));
+    ASSERT_EQ(facts.size(), 2u);
+    ReportFact expected;
+    expected.id = qs("m.gap");
+    expected.label = qs("Gap");
+    expected.display = qs("1 h 21 min");
+    expected.source = qs("Lab test: Magnesium");
+    expected.calc = qs("lab-explain-3");
+    EXPECT_EQ(facts[1], expected);
+    EXPECT_EQ(facts[0].id, qs("headline"));
+    EXPECT_EQ(facts[1].line(), fields[1].line());
+    EXPECT_EQ(facts[0].toJson().keys(),
+              (QStringList{"calc", "display", "id", "label", "precision", "source", "unit"}));
+}
