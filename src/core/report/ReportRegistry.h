@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lab/LabField.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 #include "report/ReportFacts.h"
 
 #include <QDateTime>
