@@ -29,14 +29,25 @@ std::optional<Step> stepFor(double span, int desired) {
     if (!std::isfinite(span) || span <= 0) return std::nullopt;
     const double raw = span / std::max(desired, 1);
     if (!std::isfinite(raw) || raw <= 0) return std::nullopt;
+    // The 1, 2 or 5 nearest the raw step on a log scale: thresholds at the
+    // geometric means √2, √10 and √50.
     int exponent = int(std::floor(std::log10(raw)));
-    for (int round = 0; round < 2; ++round, ++exponent) {
-        for (int m : {1, 2, 5}) {
-            const Step s{m, exponent};
-            if (s.value() >= raw * (1 - 1e-9)) return s;
-        }
-    }
+    const double error = raw / Step{1, exponent}.value();
+    if (error >= std::sqrt(50.0)) return Step{1, exponent + 1};
+    if (error >= std::sqrt(10.0)) return Step{5, exponent};
+    if (error >= std::sqrt(2.0)) return Step{2, exponent};
     return Step{1, exponent};
+}
+
+// A tick value written with no more decimals than it has: "0", "0.2", "2.5".
+QString tickText(double value, int decimals) {
+    QString text = fixed(value == 0 ? 0.0 : value, decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    return text;
 }
 
 } // namespace
@@ -101,7 +112,7 @@ std::vector<Tick> linearTicks(double lower, double upper, int desired) {
     const int decimals = std::max(0, -step->exponent);
     for (qint64 i = from; i <= to; ++i) {
         const double value = step->times(i);
-        ticks.push_back(Tick{value, fixed(value == 0 ? 0.0 : value, decimals)});
+        ticks.push_back(Tick{value, tickText(value, decimals)});
     }
     return ticks;
 }

@@ -63,13 +63,13 @@ struct Tick {
     bool operator==(const Tick&) const = default;
 };
 
-// The tick step for about `desired` ticks over `span`: the smallest of
-// 1, 2 and 5 times a power of ten that is at least span / desired.
+// The tick step for about `desired` ticks over `span`: 1, 2 or 5 times a
+// power of ten, the one nearest span / desired on a log scale.
 // None for a span that is not finite and positive.
 std::optional<double> niceStep(double span, int desired);
 
 // Every multiple of the nice step inside [lower, upper], lowest first, labelled
-// with as many decimals as the step needs ("0.5", "10"). A single point gives
+// with the decimals the value has ("0", "0.5", "10"). A single point gives
 // one tick at it; a domain that is not finite gives none.
 std::vector<Tick> linearTicks(double lower, double upper, int desired);
 
