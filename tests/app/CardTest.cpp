@@ -1,5 +1,5 @@
-#include "core/home/QStringPrinter.h"
 #include "kit/Card.h"
+#include "core/home/QStringPrinter.h"
 #include "kit/CardTitle.h"
 #include "kit/MacTools.h"
 #include "kit/chart/ChartTipLayer.h"
@@ -102,8 +102,8 @@ ChartSpec smallSpec() {
 
 QWidget* smallChart() {
     auto* chart = new ChartView(smallSpec());
-    attachChartTips(chart, {ChartTip{QStringLiteral("a"), 0, 1, QStringLiteral("A"), {}, {}}}, ChartTipMatch::Column,
-                    nullptr);
+    attachChartTips(chart, {ChartTip{QStringLiteral("a"), 0, 1, QStringLiteral("A"), {}, {}}},
+                    ChartTipMatch::Column, nullptr);
     return chart;
 }
 

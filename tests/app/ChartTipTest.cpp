@@ -1,5 +1,5 @@
-#include "core/home/QStringPrinter.h"
 #include "kit/chart/ChartTip.h"
+#include "core/home/QStringPrinter.h"
 #include "kit/chart/ChartTipLayer.h"
 #include "kit/chart/ChartView.h"
 
@@ -51,7 +51,9 @@ TEST(ChartTipRules, PositionTakesTheBandMiddleAndThePlotOrigin) {
 TEST(ChartTipRules, ColumnMatchesTheNearestXAtAnyHeight) {
     const std::vector<ChartTip> tips = {tip("a", 10, 10), tip("b", 30, 90), tip("c", 50, 50)};
     const QRectF plot(0, 0, 100, 100);
-    const auto at = [&](QPointF p) { return idAt(tips, ChartTips::nearest(tips, kPixels, plot, p, ChartTipMatch::Column)); };
+    const auto at = [&](QPointF p) {
+        return idAt(tips, ChartTips::nearest(tips, kPixels, plot, p, ChartTipMatch::Column));
+    };
     EXPECT_EQ(at({29, 500}), QStringLiteral("b"));
     EXPECT_EQ(at({-400, -400}), QStringLiteral("a"));
     EXPECT_EQ(at({1000, 0}), QStringLiteral("c"));
@@ -62,7 +64,9 @@ TEST(ChartTipRules, ColumnMatchesTheNearestXAtAnyHeight) {
 TEST(ChartTipRules, PointMatchesWithinTwentyEightPoints) {
     const std::vector<ChartTip> tips = {tip("far", 0, 0), tip("p", 50, 50), tip("twin", 50, 50)};
     const QRectF plot(0, 0, 100, 100);
-    const auto at = [&](QPointF p) { return idAt(tips, ChartTips::nearest(tips, kPixels, plot, p, ChartTipMatch::Point)); };
+    const auto at = [&](QPointF p) {
+        return idAt(tips, ChartTips::nearest(tips, kPixels, plot, p, ChartTipMatch::Point));
+    };
     EXPECT_EQ(at({78, 50}), QStringLiteral("p")); // exactly 28: still a match, and the earlier twin
     EXPECT_EQ(at({50, 22}), QStringLiteral("p"));
     EXPECT_EQ(at({78.01, 50}), std::nullopt);
@@ -98,16 +102,16 @@ TEST(ChartTipRules, PlaceKeepsTheBubbleBesideThePointAndInside) {
         QSizeF size;
         QPointF corner;
     } cases[] = {
-        {{10, 50}, {50, 20}, {22, 20}},   // right of and above the point
-        {{180, 50}, {50, 20}, {118, 20}}, // near the right edge: to its left
-        {{50, 5}, {50, 20}, {62, 15}},    // near the top: below it
-        {{190, 95}, {50, 20}, {128, 65}},
-        {{5, 50}, {250, 20}, {0, 20}},    // wider than the container: at 0
-        {{50, 50}, {50, 150}, {62, 0}},   // taller than the container: at 0
-        {{-30, 120}, {50, 20}, {0, 80}},  // a point outside: the bubble is still inside
+        {{10, 50}, {50, 20}, {22, 20}},                                  // right of and above the point
+        {{180, 50}, {50, 20}, {118, 20}},                                // near the right edge: to its left
+        {{50, 5}, {50, 20}, {62, 15}},                                   // near the top: below it
+        {{190, 95}, {50, 20}, {128, 65}}, {{5, 50}, {250, 20}, {0, 20}}, // wider than the container: at 0
+        {{50, 50}, {50, 150}, {62, 0}},                                  // taller than the container: at 0
+        {{-30, 120}, {50, 20}, {0, 80}}, // a point outside: the bubble is still inside
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChartTips::place(c.point, c.size, container), c.corner) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(ChartTips::place(c.point, c.size, container), c.corner)
+            << c.point.x() << "," << c.point.y();
 }
 
 TEST(ChartTipRules, ClickPinsUnpinsMovesClearsOrPicks) {

@@ -1,7 +1,7 @@
+#include "kit/chart/ChartView.h"
 #include "Palettes.h"
 #include "kit/Card.h"
 #include "kit/Theme.h"
-#include "kit/chart/ChartView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/home/QStringPrinter.h"
 #include "kit/HealthFormat.h"
+#include "core/home/QStringPrinter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,20 @@ struct TextCase {
 
 TEST(HealthFormat, DayWritesTheFixedEnglishMonthOrGivesTheKeyBack) {
     const TextCase cases[] = {
-        {"2026-03-05", "5 Mar"},  {"2026-01-31", "31 Jan"}, {"2026-12-01", "1 Dec"},
-        {"2026-3-7", "7 Mar"},    {"2026--03--05", "5 Mar"}, {"x-06-00", "0 Jun"},  // the first piece is not read
-        {"2026-13-05", "2026-13-05"}, {"2026-00-05", "2026-00-05"}, {"2026-03", "2026-03"},
-        {"2026-03-xx", "2026-03-xx"}, {"", ""}, {"2026-03-05-01", "2026-03-05-01"},
-        {"2026-03-99999999999999999999", "2026-03-99999999999999999999"}, {"2026-03- 5", "2026-03- 5"},
+        {"2026-03-05", "5 Mar"},
+        {"2026-01-31", "31 Jan"},
+        {"2026-12-01", "1 Dec"},
+        {"2026-3-7", "7 Mar"},
+        {"2026--03--05", "5 Mar"},
+        {"x-06-00", "0 Jun"}, // the first piece is not read
+        {"2026-13-05", "2026-13-05"},
+        {"2026-00-05", "2026-00-05"},
+        {"2026-03", "2026-03"},
+        {"2026-03-xx", "2026-03-xx"},
+        {"", ""},
+        {"2026-03-05-01", "2026-03-05-01"},
+        {"2026-03-99999999999999999999", "2026-03-99999999999999999999"},
+        {"2026-03- 5", "2026-03- 5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HealthFormat::day(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -30,8 +39,14 @@ TEST(HealthFormat, DayWritesTheFixedEnglishMonthOrGivesTheKeyBack) {
 
 TEST(HealthFormat, MonthWritesAbbreviationAndYearAsWritten) {
     const TextCase cases[] = {
-        {"2026-03", "Mar 2026"}, {"26-11", "Nov 26"}, {"2026-12", "Dec 2026"},
-        {"2026-00", "2026-00"},  {"2026-13", "2026-13"}, {"2026-03-05", "2026-03-05"}, {"", ""}, {"2026", "2026"},
+        {"2026-03", "Mar 2026"},
+        {"26-11", "Nov 26"},
+        {"2026-12", "Dec 2026"},
+        {"2026-00", "2026-00"},
+        {"2026-13", "2026-13"},
+        {"2026-03-05", "2026-03-05"},
+        {"", ""},
+        {"2026", "2026"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HealthFormat::month(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -49,7 +64,8 @@ TEST(HealthFormat, DateIsNoonOfTheDayAndKeyWritesItBack) {
     EXPECT_EQ(HealthFormat::key(*d), QStringLiteral("2026-03-05"));
     EXPECT_EQ(HealthFormat::key(QDateTime(QDate(1000, 1, 2), QTime(12, 0))), QStringLiteral("1000-01-02"));
     // The day is the local one: 23:30 UTC is already the next day in Warsaw.
-    EXPECT_EQ(HealthFormat::key(QDateTime(QDate(2026, 3, 5), QTime(23, 30), Qt::UTC)), QStringLiteral("2026-03-06"));
+    EXPECT_EQ(HealthFormat::key(QDateTime(QDate(2026, 3, 5), QTime(23, 30), Qt::UTC)),
+              QStringLiteral("2026-03-06"));
 }
 
 TEST(HealthFormat, NumberIsWholeWithinFiveHundredthsElseOneDecimal) {
@@ -58,9 +74,22 @@ TEST(HealthFormat, NumberIsWholeWithinFiveHundredthsElseOneDecimal) {
         double in;
         const char* out;
     } cases[] = {
-        {7.96, "8"},  {-0.02, "0"}, {7.94, "7.9"}, {2.5, "2.5"},  {2.04, "2"},     {2.06, "2.1"},
-        {-3.98, "-4"}, {0, "0"},    {0.25, "0.2"}, {-2.5, "-2.5"}, {1e15, "1000000000000000"},
-        {std::nan(""), "–"}, {inf, "–"}, {-inf, "–"}, {1e19, "–"}, {-1e300, "–"},
+        {7.96, "8"},
+        {-0.02, "0"},
+        {7.94, "7.9"},
+        {2.5, "2.5"},
+        {2.04, "2"},
+        {2.06, "2.1"},
+        {-3.98, "-4"},
+        {0, "0"},
+        {0.25, "0.2"},
+        {-2.5, "-2.5"},
+        {1e15, "1000000000000000"},
+        {std::nan(""), "–"},
+        {inf, "–"},
+        {-inf, "–"},
+        {1e19, "–"},
+        {-1e300, "–"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HealthFormat::number(c.in), QString::fromUtf8(c.out)) << c.in;
@@ -71,9 +100,10 @@ TEST(HealthFormat, DurationIsMinutesUnderAnHourElseHoursAndMinutes) {
         qint64 in;
         const char* out;
     } cases[] = {
-        {0, "0 min"},   {5, "5 min"},     {59, "59 min"},   {-59, "-59 min"},  {60, "1h"},
-        {61, "1h 1m"},  {120, "2h"},      {135, "2h 15m"},  {-60, "-1h"},      {-135, "-2h -15m"},
-        {1440, "24h"},  {std::numeric_limits<qint64>::min(), "-153722867280912930h -8m"},
+        {0, "0 min"},       {5, "5 min"},    {59, "59 min"},
+        {-59, "-59 min"},   {60, "1h"},      {61, "1h 1m"},
+        {120, "2h"},        {135, "2h 15m"}, {-60, "-1h"},
+        {-135, "-2h -15m"}, {1440, "24h"},   {std::numeric_limits<qint64>::min(), "-153722867280912930h -8m"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HealthFormat::duration(c.in), QString::fromUtf8(c.out)) << c.in;
@@ -81,9 +111,9 @@ TEST(HealthFormat, DurationIsMinutesUnderAnHourElseHoursAndMinutes) {
 
 TEST(HealthFormat, SymbolIgnoresCaseAndFallsBackToMixedCardio) {
     const TextCase cases[] = {
-        {"Running", "figure.run"}, {"RUNNING", "figure.run"},   {"cycling", "figure.outdoor.cycle"},
-        {"Strength", "dumbbell"},  {"yoga", "figure.yoga"},     {"Swimming", "figure.pool.swim"},
-        {"walking", "figure.walk"}, {"Rowing", "figure.rower"}, {"HIIT", "bolt.heart"},
+        {"Running", "figure.run"},   {"RUNNING", "figure.run"},         {"cycling", "figure.outdoor.cycle"},
+        {"Strength", "dumbbell"},    {"yoga", "figure.yoga"},           {"Swimming", "figure.pool.swim"},
+        {"walking", "figure.walk"},  {"Rowing", "figure.rower"},        {"HIIT", "bolt.heart"},
         {"boxing", "figure.boxing"}, {"Tennis", "figure.mixed.cardio"}, {"", "figure.mixed.cardio"},
     };
     for (const auto& c : cases)

@@ -35,7 +35,8 @@ ChartSpec weekSpec() {
     ChartSpec spec;
     spec.x = BandScale::days(kFirst, kFirst.addDays(6));
     spec.y = niceDomain(0, 9, 3, true);
-    spec.yAxis.ticks = linearTicks(std::get<LinearScale>(spec.y).lower, std::get<LinearScale>(spec.y).upper, 3);
+    spec.yAxis.ticks =
+        linearTicks(std::get<LinearScale>(spec.y).lower, std::get<LinearScale>(spec.y).upper, 3);
     spec.xAxis.ticks = dayTicks(kFirst, kFirst.addDays(6), 7, [](const QDate& d) {
         return QLocale(QLocale::English, QLocale::UnitedKingdom).dayName(d.dayOfWeek(), QLocale::ShortFormat);
     });
@@ -43,7 +44,8 @@ ChartSpec weekSpec() {
     LineMark usual;
     for (int i = 0; i < 7; ++i) {
         const double x = dayValue(kFirst.addDays(i));
-        spec.marks.push_back(BarMark{x, 0, kHours[i], kHours[i] < 7 ? HomeColor::low() : HomeColor::ok(), 1, 0.6, 6, 3});
+        spec.marks.push_back(
+            BarMark{x, 0, kHours[i], kHours[i] < 7 ? HomeColor::low() : HomeColor::ok(), 1, 0.6, 6, 3});
         usual.points.emplace_back(x, 6.6 + 0.1 * i);
     }
     usual.color = HomeColor::dot();
@@ -62,10 +64,13 @@ std::vector<ChartTip> weekTips() {
     std::vector<ChartTip> tips;
     for (int i = 0; i < 7; ++i) {
         const QDate d = kFirst.addDays(i);
-        tips.push_back(ChartTip{HealthFormat::key(QDateTime(d, QTime(12, 0))), dayValue(d), kHours[i],
-                                HealthFormat::day(HealthFormat::key(QDateTime(d, QTime(12, 0)))),
-                                {home::hm(kHours[i]) + QStringLiteral(" asleep"), QStringLiteral("Need 8 h 00")},
-                                kHours[i] < 7 ? HomeColor::lowStrong() : HomeColor::okStrong()});
+        tips.push_back(
+            ChartTip{HealthFormat::key(QDateTime(d, QTime(12, 0))),
+                     dayValue(d),
+                     kHours[i],
+                     HealthFormat::day(HealthFormat::key(QDateTime(d, QTime(12, 0)))),
+                     {home::hm(kHours[i]) + QStringLiteral(" asleep"), QStringLiteral("Need 8 h 00")},
+                     kHours[i] < 7 ? HomeColor::lowStrong() : HomeColor::okStrong()});
     }
     return tips;
 }
@@ -89,7 +94,8 @@ Sample buildSample(const QPalette& palette) {
     page->setContentsMargins(28, 24, 28, 24);
     auto* card = new Card(16);
     card->content()->setSpacing(10);
-    card->content()->addWidget(new CardTitle(QStringLiteral("Sleep this week"), QStringLiteral("avg 7 h 04")));
+    card->content()->addWidget(
+        new CardTitle(QStringLiteral("Sleep this week"), QStringLiteral("avg 7 h 04")));
     s.expandable = new ExpandableChart(QStringLiteral("Sleep this week"), 220, std::nullopt, weekChart);
     card->content()->addWidget(s.expandable);
     page->addWidget(card);

@@ -1,6 +1,6 @@
+#include "kit/chart/Scales.h"
 #include "core/home/QStringPrinter.h"
 #include "kit/chart/ChartGeometry.h"
-#include "kit/chart/Scales.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(Scales, NiceStepIsOneTwoOrFiveNearestTheRawStep) {
         int desired;
         double step;
     } cases[] = {
-        {10, 5, 2}, {100, 3, 50}, {7, 3, 2}, {9, 3, 2}, {1, 5, 0.2}, {0.3, 3, 0.1},
+        {10, 5, 2},  {100, 3, 50},    {7, 3, 2},  {9, 3, 2},   {1, 5, 0.2},     {0.3, 3, 0.1},
         {80, 4, 20}, {1000, 1, 1000}, {13, 5, 2}, {6.6, 3, 2}, {0.07, 3, 0.02}, {1e6, 4, 200000},
     };
     for (const auto& c : cases) {
@@ -123,10 +123,12 @@ TEST(Scales, DayTicksTakeTheFirstStrideThatFits) {
     EXPECT_EQ(week.front().value, dayValue(QDate(2026, 3, 1)));
 
     const auto fortnight = dayTicks(QDate(2026, 3, 1), QDate(2026, 3, 14), 7, nullptr);
-    EXPECT_EQ(labels(fortnight), (QStringList{"1 Mar", "3 Mar", "5 Mar", "7 Mar", "9 Mar", "11 Mar", "13 Mar"}));
+    EXPECT_EQ(labels(fortnight),
+              (QStringList{"1 Mar", "3 Mar", "5 Mar", "7 Mar", "9 Mar", "11 Mar", "13 Mar"}));
 
     const auto quarter = dayTicks(QDate(2026, 1, 5), QDate(2026, 3, 31), 8, nullptr);
-    EXPECT_EQ(labels(quarter), (QStringList{"5 Jan", "19 Jan", "2 Feb", "16 Feb", "2 Mar", "16 Mar", "30 Mar"}));
+    EXPECT_EQ(labels(quarter),
+              (QStringList{"5 Jan", "19 Jan", "2 Feb", "16 Feb", "2 Mar", "16 Mar", "30 Mar"}));
 
     // Beyond fourteen-day steps: month starts, aligned to January.
     const auto year = dayTicks(QDate(2026, 1, 1), QDate(2026, 12, 31), 6, nullptr);
@@ -136,8 +138,9 @@ TEST(Scales, DayTicksTakeTheFirstStrideThatFits) {
     EXPECT_EQ(dayOf(years[0].value), QDate(2025, 1, 1));
     EXPECT_EQ(dayOf(years[1].value), QDate(2026, 1, 1));
 
-    const auto named = dayTicks(QDate(2026, 3, 2), QDate(2026, 3, 3), 7,
-                                [](const QDate& d) { return QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat); });
+    const auto named = dayTicks(QDate(2026, 3, 2), QDate(2026, 3, 3), 7, [](const QDate& d) {
+        return QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat);
+    });
     EXPECT_EQ(labels(named), (QStringList{"Mon", "Tue"}));
     EXPECT_TRUE(dayTicks(QDate(2026, 3, 3), QDate(2026, 3, 2), 7, nullptr).empty());
 }

@@ -1,6 +1,6 @@
+#include "kit/Theme.h"
 #include "Palettes.h"
 #include "kit/HomeColor.h"
-#include "kit/Theme.h"
 #include "kit/VitrelWash.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +58,12 @@ TEST(HomeColor, PaletteIsExactAndOpaque) {
         QColor colour;
         const char* hex;
     } cases[] = {
-        {HomeColor::ok(), "#a9d8b8"},       {HomeColor::okStrong(), "#5db37f"}, {HomeColor::low(), "#f3c27e"},
-        {HomeColor::lowStrong(), "#e89a3c"}, {HomeColor::lowInk(), "#8a5208"},  {HomeColor::dot(), "#2f8f5b"},
-        {HomeColor::workout(), "#d33f3f"},  {HomeColor::caffeine(), "#7a4e22"}, {HomeColor::session(), "#e8962e"},
-        {HomeColor::checkin(), "#3b82c4"},  {HomeColor::sunlight(), "#e8b12e"}, {HomeColor::alcohol(), "#8e44ad"},
+        {HomeColor::ok(), "#a9d8b8"},       {HomeColor::okStrong(), "#5db37f"},
+        {HomeColor::low(), "#f3c27e"},      {HomeColor::lowStrong(), "#e89a3c"},
+        {HomeColor::lowInk(), "#8a5208"},   {HomeColor::dot(), "#2f8f5b"},
+        {HomeColor::workout(), "#d33f3f"},  {HomeColor::caffeine(), "#7a4e22"},
+        {HomeColor::session(), "#e8962e"},  {HomeColor::checkin(), "#3b82c4"},
+        {HomeColor::sunlight(), "#e8b12e"}, {HomeColor::alcohol(), "#8e44ad"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.colour.name(), QString::fromLatin1(c.hex));

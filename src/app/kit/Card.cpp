@@ -9,7 +9,8 @@
 
 namespace vitrel {
 
-Card::Card(int padding, QWidget* parent) : QFrame(parent), m_padding(padding), m_layout(new QVBoxLayout(this)) {
+Card::Card(int padding, QWidget* parent)
+    : QFrame(parent), m_padding(padding), m_layout(new QVBoxLayout(this)) {
     setFrameShape(QFrame::NoFrame);
     m_layout->setContentsMargins(padding, padding, padding, padding);
     m_layout->setSpacing(0);

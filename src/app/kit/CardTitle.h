@@ -13,7 +13,8 @@ namespace vitrel {
 class CardTitle : public QWidget {
     Q_OBJECT
 public:
-    explicit CardTitle(QString title, std::optional<QString> detail = std::nullopt, QWidget* parent = nullptr);
+    explicit CardTitle(QString title, std::optional<QString> detail = std::nullopt,
+                       QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
     const std::optional<QString>& detail() const { return m_detail; }

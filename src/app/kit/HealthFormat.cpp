@@ -88,11 +88,16 @@ QString symbol(const QString& workoutType) {
 
 QColor zone(int index) {
     switch (index) {
-    case 0: return QColor::fromRgb(154, 167, 180);
-    case 1: return QColor::fromRgb(91, 141, 239);
-    case 2: return QColor::fromRgb(34, 160, 107);
-    case 3: return QColor::fromRgb(232, 163, 61);
-    default: return QColor::fromRgb(232, 93, 93);
+    case 0:
+        return QColor::fromRgb(154, 167, 180);
+    case 1:
+        return QColor::fromRgb(91, 141, 239);
+    case 2:
+        return QColor::fromRgb(34, 160, 107);
+    case 3:
+        return QColor::fromRgb(232, 163, 61);
+    default:
+        return QColor::fromRgb(232, 93, 93);
     }
 }
 

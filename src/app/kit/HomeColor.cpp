@@ -45,15 +45,23 @@ QColor alcohol() {
 QColor mark(RhythmBoard::MarkKind kind) {
     using Kind = RhythmBoard::MarkKind;
     switch (kind) {
-    case Kind::Workout: return workout();
-    case Kind::Session: return session();
-    case Kind::Caffeine: return caffeine();
-    case Kind::Alcohol: return alcohol();
-    case Kind::Checkin: return checkin();
-    case Kind::Sunlight: return sunlight();
+    case Kind::Workout:
+        return workout();
+    case Kind::Session:
+        return session();
+    case Kind::Caffeine:
+        return caffeine();
+    case Kind::Alcohol:
+        return alcohol();
+    case Kind::Checkin:
+        return checkin();
+    case Kind::Sunlight:
+        return sunlight();
     case Kind::Asleep:
-    case Kind::Awake: return HealthFormat::deep();
-    case Kind::Other: break;
+    case Kind::Awake:
+        return HealthFormat::deep();
+    case Kind::Other:
+        break;
     }
     return Design::gray();
 }

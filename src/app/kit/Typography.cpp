@@ -13,14 +13,22 @@ struct StyleSpec {
 
 StyleSpec spec(TextStyle style) {
     switch (style) {
-    case TextStyle::Body: return {13, QFont::Normal};
-    case TextStyle::Callout: return {12, QFont::Normal};
-    case TextStyle::Subheadline: return {11, QFont::Normal};
-    case TextStyle::Caption: return {10, QFont::Normal};
-    case TextStyle::Caption2: return {10, QFont::Normal};
-    case TextStyle::Headline: return {13, QFont::Bold};
-    case TextStyle::Title3: return {15, QFont::Normal};
-    case TextStyle::Title2: return {17, QFont::Normal};
+    case TextStyle::Body:
+        return {13, QFont::Normal};
+    case TextStyle::Callout:
+        return {12, QFont::Normal};
+    case TextStyle::Subheadline:
+        return {11, QFont::Normal};
+    case TextStyle::Caption:
+        return {10, QFont::Normal};
+    case TextStyle::Caption2:
+        return {10, QFont::Normal};
+    case TextStyle::Headline:
+        return {13, QFont::Bold};
+    case TextStyle::Title3:
+        return {15, QFont::Normal};
+    case TextStyle::Title2:
+        return {17, QFont::Normal};
     }
     return {13, QFont::Normal};
 }

@@ -12,11 +12,15 @@ QRectF plot(const ChartGeometry& geometry, const QSizeF& layer) {
 
 std::optional<QPointF> position(const ChartTip& tip, const ChartGeometry& geometry, const QRectF& plot) {
     std::optional<double> x;
-    if (const auto b = geometry.xBand(tip.x)) x = b->middle();
-    else x = geometry.xPosition(tip.x);
+    if (const auto b = geometry.xBand(tip.x))
+        x = b->middle();
+    else
+        x = geometry.xPosition(tip.x);
     std::optional<double> y;
-    if (const auto b = geometry.yBand(tip.y)) y = b->middle();
-    else y = geometry.yPosition(tip.y);
+    if (const auto b = geometry.yBand(tip.y))
+        y = b->middle();
+    else
+        y = geometry.yPosition(tip.y);
     if (!x || !y) return std::nullopt;
     return QPointF(plot.left() + *x, plot.top() + *y);
 }
@@ -68,8 +72,10 @@ std::optional<QString> click(TipState& state, const ChartTip* tip, bool hasPick)
         return std::nullopt;
     }
     if (hasPick) return tip->id;
-    if (state.pinned == tip->id) state.pinned.reset();
-    else state.pinned = tip->id;
+    if (state.pinned == tip->id)
+        state.pinned.reset();
+    else
+        state.pinned = tip->id;
     return std::nullopt;
 }
 

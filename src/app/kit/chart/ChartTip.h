@@ -41,7 +41,7 @@ struct TipState {
 namespace ChartTips {
 
 constexpr double kPointRadius = 28;
-constexpr double kBubbleGap = 12; // beside the point
+constexpr double kBubbleGap = 12;  // beside the point
 constexpr double kBubbleLift = 10; // above or below the point
 
 // The plot area: the geometry's frame, or the whole layer before layout.

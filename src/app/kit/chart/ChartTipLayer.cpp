@@ -34,7 +34,8 @@ QFont lineFont() {
 
 } // namespace
 
-ChartTipLayer::ChartTipLayer(QWidget* chart, const ChartGeometry* geometry) : QWidget(chart), m_geometry(geometry) {
+ChartTipLayer::ChartTipLayer(QWidget* chart, const ChartGeometry* geometry)
+    : QWidget(chart), m_geometry(geometry) {
     setObjectName(QStringLiteral("chartTips"));
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -124,7 +125,8 @@ void ChartTipLayer::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = plot();
     const QPalette& pal = palette();
-    painter.fillRect(QRectF(p->x() - 0.5, area.top(), 1, area.height()), Design::withOpacity(Design::primary(pal), 0.18));
+    painter.fillRect(QRectF(p->x() - 0.5, area.top(), 1, area.height()),
+                     Design::withOpacity(Design::primary(pal), 0.18));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Design::card(pal));
     painter.drawEllipse(*p, kDot / 2, kDot / 2);
@@ -180,7 +182,8 @@ ChartTipLayer* attachChartTips(QWidget* chart, const ChartGeometry* geometry, st
     return layer;
 }
 
-ChartTipLayer* attachChartTips(ChartView* chart, std::vector<ChartTip> tips, ChartTipMatch match, TipPick onPick) {
+ChartTipLayer* attachChartTips(ChartView* chart, std::vector<ChartTip> tips, ChartTipMatch match,
+                               TipPick onPick) {
     return attachChartTips(chart, chart, std::move(tips), match, std::move(onPick));
 }
 

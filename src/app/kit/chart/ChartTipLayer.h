@@ -45,8 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend ChartTipLayer* attachChartTips(QWidget*, const ChartGeometry*, std::vector<ChartTip>, ChartTipMatch,
-                                          TipPick);
+    friend ChartTipLayer* attachChartTips(QWidget*, const ChartGeometry*, std::vector<ChartTip>,
+                                          ChartTipMatch, TipPick);
     ChartTipLayer(QWidget* chart, const ChartGeometry* geometry);
 
     void setHovered(std::optional<QString> id);
@@ -65,6 +65,7 @@ private:
 // `geometry` maps the chart's values and must live as long as the chart.
 ChartTipLayer* attachChartTips(QWidget* chart, const ChartGeometry* geometry, std::vector<ChartTip> tips,
                                ChartTipMatch match, TipPick onPick);
-ChartTipLayer* attachChartTips(ChartView* chart, std::vector<ChartTip> tips, ChartTipMatch match, TipPick onPick);
+ChartTipLayer* attachChartTips(ChartView* chart, std::vector<ChartTip> tips, ChartTipMatch match,
+                               TipPick onPick);
 
 } // namespace vitrel::chart

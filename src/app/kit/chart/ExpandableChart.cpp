@@ -35,8 +35,8 @@ ChartSheet::ChartSheet(const QString& title, std::optional<int> height, const Ch
     column->setSpacing(16);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(label(title, textFont(TextStyle::Title3, QFont::DemiBold), QStringLiteral("chartSheetTitle"),
-                            this));
+    header->addWidget(
+        label(title, textFont(TextStyle::Title3, QFont::DemiBold), QStringLiteral("chartSheetTitle"), this));
     header->addStretch(1);
     auto* done = new QPushButton(QStringLiteral("Done"), this);
     done->setObjectName(QStringLiteral("chartSheetDone"));
@@ -54,8 +54,8 @@ ChartSheet::ChartSheet(const QString& title, std::optional<int> height, const Ch
         column->addWidget(m_chart, 1);
     }
 
-    auto* hint = label(QStringLiteral("Hover to read a value. Click to keep it."), textFont(TextStyle::Caption),
-                       QStringLiteral("chartSheetHint"), this);
+    auto* hint = label(QStringLiteral("Hover to read a value. Click to keep it."),
+                       textFont(TextStyle::Caption), QStringLiteral("chartSheetHint"), this);
     QPalette pal = hint->palette();
     pal.setColor(QPalette::WindowText, Design::secondary(palette()));
     hint->setPalette(pal);
@@ -73,9 +73,10 @@ QSize ChartSheet::idealFor(std::optional<int> height) {
     return QSize(1040, height ? *height + 120 : 620);
 }
 
-ExpandableChart::ExpandableChart(QString title, int height, std::optional<int> expandedHeight, ChartFactory content,
-                                 QWidget* parent)
-    : QWidget(parent), m_title(std::move(title)), m_expandedHeight(expandedHeight), m_content(std::move(content)) {
+ExpandableChart::ExpandableChart(QString title, int height, std::optional<int> expandedHeight,
+                                 ChartFactory content, QWidget* parent)
+    : QWidget(parent), m_title(std::move(title)), m_expandedHeight(expandedHeight),
+      m_content(std::move(content)) {
     setObjectName(QStringLiteral("expandableChart"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

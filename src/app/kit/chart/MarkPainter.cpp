@@ -227,7 +227,8 @@ void MarkPainter::draw(const RuleMark& m) {
         const double x = m.labelEdge == RuleMark::LabelEdge::Leading ? from.x() + inset : to.x() - inset - w;
         baseline = QPointF(x, from.y() - 2 - fm.descent());
     } else {
-        const double x = m.labelEdge == RuleMark::LabelEdge::Leading ? from.x() - inset - w : from.x() + inset;
+        const double x =
+            m.labelEdge == RuleMark::LabelEdge::Leading ? from.x() - inset - w : from.x() + inset;
         baseline = QPointF(x, from.y() + fm.ascent());
     }
     m_painter.setFont(font);
@@ -260,7 +261,8 @@ void MarkPainter::draw(const RectangleMark& m) {
         if (!y) return;
         top = m_plot.top() + *y;
     }
-    m_painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(), tint(m.color, m.opacity));
+    m_painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(),
+                       tint(m.color, m.opacity));
 }
 
 void MarkPainter::draw(const TextMark& m) {
