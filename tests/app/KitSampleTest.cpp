@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -128,6 +129,10 @@ void checkSample(const char* name, const QPalette& palette) {
     ASSERT_TRUE(s.layer);
     pinFifthDay(s.layer);
     ASSERT_EQ(s.layer->state().pinned, QStringLiteral("2026-03-06"));
+    // The pointer rests over the chart elsewhere: the "Open bigger" button shows.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(s.expandable, &enter);
+    ASSERT_TRUE(s.expandable->expandButton()->isVisible());
 
     const QImage image = s.root->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name));

@@ -1,11 +1,12 @@
 #include "kit/chart/ExpandableChart.h"
 
-#include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,6 +14,35 @@
 namespace vitrel::chart {
 
 namespace {
+
+// The "Open bigger" button: two diagonal arrows in the secondary colour on a
+// small rounded plate of the card colour, so it reads over any chart.
+class ExpandButton : public QToolButton {
+public:
+    explicit ExpandButton(QWidget* parent) : QToolButton(parent) { setFixedSize(20, 20); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF plate = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+        QPainterPath shape;
+        shape.addRoundedRect(plate, 6, 6);
+        p.fillPath(shape, Design::withOpacity(Design::card(palette()), underMouse() ? 1.0 : 0.92));
+        p.strokePath(shape, QPen(Design::line(palette()), 0.5));
+        QPen pen(Design::secondary(palette()), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        const QPointF c = plate.center();
+        const double r = 4.5;
+        const double head = 2.5;
+        for (int sign : {-1, 1}) {
+            const QPointF tip = c + QPointF(sign * r, sign * r);
+            p.drawLine(c + QPointF(sign * 1.0, sign * 1.0), tip);
+            p.drawLine(tip, tip - QPointF(sign * head, 0));
+            p.drawLine(tip, tip - QPointF(0, sign * head));
+        }
+    }
+};
 
 QLabel* label(const QString& text, const QFont& font, const QString& name, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -85,15 +115,11 @@ ExpandableChart::ExpandableChart(QString title, int height, std::optional<int> e
     m_chart->setFixedHeight(height);
     layout->addWidget(m_chart);
 
-    m_button = new QToolButton(this);
+    m_button = new ExpandButton(this);
     m_button->setObjectName(QStringLiteral("openBigger"));
-    m_button->setIcon(symbolIcon(QStringLiteral("arrow.up.left.and.arrow.down.right")));
-    m_button->setIconSize(QSize(10, 10));
-    m_button->setAutoRaise(true);
     m_button->setToolTip(QStringLiteral("Open bigger"));
     m_button->setAccessibleName(QStringLiteral("Open bigger"));
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->adjustSize();
     m_button->hide();
     connect(m_button, &QToolButton::clicked, this, &ExpandableChart::open);
 }
