@@ -221,6 +221,19 @@ TEST_F(TipLayerTest, APickHandlerGetsEveryClickAndNothingIsPinned) {
     EXPECT_EQ(layer->state().pinned, std::nullopt);
 }
 
+TEST_F(TipLayerTest, APickMayReplaceTheTipsAndItsOwnAction) {
+    int picks = 0;
+    TipPick pick;
+    pick = [&](const QString&) {
+        ++picks;
+        attachChartTips(chart.get(), columns(), ChartTipMatch::Column, pick);
+    };
+    ChartTipLayer* layer = attachChartTips(chart.get(), columns(), ChartTipMatch::Column, pick);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, columnPoint(1));
+    QTest::mouseClick(layer, Qt::LeftButton, {}, columnPoint(1));
+    EXPECT_EQ(picks, 2);
+}
+
 TEST_F(TipLayerTest, NewTipsKeepTheLayerAndItsState) {
     ChartTipLayer* layer = attachChartTips(chart.get(), columns(), ChartTipMatch::Column, nullptr);
     QSignalSpy changed(layer, &ChartTipLayer::stateChanged);

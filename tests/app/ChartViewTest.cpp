@@ -77,6 +77,43 @@ TEST(ChartView, RulesAndBandsSpanThePlot) {
     }
 }
 
+TEST(ChartView, PointsLinesAreasAndTextsLandOnTheirValues) {
+    ChartSpec spec;
+    spec.yAxis.ticks.clear();
+    spec.x = LinearScale{0, 10};
+    spec.y = LinearScale{0, 10};
+    // Plot (1, 1, 198, 98): x = 1 + 19.8·v, y = 99 - 9.8·v.
+    spec.marks.push_back(AreaMark{{{0, 0, 2}, {10, 0, 2}}, QColor(0, 160, 0), 1});
+    spec.marks.push_back(LineMark{{{0, 5}, {10, 5}}, QColor(0, 0, 255), 1, 3, {}});
+    spec.marks.push_back(PointMark{5, 8, 100, PointMark::Symbol::Circle, QColor(255, 0, 0), 1});
+    spec.marks.push_back(PointMark{2, 8, 100, PointMark::Symbol::Cross, QColor(255, 0, 255), 1});
+    TextMark text;
+    text.x = 8;
+    text.y = 8;
+    text.text = QStringLiteral("no data");
+    text.color = QColor(0, 0, 0);
+    text.alignment = Qt::AlignLeft | Qt::AlignBottom;
+    spec.marks.push_back(text);
+    const QImage image = draw(spec);
+    EXPECT_EQ(QColor(image.pixel(100, 90)), QColor(0, 160, 0));   // inside the area (y = 1)
+    EXPECT_EQ(QColor(image.pixel(100, 60)), QColor(Qt::white));   // above it
+    EXPECT_EQ(QColor(image.pixel(60, 50)), QColor(0, 0, 255));    // on the line at y = 5
+    EXPECT_EQ(QColor(image.pixel(100, 20)), QColor(255, 0, 0));   // the circle's centre
+    const QColor cross(image.pixel(40, 20)); // the cross's centre, antialiased
+    EXPECT_GT(cross.red(), 200);
+    EXPECT_LT(cross.green(), 80);
+    EXPECT_EQ(QColor(image.pixel(44, 20)), QColor(Qt::white));    // between the cross's arms
+    // The text starts at the anchor and sits above it.
+    int inked = 0;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 159; x < 199; ++x)
+            inked += QColor(image.pixel(x, y)).lightness() < 128;
+    EXPECT_GT(inked, 10);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 158; ++x)
+            ASSERT_NE(QColor(image.pixel(x, y)), QColor(0, 0, 0)) << x << "," << y;
+}
+
 TEST(ChartView, ColoursFollowThePaletteWithoutRebuildingTheSpec) {
     ChartSpec spec;
     spec.yAxis.ticks.clear();

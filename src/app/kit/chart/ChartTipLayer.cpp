@@ -108,8 +108,12 @@ void ChartTipLayer::mouseReleaseEvent(QMouseEvent* event) {
         update();
         Q_EMIT stateChanged();
     }
-    // Last: the page may rebuild this chart's tips from inside the pick.
-    if (picked) m_onPick(*picked);
+    // Last, and through a copy: the page may replace this chart's tips and
+    // pick action, or drop the chart, from inside the pick.
+    if (picked) {
+        const TipPick pick = m_onPick;
+        pick(*picked);
+    }
 }
 
 bool ChartTipLayer::eventFilter(QObject* watched, QEvent* event) {
