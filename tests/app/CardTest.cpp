@@ -1,10 +1,10 @@
-#include "kit/Card.h"
+#include "app/kit/Card.h"
+#include "app/kit/CardTitle.h"
+#include "app/kit/MacTools.h"
+#include "app/kit/chart/ChartTipLayer.h"
+#include "app/kit/chart/ChartView.h"
+#include "app/kit/chart/ExpandableChart.h"
 #include "core/home/QStringPrinter.h"
-#include "kit/CardTitle.h"
-#include "kit/MacTools.h"
-#include "kit/chart/ChartTipLayer.h"
-#include "kit/chart/ChartView.h"
-#include "kit/chart/ExpandableChart.h"
 
 #include <gtest/gtest.h>
 

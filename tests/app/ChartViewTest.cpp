@@ -1,7 +1,7 @@
-#include "kit/chart/ChartView.h"
+#include "app/kit/chart/ChartView.h"
 #include "Palettes.h"
-#include "kit/Card.h"
-#include "kit/Theme.h"
+#include "app/kit/Card.h"
+#include "app/kit/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -95,14 +95,14 @@ TEST(ChartView, PointsLinesAreasAndTextsLandOnTheirValues) {
     text.alignment = Qt::AlignLeft | Qt::AlignBottom;
     spec.marks.push_back(text);
     const QImage image = draw(spec);
-    EXPECT_EQ(QColor(image.pixel(100, 90)), QColor(0, 160, 0));   // inside the area (y = 1)
-    EXPECT_EQ(QColor(image.pixel(100, 60)), QColor(Qt::white));   // above it
-    EXPECT_EQ(QColor(image.pixel(60, 50)), QColor(0, 0, 255));    // on the line at y = 5
-    EXPECT_EQ(QColor(image.pixel(100, 20)), QColor(255, 0, 0));   // the circle's centre
-    const QColor cross(image.pixel(40, 20)); // the cross's centre, antialiased
+    EXPECT_EQ(QColor(image.pixel(100, 90)), QColor(0, 160, 0)); // inside the area (y = 1)
+    EXPECT_EQ(QColor(image.pixel(100, 60)), QColor(Qt::white)); // above it
+    EXPECT_EQ(QColor(image.pixel(60, 50)), QColor(0, 0, 255));  // on the line at y = 5
+    EXPECT_EQ(QColor(image.pixel(100, 20)), QColor(255, 0, 0)); // the circle's centre
+    const QColor cross(image.pixel(40, 20));                    // the cross's centre, antialiased
     EXPECT_GT(cross.red(), 200);
     EXPECT_LT(cross.green(), 80);
-    EXPECT_EQ(QColor(image.pixel(44, 20)), QColor(Qt::white));    // between the cross's arms
+    EXPECT_EQ(QColor(image.pixel(44, 20)), QColor(Qt::white)); // between the cross's arms
     // The text starts at the anchor and sits above it.
     int inked = 0;
     for (int y = 0; y < 21; ++y)

@@ -1,4 +1,4 @@
-#include "kit/ClockText.h"
+#include "app/kit/ClockText.h"
 #include "core/home/QStringPrinter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "kit/HealthFormat.h"
+#include "app/kit/HealthFormat.h"
 #include "core/home/QStringPrinter.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "kit/chart/Scales.h"
+#include "app/kit/chart/Scales.h"
+#include "app/kit/chart/ChartGeometry.h"
 #include "core/home/QStringPrinter.h"
-#include "kit/chart/ChartGeometry.h"
 
 #include <gtest/gtest.h>
 

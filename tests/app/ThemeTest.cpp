@@ -1,7 +1,7 @@
-#include "kit/Theme.h"
+#include "app/kit/Theme.h"
 #include "Palettes.h"
-#include "kit/HomeColor.h"
-#include "kit/VitrelWash.h"
+#include "app/kit/HomeColor.h"
+#include "app/kit/VitrelWash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "kit/Card.h"
+#include "app/kit/Card.h"
 
-#include "kit/Theme.h"
+#include "app/kit/Theme.h"
 
 #include <QEvent>
 #include <QPainter>

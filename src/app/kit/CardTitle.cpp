@@ -1,7 +1,7 @@
-#include "kit/CardTitle.h"
+#include "app/kit/CardTitle.h"
 
-#include "kit/Theme.h"
-#include "kit/Typography.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

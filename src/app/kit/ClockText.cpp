@@ -1,8 +1,8 @@
-#include "kit/ClockText.h"
+#include "app/kit/ClockText.h"
 
+#include "app/kit/HealthFormat.h"
 #include "common/Numbers.h"
 #include "home/Fmt.h"
-#include "kit/HealthFormat.h"
 
 namespace vitrel::home {
 

@@ -1,4 +1,4 @@
-#include "kit/HealthFormat.h"
+#include "app/kit/HealthFormat.h"
 
 #include "common/Numbers.h"
 #include "health/J.h"

@@ -1,7 +1,7 @@
-#include "kit/HomeColor.h"
+#include "app/kit/HomeColor.h"
 
-#include "kit/HealthFormat.h"
-#include "kit/Theme.h"
+#include "app/kit/HealthFormat.h"
+#include "app/kit/Theme.h"
 
 namespace vitrel::HomeColor {
 

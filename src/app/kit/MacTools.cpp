@@ -1,6 +1,6 @@
-#include "kit/MacTools.h"
+#include "app/kit/MacTools.h"
 
-#include "kit/Symbols.h"
+#include "app/kit/Symbols.h"
 
 namespace vitrel::MacTools {
 

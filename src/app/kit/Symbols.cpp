@@ -1,4 +1,4 @@
-#include "kit/Symbols.h"
+#include "app/kit/Symbols.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "kit/Typography.h"
+#include "app/kit/Typography.h"
 
 #include <QGuiApplication>
 

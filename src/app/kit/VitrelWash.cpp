@@ -1,6 +1,6 @@
-#include "kit/VitrelWash.h"
+#include "app/kit/VitrelWash.h"
 
-#include "kit/Theme.h"
+#include "app/kit/Theme.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "kit/chart/ChartGeometry.h"
+#include "app/kit/chart/ChartGeometry.h"
 
 namespace vitrel::chart {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/chart/Scales.h"
+#include "app/kit/chart/Scales.h"
 
 #include <QRectF>
 

@@ -1,4 +1,4 @@
-#include "kit/chart/ChartTip.h"
+#include "app/kit/chart/ChartTip.h"
 
 #include <algorithm>
 #include <cmath>

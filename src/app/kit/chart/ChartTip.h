@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/chart/ChartGeometry.h"
+#include "app/kit/chart/ChartGeometry.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,8 +1,8 @@
-#include "kit/chart/ChartTipLayer.h"
+#include "app/kit/chart/ChartTipLayer.h"
 
-#include "kit/Theme.h"
-#include "kit/Typography.h"
-#include "kit/chart/ChartView.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/kit/chart/ChartView.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
-#include "kit/chart/ChartView.h"
+#include "app/kit/chart/ChartView.h"
 
-#include "kit/chart/MarkPainter.h"
+#include "app/kit/chart/MarkPainter.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "kit/chart/ExpandableChart.h"
+#include "app/kit/chart/ExpandableChart.h"
 
-#include "kit/Theme.h"
-#include "kit/Typography.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/chart/ChartGeometry.h"
-#include "kit/chart/Marks.h"
+#include "app/kit/chart/ChartGeometry.h"
+#include "app/kit/chart/Marks.h"
 
 #include <QPalette>
 

@@ -1,8 +1,8 @@
-#include "kit/chart/Scales.h"
+#include "app/kit/chart/Scales.h"
 
+#include "app/kit/HealthFormat.h"
 #include "common/Dates.h"
 #include "common/Numbers.h"
-#include "kit/HealthFormat.h"
 
 #include <algorithm>
 #include <array>
