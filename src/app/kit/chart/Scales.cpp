@@ -27,7 +27,9 @@ struct Step {
 
 std::optional<Step> stepFor(double span, int desired) {
     if (!std::isfinite(span) || span <= 0) return std::nullopt;
-    const double raw = span / std::max(desired, 1);
+    // A chart axis never wants more than a few dozen ticks; the cap keeps a
+    // wild count from making millions.
+    const double raw = span / std::clamp(desired, 1, 1000);
     if (!std::isfinite(raw) || raw <= 0) return std::nullopt;
     // The 1, 2 or 5 nearest the raw step on a log scale: thresholds at the
     // geometric means √2, √10 and √50.
