@@ -4,10 +4,10 @@
 #include "BenchData.h"
 #include "common/Json.h"
 #include "common/StoreFile.h"
-#include "link/LineBuffer.h"
-#include "link/SessionCodec.h"
 #include "stores/Archive.h"
 #include "stores/CorpusStore.h"
+#include "link/LineBuffer.h"
+#include "link/SessionCodec.h"
 
 #include <benchmark/benchmark.h>
 
