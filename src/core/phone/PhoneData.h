@@ -5,7 +5,12 @@
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
 
+#include <QJsonValue>
+
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace vitrel {
 
@@ -25,12 +30,32 @@ struct PhoneData {
     static inline const QString supplementIntakesKey = QStringLiteral("@supplements/intakes_v1");
     static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
 
+    // The key's parsed JSON (an object or an array) for the readers that have
+    // no records yet; undefined when the key is missing or unreadable. Parsed
+    // on first use, once per snapshot, safely from any thread.
+    const QJsonValue& value(const QString& key) const;
+    // The key's text as stored, or nothing when the key is missing.
+    std::optional<QString> text(const QString& key) const;
+
     // The records of a library; a missing or unreadable key gives empty records.
     static std::shared_ptr<const PhoneData> make(PhoneLibrary library);
     // The same for a caller that keeps the snapshot by value (tests, wrappers).
     static PhoneData read(PhoneLibrary library);
 
-    bool operator==(const PhoneData&) const = default;
+    PhoneData() = default;
+    PhoneData(PhoneData&&) = default;
+    PhoneData& operator=(PhoneData&&) = default;
+
+    // The library and the records; parsed values follow from the library.
+    bool operator==(const PhoneData& o) const;
+
+private:
+    struct Parsed {
+        std::once_flag once;
+        QJsonValue value;
+    };
+    // One slot per key, made with the snapshot, filled on first use.
+    std::map<QString, std::unique_ptr<Parsed>> m_parsed;
 };
 
 using PhoneDataPtr = std::shared_ptr<const PhoneData>;

@@ -47,8 +47,7 @@ PhoneEvent eventOf(Object o) {
 
 } // namespace
 
-PhoneEventLog PhoneEventLog::read(const QString& text, PhoneRead::Parser& parser) {
-    const auto top = parser.parse(text);
+PhoneEventLog PhoneRead::eventLog(std::optional<Element> top) {
     if (!top) return {};
     const auto array = objectArray(*top);
     if (!array) return {};
@@ -57,6 +56,10 @@ PhoneEventLog PhoneEventLog::read(const QString& text, PhoneRead::Parser& parser
     for (Element v : *array)
         log.entries.push_back(eventOf(Object(v)));
     return log;
+}
+
+PhoneEventLog PhoneEventLog::read(const QString& text, PhoneRead::Parser& parser) {
+    return PhoneRead::eventLog(parser.parse(text));
 }
 
 PhoneEventLog PhoneEventLog::read(const QString& text) {

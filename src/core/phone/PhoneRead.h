@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "phone/PhoneEvents.h"
+#include "phone/PhoneSupplements.h"
+#include "phone/PhoneWorkouts.h"
+
 #include <simdjson.h>
 
 #include <optional>
@@ -50,5 +54,12 @@ QStringList textList(Element e);
 inline QString key(std::string_view k) {
     return QString::fromUtf8(k.data(), qsizetype(k.size()));
 }
+
+// The record families from a key's parsed top value (absent: the key is
+// missing or unreadable).
+PhoneEventLog eventLog(std::optional<Element> top);
+std::vector<SupplementItem> supplementItems(std::optional<Element> top);
+std::vector<SupplementIntake> supplementIntakes(std::optional<Element> top);
+PhoneWorkouts workouts(std::optional<Element> top);
 
 } // namespace vitrel::PhoneRead

@@ -13,8 +13,7 @@ QString textOrEmpty(Element v) {
 }
 
 template <typename Record, typename Fill>
-std::vector<Record> readAll(const QString& source, Parser& parser, Fill fill) {
-    const auto top = parser.parse(source);
+std::vector<Record> readAll(std::optional<Element> top, Fill fill) {
     if (!top) return {};
     const auto array = objectArray(*top);
     if (!array) return {};
@@ -31,8 +30,8 @@ std::vector<Record> readAll(const QString& source, Parser& parser, Fill fill) {
 
 } // namespace
 
-std::vector<SupplementItem> PhoneSupplements::readItems(const QString& text, PhoneRead::Parser& parser) {
-    return readAll<SupplementItem>(text, parser, [](SupplementItem& r, std::string_view k, Element v) {
+std::vector<SupplementItem> PhoneRead::supplementItems(std::optional<Element> top) {
+    return readAll<SupplementItem>(top, [](SupplementItem& r, std::string_view k, Element v) {
         if (k == "id") r.id = textOrEmpty(v);
         else if (k == "name") r.name = textOrEmpty(v);
         else if (k == "startedAt") r.startedAt = textOrEmpty(v);
@@ -40,13 +39,25 @@ std::vector<SupplementItem> PhoneSupplements::readItems(const QString& text, Pho
     });
 }
 
-std::vector<SupplementIntake> PhoneSupplements::readIntakes(const QString& text, PhoneRead::Parser& parser) {
-    return readAll<SupplementIntake>(text, parser, [](SupplementIntake& r, std::string_view k, Element v) {
+std::vector<SupplementIntake> PhoneRead::supplementIntakes(std::optional<Element> top) {
+    return readAll<SupplementIntake>(top, [](SupplementIntake& r, std::string_view k, Element v) {
         if (k == "id") r.id = textOrEmpty(v);
         else if (k == "status") r.status = textOrEmpty(v);
         else if (k == "itemId") r.itemId = textOrEmpty(v);
         else if (k == "date") r.date = textOrEmpty(v);
     });
+}
+
+} // namespace vitrel
+
+namespace vitrel {
+
+std::vector<SupplementItem> PhoneSupplements::readItems(const QString& text, PhoneRead::Parser& parser) {
+    return PhoneRead::supplementItems(parser.parse(text));
+}
+
+std::vector<SupplementIntake> PhoneSupplements::readIntakes(const QString& text, PhoneRead::Parser& parser) {
+    return PhoneRead::supplementIntakes(parser.parse(text));
 }
 
 } // namespace vitrel

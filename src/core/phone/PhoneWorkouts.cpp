@@ -62,8 +62,7 @@ WorkoutSummary summaryOf(Object o) {
 
 } // namespace
 
-PhoneWorkouts PhoneWorkouts::read(const QString& text, PhoneRead::Parser& parser) {
-    const auto top = parser.parse(text);
+PhoneWorkouts PhoneRead::workouts(std::optional<Element> top) {
     Object o;
     if (!top || top->get(o) != simdjson::SUCCESS) return {};
     // The last "summaries" member counts, whatever its type.
@@ -79,6 +78,10 @@ PhoneWorkouts PhoneWorkouts::read(const QString& text, PhoneRead::Parser& parser
         else out.summaries.erase(key(k));
     }
     return out;
+}
+
+PhoneWorkouts PhoneWorkouts::read(const QString& text, PhoneRead::Parser& parser) {
+    return PhoneRead::workouts(parser.parse(text));
 }
 
 PhoneWorkouts PhoneWorkouts::read(const QString& text) {

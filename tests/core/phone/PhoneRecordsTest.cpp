@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../bench/BenchLibrary.h"
+
 #include <cmath>
+#include <thread>
 
 namespace vitrel {
 namespace {
@@ -66,6 +69,10 @@ TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
         const PhoneEventLog records = PhoneEventLog::read(text);
         EXPECT_EQ(qsizetype(records.entries.size()), h.entries);
         EXPECT_EQ(records, test::qtEvents(text));
+        // The key's whole value reads as the text path's too.
+        const PhoneData data = PhoneData::read({{PhoneData::eventsKey, text}});
+        const auto qt = json::parse(text.toUtf8());
+        EXPECT_EQ(data.value(PhoneData::eventsKey), qt ? *qt : QJsonValue(QJsonValue::Undefined));
     }
 }
 
@@ -154,8 +161,39 @@ TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
     for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary()}) {
         const auto data = PhoneData::make(library);
         EXPECT_EQ(*data, test::qtPhoneData(library));
+        for (const auto& [key, text] : library) {
+            SCOPED_TRACE(key.toStdString());
+            const auto qt = json::parse(text.toUtf8());
+            EXPECT_EQ(data->value(key), qt ? *qt : QJsonValue(QJsonValue::Undefined));
+        }
         EXPECT_FALSE(data->events.entries.empty());
     }
+}
+
+TEST(PhoneRecords, AGeneratedThreeYearLibraryGivesTheTextPathsRecords) {
+    const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
+    const auto data = PhoneData::make(library);
+    EXPECT_EQ(*data, test::qtPhoneData(library));
+    EXPECT_GT(data->events.entries.size(), 3000u);
+    EXPECT_GT(data->workouts.summaries.size(), 400u);
+    EXPECT_GT(data->supplements.intakes.size(), 3000u);
+}
+
+// One snapshot shared by worker threads: each key is parsed once, and every
+// thread sees the same value.
+TEST(PhoneRecords, ValuesAreParsedOnceAcrossThreads) {
+    const PhoneLibrary library = test::fortnightLibrary();
+    const auto data = PhoneData::make(library);
+    std::vector<const QJsonValue*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &data->value(PhoneData::eventsKey); });
+    for (auto& t : threads)
+        t.join();
+    for (const QJsonValue* v : seen)
+        EXPECT_EQ(v, seen.front());
+    EXPECT_EQ(*seen.front(), *json::parse(library.at(PhoneData::eventsKey).toUtf8()));
+    EXPECT_TRUE(data->value(QStringLiteral("@no/such_key")).isUndefined());
 }
 
 } // namespace

@@ -150,6 +150,7 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     };
     PhoneData d;
     d.library = library;
+
     d.events = qtEvents(textOf(PhoneData::eventsKey));
     d.supplements.items = qtItems(textOf(PhoneData::supplementItemsKey));
     d.supplements.intakes = qtIntakes(textOf(PhoneData::supplementIntakesKey));
