@@ -1,5 +1,6 @@
 #include "Artifact.h"
 
+#include "common/Dates.h"
 #include "common/Ids.h"
 #include "common/Json.h"
 
@@ -8,6 +9,10 @@
 #include <array>
 
 namespace vitrel {
+
+AdvisorArtifact newArtifact(const QUuid& sessionID, const ArtifactSpec& spec, const QDateTime& now) {
+    return {QUuid::createUuid(), sessionID, spec.title, spec, {}, utcStamp(now)};
+}
 
 bool isCheckboxId(const QString& id) {
     // Ten digits are far more checkboxes than a page can hold.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -122,6 +123,10 @@ struct AdvisorArtifact {
 
     bool operator==(const AdvisorArtifact&) const = default;
 };
+
+// A page as it is first stored: a new id, the chat's id, the spec's title, no
+// saved states and the given instant as UTC text with whole seconds.
+AdvisorArtifact newArtifact(const QUuid& sessionID, const ArtifactSpec& spec, const QDateTime& now);
 
 // True for the ids the page numbers its checkboxes with: "c" and decimal digits.
 bool isCheckboxId(const QString& id);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTimeZone>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,6 +84,20 @@ TEST(ArtifactStore, BlockObjectsNeedExactlyOneCaseMember) {
     };
     for (const char* json : refused)
         EXPECT_EQ(readBlock(json), std::nullopt) << json;
+}
+
+TEST(ArtifactStore, NewPagesTakeTheSpecsTitleAndAUtcStamp) {
+    const QUuid chat = QUuid::createUuid();
+    const ArtifactSpec spec{qs("Sleep"), {block::Heading{qs("H")}}};
+    const QDateTime now(QDate(2026, 3, 5), QTime(8, 30, 0, 900), QTimeZone(3600));
+    const AdvisorArtifact a = newArtifact(chat, spec, now);
+    EXPECT_FALSE(a.id.isNull());
+    EXPECT_NE(a.id, newArtifact(chat, spec, now).id);
+    EXPECT_EQ(a.sessionID, chat);
+    EXPECT_EQ(a.title, qs("Sleep"));
+    EXPECT_EQ(a.spec, spec);
+    EXPECT_TRUE(a.checks.isEmpty());
+    EXPECT_EQ(a.createdAt, qs("2026-03-05T07:30:00Z"));
 }
 
 TEST(ArtifactStore, MissingFileIsEmptyWithoutError) {
