@@ -117,7 +117,8 @@ QJsonObject payload(const ArtifactBlock& b) {
             } else if constexpr (std::is_same_v<T, block::Checks>) {
                 return only(texts(x.items));
             } else if constexpr (std::is_same_v<T, block::Table> || std::is_same_v<T, block::Days>) {
-                return {{QStringLiteral("headers"), texts(x.headers)}, {QStringLiteral("rows"), rowsJson(x.rows)}};
+                return {{QStringLiteral("headers"), texts(x.headers)},
+                        {QStringLiteral("rows"), rowsJson(x.rows)}};
             } else if constexpr (std::is_same_v<T, block::Chart>) {
                 return {{QStringLiteral("title"), x.title},
                         {QStringLiteral("kind"), x.kind},
@@ -214,7 +215,9 @@ QJsonObject toJson(const ArtifactPoint& p) {
 }
 
 QJsonObject toJson(const ArtifactStat& s) {
-    return {{QStringLiteral("label"), s.label}, {QStringLiteral("value"), s.value}, {QStringLiteral("detail"), s.detail}};
+    return {{QStringLiteral("label"), s.label},
+            {QStringLiteral("value"), s.value},
+            {QStringLiteral("detail"), s.detail}};
 }
 
 QJsonObject toJson(const ArtifactSeries& s) {
@@ -242,12 +245,9 @@ QJsonObject toJson(const AdvisorArtifact& a) {
     QJsonObject checks;
     for (auto it = a.checks.begin(); it != a.checks.end(); ++it)
         checks.insert(it.key(), it.value());
-    return {{QStringLiteral("id"), idText(a.id)},
-            {QStringLiteral("sessionID"), idText(a.sessionID)},
-            {QStringLiteral("title"), a.title},
-            {QStringLiteral("spec"), toJson(a.spec)},
-            {QStringLiteral("checks"), checks},
-            {QStringLiteral("createdAt"), a.createdAt}};
+    return {{QStringLiteral("id"), idText(a.id)}, {QStringLiteral("sessionID"), idText(a.sessionID)},
+            {QStringLiteral("title"), a.title},   {QStringLiteral("spec"), toJson(a.spec)},
+            {QStringLiteral("checks"), checks},   {QStringLiteral("createdAt"), a.createdAt}};
 }
 
 std::optional<ArtifactPoint> point(const QJsonValue& v) {

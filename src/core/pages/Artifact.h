@@ -97,9 +97,9 @@ struct Days {
 };
 } // namespace block
 
-using ArtifactBlock = std::variant<block::Heading, block::Paragraph, block::Checks, block::Table, block::Chart,
-                                   block::Intro, block::Stats, block::Series, block::Notes, block::Todo,
-                                   block::Days>;
+using ArtifactBlock =
+    std::variant<block::Heading, block::Paragraph, block::Checks, block::Table, block::Chart, block::Intro,
+                 block::Stats, block::Series, block::Notes, block::Todo, block::Days>;
 
 // A page: its title and its blocks in display order.
 struct ArtifactSpec {

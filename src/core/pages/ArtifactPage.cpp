@@ -14,12 +14,13 @@ const QString messageHandler = QStringLiteral("vitrel");
 
 namespace {
 
-const QString kHead = QStringLiteral("<!doctype html>\n"
-                                     "<html>\n"
-                                     "<head>\n"
-                                     "<meta charset=\"utf-8\">\n"
-                                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                                     "<style>");
+const QString kHead =
+    QStringLiteral("<!doctype html>\n"
+                   "<html>\n"
+                   "<head>\n"
+                   "<meta charset=\"utf-8\">\n"
+                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                   "<style>");
 
 const QString kStylesheet = QStringLiteral(
     ":root {\n"
@@ -61,15 +62,18 @@ const QString kStylesheet = QStringLiteral(
     "margin: 0 0 32px; }\n"
     ".stat { background: var(--bg); padding: 16px 18px; }\n"
     ".stat .label { color: var(--ink3); font-size: 12px; font-weight: 500; }\n"
-    ".stat .value { font: 600 26px/1.2 -apple-system, \"SF Pro Display\", sans-serif; letter-spacing: -0.01em; "
+    ".stat .value { font: 600 26px/1.2 -apple-system, \"SF Pro Display\", sans-serif; letter-spacing: "
+    "-0.01em; "
     "margin: 4px 0 2px; font-variant-numeric: tabular-nums; }\n"
     ".stat .detail { color: var(--ink3); font-size: 12px; }\n"
     "figure { margin: 0 0 30px; }\n"
-    "figcaption { display: flex; justify-content: space-between; align-items: baseline; margin-bottom: 8px; }\n"
+    "figcaption { display: flex; justify-content: space-between; align-items: baseline; margin-bottom: 8px; "
+    "}\n"
     "figcaption .name { font-weight: 600; }\n"
     "figcaption .meta { color: var(--ink3); font-size: 12px; font-variant-numeric: tabular-nums; }\n"
     "svg { display: block; width: 100%; height: auto; overflow: visible; }\n"
-    "svg text { font: 11px -apple-system, sans-serif; fill: var(--ink3); font-variant-numeric: tabular-nums; }\n"
+    "svg text { font: 11px -apple-system, sans-serif; fill: var(--ink3); font-variant-numeric: tabular-nums; "
+    "}\n"
     "svg .grid { stroke: var(--line); stroke-width: 1; }\n"
     "svg .avg { stroke: var(--ink3); stroke-width: 1; stroke-dasharray: 3 4; }\n"
     "svg .line { fill: none; stroke: var(--accent); stroke-width: 2; stroke-linejoin: round; "
@@ -106,14 +110,15 @@ const QString kStylesheet = QStringLiteral(
     "font-size: 12px; }\n"
     "footer a { color: inherit; }");
 
-const QString kScript = QStringLiteral(
-    "  document.querySelectorAll(\"input[type=checkbox]\").forEach(function (el) {\n"
-    "    if (saved[el.id] === true) el.checked = true;\n"
-    "    el.addEventListener(\"change\", function () {\n"
-    "      var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vitrel;\n"
-    "      if (handler) handler.postMessage({ id: el.id, checked: el.checked });\n"
-    "    });\n"
-    "  });\n");
+const QString kScript =
+    QStringLiteral("  document.querySelectorAll(\"input[type=checkbox]\").forEach(function (el) {\n"
+                   "    if (saved[el.id] === true) el.checked = true;\n"
+                   "    el.addEventListener(\"change\", function () {\n"
+                   "      var handler = window.webkit && window.webkit.messageHandlers && "
+                   "window.webkit.messageHandlers.vitrel;\n"
+                   "      if (handler) handler.postMessage({ id: el.id, checked: el.checked });\n"
+                   "    });\n"
+                   "  });\n");
 
 QString footer() {
     return QStringLiteral("<footer>Generated with <a href=\"") + siteAddress +
@@ -176,9 +181,11 @@ QString render(const ArtifactBlock& b, const ArtifactSpec& spec, const ArtifactC
             } else if constexpr (std::is_same_v<T, block::Intro>) {
                 QString out = QStringLiteral("<header>");
                 if (!x.eyebrow.isEmpty())
-                    out += QStringLiteral("<p class=\"eyebrow\">") + escape(x.eyebrow) + QStringLiteral("</p>");
-                return out + QStringLiteral("<h1>") + escape(spec.title) + QStringLiteral("</h1><p class=\"lead\">") +
-                       escape(x.summary) + QStringLiteral("</p></header>");
+                    out +=
+                        QStringLiteral("<p class=\"eyebrow\">") + escape(x.eyebrow) + QStringLiteral("</p>");
+                return out + QStringLiteral("<h1>") + escape(spec.title) +
+                       QStringLiteral("</h1><p class=\"lead\">") + escape(x.summary) +
+                       QStringLiteral("</p></header>");
             } else if constexpr (std::is_same_v<T, block::Stats>) {
                 QString out = QStringLiteral("<section class=\"stats\">");
                 for (const ArtifactStat& s : x.stats)
@@ -196,12 +203,12 @@ QString render(const ArtifactBlock& b, const ArtifactSpec& spec, const ArtifactC
                     list += QStringLiteral("<li>") + escape(item) + QStringLiteral("</li>");
                 return titled(x.title, list + QStringLiteral("</ul>"));
             } else if constexpr (std::is_same_v<T, block::Todo>) {
-                return titled(x.title, QStringLiteral("<ul class=\"todo\">") + checkboxItems(x.items, checks, c) +
-                                           QStringLiteral("</ul>"));
+                return titled(x.title, QStringLiteral("<ul class=\"todo\">") +
+                                           checkboxItems(x.items, checks, c) + QStringLiteral("</ul>"));
             } else {
                 static_assert(std::is_same_v<T, block::Days>);
-                return QStringLiteral("<details><summary>Every day</summary>") + table(x.headers, x.rows, 31) +
-                       QStringLiteral("</details>");
+                return QStringLiteral("<details><summary>Every day</summary>") +
+                       table(x.headers, x.rows, 31) + QStringLiteral("</details>");
             }
         },
         b);
@@ -230,11 +237,12 @@ QString html(const ArtifactSpec& spec, const ArtifactChecks& checks) {
         blocks.append(render(b, spec, checks, counters));
 
     QString out = kHead + kStylesheet + QStringLiteral("</style>\n</head>\n<body>\n<main>\n");
-    if (!hasIntro) out += QStringLiteral("<header><h1>") + escape(spec.title) + QStringLiteral("</h1></header>");
+    if (!hasIntro)
+        out += QStringLiteral("<header><h1>") + escape(spec.title) + QStringLiteral("</h1></header>");
     out += QLatin1Char('\n') + blocks.join(u'\n');
     out += QStringLiteral("\n</main>\n") + footer() +
-           QStringLiteral("\n<script>\n(function () {\n  var saved = ") + savedJson(checks) + QStringLiteral(";\n") +
-           kScript + QStringLiteral("})();\n</script>\n</body>\n</html>");
+           QStringLiteral("\n<script>\n(function () {\n  var saved = ") + savedJson(checks) +
+           QStringLiteral(";\n") + kScript + QStringLiteral("})();\n</script>\n</body>\n</html>");
     return out;
 }
 

@@ -34,7 +34,8 @@ std::map<QString, Meta> makeCatalog() {
     c[S("Steps")] = meta("Steps", "", "bar", 0, {S("step"), S("walk")});
     c[S("Pushes")] = meta("Pushes", "", "bar", 0, {S("push")});
     c[S("Active")] = meta("Active energy", "kcal", "bar", 0, {S("active"), S("energy"), S("burn")});
-    c[S("VO2")] = meta("VO\u2082max", "ml/kg/min", "line", 1, {S("vo2"), QStringLiteral("vo\u2082"), S("fitness")});
+    c[S("VO2")] =
+        meta("VO\u2082max", "ml/kg/min", "line", 1, {S("vo2"), QStringLiteral("vo\u2082"), S("fitness")});
     c[S("Weight")] = meta("Weight", "", "line", 1, {S("weight"), S("weigh")});
     c[S("BMI")] = meta("BMI", "", "line", 1, {S("bmi")});
     c[S("Fat")] = meta("Body fat", "%", "line", 1, {S("fat")});
@@ -111,8 +112,9 @@ Reading read(const QString& slice) {
 }
 
 std::optional<ArtifactSeries> seriesOf(const Meta& m, QList<ArtifactPoint> points) {
-    std::stable_sort(points.begin(), points.end(),
-                     [](const ArtifactPoint& a, const ArtifactPoint& b) { return scalarLess(a.label, b.label); });
+    std::stable_sort(points.begin(), points.end(), [](const ArtifactPoint& a, const ArtifactPoint& b) {
+        return scalarLess(a.label, b.label);
+    });
     QList<ArtifactPoint> kept;
     for (const ArtifactPoint& p : points)
         if (kept.isEmpty() || kept.last().label != p.label) kept.append(p);
@@ -191,13 +193,15 @@ bool canBuild(const QString& slice) {
     return !measures(slice).isEmpty();
 }
 
-QList<ArtifactSeries> rank(const QList<ArtifactSeries>& series, const QString& question, const QString& reply) {
+QList<ArtifactSeries> rank(const QList<ArtifactSeries>& series, const QString& question,
+                           const QString& reply) {
     const QString q = question.toLower();
     const QString a = reply.toLower();
     std::vector<std::pair<int, ArtifactSeries>> scored;
     for (const ArtifactSeries& s : series)
         scored.emplace_back(score(s, q, a), s);
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
     QList<ArtifactSeries> out;
     for (auto& [sc, s] : scored)
         out.append(std::move(s));
@@ -228,7 +232,8 @@ block::Days daysTable(const QList<ArtifactSeries>& series) {
 }
 
 std::optional<ArtifactSpec> build(const QString& question, const QString& reply, const QString& slice,
-                                  const std::optional<QString>& chip, const std::optional<Narrative>& narrative) {
+                                  const std::optional<QString>& chip,
+                                  const std::optional<Narrative>& narrative) {
     QList<ArtifactSeries> kept = rank(measures(slice), question, reply);
     if (kept.isEmpty()) return std::nullopt;
     if (kept.size() > 3) kept.resize(3);
@@ -251,7 +256,8 @@ std::optional<ArtifactSpec> build(const QString& question, const QString& reply,
     spec.blocks.append(stats);
     for (const ArtifactSeries& s : kept)
         spec.blocks.append(block::Series{s});
-    if (!words->points.isEmpty()) spec.blocks.append(block::Notes{QStringLiteral("What stands out"), words->points});
+    if (!words->points.isEmpty())
+        spec.blocks.append(block::Notes{QStringLiteral("What stands out"), words->points});
     if (!words->next.isEmpty()) spec.blocks.append(block::Todo{QStringLiteral("Worth trying"), words->next});
     spec.blocks.append(daysTable(kept));
     return spec;

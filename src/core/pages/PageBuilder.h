@@ -34,7 +34,8 @@ bool canBuild(const QString& slice);
 // come from the narrative once it passes the checks, else from the fallback.
 // Absent when the slice holds no usable measure.
 std::optional<ArtifactSpec> build(const QString& question, const QString& reply, const QString& slice,
-                                  const std::optional<QString>& chip, const std::optional<Narrative>& narrative);
+                                  const std::optional<QString>& chip,
+                                  const std::optional<Narrative>& narrative);
 
 // Every usable series of the slice (three days or more, not all zero), in the
 // order their labels first appear.
@@ -42,7 +43,8 @@ QList<ArtifactSeries> measures(const QString& slice);
 
 // The series ordered by relevance: named in the question, then in the reply,
 // then the rest; ties keep their order.
-QList<ArtifactSeries> rank(const QList<ArtifactSeries>& series, const QString& question, const QString& reply);
+QList<ArtifactSeries> rank(const QList<ArtifactSeries>& series, const QString& question,
+                           const QString& reply);
 
 // The table of days, newest first, one column per series.
 block::Days daysTable(const QList<ArtifactSeries>& series);

@@ -102,15 +102,17 @@ QStringList numbers(const QString& text) {
 std::optional<Narrative> checked(const Narrative& narrative, const QString& slice, const QString& reply,
                                  const QList<ArtifactSeries>& series) {
     if (!lengthWithin(narrative.title, 3, 60)) return std::nullopt;
-    if (narrative.title.contains(u'{') || narrative.title.contains(QStringLiteral("..."))) return std::nullopt;
+    if (narrative.title.contains(u'{') || narrative.title.contains(QStringLiteral("...")))
+        return std::nullopt;
     if (!lengthWithin(narrative.summary, 40, 700)) return std::nullopt;
-    Narrative kept{narrative.title, narrative.summary, keptItems(narrative.points), keptItems(narrative.next)};
+    Narrative kept{narrative.title, narrative.summary, keptItems(narrative.points),
+                   keptItems(narrative.next)};
 
     const QString joined = (QStringList{kept.title, kept.summary} + kept.points + kept.next).join(u' ');
     const QString lower = joined.toLower();
-    static const QStringList refused = {QStringLiteral("lorem"), QStringLiteral("placeholder"),
-                                        QStringLiteral("todo"),  QStringLiteral("[insert"),
-                                        QStringLiteral("<"),     QStringLiteral("```"),
+    static const QStringList refused = {QStringLiteral("lorem"),   QStringLiteral("placeholder"),
+                                        QStringLiteral("todo"),    QStringLiteral("[insert"),
+                                        QStringLiteral("<"),       QStringLiteral("```"),
                                         QStringLiteral("as an ai")};
     for (const QString& r : refused)
         if (lower.contains(r)) return std::nullopt;
@@ -150,16 +152,15 @@ QString firstSentences(const QString& text, int count) {
 QString sentence(const ArtifactSeries& series) {
     double low = 0, high = 0;
     if (!series.points.isEmpty()) {
-        const auto [lo, hi] = std::minmax_element(series.points.begin(), series.points.end(),
-                                                  [](const ArtifactPoint& a, const ArtifactPoint& b) {
-                                                      return a.value < b.value;
-                                                  });
+        const auto [lo, hi] = std::minmax_element(
+            series.points.begin(), series.points.end(),
+            [](const ArtifactPoint& a, const ArtifactPoint& b) { return a.value < b.value; });
         low = lo->value;
         high = hi->value;
     }
-    return series.name + QStringLiteral(" averaged ") + format(mean(series), series) + QStringLiteral(" over ") +
-           QString::number(series.points.size()) + QStringLiteral(" days, from ") + format(low, series) +
-           QStringLiteral(" to ") + format(high, series) + QStringLiteral(".");
+    return series.name + QStringLiteral(" averaged ") + format(mean(series), series) +
+           QStringLiteral(" over ") + QString::number(series.points.size()) + QStringLiteral(" days, from ") +
+           format(low, series) + QStringLiteral(" to ") + format(high, series) + QStringLiteral(".");
 }
 
 std::optional<QString> titleFrom(const QString& question) {
@@ -167,10 +168,10 @@ std::optional<QString> titleFrom(const QString& question) {
     while (!text.isEmpty() && (text.endsWith(u'?') || text.endsWith(u'.') || text.endsWith(u'!')))
         text.chop(1);
     static const QStringList openings = {
-        QStringLiteral("please "),    QStringLiteral("can you "),   QStringLiteral("could you "),
-        QStringLiteral("show me "),   QStringLiteral("visualize "), QStringLiteral("visualise "),
-        QStringLiteral("identify "),  QStringLiteral("draw "),      QStringLiteral("make "),
-        QStringLiteral("create "),    QStringLiteral("give me "),   QStringLiteral("chart "),
+        QStringLiteral("please "),   QStringLiteral("can you "),   QStringLiteral("could you "),
+        QStringLiteral("show me "),  QStringLiteral("visualize "), QStringLiteral("visualise "),
+        QStringLiteral("identify "), QStringLiteral("draw "),      QStringLiteral("make "),
+        QStringLiteral("create "),   QStringLiteral("give me "),   QStringLiteral("chart "),
         QStringLiteral("plot ")};
     const QString lower = text.toLower();
     for (const QString& opening : openings) {

@@ -54,8 +54,9 @@ QString grid(const Frame& f, const ArtifactSeries& series) {
         const double y = f.y(t);
         out += QStringLiteral("<line class=\"grid\" x1=\"4.0\" x2=\"596.0\" y1=\"") + n1(y) +
                QStringLiteral("\" y2=\"") + n1(y) + QStringLiteral("\"/>");
-        out += QStringLiteral("<text x=\"638.0\" y=\"") + n1(y + 4) + QStringLiteral("\" text-anchor=\"end\">") +
-               escape(tickLabel(t, series)) + QStringLiteral("</text>");
+        out += QStringLiteral("<text x=\"638.0\" y=\"") + n1(y + 4) +
+               QStringLiteral("\" text-anchor=\"end\">") + escape(tickLabel(t, series)) +
+               QStringLiteral("</text>");
     }
     return out;
 }

@@ -31,13 +31,18 @@ TEST(ArtifactDraft, SplitsTheFirstVitrelBlockOffAChatAnswer) {
         std::optional<ArtifactSpec> spec;
     } cases[] = {
         {"no block", qs("  Just words.\n"), qs("Just words."), std::nullopt},
-        {"block between sentences", qs("First.\n") + fenced + qs("\nSecond."), qs("First.\n\nSecond."), headingSpec()},
-        {"more text after the tag", qs("A\n```vitrel json\n") + qs(kBody) + qs("```"), qs("A"), headingSpec()},
-        {"a hyphen and a word after the tag", qs("```vitrel-page x\n") + qs(kBody) + qs("```B"), qs("B"), headingSpec()},
-        {"capitalised tag", qs("A\n```Vitrel\n") + qs(kBody) + qs("\n```"), qs("A\n```Vitrel\n") + qs(kBody) + qs("\n```"),
+        {"block between sentences", qs("First.\n") + fenced + qs("\nSecond."), qs("First.\n\nSecond."),
+         headingSpec()},
+        {"more text after the tag", qs("A\n```vitrel json\n") + qs(kBody) + qs("```"), qs("A"),
+         headingSpec()},
+        {"a hyphen and a word after the tag", qs("```vitrel-page x\n") + qs(kBody) + qs("```B"), qs("B"),
+         headingSpec()},
+        {"capitalised tag", qs("A\n```Vitrel\n") + qs(kBody) + qs("\n```"),
+         qs("A\n```Vitrel\n") + qs(kBody) + qs("\n```"), std::nullopt},
+        {"json tag", qs("```json\n") + qs(kBody) + qs("\n```"), qs("```json\n") + qs(kBody) + qs("\n```"),
          std::nullopt},
-        {"json tag", qs("```json\n") + qs(kBody) + qs("\n```"), qs("```json\n") + qs(kBody) + qs("\n```"), std::nullopt},
-        {"no closing fence", qs("A\n```vitrel\n") + qs(kBody) + qs("\n"), qs("A\n```vitrel\n") + qs(kBody), std::nullopt},
+        {"no closing fence", qs("A\n```vitrel\n") + qs(kBody) + qs("\n"), qs("A\n```vitrel\n") + qs(kBody),
+         std::nullopt},
         {"body not JSON", qs("A ```vitrel\nnot json\n``` B"), qs("A  B"), std::nullopt},
         {"body an array", qs("```vitrel\n[1,2]\n```"), qs(""), std::nullopt},
         {"tag and body on one line", qs("```vitrel {}```"), qs("```vitrel {}```"), std::nullopt},
@@ -49,7 +54,8 @@ TEST(ArtifactDraft, SplitsTheFirstVitrelBlockOffAChatAnswer) {
     }
 
     // Two blocks: the first is read and removed, the second stays in the prose.
-    const QString second = qs("```vitrel\n{\"title\":\"Other\",\"blocks\":[{\"type\":\"paragraph\",\"text\":\"p\"}]}\n```");
+    const QString second =
+        qs("```vitrel\n{\"title\":\"Other\",\"blocks\":[{\"type\":\"paragraph\",\"text\":\"p\"}]}\n```");
     const Split two = split(fenced + qs("\nMiddle\n") + second);
     EXPECT_EQ(two.spec, headingSpec());
     EXPECT_EQ(two.prose, qs("Middle\n") + second);
@@ -58,13 +64,15 @@ TEST(ArtifactDraft, SplitsTheFirstVitrelBlockOffAChatAnswer) {
 TEST(ArtifactDraft, TitlesAndBlockLimits) {
     EXPECT_EQ(blocks(R"([{"type":"heading","text":"H"}])", "\"   \"")->title, qs("Page"));
     const QString hundred = QString(100, u'x');
-    EXPECT_EQ(blocks(R"([{"type":"heading","text":"H"}])", ("\"" + hundred.toStdString() + "\"").c_str())->title,
-              QString(80, u'x'));
+    EXPECT_EQ(
+        blocks(R"([{"type":"heading","text":"H"}])", ("\"" + hundred.toStdString() + "\"").c_str())->title,
+        QString(80, u'x'));
     // Characters as a reader sees them: 81 flags keep 80.
     QString flags;
     for (int i = 0; i < 81; ++i)
         flags += qs("\U0001F1F5\U0001F1F1");
-    const auto flagged = blocks(R"([{"type":"heading","text":"H"}])", ("\"" + flags.toStdString() + "\"").c_str());
+    const auto flagged =
+        blocks(R"([{"type":"heading","text":"H"}])", ("\"" + flags.toStdString() + "\"").c_str());
     EXPECT_EQ(flagged->title, flags.left(80 * 4));
 
     QString many = qs("[");
@@ -94,15 +102,19 @@ TEST(ArtifactDraft, ReadsTheFiveSimpleBlockTypesLeniently) {
         {"blank heading", R"({"type":"heading","text":"   "})", std::nullopt},
         {"heading without text", R"({"type":"heading"})", std::nullopt},
         {"null text", R"({"type":"paragraph","text":null})", std::nullopt},
-        {"paragraph", R"({"type":"paragraph","text":"Body","items":null,"extra":5})", B(block::Paragraph{qs("Body")})},
+        {"paragraph", R"({"type":"paragraph","text":"Body","items":null,"extra":5})",
+         B(block::Paragraph{qs("Body")})},
         {"checks", R"({"type":"checks","items":[""," ","Walk"]})", B(block::Checks{{qs("Walk")}})},
         {"no checks", R"({"type":"checks"})", std::nullopt},
         {"table headers", R"({"type":"table","headers":["","Hours"]})", B(block::Table{{qs("Hours")}, {}})},
-        {"table rows", R"({"type":"table","rows":[[""," "],["","7"],[]]})", B(block::Table{{}, {{qs(""), qs("7")}}})},
+        {"table rows", R"({"type":"table","rows":[[""," "],["","7"],[]]})",
+         B(block::Table{{}, {{qs(""), qs("7")}}})},
         {"empty table", R"({"type":"table","headers":[" "],"rows":[[""]]})", std::nullopt},
-        {"chart without kind", R"({"type":"chart","points":[{"label":" a ","value":1},{"label":" ","value":2}]})",
+        {"chart without kind",
+         R"({"type":"chart","points":[{"label":" a ","value":1},{"label":" ","value":2}]})",
          B(block::Chart{qs(""), qs("bar"), {{qs(" a "), 1}}})},
-        {"chart with kind", R"({"type":"chart","title":" T ","kind":"pie","points":[{"label":"a","value":-1.5}]})",
+        {"chart with kind",
+         R"({"type":"chart","title":" T ","kind":"pie","points":[{"label":"a","value":-1.5}]})",
          B(block::Chart{qs(" T "), qs("pie"), {{qs("a"), -1.5}}})},
         {"chart of blank labels", R"({"type":"chart","points":[{"label":"","value":1}]})", std::nullopt},
         {"capital type", R"({"type":"Heading","text":"H"})", std::nullopt},
@@ -110,7 +122,8 @@ TEST(ArtifactDraft, ReadsTheFiveSimpleBlockTypesLeniently) {
     };
     for (const Case& c : cases) {
         // A valid heading keeps the spec alive so the case's own block can be seen.
-        const auto spec = blocks((std::string("[") + c.json + R"(,{"type":"heading","text":"end"}])").c_str());
+        const auto spec =
+            blocks((std::string("[") + c.json + R"(,{"type":"heading","text":"end"}])").c_str());
         ASSERT_TRUE(spec) << c.what;
         QList<B> want;
         if (c.want) want.append(*c.want);

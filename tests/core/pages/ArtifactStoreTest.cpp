@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTimeZone>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <limits>
 
@@ -25,8 +25,9 @@ AdvisorArtifact page(ArtifactSpec spec) {
 
 // One stored page whose spec is the given JSON block list.
 QByteArray fileWithBlocks(const char* blocks, const char* checks = "{}") {
-    return QByteArray(R"([{"id":"7BC2014A-E971-4305-84FB-8B5A8720CAB9","sessionID":"7bc2014a-e971-4305-84fb-8b5a8720cab8",)"
-                      R"("title":"T","spec":{"title":"T","blocks":)") +
+    return QByteArray(
+               R"([{"id":"7BC2014A-E971-4305-84FB-8B5A8720CAB9","sessionID":"7bc2014a-e971-4305-84fb-8b5a8720cab8",)"
+               R"("title":"T","spec":{"title":"T","blocks":)") +
            blocks + R"(},"checks":)" + checks + R"(,"createdAt":"2026-03-05T07:30:00Z"}])";
 }
 
@@ -59,13 +60,15 @@ TEST(ArtifactStore, RoundTripsEveryBlockTypeIdsAndChecks) {
     EXPECT_TRUE(bytes.contains(full.id.toString(QUuid::WithoutBraces).toUpper().toUtf8()));
     EXPECT_TRUE(bytes.contains(R"({"label":"2025-03-01","value":7})"));
     const QJsonArray blocks = QJsonDocument::fromJson(bytes).array()[0][qs("spec")][qs("blocks")].toArray();
-    EXPECT_EQ(QJsonDocument(blocks[4].toObject()).toJson(QJsonDocument::Compact), QByteArray(R"({"heading":{"_0":"Nights"}})"));
+    EXPECT_EQ(QJsonDocument(blocks[4].toObject()).toJson(QJsonDocument::Compact),
+              QByteArray(R"({"heading":{"_0":"Nights"}})"));
     EXPECT_TRUE(blocks[3].toObject()[qs("series")][qs("_0")][qs("decimals")].isDouble());
     EXPECT_TRUE(blocks[0].toObject()[qs("intro")].toObject().contains(qs("eyebrow")));
 }
 
 TEST(ArtifactStore, BlockObjectsNeedExactlyOneCaseMember) {
-    EXPECT_EQ(readBlock(R"({"heading":{"_0":"A"},"summary":{"_0":"x"}})"), ArtifactBlock(block::Heading{qs("A")}));
+    EXPECT_EQ(readBlock(R"({"heading":{"_0":"A"},"summary":{"_0":"x"}})"),
+              ArtifactBlock(block::Heading{qs("A")}));
     EXPECT_EQ(readBlock(R"({"table":{"headers":[],"rows":[]}})"), ArtifactBlock(block::Table{}));
     EXPECT_EQ(readBlock(R"({"series":{"_0":{"name":"S","unit":"","kind":"bar","decimals":2,"points":[]}}})"),
               ArtifactBlock(block::Series{test::series("S", "", "bar", 2, {})}));
@@ -73,7 +76,7 @@ TEST(ArtifactStore, BlockObjectsNeedExactlyOneCaseMember) {
         R"({"heading":{"_0":"A"},"paragraph":{"_0":"B"}})", // two cases
         R"({"summary":{"_0":"x"}})",                        // no case
         R"({})",
-        R"({"heading":{}})",                                 // payload missing
+        R"({"heading":{}})", // payload missing
         R"({"heading":{"_0":null}})",
         R"({"heading":{"_0":5}})",
         R"({"heading":"A"})",
@@ -114,8 +117,9 @@ TEST(ArtifactStore, AnUnreadableFileIsMovedAsideBeforeAnySave) {
     } cases[] = {
         {"not JSON", "{"},
         {"an object", "{}"},
-        {"no createdAt", R"([{"id":"7BC2014A-E971-4305-84FB-8B5A8720CAB9","sessionID":"7BC2014A-E971-4305-84FB-8B5A8720CAB8",)"
-                         R"("title":"T","spec":{"title":"T","blocks":[]},"checks":{}}])"},
+        {"no createdAt",
+         R"([{"id":"7BC2014A-E971-4305-84FB-8B5A8720CAB9","sessionID":"7BC2014A-E971-4305-84FB-8B5A8720CAB8",)"
+         R"("title":"T","spec":{"title":"T","blocks":[]},"checks":{}}])"},
         {"two case members", fileWithBlocks(R"([{"heading":{"_0":"A"},"paragraph":{"_0":"B"}}])")},
         {"no case member", fileWithBlocks(R"([{"summary":{"_0":"A"}}])")},
         {"a check that is no Boolean", fileWithBlocks("[]", R"({"c0":"yes"})")},
@@ -127,7 +131,8 @@ TEST(ArtifactStore, AnUnreadableFileIsMovedAsideBeforeAnySave) {
         ASSERT_TRUE(test::writeAll(store.filePath(), c.bytes));
         const auto loaded = store.load();
         EXPECT_TRUE(loaded.pages.isEmpty()) << c.what;
-        EXPECT_TRUE(loaded.error.startsWith(qs("Could not read artifacts.json; it was kept as artifacts.json.unreadable-")))
+        EXPECT_TRUE(loaded.error.startsWith(
+            qs("Could not read artifacts.json; it was kept as artifacts.json.unreadable-")))
             << c.what << ": " << loaded.error.toStdString();
         const QStringList kept = QDir(dir.path()).entryList({qs("artifacts.json.unreadable-*")}, QDir::Files);
         ASSERT_EQ(kept.size(), 1) << c.what;
@@ -144,9 +149,10 @@ TEST(ArtifactStore, AnUnreadableFileIsMovedAsideBeforeAnySave) {
 TEST(ArtifactStore, OnlyThePagesOwnCheckboxIdsAreKept) {
     QTemporaryDir dir;
     ArtifactStore store(dir.path());
-    ASSERT_TRUE(test::writeAll(store.filePath(),
-                               fileWithBlocks(R"([{"heading":{"_0":"A"}}])",
-                                              R"({"c0":true,"c12":false,"</script>":true,"c":true,"c1x":true,"C3":true})")));
+    ASSERT_TRUE(test::writeAll(
+        store.filePath(),
+        fileWithBlocks(R"([{"heading":{"_0":"A"}}])",
+                       R"({"c0":true,"c12":false,"</script>":true,"c":true,"c1x":true,"C3":true})")));
     const auto loaded = store.load();
     ASSERT_EQ(loaded.pages.size(), 1) << loaded.error.toStdString();
     EXPECT_EQ(loaded.pages[0].checks, (ArtifactChecks{{qs("c0"), true}, {qs("c12"), false}}));
@@ -161,10 +167,12 @@ TEST(ArtifactStore, ANonFiniteValueFailsTheSaveAndKeepsTheFile) {
     const QByteArray before = test::readAll(store.filePath());
 
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        const AdvisorArtifact broken = page({qs("Bad"), {block::Chart{qs("c"), qs("bar"), {{qs("a"), bad}}}}});
+        const AdvisorArtifact broken =
+            page({qs("Bad"), {block::Chart{qs("c"), qs("bar"), {{qs("a"), bad}}}}});
         const auto saved = store.save({good, broken});
         EXPECT_FALSE(saved);
-        EXPECT_TRUE(saved.error().startsWith(qs("Could not save artifacts.json"))) << saved.error().toStdString();
+        EXPECT_TRUE(saved.error().startsWith(qs("Could not save artifacts.json")))
+            << saved.error().toStdString();
         EXPECT_EQ(test::readAll(store.filePath()), before);
     }
 }

@@ -30,8 +30,10 @@ QStringList names(const QList<ArtifactSeries>& series) {
 TEST(PageBuilder, CatalogueHoldsTheEighteenMeasures) {
     const auto& c = catalog();
     EXPECT_EQ(c.size(), 18u);
-    EXPECT_EQ(c.at(qs("VO2")), (Meta{qs("VO\u2082max"), qs("ml/kg/min"), qs("line"), 1,
-                                     {qs("vo2"), qs("vo\u2082"), qs("fitness")}}));
+    EXPECT_EQ(
+        c.at(qs("VO2")),
+        (Meta{
+            qs("VO\u2082max"), qs("ml/kg/min"), qs("line"), 1, {qs("vo2"), qs("vo\u2082"), qs("fitness")}}));
     EXPECT_EQ(c.at(qs("Weight")).unit, qs(""));
     EXPECT_EQ(c.at(qs("Temp")).unit, qs("\u00b0"));
     EXPECT_EQ(c.at(qs("Food")).words.size(), 5);
@@ -47,7 +49,8 @@ TEST(PageBuilder, ReadsMeasuresFromTheDayLinesOfTheSlice) {
         {"no catalogue label", fortnight("Mood 3 | sleep 7.2 | VO\u2082 41.5"), {}},
         {"two distinct days", fortnight("Sleep 7.2", 2), {}},
         {"all zero", fortnight("Steps 0"), {}},
-        {"order of first appearance", fortnight("Steps 8000 | HRV 45 | Sleep 7.1 | VO2 41.5"),
+        {"order of first appearance",
+         fortnight("Steps 8000 | HRV 45 | Sleep 7.1 | VO2 41.5"),
          {qs("Steps"), qs("HRV"), qs("Sleep"), qs("VO\u2082max")}},
         {"a day line without further cells", qs("2025-03-01\n2025-03-02 |\n"), {}},
     };
@@ -81,11 +84,13 @@ TEST(PageBuilder, CellNumbersDaysAndDuplicates) {
                                               {"2025-03-03", 7},
                                               {"2025-03-04", 7.5},
                                               {"\u0662\u0660\u0662\u0665-03-05", 6}}));
-    EXPECT_EQ(series[1].points, test::points({{"2025-03-01", 0.1}, {"2025-03-02", 0.2}, {"2025-03-03", -0.3}}));
+    EXPECT_EQ(series[1].points,
+              test::points({{"2025-03-01", 0.1}, {"2025-03-02", 0.2}, {"2025-03-03", -0.3}}));
 }
 
 TEST(PageBuilder, RanksByTheQuestionThenTheReply) {
-    const auto series = measures(fortnight("Steps 8000 | HRV 45 | Sleep 7.1 | Temp 0.2 | REM 90 | Food 2000"));
+    const auto series =
+        measures(fortnight("Steps 8000 | HRV 45 | Sleep 7.1 | Temp 0.2 | REM 90 | Food 2000"));
     struct Case {
         const char* question;
         const char* reply;
@@ -105,8 +110,10 @@ TEST(PageBuilder, RanksByTheQuestionThenTheReply) {
 
 TEST(PageBuilder, TableOfDaysNewestFirst) {
     const QList<ArtifactSeries> series = {
-        test::series("Sleep", "h", "bar", 1, test::points({{"2025-03-01", 7}, {"2025-03-02", 7.5}, {"2025-03-03", 6.9}})),
-        test::series("HRV", "ms", "line", 0, test::points({{"2025-03-02", 44}, {"2025-03-03", 51}, {"2025-03-04", 47}}))};
+        test::series("Sleep", "h", "bar", 1,
+                     test::points({{"2025-03-01", 7}, {"2025-03-02", 7.5}, {"2025-03-03", 6.9}})),
+        test::series("HRV", "ms", "line", 0,
+                     test::points({{"2025-03-02", 44}, {"2025-03-03", 51}, {"2025-03-04", 47}}))};
     const block::Days table = daysTable(series);
     EXPECT_EQ(table.headers, (QStringList{qs("Day"), qs("Sleep"), qs("HRV")}));
     EXPECT_EQ(table.rows, (QList<QStringList>{{qs("4 Mar"), qs("\u2014"), qs("47 ms")},
@@ -119,14 +126,17 @@ TEST(PageBuilder, BuildsThePageWithCheckedWords) {
     const QString slice = fortnight("Steps 8000 | HRV 45 | Sleep 7.5 | Weight 70.2 | Food 2000");
     const QString question = qs("How did I sleep and what about my HRV?");
     const QString reply = qs("Your sleep and HRV were steady.");
-    const Narrative words{qs("Steady sleep"), qs("Your sleep held at about the same length every night this fortnight."),
-                          {qs("HRV stayed flat all fortnight.")}, {qs("Keep the same wake time.")}};
+    const Narrative words{qs("Steady sleep"),
+                          qs("Your sleep held at about the same length every night this fortnight."),
+                          {qs("HRV stayed flat all fortnight.")},
+                          {qs("Keep the same wake time.")}};
 
     const auto spec = build(question, reply, slice, qs("Sleep \u00b7 14 nights"), words);
     ASSERT_TRUE(spec);
     EXPECT_EQ(spec->title, qs("Steady sleep"));
     ASSERT_EQ(spec->blocks.size(), 8);
-    EXPECT_EQ(spec->blocks[0], ArtifactBlock(block::Intro{qs("Sleep \u00b7 1 Mar \u2013 14 Mar"), words.summary}));
+    EXPECT_EQ(spec->blocks[0],
+              ArtifactBlock(block::Intro{qs("Sleep \u00b7 1 Mar \u2013 14 Mar"), words.summary}));
     const auto& stats = std::get<block::Stats>(spec->blocks[1]).stats;
     ASSERT_EQ(stats.size(), 3);
     EXPECT_EQ(stats[0].label, qs("HRV"));
@@ -144,9 +154,11 @@ TEST(PageBuilder, BuildsThePageWithCheckedWords) {
 TEST(PageBuilder, FallsBackWhenTheWordsAreRefusedOrMissing) {
     const QString slice = fortnight("Sleep 7.5 | HRV 45");
     const QString reply = qs("I don't have enough to go on.");
-    const Narrative invented{qs("Great sleep"), qs("Your HRV averaged 52 ms, which is a clear gain on last month."), {}, {}};
+    const Narrative invented{
+        qs("Great sleep"), qs("Your HRV averaged 52 ms, which is a clear gain on last month."), {}, {}};
 
-    for (const std::optional<Narrative>& n : {std::optional<Narrative>(invented), std::optional<Narrative>()}) {
+    for (const std::optional<Narrative>& n :
+         {std::optional<Narrative>(invented), std::optional<Narrative>()}) {
         const auto spec = build(qs("Sleep?"), reply, slice, std::nullopt, n);
         ASSERT_TRUE(spec);
         EXPECT_EQ(spec->title, qs("Sleep, HRV"));

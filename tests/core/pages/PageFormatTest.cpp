@@ -62,10 +62,12 @@ TEST(PageFormat, ShortDatesAndRanges) {
         const char* in;
         const char* want;
     } cases[] = {
-        {"2025-03-07", "7 Mar"},   {"2025-12-31", "31 Dec"},     {"2025-3-7", "7 Mar"},
-        {"2026-09-08", "8 Sep"},   {"2025-02-31", "31 Feb"},     {"2025-13-01", "2025-13-01"},
-        {"2025-00-01", "2025-00-01"}, {"yesterday", "yesterday"}, {"2025-03", "2025-03"},
-        {"2025-03-07-1", "2025-03-07-1"}, {"2025-0x3-07", "2025-0x3-07"}, {"", ""},
+        {"2025-03-07", "7 Mar"},        {"2025-12-31", "31 Dec"},
+        {"2025-3-7", "7 Mar"},          {"2026-09-08", "8 Sep"},
+        {"2025-02-31", "31 Feb"},       {"2025-13-01", "2025-13-01"},
+        {"2025-00-01", "2025-00-01"},   {"yesterday", "yesterday"},
+        {"2025-03", "2025-03"},         {"2025-03-07-1", "2025-03-07-1"},
+        {"2025-0x3-07", "2025-0x3-07"}, {"", ""},
         {"x-01-007", "7 Jan"}, // the first piece is not examined; the day loses its zeros
     };
     for (const Case& c : cases)
@@ -78,8 +80,8 @@ TEST(PageFormat, ShortDatesAndRanges) {
 }
 
 TEST(PageFormat, StatTileOfASeries) {
-    const ArtifactSeries sleep =
-        test::series("Sleep", "h", "bar", 1, test::points({{"2025-03-01", 7}, {"2025-03-02", 7.5}, {"2025-03-03", 6.9}}));
+    const ArtifactSeries sleep = test::series(
+        "Sleep", "h", "bar", 1, test::points({{"2025-03-01", 7}, {"2025-03-02", 7.5}, {"2025-03-03", 6.9}}));
     EXPECT_EQ(stat(sleep), (ArtifactStat{qs("Sleep"), qs("7h 8m"), qs("Latest 6h 54m \u00b7 3 days")}));
 
     const ArtifactSeries hrv = test::series("HRV", "ms", "line", 0, test::points({{"a", 40}, {"b", 51}}));

@@ -18,8 +18,8 @@ Narrative words(const char* title, const QString& summary = kSummary, QStringLis
     return {qs(title), summary, std::move(points), std::move(next)};
 }
 
-const QList<ArtifactSeries> kSleep = {
-    test::series("Sleep", "h", "bar", 1, test::points({{"2025-03-01", 7}, {"2025-03-02", 7.5}, {"2025-03-03", 6.9}}))};
+const QList<ArtifactSeries> kSleep = {test::series(
+    "Sleep", "h", "bar", 1, test::points({{"2025-03-01", 7}, {"2025-03-02", 7.5}, {"2025-03-03", 6.9}}))};
 
 std::optional<Narrative> check(const Narrative& n, const char* slice = "2025-03-01 | Sleep 7.0 | Steps 8432",
                                const char* reply = "You slept well.") {
@@ -31,9 +31,10 @@ std::optional<Narrative> check(const Narrative& n, const char* slice = "2025-03-
 TEST(PageNarrative, PromptAndQuestion) {
     EXPECT_EQ(narrativePrompt.size(), 670);
     EXPECT_FALSE(narrativePrompt.contains(u'\n'));
-    EXPECT_TRUE(narrativePrompt.startsWith(qs("You write the words for a one-page health summary. The app draws")));
-    EXPECT_TRUE(narrativePrompt.contains(
-        qs(R"(Return only JSON, no code fence: {"title": "...", "summary": "...", "points": ["..."], "next": ["..."]}. title:)")));
+    EXPECT_TRUE(
+        narrativePrompt.startsWith(qs("You write the words for a one-page health summary. The app draws")));
+    EXPECT_TRUE(narrativePrompt.contains(qs(
+        R"(Return only JSON, no code fence: {"title": "...", "summary": "...", "points": ["..."], "next": ["..."]}. title:)")));
     EXPECT_TRUE(narrativePrompt.endsWith(qs("not medical advice. Do not suggest medication changes.")));
 
     EXPECT_EQ(narrativeQuestion(qs("How?"), qs("Fine.")),
@@ -45,11 +46,13 @@ TEST(PageNarrative, PromptAndQuestion) {
 }
 
 TEST(PageNarrative, ReadsTheReplyLeniently) {
-    const auto wrapped = parseNarrative(qs("Here you go:\n```json\n{\"title\":\" Sleep \",\"summary\":\"S\","
-                                           "\"points\":[\" \",\"Fine\",3,\"Your deep sleep rose on weekends.\"],"
-                                           "\"next\":\"x\"}\n```\nBye"));
+    const auto wrapped =
+        parseNarrative(qs("Here you go:\n```json\n{\"title\":\" Sleep \",\"summary\":\"S\","
+                          "\"points\":[\" \",\"Fine\",3,\"Your deep sleep rose on weekends.\"],"
+                          "\"next\":\"x\"}\n```\nBye"));
     ASSERT_TRUE(wrapped);
-    EXPECT_EQ(*wrapped, (Narrative{qs("Sleep"), qs("S"), {qs("Fine"), qs("Your deep sleep rose on weekends.")}, {}}));
+    EXPECT_EQ(*wrapped,
+              (Narrative{qs("Sleep"), qs("S"), {qs("Fine"), qs("Your deep sleep rose on weekends.")}, {}}));
 
     const auto numberTitle = parseNarrative(qs(R"({"title":5,"summary":"x"})"));
     ASSERT_TRUE(numberTitle);
@@ -105,9 +108,10 @@ TEST(PageNarrative, ChecksRefuseWrongShapesAndPlaceholders) {
 
 TEST(PageNarrative, ChecksKeepShortListsAndRefuseUnknownNumbers) {
     // Points: the first three only, each 8 to 220 characters; the others dropped without refusing.
-    const auto trimmed = check(words("Sleep", kSummary,
-                                     {qs("Fine"), qs("Your deep sleep rose on weekends."), qs("Short"), qs("Fourth point here.")},
-                                     {QString(221, u'n'), qs("Keep the same wake time.")}));
+    const auto trimmed = check(
+        words("Sleep", kSummary,
+              {qs("Fine"), qs("Your deep sleep rose on weekends."), qs("Short"), qs("Fourth point here.")},
+              {QString(221, u'n'), qs("Keep the same wake time.")}));
     ASSERT_TRUE(trimmed);
     EXPECT_EQ(trimmed->points, QStringList{qs("Your deep sleep rose on weekends.")});
     EXPECT_EQ(trimmed->next, QStringList{qs("Keep the same wake time.")});
@@ -128,8 +132,9 @@ TEST(PageNarrative, ChecksKeepShortListsAndRefuseUnknownNumbers) {
         {"You slept 6.5 hours on one night of the fortnight here.", false},
     };
     for (const Case& c : cases) {
-        const auto got = checked(words("Sleep", qs(c.summary)), qs("2025-03-01 | Sleep 7.0 | Steps 8432 | x 7,5"),
-                                 qs("You slept well."), kSleep);
+        const auto got =
+            checked(words("Sleep", qs(c.summary)), qs("2025-03-01 | Sleep 7.0 | Steps 8432 | x 7,5"),
+                    qs("You slept well."), kSleep);
         EXPECT_EQ(got.has_value(), c.accepted) << c.summary;
     }
     // A number only the reply holds is allowed too.
@@ -160,7 +165,8 @@ TEST(PageNarrative, TitlesFromQuestions) {
 TEST(PageNarrative, FallbackWritesTheWordsItself) {
     EXPECT_EQ(sentence(kSleep[0]), qs("Sleep averaged 7h 8m over 3 days, from 6h 54m to 7h 30m."));
 
-    const Narrative doubt = fallback(qs("Sleep?"), qs("I don't have enough data to say."), kSleep, qs("Sleep"));
+    const Narrative doubt =
+        fallback(qs("Sleep?"), qs("I don't have enough data to say."), kSleep, qs("Sleep"));
     EXPECT_EQ(doubt, (Narrative{qs("Sleep"), sentence(kSleep[0]), {}, {}}));
 
     const QString reply = qs("Your sleep was steady. Most nights ran past seven hours! Weekends were longer. "
