@@ -1,4 +1,4 @@
-#include "Artifact.h"
+#include "pages/Artifact.h"
 
 #include "common/Dates.h"
 #include "common/Ids.h"

@@ -1,4 +1,4 @@
-#include "ArtifactDraft.h"
+#include "pages/ArtifactDraft.h"
 
 #include "common/Json.h"
 #include "common/Regex.h"

@@ -1,4 +1,4 @@
-#include "ArtifactPage.h"
+#include "pages/ArtifactPage.h"
 
 #include "common/Json.h"
 #include "pages/HtmlText.h"

@@ -1,4 +1,4 @@
-#include "ArtifactStore.h"
+#include "pages/ArtifactStore.h"
 
 #include "common/Json.h"
 

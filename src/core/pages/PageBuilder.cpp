@@ -1,4 +1,4 @@
-#include "PageBuilder.h"
+#include "pages/PageBuilder.h"
 
 #include "common/Numbers.h"
 #include "common/Regex.h"

@@ -1,4 +1,4 @@
-#include "PageFormat.h"
+#include "pages/PageFormat.h"
 
 #include "common/Numbers.h"
 

@@ -1,4 +1,4 @@
-#include "PageNarrative.h"
+#include "pages/PageNarrative.h"
 
 #include "common/Json.h"
 #include "common/Numbers.h"

@@ -1,4 +1,4 @@
-#include "SeriesFigure.h"
+#include "pages/SeriesFigure.h"
 
 #include "common/Numbers.h"
 #include "pages/HtmlText.h"

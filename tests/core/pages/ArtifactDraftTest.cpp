@@ -1,6 +1,6 @@
 #include "pages/ArtifactDraft.h"
 
-#include "PagesTestSupport.h"
+#include "core/pages/PagesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "pages/ArtifactPage.h"
 #include "pages/HtmlText.h"
 
-#include "PagesTestSupport.h"
+#include "core/pages/PagesTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "pages/ArtifactStore.h"
 
-#include "PagesTestSupport.h"
+#include "core/pages/PagesTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "pages/PageBuilder.h"
 
-#include "PagesTestSupport.h"
+#include "core/pages/PagesTestSupport.h"
 #include "pages/PageFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "pages/PageNarrative.h"
 
-#include "PagesTestSupport.h"
 #include "common/Text.h"
+#include "core/pages/PagesTestSupport.h"
 
 #include <gtest/gtest.h>
 

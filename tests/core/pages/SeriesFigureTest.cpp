@@ -1,6 +1,6 @@
 #include "pages/SeriesFigure.h"
 
-#include "PagesTestSupport.h"
+#include "core/pages/PagesTestSupport.h"
 
 #include <gtest/gtest.h>
 
