@@ -1,7 +1,7 @@
 #pragma once
 // Generated phone data shared by the benchmarks.
 
-#include "link/Corpus.h"
+#include "phone/Corpus.h"
 
 #include <QDate>
 

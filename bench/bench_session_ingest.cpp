@@ -4,8 +4,8 @@
 #include "BenchData.h"
 #include "common/Json.h"
 #include "common/StoreFile.h"
-#include "link/Archive.h"
-#include "link/CorpusStore.h"
+#include "stores/Archive.h"
+#include "stores/CorpusStore.h"
 #include "link/LineBuffer.h"
 #include "link/SessionCodec.h"
 

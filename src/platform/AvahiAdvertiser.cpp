@@ -1,4 +1,4 @@
-#include "AvahiAdvertiser.h"
+#include "platform/AvahiAdvertiser.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>

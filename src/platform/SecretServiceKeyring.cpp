@@ -1,4 +1,4 @@
-#include "SecretServiceKeyring.h"
+#include "platform/SecretServiceKeyring.h"
 
 #include <QCoro/QCoroSignal>
 

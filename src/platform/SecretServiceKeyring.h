@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/Keyring.h"
+#include "stores/Keyring.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "link/KeychainStore.h"
+#include "stores/KeychainStore.h"
 #include "platform/SecretServiceKeyring.h"
 
 #include "common/Ids.h"

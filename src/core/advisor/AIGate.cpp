@@ -1,4 +1,4 @@
-#include "AIGate.h"
+#include "advisor/AIGate.h"
 
 #include "common/Json.h"
 #include "common/Text.h"
@@ -86,13 +86,10 @@ QString slotLabel(const QString& slot) {
     return slot;
 }
 
-// An array whose every element is an object, or nothing.
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) { return json::objectArray(v); }
-
 std::optional<QJsonArray> parseArrayOfObjects(const QString& text) {
     auto parsed = json::parse(text.toUtf8());
     if (!parsed) return std::nullopt;
-    return arrayOfObjects(*parsed);
+    return json::objectArray(*parsed);
 }
 
 std::optional<QString> textOf(const QJsonObject& o, const QString& key) {
@@ -357,7 +354,7 @@ std::optional<QString> AIGate::recentChange(const QJsonObject& medication, const
     const bool startedUnknown = isTrue(medication, "startedUnknown");
     QJsonArray changes;
     if (medication.contains(QLatin1String("changes"))) {
-        if (auto list = arrayOfObjects(medication.value(QLatin1String("changes")))) changes = *list;
+        if (auto list = json::objectArray(medication.value(QLatin1String("changes")))) changes = *list;
     } else if (auto startedAt = textOf(medication, QStringLiteral("startedAt"))) {
         changes.append(
             QJsonObject{{QStringLiteral("date"), *startedAt}, {QStringLiteral("kind"), "started"}});
@@ -394,7 +391,7 @@ std::optional<QString> AIGate::allergyBlock(const std::optional<QString>& text) 
     if (!parsed || !parsed->isObject()) return std::nullopt;
     const QJsonObject o = parsed->toObject();
     if (o.isEmpty()) return std::nullopt;
-    auto entries = arrayOfObjects(o.value(QLatin1String("entries")));
+    auto entries = json::objectArray(o.value(QLatin1String("entries")));
     if (!entries) return std::nullopt;
 
     QStringList lines;

@@ -6,7 +6,7 @@
 #include "advisor/ModelEndpoints.h"
 #include "advisor/OllamaClient.h"
 #include "advisor/OnDeviceModel.h"
-#include "link/ChatStore.h"
+#include "phone/ChatSession.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,6 +22,8 @@ struct AdvisorRequest {
     std::optional<QString> jsonSchema;
     // The JSON schema of the narrow report form.
     std::optional<QString> format;
+    // The strict report schema, for the clients that send it with a structured request.
+    QJsonObject strictSchema;
     // Sampling temperature; only Ollama's structured request sends it.
     std::optional<double> temperature;
 

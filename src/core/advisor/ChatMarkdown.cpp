@@ -1,6 +1,5 @@
-#include "ChatMarkdown.h"
+#include "advisor/ChatMarkdown.h"
 
-#include "Characters.h"
 #include "common/Text.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -20,7 +19,7 @@ namespace {
 bool isOrderedItem(const QString& trimmed) {
     const qsizetype firstDot = trimmed.indexOf(u'.');
     if (firstDot <= 0) return false;
-    const QStringList chars = Characters::split(trimmed);
+    const QStringList chars = graphemes(trimmed);
     qsizetype dot = -1;
     for (qsizetype i = 0; i < chars.size(); ++i)
         if (chars[i] == QLatin1String(".")) {
@@ -29,7 +28,7 @@ bool isOrderedItem(const QString& trimmed) {
         }
     if (dot <= 0 || dot + 1 >= chars.size() || chars[dot + 1] != QLatin1String(" ")) return false;
     for (qsizetype i = 0; i < dot; ++i)
-        if (!Characters::isNumeric(chars[i])) return false;
+        if (!isNumericCharacter(chars[i])) return false;
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "advisor/HttpPost.h"
 #include "advisor/ReplyJson.h"
-#include "report/ReportContract.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -61,7 +60,7 @@ QCoro::Task<AdvisorResult<QString>> complete(AdvisorRequest request, QString mod
     if (request.jsonSchema)
         outputConfig.insert(QStringLiteral("format"),
                             QJsonObject{{QStringLiteral("type"), QStringLiteral("json_schema")},
-                                        {QStringLiteral("schema"), ReportContract::jsonSchema(true)}});
+                                        {QStringLiteral("schema"), request.strictSchema}});
     const QJsonObject body{
         {QStringLiteral("model"), model},
         {QStringLiteral("max_tokens"), 8192},

@@ -4,7 +4,7 @@
 #include "advisor/AdvisorModelKind.h"
 #include "advisor/FieldGroups.h"
 #include "advisor/QuestionRouter.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
 #include <QString>

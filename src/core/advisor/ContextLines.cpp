@@ -1,5 +1,6 @@
-#include "ContextLines.h"
+#include "advisor/ContextLines.h"
 
+#include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 
@@ -141,14 +142,12 @@ std::optional<QString> weeklyLine(const std::vector<AdvisorDay>& days, const Gro
 }
 
 QString spelled(const QString& day) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QStringList pieces = graphemePrefix(day, 10).split(QLatin1Char('-'), Qt::SkipEmptyParts);
     std::vector<qint64> numbers;
     for (const QString& piece : pieces)
         if (auto n = parseInt64(piece)) numbers.push_back(*n);
     if (numbers.size() != 3 || numbers[1] < 1 || numbers[1] > 12) return day;
-    return QString::number(numbers[2]) + QLatin1Char(' ') + QLatin1String(months[numbers[1] - 1]) +
+    return QString::number(numbers[2]) + QLatin1Char(' ') + monthAbbreviation(numbers[1]) +
            QLatin1Char(' ') + QString::number(numbers[0]);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldGroups.h"
-#include "link/Corpus.h"
+#include "advisor/FieldGroups.h"
+#include "phone/Corpus.h"
 
 #include <QString>
 #include <QStringList>

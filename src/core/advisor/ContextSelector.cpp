@@ -4,8 +4,8 @@
 #include "advisor/CompanionLibrary.h"
 #include "advisor/ContextLines.h"
 #include "advisor/ContextSections.h"
-#include "advisor/Keywords.h"
-#include "health/TextOrder.h"
+#include "common/Keywords.h"
+#include "common/Text.h"
 #include "home/FindingsPrompt.h"
 
 #include <algorithm>
@@ -78,7 +78,7 @@ SelectedContext plainContext(const QString& question, const QString& profile,
     if (!groups.empty()) filter = std::set<FieldGroup>(groups.begin(), groups.end());
 
     QStringList lines;
-    if (!profile.isEmpty()) lines << sections::profileLine(profile) << QString();
+    if (!profile.isEmpty()) lines << ContextSections::profileLine(profile) << QString();
     if (auto coverage = coverageLine(sorted, selection)) lines << *coverage << QString();
     if (selection.empty()) {
         lines << QStringLiteral("No health data synced yet.");
@@ -94,15 +94,15 @@ SelectedContext plainContext(const QString& question, const QString& profile,
         const bool anyData = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
             return !l.isEmpty() && !l.startsWith(QLatin1String("PROFILE:"));
         });
-        if (!anyData) lines << sections::noMatchingDays;
+        if (!anyData) lines << ContextSections::noMatchingDays;
     }
 
     if (!library.empty()) {
         const QString findings = Findings::block(library, question, pack == ContextPack::Compact, now);
         const QString data =
             CompanionLibrary::questionData(question, groups, count, library, true, dated, clock);
-        sections::append(
-            lines, sections::extra({findings, data}, CompanionLibrary::standing(question, library, pack)));
+        ContextSections::append(
+            lines, ContextSections::extra({findings, data}, CompanionLibrary::standing(question, library, pack)));
     }
     result.text = lines.join(u'\n');
     return result;

@@ -3,8 +3,8 @@
 #include "advisor/AdvisorModelKind.h"
 #include "advisor/FieldGroups.h"
 #include "advisor/QuestionRouter.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "FieldGroups.h"
+#include "advisor/FieldGroups.h"
 
-#include "Keywords.h"
+#include "common/Keywords.h"
 
 #include <iterator>
 

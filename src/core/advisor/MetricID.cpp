@@ -1,4 +1,4 @@
-#include "MetricID.h"
+#include "advisor/MetricID.h"
 
 #include <iterator>
 

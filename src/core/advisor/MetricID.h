@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/Corpus.h"
+#include "phone/Corpus.h"
 
 #include <QString>
 #include <QStringView>

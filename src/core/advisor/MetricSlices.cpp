@@ -1,9 +1,9 @@
-#include "MetricSlices.h"
+#include "advisor/MetricSlices.h"
 
+#include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/Fitness.h"
-#include "health/TextOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,17 +95,6 @@ QString weekLine(const std::vector<MetricID>& metrics, const std::vector<Advisor
 }
 
 } // namespace
-
-QString shortDay(const QString& day) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QStringList parts = day.split(QLatin1Char('-'), Qt::SkipEmptyParts);
-    if (parts.size() != 3) return day;
-    const std::optional<qint64> month = parseInt64(parts[1]);
-    const std::optional<qint64> dayOfMonth = parseInt64(parts[2]);
-    if (!month || !dayOfMonth || *month < 1 || *month > 12) return day;
-    return QString::number(*dayOfMonth) + QLatin1Char(' ') + QLatin1String(months[*month - 1]);
-}
 
 QString number(MetricID metric, double value) {
     if (metric != MetricID::vo2max && value == std::round(value)) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MetricID.h"
+#include "advisor/MetricID.h"
 #include "health/PersonProfile.h"
-#include "link/Corpus.h"
+#include "phone/Corpus.h"
 
 #include <QDateTime>
 #include <QString>
@@ -56,7 +56,5 @@ std::optional<double> change(const std::vector<Reading>& points, double daysBack
 std::optional<QString> part(MetricID metric, const AdvisorDay& day);
 // VO2max always with one decimal; other measures whole without decimals.
 QString number(MetricID metric, double value);
-// "2026-03-05" -> "5 Mar"; anything else unchanged.
-QString shortDay(const QString& day);
 
 } // namespace vitrel::MetricSlice

@@ -1,6 +1,6 @@
-#include "MetricTable.h"
+#include "advisor/MetricTable.h"
 
-#include "Keywords.h"
+#include "common/Keywords.h"
 
 namespace vitrel::MetricTable {
 

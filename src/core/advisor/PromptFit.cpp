@@ -14,8 +14,6 @@ namespace {
 const QString kHealthHeading = QStringLiteral("Health data:\n");
 const QString kQuestionSep = QStringLiteral("\n\nQuestion: ");
 const QString kHistorySep = QStringLiteral("\n\nEarlier in this chat:\n");
-const QString kQuestionData = QStringLiteral("QUESTION DATA");
-const QString kStanding = QStringLiteral("STANDING");
 const QString kMarker = QString::fromUtf16(PromptFit::kTrimMarker);
 constexpr qint64 kMarkerLength = 27;
 
@@ -48,27 +46,6 @@ bool isDayLine(const QString& line) {
 }
 
 } // namespace
-
-namespace ContextSections {
-
-std::optional<Parts> split(const QString& text) {
-    const QStringList lines = PromptFit::detail::lines(text);
-    if (!lines.contains(kQuestionData) && !lines.contains(kStanding)) return std::nullopt;
-    QStringList lead, question, standing;
-    QStringList* current = &lead;
-    for (const QString& line : lines) {
-        if (line == kQuestionData)
-            current = &question;
-        else if (line == kStanding)
-            current = &standing;
-        else
-            current->append(line);
-    }
-    const QString nl = QStringLiteral("\n");
-    return Parts{lead.join(nl).trimmed(), question.join(nl).trimmed(), standing.join(nl).trimmed()};
-}
-
-} // namespace ContextSections
 
 namespace PromptFit {
 
@@ -165,9 +142,11 @@ QString newestDays(const QString& text, qint64 limit) {
 }
 
 QString fitSections(const ContextSections::Parts& parts, qint64 room) {
-    const QString q = parts.questionData.isEmpty() ? QString() : kQuestionData + u'\n' + parts.questionData;
+    const QString q = parts.questionData.isEmpty()
+                          ? QString()
+                          : ContextSections::questionDataHeading + u'\n' + parts.questionData;
     if (len(q) >= room) return dropTail(q, room);
-    QString s = parts.standing.isEmpty() ? QString() : kStanding + u'\n' + parts.standing;
+    QString s = parts.standing.isEmpty() ? QString() : ContextSections::standingHeading + u'\n' + parts.standing;
     QString lead = parts.lead;
     if (len(joinParts({lead, q, s})) > room) s.clear();
     if (len(joinParts({lead, q})) > room) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "advisor/ContextSections.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -7,23 +9,6 @@
 #include <vector>
 
 namespace vitrel {
-
-// A sectioned health text: the lines before the first heading, those under
-// "QUESTION DATA" and those under "STANDING", each trimmed.
-namespace ContextSections {
-
-struct Parts {
-    QString lead;
-    QString questionData;
-    QString standing;
-
-    bool operator==(const Parts&) const = default;
-};
-
-// Absent when no line is exactly "QUESTION DATA" or "STANDING".
-std::optional<Parts> split(const QString& text);
-
-} // namespace ContextSections
 
 // Keeps every chat request inside the context window of the model that answers
 // it. Every length, limit and cut counts user-perceived characters.

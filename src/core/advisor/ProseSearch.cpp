@@ -1,11 +1,10 @@
-#include "ProseSearch.h"
+#include "advisor/ProseSearch.h"
 
-#include "Keywords.h"
+#include "common/Keywords.h"
 
 #include "common/Json.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-#include "health/TextOrder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

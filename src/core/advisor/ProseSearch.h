@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AIGate.h"
-#include "link/PhoneLibrary.h"
+#include "advisor/AIGate.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QString>
 #include <QStringList>

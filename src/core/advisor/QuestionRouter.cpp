@@ -1,7 +1,7 @@
-#include "QuestionRouter.h"
+#include "advisor/QuestionRouter.h"
 
-#include "Keywords.h"
-#include "MetricTable.h"
+#include "common/Keywords.h"
+#include "advisor/MetricTable.h"
 #include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Regex.h"

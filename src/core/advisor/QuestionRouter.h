@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MetricID.h"
+#include "advisor/MetricID.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "SliceChip.h"
+#include "advisor/SliceChip.h"
 
-#include "Characters.h"
 
+#include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 
@@ -19,27 +19,15 @@ const QString kMiddleDot = QStringLiteral("\u00B7");
 std::optional<QString> leadingDate(const QString& line) {
     if (line.size() < 10) return std::nullopt;
     const QString day = graphemePrefix(line, 10);
-    const QStringList chars = Characters::split(day);
+    const QStringList chars = graphemes(day);
     if (chars.size() < 10) return std::nullopt;
     for (int i = 0; i < 10; ++i) {
         const bool dash = i == 4 || i == 7;
-        if (dash ? chars[i] != QLatin1String("-") : !Characters::isNumeric(chars[i])) return std::nullopt;
+        if (dash ? chars[i] != QLatin1String("-") : !isNumericCharacter(chars[i])) return std::nullopt;
     }
     const QString rest = line.mid(day.size());
     if (rest.isEmpty() || rest.startsWith(QLatin1String(" |"))) return day;
     return std::nullopt;
-}
-
-// "2026-03-05" -> "5 Mar"; anything that is not such a day stays as written.
-QString shortDay(const QString& day) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QStringList pieces = day.split(u'-', Qt::SkipEmptyParts);
-    if (pieces.size() != 3) return day;
-    const std::optional<qint64> month = parseInt64(pieces[1]);
-    const std::optional<qint64> dayNumber = parseInt64(pieces[2]);
-    if (!month || !dayNumber || *month < 1 || *month > 12) return day;
-    return QString::number(*dayNumber) + u' ' + QLatin1String(months[*month - 1]);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "Dates.h"
+#include "common/Dates.h"
+
+#include "common/Numbers.h"
 
 #include <QTimeZone>
 
@@ -101,6 +103,22 @@ QString dayKey(const QDate& d) {
         return QString(reinterpret_cast<const QChar*>(text), 10);
     }
     return QString::asprintf("%04d-%02d-%02d", y, m, day);
+}
+
+QString monthAbbreviation(qint64 month) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (month < 1 || month > 12) return {};
+    return QLatin1String(months[month - 1]);
+}
+
+QString shortDay(const QString& day) {
+    const QStringList parts = day.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    if (parts.size() != 3) return day;
+    const std::optional<qint64> month = parseInt64(parts[1]);
+    const std::optional<qint64> dayOfMonth = parseInt64(parts[2]);
+    if (!month || !dayOfMonth || *month < 1 || *month > 12) return day;
+    return QString::number(*dayOfMonth) + QLatin1Char(' ') + monthAbbreviation(*month);
 }
 
 QString dayKey(const QDateTime& t) {

@@ -21,6 +21,12 @@ QString utcStamp(const QDateTime& t);
 // True for a "yyyy-MM-dd" text naming a real day.
 bool isDayKey(QStringView text);
 
+// "Jan" ... "Dec" for months 1 to 12; empty for any other number.
+QString monthAbbreviation(qint64 month);
+
+// "2026-03-05" -> "5 Mar"; anything that is not such a day stays as written.
+QString shortDay(const QString& day);
+
 // "yyyy-MM-dd" of the date in the current local time zone.
 QString dayKey(const QDateTime& t);
 QString dayKey(const QDate& d);

@@ -1,4 +1,4 @@
-#include "Ids.h"
+#include "common/Ids.h"
 
 namespace vitrel {
 

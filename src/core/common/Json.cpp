@@ -1,4 +1,6 @@
-#include "Json.h"
+#include "common/Json.h"
+
+#include "common/Numbers.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -73,6 +75,15 @@ std::optional<QJsonArray> objectArray(const QJsonValue& v) {
     for (auto it = a.constBegin(), end = a.constEnd(); it != end; ++it)
         if (!it->isObject()) return std::nullopt;
     return a;
+}
+
+std::optional<double> numberOrText(const QJsonValue& v) {
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    if (v.isString()) return parseDouble(v.toString());
+    return std::nullopt;
 }
 
 std::optional<double> looseNumber(const QJsonValue& v) {

@@ -29,6 +29,9 @@ QByteArray escapeSlashes(const QByteArray& compact);
 // An array all of whose elements are objects; absent for anything else.
 std::optional<QJsonArray> objectArray(const QJsonValue& v);
 
+// A finite JSON number (never a Bool), or a text that is wholly a finite number.
+std::optional<double> numberOrText(const QJsonValue& v);
+
 // Loose reading of phone data: a number, or true/false as 1/0; never a string.
 std::optional<double> looseNumber(const QJsonValue& v);
 

@@ -1,4 +1,4 @@
-#include "Regex.h"
+#include "common/Regex.h"
 
 namespace vitrel {
 

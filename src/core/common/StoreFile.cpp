@@ -1,4 +1,4 @@
-#include "StoreFile.h"
+#include "common/StoreFile.h"
 
 #include <QDateTime>
 #include <QDir>

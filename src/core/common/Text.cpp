@@ -1,42 +1,87 @@
-#include "Text.h"
+#include "common/Text.h"
 
 #include <QList>
 #include <QStringDecoder>
 
 #include <QTextBoundaryFinder>
+
 #include <algorithm>
+#include <cstring>
 
 namespace vitrel {
 
 namespace {
 
+// Four code units at a time: every comparison of day keys goes through here.
+bool isAscii(const QString& s) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0xFF80FF80FF80FF80ull) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+// Every code unit its own cluster: ASCII with no "\r\n" pair.
 bool isPlainAscii(const QString& s) {
-    for (QChar c : s)
-        if (c.unicode() >= 0x80) return false;
-    return !s.contains(QStringLiteral("\r\n"));
+    return isAscii(s) && !s.contains(QStringLiteral("\r\n"));
+}
+
+// Calls `cluster(from, to)` for each cluster in order until it returns false.
+template <typename Visit> void eachCluster(const QString& s, Visit cluster) {
+    if (isPlainAscii(s)) {
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (!cluster(i, i + 1)) return;
+        return;
+    }
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    qsizetype from = 0;
+    while (f.toNextBoundary() != -1) {
+        if (!cluster(from, f.position())) return;
+        from = f.position();
+    }
 }
 
 // Offset just past the first n clusters, or the length when the text is shorter.
 qsizetype clusterOffset(const QString& s, qsizetype n) {
     if (n <= 0) return 0;
     if (isPlainAscii(s)) return std::min(n, s.size());
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
-    qsizetype seen = 0;
-    while (f.toNextBoundary() != -1) {
-        if (++seen == n) return f.position();
-    }
-    return s.size();
+    qsizetype seen = 0, end = s.size();
+    eachCluster(s, [&](qsizetype, qsizetype to) {
+        if (++seen < n) return true;
+        end = to;
+        return false;
+    });
+    return end;
 }
 
 } // namespace
 
 qsizetype graphemeCount(const QString& s) {
     if (isPlainAscii(s)) return s.size();
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype n = 0;
-    while (f.toNextBoundary() != -1)
-        ++n;
+    eachCluster(s, [&](qsizetype, qsizetype) { return ++n, true; });
     return n;
+}
+
+QStringList graphemes(const QString& s) {
+    QStringList out;
+    if (isPlainAscii(s)) out.reserve(s.size());
+    eachCluster(s, [&](qsizetype from, qsizetype to) {
+        out << s.mid(from, to - from);
+        return true;
+    });
+    return out;
+}
+
+bool isNumericCharacter(const QString& character) {
+    const QList<uint> scalars = nfc(character).toUcs4();
+    return !scalars.isEmpty() && QChar::isNumber(char32_t(scalars.front()));
 }
 
 QString graphemePrefix(const QString& s, qsizetype n) {
@@ -71,6 +116,21 @@ bool scalarLess(const QString& a, const QString& b) {
     const QList<uint> x = nfc(a).toUcs4();
     const QList<uint> y = nfc(b).toUcs4();
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+}
+
+QString textKey(const QString& s) {
+    return isAscii(s) ? s : nfc(s);
+}
+
+bool textEqual(const QString& a, const QString& b) {
+    if (a == b) return true;
+    if (isAscii(a) && isAscii(b)) return false;
+    return nfc(a) == nfc(b);
+}
+
+bool textLess(const QString& a, const QString& b) {
+    if (isAscii(a) && isAscii(b)) return a < b;
+    return scalarLess(a, b);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #include "health/HealthRows.h"
 #include "health/MetricPoint.h"
 #include "health/PersonProfile.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonValue>
 #include <QString>

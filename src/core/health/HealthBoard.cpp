@@ -4,7 +4,7 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/J.h"
-#include "health/PhoneJson.h"
+#include "phone/PhoneJson.h"
 
 #include <QJsonObject>
 #include <QTime>

@@ -6,12 +6,12 @@
 #include "health/MetricPoint.h"
 #include "health/NutritionBoard.h"
 #include "health/PersonProfile.h"
-#include "health/PhoneJson.h"
+#include "phone/PhoneJson.h"
 #include "health/SleepNights.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/TrainingSessions.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
 #include <QJsonValue>

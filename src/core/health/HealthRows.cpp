@@ -1,7 +1,7 @@
 #include "health/HealthRows.h"
 
 #include "common/Json.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <QJsonArray>
 

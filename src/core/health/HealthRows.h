@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 class QJsonValue;
 

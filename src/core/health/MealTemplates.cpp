@@ -6,7 +6,6 @@
 #include "health/HealthBoard.h"
 #include "health/J.h"
 #include "health/NutritionDay.h"
-#include "health/TextOrder.h"
 
 #include <QStringList>
 

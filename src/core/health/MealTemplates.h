@@ -1,7 +1,7 @@
 #pragma once
 
 #include "health/LocalZone.h"
-#include "health/PhoneJson.h"
+#include "phone/PhoneJson.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <QString>
 

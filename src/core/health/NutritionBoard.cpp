@@ -2,7 +2,7 @@
 
 #include "common/Numbers.h"
 #include "health/J.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <QDateTime>
 

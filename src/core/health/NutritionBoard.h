@@ -5,8 +5,8 @@
 #include "health/MealTemplates.h"
 #include "health/MetricPoint.h"
 #include "health/NutritionDay.h"
-#include "health/PhoneJson.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneJson.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "health/SleepInsights.h"
 
 #include "health/NightOrder.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <cmath>

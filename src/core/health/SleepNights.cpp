@@ -4,7 +4,7 @@
 #include "common/Numbers.h"
 #include "health/HealthBoard.h"
 #include "health/J.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 #include "health/TrainingSessions.h"
 
 #include <QJsonArray>

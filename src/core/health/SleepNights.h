@@ -1,9 +1,9 @@
 #pragma once
 
 #include "health/LocalZone.h"
-#include "health/PhoneJson.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneJson.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
 #include <QJsonValue>

@@ -6,7 +6,6 @@
 #include "common/Text.h"
 #include "health/HealthBoard.h"
 #include "health/J.h"
-#include "health/TextOrder.h"
 
 #include <QJsonArray>
 #include <QTextBoundaryFinder>

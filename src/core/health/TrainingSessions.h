@@ -2,9 +2,9 @@
 
 #include "health/HealthRows.h"
 #include "health/LocalZone.h"
-#include "health/PhoneJson.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneJson.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -3,7 +3,7 @@
 #include "common/Dates.h"
 #include "common/Numbers.h"
 #include "health/NightOrder.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "home/Brief.h"
 
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <algorithm>
 

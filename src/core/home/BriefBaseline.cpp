@@ -1,7 +1,7 @@
 #include "home/BriefBaseline.h"
 
 #include "common/Json.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <QDir>
 

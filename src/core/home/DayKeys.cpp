@@ -4,11 +4,9 @@
 
 namespace vitrel::DayKeys {
 
-bool isDay(const QString& text) { return isDayKey(text); }
-
 QString latest(const HomeDayMap& days) {
     for (auto it = days.rbegin(); it != days.rend(); ++it)
-        if (isDay(it->first)) return it->first;
+        if (isDayKey(it->first)) return it->first;
     return days.empty() ? QString() : days.rbegin()->first;
 }
 

@@ -9,9 +9,6 @@
 // sorts after every real day and must not pass for the latest one.
 namespace vitrel::DayKeys {
 
-// Exactly "yyyy-MM-dd" with ASCII digits, naming a day the calendar has.
-bool isDay(const QString& text);
-
 // The greatest key that is a day; the greatest key of all when none is one.
 // Empty for no days.
 QString latest(const HomeDayMap& days);

@@ -1,5 +1,6 @@
 #include "home/Findings.h"
 
+#include "common/Json.h"
 #include "common/Text.h"
 #include "home/FindingsRead.h"
 
@@ -42,7 +43,7 @@ std::optional<Part> weakestPart(const QJsonValue& components) {
     const QJsonObject parts = components.toObject();
     std::optional<Part> weakest;
     for (const auto& [key, name] : kRecoveryPart) {
-        const auto v = number(parts.value(QLatin1String(key)));
+        const auto v = json::numberOrText(parts.value(QLatin1String(key)));
         if (v && (!weakest || *v < weakest->value)) weakest = Part{QString::fromLatin1(name), *v};
     }
     return weakest;
@@ -63,7 +64,7 @@ std::optional<Finding> recovery(const std::optional<QString>& json, const QStrin
     const QJsonValue entryValue = entries.value(latest);
     if (!entryValue.isObject()) return std::nullopt;
     const QJsonObject entry = entryValue.toObject();
-    const auto score = number(entry.value(QStringLiteral("score")));
+    const auto score = json::numberOrText(entry.value(QStringLiteral("score")));
     if (!score) return std::nullopt;
     const QString label = text(entry, QStringLiteral("label")).value_or(QString());
 
@@ -72,7 +73,7 @@ std::optional<Finding> recovery(const std::optional<QString>& json, const QStrin
     for (size_t i = before > 30 ? before - 30 : 0; i < before; ++i) {
         const QJsonValue e = entries.value(keys[i]);
         if (!e.isObject()) continue;
-        if (auto s = number(e.toObject().value(QStringLiteral("score")))) earlier.push_back(*s);
+        if (auto s = json::numberOrText(e.toObject().value(QStringLiteral("score")))) earlier.push_back(*s);
     }
     const std::optional<double> usual =
         earlier.size() >= 7 ? std::optional<double>(mean(earlier)) : std::nullopt;
@@ -122,12 +123,12 @@ struct HrvNight {
 std::vector<HrvNight> hrvNights(const QJsonValue& top, const QString& today) {
     std::vector<HrvNight> out;
     if (!top.isObject()) return out;
-    const auto nights = arrayOfObjects(top.toObject().value(kNights));
+    const auto nights = json::objectArray(top.toObject().value(kNights));
     if (!nights) return out;
     for (const QJsonValue& v : *nights) {
         const QJsonObject o = v.toObject();
         const auto date = text(o, QStringLiteral("date"));
-        const auto ms = number(o.value(QStringLiteral("hrvMs")));
+        const auto ms = json::numberOrText(o.value(QStringLiteral("hrvMs")));
         if (!date || !ms || !atOrBefore(*date, today)) continue;
         out.push_back({*date, *ms});
     }
@@ -217,7 +218,7 @@ std::optional<Finding> lastNight(const std::optional<QString>& json, const QStri
     std::vector<std::pair<QString, double>> slept;
     for (auto it = nights.begin(); it != nights.end(); ++it) {
         if (!atOrBefore(it.key(), today) || !it.value().isObject()) continue;
-        const auto asleep = number(it.value().toObject().value(QStringLiteral("asleepMinutes")));
+        const auto asleep = json::numberOrText(it.value().toObject().value(QStringLiteral("asleepMinutes")));
         if (asleep && *asleep > 0) slept.emplace_back(it.key(), *asleep / 60);
     }
     std::stable_sort(slept.begin(), slept.end(),

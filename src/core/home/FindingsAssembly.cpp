@@ -1,9 +1,9 @@
 #include "home/Findings.h"
 
+#include "common/Json.h"
 #include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "health/TextOrder.h"
 #include "home/FindingsRead.h"
 
 #include <QDate>
@@ -41,16 +41,16 @@ struct Signal {
 
 std::vector<Signal> signalsOf(const QJsonObject& result) {
     std::vector<Signal> out;
-    const auto list = arrayOfObjects(result.value(QStringLiteral("signals")));
+    const auto list = json::objectArray(result.value(QStringLiteral("signals")));
     if (!list) return out;
     for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         const QJsonValue available = o.value(QStringLiteral("available"));
         if (available.isBool() && !available.toBool()) continue;
         const auto id = text(o, QStringLiteral("id"));
-        const auto z = number(o.value(QStringLiteral("z")));
+        const auto z = json::numberOrText(o.value(QStringLiteral("z")));
         if (!id || !z) continue;
-        out.push_back({signalName(*id), *z, number(o.value(QStringLiteral("deviation"))).value_or(*z)});
+        out.push_back({signalName(*id), *z, json::numberOrText(o.value(QStringLiteral("deviation"))).value_or(*z)});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Signal& a, const Signal& b) { return std::fabs(a.z) > std::fabs(b.z); });
@@ -89,7 +89,7 @@ std::optional<Finding> sentinel(const std::optional<QString>& json, const QStrin
     }
 
     Writer w;
-    const double persistence = std::trunc(number(result.value(QStringLiteral("persistence"))).value_or(0));
+    const double persistence = std::trunc(json::numberOrText(result.value(QStringLiteral("persistence"))).value_or(0));
     const QString persist = persistence >= 2
                                 ? QStringLiteral(", ") + w.truncated(persistence) + QStringLiteral(" days")
                                 : QString();
@@ -121,7 +121,7 @@ std::optional<Finding> anomaly(const QJsonObject& item, const QString& date, con
     const QString label = text(item, QStringLiteral("label")).value_or(metric);
     const QString unit = text(item, QStringLiteral("unit")).value_or(QString());
     const QString direction = text(item, QStringLiteral("direction")).value_or(QString());
-    const auto baseline = number(item.value(QStringLiteral("baselineMean")));
+    const auto baseline = json::numberOrText(item.value(QStringLiteral("baselineMean")));
 
     Writer w;
     const QString unitSuffix = unit.isEmpty()               ? QString()
@@ -164,7 +164,7 @@ std::vector<Finding> anomalies(const std::optional<QString>& json, const QString
     std::vector<Finding> out;
     const auto top = parseJson(json);
     if (!top) return out;
-    const auto items = arrayOfObjects(*top);
+    const auto items = json::objectArray(*top);
     if (!items) return out;
     std::set<QString> reported;
     for (const QJsonValue& v : *items) {
@@ -175,7 +175,7 @@ std::vector<Finding> anomalies(const std::optional<QString>& json, const QString
         const auto listed =
             std::find_if(days.begin(), days.end(), [&](const QString& d) { return textEqual(d, *date); });
         if (listed == days.end()) continue;
-        const auto observed = number(item.value(QStringLiteral("observedValue")));
+        const auto observed = json::numberOrText(item.value(QStringLiteral("observedValue")));
         if (!observed) continue;
         reported.insert(textKey(*metric));
         if (auto f = anomaly(item, *date, *metric, *observed, listed == days.begin()))
@@ -187,7 +187,7 @@ std::vector<Finding> anomalies(const std::optional<QString>& json, const QString
 std::optional<Finding> patterns(const std::optional<QString>& json, bool all) {
     const auto top = parseJson(json);
     if (!top || !top->isObject()) return std::nullopt;
-    const auto list = arrayOfObjects(top->toObject().value(QStringLiteral("patterns")));
+    const auto list = json::objectArray(top->toObject().value(QStringLiteral("patterns")));
     if (!list) return std::nullopt;
     QStringList labels;
     for (const QJsonValue& v : *list)
@@ -228,8 +228,8 @@ std::map<QString, Progress> weekProgress(const QJsonObject& compliance, const QS
         const QJsonObject entry = it.value().toObject();
         const auto week = text(entry, QStringLiteral("week"));
         const auto id = text(entry, QStringLiteral("commitmentId"));
-        const auto logged = number(entry.value(QStringLiteral("logged")));
-        const auto target = number(entry.value(QStringLiteral("target")));
+        const auto logged = json::numberOrText(entry.value(QStringLiteral("logged")));
+        const auto target = json::numberOrText(entry.value(QStringLiteral("target")));
         if (!week || !textEqual(*week, weekKey) || !id || !logged || !target || *target <= 0) continue;
         Progress& p = out[textKey(*id)];
         p.logged += *logged;
@@ -251,7 +251,7 @@ std::vector<Finding> commitments(const std::optional<QString>& list, const std::
     const auto listTop = parseJson(list);
     const auto complianceTop = parseJson(compliance);
     if (!listTop || !complianceTop || !complianceTop->isObject()) return out;
-    const auto items = arrayOfObjects(*listTop);
+    const auto items = json::objectArray(*listTop);
     if (!items) return out;
     const QString weekKey = isoWeekKey(now);
     const std::map<QString, Progress> progress = weekProgress(complianceTop->toObject(), weekKey);

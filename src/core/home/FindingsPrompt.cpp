@@ -1,6 +1,6 @@
 #include "home/FindingsPrompt.h"
 
-#include "advisor/Keywords.h"
+#include "common/Keywords.h"
 #include "common/Text.h"
 
 #include <QStringList>

@@ -4,7 +4,6 @@
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "health/TextOrder.h"
 #include "home/Findings.h"
 
 #include <QDate>
@@ -52,14 +51,6 @@ std::optional<QJsonValue> parseJson(const std::optional<QString>& json) {
     return parsed.value();
 }
 
-std::optional<double> number(const QJsonValue& v) {
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    if (v.isString()) return parseDouble(v.toString());
-    return std::nullopt;
-}
 
 std::optional<QString> text(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
@@ -67,7 +58,6 @@ std::optional<QString> text(const QJsonObject& o, const QString& key) {
     return v.toString();
 }
 
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v) { return json::objectArray(v); }
 
 bool keyLess(const QString& a, const QString& b) {
     return textLess(a, b);

@@ -15,12 +15,8 @@ namespace vitrel::Findings {
 // The phone's JSON text parsed; an object or an array at the top, else none.
 std::optional<QJsonValue> parseJson(const std::optional<QString>& json);
 
-// A JSON number (never a Bool), or a text that is wholly a finite number.
-std::optional<double> number(const QJsonValue& v);
 // A text member, absent for any other type.
 std::optional<QString> text(const QJsonObject& o, const QString& key);
-// An array whose every element is an object; none otherwise.
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue& v);
 
 // Day keys in plain text order (Unicode scalar order).
 bool keyLess(const QString& a, const QString& b);

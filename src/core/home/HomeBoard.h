@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/TextOrder.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "common/Text.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QString>
 

@@ -6,7 +6,6 @@
 #include "health/HealthRows.h"
 #include "health/J.h"
 #include "health/SleepNights.h"
-#include "health/TextOrder.h"
 #include "health/TrainingSessions.h"
 #include "home/DayKeys.h"
 #include "home/Fmt.h"
@@ -36,7 +35,7 @@ const QString kDaylight = QStringLiteral("timeInDaylight");
 std::vector<DayRow> realDayRows(std::vector<DayRow> rows) {
     std::vector<DayRow> real;
     for (const DayRow& r : rows)
-        if (DayKeys::isDay(r.value(kDate).toString())) real.push_back(r);
+        if (isDayKey(r.value(kDate).toString())) real.push_back(r);
     return real.empty() ? rows : real;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "home/EventLog.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -2,7 +2,7 @@
 
 #include "common/Json.h"
 #include "common/Numbers.h"
-#include "health/TextOrder.h"
+#include "common/Text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

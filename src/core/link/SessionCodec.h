@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Result.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

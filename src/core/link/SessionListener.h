@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/Result.h"
-#include "link/Archive.h"
-#include "link/Corpus.h"
-#include "link/CorpusStore.h"
+#include "stores/Archive.h"
+#include "phone/Corpus.h"
+#include "stores/CorpusStore.h"
 #include "link/LineBuffer.h"
-#include "link/MacFavorites.h"
-#include "link/PhoneLibrary.h"
+#include "stores/MacFavorites.h"
+#include "phone/PhoneLibrary.h"
 #include "link/SessionTLS.h"
 
 #include <QHostAddress>

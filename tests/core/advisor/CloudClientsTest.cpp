@@ -30,6 +30,7 @@ AdvisorRequest chatRequest() {
                           QString(),
                           std::nullopt,
                           std::nullopt,
+                          {},
                           std::nullopt};
 }
 
@@ -37,6 +38,7 @@ AdvisorRequest reportRequest() {
     AdvisorRequest r = chatRequest();
     r.contextTokens = 8192;
     r.jsonSchema = QStringLiteral("{\"type\":\"object\"}");
+    r.strictSchema = ReportContract::jsonSchema(true);
     r.temperature = 0.7;
     return r;
 }

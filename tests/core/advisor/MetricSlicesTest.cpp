@@ -80,14 +80,6 @@ TEST(MetricSlices, NumbersPartsAndShortDays) {
     EXPECT_EQ(part(M::foodKcal, d), "Food 2101kcal");
     EXPECT_EQ(part(M::protein, d), "Protein 120g");
     EXPECT_EQ(part(M::hrv, d), std::nullopt);
-
-    EXPECT_EQ(shortDay("2026-03-05"), "5 Mar");
-    EXPECT_EQ(shortDay("2026-09-30"), "30 Sep");
-    EXPECT_EQ(shortDay("2026-13-01"), "2026-13-01");
-    EXPECT_EQ(shortDay("yesterday"), "yesterday");
-    EXPECT_EQ(shortDay("2026-03"), "2026-03");
-    EXPECT_EQ(shortDay("2026-03-05T10:00"), "2026-03-05T10:00");
-    EXPECT_EQ(shortDay("2026-03-\u0665"), "2026-03-\u0665");
 }
 
 TEST(MetricSlices, FactLineOfOneReading) {

@@ -131,3 +131,17 @@ TEST(Dates, LocalTimeAcrossClockChanges) {
     QDateTime t(QDate(2026, 3, 5), QTime(7, 30, 45, 900), Qt::LocalTime);
     EXPECT_DOUBLE_EQ(fractionalHour(t), 7 + 30 / 60.0 + 45 / 3600.0);
 }
+
+TEST(Dates, ShortDayNamesTheMonthOrKeepsTheText) {
+    EXPECT_EQ(shortDay("2026-03-05"), "5 Mar");
+    EXPECT_EQ(shortDay("2026-09-30"), "30 Sep");
+    EXPECT_EQ(shortDay("2026-13-01"), "2026-13-01");
+    EXPECT_EQ(shortDay("yesterday"), "yesterday");
+    EXPECT_EQ(shortDay("2026-03"), "2026-03");
+    EXPECT_EQ(shortDay("2026-03-05T10:00"), "2026-03-05T10:00");
+    EXPECT_EQ(shortDay("2026-03-\u0665"), "2026-03-\u0665");
+    EXPECT_EQ(monthAbbreviation(1), "Jan");
+    EXPECT_EQ(monthAbbreviation(12), "Dec");
+    EXPECT_EQ(monthAbbreviation(0), "");
+    EXPECT_EQ(monthAbbreviation(13), "");
+}

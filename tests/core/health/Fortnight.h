@@ -5,8 +5,8 @@
 // library's JSON texts as the phone sends them.
 
 #include "health/HealthRows.h"
-#include "link/Corpus.h"
-#include "link/PhoneLibrary.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
 
 #include "HealthTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "health/J.h"
 #include "health/SleepNights.h"
 #include "health/TrainingSessions.h"
-#include "link/MacFavorites.h"
+#include "stores/MacFavorites.h"
 #include "support/TestSupport.h"
 
 #include "Fortnight.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Json.h"
-#include "link/PhoneLibrary.h"
+#include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
 #include <QJsonArray>

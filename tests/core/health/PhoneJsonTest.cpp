@@ -1,4 +1,4 @@
-#include "health/PhoneJson.h"
+#include "phone/PhoneJson.h"
 #include "health/HealthBoard.h"
 #include "support/TestSupport.h"
 

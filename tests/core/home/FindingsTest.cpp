@@ -1,4 +1,5 @@
 #include "home/Findings.h"
+#include "common/Json.h"
 #include "FindingsExpect.h"
 #include "QStringPrinter.h"
 #include "home/FindingsRead.h"
@@ -39,14 +40,14 @@ const QDate kTodayDate(2026, 3, 2);
 // ---- shared reading and writing -------------------------------------------------
 
 TEST(FindingsRead, NumbersAreReadFromNumbersAndWholeNumberTexts) {
-    EXPECT_EQ(Findings::number(QJsonValue(72)), 72.0);
-    EXPECT_EQ(Findings::number(QJsonValue(QStringLiteral("72.5"))), 72.5);
-    EXPECT_EQ(Findings::number(QJsonValue(QStringLiteral("1e3"))), 1000.0);
+    EXPECT_EQ(json::numberOrText(QJsonValue(72)), 72.0);
+    EXPECT_EQ(json::numberOrText(QJsonValue(QStringLiteral("72.5"))), 72.5);
+    EXPECT_EQ(json::numberOrText(QJsonValue(QStringLiteral("1e3"))), 1000.0);
     for (const char* bad : {" 72", "72 ", "72ms", "", "inf", "nan", "0x10"})
-        EXPECT_FALSE(Findings::number(QJsonValue(QString::fromLatin1(bad)))) << bad;
-    EXPECT_FALSE(Findings::number(QJsonValue(true)));
-    EXPECT_FALSE(Findings::number(QJsonValue()));
-    EXPECT_FALSE(Findings::number(QJsonValue(QJsonArray{1})));
+        EXPECT_FALSE(json::numberOrText(QJsonValue(QString::fromLatin1(bad)))) << bad;
+    EXPECT_FALSE(json::numberOrText(QJsonValue(true)));
+    EXPECT_FALSE(json::numberOrText(QJsonValue()));
+    EXPECT_FALSE(json::numberOrText(QJsonValue(QJsonArray{1})));
 }
 
 TEST(FindingsRead, NumberTexts) {

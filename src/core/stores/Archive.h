@@ -1,0 +1,94 @@
+#pragma once
+
+#include "common/Result.h"
+#include "common/StoreFile.h"
+#include "phone/PhoneLibrary.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace vitrel {
+
+// The Mac's own long memory of the phone's records: for eight storage keys it
+// keeps every record ever received, so history outlives the phone's window.
+// Works on the keys' JSON texts, record by record; all functions are pure.
+namespace Archive {
+
+struct Shape {
+    enum class Kind { DateMap, DateList, IdList, IdMap };
+    Kind kind = Kind::DateMap;
+    QString nested;    // empty: the records stand at the top level
+    QString field;     // DateList: the member holding the record's date
+    QString idField;   // IdList
+    QString dateField; // IdList
+    bool operator==(const Shape&) const = default;
+};
+
+struct Store {
+    QString key;
+    Shape shape;
+};
+
+// The archived keys and how each holds its records.
+const std::vector<Store>& stores();
+// The archived keys in ascending order.
+const std::vector<QString>& keys();
+std::optional<Shape> shapeOf(const QString& key);
+inline QString fileName() {
+    return QStringLiteral("archive.json");
+}
+
+PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into);
+
+// The parsed value of an archived key's text, beside the text it was read from.
+struct ParsedText {
+    QString text;
+    QJsonValue value;
+};
+using ParsedTexts = std::map<QString, ParsedText>;
+
+// The same fold, giving the same texts, for a caller that keeps the archive
+// between sends: an archived text is read from `parsed` while the entry there
+// still holds that very text, and `parsed` is left holding the values of the
+// texts returned, so the next fold parses only what was sent.
+PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into, ParsedTexts& parsed);
+PhoneLibrary overlay(const PhoneLibrary& library, const PhoneLibrary& archive);
+PhoneLibrary importing(const PhoneLibrary& file, const PhoneLibrary& into);
+std::optional<QString> oldestDay(const PhoneLibrary& archive);
+
+std::optional<QString> merge(const std::optional<QString>& old, const QString& incoming, const Shape& shape);
+std::optional<QString> unite(const QString& ours, const QString& theirs, const Shape& shape);
+
+// The first ten characters when the fifth and eighth are dashes.
+std::optional<QString> dayPrefix(const QString& text);
+
+} // namespace Archive
+
+// archive.json beside corpus.json. An unreadable file is moved aside, never
+// overwritten; `loadError` then says so.
+class ArchiveStore {
+public:
+    explicit ArchiveStore(QString fileUrl);
+
+    const QString& fileUrl() const { return m_file.path(); }
+    // The archive, or absent when missing or unreadable.
+    std::optional<PhoneLibrary> load();
+    Result<void> save(const PhoneLibrary& archive);
+    qint64 sizeOnDisk() const;
+    const QString& loadError() const { return m_loadError; }
+
+private:
+    StoreFile m_file;
+    QString m_loadError;
+};
+
+// Reads a JSON object of strings (the form of library.json, archive.json and
+// an exported archive file); absent when the bytes are anything else.
+std::optional<PhoneLibrary> decodeStringMap(const QByteArray& bytes);
+std::optional<QByteArray> encodeStringMap(const PhoneLibrary& map);
+
+} // namespace vitrel

@@ -1,0 +1,65 @@
+#include "stores/KeychainStore.h"
+
+#include "common/Text.h"
+
+namespace vitrel {
+
+namespace {
+
+QString reason(const KeyringReply& reply) {
+    switch (reply.status) {
+    case KeyringReply::Status::Denied:
+        return QStringLiteral("the keyring refused access");
+    case KeyringReply::Status::TimedOut:
+        return QStringLiteral("the keyring did not answer");
+    default:
+        if (reply.detail.isEmpty()) return QStringLiteral("the system keyring is not available");
+        return QStringLiteral("the system keyring is not available (") + reply.detail + QStringLiteral(")");
+    }
+}
+
+} // namespace
+
+KeychainStore::KeychainStore(std::shared_ptr<Keyring> keyring, QString service)
+    : m_state(std::make_shared<State>(State{std::move(keyring), std::move(service), {}, {}})) {}
+
+QCoro::Task<Result<void>> KeychainStore::set(QString key, QString account) {
+    const std::shared_ptr<State> st = m_state;
+    const quint64 change = ++st->changes[account];
+    const KeyringReply reply = co_await st->keyring->write(st->service, account, key);
+    if (!reply.ok())
+        co_return Result<void>::failure(QStringLiteral("Could not save the key: ") + reason(reply) +
+                                        QStringLiteral("."));
+    if (st->changes[account] == change) st->cache[account] = key;
+    co_return Result<void>{};
+}
+
+QCoro::Task<bool> KeychainStore::has(QString account) {
+    const std::shared_ptr<State> st = m_state;
+    if (st->cache.count(account)) co_return true;
+    const KeyringReply reply = co_await st->keyring->read(st->service, account);
+    co_return reply.ok();
+}
+
+QCoro::Task<std::optional<QString>> KeychainStore::get(QString account) {
+    const std::shared_ptr<State> st = m_state;
+    if (auto it = st->cache.find(account); it != st->cache.end()) co_return it->second;
+    const quint64 change = st->changes[account];
+    const KeyringReply reply = co_await st->keyring->read(st->service, account);
+    if (!reply.ok()) co_return std::nullopt;
+    std::optional<QString> key = decodeUtf8Strict(reply.secret);
+    if (key && st->changes[account] == change) st->cache[account] = *key;
+    co_return key;
+}
+
+QCoro::Task<Result<void>> KeychainStore::remove(QString account) {
+    const std::shared_ptr<State> st = m_state;
+    ++st->changes[account];
+    st->cache.erase(account);
+    const KeyringReply reply = co_await st->keyring->remove(st->service, account);
+    if (reply.ok() || reply.status == KeyringReply::Status::NotFound) co_return Result<void>{};
+    co_return Result<void>::failure(QStringLiteral("Could not remove the key: ") + reason(reply) +
+                                    QStringLiteral("."));
+}
+
+} // namespace vitrel

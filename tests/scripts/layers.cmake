@@ -1,0 +1,5 @@
+# src/core stays layered and free of widgets: see layers.py.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_test(NAME CoreLayers
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/layers.py
+                 ${CMAKE_SOURCE_DIR}/src/core)
