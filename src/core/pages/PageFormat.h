@@ -10,13 +10,13 @@ namespace vitrel::PageBuilder {
 
 // A value written for its series: hours as "7h 12m", otherwise the number with
 // the series' decimals ("." always) and its unit. Whole numbers of 10000 or more
-// take the current locale's grouping. A value that is not finite gives "–".
+// take the current locale's grouping. A value that is not finite gives an en dash.
 QString format(double value, const ArtifactSeries& series);
 
 // "2025-03-07" -> "7 Mar"; any other text comes back unchanged.
 QString shortDate(const QString& text);
 
-// "1 Mar – 14 Mar", one day alone when both are equal; absent when either is.
+// "1 Mar" and "14 Mar" joined by an en dash, one day alone when both are equal; absent when either is.
 std::optional<QString> dateRange(const std::optional<QString>& first, const std::optional<QString>& last);
 
 // The figure tile of a series: its mean, its latest value and its day count.

@@ -70,7 +70,7 @@ TEST(PageBuilder, CellNumbersDaysAndDuplicates) {
     // Sorted by day, the first value read for a day kept, numbers cut where they stop,
     // every line-break form accepted, cells trimmed of spaces and tabs.
     const QString slice = qs("2025-03-03 | Sleep 7h 12m | Temp -0.3\r\n"
-                             "2025-03-01|\tSleep 7,2 °|Temp 0.1 note\u2028"
+                             "2025-03-01|\tSleep 7,2 \u00b0|Temp 0.1 note\u2028"
                              "2025-03-02 | Sleep 6.5 | Sleep 9 | Temp 0.2\n"
                              "2025-03-01 | Sleep 8 | Temp 1\x0b"
                              "2025-03-04 | Sleep 7.5x | Temp abc\n"
