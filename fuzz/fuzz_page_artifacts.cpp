@@ -1,14 +1,18 @@
 // A chat answer is untrusted model text: whatever it holds, splitting off a
 // page spec, reading it, building a page from it and rendering either page
 // must finish, and no text of it may open or close an element of the page's
-// own: the document keeps exactly its one script element and no image.
+// own: the document keeps exactly its one script element and no image. The
+// same bytes read as a stored page list (every block type) must render too.
 #include "pages/Artifact.h"
 #include "pages/ArtifactDraft.h"
 #include "pages/ArtifactPage.h"
 #include "pages/PageBuilder.h"
 #include "pages/PageNarrative.h"
 
+#include "common/Json.h"
+
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 
 #include <cstdint>
@@ -51,5 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkDocument(ArtifactPage::html(*built, checks));
     }
     if (built.has_value() != PageBuilder::canBuild(answer)) std::abort();
+
+    // The same bytes as a stored page list: whatever reads renders safely.
+    if (const auto stored = json::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        stored && stored->isArray()) {
+        for (const QJsonValue& v : stored->toArray()) {
+            if (const auto page = artifact_json::artifact(v))
+                checkDocument(ArtifactPage::html(page->spec, page->checks));
+            else if (const auto spec = artifact_json::spec(v))
+                checkDocument(ArtifactPage::html(*spec, checks));
+        }
+    }
     return 0;
 }
