@@ -1,5 +1,7 @@
 #include "pages/PageBuilder.h"
 
+#include "advisor/ContextLines.h"
+
 #include "core/pages/PagesTestSupport.h"
 #include "pages/PageFormat.h"
 
@@ -86,6 +88,33 @@ TEST(PageBuilder, CellNumbersDaysAndDuplicates) {
                                               {"\u0662\u0660\u0662\u0665-03-05", 6}}));
     EXPECT_EQ(series[1].points,
               test::points({{"2025-03-01", 0.1}, {"2025-03-02", 0.2}, {"2025-03-03", -0.3}}));
+}
+
+TEST(PageBuilder, ReadsTheDayLinesContextSelectionWrites) {
+    QString slice;
+    for (int d = 1; d <= 3; ++d) {
+        AdvisorDay day;
+        day.date = QStringLiteral("2025-03-0%1").arg(d);
+        day.sleepHours = 7 + d * 0.25;
+        day.deepMinutes = 80 + d;
+        day.hrv = 44 + d;
+        day.steps = 12000 + d;
+        day.activeEnergy = 512.4;
+        day.bodyFat = 21.5;
+        day.spo2 = 97;
+        day.vo2 = 41.5;
+        day.bloodPressure = qs("120/80");
+        slice += *ContextSelector::dayLine(day, std::nullopt) + qs("\n");
+    }
+    const auto series = measures(slice);
+    EXPECT_EQ(names(series),
+              (QStringList{qs("Sleep"), qs("Deep sleep"), qs("HRV"), qs("Body fat"), qs("Steps"),
+                           qs("Active energy"), qs("VO\u2082max"), qs("Blood oxygen")}))
+        << slice.toStdString();
+    // The line writes one decimal, and the page reads what the model was shown.
+    EXPECT_EQ(series[0].points,
+              test::points({{"2025-03-01", 7.2}, {"2025-03-02", 7.5}, {"2025-03-03", 7.8}}));
+    EXPECT_EQ(series[4].points.last().value, 12003);
 }
 
 TEST(PageBuilder, RanksByTheQuestionThenTheReply) {

@@ -13,6 +13,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
+namespace vitrel {
+inline void PrintTo(const ArtifactPoint& p, std::ostream* os) {
+    *os << p.label.toStdString() << '=' << p.value;
+}
+} // namespace vitrel
+
 namespace vitrel::test {
 
 inline QString qs(const char* utf8) {
