@@ -78,7 +78,9 @@ TEST(PageBuilder, CellNumbersDaysAndDuplicates) {
                              "2025-03-04 | Sleep 7.5x | Temp abc\n"
                              "2025-3-05 | Sleep 1\n"
                              "abcd-03-06 | Sleep 1\n"
-                             "\u0662\u0660\u0662\u0665-03-05 | Sleep 6\n");
+                             "\u0662\u0660\u0662\u0665-03-05 | Sleep 6\n") +
+                          // A number beyond the double range is no point at all.
+                          qs("2025-03-06 | Temp ") + QString(400, u'9') + qs("\n");
     const auto series = measures(slice);
     ASSERT_EQ(series.size(), 2);
     EXPECT_EQ(series[0].points, test::points({{"2025-03-01", 7},
