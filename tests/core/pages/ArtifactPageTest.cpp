@@ -19,7 +19,10 @@ using test::qs;
 namespace {
 
 QString goldenPath(const char* name) {
-    return QDir(qEnvironmentVariable("VITREL_TEST_DATA")).filePath(qs("pages/") + qs(name));
+    QString root = qEnvironmentVariable("VITREL_TEST_DATA");
+    // Run by hand, outside ctest, the program still finds the checked-in files.
+    if (root.isEmpty()) root = QStringLiteral(QT_TESTCASE_SOURCEDIR "/data");
+    return QDir(root).filePath(qs("pages/") + qs(name));
 }
 
 // Compares with the checked-in document byte for byte. VITREL_WRITE_GOLDEN=1
