@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace vitrel::ArtifactPage {
 
@@ -125,19 +126,26 @@ QString footer() {
            QStringLiteral("\">Vitrel</a>. Not a health record.</footer>");
 }
 
+// Pieces go straight onto one text: a table or a list is many short pieces.
+void put(QString& out, std::initializer_list<QStringView> pieces) {
+    for (QStringView p : pieces)
+        out += p;
+}
+
 QString table(const QStringList& headers, const QList<QStringList>& rows, qsizetype limit) {
     QString out = QStringLiteral("<table><thead><tr>");
     for (qsizetype i = 0; i < std::min<qsizetype>(8, headers.size()); ++i)
-        out += QStringLiteral("<th>") + escape(headers.at(i)) + QStringLiteral("</th>");
-    out += QStringLiteral("</tr></thead><tbody>");
+        put(out, {u"<th>", escape(headers.at(i)), u"</th>"});
+    out += u"</tr></thead><tbody>";
     for (qsizetype r = 0; r < std::min(limit, rows.size()); ++r) {
-        out += QStringLiteral("<tr>");
+        out += u"<tr>";
         const QStringList& row = rows.at(r);
         for (qsizetype i = 0; i < std::min<qsizetype>(8, row.size()); ++i)
-            out += QStringLiteral("<td>") + escape(row.at(i)) + QStringLiteral("</td>");
-        out += QStringLiteral("</tr>");
+            put(out, {u"<td>", escape(row.at(i)), u"</td>"});
+        out += u"</tr>";
     }
-    return out + QStringLiteral("</tbody></table>");
+    out += u"</tbody></table>";
+    return out;
 }
 
 // The renderer's running state across the blocks of one document.
@@ -150,9 +158,9 @@ QString checkboxItems(const QStringList& items, const ArtifactChecks& checks, Co
     QString out;
     for (qsizetype i = 0; i < std::min<qsizetype>(30, items.size()); ++i) {
         const QString id = QStringLiteral("c") + QString::number(c.checkbox++);
-        out += QStringLiteral("<li><label><input type=\"checkbox\" id=\"") + id + QLatin1Char('"');
-        if (checks.value(id, false)) out += QStringLiteral(" checked");
-        out += QStringLiteral("><span>") + escape(items.at(i)) + QStringLiteral("</span></label></li>");
+        put(out, {u"<li><label><input type=\"checkbox\" id=\"", id, u"\"",
+                  checks.value(id, false) ? u" checked" : u"", u"><span>", escape(items.at(i)),
+                  u"</span></label></li>"});
     }
     return out;
 }
@@ -189,11 +197,11 @@ QString render(const ArtifactBlock& b, const ArtifactSpec& spec, const ArtifactC
             } else if constexpr (std::is_same_v<T, block::Stats>) {
                 QString out = QStringLiteral("<section class=\"stats\">");
                 for (const ArtifactStat& s : x.stats)
-                    out += QStringLiteral("<div class=\"stat\"><div class=\"label\">") + escape(s.label) +
-                           QStringLiteral("</div><div class=\"value\">") + escape(s.value) +
-                           QStringLiteral("</div><div class=\"detail\">") + escape(s.detail) +
-                           QStringLiteral("</div></div>");
-                return out + QStringLiteral("</section>");
+                    put(out, {u"<div class=\"stat\"><div class=\"label\">", escape(s.label),
+                              u"</div><div class=\"value\">", escape(s.value),
+                              u"</div><div class=\"detail\">", escape(s.detail), u"</div></div>"});
+                out += u"</section>";
+                return out;
             } else if constexpr (std::is_same_v<T, block::Series>) {
                 ++c.series;
                 return seriesFigure(x.series, c.series == 1, true);
@@ -236,13 +244,13 @@ QString html(const ArtifactSpec& spec, const ArtifactChecks& checks) {
     for (const ArtifactBlock& b : spec.blocks)
         blocks.append(render(b, spec, checks, counters));
 
-    QString out = kHead + kStylesheet + QStringLiteral("</style>\n</head>\n<body>\n<main>\n");
-    if (!hasIntro)
-        out += QStringLiteral("<header><h1>") + escape(spec.title) + QStringLiteral("</h1></header>");
-    out += QLatin1Char('\n') + blocks.join(u'\n');
-    out += QStringLiteral("\n</main>\n") + footer() +
-           QStringLiteral("\n<script>\n(function () {\n  var saved = ") + savedJson(checks) +
-           QStringLiteral(";\n") + kScript + QStringLiteral("})();\n</script>\n</body>\n</html>");
+    const QString body = blocks.join(u'\n');
+    QString out;
+    out.reserve(kHead.size() + kStylesheet.size() + kScript.size() + body.size() + 1024);
+    put(out, {kHead, kStylesheet, u"</style>\n</head>\n<body>\n<main>\n"});
+    if (!hasIntro) put(out, {u"<header><h1>", escape(spec.title), u"</h1></header>"});
+    put(out, {u"\n", body, u"\n</main>\n", footer(), u"\n<script>\n(function () {\n  var saved = ",
+              savedJson(checks), u";\n", kScript, u"})();\n</script>\n</body>\n</html>"});
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace vitrel::ArtifactPage {
@@ -48,87 +49,81 @@ Frame frameFor(const ArtifactSeries& series, const std::vector<double>& values, 
     return {h, h - 42, lo, hi};
 }
 
-QString grid(const Frame& f, const ArtifactSeries& series) {
-    QString out;
-    for (double t : ticks(f.lo, f.hi)) {
-        const double y = f.y(t);
-        out += QStringLiteral("<line class=\"grid\" x1=\"4.0\" x2=\"596.0\" y1=\"") + n1(y) +
-               QStringLiteral("\" y2=\"") + n1(y) + QStringLiteral("\"/>");
-        out += QStringLiteral("<text x=\"638.0\" y=\"") + n1(y + 4) +
-               QStringLiteral("\" text-anchor=\"end\">") + escape(tickLabel(t, series)) +
-               QStringLiteral("</text>");
-    }
-    return out;
+// Pieces go straight onto one text: a figure is hundreds of short pieces.
+void put(QString& out, std::initializer_list<QStringView> pieces) {
+    for (QStringView p : pieces)
+        out += p;
 }
 
-QString bars(const Frame& f, const std::vector<double>& values) {
+void grid(QString& out, const Frame& f, const ArtifactSeries& series) {
+    for (double t : ticks(f.lo, f.hi)) {
+        const double y = f.y(t);
+        put(out, {u"<line class=\"grid\" x1=\"4.0\" x2=\"596.0\" y1=\"", n1(y), u"\" y2=\"", n1(y), u"\"/>",
+                  u"<text x=\"638.0\" y=\"", n1(y + 4), u"\" text-anchor=\"end\">",
+                  escape(tickLabel(t, series)), u"</text>"});
+    }
+}
+
+void bars(QString& out, const Frame& f, const std::vector<double>& values) {
     const double n = double(values.size());
     const double slot = kWidth / n;
     const double w = std::max(std::min(0.62 * slot, 28.0), 2.0);
     const double r = std::min(w / 2, 4.0);
     const double foot = f.y(std::max(f.lo, 0.0));
-    QString out;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double top = f.y(std::max(values[i], 0.0));
         const double height = std::max(foot - top, 1.5);
         const double x = kLeft + slot * double(i) + (slot - w) / 2;
-        out += QStringLiteral("<rect class=\"bar");
-        if (i + 1 == values.size()) out += QStringLiteral(" last");
-        out += QStringLiteral("\" x=\"") + n1(x) + QStringLiteral("\" y=\"") + n1(top) +
-               QStringLiteral("\" width=\"") + n1(w) + QStringLiteral("\" height=\"") + n1(height) +
-               QStringLiteral("\" rx=\"") + n1(r) + QStringLiteral("\"/>");
+        put(out,
+            {u"<rect class=\"bar", i + 1 == values.size() ? u" last" : u"", u"\" x=\"", n1(x), u"\" y=\"",
+             n1(top), u"\" width=\"", n1(w), u"\" height=\"", n1(height), u"\" rx=\"", n1(r), u"\"/>"});
     }
-    return out;
 }
 
 double lineStep(std::size_t n) {
     return n > 1 ? kWidth / double(n - 1) : 0;
 }
 
-QString line(const Frame& f, const std::vector<double>& values) {
+void line(QString& out, const Frame& f, const std::vector<double>& values) {
     const double step = lineStep(values.size());
-    QStringList coords;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        coords.append(n1(kLeft + step * double(i)) + QLatin1Char(',') + n1(f.y(values[i])));
-    const QString list = coords.join(u' ');
+    QString list;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) list += u' ';
+        put(list, {n1(kLeft + step * double(i)), u",", n1(f.y(values[i]))});
+    }
     const QString bottom = n1(f.bottom());
-    const double lastX = kLeft + step * double(values.size() - 1);
-    return QStringLiteral("<polygon class=\"area\" points=\"") + n1(kLeft) + QLatin1Char(',') + bottom +
-           QLatin1Char(' ') + list + QLatin1Char(' ') + n1(lastX) + QLatin1Char(',') + bottom +
-           QStringLiteral("\"/>") + QStringLiteral("<polyline class=\"line\" points=\"") + list +
-           QStringLiteral("\"/>") + QStringLiteral("<circle class=\"dot\" cx=\"") + n1(lastX) +
-           QStringLiteral("\" cy=\"") + n1(f.y(values.back())) + QStringLiteral("\" r=\"4.5\"/>");
+    const QString lastX = n1(kLeft + step * double(values.size() - 1));
+    put(out, {u"<polygon class=\"area\" points=\"", n1(kLeft), u",", bottom, u" ", list, u" ", lastX, u",",
+              bottom, u"\"/><polyline class=\"line\" points=\"", list, u"\"/><circle class=\"dot\" cx=\"",
+              lastX, u"\" cy=\"", n1(f.y(values.back())), u"\" r=\"4.5\"/>"});
 }
 
-QString dayLabels(const Frame& f, const std::vector<QString>& labels, bool isBar, bool isoDates) {
+void dayLabels(QString& out, const Frame& f, const std::vector<QString>& labels, bool isBar, bool isoDates) {
     const std::size_t n = labels.size();
     std::vector<std::size_t> indices{0, n / 2, n - 1};
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     const double step = lineStep(n);
-    QString out;
     for (std::size_t i : indices) {
         double x;
-        QString anchor;
+        QStringView anchor;
         if (isBar) {
             x = kLeft + (kWidth / double(n)) * (double(i) + 0.5);
-            anchor = QStringLiteral("middle");
+            anchor = u"middle";
         } else if (i == 0) {
             x = kLeft;
-            anchor = QStringLiteral("start");
+            anchor = u"start";
         } else if (i == n - 1) {
             x = kRight;
-            anchor = QStringLiteral("end");
+            anchor = u"end";
         } else {
             x = kLeft + step * double(i);
-            anchor = QStringLiteral("middle");
+            anchor = u"middle";
         }
         const QString text = isoDates ? PageBuilder::shortDate(labels[i]) : labels[i];
-        out += QStringLiteral("<text x=\"") + n1(x) + QStringLiteral("\" y=\"") + n1(f.height - 4) +
-               QStringLiteral("\" text-anchor=\"") + anchor + QStringLiteral("\">") + escape(text) +
-               QStringLiteral("</text>");
+        put(out, {u"<text x=\"", n1(x), u"\" y=\"", n1(f.height - 4), u"\" text-anchor=\"", anchor, u"\">",
+                  escape(text), u"</text>"});
     }
-    return out;
 }
 
 } // namespace
@@ -182,14 +177,21 @@ QString seriesFigure(const ArtifactSeries& series, bool primary, bool isoDates) 
     const QString name = escape(series.name);
     const QString summary = QStringLiteral("avg ") + PageBuilder::format(average, series) +
                             QStringLiteral(" \u00b7 latest ") + PageBuilder::format(values.back(), series);
-    return QStringLiteral("<figure><figcaption><span class=\"name\">") + name +
-           QStringLiteral("</span><span class=\"meta\">") + escape(summary) +
-           QStringLiteral("</span></figcaption><svg viewBox=\"0 0 640 ") + QString::number(int(f.height)) +
-           QStringLiteral("\" role=\"img\" aria-label=\"") + name + QStringLiteral("\">") + grid(f, series) +
-           (isBar ? bars(f, values) : line(f, values)) +
-           QStringLiteral("<line class=\"avg\" x1=\"4.0\" x2=\"596.0\" y1=\"") + n1(avgY) +
-           QStringLiteral("\" y2=\"") + n1(avgY) + QStringLiteral("\"/>") +
-           dayLabels(f, labels, isBar, isoDates) + QStringLiteral("</svg></figure>");
+    QString out;
+    out.reserve(1024 + 160 * qsizetype(values.size()));
+    put(out, {u"<figure><figcaption><span class=\"name\">", name, u"</span><span class=\"meta\">",
+              escape(summary), u"</span></figcaption><svg viewBox=\"0 0 640 ", QString::number(int(f.height)),
+              u"\" role=\"img\" aria-label=\"", name, u"\">"});
+    grid(out, f, series);
+    if (isBar)
+        bars(out, f, values);
+    else
+        line(out, f, values);
+    put(out,
+        {u"<line class=\"avg\" x1=\"4.0\" x2=\"596.0\" y1=\"", n1(avgY), u"\" y2=\"", n1(avgY), u"\"/>"});
+    dayLabels(out, f, labels, isBar, isoDates);
+    out += u"</svg></figure>";
+    return out;
 }
 
 } // namespace vitrel::ArtifactPage
