@@ -37,7 +37,10 @@ ReportSeries series(const char* id, const char* unit, const char* format, bool p
     s.unit = QString::fromUtf8(unit);
     s.format = QString::fromUtf8(format);
     for (int d = 1; d <= 9; ++d)
-        s.points.push_back({QStringLiteral("2026-03-0%1").arg(d), double(d), paired ? std::optional<double>(d) : std::nullopt, {}});
+        s.points.push_back({QStringLiteral("2026-03-0%1").arg(d),
+                            double(d),
+                            paired ? std::optional<double>(d) : std::nullopt,
+                            {}});
     s.currentFrom = QStringLiteral("2026-03-05");
     s.previousTo = QStringLiteral("2026-03-04");
     if (paired) s.xFormat = QStringLiteral("clock");
@@ -92,32 +95,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString reply = QString::fromUtf8(bytes);
     const ReportBudget budget{2, qint64(size % 9)};
-    const ReportBlock fallback =
-        ReportBlock::Chart{QStringLiteral("bars"), {QStringLiteral("series_a")}, QStringLiteral("full"), std::nullopt};
+    const ReportBlock fallback = ReportBlock::Chart{
+        QStringLiteral("bars"), {QStringLiteral("series_a")}, QStringLiteral("full"), std::nullopt};
 
     const std::optional<QString> cut = ReportValidator::extractJSON(reply);
     if (cut && (!cut->startsWith(u'{') || !cut->endsWith(u'}') || !reply.contains(*cut))) std::abort();
 
-    const ReportValidation v =
-        ReportValidator::validate(reply, registry(), budget, size % 2 ? std::optional<ReportBlock>(fallback) : std::nullopt);
+    const ReportValidation v = ReportValidator::validate(
+        reply, registry(), budget, size % 2 ? std::optional<ReportBlock>(fallback) : std::nullopt);
     requireStable(v, budget);
     if (!cut && !v.fatal) std::abort();
 
-    const ReportDirection::Applied applied = ReportDirection::apply(
-        v.blocks, passed(), {QStringLiteral("Sleep rose"), std::nullopt}, tone);
+    const ReportDirection::Applied applied =
+        ReportDirection::apply(v.blocks, passed(), {QStringLiteral("Sleep rose"), std::nullopt}, tone);
     if (applied.blocks.size() > v.blocks.size()) std::abort();
     ReportDirection::toneLine(passed(), tone);
 
     if (cut) {
         const Result<QJsonValue> parsed = json::parse(cut->toUtf8());
         const ReportRead<ReportDraft> draft = ReportDraft::readText(cut->toUtf8());
-        if (draft.ok()) requireStable(ReportValidator::check(draft->blocks, registry(), budget, fallback), budget);
+        if (draft.ok())
+            requireStable(ReportValidator::check(draft->blocks, registry(), budget, fallback), budget);
         if (parsed) {
             if (const std::optional<ReportNarrowSpec> spec = ReportNarrowSpec::fromJson(parsed.value())) {
                 if (ReportNarrowSpec::fromJson(spec->toJson()) != spec) std::abort();
                 const QList<ReportBlock> page = draft.ok() ? draft->blocks : QList<ReportBlock>();
-                requireStable(ReportValidator::check(spec->blocks(page, registry()), registry(), budget, fallback),
-                              budget);
+                requireStable(
+                    ReportValidator::check(spec->blocks(page, registry()), registry(), budget, fallback),
+                    budget);
             }
         }
     }

@@ -58,20 +58,20 @@ ReportIssue lint(qsizetype block, const QString& message, const char* outcome) {
 } // namespace
 
 const QStringList& upWords() {
-    static const QStringList list = QStringLiteral(
-                                        "grew grow grows growing grown rose rise rises rising risen more higher "
-                                        "increase increased increases increasing gain gains gained climb climbed "
-                                        "climbs jumped surged boosted longer")
-                                        .split(u' ');
+    static const QStringList list =
+        QStringLiteral("grew grow grows growing grown rose rise rises rising risen more higher "
+                       "increase increased increases increasing gain gains gained climb climbed "
+                       "climbs jumped surged boosted longer")
+            .split(u' ');
     return list;
 }
 
 const QStringList& downWords() {
-    static const QStringList list = QStringLiteral(
-                                        "fell fall falls falling fallen drop drops dropped dropping less lower "
-                                        "fewer decline declined declines declining decrease decreased decreases "
-                                        "decreasing dip dips dipped dipping slipped shrank shorter")
-                                        .split(u' ');
+    static const QStringList list =
+        QStringLiteral("fell fall falls falling fallen drop drops dropped dropping less lower "
+                       "fewer decline declined declines declining decrease decreased decreases "
+                       "decreasing dip dips dipped dipping slipped shrank shorter")
+            .split(u' ');
     return list;
 }
 
@@ -150,7 +150,8 @@ std::optional<QString> problem(const QString& text, const std::vector<ReportCand
     std::vector<const ReportCandidate*> moving;
     for (const ReportCandidate& c : passed)
         if (!backToUsual(c)) moving.push_back(&c);
-    if (moving.empty()) return quoted(verdict.front()) + QStringLiteral(" claims a change, but no finding passed.");
+    if (moving.empty())
+        return quoted(verdict.front()) + QStringLiteral(" claims a change, but no finding passed.");
 
     const QSet<QString> textWords(w.cbegin(), w.cend());
     std::vector<const Area*> named;
@@ -160,7 +161,8 @@ std::optional<QString> problem(const QString& text, const std::vector<ReportCand
                 named.push_back(&a);
                 break;
             }
-    if (named.empty()) return quoted(verdict.front()) + QStringLiteral(" claims a change without naming what changed.");
+    if (named.empty())
+        return quoted(verdict.front()) + QStringLiteral(" claims a change without naming what changed.");
 
     for (const ReportCandidate* c : moving)
         if (isLink(*c))
@@ -266,7 +268,8 @@ QString toneLine(const std::vector<ReportCandidate>& passed, const ToneOf& tone)
             first = &c;
             break;
         }
-    if (!first) return QStringLiteral("TONE: back to usual. Say it is back in the usual range; claim no gains.");
+    if (!first)
+        return QStringLiteral("TONE: back to usual. Say it is back in the usual range; claim no gains.");
     using D = ReportCandidate::Direction;
     const QString direction = first->direction == D::up     ? QStringLiteral("up")
                               : first->direction == D::down ? QStringLiteral("down")
@@ -279,7 +282,8 @@ QString toneLine(const std::vector<ReportCandidate>& passed, const ToneOf& tone)
         return QStringLiteral("TONE: positive, direction ") + direction +
                QStringLiteral(". Say what went well, plainly.");
     return QStringLiteral("TONE: neutral, direction ") + direction +
-           QStringLiteral(". Describe it plainly; no praise, no verdict words such as better, worse or stronger.");
+           QStringLiteral(
+               ". Describe it plainly; no praise, no verdict words such as better, worse or stronger.");
 }
 
 } // namespace vitrel::ReportDirection

@@ -52,7 +52,7 @@ std::optional<QString> problem(const QString& text, const std::vector<ReportCand
 // What the rules would have written for the same run, put in place of a
 // model's text that claims the wrong thing.
 struct RulesText {
-    QString headline;                 // the rules' headline of the top finding
+    QString headline;                    // the rules' headline of the top finding
     std::optional<ReportBlock> takeaway; // the rule-made page's first takeaway, if it has one
 };
 

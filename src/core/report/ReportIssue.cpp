@@ -12,13 +12,20 @@ const QList<ReportIssue::Stage>& ReportIssue::allStages() {
 
 QString ReportIssue::rawValue(Stage stage) {
     switch (stage) {
-    case Stage::parse: return QStringLiteral("parse");
-    case Stage::schema: return QStringLiteral("schema");
-    case Stage::refs: return QStringLiteral("refs");
-    case Stage::copy: return QStringLiteral("copy");
-    case Stage::budget: return QStringLiteral("budget");
-    case Stage::capability: return QStringLiteral("capability");
-    case Stage::lint: return QStringLiteral("lint");
+    case Stage::parse:
+        return QStringLiteral("parse");
+    case Stage::schema:
+        return QStringLiteral("schema");
+    case Stage::refs:
+        return QStringLiteral("refs");
+    case Stage::copy:
+        return QStringLiteral("copy");
+    case Stage::budget:
+        return QStringLiteral("budget");
+    case Stage::capability:
+        return QStringLiteral("capability");
+    case Stage::lint:
+        return QStringLiteral("lint");
     }
     return {};
 }

@@ -9,7 +9,7 @@
 namespace vitrel {
 
 const QStringList ReportNarrowSpec::detailKinds{
-    QStringLiteral("metric_tiles"), QStringLiteral("small_table"), QStringLiteral("week_timeline"),
+    QStringLiteral("metric_tiles"),  QStringLiteral("small_table"), QStringLiteral("week_timeline"),
     QStringLiteral("progress_ring"), QStringLiteral("comparison"),  QStringLiteral("follow_up_question")};
 
 QJsonObject ReportNarrowSpec::toJson() const {
@@ -52,7 +52,8 @@ QJsonObject choice(const QStringList& values) {
 }
 
 QJsonObject text(int maxLength) {
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("maxLength"), maxLength}};
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                       {QStringLiteral("maxLength"), maxLength}};
 }
 
 const QStringList kChartFamilyTypes{QStringLiteral("chart"), QStringLiteral("comparison"),
@@ -89,15 +90,16 @@ QJsonObject ReportNarrowSpec::schema(const ReportRegistry& registry, const QStri
         {QStringLiteral("type"), QStringLiteral("object")},
         {QStringLiteral("properties"), properties},
         {QStringLiteral("required"),
-         QJsonArray::fromStringList({QStringLiteral("headline"), QStringLiteral("hero_ref"), QStringLiteral("scene"),
-                                     QStringLiteral("framing"), QStringLiteral("evidence"),
-                                     QStringLiteral("takeaway"), QStringLiteral("evidence_refs"),
-                                     QStringLiteral("action_id"), QStringLiteral("details")})},
+         QJsonArray::fromStringList(
+             {QStringLiteral("headline"), QStringLiteral("hero_ref"), QStringLiteral("scene"),
+              QStringLiteral("framing"), QStringLiteral("evidence"), QStringLiteral("takeaway"),
+              QStringLiteral("evidence_refs"), QStringLiteral("action_id"), QStringLiteral("details")})},
         {QStringLiteral("additionalProperties"), false},
     };
 }
 
-QList<ReportBlock> ReportNarrowSpec::blocks(const QList<ReportBlock>& page, const ReportRegistry& registry) const {
+QList<ReportBlock> ReportNarrowSpec::blocks(const QList<ReportBlock>& page,
+                                            const ReportRegistry& registry) const {
     using B = ReportBlock;
     QList<ReportBlock> out;
     out << B::Cover{headline, scene, heroRef, std::nullopt};

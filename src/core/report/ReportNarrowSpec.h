@@ -21,7 +21,7 @@ struct ReportNarrowSpec {
     QString headline;
     QString heroRef;
     QString scene;
-    QString framing; // read back by the caller; the expansion does not use it
+    QString framing;  // read back by the caller; the expansion does not use it
     QString evidence; // a chart family or block type name of the rule-made page
     QString takeaway;
     QStringList evidenceRefs;

@@ -66,12 +66,14 @@ Problem chartProblem(const B::Chart& b, const ReportRegistry& registry) {
     if (b.chartKind != QLatin1String("scatter"))
         for (const ReportSeries* s : series)
             if (paired(*s)) return QStringLiteral("A paired series can only be drawn as a scatter.");
-    if (series.size() == 2 && series[0]->unit != series[1]->unit && b.chartKind != QLatin1String("range_band"))
+    if (series.size() == 2 && series[0]->unit != series[1]->unit &&
+        b.chartKind != QLatin1String("range_band"))
         return QStringLiteral("Two series in different units need separate panels (range_band).");
     if (b.annotation) {
         const QString& anchor = b.annotation->anchorRef;
         const ReportFact* fact = registry.fact(anchor);
-        if (!fact) return QStringLiteral("Unknown fact id ") + anchor + QStringLiteral(" for the chart note.");
+        if (!fact)
+            return QStringLiteral("Unknown fact id ") + anchor + QStringLiteral(" for the chart note.");
         if (!fact->series || !b.seriesRefs.contains(*fact->series))
             return QStringLiteral("The chart note points at a fact that is not on this chart.");
         if (fact->date)
@@ -109,7 +111,8 @@ Problem thenVsNowProblem(const B::ThenVsNow& b, const ReportRegistry& registry) 
     }
     if (hasRepeat(b.seriesRefs)) return QStringLiteral("The same series twice.");
     for (const ReportSeries* s : series)
-        if (paired(*s) || share(*s)) return QStringLiteral("This series cannot be split into before and now.");
+        if (paired(*s) || share(*s))
+            return QStringLiteral("This series cannot be split into before and now.");
     if (series.size() == 1 && (!series[0]->currentFrom || !series[0]->previousTo))
         return QStringLiteral("This series has no earlier period to compare.");
     if (series.size() == 2 && series[0]->unit != series[1]->unit)
@@ -129,7 +132,8 @@ Problem timelineProblem(const B::WeekTimeline& b, const ReportRegistry& registry
 
 Problem tableProblem(const B::SmallTable& b, const ReportRegistry& registry) {
     for (const B::TableRow& row : b.rows)
-        if (row.cells.size() != b.columns.size()) return QStringLiteral("Every row needs one fact per column.");
+        if (row.cells.size() != b.columns.size())
+            return QStringLiteral("Every row needs one fact per column.");
     // A fact may stand in several cells; of several unknown ones the first read names the fault.
     for (const B::TableRow& row : b.rows)
         for (const QString& id : row.cells)

@@ -192,8 +192,8 @@ ReportValidation check(const QList<ReportBlock>& blocks, const ReportRegistry& r
         }
         if (const auto* rewritten = std::get_if<ReportCopy::Rewritten>(&verdict)) {
             out.issues << ReportIssue{S::copy, i,
-                                      QStringLiteral("Rewrote ") + rewritten->notes.join(QStringLiteral(", ")) +
-                                          QStringLiteral("."),
+                                      QStringLiteral("Rewrote ") +
+                                          rewritten->notes.join(QStringLiteral(", ")) + QStringLiteral("."),
                                       QStringLiteral("rewritten")};
             block = rewritten->block;
         }
@@ -207,8 +207,8 @@ ReportValidation check(const QList<ReportBlock>& blocks, const ReportRegistry& r
         const qint64 cap = ReportBudget::cap(type);
         if (++counts[type] > cap) {
             out.issues << ReportIssue{S::budget, survivor.first,
-                                      QStringLiteral("More than ") + QString::number(cap) + QStringLiteral(" ") +
-                                          type + QStringLiteral(" block."),
+                                      QStringLiteral("More than ") + QString::number(cap) +
+                                          QStringLiteral(" ") + type + QStringLiteral(" block."),
                                       QStringLiteral("trimmed")};
             continue;
         }

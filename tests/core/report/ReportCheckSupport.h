@@ -36,7 +36,8 @@ inline ReportSeries checkSeries(const char* id, const char* unit, const char* fo
     s.unit = QString::fromUtf8(unit);
     s.format = QString::fromUtf8(format);
     for (int d = 1; d <= days; ++d)
-        s.points.push_back({QStringLiteral("2026-03-%1").arg(d, 2, 10, QLatin1Char('0')), 7.0 + d / 10.0, {}, {}});
+        s.points.push_back(
+            {QStringLiteral("2026-03-%1").arg(d, 2, 10, QLatin1Char('0')), 7.0 + d / 10.0, {}, {}});
     if (split) {
         s.previousTo = QStringLiteral("2026-03-07");
         s.currentFrom = QStringLiteral("2026-03-08");

@@ -1,5 +1,5 @@
-#include "ReportTestSupport.h"
 #include "report/ReportCopy.h"
+#include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +26,39 @@ struct TextCase {
 };
 
 TEST(ReportCopy, TextsPassAreRewrittenOrRejected) {
-    const QString eighty = s("Nightly sleep is usually 7 hours but this week went on and on beyond the usual end");
+    const QString eighty =
+        s("Nightly sleep is usually 7 hours but this week went on and on beyond the usual end");
     const std::vector<TextCase> cases{
         {"Sleep rose {{fact_sleep_delta}} this week", "", {}, nullptr},
         {"{{fact_hrv_7d}} on average", "", {}, nullptr},
         {"{{ fact_hrv_7d }} at night, about {{fact_x.2}}", "", {}, nullptr},
         {"Three nights over, ninety % of the time", "", {}, nullptr},
         {"VO\u2082max held", "", {}, nullptr},
-        {"You slept 7 hours", nullptr, {}, "A number written out instead of a {{fact_id}} token: \"You slept 7 hours\"."},
-        {"{{Fact_1}} nights", nullptr, {}, "A number written out instead of a {{fact_id}} token: \"{{Fact_1}} nights\"."},
-        {"Slept \u0667 hours", nullptr, {}, "A number written out instead of a {{fact_id}} token: \"Slept \u0667 hours\"."},
-        {"Late caffeine caused shorter sleep", "Late caffeine coincided with shorter sleep", {s("\"caused\"")}, nullptr},
+        {"You slept 7 hours",
+         nullptr,
+         {},
+         "A number written out instead of a {{fact_id}} token: \"You slept 7 hours\"."},
+        {"{{Fact_1}} nights",
+         nullptr,
+         {},
+         "A number written out instead of a {{fact_id}} token: \"{{Fact_1}} nights\"."},
+        {"Slept \u0667 hours",
+         nullptr,
+         {},
+         "A number written out instead of a {{fact_id}} token: \"Slept \u0667 hours\"."},
+        {"Late caffeine caused shorter sleep",
+         "Late caffeine coincided with shorter sleep",
+         {s("\"caused\"")},
+         nullptr},
         {"Caused by stress", "coincided with by stress", {s("\"caused\"")}, nullptr},
-        {"Short nights Were Caused By late meals", "Short nights coincided with late meals", {s("\"were caused by\"")}, nullptr},
-        {"HRV Improved, then worsened", "HRV rose, then fell", {s("\"improved\""), s("\"worsened\"")}, nullptr},
+        {"Short nights Were Caused By late meals",
+         "Short nights coincided with late meals",
+         {s("\"were caused by\"")},
+         nullptr},
+        {"HRV Improved, then worsened",
+         "HRV rose, then fell",
+         {s("\"improved\""), s("\"worsened\"")},
+         nullptr},
         {"Due to travel and due to work", "alongside travel and alongside work", {s("\"due to\"")}, nullptr},
         {"Training led to calm that resulted in more sleep because of rest",
          "Training came with calm that came with more sleep alongside rest",
@@ -54,7 +73,10 @@ TEST(ReportCopy, TextsPassAreRewrittenOrRejected) {
         {"You\u2019ve got this", "", {}, nullptr},
         {"A retreat, precure and s\u00e9cure", "", {}, nullptr},
         {"Sleep improved, a possible symptom", nullptr, {}, "Wording not allowed: \"symptom\"."},
-        {"7 nights of insomnia", nullptr, {}, "A number written out instead of a {{fact_id}} token: \"7 nights of insomnia\"."},
+        {"7 nights of insomnia",
+         nullptr,
+         {},
+         "A number written out instead of a {{fact_id}} token: \"7 nights of insomnia\"."},
         {"Sleep {{cause}} held", "", {}, nullptr},
     };
     for (const TextCase& c : cases) {
@@ -71,8 +93,9 @@ TEST(ReportCopy, TextsPassAreRewrittenOrRejected) {
 
     // Only the first 60 characters of a long text are quoted.
     const ReportCopy::Verdict v = ReportCopy::check(headline(eighty));
-    EXPECT_EQ(v, ReportCopy::Verdict(ReportCopy::Rejected{
-                     s("A number written out instead of a {{fact_id}} token: \"") + eighty.left(60) + s("\".")}));
+    EXPECT_EQ(
+        v, ReportCopy::Verdict(ReportCopy::Rejected{
+               s("A number written out instead of a {{fact_id}} token: \"") + eighty.left(60) + s("\".")}));
 }
 
 TEST(ReportCopy, EveryTextOfABlockIsCheckedAndRewrittenInPlace) {
@@ -84,12 +107,12 @@ TEST(ReportCopy, EveryTextOfABlockIsCheckedAndRewrittenInPlace) {
         B::MetricTiles{{B::Tile{s("Sleep rose"), s("fact_a"), std::nullopt},
                         B::Tile{s("Recovery rose alongside rest"), s("fact_b"), s("fact_c")}}};
     EXPECT_EQ(ReportCopy::check(tiles),
-              ReportCopy::Verdict(ReportCopy::Rewritten{
-                  expected, {s("\"improved\""), s("\"due to\""), s("\"improved\"")}}));
+              ReportCopy::Verdict(
+                  ReportCopy::Rewritten{expected, {s("\"improved\""), s("\"due to\""), s("\"improved\"")}}));
 
     // A digit in a later text rejects the block even when an earlier one needs a rewrite.
     const ReportBlock question = B::FollowUp{s("Did it help?"), s("single_choice"),
-                                              QStringList{s("It caused calm"), s("Over 3 nights")}};
+                                             QStringList{s("It caused calm"), s("Over 3 nights")}};
     EXPECT_EQ(ReportCopy::check(question),
               ReportCopy::Verdict(ReportCopy::Rejected{
                   s("A number written out instead of a {{fact_id}} token: \"Over 3 nights\".")}));

@@ -1,5 +1,5 @@
-#include "ReportTestSupport.h"
 #include "report/ReportDirection.h"
+#include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ TEST(ReportDirection, ProblemOfOneText) {
         {"HRV got better", {sleepUp}, "\"better\" next to hrv, but no finding passed for it."},
         {"HRV got better", {hrvSteady, sleepUp}, "\"better\" praises a finding that is not good news."},
         {"Steps rose, better than before", {stepsUp, finding("month.steps.record", D::up)}, nullptr},
-        {"Steps rose and got better", {finding("month.steps.record", D::up)},
+        {"Steps rose and got better",
+         {finding("month.steps.record", D::up)},
          "\"better\" praises a finding that is not good news."},
         {"Sleep got worse", {sleepUp}, "\"worse\" calls a finding bad that is not."},
         {"Sleep got worse", {sleepDown}, nullptr},
@@ -88,15 +89,16 @@ TEST(ReportDirection, ProblemOfOneText) {
 
 TEST(ReportDirection, ApplyReplacesOrDropsContradictingTexts) {
     const std::vector<ReportCandidate> passed{finding("sleep.duration.week_up", D::up)};
-    const ReportBlock rulesTakeaway =
-        B::Takeaway{s("Nights ran longer by {{fact_sleep_delta}}."), {s("fact_sleep_delta")}, s("descriptive")};
+    const ReportBlock rulesTakeaway = B::Takeaway{
+        s("Nights ran longer by {{fact_sleep_delta}}."), {s("fact_sleep_delta")}, s("descriptive")};
     const ReportDirection::RulesText rules{s("Sleep rose by {{fact_sleep_delta}}"), rulesTakeaway};
 
     const QList<ReportBlock> page{
         B::Headline{s("Sleep fell"), s("attention")},
         B::Cover{s("Shorter sleep"), s("sleep"), s("fact_a"), s("attention")},
         B::Takeaway{s("Sleep fell this week"), {s("fact_a")}, s("suggestive")},
-        B::Chart{s("bars"), {s("series_sleep")}, s("full"), B::Annotation{s("Sleep dropped here"), s("fact_a")}},
+        B::Chart{
+            s("bars"), {s("series_sleep")}, s("full"), B::Annotation{s("Sleep dropped here"), s("fact_a")}},
         B::Chart{s("bars"), {s("series_sleep")}, s("full"), std::nullopt},
         B::MetricTiles{{B::Tile{s("Sleep fell"), s("fact_a"), std::nullopt}}},
         B::Takeaway{s("Sleep rose"), {s("fact_a")}, s("suggestive")},
@@ -113,14 +115,15 @@ TEST(ReportDirection, ApplyReplacesOrDropsContradictingTexts) {
     };
     EXPECT_EQ(applied.blocks, expected);
     const QString says = s("\"fell\" says down, but the finding went up.");
-    EXPECT_EQ(applied.issues,
-              (QList<ReportIssue>{
-                  {ReportIssue::Stage::lint, 0, s("direction: ") + says, s("replaced")},
-                  {ReportIssue::Stage::lint, 1, s("direction: \"shorter\" says down, but the finding went up."),
-                   s("replaced")},
-                  {ReportIssue::Stage::lint, 2, s("direction: ") + says, s("replaced")},
-                  {ReportIssue::Stage::lint, 3,
-                   s("direction: \"dropped\" says down, but the finding went up. (chart note)"), s("dropped")}}));
+    EXPECT_EQ(
+        applied.issues,
+        (QList<ReportIssue>{{ReportIssue::Stage::lint, 0, s("direction: ") + says, s("replaced")},
+                            {ReportIssue::Stage::lint, 1,
+                             s("direction: \"shorter\" says down, but the finding went up."), s("replaced")},
+                            {ReportIssue::Stage::lint, 2, s("direction: ") + says, s("replaced")},
+                            {ReportIssue::Stage::lint, 3,
+                             s("direction: \"dropped\" says down, but the finding went up. (chart note)"),
+                             s("dropped")}}));
 
     // Without a rules' takeaway the contradicting one goes, and later blocks keep their positions.
     const ReportDirection::Applied noTakeaway =
@@ -132,7 +135,8 @@ TEST(ReportDirection, ApplyReplacesOrDropsContradictingTexts) {
 }
 
 TEST(ReportDirection, ApplyWhenNothingNewPassed) {
-    const ReportBlock rulesTakeaway = B::Takeaway{s("Nothing moved past its usual swing."), {}, s("descriptive")};
+    const ReportBlock rulesTakeaway =
+        B::Takeaway{s("Nothing moved past its usual swing."), {}, s("descriptive")};
     const ReportDirection::RulesText rules{s("A steady week"), rulesTakeaway};
     const QList<ReportBlock> page{
         B::Headline{s("A steady week"), s("neutral")},
@@ -146,12 +150,13 @@ TEST(ReportDirection, ApplyWhenNothingNewPassed) {
         const ReportDirection::Applied applied = ReportDirection::apply(page, passed, rules, tone);
         EXPECT_EQ(applied.blocks, (QList<ReportBlock>{page[0], B::Headline{s("A steady week"), s("neutral")},
                                                       page[2], rulesTakeaway, rulesTakeaway}));
-        EXPECT_EQ(applied.issues,
-                  (QList<ReportIssue>{
-                      {ReportIssue::Stage::lint, 1,
-                       s("direction: nothing new passed, so the rules wrote the headline."), s("replaced")},
-                      {ReportIssue::Stage::lint, 4,
-                       s("direction: nothing new passed, so the rules wrote the takeaway."), s("replaced")}}));
+        EXPECT_EQ(
+            applied.issues,
+            (QList<ReportIssue>{
+                {ReportIssue::Stage::lint, 1,
+                 s("direction: nothing new passed, so the rules wrote the headline."), s("replaced")},
+                {ReportIssue::Stage::lint, 4,
+                 s("direction: nothing new passed, so the rules wrote the takeaway."), s("replaced")}}));
     }
     // The rules' own headline is still judged.
     const ReportDirection::Applied judged = ReportDirection::apply(
@@ -165,14 +170,17 @@ TEST(ReportDirection, ToneLine) {
               s("TONE: steady. Nothing changed past its threshold: claim no change, no gains, no falls."));
     EXPECT_EQ(ReportDirection::toneLine({finding("sleep.duration.back_to_usual", D::up)}, tone),
               s("TONE: back to usual. Say it is back in the usual range; claim no gains."));
-    EXPECT_EQ(ReportDirection::toneLine(
-                  {finding("sleep.duration.back_to_usual", D::up), finding("sleep.duration.week_down", D::down)}, tone),
-              s("TONE: attention, direction down. This is a shortfall or a fall: say it plainly, no praise, no gains."));
+    EXPECT_EQ(ReportDirection::toneLine({finding("sleep.duration.back_to_usual", D::up),
+                                         finding("sleep.duration.week_down", D::down)},
+                                        tone),
+              s("TONE: attention, direction down. This is a shortfall or a fall: say it plainly, no praise, "
+                "no gains."));
     EXPECT_EQ(ReportDirection::toneLine({finding("month.steps.up", D::up)}, tone),
               s("TONE: positive, direction up. Say what went well, plainly."));
-    EXPECT_EQ(ReportDirection::toneLine({finding("month.hrv.steady", D::none)}, tone),
-              s("TONE: neutral, direction steady. Describe it plainly; no praise, no verdict words such as better, "
-                "worse or stronger."));
+    EXPECT_EQ(
+        ReportDirection::toneLine({finding("month.hrv.steady", D::none)}, tone),
+        s("TONE: neutral, direction steady. Describe it plainly; no praise, no verdict words such as better, "
+          "worse or stronger."));
 }
 
 TEST(ReportDirection, Tables) {

@@ -1,6 +1,6 @@
+#include "report/ReportNarrowSpec.h"
 #include "ReportCheckSupport.h"
 #include "report/ReportContract.h"
-#include "report/ReportNarrowSpec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,9 +17,9 @@ QString s(const char* text) {
 }
 
 ReportNarrowSpec form(const char* evidence, QStringList details, const char* action = "action_wind_down") {
-    return ReportNarrowSpec{s("A calmer week"),  s("fact_sleep_avg"), s("sleep"),
-                            s("progress"),       s(evidence),         s("Nights ran longer."),
-                            {s("fact_sleep_avg")}, s(action),         std::move(details)};
+    return ReportNarrowSpec{s("A calmer week"),    s("fact_sleep_avg"), s("sleep"),
+                            s("progress"),         s(evidence),         s("Nights ran longer."),
+                            {s("fact_sleep_avg")}, s(action),           std::move(details)};
 }
 
 const ReportBlock kCover = B::Cover{s("A calmer week"), s("sleep"), s("fact_sleep_avg"), std::nullopt};
@@ -54,9 +54,10 @@ TEST(ReportNarrowSpec, SchemaListsTheRunsChoices) {
         ReportNarrowSpec::schema(registry, {s("trend_line"), s("pair")}, {s("sleep"), s("walk")});
     EXPECT_EQ(schema.value(s("type")), s("object"));
     EXPECT_EQ(schema.value(s("additionalProperties")), false);
-    EXPECT_EQ(schema.value(s("required")),
-              QJsonArray::fromStringList({s("headline"), s("hero_ref"), s("scene"), s("framing"), s("evidence"),
-                                          s("takeaway"), s("evidence_refs"), s("action_id"), s("details")}));
+    EXPECT_EQ(
+        schema.value(s("required")),
+        QJsonArray::fromStringList({s("headline"), s("hero_ref"), s("scene"), s("framing"), s("evidence"),
+                                    s("takeaway"), s("evidence_refs"), s("action_id"), s("details")}));
     const QJsonObject p = schema.value(s("properties")).toObject();
     EXPECT_EQ(p.value(s("headline")), (QJsonObject{{"type", "string"}, {"maxLength", 70}}));
     EXPECT_EQ(p.value(s("takeaway")), (QJsonObject{{"type", "string"}, {"maxLength", 180}}));
@@ -66,7 +67,8 @@ TEST(ReportNarrowSpec, SchemaListsTheRunsChoices) {
     const QJsonArray facts = p.value(s("hero_ref")).toObject().value(s("enum")).toArray();
     ASSERT_EQ(facts.size(), qsizetype(registry.facts.size()));
     EXPECT_EQ(facts.first(), s("fact_sleep_avg"));
-    EXPECT_EQ(p.value(s("action_id")).toObject().value(s("enum")), (QJsonArray{"action_wind_down", "action_daylight"}));
+    EXPECT_EQ(p.value(s("action_id")).toObject().value(s("enum")),
+              (QJsonArray{"action_wind_down", "action_daylight"}));
     const QJsonObject refs = p.value(s("evidence_refs")).toObject();
     EXPECT_EQ(refs.value(s("minItems")), 1);
     EXPECT_EQ(refs.value(s("maxItems")), 3);
@@ -79,7 +81,8 @@ TEST(ReportNarrowSpec, SchemaListsTheRunsChoices) {
     EXPECT_TRUE(QJsonDocument(schema).toJson(QJsonDocument::Compact).contains("\"maxLength\":70"));
 
     // Empty offers still give a valid enum: only the empty text.
-    const QJsonObject empty = ReportNarrowSpec::schema(ReportRegistry(), {}, {}).value(s("properties")).toObject();
+    const QJsonObject empty =
+        ReportNarrowSpec::schema(ReportRegistry(), {}, {}).value(s("properties")).toObject();
     for (const char* key : {"hero_ref", "scene", "evidence", "action_id"})
         EXPECT_EQ(empty.value(s(key)).toObject().value(s("enum")), QJsonArray{QString()}) << key;
 
@@ -94,7 +97,8 @@ TEST(ReportNarrowSpec, SchemaListsTheRunsChoices) {
 TEST(ReportNarrowSpec, ExpansionTakesThePictureAndDetailsFromThePage) {
     const ReportRegistry registry = test::checkRegistry();
     const ReportBlock headline = B::Headline{s("Sleep rose"), s("positive")};
-    const ReportBlock pair = B::Comparison{s("c"), s("fact_sleep_avg"), s("fact_sleep_prev"), s("fact_sleep_delta")};
+    const ReportBlock pair =
+        B::Comparison{s("c"), s("fact_sleep_avg"), s("fact_sleep_prev"), s("fact_sleep_delta")};
     const ReportBlock trend = B::Chart{s("trend_line"), {s("series_sleep")}, s("full"), std::nullopt};
     const ReportBlock bars = B::Chart{s("bars"), {s("series_sleep")}, s("full"), std::nullopt};
     const ReportBlock tilesA = B::MetricTiles{{B::Tile{s("A"), s("fact_sleep_avg"), std::nullopt}}};
@@ -109,17 +113,26 @@ TEST(ReportNarrowSpec, ExpansionTakesThePictureAndDetailsFromThePage) {
         QList<ReportBlock> expected;
     };
     const std::vector<Case> cases{
-        {"chart kind picks the chart after a comparison", form("trend_line", {}), page,
+        {"chart kind picks the chart after a comparison",
+         form("trend_line", {}),
+         page,
          {kCover, trend, kTakeaway, kChecklist, more}},
-        {"a type name picks the first of its type", form("chart", {}), page,
+        {"a type name picks the first of its type",
+         form("chart", {}),
+         page,
          {kCover, trend, kTakeaway, kChecklist, more}},
         {"pair picks the comparison; no second comparison",
-         form("pair", {s("comparison"), s("metric_tiles"), s("metric_tiles")}), page,
+         form("pair", {s("comparison"), s("metric_tiles"), s("metric_tiles")}),
+         page,
          {kCover, pair, kTakeaway, kChecklist, tilesA, more}},
-        {"unknown name falls back to the first chart-family block", form("scatter", {s("progress_ring")}), page,
+        {"unknown name falls back to the first chart-family block",
+         form("scatter", {s("progress_ring")}),
+         page,
          {kCover, pair, kTakeaway, kChecklist, more}},
-        {"no chart-family block: takeaway follows the cover", form("scatter", {s("metric_tiles")}),
-         {headline, tilesA}, {kCover, kTakeaway, kChecklist, tilesA}},
+        {"no chart-family block: takeaway follows the cover",
+         form("scatter", {s("metric_tiles")}),
+         {headline, tilesA},
+         {kCover, kTakeaway, kChecklist, tilesA}},
         {"unknown action: no checklist", form("pair", {}, ""), {pair}, {kCover, pair, kTakeaway}},
         {"empty page", form("pair", {s("small_table")}), {}, {kCover, kTakeaway, kChecklist}},
     };

@@ -1,5 +1,5 @@
-#include "ReportCheckSupport.h"
 #include "report/ReportRefCheck.h"
+#include "ReportCheckSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +62,12 @@ TEST(ReportRefCheck, EachBlockTypeAgainstTheRegistry) {
         {"comparison swapped",
          B::Comparison{s("c"), s("fact_sleep_prev"), s("fact_sleep_avg"), s("fact_sleep_delta")},
          "This comparison was not set up by the Mac."},
-        {"comparison unknown",
-         B::Comparison{s("c"), s("fact_sleep_avg"), s("fact_y"), s("fact_sleep_delta")}, "Unknown fact id fact_y."},
+        {"comparison unknown", B::Comparison{s("c"), s("fact_sleep_avg"), s("fact_y"), s("fact_sleep_delta")},
+         "Unknown fact id fact_y."},
 
         {"chart fine", chart("trend_line", {sleep}, "current", note("fact_peak")), nullptr},
-        {"chart repeat before unknown", chart("bars", {s("series_x"), s("series_x")}), "The same series twice."},
+        {"chart repeat before unknown", chart("bars", {s("series_x"), s("series_x")}),
+         "The same series twice."},
         {"chart unknown", chart("bars", {s("series_x")}), "Unknown series id series_x."},
         {"chart previous without split", chart("bars", {s("series_nosplit")}, "previous"),
          "This series has no earlier period."},
@@ -75,7 +76,8 @@ TEST(ReportRefCheck, EachBlockTypeAgainstTheRegistry) {
         {"scatter of three points", chart("scatter", {s("series_scatter")}), nullptr},
         {"calendar of two shares", chart("calendar_heatmap", {s("series_share"), s("series_share_two")}),
          "A calendar needs one series of daily shares."},
-        {"calendar of hours", chart("calendar_heatmap", {sleep}), "A calendar needs one series of daily shares."},
+        {"calendar of hours", chart("calendar_heatmap", {sleep}),
+         "A calendar needs one series of daily shares."},
         {"calendar of one share", chart("calendar_heatmap", {s("series_share")}), nullptr},
         {"bars of a paired series", chart("bars", {s("series_scatter")}),
          "A paired series can only be drawn as a scatter."},
@@ -115,10 +117,12 @@ TEST(ReportRefCheck, EachBlockTypeAgainstTheRegistry) {
          "A single-choice question needs choices."},
         {"single choice without", B::FollowUp{s("q"), s("single_choice"), std::nullopt},
          "A single-choice question needs choices."},
-        {"single choice with two", B::FollowUp{s("q"), s("single_choice"), QStringList{s("a"), s("b")}}, nullptr},
+        {"single choice with two", B::FollowUp{s("q"), s("single_choice"), QStringList{s("a"), s("b")}},
+         nullptr},
         {"yes-no needs none", B::FollowUp{s("q"), s("yes_no"), std::nullopt}, nullptr},
 
-        {"disclosure repeat", B::Disclosure{s("d"), {s("fact_peak"), s("fact_peak")}}, "The same fact id twice."},
+        {"disclosure repeat", B::Disclosure{s("d"), {s("fact_peak"), s("fact_peak")}},
+         "The same fact id twice."},
         {"cover unknown hero", B::Cover{s("c"), s("sleep"), s("fact_hero"), std::nullopt},
          "Unknown fact id fact_hero for the cover."},
 
@@ -131,12 +135,14 @@ TEST(ReportRefCheck, EachBlockTypeAgainstTheRegistry) {
          "This series cannot be split into before and now."},
         {"split without periods", B::ThenVsNow{s("t"), {s("series_nosplit")}},
          "This series has no earlier period to compare."},
-        {"split of two units", B::ThenVsNow{s("t"), {sleep, hrv}}, "Then and now must share one unit and one scale."},
+        {"split of two units", B::ThenVsNow{s("t"), {sleep, hrv}},
+         "Then and now must share one unit and one scale."},
         {"split of two in one unit", B::ThenVsNow{s("t"), {sleep, s("series_nosplit")}}, nullptr},
         {"split of three", B::ThenVsNow{s("t"), {sleep, hrv, s("series_nosplit")}}, nullptr},
         {"split of none", B::ThenVsNow{s("t"), {}}, nullptr},
 
-        {"timeline unknown", B::WeekTimeline{s("w"), s("series_x"), {s("workout")}}, "Unknown series id series_x."},
+        {"timeline unknown", B::WeekTimeline{s("w"), s("series_x"), {s("workout")}},
+         "Unknown series id series_x."},
         {"timeline paired", B::WeekTimeline{s("w"), s("series_scatter"), {s("workout")}},
          "A timeline needs a daily series."},
         {"timeline kinds twice", B::WeekTimeline{s("w"), std::nullopt, {s("note"), s("note")}},
@@ -151,12 +157,14 @@ TEST(ReportRefCheck, EachBlockTypeAgainstTheRegistry) {
                         B::TableRow{s("HRV"), {s("fact_u1"), s("fact_u2")}}}},
          "Unknown fact id fact_u1."},
         {"table repeats only",
-         B::SmallTable{{s("Now")}, {B::TableRow{s("a"), {s("fact_peak")}}, B::TableRow{s("b"), {s("fact_peak")}}}},
+         B::SmallTable{{s("Now")},
+                       {B::TableRow{s("a"), {s("fact_peak")}}, B::TableRow{s("b"), {s("fact_peak")}}}},
          nullptr},
 
         {"badge same unknown fact", B::RecordBadge{s("r"), s("fact_q"), s("fact_q")},
          "The record and the old best are the same fact."},
-        {"badge unknown", B::RecordBadge{s("r"), s("fact_best_ever"), s("fact_q")}, "Unknown fact id fact_q."},
+        {"badge unknown", B::RecordBadge{s("r"), s("fact_best_ever"), s("fact_q")},
+         "Unknown fact id fact_q."},
         {"badge fine", B::RecordBadge{s("r"), s("fact_best_ever"), s("fact_peak")}, nullptr},
 
         {"ring fine", B::ProgressRing{s("r"), s("fact_goal_nights"), s("fact_goal_target")}, nullptr},
@@ -170,7 +178,8 @@ TEST(ReportRefCheck, EachBlockTypeAgainstTheRegistry) {
          "A ring needs a value and a target in the same unit."},
 
         {"picture unknown", B::OnePicture{s("series_x")}, "Unknown series id series_x."},
-        {"picture paired", B::OnePicture{s("series_scatter")}, "A paired series can only be drawn as a scatter."},
+        {"picture paired", B::OnePicture{s("series_scatter")},
+         "A paired series can only be drawn as a scatter."},
         {"picture fine", B::OnePicture{sleep}, nullptr},
     };
     for (const Case& c : cases) {

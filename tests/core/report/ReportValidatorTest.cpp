@@ -1,6 +1,6 @@
+#include "report/ReportValidator.h"
 #include "ReportCheckSupport.h"
 #include "report/ReportDirection.h"
-#include "report/ReportValidator.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,7 +33,8 @@ QString reply(const char* blocks, const char* extra = "") {
 }
 
 const char* kHeadline = R"({"type":"headline","text":"Sleep held steady","tone":"neutral"})";
-const char* kChart = R"({"type":"chart","chart_kind":"trend_line","series_refs":["series_sleep"],"range":"full"})";
+const char* kChart =
+    R"({"type":"chart","chart_kind":"trend_line","series_refs":["series_sleep"],"range":"full"})";
 const char* kTakeaway =
     R"(,{"type":"takeaway","text":"Nights ran close to {{fact_sleep_avg}}.","evidence_refs":["fact_sleep_avg"],"confidence":"descriptive"})";
 const char* kChecklist =
@@ -68,18 +69,21 @@ struct Row {
 TEST(ReportDraftChecks, TableOfDrafts) {
     const ReportRegistry registry = test::checkRegistry();
     const ReportBudget budget{3, 8};
-    const std::vector<ReportCandidate> passed{finding("sleep.duration.week_up", ReportCandidate::Direction::up)};
+    const std::vector<ReportCandidate> passed{
+        finding("sleep.duration.week_up", ReportCandidate::Direction::up)};
     const ReportDirection::RulesText rules{
         s("Sleep rose by {{fact_sleep_delta}}"),
-        ReportBlock(B::Takeaway{s("Nights ran longer by {{fact_sleep_delta}}."), {s("fact_sleep_delta")},
-                                s("descriptive")})};
-    const QString fenced = s("Here is the report:\n```json\n") + reply((std::string(kHeadline) + kTakeaway).c_str()) + s("\n```\nHope this helps.");
+        ReportBlock(B::Takeaway{
+            s("Nights ran longer by {{fact_sleep_delta}}."), {s("fact_sleep_delta")}, s("descriptive")})};
+    const QString fenced = s("Here is the report:\n```json\n") +
+                           reply((std::string(kHeadline) + kTakeaway).c_str()) + s("\n```\nHope this helps.");
 
     const std::vector<Row> rows{
         {"a fact id that does not exist",
-         reply((std::string(kHeadline) +
-                R"(,{"type":"takeaway","text":"Nights ran close to usual.","evidence_refs":["fact_sleep_mean"],"confidence":"descriptive"})")
-                   .c_str()),
+         reply(
+             (std::string(kHeadline) +
+              R"(,{"type":"takeaway","text":"Nights ran close to usual.","evidence_refs":["fact_sleep_mean"],"confidence":"descriptive"})")
+                 .c_str()),
          {s("headline")},
          {issue(S::refs, 1, "Unknown fact id fact_sleep_mean.", "dropped")}},
         {"a fact token that does not exist",
@@ -87,7 +91,8 @@ TEST(ReportDraftChecks, TableOfDrafts) {
          {},
          {issue(S::refs, 0, "Unknown fact id fact_sleep_mean in the text.", "dropped")}},
         {"a raw number in a headline",
-         reply((std::string(R"({"type":"headline","text":"You slept 7 hours","tone":"neutral"},)") + kChart).c_str()),
+         reply((std::string(R"({"type":"headline","text":"You slept 7 hours","tone":"neutral"},)") + kChart)
+                   .c_str()),
          {s("chart")},
          {issue(S::copy, 0, "A number written out instead of a {{fact_id}} token: \"You slept 7 hours\".",
                 "dropped")}},
@@ -101,14 +106,17 @@ TEST(ReportDraftChecks, TableOfDrafts) {
          {},
          {issue(S::copy, 0, "Wording not allowed: \"insomnia\".", "dropped")}},
         {"a direction the facts contradict",
-         reply((std::string(R"({"type":"headline","text":"Sleep fell this week","tone":"attention"},)") + kChart +
-                R"(,{"type":"takeaway","text":"Sleep was shorter than before.","evidence_refs":["fact_sleep_avg"],"confidence":"descriptive"})")
-                   .c_str()),
+         reply(
+             (std::string(R"({"type":"headline","text":"Sleep fell this week","tone":"attention"},)") +
+              kChart +
+              R"(,{"type":"takeaway","text":"Sleep was shorter than before.","evidence_refs":["fact_sleep_avg"],"confidence":"descriptive"})")
+                 .c_str()),
          {s("headline"), s("chart"), s("takeaway")},
          {issue(S::lint, 0, "direction: \"fell\" says down, but the finding went up.", "replaced"),
           issue(S::lint, 2, "direction: \"shorter\" says down, but the finding went up.", "replaced")}},
         {"too many blocks of one type",
-         reply((std::string(kChart) + "," + kChart + "," + kChart + "," + kHeadline + "," + kHeadline).c_str()),
+         reply(
+             (std::string(kChart) + "," + kChart + "," + kChart + "," + kHeadline + "," + kHeadline).c_str()),
          {s("chart"), s("chart"), s("headline")},
          {issue(S::budget, 2, "More than 2 chart block.", "trimmed"),
           issue(S::budget, 4, "More than 1 headline block.", "trimmed")}},
@@ -118,16 +126,19 @@ TEST(ReportDraftChecks, TableOfDrafts) {
          {},
          {issue(S::parse, std::nullopt, "The reply is not JSON.", "")},
          true},
-        {"a reply cut before any closing brace", s(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"hea)"),
+        {"a reply cut before any closing brace",
+         s(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"hea)"),
          {},
          {issue(S::parse, std::nullopt, "The reply is not JSON.", "")},
          true},
         {"a chart kind no page draws",
-         reply(R"({"type":"chart","chart_kind":"timing_strip","series_refs":["series_sleep"],"range":"full"})"),
+         reply(
+             R"({"type":"chart","chart_kind":"timing_strip","series_refs":["series_sleep"],"range":"full"})"),
          {s("chart")},
          {issue(S::capability, 0, "No renderer for timing_strip yet.", "replaced")}},
         {"a block the schema rejects",
-         reply((std::string(kHeadline) + R"(,{"type":"takeaway","text":"","evidence_refs":[],"confidence":"sure"})")
+         reply((std::string(kHeadline) +
+                R"(,{"type":"takeaway","text":"","evidence_refs":[],"confidence":"sure"})")
                    .c_str()),
          {s("headline")},
          {}},
@@ -187,8 +198,9 @@ TEST(ReportValidator, FatalReplies) {
     const ReportRegistry registry = test::checkRegistry();
     const ReportBudget budget{1, 8};
     const ReportIssue notJSON = issue(S::parse, std::nullopt, "The reply is not JSON.", "");
-    for (const char* text : {"} nothing {", "Use {{fact_sleep_avg}} here: {\"schema\":\"app.vitrel.report.v1\"}",
-                             "{not json}", "", "{\"a\":1e400}"}) {
+    for (const char* text :
+         {"} nothing {", "Use {{fact_sleep_avg}} here: {\"schema\":\"app.vitrel.report.v1\"}", "{not json}",
+          "", "{\"a\":1e400}"}) {
         SCOPED_TRACE(text);
         const ReportValidation v = ReportValidator::validate(s(text), registry, budget, std::nullopt);
         EXPECT_TRUE(v.fatal);
@@ -213,8 +225,9 @@ TEST(ReportValidator, FatalReplies) {
     QJsonObject many{{"schema", "other"}, {"blocks", QJsonArray()}};
     for (int k = 0; k < 10; ++k)
         many.insert(QStringLiteral("extra_%1").arg(k), k);
-    const ReportValidation tooMany = ReportValidator::validate(
-        QString::fromUtf8(QJsonDocument(many).toJson(QJsonDocument::Compact)), registry, budget, std::nullopt);
+    const ReportValidation tooMany =
+        ReportValidator::validate(QString::fromUtf8(QJsonDocument(many).toJson(QJsonDocument::Compact)),
+                                  registry, budget, std::nullopt);
     EXPECT_TRUE(tooMany.fatal);
     EXPECT_EQ(tooMany.issues.size(), 8);
 
@@ -227,9 +240,10 @@ TEST(ReportValidator, FatalReplies) {
 TEST(ReportValidator, LookWordsAndCoverTonesAreSetAside) {
     const ReportRegistry registry = test::checkRegistry();
     const ReportValidation v = ReportValidator::validate(
-        reply(R"({"type":"cover","text":"A calm week","scene":"sleep","hero_ref":"fact_sleep_avg","tone":"sad"},)"
-              R"({"type":"cover","text":"Second","scene":"sleep","hero_ref":"fact_sleep_avg","tone":3})",
-              R"("style":"fancy","mood":["x"],"framing":"contrast",)"),
+        reply(
+            R"({"type":"cover","text":"A calm week","scene":"sleep","hero_ref":"fact_sleep_avg","tone":"sad"},)"
+            R"({"type":"cover","text":"Second","scene":"sleep","hero_ref":"fact_sleep_avg","tone":3})",
+            R"("style":"fancy","mood":["x"],"framing":"contrast",)"),
         registry, ReportBudget{1, 8}, std::nullopt);
     EXPECT_FALSE(v.fatal);
     EXPECT_EQ(v.issues,
@@ -250,10 +264,12 @@ TEST(ReportValidator, LookWordsAndCoverTonesAreSetAside) {
 TEST(ReportValidator, SchemaDropsOnlyTheBrokenBlocks) {
     const ReportRegistry registry = test::checkRegistry();
     // Block 2 breaks two rules, block 4 one; positions of later checks count the survivors.
-    const std::string blocks = std::string(kHeadline) + "," + kChart + "," +
-                               R"({"type":"takeaway","text":"","evidence_refs":["fact_sleep_avg"],"confidence":"sure"})" +
-                               "," + kChecklist + "," + R"({"type":"one_picture"})";
-    const ReportValidation v = ReportValidator::validate(reply(blocks.c_str()), registry, ReportBudget{1, 8}, {});
+    const std::string blocks =
+        std::string(kHeadline) + "," + kChart + "," +
+        R"({"type":"takeaway","text":"","evidence_refs":["fact_sleep_avg"],"confidence":"sure"})" + "," +
+        kChecklist + "," + R"({"type":"one_picture"})";
+    const ReportValidation v =
+        ReportValidator::validate(reply(blocks.c_str()), registry, ReportBudget{1, 8}, {});
     EXPECT_FALSE(v.fatal);
     ASSERT_EQ(v.issues.size(), 3);
     EXPECT_EQ(v.issues[0].block, 2);
@@ -271,8 +287,9 @@ TEST(ReportValidator, CheckCapabilityFallbackAndBudget) {
     EXPECT_EQ(ReportValidator::check({pie}, registry, {1, 8}, std::nullopt).issues,
               QList<ReportIssue>{issue(S::capability, 0, "No renderer for pie yet.", "dropped")});
     const ReportValidation failing = ReportValidator::check({pie}, registry, {1, 8}, badFallback);
-    EXPECT_EQ(failing.issues, (QList<ReportIssue>{issue(S::capability, 0, "No renderer for pie yet.", "replaced"),
-                                                  issue(S::refs, 0, "Unknown series id series_missing.", "dropped")}));
+    EXPECT_EQ(failing.issues,
+              (QList<ReportIssue>{issue(S::capability, 0, "No renderer for pie yet.", "replaced"),
+                                  issue(S::refs, 0, "Unknown series id series_missing.", "dropped")}));
     EXPECT_TRUE(failing.blocks.isEmpty());
     EXPECT_EQ(failing.passedCount(), 4);
 
@@ -343,7 +360,8 @@ TEST(ReportIssue, JsonRoundTrip) {
     EXPECT_EQ(ReportIssue::fromJson(QJsonObject{{"stage", "Refs"}, {"message", "m"}, {"outcome", "o"}}),
               std::nullopt);
     EXPECT_EQ(ReportIssue::fromJson(QJsonObject{{"stage", "lint"}, {"message", "m"}}), std::nullopt);
-    EXPECT_EQ(ReportIssue::fromJson(QJsonObject{{"stage", "lint"}, {"block", 1.5}, {"message", "m"}, {"outcome", ""}}),
+    EXPECT_EQ(ReportIssue::fromJson(
+                  QJsonObject{{"stage", "lint"}, {"block", 1.5}, {"message", "m"}, {"outcome", ""}}),
               std::nullopt);
     EXPECT_EQ(ReportIssue::allStages().size(), 7);
 }
