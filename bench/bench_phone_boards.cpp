@@ -30,6 +30,7 @@ const PhoneLibrary& library() {
 
 void BM_BoardsFromTexts(benchmark::State& state) {
     const AdvisorCorpus corpus;
+    library(); // generated before timing
     for (auto _ : state) {
         const HealthBoard health = HealthBoard::make(corpus, library(), kNow);
         benchmark::DoNotOptimize(
@@ -50,6 +51,7 @@ void BM_BoardsFromRecords(benchmark::State& state) {
 }
 
 void BM_FindingsAndBriefFromTexts(benchmark::State& state) {
+    library(); // generated before timing
     for (auto _ : state) {
         const auto findings = Findings::make(library(), kNow, QTimeZone::utc());
         benchmark::DoNotOptimize(Brief::make(findings, BriefBaseline()));
