@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace vitrel::test {
@@ -22,5 +23,13 @@ private:
 
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
+
+// Makes a folder refuse new files and renames: permissions for a normal user;
+// root ignores those, so there the folder is made immutable when the file
+// system allows it. False when it could not be done (the caller skips).
+bool lockFolder(const QString& path, bool locked);
+
+// The files of a folder, sorted ("" entries and folders left out).
+QStringList filesIn(const QString& folder);
 
 } // namespace vitrel::test
