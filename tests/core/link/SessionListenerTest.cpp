@@ -32,6 +32,11 @@ const QByteArray kCorpusLine = QByteArray(R"({"type":"corpus","schema":1,"profil
     "history":"[{\"date\":\"2026-03-01\"}]"})")
                                    .simplified();
 
+// The listener lives on this thread: its events run while the test waits.
+bool waitForStatus(const SessionListener& listener, const QString& status) {
+    return QTest::qWaitFor([&] { return listener.statusLine() == status; }, 20000);
+}
+
 class ListenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,8 +162,7 @@ TEST_F(ListenerTest, ASilentPhoneIsCutAtThePairingDeadlineWithoutAFailure) {
     ASSERT_TRUE(phone.connectTo(listener->port()));
     EXPECT_EQ(listener->statusLine(), QStringLiteral("iPhone connected"));
     EXPECT_TRUE(phone.waitClosed(3s));
-    QTest::qWait(50);
-    EXPECT_EQ(listener->statusLine(), QStringLiteral("Waiting for iPhone"));
+    EXPECT_TRUE(waitForStatus(*listener, QStringLiteral("Waiting for iPhone")));
     EXPECT_TRUE(listener->lastError().isEmpty());
     // The count did not move: four wrong codes later there is still no new code.
 }
@@ -168,8 +172,7 @@ TEST_F(ListenerTest, APairedPhoneIsCutAtTheSessionCap) {
     listener->start();
     auto phone = paired(*listener);
     EXPECT_TRUE(phone->waitClosed(3s));
-    QTest::qWait(50);
-    EXPECT_EQ(listener->statusLine(), QStringLiteral("Waiting for iPhone"));
+    EXPECT_TRUE(waitForStatus(*listener, QStringLiteral("Waiting for iPhone")));
 }
 
 TEST_F(ListenerTest, FiveWrongCodesDrawANewCode) {
@@ -181,7 +184,11 @@ TEST_F(ListenerTest, FiveWrongCodesDrawANewCode) {
     for (int i = 1; i <= 5; ++i) {
         test::TestPhone phone(wrong);
         EXPECT_FALSE(phone.connectTo(listener->port()));
-        QTest::qWait(50);
+        // The failure is counted before the session ends (or, at the fifth, a new code is drawn).
+        if (i < 5)
+            EXPECT_TRUE(waitForStatus(*listener, QStringLiteral("Waiting for iPhone"))) << i;
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listener->pairingCode() != first; }, 20000));
         if (i < 5) {
             EXPECT_EQ(listener->lastError(),
                       QStringLiteral("An iPhone could not pair. Check the code, and update "
