@@ -1,8 +1,9 @@
 #include "support/LoopbackOnly.h"
 
+#include "support/TestSupport.h"
+
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
-#include <QTcpServer>
 
 namespace vitrel::test {
 
@@ -31,19 +32,10 @@ private:
     quint16 m_deadPort;
 };
 
-// A port nothing listens on: one the system just handed out and took back.
-quint16 closedPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 9;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 } // namespace
 
 void keepTestsOnThisMachine() {
-    QNetworkProxyFactory::setApplicationProxyFactory(new LoopbackOnlyFactory(closedPort()));
+    QNetworkProxyFactory::setApplicationProxyFactory(new LoopbackOnlyFactory(refusingPort()));
 }
 
 } // namespace vitrel::test

@@ -29,6 +29,11 @@ bool writeAll(const QString& path, const QByteArray& bytes);
 // system allows it. False when it could not be done (the caller skips).
 bool lockFolder(const QString& path, bool locked);
 
+// A loopback port that refuses every connection for the whole run: bound but
+// never listening, so no other program can take it over (a port merely closed
+// again can be handed to a parallel test and then answer, or hang).
+quint16 refusingPort();
+
 // The files of a folder, sorted ("" entries and folders left out).
 QStringList filesIn(const QString& folder);
 
