@@ -16,10 +16,10 @@ PKGS=(
   libavahi-client-dev avahi-daemon avahi-utils
   dbus gnome-keyring libsecret-tools
   libssl-dev openssl
-  libcmark-gfm-dev libcmark-gfm-extensions-dev
+  libcmark-gfm-dev libcmark-gfm-extensions-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  fonts-dejavu-core iproute2 python3
+  fonts-dejavu-core iproute2 python3 python3-jsonschema
 )
 
 install_packages() {

@@ -70,14 +70,20 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& l
 }
 
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json, const QDateTime& now) {
-    const auto rows =
-        HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
+    const PhoneData data = PhoneData::read(json.library());
+    return make(corpus, data,
+                HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey)), now);
+}
+
+HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
+                              const QDateTime& now) {
+    const PhoneJson json(data);
     const auto days = mergedDays(corpus, byDate(rows));
     // The system zone read once for the whole build.
     const LocalZone zone;
 
     HealthBoard board;
-    board.sessions = TrainingSessions::make(corpus, json, rows, zone);
+    board.sessions = TrainingSessions::make(corpus, data, rows, zone);
     board.vo2 = series(days, &AdvisorDay::vo2);
     board.bmi = series(days, &AdvisorDay::bmi);
     board.weight = series(days, &AdvisorDay::weight);

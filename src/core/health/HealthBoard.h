@@ -54,6 +54,10 @@ struct HealthBoard {
     // (a change of day rebuilds from the same texts).
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneJson& library,
                             const QDateTime& now);
+    // The same from the phone's records and its merged day rows, which the
+    // home and rhythm boards of the same rebuild read too.
+    static HealthBoard make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
+                            const QDateTime& now);
 
     // The corpus days completed with the day rows' measures (what the Lab reads).
     static std::vector<AdvisorDay> mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library);

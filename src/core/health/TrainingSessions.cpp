@@ -28,25 +28,9 @@ std::optional<QString> text(const QJsonObject& o, const char* key) {
     return v.toString();
 }
 
-std::optional<QString> nonEmptyText(const QJsonObject& o, const char* key) {
-    auto t = text(o, key);
-    if (!t || t->isEmpty()) return std::nullopt;
-    return t;
-}
-
 // Arrays of objects are read all or nothing.
 std::optional<QJsonArray> objects(const QJsonValue& v) {
     return json::objectArray(v);
-}
-
-QStringList textList(const QJsonValue& v) {
-    if (!v.isArray()) return {};
-    QStringList out;
-    for (const QJsonValue& e : v.toArray()) {
-        if (!e.isString()) return {};
-        out << e.toString();
-    }
-    return out;
 }
 
 // A heart-rate trace: the values of its points, and the times of the points
@@ -72,69 +56,63 @@ Trace trace(const QJsonValue& v) {
     return out;
 }
 
-bool isWorkout(const QJsonObject& event) {
-    const QJsonValue kind = event.value(QLatin1String("kind"));
-    return kind.isString() && kind.toString() == u"workout";
-}
-
-std::optional<TrainingSession>
-fromEvent(const QJsonObject& event, const std::map<QString, QJsonObject>& derived, const LocalZone& zone) {
-    if (!isWorkout(event)) return std::nullopt;
-    const auto id = nonEmptyText(event, "id");
-    if (!id) return std::nullopt;
-    const QString ts = text(event, "timestamp").value_or(QString());
-    const auto found = derived.find(textKey(*id));
-    const QJsonObject summary = found == derived.end() ? QJsonObject() : found->second;
+std::optional<TrainingSession> fromEvent(const PhoneEvent& event,
+                                         const std::map<QString, const WorkoutSummary*>& derived,
+                                         const LocalZone& zone) {
+    if (event.kind != u"workout") return std::nullopt;
+    if (!event.id || event.id->isEmpty()) return std::nullopt;
+    static const WorkoutSummary none;
+    const auto found = derived.find(textKey(*event.id));
+    const WorkoutSummary& summary = found == derived.end() ? none : *found->second;
 
     TrainingSession s;
-    s.id = *id;
-    if (const auto at = J::instant(ts)) {
+    s.id = *event.id;
+    if (event.at) {
         // One conversion to local time gives both the day and the clock.
-        const LocalZone::Wall local = zone.wall(*at);
+        const LocalZone::Wall local = zone.wall(*event.at);
         s.date = dayKey(local.date);
         s.clock = HealthBoard::clockOf(local.time);
     } else {
+        const QString ts = event.timestamp.value_or(QString());
         s.date = graphemePrefix(ts, 10);
         s.clock = HealthBoard::clock(ts, zone);
     }
     s.name = workoutName(event);
 
-    s.minutes = HealthBoard::integer(event.value(QLatin1String("durationMinutes"))).value_or(0);
-    const QJsonValue indoor = event.value(QLatin1String("indoor"));
-    if (indoor.isBool()) s.indoor = indoor.toBool();
-    s.notes = nonEmptyText(event, "notes");
-    s.rpe = HealthBoard::integer(event.value(QLatin1String("rpe")));
-    s.tags = textList(event.value(QLatin1String("tags")));
-    s.fromHealth = event.value(QLatin1String("source")) == QJsonValue(QStringLiteral("healthkit"));
+    auto rounded = [](const std::optional<double>& v) -> std::optional<qint64> {
+        return v ? roundedInt(*v) : std::nullopt;
+    };
+    s.minutes = rounded(event.durationMinutes).value_or(0);
+    s.indoor = event.indoor;
+    if (event.notes && !event.notes->isEmpty()) s.notes = event.notes;
+    s.rpe = rounded(event.rpe);
+    s.tags = event.tags;
+    s.fromHealth = event.source == u"healthkit";
 
-    s.avgHr = HealthBoard::integer(summary.value(QLatin1String("avgHr")));
-    s.maxHr = HealthBoard::integer(summary.value(QLatin1String("maxHr")));
-    s.activeKcal = HealthBoard::integer(summary.value(QLatin1String("activeKcal")));
-    s.load = HealthBoard::num(summary.value(QLatin1String("load")));
-    s.highIntensityMinutes = HealthBoard::num(summary.value(QLatin1String("highIntensityMinutes")));
-    if (const auto metres = HealthBoard::num(summary.value(QLatin1String("distanceMetres"))))
-        s.distanceKm = *metres / 1000;
-    s.zoneMinutes = ints(summary.value(QLatin1String("zoneMinutes")));
-    const QJsonValue spark = summary.value(QLatin1String("spark"));
-    Trace t = trace(spark);
-    s.spark = std::move(t.values);
-    s.sparkMinutes = std::move(t.minutes);
-    const QJsonValue hrr = summary.value(QLatin1String("hrr"));
-    s.recoveryDrop = HealthBoard::hrr(hrr);
-    if (hrr.isObject()) s.hrrReason = text(hrr.toObject(), "reason");
-    const QJsonValue estimated = summary.value(QLatin1String("loadEstimated"));
-    s.loadEstimated = estimated.isBool() && estimated.toBool();
+    s.avgHr = rounded(summary.avgHr);
+    s.maxHr = rounded(summary.maxHr);
+    s.activeKcal = rounded(summary.activeKcal);
+    s.load = summary.load;
+    s.highIntensityMinutes = summary.highIntensityMinutes;
+    if (summary.distanceMetres) s.distanceKm = *summary.distanceMetres / 1000;
+    s.zoneMinutes = summary.zoneMinutes;
+    s.spark = summary.spark;
+    s.sparkMinutes = summary.sparkMinutes;
+    s.recoveryDrop = rounded(summary.hrrValue);
+    s.hrrReason = summary.hrrReason;
+    s.loadEstimated = summary.loadEstimated;
     return s;
 }
 
-std::vector<TrainingSession> fromEvents(const QJsonValue& log, const QJsonValue& derivedTop,
-                                        const LocalZone& zone) {
-    const auto events = objects(log);
-    if (!events) return {};
-    const auto derived = derivedSummariesOf(derivedTop, QStringLiteral("summaries"));
+std::vector<TrainingSession> fromEvents(const PhoneData& data, const LocalZone& zone) {
+    // Summaries by the canonical form of their ids; of ids that are
+    // canonically equal, the one last in key order counts.
+    std::map<QString, const WorkoutSummary*> derived;
+    for (const auto& [id, summary] : data.workouts.summaries)
+        derived[textKey(id)] = &summary;
     std::vector<TrainingSession> out;
-    for (const QJsonValue& e : *events)
-        if (auto s = fromEvent(e.toObject(), derived, zone)) out.push_back(std::move(*s));
+    for (const PhoneEvent& e : data.events.entries)
+        if (auto s = fromEvent(e, derived, zone)) out.push_back(std::move(*s));
     return out;
 }
 
@@ -244,7 +222,12 @@ std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& 
 
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
                                   const std::vector<DayRow>& rows, const LocalZone& zone) {
-    auto sessions = fromEvents(library.value(eventsKey), library.value(workoutsKey), zone);
+    return make(corpus, PhoneData::read(library.library()), rows, zone);
+}
+
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& data,
+                                  const std::vector<DayRow>& rows, const LocalZone& zone) {
+    auto sessions = fromEvents(data, zone);
     if (sessions.empty()) sessions = fromRows(rows, zone);
     if (!sessions.empty()) {
         newestFirst(sessions, true);
@@ -255,13 +238,17 @@ std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& 
     return sessions;
 }
 
-QString workoutName(const QJsonObject& event) {
-    if (const auto custom = nonEmptyText(event, "customName")) return *custom;
-    const auto subtype = text(event, "subtype");
-    if (subtype && *subtype == u"custom") {
-        if (const auto activity = nonEmptyText(event, "activityType")) return spaced(*activity);
+QString workoutName(const PhoneEvent& event) {
+    if (event.customName && !event.customName->isEmpty()) return *event.customName;
+    if (event.subtype && *event.subtype == u"custom") {
+        if (event.activityType && !event.activityType->isEmpty()) return spaced(*event.activityType);
     }
-    return title(subtype.value_or(QString()));
+    return title(event.subtype.value_or(QString()));
+}
+
+QString workoutName(const QJsonObject& event) {
+    const auto log = PhoneEventLog::read(QString::fromUtf8(json::writeCompact(QJsonArray{event}).value_or("[]")));
+    return log.entries.empty() ? title(QString()) : workoutName(log.entries.front());
 }
 
 QString title(const QString& type) {

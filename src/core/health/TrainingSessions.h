@@ -2,8 +2,9 @@
 
 #include "health/HealthRows.h"
 #include "health/LocalZone.h"
-#include "phone/PhoneJson.h"
 #include "phone/Corpus.h"
+#include "phone/PhoneData.h"
+#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
@@ -64,6 +65,9 @@ std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& 
 // The same with the local days and clocks read through a build's zone.
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
                                   const std::vector<DayRow>& rows, const LocalZone& zone);
+// The same from the phone's records.
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& data,
+                                  const std::vector<DayRow>& rows, const LocalZone& zone);
 
 // The object members of a derived entry's member `member`, keyed by the
 // canonical form of their names; empty when the text or shape does not read.
@@ -71,6 +75,7 @@ std::map<QString, QJsonObject> derivedSummaries(const std::optional<QString>& te
 std::map<QString, QJsonObject> derivedSummariesOf(const QJsonValue& parsed, const QString& member);
 
 // Display names.
+QString workoutName(const PhoneEvent& event);
 QString workoutName(const QJsonObject& event);
 QString title(const QString& type);
 QString spaced(const QString& camelCase);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 
 #include <vector>
@@ -18,12 +18,13 @@ inline const QString key = QStringLiteral("@events/log_v1");
 // One logged event with the instant of its "timestamp".
 struct Timed {
     QDateTime at;
-    QJsonObject event;
+    PhoneEvent event;
     bool operator==(const Timed&) const = default;
 };
 
 // The events, in log order, whose "timestamp" is an internet date-time. A log
 // that is missing, not JSON, or not an array holding only objects has none.
+std::vector<Timed> timed(const PhoneEventLog& log);
 std::vector<Timed> timed(const PhoneLibrary& library);
 
 } // namespace EventLog

@@ -97,7 +97,13 @@ bool HomeBoard::inBalance(Kind kind) {
 HomeBoard HomeBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                           std::span<const TrainingSession> sessions, std::span<const MetricPoint> vo2,
                           const PersonProfile& profile) {
-    HomeDayMap days = HomeDays::make(corpus, library, sessions);
+    return make(corpus, PhoneData::read(library), HealthRows::daily(library), sessions, vo2, profile);
+}
+
+HomeBoard HomeBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
+                          std::span<const TrainingSession> sessions, std::span<const MetricPoint> vo2,
+                          const PersonProfile& profile) {
+    HomeDayMap days = HomeDays::make(corpus, data, rows, sessions);
     if (days.empty()) return empty();
 
     HomeBoard board;

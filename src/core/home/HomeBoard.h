@@ -1,6 +1,8 @@
 #pragma once
 
+#include "health/HealthRows.h"
 #include "phone/Corpus.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QString>
@@ -82,6 +84,10 @@ struct HomeBoard {
     // The health records read are the board's training sessions, its VO2max
     // readings (oldest first) and the person's profile.
     static HomeBoard make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                          std::span<const TrainingSession> sessions, std::span<const MetricPoint> vo2,
+                          const PersonProfile& profile);
+    // The same from the phone's records and the day rows the health board read.
+    static HomeBoard make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                           std::span<const TrainingSession> sessions, std::span<const MetricPoint> vo2,
                           const PersonProfile& profile);
     static const HomeBoard& empty();

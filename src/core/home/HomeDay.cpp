@@ -3,6 +3,7 @@
 #include "common/Json.h"
 #include "health/HealthRows.h"
 #include "health/J.h"
+#include "health/LocalZone.h"
 #include "health/TrainingSessions.h"
 #include "home/EventLog.h"
 
@@ -101,14 +102,18 @@ bool isCalming(const QString& subtype) {
     return false;
 }
 
-void addEvent(HomeDay& d, const QJsonObject& event) {
-    const QString kind = event.value(QStringLiteral("kind")).toString();
+void addEvent(HomeDay& d, const PhoneEvent& event) {
+    const QString kind = event.kindText();
     if (kind == QLatin1String("checkin")) {
-        const QJsonObject ratings = objectAt(event, "ratings");
-        if (const auto mood = num(ratings, "mood")) d.moods.push_back(*mood);
-        if (const auto stress = num(ratings, "stress")) d.stress.push_back(*stress);
+        if (!event.ratings) return;
+        const auto rating = [&event](const char* name) -> std::optional<double> {
+            const auto it = event.ratings->find(QLatin1String(name));
+            return it == event.ratings->end() ? std::nullopt : it->second;
+        };
+        if (const auto mood = rating("mood")) d.moods.push_back(*mood);
+        if (const auto stress = rating("stress")) d.stress.push_back(*stress);
     } else if (kind == QLatin1String("session")) {
-        if (isCalming(event.value(QStringLiteral("subtype")).toString())) d.calmSessions += 1;
+        if (isCalming(event.subtypeText())) d.calmSessions += 1;
     }
 }
 
@@ -116,8 +121,13 @@ void addEvent(HomeDay& d, const QJsonObject& event) {
 
 HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                           std::span<const TrainingSession> sessions) {
+    return make(corpus, PhoneData::read(library), HealthRows::daily(library), sessions);
+}
+
+HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
+                          std::span<const TrainingSession> sessions) {
     HomeDayMap days;
-    for (const DayRow& row : HealthRows::daily(library)) {
+    for (const DayRow& row : rows) {
         const QJsonValue date = row.value(QStringLiteral("date"));
         if (!date.isString() || date.toString().isEmpty()) continue;
         days.insert_or_assign(date.toString(), fromRow(date.toString(), row));
@@ -130,15 +140,15 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneLibrary& libra
         if (it == days.end()) continue;
         it->second.vigorous = it->second.vigorous.value_or(0) + *s.highIntensityMinutes;
     }
-    const auto text = library.find(recoveryKey);
-    const auto scores =
-        recoveries(text == library.end() ? std::nullopt : std::optional<QString>(text->second));
+    const auto scores = recoveriesOf(data.value(recoveryKey));
     for (const auto& [key, score] : scores) {
         const auto it = days.find(key);
         if (it != days.end()) it->second.recovery = score;
     }
-    for (const EventLog::Timed& e : EventLog::timed(library)) {
-        const auto it = days.find(J::dayKey(e.at));
+    // The system zone read once for the whole log.
+    const LocalZone zone;
+    for (const EventLog::Timed& e : EventLog::timed(data.events)) {
+        const auto it = days.find(J::dayKey(e.at, zone));
         if (it != days.end()) addEvent(it->second, e.event);
     }
     return days;
@@ -148,8 +158,14 @@ std::map<QString, double, TextLess> HomeDays::recoveries(const std::optional<QSt
     std::map<QString, double, TextLess> out;
     if (!json) return out;
     const auto parsed = json::parse(json->toUtf8());
-    if (!parsed || !parsed->isObject()) return out;
-    const QJsonObject top = parsed->toObject();
+    if (!parsed) return out;
+    return recoveriesOf(*parsed);
+}
+
+std::map<QString, double, TextLess> HomeDays::recoveriesOf(const QJsonValue& parsed) {
+    std::map<QString, double, TextLess> out;
+    if (!parsed.isObject()) return out;
+    const QJsonObject top = parsed.toObject();
     for (auto it = top.begin(); it != top.end(); ++it) {
         if (!it.value().isObject()) continue;
         if (const auto score = num(it.value().toObject(), "score")) out.insert_or_assign(it.key(), *score);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/Text.h"
+#include "health/HealthRows.h"
 #include "phone/Corpus.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
+#include <QJsonValue>
 #include <QString>
 
 #include <map>
@@ -62,10 +65,14 @@ inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
 // Only the rows and the corpus make days; the other sources add to them.
 HomeDayMap make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                 std::span<const TrainingSession> sessions);
+// The same from the phone's records and its merged day rows.
+HomeDayMap make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
+                std::span<const TrainingSession> sessions);
 
 // The "score" of each entry of the recovery scores' JSON text, by key as it
 // stands; anything unreadable is left out.
 std::map<QString, double, TextLess> recoveries(const std::optional<QString>& json);
+std::map<QString, double, TextLess> recoveriesOf(const QJsonValue& parsed);
 
 } // namespace HomeDays
 

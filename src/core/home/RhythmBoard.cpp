@@ -1,10 +1,12 @@
 #include "home/RhythmBoard.h"
 
 #include "common/Dates.h"
+#include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthRows.h"
 #include "health/J.h"
+#include "health/LocalZone.h"
 #include "health/SleepNights.h"
 #include "health/TrainingSessions.h"
 #include "home/DayKeys.h"
@@ -47,10 +49,6 @@ bool hasHourly(const DayRow& row) {
     return false;
 }
 
-QString text(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toString();
-}
-
 // The whole part of a number as digits, or empty when it has none.
 QString wholePart(double v) {
     const auto n = roundedInt(std::trunc(v));
@@ -87,7 +85,7 @@ std::vector<Mark> workoutMarks(std::span<const TrainingSession> sessions, const 
 struct DayEvent {
     QString day;
     double hour = 0;
-    const QJsonObject* event = nullptr;
+    const PhoneEvent* event = nullptr;
 };
 
 std::vector<Mark> eventMarks(const std::vector<DayEvent>& events, const QString& day, bool before) {
@@ -176,7 +174,12 @@ const RhythmBoard& RhythmBoard::empty() {
 
 RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const SleepNight> nights,
                               std::span<const TrainingSession> sessions) {
-    const std::vector<DayRow> rows = realDayRows(HealthRows::daily(library));
+    return make(PhoneData::read(library), HealthRows::daily(library), nights, sessions);
+}
+
+RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& allRows,
+                              std::span<const SleepNight> nights, std::span<const TrainingSession> sessions) {
+    const std::vector<DayRow> rows = realDayRows(allRows);
     if (rows.empty()) return empty();
     const DayRow* dayRow = &rows.back();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -189,11 +192,13 @@ RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const Sleep
 
     RhythmBoard board;
     board.date = dayRow->value(kDate).toString();
-    const std::vector<EventLog::Timed> events = EventLog::timed(library);
+    const std::vector<EventLog::Timed> events = EventLog::timed(data.events);
 
+    // The system zone read once for the whole build.
+    const LocalZone zone;
     const SleepNight* night = nullptr;
     for (const SleepNight& n : nights) {
-        if (n.end && J::dayKey(*n.end) == board.date) {
+        if (n.end && J::dayKey(*n.end, zone) == board.date) {
             night = &n;
             break;
         }
@@ -205,8 +210,12 @@ RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const Sleep
 
     std::vector<DayEvent> dayEvents;
     dayEvents.reserve(events.size());
-    for (const EventLog::Timed& e : events)
-        dayEvents.push_back(DayEvent{J::dayKey(e.at), J::hour(e.at), &e.event});
+    for (const EventLog::Timed& e : events) {
+        const LocalZone::Wall local = zone.wall(e.at);
+        const QTime& t = local.time;
+        dayEvents.push_back(
+            DayEvent{dayKey(local.date), t.hour() + t.minute() / 60.0 + t.second() / 3600.0, &e.event});
+    }
     const QString yesterday = J::shift(board.date, -1);
     for (const auto& [day, before] : {std::pair{board.date, false}, std::pair{yesterday, true}}) {
         for (Mark& m : workoutMarks(sessions, day, before))
@@ -340,15 +349,21 @@ std::vector<RhythmBoard::Arc> RhythmBoard::arcs(const SleepNight& night) {
 }
 
 std::optional<Mark> RhythmBoard::mark(const QJsonObject& event, double hour) {
+    const auto log = PhoneEventLog::read(QString::fromUtf8(json::writeCompact(QJsonArray{event}).value_or("[]")));
+    if (log.entries.empty()) return std::nullopt;
+    return mark(log.entries.front(), hour);
+}
+
+std::optional<Mark> RhythmBoard::mark(const PhoneEvent& event, double hour) {
     Mark m;
-    m.id = text(event, "id");
+    m.id = event.id.value_or(QString());
     m.hour = hour;
-    const QString kind = text(event, "kind");
-    const QString subtype = text(event, "subtype");
+    const QString kind = event.kindText();
+    const QString subtype = event.subtypeText();
     if (kind == QLatin1String("session")) {
         m.kind = MarkKind::Session;
         m.title = subtypeTitle(subtype);
-        m.minutes = J::num(event.value(QStringLiteral("durationMinutes")));
+        m.minutes = event.durationMinutes;
         if (m.minutes) {
             const QString whole = wholePart(*m.minutes);
             if (!whole.isEmpty()) m.detail = whole + QStringLiteral(" min");
@@ -358,9 +373,13 @@ std::optional<Mark> RhythmBoard::mark(const QJsonObject& event, double hour) {
     if (kind == QLatin1String("checkin")) {
         m.kind = MarkKind::Checkin;
         m.title = QStringLiteral("Check-in");
-        const QJsonObject ratings = event.value(QStringLiteral("ratings")).toObject();
-        const auto mood = J::num(ratings.value(QStringLiteral("mood")));
-        const auto energy = J::num(ratings.value(QStringLiteral("energy")));
+        const auto rating = [&event](const char* name) -> std::optional<double> {
+            if (!event.ratings) return std::nullopt;
+            const auto it = event.ratings->find(QLatin1String(name));
+            return it == event.ratings->end() ? std::nullopt : it->second;
+        };
+        const auto mood = rating("mood");
+        const auto energy = rating("energy");
         if (mood)
             m.detail = QStringLiteral("mood ") + wholePart(*mood) + QStringLiteral(" of 10");
         else if (energy)
@@ -376,9 +395,9 @@ std::optional<Mark> RhythmBoard::mark(const QJsonObject& event, double hour) {
             m.kind = MarkKind::Sunlight;
         else
             m.kind = MarkKind::Other;
-        if (const auto quantity = J::num(event.value(QStringLiteral("quantity"))))
-            m.detail = trimWhitespace(Fmt::integer(*quantity) + u' ' + text(event, "unit"));
-        const QString label = text(event, "label");
+        if (const auto quantity = event.quantity)
+            m.detail = trimWhitespace(Fmt::integer(*quantity) + u' ' + event.unit.value_or(QString()));
+        const QString label = event.label.value_or(QString());
         m.title = label.isEmpty() ? subtypeTitle(subtype) : label;
         return m;
     }

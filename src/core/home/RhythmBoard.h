@@ -1,5 +1,6 @@
 #pragma once
 
+#include "health/HealthRows.h"
 #include "home/EventLog.h"
 #include "phone/PhoneLibrary.h"
 
@@ -103,6 +104,9 @@ struct RhythmBoard {
     // and weekdays are those of the local time zone.
     static RhythmBoard make(const PhoneLibrary& library, std::span<const SleepNight> nights,
                             std::span<const TrainingSession> sessions);
+    // The same from the phone's records and the day rows the health board read.
+    static RhythmBoard make(const PhoneData& data, const std::vector<DayRow>& rows,
+                            std::span<const SleepNight> nights, std::span<const TrainingSession> sessions);
     static const RhythmBoard& empty();
     bool isEmpty() const { return date.isEmpty(); }
 
@@ -114,6 +118,7 @@ struct RhythmBoard {
     // "07:30" and "7:30:15" give 7.5; fewer than two numbers give none.
     static std::optional<double> clockHours(const QString& text);
     static std::vector<Arc> arcs(const SleepNight& night);
+    static std::optional<Mark> mark(const PhoneEvent& event, double hour);
     static std::optional<Mark> mark(const QJsonObject& event, double hour);
 
     // The last 14 complete nights by their end, oldest first.

@@ -70,8 +70,7 @@ std::vector<NightRow> RhythmBoard::nightRows(std::span<const SleepNight> nights,
     const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
     std::vector<QDateTime> caffeine;
     for (const EventLog::Timed& e : events)
-        if (e.event.value(QStringLiteral("kind")).toString() == QLatin1String("event") &&
-            e.event.value(QStringLiteral("subtype")).toString() == QLatin1String("caffeine"))
+        if (e.event.kind == u"event" && e.event.subtype == u"caffeine")
             caffeine.push_back(e.at);
 
     std::vector<const SleepNight*> complete;

@@ -22,6 +22,7 @@ std::optional<QString> PhoneJson::text(const QString& key) const {
 }
 
 const QJsonValue& PhoneJson::value(const QString& key) const {
+    if (m_data) return m_data->value(key);
     const auto cached = m_parsed.find(key);
     if (cached != m_parsed.end()) return cached->second;
     QJsonValue parsed(QJsonValue::Undefined);

@@ -2,6 +2,8 @@
 
 #include "phone/PhoneLibrary.h"
 
+#include "phone/PhoneData.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -20,6 +22,9 @@ class PhoneJson {
 public:
     explicit PhoneJson(PhoneLibrary library) : m_library(std::move(library)) {}
     PhoneJson(PhoneLibrary library, const PhoneJson& previous);
+    // Reads the snapshot's values, parsed once per library change; the
+    // snapshot must outlive this object.
+    explicit PhoneJson(const PhoneData& data) : m_library(data.library), m_data(&data) {}
 
     const PhoneLibrary& library() const { return m_library; }
 
@@ -32,6 +37,7 @@ public:
 
 private:
     PhoneLibrary m_library;
+    const PhoneData* m_data = nullptr;
     mutable std::map<QString, QJsonValue> m_parsed;
 };
 

@@ -204,6 +204,22 @@ TEST(AnthropicClient, AReportRequestSendsTheStrictReportSchemaNotItsOwnText) {
     EXPECT_EQ(config.value(QLatin1String("format")).toObject(),
               (QJsonObject{{QStringLiteral("type"), QStringLiteral("json_schema")},
                            {QStringLiteral("schema"), ReportContract::jsonSchema(true)}}));
+    // The report document's own schema, in the form without limits or meta keywords.
+    const QJsonObject schema =
+        config.value(QLatin1String("format")).toObject().value(QLatin1String("schema")).toObject();
+    EXPECT_EQ(schema.value(QLatin1String("required")), QJsonValue(QJsonArray{"schema", "blocks"}));
+    EXPECT_EQ(schema.value(QLatin1String("properties"))
+                  .toObject()
+                  .value(QLatin1String("blocks"))
+                  .toObject()
+                  .value(QLatin1String("items"))
+                  .toObject()
+                  .value(QLatin1String("anyOf"))
+                  .toArray()
+                  .size(),
+              15);
+    for (const char* limit : {"\"maxLength\"", "\"minItems\"", "\"$schema\"", "\"title\""})
+        EXPECT_FALSE(req.body.contains(limit)) << limit;
     EXPECT_FALSE(req.body.contains("\\\"type\\\":\\\"object\\\""));
     EXPECT_FALSE(req.json().contains(QLatin1String("temperature")));
 }

@@ -1,0 +1,290 @@
+#pragma once
+// A phone library as large as a real one: about three years of data is about
+// 5.9 MB in about 210 keys, most of it in the nights, the event log, the
+// workouts with their heart-rate traces, the sentinel results and the
+// supplement intakes, plus one key per logged meal. Deterministic.
+
+#include "phone/PhoneLibrary.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+namespace vitrel::bench {
+
+struct LibraryRng {
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    double next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) / double(1ull << 53);
+    }
+    double between(double lo, double hi) { return lo + (hi - lo) * next(); }
+    // Two decimals, as the phone writes most measures.
+    double measure(double lo, double hi) { return std::round(between(lo, hi) * 100) / 100; }
+};
+
+inline QString compactText(const QJsonValue& v) {
+    const QJsonDocument doc = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+}
+
+inline QString utcStampAt(const QDate& day, double hour) {
+    const QDateTime t(day, QTime(0, 0), QTimeZone::utc());
+    return t.addSecs(qint64(hour * 3600)).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+}
+
+inline QJsonArray hourlyValues(LibraryRng& rng, double lo, double hi) {
+    QJsonArray a;
+    for (int h = 0; h < 24; ++h)
+        a.append(std::round(rng.between(lo, hi)));
+    return a;
+}
+
+inline QJsonObject realisticDayRow(LibraryRng& rng, const QString& key) {
+    return QJsonObject{
+        {QStringLiteral("date"), key},
+        {QStringLiteral("sleep"),
+         QJsonObject{{QStringLiteral("totalHours"), rng.measure(5.5, 8.5)},
+                     {QStringLiteral("phases"),
+                      QJsonObject{{QStringLiteral("deepMinutes"), std::round(rng.between(40, 90))},
+                                  {QStringLiteral("remMinutes"), std::round(rng.between(60, 120))},
+                                  {QStringLiteral("coreMinutes"), std::round(rng.between(180, 260))},
+                                  {QStringLiteral("awakeMinutes"), std::round(rng.between(5, 40))}}}}},
+        {QStringLiteral("hrv"), QJsonObject{{QStringLiteral("avg"), rng.measure(35, 60)}}},
+        {QStringLiteral("heartRate"), QJsonObject{{QStringLiteral("avg"), rng.measure(60, 80)}}},
+        {QStringLiteral("restingHeartRate"), std::round(rng.between(50, 60))},
+        {QStringLiteral("steps"), std::round(rng.between(3000, 14000))},
+        {QStringLiteral("activeEnergy"), rng.measure(250, 800)},
+        {QStringLiteral("basalEnergy"), rng.measure(1400, 1600)},
+        {QStringLiteral("standHoursCount"), std::round(rng.between(6, 14))},
+        {QStringLiteral("distanceWalkingRunning"), rng.measure(2000, 11000)},
+        {QStringLiteral("appleExerciseTime"), std::round(rng.between(0, 70))},
+        {QStringLiteral("nutrition"), QJsonObject{{QStringLiteral("kcal"), std::round(rng.between(1600, 2600))},
+                                                  {QStringLiteral("proteinG"), std::round(rng.between(60, 150))},
+                                                  {QStringLiteral("caffeineMg"), std::round(rng.between(0, 300))},
+                                                  {QStringLiteral("waterMl"), std::round(rng.between(800, 2600))},
+                                                  {QStringLiteral("carbsG"), std::round(rng.between(150, 320))},
+                                                  {QStringLiteral("fatG"), std::round(rng.between(50, 110))},
+                                                  {QStringLiteral("fiberG"), std::round(rng.between(15, 40))},
+                                                  {QStringLiteral("sugarG"), std::round(rng.between(20, 90))},
+                                                  {QStringLiteral("sodiumMg"), std::round(rng.between(1500, 3500))}}},
+        {QStringLiteral("weight"), rng.measure(62, 64)},
+        {QStringLiteral("bmi"), rng.measure(22, 23)},
+        {QStringLiteral("bodyFatPercentage"), rng.measure(18, 22)},
+        {QStringLiteral("oxygenSaturation"), rng.measure(95, 99)},
+        {QStringLiteral("vo2Max"), rng.measure(38, 44)},
+        {QStringLiteral("timeInDaylight"), std::round(rng.between(5, 120))},
+        {QStringLiteral("mindfulMinutes"), std::round(rng.between(0, 20))},
+        {QStringLiteral("heartRateHourly"), hourlyValues(rng, 50, 110)},
+        {QStringLiteral("stepsHourly"), hourlyValues(rng, 0, 1500)},
+        {QStringLiteral("activeEnergyHourly"), hourlyValues(rng, 0, 80)},
+        {QStringLiteral("distanceHourly"), hourlyValues(rng, 0, 1200)},
+        {QStringLiteral("basalEnergyHourly"), hourlyValues(rng, 55, 70)},
+        {QStringLiteral("standHourly"), hourlyValues(rng, 0, 1)},
+        {QStringLiteral("flightsHourly"), hourlyValues(rng, 0, 3)},
+        {QStringLiteral("exerciseHourly"), hourlyValues(rng, 0, 20)},
+        {QStringLiteral("respiratoryRate"), rng.measure(12, 18)},
+        {QStringLiteral("walkingHeartRateAverage"), rng.measure(85, 110)},
+        {QStringLiteral("flightsClimbed"), std::round(rng.between(0, 25))},
+    };
+}
+
+inline QJsonObject realisticNight(LibraryRng& rng, const QDate& date) {
+    static const char* stages[] = {"CORE", "DEEP", "CORE", "REM", "AWAKE"};
+    const double startHour = rng.between(21.5, 23.8);
+    QJsonArray segments;
+    double at = 0;
+    for (int seg = 0; seg < 22; ++seg) {
+        const double minutes = std::round(rng.between(6, 38));
+        segments.append(QJsonObject{{QStringLiteral("stage"), QLatin1String(stages[seg % 5])},
+                                    {QStringLiteral("minutes"), minutes},
+                                    {QStringLiteral("start"), at}});
+        at += minutes;
+    }
+    return QJsonObject{
+        {QStringLiteral("startIso"), utcStampAt(date, startHour)},
+        {QStringLiteral("endIso"), utcStampAt(date, startHour + at / 60)},
+        {QStringLiteral("asleepMinutes"), std::round(at * 0.93)},
+        {QStringLiteral("inBedMinutes"), std::round(at + 12)},
+        {QStringLiteral("latencyMinutes"), std::round(rng.between(4, 25))},
+        {QStringLiteral("efficiency"), rng.measure(0.82, 0.97)},
+        {QStringLiteral("awakenings"), std::round(rng.between(0, 6))},
+        {QStringLiteral("score"), std::round(rng.between(55, 95))},
+        {QStringLiteral("source"), QStringLiteral("Apple\u00A0Watch")},
+        {QStringLiteral("totals"), QJsonObject{{QStringLiteral("DEEP"), std::round(rng.between(40, 90))},
+                                               {QStringLiteral("REM"), std::round(rng.between(60, 120))},
+                                               {QStringLiteral("CORE"), std::round(rng.between(180, 260))},
+                                               {QStringLiteral("AWAKE"), std::round(rng.between(5, 40))}}},
+        {QStringLiteral("segments"), segments},
+    };
+}
+
+// `days` days ending on 2026-12-14, the person's whole phone library.
+inline PhoneLibrary realisticLibrary(int days) {
+    LibraryRng rng;
+    PhoneLibrary lib;
+    QJsonArray history, summaries, events, intakes, hrvNights;
+    QJsonObject nights, recovery, sentinel, workouts;
+    const QDate last(2026, 12, 14);
+    int meals = 0;
+    for (int i = days - 1; i >= 0; --i) {
+        const QDate date = last.addDays(-i);
+        const QString key = date.toString(Qt::ISODate);
+        const QJsonObject row = realisticDayRow(rng, key);
+        history.append(row);
+        if (i < 330) summaries.append(row);
+        nights.insert(key, realisticNight(rng, date));
+        recovery.insert(key, QJsonObject{{QStringLiteral("score"), std::round(rng.between(40, 95))},
+                                         {QStringLiteral("label"), QStringLiteral("steady")},
+                                         {QStringLiteral("components"),
+                                          QJsonObject{{QStringLiteral("sleep"), rng.measure(0, 1)},
+                                                      {QStringLiteral("hrv"), rng.measure(0, 1)},
+                                                      {QStringLiteral("rhr"), rng.measure(0, 1)}}}});
+        hrvNights.append(QJsonObject{{QStringLiteral("date"), key}, {QStringLiteral("hrvMs"), rng.measure(35, 60)}});
+        sentinel.insert(key, QJsonObject{
+            {QStringLiteral("state"), rng.next() < 0.9 ? QStringLiteral("clear") : QStringLiteral("watch")},
+            {QStringLiteral("persistence"), std::round(rng.between(0, 4))},
+            {QStringLiteral("signals"),
+             QJsonArray{QJsonObject{{QStringLiteral("metric"), QStringLiteral("hrv")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("down")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("rhr")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("up")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("temperature")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("up")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("respiratoryRate")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("up")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("spo2")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("down")}},
+                        QJsonObject{{QStringLiteral("metric"), QStringLiteral("sleepDuration")},
+                                    {QStringLiteral("z"), rng.measure(-2, 2)},
+                                    {QStringLiteral("direction"), QStringLiteral("down")}}}}});
+
+        const auto logged = [&](double hour, const char* kind, QJsonObject members) {
+            members.insert(QStringLiteral("id"), QStringLiteral("ev-") + key + u'-' + QString::number(events.size()));
+            members.insert(QStringLiteral("timestamp"), utcStampAt(date, hour));
+            members.insert(QStringLiteral("kind"), QLatin1String(kind));
+            events.append(members);
+        };
+        logged(rng.between(6, 9), "checkin",
+               {{QStringLiteral("ratings"), QJsonObject{{QStringLiteral("mood"), std::round(rng.between(4, 9))},
+                                                        {QStringLiteral("stress"), std::round(rng.between(2, 7))},
+                                                        {QStringLiteral("energy"), std::round(rng.between(3, 9))}}}});
+        logged(rng.between(7, 16), "event",
+               {{QStringLiteral("subtype"), QStringLiteral("caffeine")},
+                {QStringLiteral("quantity"), 80},
+                {QStringLiteral("unit"), QStringLiteral("mg")}});
+        if (rng.next() < 0.3)
+            logged(rng.between(17, 20), "session",
+                   {{QStringLiteral("subtype"), QStringLiteral("sauna")}, {QStringLiteral("durationMinutes"), 20}});
+        logged(rng.between(9, 18), "event",
+               {{QStringLiteral("subtype"), QStringLiteral("water")},
+                {QStringLiteral("quantity"), 250},
+                {QStringLiteral("unit"), QStringLiteral("ml")}});
+        logged(rng.between(19, 22), "checkin",
+               {{QStringLiteral("ratings"), QJsonObject{{QStringLiteral("mood"), std::round(rng.between(4, 9))},
+                                                        {QStringLiteral("stress"), std::round(rng.between(2, 7))}}},
+                {QStringLiteral("notes"), QStringLiteral("Evening check-in")}});
+        if (rng.next() < 0.15)
+            logged(rng.between(19, 23), "event",
+                   {{QStringLiteral("subtype"), QStringLiteral("alcohol")},
+                    {QStringLiteral("quantity"), 1},
+                    {QStringLiteral("unit"), QStringLiteral("drink")}});
+        if (rng.next() < 0.5) {
+            const QString id = QStringLiteral("wk-") + key;
+            const double minutes = std::round(rng.between(25, 80));
+            logged(rng.between(6, 19), "workout",
+                   {{QStringLiteral("id"), id},
+                    {QStringLiteral("subtype"), i % 3 ? QStringLiteral("running") : QStringLiteral("strength")},
+                    {QStringLiteral("durationMinutes"), minutes},
+                    {QStringLiteral("source"), QStringLiteral("healthkit")},
+                    {QStringLiteral("indoor"), false}});
+            events[events.size() - 1] = [&] {
+                QJsonObject o = events.at(events.size() - 1).toObject();
+                o.insert(QStringLiteral("id"), id);
+                return o;
+            }();
+            QJsonArray spark;
+            for (int p = 0; p < 40; ++p)
+                spark.append(QJsonObject{{QStringLiteral("t"), std::round(p * minutes / 3) / 10},
+                                         {QStringLiteral("v"), std::round(rng.between(95, 175))}});
+            workouts.insert(id, QJsonObject{
+                {QStringLiteral("avgHr"), std::round(rng.between(120, 160))},
+                {QStringLiteral("maxHr"), std::round(rng.between(160, 190))},
+                {QStringLiteral("activeKcal"), std::round(rng.between(200, 700))},
+                {QStringLiteral("load"), rng.measure(20, 120)},
+                {QStringLiteral("highIntensityMinutes"), std::round(minutes / 5)},
+                {QStringLiteral("distanceMetres"), std::round(rng.between(3000, 12000))},
+                {QStringLiteral("zoneMinutes"), QJsonArray{5, 10, 15, 8, 2}},
+                {QStringLiteral("hrr"), QJsonObject{{QStringLiteral("value"), std::round(rng.between(15, 40))}}},
+                {QStringLiteral("spark"), spark}});
+        }
+        for (const char* item : {"magnesium", "vitamin-d", "omega-3"})
+            intakes.append(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("in-") + key + u'-' + QLatin1String(item)},
+                {QStringLiteral("itemId"), QLatin1String(item)},
+                {QStringLiteral("status"), rng.next() < 0.9 ? QStringLiteral("taken") : QStringLiteral("skipped")},
+                {QStringLiteral("date"), utcStampAt(date, 8.5)}});
+        // One key per logged meal: a few a week over the recent months.
+        if (meals < 180 * days / (3 * 365 + 1) && i % 5 == 0) {
+            ++meals;
+            QJsonArray items;
+            for (int k = 0; k < 9; ++k)
+                items.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Item ") + QString::number(k)},
+                                         {QStringLiteral("kcal"), std::round(rng.between(50, 400))},
+                                         {QStringLiteral("proteinG"), std::round(rng.between(0, 30))},
+                                         {QStringLiteral("carbsG"), std::round(rng.between(0, 60))},
+                                         {QStringLiteral("fatG"), std::round(rng.between(0, 25))},
+                                         {QStringLiteral("fiberG"), std::round(rng.between(0, 12))},
+                                         {QStringLiteral("sugarG"), std::round(rng.between(0, 30))},
+                                         {QStringLiteral("sodiumMg"), std::round(rng.between(0, 900))},
+                                         {QStringLiteral("servingG"), std::round(rng.between(20, 300))},
+                                         {QStringLiteral("source"), QStringLiteral("Nutrition label scan")},
+                                         {QStringLiteral("brand"), QStringLiteral("Local bakery & deli")}});
+            lib[QStringLiteral("@nutrition/meal/meal_") + key] = compactText(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("meal_") + key},
+                {QStringLiteral("date"), key},
+                {QStringLiteral("loggedAt"), utcStampAt(date, 12.5)},
+                {QStringLiteral("type"), QStringLiteral("lunch")},
+                {QStringLiteral("items"), items}});
+        }
+    }
+    lib[QStringLiteral("@history/daily_v1")] = compactText(history);
+    lib[QStringLiteral("@health/summaries_v8")] = compactText(summaries);
+    lib[QStringLiteral("@nights/derived_v1")] = compactText(QJsonObject{{QStringLiteral("nights"), nights}});
+    lib[QStringLiteral("@recovery/scores_v1")] = compactText(recovery);
+    lib[QStringLiteral("@hrv/nights_v1")] = compactText(QJsonObject{{QStringLiteral("nights"), hrvNights}});
+    lib[QStringLiteral("@sentinel/results_v1")] = compactText(sentinel);
+    lib[QStringLiteral("@events/log_v1")] = compactText(events);
+    lib[QStringLiteral("@workouts/derived_v1")] = compactText(QJsonObject{{QStringLiteral("summaries"), workouts}});
+    lib[QStringLiteral("@supplements/intakes_v1")] = compactText(intakes);
+    lib[QStringLiteral("@supplements/items_v1")] = QStringLiteral(
+        R"([{"id":"magnesium","name":"Magnesium","startedAt":"2025-01-10T08:00:00Z"},)"
+        R"({"id":"vitamin-d","name":"Vitamin D","startedAt":"2024-11-01T08:00:00Z"},)"
+        R"({"id":"omega-3","name":"Omega-3","startedAt":"","startedUnknown":true}])");
+    lib[QStringLiteral("@settings/birthDate")] = QStringLiteral(R"({"value":"1985-04-02"})");
+    lib[QStringLiteral("@settings/gender")] = QStringLiteral(R"({"value":"female"})");
+    lib[QStringLiteral("@settings/userHeightCm")] = QStringLiteral(R"({"value":168})");
+    lib[QStringLiteral("@settings/aiEnabledCategories")] =
+        QStringLiteral(R"({"sleep":true,"activity":true,"nutrition":true,"hrv":true,"supplements":true})");
+    lib[QStringLiteral("@nutrition/favorites")] =
+        QStringLiteral(R"([{"name":"Porridge","kcal":350,"proteinG":12},{"name":"Omelette","kcal":280,"proteinG":20}])");
+    lib[QStringLiteral("@goals/list_v1")] = QStringLiteral(R"([{"title":"Half marathon","target":"2027-04-12"}])");
+    lib[QStringLiteral("@smartAlarm/v1")] = QStringLiteral(R"({"wake":"06:30"})");
+    // The smaller keys of a real library.
+    for (const char* key : {"@medications/list_v1", "@allergies/entries_v1", "@ai/memory_v1", "@chat/sessions_v1",
+                            "@health/correlations_v1", "@anomaly/history_v1", "@commitments/list_v1",
+                            "@commitments/compliance_v1", "@nutrition/hunger_v1", "@nutrition/reactions_v1",
+                            "@nights/notes_v1", "@insights/memory_v1", "@caffeine_presets/v1"})
+        lib[QLatin1String(key)] = QStringLiteral(R"([])");
+    return lib;
+}
+
+} // namespace vitrel::bench

@@ -1,0 +1,63 @@
+// The three boards of a rebuild (health, home, rhythm), and the findings with
+// the brief, on a library as large as three years of real phone data: from the
+// texts as the text entry points take them, and from the records made once per
+// library change.
+
+#include "BenchLibrary.h"
+#include "health/HealthBoard.h"
+#include "health/HealthRows.h"
+#include "home/Brief.h"
+#include "home/BriefBaseline.h"
+#include "home/Findings.h"
+#include "home/HomeBoard.h"
+#include "home/RhythmBoard.h"
+#include "phone/PhoneData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTimeZone>
+
+using namespace vitrel;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
+
+const PhoneLibrary& library() {
+    static const PhoneLibrary lib = bench::realisticLibrary(3 * 365 + 1);
+    return lib;
+}
+
+void BM_BoardsFromTexts(benchmark::State& state) {
+    const AdvisorCorpus corpus;
+    for (auto _ : state) {
+        const HealthBoard health = HealthBoard::make(corpus, library(), kNow);
+        benchmark::DoNotOptimize(
+            HomeBoard::make(corpus, library(), health.sessions, health.vo2, health.profile));
+        benchmark::DoNotOptimize(RhythmBoard::make(library(), health.nights, health.sessions));
+    }
+}
+
+void BM_BoardsFromRecords(benchmark::State& state) {
+    const AdvisorCorpus corpus;
+    const auto data = PhoneData::make(library());
+    for (auto _ : state) {
+        const auto rows = HealthRows::daily(data->value(HealthRows::historyKey), data->value(HealthRows::summariesKey));
+        const HealthBoard health = HealthBoard::make(corpus, *data, rows, kNow);
+        benchmark::DoNotOptimize(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile));
+        benchmark::DoNotOptimize(RhythmBoard::make(*data, rows, health.nights, health.sessions));
+    }
+}
+
+void BM_FindingsAndBrief(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto findings = Findings::make(library(), kNow, QTimeZone::utc());
+        benchmark::DoNotOptimize(Brief::make(findings, BriefBaseline()));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BoardsFromTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardsFromRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindingsAndBrief)->Unit(benchmark::kMillisecond);

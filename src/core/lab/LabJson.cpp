@@ -1,0 +1,125 @@
+#include "lab/LabJson.h"
+
+#include "common/Json.h"
+
+namespace vitrel::labjson {
+
+Reader::Reader(const QJsonValue& value) {
+    if (value.isObject())
+        m_object = value.toObject();
+    else
+        m_error = QStringLiteral("expected an object");
+}
+
+void Reader::fail(const QString& error) {
+    if (m_error.isEmpty()) m_error = error;
+}
+
+void Reader::missing(const char* key) {
+    fail(QStringLiteral("missing \"") + QString::fromLatin1(key) + QStringLiteral("\""));
+}
+
+void Reader::wrongType(const char* key) {
+    fail(QStringLiteral("wrong type at \"") + QString::fromLatin1(key) + QStringLiteral("\""));
+}
+
+QJsonValue Reader::present(const char* key) const {
+    const QJsonValue v = m_object.value(QLatin1String(key));
+    return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
+}
+
+QString Reader::text(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined())
+        missing(key);
+    else if (!v.isString())
+        wrongType(key);
+    return v.toString();
+}
+
+std::optional<QString> Reader::optionalText(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    if (!v.isString()) {
+        wrongType(key);
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+qint64 Reader::integer(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) {
+        missing(key);
+        return 0;
+    }
+    return optionalInteger(key).value_or(0);
+}
+
+std::optional<qint64> Reader::optionalInteger(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    const auto n = json::strictInteger(v);
+    if (!n) wrongType(key);
+    return n;
+}
+
+double Reader::number(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) {
+        missing(key);
+        return 0;
+    }
+    return optionalNumber(key).value_or(0);
+}
+
+std::optional<double> Reader::optionalNumber(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    if (!v.isDouble()) {
+        wrongType(key);
+        return std::nullopt;
+    }
+    return v.toDouble();
+}
+
+bool Reader::boolean(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) {
+        missing(key);
+        return false;
+    }
+    return optionalBoolean(key).value_or(false);
+}
+
+std::optional<bool> Reader::optionalBoolean(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    if (!v.isBool()) {
+        wrongType(key);
+        return std::nullopt;
+    }
+    return v.toBool();
+}
+
+QJsonObject Reader::object(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined())
+        missing(key);
+    else if (!v.isObject())
+        wrongType(key);
+    return v.toObject();
+}
+
+Result<QString> text(const QJsonValue& v) {
+    if (!v.isString()) return Result<QString>::failure(QStringLiteral("expected a string"));
+    return v.toString();
+}
+
+Result<qint64> integer(const QJsonValue& v) {
+    const auto n = json::strictInteger(v);
+    if (!n) return Result<qint64>::failure(QStringLiteral("expected a whole number"));
+    return *n;
+}
+
+} // namespace vitrel::labjson

@@ -1,0 +1,53 @@
+#include "phone/PhoneData.h"
+
+#include "common/Json.h"
+#include "phone/PhoneRead.h"
+
+namespace vitrel {
+
+const QJsonValue& PhoneData::value(const QString& key) const {
+    static const QJsonValue undefined(QJsonValue::Undefined);
+    const auto it = m_parsed.find(key);
+    if (it == m_parsed.end()) return undefined;
+    Parsed& slot = *it->second;
+    std::call_once(slot.once, [&] {
+        slot.value = QJsonValue(QJsonValue::Undefined);
+        if (auto v = json::parse(library.at(key).toUtf8())) slot.value = std::move(v).value();
+    });
+    return slot.value;
+}
+
+bool PhoneData::operator==(const PhoneData& o) const {
+    return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts;
+}
+
+std::optional<QString> PhoneData::text(const QString& key) const {
+    const auto it = library.find(key);
+    if (it == library.end()) return std::nullopt;
+    return it->second;
+}
+
+PhoneData PhoneData::read(PhoneLibrary library) {
+    PhoneData data;
+    data.library = std::move(library);
+    // One parser and one padded buffer per thread: simdjson's tape is
+    // allocated once and reused by every later library change.
+    thread_local PhoneRead::Parser parser;
+    for (const auto& [key, text] : data.library) {
+        data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
+        if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey)
+            continue;
+        const auto top = parser.parse(text);
+        if (key == eventsKey) data.events = PhoneRead::eventLog(top);
+        else if (key == supplementItemsKey) data.supplements.items = PhoneRead::supplementItems(top);
+        else if (key == supplementIntakesKey) data.supplements.intakes = PhoneRead::supplementIntakes(top);
+        else if (key == workoutsKey) data.workouts = PhoneRead::workouts(top);
+    }
+    return data;
+}
+
+std::shared_ptr<const PhoneData> PhoneData::make(PhoneLibrary library) {
+    return std::make_shared<const PhoneData>(read(std::move(library)));
+}
+
+} // namespace vitrel

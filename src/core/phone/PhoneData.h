@@ -1,0 +1,63 @@
+#pragma once
+
+#include "phone/PhoneLibrary.h"
+#include "phone/PhoneEvents.h"
+#include "phone/PhoneSupplements.h"
+#include "phone/PhoneWorkouts.h"
+
+#include <QJsonValue>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace vitrel {
+
+// The phone library read once: every key a builder reads, parsed into typed
+// records when the library changes (a send, an import, a forget). Immutable
+// once made, so one snapshot can be handed to a worker thread and shared by
+// every builder of a rebuild or a question. Keys no builder reads stay text,
+// in `library`, with the texts of the parsed keys as sent.
+struct PhoneData {
+    PhoneLibrary library;
+    PhoneEventLog events;           // "@events/log_v1"
+    PhoneSupplements supplements;   // "@supplements/items_v1", "@supplements/intakes_v1"
+    PhoneWorkouts workouts;         // "@workouts/derived_v1"
+
+    static inline const QString eventsKey = QStringLiteral("@events/log_v1");
+    static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
+    static inline const QString supplementIntakesKey = QStringLiteral("@supplements/intakes_v1");
+    static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
+
+    // The key's parsed JSON (an object or an array) for the readers that have
+    // no records yet; undefined when the key is missing or unreadable. Parsed
+    // on first use, once per snapshot, safely from any thread.
+    const QJsonValue& value(const QString& key) const;
+    // The key's text as stored, or nothing when the key is missing.
+    std::optional<QString> text(const QString& key) const;
+
+    // The records of a library; a missing or unreadable key gives empty records.
+    static std::shared_ptr<const PhoneData> make(PhoneLibrary library);
+    // The same for a caller that keeps the snapshot by value (tests, wrappers).
+    static PhoneData read(PhoneLibrary library);
+
+    PhoneData() = default;
+    PhoneData(PhoneData&&) = default;
+    PhoneData& operator=(PhoneData&&) = default;
+
+    // The library and the records; parsed values follow from the library.
+    bool operator==(const PhoneData& o) const;
+
+private:
+    struct Parsed {
+        std::once_flag once;
+        QJsonValue value;
+    };
+    // One slot per key, made with the snapshot, filled on first use.
+    std::map<QString, std::unique_ptr<Parsed>> m_parsed;
+};
+
+using PhoneDataPtr = std::shared_ptr<const PhoneData>;
+
+} // namespace vitrel

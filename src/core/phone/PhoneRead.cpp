@@ -1,0 +1,200 @@
+#include "phone/PhoneRead.h"
+
+#include "common/Json.h"
+#include "common/Numbers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace vitrel::PhoneRead {
+
+namespace {
+
+// An exponent of three digits or more may underflow, which the text path
+// refuses and simdjson reads as zero; such rare texts are checked again.
+bool mayUnderflow(const char* data, size_t size) {
+    for (size_t i = 0; i + 1 < size; ++i) {
+        if (data[i] != 'e' && data[i] != 'E') continue;
+        size_t j = i + 1;
+        if (j < size && (data[j] == '-' || data[j] == '+')) ++j;
+        size_t digits = 0;
+        while (j < size && data[j] >= '0' && data[j] <= '9') {
+            ++j;
+            ++digits;
+        }
+        if (digits >= 3) return true;
+    }
+    return false;
+}
+
+void writeText(const QString& s, QByteArray& out) {
+    out += '"';
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), p[++i]);
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD; // a lone half has no UTF-8 form
+        }
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
+        } else {
+            const QString one = QString::fromUcs4(&c, 1);
+            out += one.toUtf8();
+        }
+    }
+    out += '"';
+}
+
+// The text path's value written so that simdjson reads the same values: every
+// number as a double with an exponent (simdjson refuses integers beyond 64
+// bits), every string as UTF-8.
+void writeValue(const QJsonValue& v, QByteArray& out) {
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        out += v.toBool() ? "true" : "false";
+        return;
+    case QJsonValue::Double: {
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v.toDouble(), std::chars_format::scientific);
+        out.append(buffer, end.ptr - buffer);
+        return;
+    }
+    case QJsonValue::String:
+        writeText(v.toString(), out);
+        return;
+    case QJsonValue::Array: {
+        out += '[';
+        bool first = true;
+        for (const QJsonValue& e : v.toArray()) {
+            if (!first) out += ',';
+            first = false;
+            writeValue(e, out);
+        }
+        out += ']';
+        return;
+    }
+    case QJsonValue::Object: {
+        out += '{';
+        bool first = true;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (!first) out += ',';
+            first = false;
+            writeText(it.key(), out);
+            out += ':';
+            writeValue(it.value(), out);
+        }
+        out += '}';
+        return;
+    }
+    default:
+        out += "null";
+    }
+}
+
+} // namespace
+
+std::optional<Element> Parser::parse(const QString& text) {
+    return parse(text.toUtf8());
+}
+
+std::optional<Element> Parser::parse(const QByteArray& utf8) {
+    const size_t size = size_t(utf8.size());
+    if (m_buffer.capacity() < qsizetype(size + simdjson::SIMDJSON_PADDING))
+        m_buffer.reserve(qsizetype(size + simdjson::SIMDJSON_PADDING));
+    m_buffer.resize(qsizetype(size));
+    if (size) std::memcpy(m_buffer.data(), utf8.constData(), size);
+    if (mayUnderflow(m_buffer.constData(), size) && !json::parse(utf8)) return std::nullopt;
+    if (auto e = parsePadded(m_buffer.constData(), size)) return e;
+    // simdjson refuses what the text path may still read (integers beyond 64
+    // bits, lone surrogate escapes): read it there and hand simdjson its values.
+    const auto value = json::parse(utf8);
+    if (!value) return std::nullopt;
+    QByteArray written_;
+    writeValue(*value, written_);
+    const QByteArray* written = &written_;
+    const size_t n = size_t(written->size());
+    if (m_buffer.capacity() < qsizetype(n + simdjson::SIMDJSON_PADDING))
+        m_buffer.reserve(qsizetype(n + simdjson::SIMDJSON_PADDING));
+    m_buffer.resize(qsizetype(n));
+    std::memcpy(m_buffer.data(), written->constData(), n);
+    return parsePadded(m_buffer.constData(), n);
+}
+
+std::optional<Element> Parser::parsePadded(const char* data, size_t size) {
+    Element e;
+    if (m_parser.parse(data, size, false).get(e) != simdjson::SUCCESS) return std::nullopt;
+    if (!e.is_object() && !e.is_array()) return std::nullopt;
+    return e;
+}
+
+std::optional<double> num(Element e) {
+    switch (e.type()) {
+    case simdjson::dom::element_type::BOOL:
+        return bool(e) ? 1.0 : 0.0;
+    case simdjson::dom::element_type::INT64:
+        return double(int64_t(e));
+    case simdjson::dom::element_type::UINT64:
+        return double(uint64_t(e));
+    case simdjson::dom::element_type::DOUBLE: {
+        const double d = double(e);
+        if (!std::isfinite(d)) return std::nullopt;
+        return d;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> integer(Element e) {
+    const auto d = num(e);
+    if (!d) return std::nullopt;
+    return roundedInt(*d);
+}
+
+std::optional<QString> text(Element e) {
+    std::string_view s;
+    if (e.get(s) != simdjson::SUCCESS) return std::nullopt;
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+std::optional<bool> boolean(Element e) {
+    bool b = false;
+    if (e.get(b) != simdjson::SUCCESS) return std::nullopt;
+    return b;
+}
+
+std::optional<Array> objectArray(Element e) {
+    Array a;
+    if (e.get(a) != simdjson::SUCCESS) return std::nullopt;
+    for (Element v : a)
+        if (!v.is_object()) return std::nullopt;
+    return a;
+}
+
+QStringList textList(Element e) {
+    Array a;
+    if (e.get(a) != simdjson::SUCCESS) return {};
+    QStringList out;
+    for (Element v : a) {
+        std::string_view s;
+        if (v.get(s) != simdjson::SUCCESS) return {};
+        out << QString::fromUtf8(s.data(), qsizetype(s.size()));
+    }
+    return out;
+}
+
+} // namespace vitrel::PhoneRead

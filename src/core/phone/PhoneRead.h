@@ -1,0 +1,65 @@
+#pragma once
+
+// The reading rules every record family shares, over simdjson's DOM. Only the
+// record readers include this header: simdjson stays out of every other file.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "phone/PhoneEvents.h"
+#include "phone/PhoneSupplements.h"
+#include "phone/PhoneWorkouts.h"
+
+#include <simdjson.h>
+
+#include <optional>
+
+namespace vitrel::PhoneRead {
+
+using Element = simdjson::dom::element;
+using Object = simdjson::dom::object;
+using Array = simdjson::dom::array;
+
+// Parses key texts one after another into one reused buffer and parser: an
+// element stays valid until the next parse. A text gives a value exactly when
+// the text path (QJsonDocument) gives one: an object or an array at the top;
+// numbers beyond the double range, underflowing exponents and bad UTF-8 make
+// the whole text unreadable; integers beyond 64 bits read as doubles; of
+// duplicate keys the readers keep the last, as the text path does.
+class Parser {
+public:
+    std::optional<Element> parse(const QString& text);
+    std::optional<Element> parse(const QByteArray& utf8);
+
+private:
+    std::optional<Element> parsePadded(const char* data, size_t size);
+    simdjson::dom::parser m_parser;
+    QByteArray m_buffer;
+};
+
+// A finite JSON number, or true/false as 1/0; texts and everything else are absent.
+std::optional<double> num(Element e);
+// `num` rounded half away from zero; absent when it does not fit 64 bits.
+std::optional<qint64> integer(Element e);
+// A JSON string; anything else is absent.
+std::optional<QString> text(Element e);
+// A JSON boolean; anything else is absent.
+std::optional<bool> boolean(Element e);
+// An array all of whose elements are objects; absent for anything else.
+std::optional<Array> objectArray(Element e);
+// The strings of an array holding only strings; empty for anything else.
+QStringList textList(Element e);
+
+inline QString key(std::string_view k) {
+    return QString::fromUtf8(k.data(), qsizetype(k.size()));
+}
+
+// The record families from a key's parsed top value (absent: the key is
+// missing or unreadable).
+PhoneEventLog eventLog(std::optional<Element> top);
+std::vector<SupplementItem> supplementItems(std::optional<Element> top);
+std::vector<SupplementIntake> supplementIntakes(std::optional<Element> top);
+PhoneWorkouts workouts(std::optional<Element> top);
+
+} // namespace vitrel::PhoneRead

@@ -1,0 +1,40 @@
+#include "core/health/Fortnight.h"
+
+#include "../../../bench/BenchLibrary.h"
+#include "health/HealthBoard.h"
+#include "home/HomeBoard.h"
+#include "home/RhythmBoard.h"
+#include "phone/PhoneData.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+namespace vitrel {
+namespace {
+
+// One rebuild from a snapshot (the day rows read once and shared by the three
+// boards) gives the boards the text entry points give.
+TEST(BoardsFromRecords, GiveTheTextEntryPointsBoards) {
+    const QDateTime now(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
+    const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
+                                      bench::realisticLibrary(3 * 365 + 1)};
+    for (const PhoneLibrary& library : libraries) {
+        const AdvisorCorpus corpus = test::fortnightCorpus();
+        const HealthBoard fromTexts = HealthBoard::make(corpus, library, now);
+
+        const auto data = PhoneData::make(library);
+        const auto rows =
+            HealthRows::daily(data->value(HealthRows::historyKey), data->value(HealthRows::summariesKey));
+        const HealthBoard health = HealthBoard::make(corpus, *data, rows, now);
+        EXPECT_EQ(health, fromTexts);
+        EXPECT_FALSE(health.sessions.empty());
+        EXPECT_EQ(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile),
+                  HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
+        const RhythmBoard rhythm = RhythmBoard::make(*data, rows, health.nights, health.sessions);
+        EXPECT_EQ(rhythm, RhythmBoard::make(library, fromTexts.nights, fromTexts.sessions));
+    }
+}
+
+} // namespace
+} // namespace vitrel

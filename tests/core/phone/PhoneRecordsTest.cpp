@@ -1,0 +1,200 @@
+#include "core/health/Fortnight.h"
+#include "core/phone/PhoneTextPath.h"
+#include "phone/PhoneData.h"
+
+#include <gtest/gtest.h>
+
+#include "../../../bench/BenchLibrary.h"
+
+#include <cmath>
+#include <thread>
+
+namespace vitrel {
+namespace {
+
+using test::qs;
+
+// One text of a key, read by the records reader and by the text path.
+struct Hostile {
+    const char* name;
+    const char* text;
+    qsizetype entries; // events the text path finds
+};
+
+QString nested(int depth) {
+    return QString(depth, u'[') + QString(depth, u']');
+}
+
+TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
+    const Hostile table[] = {
+        {"missing text", "", 0},
+        {"not JSON", "[{\"kind\":", 0},
+        {"a scalar at the top", "5", 0},
+        {"an object at the top", "{\"kind\":\"event\"}", 0},
+        {"a non-object element empties the log", "[{\"kind\":\"event\"},1]", 0},
+        {"null elements empty the log", "[null]", 0},
+        {"empty array", "[]", 0},
+        {"wrong types are absent",
+         "[{\"id\":1,\"kind\":true,\"subtype\":null,\"label\":{},\"timestamp\":7,\"durationMinutes\":\"40\","
+         "\"quantity\":[],\"indoor\":1,\"tags\":\"x\",\"ratings\":[1]}]",
+         1},
+        {"booleans are numbers, numbers are no booleans",
+         "[{\"durationMinutes\":true,\"quantity\":false,\"rpe\":1,\"indoor\":0}]", 1},
+        {"duplicate members: the last counts",
+         "[{\"kind\":\"event\",\"kind\":\"checkin\",\"rpe\":3,\"rpe\":\"x\",\"ratings\":{\"mood\":1,\"mood\":\"a\"},"
+         "\"tags\":[\"a\"],\"tags\":[\"b\",2]}]",
+         1},
+        {"a duplicate ratings member of another type", "[{\"ratings\":{\"mood\":4},\"ratings\":3}]", 1},
+        {"huge number beyond the double range fails the text", "[{\"quantity\":1e400}]", 0},
+        {"underflowing exponent fails the text", "[{\"quantity\":1e-400}]", 0},
+        {"underflow inside a string does not", "[{\"label\":\"1e-400\",\"quantity\":2.5e-300}]", 1},
+        {"integer beyond 64 bits reads as a double", "[{\"quantity\":18446744073709551616}]", 1},
+        {"integer beyond int64 below 2^64", "[{\"quantity\":18446744073709551615,\"rpe\":-9223372036854775808}]",
+         1},
+        {"negative integer beyond 64 bits", "[{\"quantity\":-18446744073709551617}]", 1},
+        {"large exponents", "[{\"quantity\":1.5e308,\"rpe\":-4.9e-324}]", 1},
+        {"negative zero", "[{\"quantity\":-0,\"rpe\":-0.0}]", 1},
+        {"escapes and non-ASCII", "[{\"label\":\"caf\\u00e9 \\\"x\\\" \\ud83d\\ude00 \xc5\xbc\\/\"}]", 1},
+        {"bad UTF-8 arrives replaced", "[{\"label\":\"\xc3\"}]", 1},
+        {"timestamps with and without fraction",
+         "[{\"timestamp\":\"2026-03-05T08:30:00+01:00\"},{\"timestamp\":\"2026-03-05T07:30:00.250Z\"},"
+         "{\"timestamp\":\"2026-03-05\"},{\"timestamp\":\"2026-02-30T10:00:00Z\"}]",
+         4},
+        {"trailing garbage", "[{}] x", 0},
+        {"white space around", " \n[{}]\t ", 1},
+    };
+    for (const Hostile& h : table) {
+        SCOPED_TRACE(h.name);
+        const QString text = qs(h.text);
+        const PhoneEventLog records = PhoneEventLog::read(text);
+        EXPECT_EQ(qsizetype(records.entries.size()), h.entries);
+        EXPECT_EQ(records, test::qtEvents(text));
+        // The key's whole value reads as the text path's too.
+        const PhoneData data = PhoneData::read({{PhoneData::eventsKey, text}});
+        const auto qt = json::parse(text.toUtf8());
+        EXPECT_EQ(data.value(PhoneData::eventsKey), qt ? *qt : QJsonValue(QJsonValue::Undefined));
+    }
+}
+
+// A lone surrogate escape has no UTF-8 form: the records hold U+FFFD where the
+// text path held the lone half, and read every other member the same.
+TEST(PhoneRecords, LoneSurrogateEscapesReadAsReplacementCharacters) {
+    const struct {
+        const char* text;
+        const char16_t* label;
+    } table[] = {
+        {"[{\"label\":\"\\ud800\",\"rpe\":18446744073709551616}]", u"\uFFFD"},
+        {"[{\"label\":\"\\udc00x\"}]", u"\uFFFDx"},
+        {"[{\"label\":\"\\ud800\\u0041\"}]", u"\uFFFDA"},
+        {"[{\"label\":\"\\ud83d\\ude00\\u0000\"}]", u"\U0001F600"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.text);
+        const auto log = PhoneEventLog::read(qs(row.text));
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0].label.value_or(QString()).left(QString::fromUtf16(row.label).size()),
+                  QString::fromUtf16(row.label));
+    }
+}
+
+TEST(PhoneRecords, DeepNestingReadsAsTheTextPath) {
+    // Nesting around the parsers' depth limits.
+    const QString texts[] = {
+        QStringLiteral("[{\"tags\":") + nested(500) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + nested(1021) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + nested(1022) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + nested(1023) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + nested(1024) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + nested(5000) + QStringLiteral("}]"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        EXPECT_EQ(PhoneEventLog::read(text), test::qtEvents(text));
+    }
+}
+
+TEST(PhoneRecords, NumbersKeepTheTextPathsValues) {
+    const auto log = PhoneEventLog::read(
+        qs("[{\"quantity\":18446744073709551616,\"durationMinutes\":9007199254740993,\"rpe\":true}]"));
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].quantity, 18446744073709551616.0);
+    EXPECT_EQ(log.entries[0].durationMinutes, 9007199254740992.0);
+    EXPECT_EQ(log.entries[0].rpe, 1.0);
+}
+
+TEST(PhoneRecords, SupplementsAndWorkoutsReadAsTheTextPathOnHostileInput) {
+    const char* intakes[] = {
+        "[{\"id\":\"i1\",\"status\":\"taken\",\"itemId\":\"mag\",\"date\":\"2026-03-05T08:00:00Z\"}]",
+        "[{\"status\":1,\"itemId\":null,\"date\":[]}]",
+        "[{\"status\":\"taken\",\"status\":\"skipped\"}]",
+        "[{\"status\":\"taken\"},\"x\"]",
+        "{\"status\":\"taken\"}",
+        "[{\"startedUnknown\":1,\"name\":\"Mg\",\"id\":\"mag\",\"startedAt\":\"2026-01-01\"},"
+        "{\"startedUnknown\":true,\"startedUnknown\":false}]",
+        "[{\"date\":1e999}]",
+    };
+    for (const char* t : intakes) {
+        SCOPED_TRACE(t);
+        PhoneLibrary library{{PhoneData::supplementIntakesKey, qs(t)}, {PhoneData::supplementItemsKey, qs(t)}};
+        const PhoneData records = PhoneData::read(library);
+        EXPECT_EQ(records.supplements, test::qtPhoneData(library).supplements);
+    }
+    const char* workouts[] = {
+        "{\"summaries\":{\"w1\":{\"avgHr\":140.4,\"maxHr\":true,\"load\":\"9\",\"zoneMinutes\":[1,2.5,\"x\",-3.5,"
+        "1e300],\"spark\":[{\"t\":0,\"v\":120},{\"v\":130},{\"t\":2}],\"hrr\":{\"value\":24.5,\"reason\":\"ok\"},"
+        "\"loadEstimated\":1}}}",
+        "{\"summaries\":{\"w1\":{\"spark\":[{\"v\":1},2]}}}",
+        "{\"summaries\":{\"w1\":{\"hrr\":{\"value\":3},\"hrr\":5}}}",
+        "{\"summaries\":{\"w1\":{\"avgHr\":1},\"w1\":7,\"w2\":{\"avgHr\":2}}}",
+        "{\"summaries\":{\"w1\":{\"avgHr\":1}},\"summaries\":[]}",
+        "{\"summaries\":[]}",
+        "[{\"summaries\":{}}]",
+        "{\"summaries\":{\"\\u00e9\":{\"loadEstimated\":true},\"e\\u0301\":{}}}",
+    };
+    for (const char* t : workouts) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(PhoneWorkouts::read(qs(t)), test::qtWorkouts(qs(t)));
+    }
+}
+
+TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
+    for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary()}) {
+        const auto data = PhoneData::make(library);
+        EXPECT_EQ(*data, test::qtPhoneData(library));
+        for (const auto& [key, text] : library) {
+            SCOPED_TRACE(key.toStdString());
+            const auto qt = json::parse(text.toUtf8());
+            EXPECT_EQ(data->value(key), qt ? *qt : QJsonValue(QJsonValue::Undefined));
+        }
+        EXPECT_FALSE(data->events.entries.empty());
+    }
+}
+
+TEST(PhoneRecords, AGeneratedThreeYearLibraryGivesTheTextPathsRecords) {
+    const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
+    const auto data = PhoneData::make(library);
+    EXPECT_EQ(*data, test::qtPhoneData(library));
+    EXPECT_GT(data->events.entries.size(), 3000u);
+    EXPECT_GT(data->workouts.summaries.size(), 400u);
+    EXPECT_GT(data->supplements.intakes.size(), 3000u);
+}
+
+// One snapshot shared by worker threads: each key is parsed once, and every
+// thread sees the same value.
+TEST(PhoneRecords, ValuesAreParsedOnceAcrossThreads) {
+    const PhoneLibrary library = test::fortnightLibrary();
+    const auto data = PhoneData::make(library);
+    std::vector<const QJsonValue*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &data->value(PhoneData::eventsKey); });
+    for (auto& t : threads)
+        t.join();
+    for (const QJsonValue* v : seen)
+        EXPECT_EQ(v, seen.front());
+    EXPECT_EQ(*seen.front(), *json::parse(library.at(PhoneData::eventsKey).toUtf8()));
+    EXPECT_TRUE(data->value(QStringLiteral("@no/such_key")).isUndefined());
+}
+
+} // namespace
+} // namespace vitrel

@@ -1,0 +1,161 @@
+#pragma once
+// The same records read the way the text path reads them (QJsonDocument and
+// the loose readers of the boards): the reference the simdjson readers must match.
+
+#include "common/Dates.h"
+#include "common/Json.h"
+#include "common/Numbers.h"
+#include "phone/PhoneData.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace vitrel::test {
+
+inline std::optional<QString> qtText(const QJsonObject& o, const char* k) {
+    const QJsonValue v = o.value(QLatin1String(k));
+    if (!v.isString()) return std::nullopt;
+    return v.toString();
+}
+
+inline std::optional<double> qtNum(const QJsonObject& o, const char* k) {
+    return json::looseNumber(o.value(QLatin1String(k)));
+}
+
+inline std::optional<QJsonArray> qtObjects(const QString& text) {
+    const auto v = json::parse(text.toUtf8());
+    if (!v) return std::nullopt;
+    return json::objectArray(*v);
+}
+
+inline QStringList qtTextList(const QJsonValue& v) {
+    if (!v.isArray()) return {};
+    QStringList out;
+    for (const QJsonValue& e : v.toArray()) {
+        if (!e.isString()) return {};
+        out << e.toString();
+    }
+    return out;
+}
+
+inline PhoneEventLog qtEvents(const QString& text) {
+    const auto array = qtObjects(text);
+    if (!array) return {};
+    PhoneEventLog log;
+    for (const QJsonValue& v : *array) {
+        const QJsonObject o = v.toObject();
+        PhoneEvent e;
+        e.id = qtText(o, "id");
+        e.kind = qtText(o, "kind");
+        e.subtype = qtText(o, "subtype");
+        e.label = qtText(o, "label");
+        e.timestamp = qtText(o, "timestamp");
+        e.unit = qtText(o, "unit");
+        e.notes = qtText(o, "notes");
+        e.customName = qtText(o, "customName");
+        e.activityType = qtText(o, "activityType");
+        e.source = qtText(o, "source");
+        e.durationMinutes = qtNum(o, "durationMinutes");
+        e.quantity = qtNum(o, "quantity");
+        e.rpe = qtNum(o, "rpe");
+        if (o.value(QLatin1String("indoor")).isBool()) e.indoor = o.value(QLatin1String("indoor")).toBool();
+        e.tags = qtTextList(o.value(QLatin1String("tags")));
+        const QJsonValue ratings = o.value(QLatin1String("ratings"));
+        if (ratings.isObject()) {
+            std::map<QString, std::optional<double>> r;
+            const QJsonObject ro = ratings.toObject();
+            for (auto it = ro.begin(); it != ro.end(); ++it)
+                r[it.key()] = json::looseNumber(it.value());
+            e.ratings = r;
+        }
+        if (e.timestamp) e.at = parseInstant(*e.timestamp, Fraction::Allowed);
+        log.entries.push_back(std::move(e));
+    }
+    return log;
+}
+
+inline std::vector<SupplementItem> qtItems(const QString& text) {
+    const auto array = qtObjects(text);
+    if (!array) return {};
+    std::vector<SupplementItem> out;
+    for (const QJsonValue& v : *array) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue unknown = o.value(QLatin1String("startedUnknown"));
+        out.push_back(SupplementItem{qtText(o, "id").value_or(QString()), qtText(o, "name").value_or(QString()),
+                                     qtText(o, "startedAt").value_or(QString()),
+                                     unknown.isBool() && unknown.toBool()});
+    }
+    return out;
+}
+
+inline std::vector<SupplementIntake> qtIntakes(const QString& text) {
+    const auto array = qtObjects(text);
+    if (!array) return {};
+    std::vector<SupplementIntake> out;
+    for (const QJsonValue& v : *array) {
+        const QJsonObject o = v.toObject();
+        out.push_back(SupplementIntake{qtText(o, "id").value_or(QString()), qtText(o, "status").value_or(QString()),
+                                       qtText(o, "itemId").value_or(QString()),
+                                       qtText(o, "date").value_or(QString())});
+    }
+    return out;
+}
+
+inline PhoneWorkouts qtWorkouts(const QString& text) {
+    const auto top = json::parse(text.toUtf8());
+    if (!top || !top->isObject()) return {};
+    const QJsonValue inner = top->toObject().value(QLatin1String("summaries"));
+    if (!inner.isObject()) return {};
+    PhoneWorkouts out;
+    const QJsonObject all = inner.toObject();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (!it.value().isObject()) continue;
+        const QJsonObject o = it.value().toObject();
+        WorkoutSummary s;
+        s.avgHr = qtNum(o, "avgHr");
+        s.maxHr = qtNum(o, "maxHr");
+        s.activeKcal = qtNum(o, "activeKcal");
+        s.load = qtNum(o, "load");
+        s.highIntensityMinutes = qtNum(o, "highIntensityMinutes");
+        s.distanceMetres = qtNum(o, "distanceMetres");
+        const QJsonValue zones = o.value(QLatin1String("zoneMinutes"));
+        if (zones.isArray())
+            for (const QJsonValue& z : zones.toArray())
+                if (const auto d = json::looseNumber(z))
+                    if (const auto n = roundedInt(*d)) s.zoneMinutes.push_back(*n);
+        if (const auto points = json::objectArray(o.value(QLatin1String("spark")))) {
+            for (const QJsonValue& p : *points) {
+                const auto value = qtNum(p.toObject(), "v");
+                if (!value) continue;
+                s.spark.push_back(*value);
+                if (const auto t = qtNum(p.toObject(), "t")) s.sparkMinutes.push_back(*t);
+            }
+        }
+        const QJsonValue hrr = o.value(QLatin1String("hrr"));
+        if (hrr.isObject()) {
+            s.hrrValue = qtNum(hrr.toObject(), "value");
+            s.hrrReason = qtText(hrr.toObject(), "reason");
+        }
+        const QJsonValue estimated = o.value(QLatin1String("loadEstimated"));
+        s.loadEstimated = estimated.isBool() && estimated.toBool();
+        out.summaries[it.key()] = s;
+    }
+    return out;
+}
+
+inline PhoneData qtPhoneData(const PhoneLibrary& library) {
+    auto textOf = [&library](const QString& key) {
+        const auto it = library.find(key);
+        return it == library.end() ? QString() : it->second;
+    };
+    PhoneData d;
+    d.library = library;
+
+    d.events = qtEvents(textOf(PhoneData::eventsKey));
+    d.supplements.items = qtItems(textOf(PhoneData::supplementItemsKey));
+    d.supplements.intakes = qtIntakes(textOf(PhoneData::supplementIntakesKey));
+    d.workouts = qtWorkouts(textOf(PhoneData::workoutsKey));
+    return d;
+}
+
+} // namespace vitrel::test
