@@ -3,6 +3,7 @@
 #include "health/J.h"
 #include "report/ReportCompute.h"
 #include "report/ReportComputeBody.h"
+#include "report/ReportComputeMore.h"
 
 #include <algorithm>
 
@@ -28,8 +29,9 @@ ReportInput compute(const ReportRoutine& routine, const ReportSources& sources, 
         return sleepWeek(routine, sources.nights, today);
     case T::monthReview:
         return monthReview(routine, sources.nights, sources.days, today);
-    case T::trainingRecovery:
     case T::caffeineBedtime:
+        return caffeineBedtime(routine, sources, today);
+    case T::trainingRecovery:
     case T::stackCheck:
         return notBuilt(routine, today);
     case T::fitness:

@@ -1,6 +1,7 @@
 #include "report/ReportCompute.h"
 #include "report/ReportComputeBody.h"
 #include "report/ReportComputeInput.h"
+#include "report/ReportComputeMore.h"
 #include "QStringPrinter.h"
 #include "ReportComputeFixture.h"
 
@@ -41,6 +42,7 @@ TEST(ReportComputeInput, EveryTemplateReachesItsComputation) {
         switch (t) {
         case T::sleepWeek: direct = ReportCompute::sleepWeek(r, s.nights, kToday); break;
         case T::monthReview: direct = ReportCompute::monthReview(r, s.nights, s.days, kToday); break;
+        case T::caffeineBedtime: direct = ReportCompute::caffeineBedtime(r, s, kToday); break;
         case T::fitness: direct = ReportCompute::fitness(r, s, kToday); break;
         case T::strengthWeek: direct = ReportCompute::strength(r, s, kToday); break;
         case T::nutritionWeek: direct = ReportCompute::nutrition(r, s, kToday); break;
