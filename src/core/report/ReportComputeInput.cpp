@@ -31,8 +31,9 @@ ReportInput compute(const ReportRoutine& routine, const ReportSources& sources, 
         return monthReview(routine, sources.nights, sources.days, today);
     case T::caffeineBedtime:
         return caffeineBedtime(routine, sources, today);
-    case T::trainingRecovery:
     case T::stackCheck:
+        return stackCheck(routine, sources, today);
+    case T::trainingRecovery:
         return notBuilt(routine, today);
     case T::fitness:
         return fitness(routine, sources, today);

@@ -13,4 +13,9 @@ namespace vitrel::ReportCompute {
 // level; a link leads only when the period before pointed the same way.
 ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today);
 
+// How consistently the Stack was taken, and at most one plausible item-night
+// link. The only computation that fills the input's aliases, so that the
+// names of a person's Stack items never reach a model.
+ReportInput stackCheck(const ReportRoutine& routine, const ReportSources& sources, const QString& today);
+
 } // namespace vitrel::ReportCompute

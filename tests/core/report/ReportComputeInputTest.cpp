@@ -43,6 +43,7 @@ TEST(ReportComputeInput, EveryTemplateReachesItsComputation) {
         case T::sleepWeek: direct = ReportCompute::sleepWeek(r, s.nights, kToday); break;
         case T::monthReview: direct = ReportCompute::monthReview(r, s.nights, s.days, kToday); break;
         case T::caffeineBedtime: direct = ReportCompute::caffeineBedtime(r, s, kToday); break;
+        case T::stackCheck: direct = ReportCompute::stackCheck(r, s, kToday); break;
         case T::fitness: direct = ReportCompute::fitness(r, s, kToday); break;
         case T::strengthWeek: direct = ReportCompute::strength(r, s, kToday); break;
         case T::nutritionWeek: direct = ReportCompute::nutrition(r, s, kToday); break;
