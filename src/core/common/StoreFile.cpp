@@ -1,5 +1,7 @@
 #include "common/StoreFile.h"
 
+#include "common/PrivateFolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -59,9 +61,15 @@ Result<void> StoreFile::write(const QByteArray& bytes) {
     if (m_blocked)
         return Result<void>::failure(QStringLiteral("Could not save ") + name +
                                      QStringLiteral(": the unreadable file could not be moved aside."));
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QFileInfo(folder).isDir()) makePrivateFolder(folder);
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) {
+        return Result<void>::failure(QStringLiteral("Could not save ") + name + QStringLiteral("."));
+    }
+    // The temporary file is renamed over the old one, so its mode is the file's.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
         return Result<void>::failure(QStringLiteral("Could not save ") + name + QStringLiteral("."));
     }
     if (f.write(bytes) != bytes.size()) {

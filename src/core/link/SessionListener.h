@@ -89,6 +89,8 @@ public:
     // The person's own commands on the stored data.
     Result<void> importFile(const QByteArray& bytes);
     Result<QByteArray> exportArchive() const;
+    // The exported archive written where the person chose, owner-only like every store.
+    Result<void> exportArchiveTo(const QString& path) const;
     Result<void> importArchive(const QByteArray& bytes);
     Result<void> forgetEverything();
     qint64 archiveBytes() const;
