@@ -124,6 +124,8 @@ private:
 
     void accept(qintptr descriptor);
     void refuseBusy(QSslSocket* socket);
+    void releaseBusy(QSslSocket* socket);
+    static bool triedToPair(const QSslSocket* socket);
     void startSession(QSslSocket* socket);
     Outcome consume(const LineEvent& event, bool authenticated, QSslSocket* socket);
     Outcome consumeMessage(const SessionCodec::Incoming& incoming, bool authenticated, QSslSocket* socket);
@@ -157,6 +159,8 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QPointer<QSslSocket> m_active;
     QPointer<QSslSocket> m_authed;
+    // The one connection that may handshake while a session runs.
+    QPointer<QSslSocket> m_busy;
     int m_failures = 0;
 };
 
