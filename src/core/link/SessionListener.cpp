@@ -312,7 +312,18 @@ void SessionListener::noteFailure() {
         setError(Source::Link, pairingHelp(m_minimumIosVersion));
         return;
     }
+    // Failures while the phone is paired came from busy connections, a
+    // stranger's: the phone's session goes on under the new code instead of
+    // being cut mid-send.
+    const QPointer<QSslSocket> paired = m_active && m_active == m_authed ? m_active : nullptr;
+    const QString status = m_statusLine;
+    if (paired) m_active = nullptr;
     regenerateCode();
+    if (paired) {
+        m_active = paired;
+        m_authed = paired;
+        setStatus(status);
+    }
     setError(Source::Link, tooManyFailures(m_minimumIosVersion));
 }
 

@@ -121,6 +121,12 @@ TEST_F(ListenerGuard, WrongCodesOnBusyConnectionsDrawANewCodeAfterFive) {
     }
     EXPECT_NE(listener->pairingCode(), code);
     EXPECT_TRUE(listener->lastError().startsWith(QStringLiteral("Too many failed pairing attempts")));
+    // The phone's paired session was not the stranger's: it goes on.
+    EXPECT_EQ(listener->statusLine(), QStringLiteral("Paired"));
+    first->send(R"({"type":"library"})");
+    EXPECT_EQ(first->readLine(), QByteArray("{\"type\":\"ok\"}"));
+    first.reset();
+    QTest::qWait(100);
     // The right code on a busy connection still hears the busy line.
     auto again = paired();
     test::TestPhone right(listener->pairingCode());
