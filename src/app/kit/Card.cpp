@@ -1,0 +1,42 @@
+#include "app/kit/Card.h"
+
+#include "app/kit/Theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+Card::Card(int padding, QWidget* parent)
+    : QFrame(parent), m_padding(padding), m_layout(new QVBoxLayout(this)) {
+    setFrameShape(QFrame::NoFrame);
+    m_layout->setContentsMargins(padding, padding, padding, padding);
+    m_layout->setSpacing(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outline = QRectF(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(outline, kRadius, kRadius);
+    p.fillPath(shape, Design::card(palette()));
+    // Inset by half the line width, so the stroke lies wholly inside the outline.
+    const double half = kBorderWidth / 2;
+    QPainterPath border;
+    border.addRoundedRect(outline.adjusted(half, half, -half, -half), kRadius - half, kRadius - half);
+    QPen pen(Design::withOpacity(Design::line(palette()), 0.7), kBorderWidth);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.strokePath(border, pen);
+}
+
+void Card::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) update();
+    QFrame::changeEvent(event);
+}
+
+} // namespace vitrel

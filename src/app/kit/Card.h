@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFrame>
+
+class QVBoxLayout;
+
+namespace vitrel {
+
+// The one card look of every page: content inset by `padding` on all sides,
+// the full width of its column with the content at the leading edge, a
+// rounded fill and a thin border drawn inside the outline (it adds nothing to
+// the size). Put the content in `content()`.
+class Card : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr double kRadius = 12;
+    static constexpr double kBorderWidth = 0.5;
+
+    explicit Card(int padding, QWidget* parent = nullptr);
+
+    int padding() const { return m_padding; }
+    QVBoxLayout* content() const { return m_layout; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int m_padding;
+    QVBoxLayout* m_layout;
+};
+
+} // namespace vitrel

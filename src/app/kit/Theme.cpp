@@ -1,0 +1,125 @@
+#include "app/kit/Theme.h"
+
+namespace vitrel {
+
+namespace {
+
+QColor opaque(Rgb c) {
+    return QColor::fromRgb(c.red, c.green, c.blue);
+}
+
+} // namespace
+
+QColor DynamicColor::resolve(bool isDark) const {
+    return opaque(isDark ? dark : light);
+}
+
+QColor DynamicColor::resolve(const QPalette& palette) const {
+    return resolve(VitrelTheme::isDark(palette));
+}
+
+namespace VitrelTheme {
+
+bool isDark(const QPalette& palette) {
+    // HSL lightness below one half: a dark window background.
+    return palette.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5;
+}
+
+DynamicColor dynamic(Rgb light, Rgb dark) {
+    return DynamicColor{light, dark};
+}
+
+// Function-local statics: made once, on first use, safely from any thread.
+const DynamicColor& greenColor() {
+    static const DynamicColor c = dynamic({30, 107, 63}, {58, 155, 100});
+    return c;
+}
+
+const DynamicColor& limeColor() {
+    static const DynamicColor c = dynamic({227, 255, 107}, {227, 255, 107});
+    return c;
+}
+
+const DynamicColor& washTopColor() {
+    static const DynamicColor c = dynamic({242, 250, 245}, {17, 27, 21});
+    return c;
+}
+
+const DynamicColor& washStartColor() {
+    static const DynamicColor c = dynamic({255, 255, 255}, {20, 23, 21});
+    return c;
+}
+
+const DynamicColor& washEndColor() {
+    static const DynamicColor c = dynamic({220, 239, 227}, {23, 36, 28});
+    return c;
+}
+
+QColor green(const QPalette& palette) {
+    return greenColor().resolve(palette);
+}
+QColor lime(const QPalette& palette) {
+    return limeColor().resolve(palette);
+}
+QColor washTop(const QPalette& palette) {
+    return washTopColor().resolve(palette);
+}
+QColor washStart(const QPalette& palette) {
+    return washStartColor().resolve(palette);
+}
+QColor washEnd(const QPalette& palette) {
+    return washEndColor().resolve(palette);
+}
+
+} // namespace VitrelTheme
+
+namespace Design {
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QColor accent(const QPalette& palette) {
+    return VitrelTheme::green(palette);
+}
+
+QColor reading(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+QColor card(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+QColor line(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.16);
+}
+
+QColor fill(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.055);
+}
+
+QColor heart() {
+    return QColor::fromRgbF(0.85f, 0.3f, 0.3f);
+}
+
+QColor primary(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::WindowText);
+}
+
+QColor secondary(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.55);
+}
+
+QColor tertiary(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.25);
+}
+
+QColor gray() {
+    return QColor::fromRgb(142, 142, 147);
+}
+
+} // namespace Design
+
+} // namespace vitrel

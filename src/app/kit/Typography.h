@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QFont>
+
+// The text styles of the pages, as pixel sizes and weights on the
+// application's font. Qt 6.4 has no font-feature switch for tabular digits;
+// the bundled DejaVu fonts already draw digits of equal width.
+namespace vitrel {
+
+enum class TextStyle { Body, Callout, Subheadline, Caption, Caption2, Headline, Title3, Title2 };
+
+QFont textFont(TextStyle style);
+QFont textFont(TextStyle style, QFont::Weight weight);
+
+} // namespace vitrel

@@ -1,0 +1,285 @@
+#include "app/kit/chart/MarkPainter.h"
+
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/kit/chart/ChartView.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel::chart {
+
+namespace {
+
+constexpr double kLabelGap = 6;  // between the plot and the y labels
+constexpr double kXLabelGap = 3; // between the plot and the x labels
+constexpr double kEdge = 1;      // keeps strokes at the plot's sides visible
+
+QFont axisFont() {
+    return textFont(TextStyle::Caption2);
+}
+
+bool hasLabels(const Axis& axis) {
+    return axis.visible && std::any_of(axis.ticks.begin(), axis.ticks.end(),
+                                       [](const Tick& t) { return !t.label.isEmpty(); });
+}
+
+} // namespace
+
+QRectF plotRect(const ChartSpec& spec, const QRectF& bounds) {
+    const QFontMetricsF fm(axisFont());
+    double left = kEdge;
+    double right = kEdge;
+    double top = kEdge;
+    double bottom = kEdge;
+    if (hasLabels(spec.yAxis)) {
+        double widest = 0;
+        for (const Tick& t : spec.yAxis.ticks)
+            widest = std::max(widest, fm.horizontalAdvance(t.label));
+        (spec.yAxis.trailing ? right : left) = widest + kLabelGap;
+        top = std::max(top, std::ceil(fm.height() / 2));
+        bottom = std::max(bottom, std::ceil(fm.height() / 2));
+    }
+    if (hasLabels(spec.xAxis)) bottom = fm.height() + kXLabelGap;
+    QRectF plot = bounds.adjusted(left, top, -right, -bottom);
+    if (plot.width() < 0) plot.setWidth(0);
+    if (plot.height() < 0) plot.setHeight(0);
+    return plot;
+}
+
+MarkPainter::MarkPainter(QPainter& painter, const ScaleGeometry& geometry, const QPalette& palette)
+    : m_painter(painter), m_geometry(geometry), m_plot(geometry.plotFrame().value_or(QRectF())),
+      m_palette(palette) {}
+
+QColor MarkPainter::tint(const QColor& color, double opacity) const {
+    return Design::withOpacity(color.isValid() ? color : Design::primary(m_palette), opacity);
+}
+
+std::optional<QPointF> MarkPainter::at(double x, double y) const {
+    return m_geometry.point(x, y);
+}
+
+std::optional<double> MarkPainter::xEdge(double x, bool upper) const {
+    if (const auto b = m_geometry.xBand(x)) return m_plot.left() + (upper ? b->upper : b->lower);
+    const auto p = m_geometry.xPosition(x);
+    if (!p) return std::nullopt;
+    return m_plot.left() + *p;
+}
+
+void MarkPainter::grid(const ChartSpec& spec) {
+    QPen pen(Design::withOpacity(Design::primary(m_palette), 0.07), 1);
+    pen.setCosmetic(true);
+    m_painter.setPen(pen);
+    if (spec.yAxis.visible && spec.yAxis.grid) {
+        for (const Tick& t : spec.yAxis.ticks) {
+            const auto y = m_geometry.yPosition(t.value);
+            if (!y || *y < -0.5 || *y > m_plot.height() + 0.5) continue;
+            const double py = std::round(m_plot.top() + *y) + 0.5;
+            m_painter.drawLine(QPointF(m_plot.left(), py), QPointF(m_plot.right(), py));
+        }
+    }
+    if (spec.xAxis.visible && spec.xAxis.grid) {
+        for (const Tick& t : spec.xAxis.ticks) {
+            const auto x = m_geometry.xPosition(t.value);
+            if (!x || *x < -0.5 || *x > m_plot.width() + 0.5) continue;
+            const double px = std::round(m_plot.left() + *x) + 0.5;
+            m_painter.drawLine(QPointF(px, m_plot.top()), QPointF(px, m_plot.bottom()));
+        }
+    }
+}
+
+void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
+    const QFont font = axisFont();
+    const QFontMetricsF fm(font);
+    m_painter.setFont(font);
+    m_painter.setPen(Design::secondary(m_palette));
+    if (hasLabels(spec.yAxis)) {
+        for (const Tick& t : spec.yAxis.ticks) {
+            const auto y = m_geometry.yPosition(t.value);
+            if (!y || t.label.isEmpty() || *y < -0.5 || *y > m_plot.height() + 0.5) continue;
+            const double w = fm.horizontalAdvance(t.label);
+            const double x = spec.yAxis.trailing ? m_plot.right() + kLabelGap : m_plot.left() - kLabelGap - w;
+            const double baseline = m_plot.top() + *y - fm.height() / 2 + fm.ascent();
+            m_painter.drawText(QPointF(x, baseline), t.label);
+        }
+    }
+    if (hasLabels(spec.xAxis)) {
+        for (const Tick& t : spec.xAxis.ticks) {
+            const auto x = m_geometry.xPosition(t.value);
+            if (!x || t.label.isEmpty() || *x < -0.5 || *x > m_plot.width() + 0.5) continue;
+            const double w = fm.horizontalAdvance(t.label);
+            // Centred under the tick, kept inside the chart at both ends.
+            double left = m_plot.left() + *x - w / 2;
+            left = std::clamp(left, bounds.left(), std::max(bounds.left(), bounds.right() - w));
+            m_painter.drawText(QPointF(left, m_plot.bottom() + kXLabelGap + fm.ascent()), t.label);
+        }
+    }
+}
+
+void MarkPainter::draw(const BarMark& m) {
+    double left = 0;
+    double width = 0;
+    if (const auto b = m_geometry.xBand(m.x)) {
+        width = (b->upper - b->lower) * std::clamp(m.widthRatio, 0.0, 1.0);
+        left = m_plot.left() + b->middle() - width / 2;
+    } else if (const auto x = m_geometry.xPosition(m.x)) {
+        width = m.width;
+        left = m_plot.left() + *x - width / 2;
+    } else {
+        return;
+    }
+    const auto y0 = m_geometry.yPosition(m.yStart);
+    const auto y1 = m_geometry.yPosition(m.yEnd);
+    if (!y0 || !y1) return;
+    const QRectF bar(left, m_plot.top() + std::min(*y0, *y1), width, std::fabs(*y1 - *y0));
+    const double r = std::min({m.cornerRadius, bar.width() / 2, bar.height() / 2});
+    QPainterPath path;
+    path.addRoundedRect(bar, r, r);
+    m_painter.fillPath(path, tint(m.color, m.opacity));
+}
+
+void MarkPainter::draw(const LineMark& m) {
+    QPainterPath path;
+    bool started = false;
+    for (const QPointF& v : m.points) {
+        const auto p = at(v.x(), v.y());
+        if (!p) continue;
+        if (!started) {
+            path.moveTo(*p);
+            started = true;
+        } else {
+            path.lineTo(*p);
+        }
+    }
+    if (!started) return;
+    QPen pen(tint(m.color, m.opacity), m.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (!m.dash.isEmpty()) {
+        pen.setDashPattern(m.dash);
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    m_painter.strokePath(path, pen);
+}
+
+void MarkPainter::draw(const AreaMark& m) {
+    QPolygonF upper;
+    QPolygonF lower;
+    for (const AreaPoint& a : m.points) {
+        const auto hi = at(a.x, a.yHigh);
+        const auto lo = at(a.x, a.yLow);
+        if (!hi || !lo) continue;
+        upper << *hi;
+        lower.prepend(*lo);
+    }
+    if (upper.size() < 2) return;
+    QPainterPath path;
+    path.addPolygon(upper + lower);
+    path.closeSubpath();
+    m_painter.fillPath(path, tint(m.color, m.opacity));
+}
+
+void MarkPainter::draw(const PointMark& m) {
+    const auto p = at(m.x, m.y);
+    if (!p || !(m.size > 0)) return;
+    const double side = std::sqrt(m.size);
+    const QColor c = tint(m.color, m.opacity);
+    if (m.symbol == PointMark::Symbol::Cross) {
+        const double h = side / 2;
+        m_painter.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap));
+        m_painter.drawLine(*p + QPointF(-h, -h), *p + QPointF(h, h));
+        m_painter.drawLine(*p + QPointF(-h, h), *p + QPointF(h, -h));
+        return;
+    }
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(c);
+    m_painter.drawEllipse(*p, side / 2, side / 2);
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void MarkPainter::draw(const RuleMark& m) {
+    QPen pen(tint(m.color, m.opacity), m.lineWidth, Qt::SolidLine, Qt::FlatCap);
+    if (!m.dash.isEmpty()) pen.setDashPattern(m.dash);
+    QPointF from;
+    QPointF to;
+    if (m.orientation == RuleMark::Orientation::Horizontal) {
+        const auto y = m_geometry.yPosition(m.value);
+        if (!y) return;
+        from = QPointF(m_plot.left(), m_plot.top() + *y);
+        to = QPointF(m_plot.right(), m_plot.top() + *y);
+    } else {
+        const auto x = m_geometry.xPosition(m.value);
+        if (!x) return;
+        from = QPointF(m_plot.left() + *x, m_plot.top());
+        to = QPointF(m_plot.left() + *x, m_plot.bottom());
+    }
+    m_painter.setPen(pen);
+    m_painter.drawLine(from, to);
+    if (m.label.isEmpty()) return;
+    const QFont font = textFont(TextStyle::Caption2);
+    const QFontMetricsF fm(font);
+    const double w = fm.horizontalAdvance(m.label);
+    constexpr double inset = 4;
+    QPointF baseline;
+    if (m.orientation == RuleMark::Orientation::Horizontal) {
+        const double x = m.labelEdge == RuleMark::LabelEdge::Leading ? from.x() + inset : to.x() - inset - w;
+        baseline = QPointF(x, from.y() - 2 - fm.descent());
+    } else {
+        const double x =
+            m.labelEdge == RuleMark::LabelEdge::Leading ? from.x() - inset - w : from.x() + inset;
+        baseline = QPointF(x, from.y() + fm.ascent());
+    }
+    m_painter.setFont(font);
+    m_painter.setPen(Design::secondary(m_palette));
+    m_painter.drawText(baseline, m.label);
+}
+
+void MarkPainter::draw(const RectangleMark& m) {
+    double left = m_plot.left();
+    double right = m_plot.right();
+    double top = m_plot.top();
+    double bottom = m_plot.bottom();
+    if (m.xStart) {
+        const auto x = xEdge(*m.xStart, false);
+        if (!x) return;
+        left = *x;
+    }
+    if (m.xEnd) {
+        const auto x = xEdge(*m.xEnd, true);
+        if (!x) return;
+        right = *x;
+    }
+    if (m.yStart) {
+        const auto y = m_geometry.yPosition(*m.yStart);
+        if (!y) return;
+        bottom = m_plot.top() + *y;
+    }
+    if (m.yEnd) {
+        const auto y = m_geometry.yPosition(*m.yEnd);
+        if (!y) return;
+        top = m_plot.top() + *y;
+    }
+    m_painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(),
+                       tint(m.color, m.opacity));
+}
+
+void MarkPainter::draw(const TextMark& m) {
+    const auto p = at(m.x, m.y);
+    if (!p || m.text.isEmpty()) return;
+    QFont font = textFont(TextStyle::Caption2);
+    font.setPixelSize(std::max(1, m.pixelSize));
+    const QFontMetricsF fm(font);
+    const QSizeF size(fm.horizontalAdvance(m.text), fm.height());
+    QPointF topLeft = *p + m.offset - QPointF(size.width() / 2, size.height() / 2);
+    if (m.alignment & Qt::AlignLeft) topLeft.setX(p->x() + m.offset.x());
+    if (m.alignment & Qt::AlignRight) topLeft.setX(p->x() + m.offset.x() - size.width());
+    if (m.alignment & Qt::AlignTop) topLeft.setY(p->y() + m.offset.y());
+    if (m.alignment & Qt::AlignBottom) topLeft.setY(p->y() + m.offset.y() - size.height());
+    m_painter.setFont(font);
+    m_painter.setPen(tint(m.color, m.opacity));
+    m_painter.drawText(topLeft + QPointF(0, fm.ascent()), m.text);
+}
+
+} // namespace vitrel::chart

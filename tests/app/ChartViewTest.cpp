@@ -1,0 +1,163 @@
+#include "app/kit/chart/ChartView.h"
+#include "Palettes.h"
+#include "app/kit/Card.h"
+#include "app/kit/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+using namespace vitrel;
+using namespace vitrel::chart;
+
+namespace {
+
+QImage draw(const ChartSpec& spec, QSize size = QSize(200, 100)) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintChart(p, spec, QRectF(QPointF(0, 0), QSizeF(size)), test::lightPalette());
+    return image;
+}
+
+TEST(ChartView, PlotLeavesRoomForTheAxisLabels) {
+    ChartSpec bare;
+    bare.yAxis.ticks.clear();
+    EXPECT_EQ(plotRect(bare, QRectF(0, 0, 200, 100)), QRectF(1, 1, 198, 98));
+
+    ChartSpec labelled;
+    labelled.yAxis.ticks = linearTicks(0, 100, 3);
+    labelled.xAxis.ticks = {Tick{0.5, QStringLiteral("Mon")}};
+    const QRectF trailing = plotRect(labelled, QRectF(0, 0, 200, 100));
+    EXPECT_EQ(trailing.left(), 1);
+    EXPECT_LT(trailing.right(), 190);
+    EXPECT_LT(trailing.bottom(), 90);
+    labelled.yAxis.trailing = false;
+    const QRectF leading = plotRect(labelled, QRectF(0, 0, 200, 100));
+    EXPECT_GT(leading.left(), 10);
+    EXPECT_EQ(leading.right(), 199);
+    // A chart too small for its labels gets an empty plot, never a negative one.
+    EXPECT_GE(plotRect(labelled, QRectF(0, 0, 10, 10)).width(), 0);
+}
+
+TEST(ChartView, BarsFillTheirBandAndMarksAreClippedToThePlot) {
+    ChartSpec spec;
+    spec.yAxis.ticks.clear();
+    spec.x = BandScale{0, 2};
+    spec.y = LinearScale{0, 10};
+    spec.marks.push_back(BarMark{0, 0, 5, QColor(255, 0, 0), 1, 0.5});
+    spec.marks.push_back(BarMark{1, 0, 20, QColor(0, 0, 255), 1, 1.0}); // taller than the domain
+    const QImage image = draw(spec);
+    const QRectF plot = plotRect(spec, QRectF(0, 0, 200, 100));
+    // The first bar: half of its 99-wide band, centred, from 0 up to 5.
+    EXPECT_EQ(QColor(image.pixel(50, 80)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(image.pixel(20, 80)), QColor(Qt::white)); // outside the bar's width
+    EXPECT_EQ(QColor(image.pixel(50, 30)), QColor(Qt::white)); // above its top
+    // The second bar stops at the plot's top edge.
+    EXPECT_EQ(QColor(image.pixel(150, int(plot.top()) + 1)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(image.pixel(150, 0)), QColor(Qt::white));
+}
+
+TEST(ChartView, RulesAndBandsSpanThePlot) {
+    ChartSpec spec;
+    spec.yAxis.ticks.clear();
+    spec.y = LinearScale{0, 10};
+    spec.marks.push_back(RectangleMark{std::nullopt, std::nullopt, 2, 4, QColor(0, 200, 0), 1});
+    RuleMark rule;
+    rule.value = 8;
+    rule.lineWidth = 2;
+    rule.color = QColor(0, 0, 0);
+    spec.marks.push_back(rule);
+    const QImage image = draw(spec);
+    for (int x : {2, 100, 197}) {
+        EXPECT_EQ(QColor(image.pixel(x, 70)), QColor(0, 200, 0)) << x; // y = 3 of 10
+        EXPECT_EQ(QColor(image.pixel(x, 20)).lightness(), 0) << x;     // y = 8
+    }
+}
+
+TEST(ChartView, PointsLinesAreasAndTextsLandOnTheirValues) {
+    ChartSpec spec;
+    spec.yAxis.ticks.clear();
+    spec.x = LinearScale{0, 10};
+    spec.y = LinearScale{0, 10};
+    // Plot (1, 1, 198, 98): x = 1 + 19.8·v, y = 99 - 9.8·v.
+    spec.marks.push_back(AreaMark{{{0, 0, 2}, {10, 0, 2}}, QColor(0, 160, 0), 1});
+    spec.marks.push_back(LineMark{{{0, 5}, {10, 5}}, QColor(0, 0, 255), 1, 3, {}});
+    spec.marks.push_back(PointMark{5, 8, 100, PointMark::Symbol::Circle, QColor(255, 0, 0), 1});
+    spec.marks.push_back(PointMark{2, 8, 100, PointMark::Symbol::Cross, QColor(255, 0, 255), 1});
+    TextMark text;
+    text.x = 8;
+    text.y = 8;
+    text.text = QStringLiteral("no data");
+    text.color = QColor(0, 0, 0);
+    text.alignment = Qt::AlignLeft | Qt::AlignBottom;
+    spec.marks.push_back(text);
+    const QImage image = draw(spec);
+    EXPECT_EQ(QColor(image.pixel(100, 90)), QColor(0, 160, 0)); // inside the area (y = 1)
+    EXPECT_EQ(QColor(image.pixel(100, 60)), QColor(Qt::white)); // above it
+    EXPECT_EQ(QColor(image.pixel(60, 50)), QColor(0, 0, 255));  // on the line at y = 5
+    EXPECT_EQ(QColor(image.pixel(100, 20)), QColor(255, 0, 0)); // the circle's centre
+    const QColor cross(image.pixel(40, 20));                    // the cross's centre, antialiased
+    EXPECT_GT(cross.red(), 200);
+    EXPECT_LT(cross.green(), 80);
+    EXPECT_EQ(QColor(image.pixel(44, 20)), QColor(Qt::white)); // between the cross's arms
+    // The text starts at the anchor and sits above it.
+    int inked = 0;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 159; x < 199; ++x)
+            inked += QColor(image.pixel(x, y)).lightness() < 128;
+    EXPECT_GT(inked, 10);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 158; ++x)
+            ASSERT_NE(QColor(image.pixel(x, y)), QColor(0, 0, 0)) << x << "," << y;
+}
+
+TEST(ChartView, ColoursFollowThePaletteWithoutRebuildingTheSpec) {
+    ChartSpec spec;
+    spec.yAxis.ticks.clear();
+    spec.y = LinearScale{0, 10};
+    spec.marks.push_back(RectangleMark{std::nullopt, std::nullopt, 0, 10, QColor(), 1}); // primary
+    QImage light(QSize(40, 40), QImage::Format_ARGB32);
+    QImage dark(QSize(40, 40), QImage::Format_ARGB32);
+    {
+        QPainter p(&light);
+        paintChart(p, spec, QRectF(0, 0, 40, 40), test::lightPalette());
+    }
+    {
+        QPainter p(&dark);
+        paintChart(p, spec, QRectF(0, 0, 40, 40), test::darkPalette());
+    }
+    EXPECT_EQ(QColor(light.pixel(20, 20)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(dark.pixel(20, 20)), QColor(235, 235, 240));
+}
+
+TEST(ChartView, WidgetIsItsOwnGeometry) {
+    ChartSpec spec;
+    spec.x = BandScale{0, 4};
+    spec.y = LinearScale{0, 1};
+    spec.yAxis.ticks.clear();
+    ChartView view(spec);
+    view.resize(202, 102);
+    ASSERT_TRUE(view.plotFrame());
+    EXPECT_EQ(*view.plotFrame(), QRectF(1, 1, 200, 100));
+    EXPECT_EQ(view.xBand(1), (Range{50, 100}));
+    EXPECT_EQ(view.yPosition(1), 0.0);
+    EXPECT_FALSE(view.yBand(1));
+}
+
+TEST(Card, FollowsALiveSwitchBetweenLightAndDark) {
+    Card card(8);
+    card.resize(80, 40);
+    card.setPalette(test::lightPalette());
+    QImage before(card.size(), QImage::Format_ARGB32);
+    card.render(&before, QPoint(), QRegion(), QWidget::DrawChildren);
+    card.setPalette(test::darkPalette());
+    QImage after(card.size(), QImage::Format_ARGB32);
+    card.render(&after, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(QColor(before.pixel(40, 20)), Design::card(test::lightPalette()));
+    EXPECT_EQ(QColor(after.pixel(40, 20)), Design::card(test::darkPalette()));
+}
+
+} // namespace

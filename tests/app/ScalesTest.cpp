@@ -1,0 +1,163 @@
+#include "app/kit/chart/Scales.h"
+#include "app/kit/chart/ChartGeometry.h"
+#include "core/home/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+using namespace vitrel;
+using namespace vitrel::chart;
+
+namespace {
+
+std::vector<double> values(const std::vector<Tick>& ticks) {
+    std::vector<double> out;
+    for (const Tick& t : ticks)
+        out.push_back(t.value);
+    return out;
+}
+
+QStringList labels(const std::vector<Tick>& ticks) {
+    QStringList out;
+    for (const Tick& t : ticks)
+        out << t.label;
+    return out;
+}
+
+TEST(Scales, NiceStepIsOneTwoOrFiveNearestTheRawStep) {
+    const struct {
+        double span;
+        int desired;
+        double step;
+    } cases[] = {
+        {10, 5, 2},  {100, 3, 50},    {7, 3, 2},  {9, 3, 2},   {1, 5, 0.2},     {0.3, 3, 0.1},
+        {80, 4, 20}, {1000, 1, 1000}, {13, 5, 2}, {6.6, 3, 2}, {0.07, 3, 0.02}, {1e6, 4, 200000},
+    };
+    for (const auto& c : cases) {
+        const auto s = niceStep(c.span, c.desired);
+        ASSERT_TRUE(s) << c.span;
+        EXPECT_DOUBLE_EQ(*s, c.step) << c.span << " / " << c.desired;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {0.0, -1.0, std::nan(""), inf})
+        EXPECT_FALSE(niceStep(bad, 3)) << bad;
+}
+
+TEST(Scales, LinearTicksAreExactMultiplesInsideTheDomain) {
+    const struct {
+        double lower, upper;
+        int desired;
+        std::vector<double> ticks;
+        QStringList labels;
+    } cases[] = {
+        {0, 10, 5, {0, 2, 4, 6, 8, 10}, {"0", "2", "4", "6", "8", "10"}},
+        {0, 1, 5, {0, 0.2, 0.4, 0.6, 0.8, 1}, {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
+        {0, 0.3, 3, {0, 0.1, 0.2, 0.3}, {"0", "0.1", "0.2", "0.3"}},
+        {-3, 7, 4, {-2, 0, 2, 4, 6}, {"-2", "0", "2", "4", "6"}},
+        {52.3, 58.9, 3, {54, 56, 58}, {"54", "56", "58"}},
+        {10, 0, 2, {0, 5, 10}, {"0", "5", "10"}}, // a reversed domain reads the same
+        {5, 5, 3, {5}, {"5"}},
+        {0, 2.5, 5, {0, 0.5, 1, 1.5, 2, 2.5}, {"0", "0.5", "1", "1.5", "2", "2.5"}},
+    };
+    for (const auto& c : cases) {
+        const auto ticks = linearTicks(c.lower, c.upper, c.desired);
+        EXPECT_EQ(values(ticks), c.ticks) << c.lower << ".." << c.upper;
+        EXPECT_EQ(labels(ticks), c.labels) << c.lower << ".." << c.upper;
+    }
+    EXPECT_TRUE(linearTicks(std::nan(""), 1, 3).empty());
+    EXPECT_TRUE(linearTicks(0, std::numeric_limits<double>::infinity(), 3).empty());
+}
+
+TEST(Scales, NiceDomainWidensToWholeSteps) {
+    EXPECT_EQ(niceDomain(3, 97, 5, true), (LinearScale{0, 100}));
+    EXPECT_EQ(niceDomain(52.3, 58.9, 3, false), (LinearScale{52, 60}));
+    EXPECT_EQ(niceDomain(-4.2, -1, 3, true), (LinearScale{-5, 0}));
+    EXPECT_EQ(niceDomain(0, 0, 3, true), (LinearScale{0, 1}));
+    EXPECT_EQ(niceDomain(5, 5, 3, false), (LinearScale{4.5, 5.5}));
+    EXPECT_EQ(niceDomain(std::nan(""), 5, 3, false), (LinearScale{0, 1}));
+}
+
+TEST(Scales, LinearValueToFraction) {
+    const LinearScale s{0, 100};
+    EXPECT_EQ(s.fraction(25), 0.25);
+    EXPECT_EQ(s.fraction(0), 0.0);
+    EXPECT_EQ(s.fraction(150), 1.5); // beyond the domain: outside 0..1, clipped by the plot
+    EXPECT_FALSE(s.fraction(std::nan("")));
+    EXPECT_EQ((LinearScale{5, 5}).fraction(7), 0.5);
+    EXPECT_FALSE((LinearScale{0, std::numeric_limits<double>::infinity()}).fraction(1));
+}
+
+TEST(Scales, BandSlotsCentreTheirValues) {
+    const BandScale s{0, 14}; // the fixed -0.5 ... 13.5 slots of a two-week bar chart
+    EXPECT_DOUBLE_EQ(*s.fraction(0), 0.5 / 14);
+    EXPECT_DOUBLE_EQ(*s.fraction(13), 13.5 / 14);
+    EXPECT_DOUBLE_EQ(*s.fraction(-0.5), 0);
+    EXPECT_DOUBLE_EQ(*s.fraction(13.5), 1);
+    EXPECT_EQ(s.band(3), (Range{3.0 / 14, 4.0 / 14}));
+    EXPECT_FALSE(s.band(3.5));
+    EXPECT_FALSE(s.band(14));
+    EXPECT_FALSE(s.band(-1));
+    EXPECT_FALSE((BandScale{0, 0}).fraction(0));
+}
+
+TEST(Scales, DayAxisHasOneBandPerDayKeyedByJulianNumber) {
+    const QDate first(2026, 3, 1);
+    const QDate last(2026, 3, 7);
+    const BandScale s = BandScale::days(first, last);
+    EXPECT_EQ(s.count, 7);
+    EXPECT_EQ(s.band(dayValue(first)), (Range{0, 1.0 / 7}));
+    EXPECT_EQ(s.band(dayValue(last)), (Range{6.0 / 7, 1}));
+    EXPECT_DOUBLE_EQ(*s.fraction(dayValue(QDate(2026, 3, 4))), 0.5);
+    EXPECT_FALSE(s.band(dayValue(QDate(2026, 3, 8))));
+    EXPECT_EQ(dayOf(dayValue(last)), last);
+    EXPECT_EQ(BandScale::days(last, first).count, 0);
+}
+
+TEST(Scales, DayTicksTakeTheFirstStrideThatFits) {
+    const auto week = dayTicks(QDate(2026, 3, 1), QDate(2026, 3, 7), 7, nullptr);
+    EXPECT_EQ(labels(week), (QStringList{"1 Mar", "2 Mar", "3 Mar", "4 Mar", "5 Mar", "6 Mar", "7 Mar"}));
+    EXPECT_EQ(week.front().value, dayValue(QDate(2026, 3, 1)));
+
+    const auto fortnight = dayTicks(QDate(2026, 3, 1), QDate(2026, 3, 14), 7, nullptr);
+    EXPECT_EQ(labels(fortnight),
+              (QStringList{"1 Mar", "3 Mar", "5 Mar", "7 Mar", "9 Mar", "11 Mar", "13 Mar"}));
+
+    const auto quarter = dayTicks(QDate(2026, 1, 5), QDate(2026, 3, 31), 8, nullptr);
+    EXPECT_EQ(labels(quarter),
+              (QStringList{"5 Jan", "19 Jan", "2 Feb", "16 Feb", "2 Mar", "16 Mar", "30 Mar"}));
+
+    // Beyond fourteen-day steps: month starts, aligned to January.
+    const auto year = dayTicks(QDate(2026, 1, 1), QDate(2026, 12, 31), 6, nullptr);
+    EXPECT_EQ(labels(year), (QStringList{"1 Jan", "1 Mar", "1 May", "1 Jul", "1 Sep", "1 Nov"}));
+    const auto years = dayTicks(QDate(2024, 2, 10), QDate(2026, 12, 31), 4, nullptr);
+    ASSERT_EQ(years.size(), 2u); // every 6th month would give 5 ticks
+    EXPECT_EQ(dayOf(years[0].value), QDate(2025, 1, 1));
+    EXPECT_EQ(dayOf(years[1].value), QDate(2026, 1, 1));
+
+    const auto named = dayTicks(QDate(2026, 3, 2), QDate(2026, 3, 3), 7, [](const QDate& d) {
+        return QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat);
+    });
+    EXPECT_EQ(labels(named), (QStringList{"Mon", "Tue"}));
+    EXPECT_TRUE(dayTicks(QDate(2026, 3, 3), QDate(2026, 3, 2), 7, nullptr).empty());
+}
+
+TEST(Scales, GeometryPutsValuesInThePlot) {
+    const ScaleGeometry g(QRectF(10, 20, 140, 100), BandScale{0, 14}, LinearScale{0, 10});
+    EXPECT_DOUBLE_EQ(*g.xPosition(0), 5);
+    EXPECT_EQ(g.xBand(0), (Range{0, 10}));
+    EXPECT_EQ(g.xBand(13), (Range{130, 140}));
+    EXPECT_DOUBLE_EQ(*g.yPosition(10), 0);
+    EXPECT_DOUBLE_EQ(*g.yPosition(0), 100);
+    EXPECT_DOUBLE_EQ(*g.yPosition(2.5), 75);
+    EXPECT_FALSE(g.yBand(2.5));
+    EXPECT_EQ(g.point(0, 10), QPointF(15, 20));
+    EXPECT_FALSE(g.point(std::nan(""), 1));
+    EXPECT_FALSE(ScaleGeometry().plotFrame());
+    EXPECT_FALSE(ScaleGeometry().xPosition(1));
+}
+
+} // namespace
