@@ -12,6 +12,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -134,10 +135,25 @@ QCoro::Task<Outcome> exchange(Call call) {
         cap.start(milliseconds(LongWait::kSeconds));
     }
 
+    // The body is cut off once it outgrows the cap, however it is announced.
+    bool oversized = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&oversized, r = reply.get()](qint64 received, qint64 total) {
+                         if (oversized || (received <= kMaxReplyBytes && total <= kMaxReplyBytes)) return;
+                         oversized = true;
+                         r->abort();
+                     });
+
     co_await reply.get();
     cap.stop();
 
     Outcome out;
+    if (oversized) {
+        out.transportError = AdvisorError::platform(
+            QStringLiteral("The reply was too large (over 16 MB)."),
+            QStringLiteral("reply body over %1 bytes").arg(kMaxReplyBytes));
+        co_return out;
+    }
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (capped || isNetworkLayer(error) || (isProxyLayer(error) && !status.isValid())) {
@@ -154,13 +170,37 @@ QCoro::Task<Outcome> exchange(Call call) {
     co_return out;
 }
 
-AdvisorResult<QByteArray> postResult(Outcome out) {
+QList<QByteArray> secretsOf(const Headers& headers) {
+    static const QByteArray kBearer = QByteArrayLiteral("bearer ");
+    QList<QByteArray> secrets;
+    for (const auto& [name, value] : headers) {
+        const QByteArray lower = name.toLower();
+        if (lower != "x-api-key" && lower != "x-goog-api-key" && lower != "authorization") continue;
+        const QByteArray whole = value.trimmed();
+        if (!whole.isEmpty()) secrets.append(whole);
+        if (whole.toLower().startsWith(kBearer)) {
+            const QByteArray token = whole.mid(kBearer.size()).trimmed();
+            if (!token.isEmpty()) secrets.append(token);
+        }
+    }
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+    return secrets;
+}
+
+AdvisorResult<QByteArray> postResult(Outcome out, const QList<QByteArray>& secrets) {
     if (out.transportError) return *out.transportError;
     if (!out.status) return AdvisorError(QStringLiteral("The provider did not answer."));
-    if (*out.status < 200 || *out.status > 299)
+    if (*out.status < 200 || *out.status > 299) {
+        // A server echoing the request would otherwise put the key on screen and
+        // into saved chats; blank it before the cut so no part of it survives.
+        QByteArray quoted = std::move(out.body);
+        for (const QByteArray& secret : secrets)
+            quoted.replace(secret, "\xE2\x80\xA6");
         return AdvisorError(QStringLiteral("The provider refused the request (") +
                             QString::number(*out.status) + QStringLiteral("). ") +
-                            decodeUtf8Strict(out.body.left(280)).value_or(QString()));
+                            decodeUtf8Strict(quoted.left(280)).value_or(QString()));
+    }
     return std::move(out.body);
 }
 
@@ -169,10 +209,11 @@ QCoro::Task<AdvisorResult<QByteArray>> post(QUrl url, QByteArray data, Headers h
     Call call;
     call.verb = QByteArrayLiteral("POST");
     call.url = std::move(url);
+    const QList<QByteArray> secrets = secretsOf(headers);
     call.headers = std::move(headers);
     call.body = std::move(data);
     call.timeoutSeconds = timeoutSeconds;
-    co_return postResult(co_await exchange(std::move(call)));
+    co_return postResult(co_await exchange(std::move(call)), secrets);
 }
 
 } // namespace vitrel::Http

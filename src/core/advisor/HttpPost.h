@@ -32,6 +32,10 @@ QNetworkAccessManager& manager();
 // the long-wait manager.
 QNetworkAccessManager& managerFor(double timeoutSeconds);
 
+// The largest reply body any call takes in: a bigger one is cut off while it
+// downloads and the call fails, so a broken or hostile server cannot fill memory.
+inline constexpr qint64 kMaxReplyBytes = qint64(16) << 20;
+
 // What came back from one HTTP exchange: a transport failure, or a status and
 // the body. A reply without a status is no HTTP response.
 struct Outcome {
@@ -59,11 +63,17 @@ QCoro::Task<Outcome> exchange(Call call);
 // are; a status outside 200...299 is "The provider refused the request (<status>). "
 // with the first 280 bytes of the body (nothing when that cut is no valid UTF-8);
 // a reply without a status is "The provider did not answer.". A 2xx body comes
-// back whatever it holds, an empty one included.
+// back whatever it holds, an empty one included. The request's key (the value of
+// an x-api-key, x-goog-api-key or authorization header, a bearer token alone too)
+// never appears in the error text: each occurrence reads "…".
 QCoro::Task<AdvisorResult<QByteArray>> post(QUrl url, QByteArray data, Headers headers,
                                             double timeoutSeconds);
 
-// What `post` makes of an exchange's outcome.
-AdvisorResult<QByteArray> postResult(Outcome outcome);
+// What `post` makes of an exchange's outcome; `secrets` are blanked out of the
+// quoted body before it is cut.
+AdvisorResult<QByteArray> postResult(Outcome outcome, const QList<QByteArray>& secrets = {});
+
+// The secrets a request's headers carry, longest first.
+QList<QByteArray> secretsOf(const Headers& headers);
 
 } // namespace vitrel::Http

@@ -1,7 +1,9 @@
 #include "common/StoreFile.h"
 
 #include "common/Log.h"
+#include "common/PrivateFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,9 +134,16 @@ Result<StoreFile::Staged> StoreFile::stage(const QByteArray& bytes) {
         return Result<Staged>::failure(QStringLiteral("Could not save ") + name +
                                        QStringLiteral(": the unreadable file could not be moved aside."));
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QFileInfo(folder).isDir()) makePrivateFolder(folder);
     auto f = std::make_unique<QSaveFile>(m_path);
     if (!f->open(QIODevice::WriteOnly)) return Result<Staged>::failure(fail(failed, f->errorString()).error());
+    // The temporary file is renamed over the old one, so its mode is the file's.
+    if (!f->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = f->errorString();
+        f->cancelWriting();
+        return Result<Staged>::failure(fail(failed, reason).error());
+    }
     if (f->write(bytes) != bytes.size()) {
         const QString reason = f->errorString();
         f->cancelWriting();

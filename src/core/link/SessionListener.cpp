@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace vitrel {
 
 namespace {
@@ -55,6 +57,9 @@ QString tooManyFailures(const QString& version) {
                "Vitrel on the iPhone to ") +
            version + QStringLiteral(" or later.");
 }
+
+// Set on a connection once its peer has named the link's identity.
+constexpr char kTriedToPair[] = "vitrelTriedToPair";
 
 const QByteArray kSaveFailedLine =
     QByteArrayLiteral("{\"type\":\"error\",\"message\":\"The Mac could not save this send.\"}\n");
@@ -168,6 +173,10 @@ void SessionListener::regenerateCode() {
     Q_EMIT pairingCodeChanged();
     m_failures = 0;
     if (m_active) cancel(m_active);
+    if (QSslSocket* busy = m_busy) {
+        m_busy = nullptr;
+        busy->abort();
+    }
     m_active = nullptr;
     m_authed = nullptr;
     if (m_server) {
@@ -184,6 +193,15 @@ QString SessionListener::serviceName() const {
 }
 
 void SessionListener::accept(qintptr descriptor) {
+    // Before pairing, only the session's slot and one busy slot hold a
+    // connection; the rest are closed unread and count for nothing, so a flood
+    // of connections neither runs the process out of descriptors nor buys an
+    // attacker parallel guesses at the code.
+    const bool busy = m_active;
+    if (busy && m_busy) {
+        ::close(int(descriptor));
+        return;
+    }
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         socket->deleteLater();
@@ -193,9 +211,11 @@ void SessionListener::accept(qintptr descriptor) {
     const SessionTLS::Parameters params = SessionTLS::parameters(m_pairingCode);
     socket->setSslConfiguration(params.tls);
     connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, socket,
-            [params](QSslPreSharedKeyAuthenticator* a) { SessionTLS::answer(params, a); });
+            [params, socket](QSslPreSharedKeyAuthenticator* a) {
+                if (SessionTLS::answer(params, a)) socket->setProperty(kTriedToPair, true);
+            });
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    if (m_active) {
+    if (busy) {
         refuseBusy(socket);
         return;
     }
@@ -203,16 +223,41 @@ void SessionListener::accept(qintptr descriptor) {
     socket->startServerEncryption();
 }
 
+// Only a peer that named the link's identity in a TLS handshake was trying a
+// code. A port scan, a plain HTTP request or random bytes never get that far,
+// and must not redraw the code while the person types it.
+bool SessionListener::triedToPair(const QSslSocket* socket) {
+    return socket->property(kTriedToPair).toBool();
+}
+
 // A second phone while a session runs: it hears that this computer is busy,
-// then the connection closes. The running session is not touched.
+// then the connection closes. The running session is not touched. Its
+// handshake tests the current code like any pairing, so a failed one counts as
+// a failed pairing: otherwise the busy line would confirm guesses for free.
 void SessionListener::refuseBusy(QSslSocket* socket) {
+    m_busy = socket;
+    const QPointer<QSslSocket> conn(socket);
     connect(socket, &QSslSocket::encrypted, socket, [socket] {
         socket->write(SessionCodec::errorLine(SessionCodec::Refusal::Busy));
         socket->disconnectFromHost();
     });
-    connect(socket, &QAbstractSocket::errorOccurred, socket, [socket] { socket->abort(); });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, conn](QAbstractSocket::SocketError error) {
+        if (!conn || conn != m_busy) return;
+        const bool failed = !conn->isEncrypted() && triedToPair(conn) &&
+                            error != QAbstractSocket::RemoteHostClosedError;
+        releaseBusy(conn);
+        conn->abort();
+        if (failed) noteFailure();
+    });
+    connect(socket, &QAbstractSocket::stateChanged, this, [this, conn](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState) releaseBusy(conn);
+    });
     QTimer::singleShot(m_env.pairingDeadline, socket, [socket] { socket->abort(); });
     socket->startServerEncryption();
+}
+
+void SessionListener::releaseBusy(QSslSocket* socket) {
+    if (socket && socket == m_busy) m_busy = nullptr;
 }
 
 void SessionListener::startSession(QSslSocket* socket) {
@@ -226,6 +271,7 @@ void SessionListener::startSession(QSslSocket* socket) {
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, conn](QAbstractSocket::SocketError error) {
         if (!conn || conn != m_active || conn == m_authed || error == QAbstractSocket::RemoteHostClosedError)
             return;
+        if (!triedToPair(conn)) return;
         if (conn->property("vitrelCancelled").toBool()) return;
         // The socket's reason only: never the code or what was sent.
         qCDebug(logLink) << "connection failed before pairing:" << error << conn->errorString();
@@ -293,7 +339,18 @@ void SessionListener::noteFailure() {
         setError(Source::Link, pairingHelp(m_minimumIosVersion));
         return;
     }
+    // Failures while the phone is paired came from busy connections, a
+    // stranger's: the phone's session goes on under the new code instead of
+    // being cut mid-send.
+    const QPointer<QSslSocket> paired = m_active && m_active == m_authed ? m_active : nullptr;
+    const QString status = m_statusLine;
+    if (paired) m_active = nullptr;
     regenerateCode();
+    if (paired) {
+        m_active = paired;
+        m_authed = paired;
+        setStatus(status);
+    }
     setError(Source::Link, tooManyFailures(m_minimumIosVersion));
 }
 

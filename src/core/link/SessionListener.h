@@ -91,6 +91,8 @@ public:
     // The person's own commands on the stored data.
     Result<void> importFile(const QByteArray& bytes);
     Result<QByteArray> exportArchive() const;
+    // The exported archive written where the person chose, owner-only like every store.
+    Result<void> exportArchiveTo(const QString& path) const;
     Result<void> importArchive(const QByteArray& bytes);
     Result<void> forgetEverything();
     qint64 archiveBytes() const;
@@ -123,6 +125,8 @@ private:
 
     void accept(qintptr descriptor);
     void refuseBusy(QSslSocket* socket);
+    void releaseBusy(QSslSocket* socket);
+    static bool triedToPair(const QSslSocket* socket);
     void startSession(QSslSocket* socket);
     Outcome consume(const LineEvent& event, bool authenticated, QSslSocket* socket);
     Outcome consumeMessage(const SessionCodec::Incoming& incoming, bool authenticated, QSslSocket* socket);
@@ -156,6 +160,8 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QPointer<QSslSocket> m_active;
     QPointer<QSslSocket> m_authed;
+    // The one connection that may handshake while a session runs.
+    QPointer<QSslSocket> m_busy;
     int m_failures = 0;
 };
 

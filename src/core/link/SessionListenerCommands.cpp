@@ -3,6 +3,7 @@
 #include "link/SessionListener.h"
 
 #include "common/Dates.h"
+#include "common/StoreFile.h"
 #include "link/SessionCodec.h"
 
 namespace vitrel {
@@ -31,6 +32,12 @@ Result<void> SessionListener::importFile(const QByteArray& bytes) {
 Result<QByteArray> SessionListener::exportArchive() const {
     if (auto bytes = encodeStringMap(m_archive)) return *bytes;
     return Result<QByteArray>::failure(QStringLiteral("Could not encode the archive."));
+}
+
+Result<void> SessionListener::exportArchiveTo(const QString& path) const {
+    auto bytes = exportArchive();
+    if (!bytes) return Result<void>::failure(bytes.error());
+    return StoreFile(path).write(*bytes);
 }
 
 Result<void> SessionListener::importArchive(const QByteArray& bytes) {

@@ -32,8 +32,10 @@ Parameters parameters(const QString& code) {
     return Parameters{configuration(), linkLabel(), pskData(code), kKeepAliveIdleSeconds};
 }
 
-void answer(const Parameters& parameters, QSslPreSharedKeyAuthenticator* authenticator) {
-    if (authenticator->identity() == parameters.identity) authenticator->setPreSharedKey(parameters.psk);
+bool answer(const Parameters& parameters, QSslPreSharedKeyAuthenticator* authenticator) {
+    if (authenticator->identity() != parameters.identity) return false;
+    authenticator->setPreSharedKey(parameters.psk);
+    return true;
 }
 
 void configure(QSslServer& server, const Parameters& parameters) {

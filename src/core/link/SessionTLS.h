@@ -38,8 +38,9 @@ struct Parameters {
 Parameters parameters(const QString& code);
 
 // Answers a client's PSK request: the key only for the link's identity, so a
-// peer naming another identity fails the handshake.
-void answer(const Parameters& parameters, QSslPreSharedKeyAuthenticator* authenticator);
+// peer naming another identity fails the handshake. True when the peer named the
+// link's identity: it spoke TLS far enough to try a pairing code.
+bool answer(const Parameters& parameters, QSslPreSharedKeyAuthenticator* authenticator);
 
 // Applies the parameters to a server: its TLS configuration, the PSK answer, and
 // TCP keepalive on each connection as its handshake starts.

@@ -237,7 +237,7 @@ TEST(AnswerLadder, OtherErrorsEndTheAnswerAtOnce) {
     Fixture f;
     f.server.respond(HttpResponse::json(R"({"error":"invalid key"})", 401));
     AdvisorResult<AdvisorAnswer> r = QCoro::waitFor(
-        AdvisorClient::answer(chat(bigMessage()), Kind::anthropic(), QStringLiteral("key"), f.services()));
+        AdvisorClient::answer(chat(bigMessage()), Kind::anthropic(), QStringLiteral("sk-test-1"), f.services()));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().description(),
               QStringLiteral("The provider refused the request (401). {\"error\":\"invalid key\"}"));

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 namespace vitrel::test {
@@ -98,6 +99,26 @@ std::optional<HttpRequest> parseRequest(const QByteArray& data) {
     return r;
 }
 
+// Writes the body a chunk at a time, topping up as the client reads, and
+// closes once it is all out or the client has gone.
+void stream(QTcpSocket* socket, qint64 bytes, bool announceLength) {
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    if (announceLength) head += "Content-Length: " + QByteArray::number(bytes) + "\r\n";
+    socket->write(head + "Connection: close\r\n\r\n");
+    auto left = std::make_shared<qint64>(bytes);
+    const auto topUp = [socket, left] {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (*left > 0 && socket->bytesToWrite() < 4 * chunk.size()) {
+            const qint64 n = std::min<qint64>(*left, chunk.size());
+            socket->write(chunk.constData(), n);
+            *left -= n;
+        }
+        if (*left == 0) socket->disconnectFromHost();
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
+}
+
 } // namespace
 
 void FakeHttpServer::accept() {
@@ -112,6 +133,10 @@ void FakeHttpServer::accept() {
             m_requests << *request;
             const HttpResponse response = m_handler(*request);
             if (response.silent) return;
+            if (response.streamed) {
+                stream(socket, *response.streamed, response.announceLength);
+                return;
+            }
             if (response.raw) {
                 socket->write(*response.raw);
             } else {

@@ -36,8 +36,18 @@ struct HttpResponse {
     bool silent = false;
     // Bytes written as they are instead of an HTTP response.
     std::optional<QByteArray> raw;
+    // A 200 whose body of this many bytes is written as the client reads it,
+    // with its length announced or not (then it ends only with the connection).
+    std::optional<qint64> streamed;
+    bool announceLength = false;
 
     static HttpResponse json(const QByteArray& body, int status = 200) { return HttpResponse{status, body}; }
+    static HttpResponse stream(qint64 bytes, bool announceLength) {
+        HttpResponse r;
+        r.streamed = bytes;
+        r.announceLength = announceLength;
+        return r;
+    }
     static HttpResponse hang() {
         HttpResponse r;
         r.silent = true;

@@ -110,5 +110,63 @@ TEST(HttpPost, SixtySecondsOrLessUseTheSharedManagerLongerTheLongWaitOne) {
     EXPECT_EQ(Http::LongWait::manager().transferTimeout(), 180000);
 }
 
+TEST(HttpPost, AReplyOverTheCapFailsWhileItDownloads) {
+    struct Case {
+        const char* name;
+        qint64 bytes;
+        bool announced;
+        bool fails;
+    };
+    const std::vector<Case> cases{
+        {"endless, no length", qint64(1) << 30, false, true},
+        {"1 GiB announced", qint64(1) << 30, true, true},
+        {"one byte over, no length", Http::kMaxReplyBytes + 1, false, true},
+        {"exactly at the cap", Http::kMaxReplyBytes, true, false},
+    };
+    FakeHttpServer server;
+    for (const Case& c : cases) {
+        server.respond(HttpResponse::stream(c.bytes, c.announced));
+        const AdvisorResult<QByteArray> r = postTo(server.base(), 20);
+        if (!c.fails) {
+            ASSERT_TRUE(r.ok()) << c.name << ' ' << r.error().description().toStdString();
+            EXPECT_EQ(r.value().size(), c.bytes) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.error().description(), QStringLiteral("The reply was too large (over 16 MB).")) << c.name;
+        EXPECT_TRUE(r.error().isPlatform()) << c.name;
+    }
+}
+
+TEST(HttpPost, ARefusalEchoingTheRequestNeverCarriesTheKey) {
+    const QByteArray key = "sk-ant-SECRET-0123456789abcdef";
+    FakeHttpServer server;
+    // The refusal quotes everything it was sent, the key in its headers first;
+    // the key again where the 280-byte cut would split it.
+    server.setHandler([&](const test::HttpRequest& request) {
+        QByteArray echo;
+        for (const auto& [name, value] : request.headers)
+            echo += name + ": " + value + '\n';
+        echo = echo.left(270 - key.size()).leftJustified(270 - key.size(), ' ') + key + key;
+        return HttpResponse::json(echo, 401);
+    });
+    const std::vector<Http::Headers> requests{
+        {{"content-type", "application/json"}, {"x-api-key", key}},
+        {{"content-type", "application/json"}, {"x-goog-api-key", key}},
+        {{"content-type", "application/json"}, {"Authorization", "Bearer " + key}},
+    };
+    for (const Http::Headers& headers : requests) {
+        const AdvisorResult<QByteArray> r =
+            QCoro::waitFor(Http::post(server.base(), "{\"echo\":1}", headers, 5));
+        ASSERT_FALSE(r.ok());
+        const QString text = r.error().description();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The provider refused the request (401). "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u'\u2026')) << text.toStdString();
+        // Not the key, nor any 8-character piece of it.
+        for (qsizetype i = 0; i + 8 <= key.size(); ++i)
+            EXPECT_FALSE(text.contains(QString::fromLatin1(key.mid(i, 8)))) << text.toStdString();
+    }
+}
+
 } // namespace
 } // namespace vitrel

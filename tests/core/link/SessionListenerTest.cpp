@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace vitrel;
 using namespace std::chrono_literals;
 
@@ -483,4 +485,27 @@ TEST_F(ListenerTest, OpensslClientPairsAndSends) {
     EXPECT_EQ(lines[1], QByteArray("{\"type\":\"ok\"}"));
     EXPECT_TRUE(QFile::exists(file("corpus.json")));
     EXPECT_EQ(listener->corpus().profile, QStringLiteral("Runner"));
+}
+
+TEST_F(ListenerTest, TheDiagnosticAndTheExportedArchiveAreOwnerOnly) {
+    const mode_t previous = ::umask(022);
+    auto listener = make();
+    listener->start();
+    {
+        auto phone = paired(*listener);
+        phone->send(R"({"kind":"hello"})");
+        EXPECT_FALSE(phone->readLine().isEmpty());
+        EXPECT_TRUE(phone->waitClosed());
+    }
+    const QString exported = dir.filePath(QStringLiteral("export/archive.json"));
+    const auto written = listener->exportArchiveTo(exported);
+    ::umask(previous);
+    ASSERT_TRUE(written) << written.error().toStdString();
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    EXPECT_EQ(mode(file("last-send-error.txt")), 0600u);
+    EXPECT_EQ(mode(exported), 0600u);
+    EXPECT_EQ(test::readAll(exported), QByteArray("{}"));
 }

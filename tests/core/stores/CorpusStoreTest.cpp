@@ -37,31 +37,32 @@ QStringList setAside(const QString& folder) {
 
 TEST(AppSupport, MakesTheFolderOnEveryCall) {
     QTemporaryDir base;
-    const QString folder = AppSupport::directory(base.path());
+    const QString folder = *AppSupport::directory(base.path());
     EXPECT_EQ(folder, base.path() + QStringLiteral("/VitrelAdvisor"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     ASSERT_TRUE(test::writeAll(folder + QStringLiteral("/corpus.json"), "{}"));
-    EXPECT_EQ(AppSupport::directory(base.path()), folder);
+    EXPECT_EQ(*AppSupport::directory(base.path()), folder);
     EXPECT_EQ(test::readAll(folder + QStringLiteral("/corpus.json")), QByteArray("{}"));
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(AppSupport::directory(base.path()), folder);
+    EXPECT_EQ(*AppSupport::directory(base.path()), folder);
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
-TEST(AppSupport, FallsBackToTheTemporaryFolderAndLivesInAppData) {
+TEST(AppSupport, LivesInAppDataAndRefusesAMissingLocation) {
     QTemporaryDir tmp;
     const QByteArray previous = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-    const QString folder = AppSupport::directory(QString());
+    const Result<QString> none = AppSupport::directory(QString());
     qputenv("TMPDIR", previous);
-    EXPECT_EQ(QFileInfo(folder).canonicalFilePath(),
-              QFileInfo(tmp.path() + QStringLiteral("/VitrelAdvisor")).canonicalFilePath());
-    EXPECT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_FALSE(none);
+    EXPECT_TRUE(none.error().contains(QStringLiteral("no folder for application data")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/VitrelAdvisor")));
 
-    const QString data = AppSupport::directory();
-    EXPECT_EQ(data, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                        QStringLiteral("/VitrelAdvisor"));
-    EXPECT_TRUE(QFileInfo(data).isDir());
+    const Result<QString> data = AppSupport::directory();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(*data, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                         QStringLiteral("/VitrelAdvisor"));
+    EXPECT_TRUE(QFileInfo(*data).isDir());
 }
 
 TEST(CorpusStore, SavesAndLoadsTheCorpus) {
