@@ -3,98 +3,21 @@
 // caffeine, sessions, workouts, check-ins, training sessions and recovery.
 // The work should grow linearly with the number of days.
 
+#include "LabBenchData.h"
 #include "lab/LabLog.h"
 #include "phone/PhoneData.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDate>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 using namespace vitrel;
 
 namespace {
 
-QString text(const QJsonArray& a) {
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
-}
-QString text(const QJsonObject& o) {
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-QString stamp(const QDate& date, int hour, int minute) {
-    return date.toString(Qt::ISODate) + QStringLiteral("T%1:%2:00Z")
-                                            .arg(hour, 2, 10, QLatin1Char('0'))
-                                            .arg(minute, 2, 10, QLatin1Char('0'));
-}
-
-QJsonObject event(const char* kind, const char* subtype, const QString& at) {
-    return {{QStringLiteral("kind"), QLatin1String(kind)},
-            {QStringLiteral("subtype"), QLatin1String(subtype)},
-            {QStringLiteral("timestamp"), at}};
-}
-
-// About ten events, three intakes, a workout summary and a recovery score a day.
-PhoneLibrary generate(int days) {
-    static const char* const supplements[] = {"mg", "d3", "omega", "zinc", "creatine", "ashwa"};
-    static const char* const tags[] = {"alcohol", "travel", "illness", "late_meal", "screen", "sauna"};
-    static const char* const sessions[] = {"meditation", "box_breathing", "yoga"};
-    static const char* const workouts[] = {"run", "strength", "ride", "walk"};
-    QJsonArray items, intakes, events, rows;
-    QJsonObject summaries, recovery;
-    for (int i = 0; i < 6; ++i)
-        items.append(QJsonObject{{QStringLiteral("id"), QLatin1String(supplements[i])},
-                                 {QStringLiteral("name"), QStringLiteral("Supplement %1").arg(i)},
-                                 {QStringLiteral("startedAt"), QStringLiteral("2023-01-01T08:00:00Z")}});
-    const QDate first = QDate(2026, 3, 29).addDays(-days + 1);
-    for (int i = 0; i < days; ++i) {
-        const QDate date = first.addDays(i);
-        const QString key = date.toString(Qt::ISODate);
-        for (int s = 0; s < 3; ++s)
-            intakes.append(QJsonObject{{QStringLiteral("status"), s == 2 && i % 5 == 0 ? "skipped" : "taken"},
-                                       {QStringLiteral("itemId"), QLatin1String(supplements[(i + s) % 6])},
-                                       {QStringLiteral("date"), stamp(date, 7, 30)}});
-        events.append(event("event", "caffeine", stamp(date, 7, 15)));
-        events.append(event("event", "caffeine", stamp(date, 11 + i % 5, 40)));
-        events.append(event("event", tags[i % 6], stamp(date, 19, 5)));
-        QJsonObject custom = event("event", "custom", stamp(date, 20, 0));
-        custom.insert(QStringLiteral("label"),
-                      i % 2 ? QStringLiteral("Cold shower") : QStringLiteral(" cold shower "));
-        events.append(custom);
-        events.append(event("session", sessions[i % 3], stamp(date, 6, 0)));
-        QJsonObject workout = event("workout", workouts[i % 4], stamp(date, 16 + i % 5, 10));
-        const QString id = QStringLiteral("w%1").arg(i);
-        workout.insert(QStringLiteral("id"), id);
-        workout.insert(QStringLiteral("durationMinutes"), 30 + i % 40);
-        events.append(workout);
-        summaries.insert(id, QJsonObject{{QStringLiteral("zoneMinutes"), QJsonArray{5, 10, 8, 4, 3}},
-                                         {QStringLiteral("distanceMetres"), 5000 + i % 900},
-                                         {QStringLiteral("load"), 40 + i % 30}});
-        for (int c = 0; c < 2; ++c)
-            events.append(
-                QJsonObject{{QStringLiteral("kind"), QStringLiteral("checkin")},
-                            {QStringLiteral("timestamp"), stamp(date, 8 + 10 * c, 0)},
-                            {QStringLiteral("ratings"), QJsonObject{{QStringLiteral("mood"), 3 + (i + c) % 3},
-                                                                    {QStringLiteral("energy"), 2 + i % 4},
-                                                                    {QStringLiteral("stress"), 1 + c}}}});
-        recovery.insert(key, QJsonObject{{QStringLiteral("score"), 50 + i % 40}});
-        rows.append(QJsonObject{{QStringLiteral("date"), key}, {QStringLiteral("steps"), 8000 + i % 5000}});
-    }
-    PhoneLibrary lib;
-    lib[QStringLiteral("@supplements/items_v1")] = text(items);
-    lib[QStringLiteral("@supplements/intakes_v1")] = text(intakes);
-    lib[QStringLiteral("@events/log_v1")] = text(events);
-    lib[QStringLiteral("@workouts/derived_v1")] = text(QJsonObject{{QStringLiteral("summaries"), summaries}});
-    lib[QStringLiteral("@recovery/scores_v1")] = text(recovery);
-    lib[QStringLiteral("@health/summaries_v8")] = text(rows);
-    return lib;
-}
+using bench::labLibrary;
 
 // The log made from records already read, as a board rebuild shares them.
 void BM_LabLogMake(benchmark::State& state) {
-    const PhoneLibrary library = generate(int(state.range(0)));
+    const PhoneLibrary library = labLibrary(int(state.range(0)));
     const PhoneData data = PhoneData::read(library);
     const PhoneJson json(library);
     const LabLogInput input = LabLogInput::of(data, json);
@@ -111,7 +34,7 @@ BENCHMARK(BM_LabLogMake)
 
 // The records read as well: the sessions and recovery scores from the parsed library.
 void BM_LabLogInput(benchmark::State& state) {
-    const PhoneLibrary library = generate(int(state.range(0)));
+    const PhoneLibrary library = labLibrary(int(state.range(0)));
     const PhoneData data = PhoneData::read(library);
     for (auto _ : state) {
         const PhoneJson json(library);
@@ -123,7 +46,7 @@ BENCHMARK(BM_LabLogInput)->Arg(365)->Arg(1096)->Unit(benchmark::kMillisecond)->C
 
 // From the library texts alone, every key parsed as well.
 void BM_LabLogFromLibrary(benchmark::State& state) {
-    const PhoneLibrary library = generate(int(state.range(0)));
+    const PhoneLibrary library = labLibrary(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(LabLog::make(library));
     state.SetComplexityN(state.range(0));

@@ -49,8 +49,9 @@ LabMetricResult comparison(LabMetric metric, const Reader& reader, const std::ve
 LabResult evaluate(const LabExperiment& test, const std::vector<AdvisorDay>& days, const LabLog& log,
                    const QString& today) {
     LabDayRows rows;
+    // Rows come oldest first, so the end is the place to insert.
     for (const AdvisorDay& d : days)
-        rows.insert_or_assign(d.date, &d);
+        rows.insert_or_assign(rows.end(), d.date, &d);
     const LabLog::Evidence evidence = log.evidence(test.change, rows);
     const Exclusions excluded = exclusions(test, log, evidence, rows);
 
