@@ -39,15 +39,15 @@ void supplementItems(LabLog& log, std::span<const SupplementItem> items) {
         if (item.id.isEmpty()) continue;
         log.stackNames.insert_or_assign(item.id, item.name);
         if (!item.startedAt.isEmpty() && !item.startedUnknown)
-            log.stackStart.insert_or_assign(item.id, item.startedAt.left(10));
+            log.stackStart.insert_or_assign(item.id, graphemePrefix(item.startedAt, 10));
     }
 }
 
 void supplementIntakes(Gathered& g, std::span<const SupplementIntake> intakes) {
     for (const SupplementIntake& intake : intakes) {
         if (intake.status != QStringLiteral("taken")) continue;
-        const QString date = intake.date.left(10);
-        if (!intake.itemId.isEmpty() && date.size() == 10) g.stack[intake.itemId].push_back(date);
+        const QString date = graphemePrefix(intake.date, 10);
+        if (!intake.itemId.isEmpty() && graphemeCount(date) == 10) g.stack[intake.itemId].push_back(date);
     }
 }
 

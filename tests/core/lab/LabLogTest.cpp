@@ -24,7 +24,8 @@ PhoneLibrary fixture() {
         {"status":"taken","itemId":"d3","date":"2026-03-29"},
         {"status":"taken","itemId":"zinc","date":"2026-3-30"},
         {"status":"Taken","itemId":"zinc","date":"2026-03-30"},
-        {"status":"taken","itemId":"zinc","date":"2026-03-31"}])");
+        {"status":"taken","itemId":"zinc","date":"2026-03-31"},
+        {"status":"taken","itemId":"iron","date":"2026-03-03\u0301"}])");
     lib[QStringLiteral("@events/log_v1")] = QStringLiteral(R"([
         {"kind":"event","subtype":"caffeine","timestamp":"2026-03-28T12:59:00Z"},
         {"kind":"event","subtype":"caffeine","timestamp":"2026-03-29T11:59:00.500Z"},
@@ -121,6 +122,9 @@ TEST(LabLog, DaysAcrossAClockChange) {
     EXPECT_EQ(log.tagLabels.at(QStringLiteral("custom:sauna")), QStringLiteral("sauna")); // the latest text
     EXPECT_EQ(log.tagLabels.at(QStringLiteral("session:box_breathing")), QStringLiteral("Box breathing"));
     EXPECT_EQ(log.stackNames.at(QStringLiteral("fish")), QString());
+    // Ten characters, counted as people see them: an accent adds none.
+    EXPECT_EQ(log.days(change(LabChange::Kind::stack, "iron")),
+              (LabDaySet{QStringLiteral("2026-03-03\u0301")}));
     EXPECT_FALSE(log.stackNames.contains(QString()));
     EXPECT_EQ(log.stackStart,
               (std::map<QString, QString, TextLess>{{QStringLiteral("mg"), QStringLiteral("2026-03-01")}}));
