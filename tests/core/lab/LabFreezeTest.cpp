@@ -2,7 +2,7 @@
 
 #include "LabReceiptFixture.h"
 #include "common/Ids.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

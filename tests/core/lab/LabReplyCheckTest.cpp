@@ -4,7 +4,7 @@
 
 #include "LabReceiptFixture.h"
 #include "common/Text.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
