@@ -1,5 +1,7 @@
 #include "common/Numbers.h"
 
+#include "common/Regex.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -88,6 +90,19 @@ QString narrowGrouped(qint64 n) {
         out += digits.at(i);
     }
     return sign + out;
+}
+
+std::optional<QStringList> numberTokens(const QString& text) {
+    thread_local const QRegularExpression pattern = regex(QStringLiteral("\\d+(?:[.,]\\d+)?"));
+    if (!pattern.isValid()) return std::nullopt;
+    QStringList out;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        QString n = it.next().captured(0);
+        n.replace(u',', u'.');
+        if (n.endsWith(QStringLiteral(".0"))) n.chop(2);
+        out.append(n);
+    }
+    return out;
 }
 
 } // namespace vitrel

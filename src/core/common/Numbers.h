@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -23,5 +24,11 @@ std::optional<qint64> parseInt64(QStringView text);
 
 // Digit groups of three joined by U+202F, whatever the locale.
 QString narrowGrouped(qint64 n);
+
+// The numbers written in a text, in order and with repeats: runs of digits with
+// at most one "." or "," and more digits; "7,5" reads "7.5" and "7.0" reads "7".
+// Absent when the pattern cannot be built, so that a check relying on it can
+// refuse rather than see no numbers.
+std::optional<QStringList> numberTokens(const QString& text);
 
 } // namespace vitrel

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -34,5 +35,10 @@ QString summary(const LabWindow& window, LabMetric metric);
 QString choice(qint64 number, LabMetric metric);
 
 inline const QString line = QStringLiteral("3 windows looked at. The headline is still window 1.");
+
+// A reply about a receipt with all three window lines ("t.1" to "t.3" among the
+// parsed `fields`) cites none of them or all three: picking one window would
+// read as naming the true timing.
+bool allows(const QString& reply, const std::map<QString, QString>& fields);
 
 } // namespace vitrel::LabTiming

@@ -2,7 +2,6 @@
 
 #include "common/Json.h"
 #include "common/Numbers.h"
-#include "common/Regex.h"
 #include "common/Text.h"
 #include "pages/PageFormat.h"
 
@@ -87,16 +86,7 @@ std::optional<Narrative> parseNarrative(const QString& answer) {
 }
 
 QStringList numbers(const QString& text) {
-    thread_local const QRegularExpression pattern = regex(QStringLiteral("\\d+(?:[.,]\\d+)?"));
-    QStringList out;
-    auto it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        QString n = it.next().captured(0);
-        n.replace(u',', u'.');
-        if (n.endsWith(QStringLiteral(".0"))) n.chop(2);
-        out.append(n);
-    }
-    return out;
+    return numberTokens(text).value_or(QStringList());
 }
 
 std::optional<Narrative> checked(const Narrative& narrative, const QString& slice, const QString& reply,

@@ -76,3 +76,9 @@ TEST(Numbers, NarrowGroupingUsesU202F) {
     EXPECT_EQ(narrowGrouped(1234567), QStringLiteral("1\u202F234\u202F567"));
     EXPECT_EQ(narrowGrouped(-1234), QStringLiteral("-1\u202F234"));
 }
+
+TEST(Numbers, NumberTokensAreNormalisedInOrder) {
+    EXPECT_EQ(numberTokens(QStringLiteral("7,5 h, 7.0 h, 7.50, 12 of 12; 3.1.4 and \u0664\u0667")),
+              (QStringList{"7.5", "7", "7.50", "12", "12", "3.1", "4", "\u0664\u0667"}));
+    EXPECT_EQ(numberTokens(QStringLiteral("no numbers, one \u00B2")), QStringList{});
+}
