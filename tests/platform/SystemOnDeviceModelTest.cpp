@@ -2,6 +2,7 @@
 
 #include "advisor/AdvisorClient.h"
 #include "advisor/AppleIntelligence.h"
+#include "report/OnDeviceReport.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -39,6 +40,22 @@ TEST(SystemOnDeviceModel, EveryOnDeviceRequestFailsWithTheReason) {
         QCoro::waitFor(AdvisorClient::answer(plain, AdvisorModelKind::apple(), std::nullopt, services));
     ASSERT_FALSE(chat.ok());
     EXPECT_EQ(chat.error().description(), kReason);
+}
+
+TEST(SystemOnDeviceModel, BothReportCallsFailWithTheReason) {
+    auto model = std::make_shared<SystemOnDeviceModel>();
+    AdvisorRequest narrow;
+    narrow.user = QStringLiteral("Write the report.");
+    narrow.format = QStringLiteral(R"({"properties":{"headline":{"type":"string"}}})");
+    AdvisorRequest report = narrow;
+    report.format.reset();
+    report.jsonSchema = QStringLiteral("{}");
+    const AdvisorResult<QString> n = QCoro::waitFor(OnDeviceReport::completeNarrow(narrow, model));
+    const AdvisorResult<QString> r = QCoro::waitFor(OnDeviceReport::completeReport(report, model));
+    ASSERT_FALSE(n.ok());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(n.error().description(), kReason);
+    EXPECT_EQ(r.error().description(), kReason);
 }
 
 } // namespace

@@ -23,12 +23,13 @@ public:
     // The response text to `prompt`.
     virtual QCoro::Task<AdvisorResult<QString>> respond(QString instructions, QString prompt) = 0;
 
-    // Guided generation of content for the named schema (built from the narrow
-    // report form's JSON schema); the generated content's JSON text.
+    // Guided generation of content for the named schema (the description a
+    // GenerationSchema writes); the generated content's JSON text.
     virtual QCoro::Task<AdvisorResult<QString>> respondNarrow(QString instructions, QString prompt,
                                                               QString schemaName, QJsonObject schema) = 0;
 
-    // Guided generation of the typed report; the report document's JSON text.
+    // Guided generation of the typed report (GenReport's schema); the generated
+    // content's JSON text, which the report layer reads and converts.
     virtual QCoro::Task<AdvisorResult<QString>> respondReport(QString instructions, QString prompt) = 0;
 };
 
