@@ -26,7 +26,8 @@ int variant(const QString& day);
 // The illustration of a cover.
 QString scene(ReportRoutine::Template t, const ReportCandidate* top);
 
-// A sleep goal in hours read from free text ("7h30", "at least 8 hours").
+// A sleep goal in hours read from a routine's goal text: "7h30", "7:30" and
+// "7.5 h" all give 7.5; nothing without a goal under 14 hours.
 std::optional<double> goalHours(const QString& goal);
 
 } // namespace vitrel::ReportVisual

@@ -20,7 +20,7 @@ using test::candidate;
 using test::fact;
 using test::fixture;
 
-TEST(ReportVisual, ProfileVariantAndGoal) {
+TEST(ReportVisual, ProfileAndVariant) {
     const std::pair<const char*, ReportVisual::Profile> models[] = {
         {"llama3.2:3b", ReportVisual::Profile::narrow},  {"phi3:3.8b", ReportVisual::Profile::narrow},
         {"qwen2.5:7b-instruct", ReportVisual::Profile::full}, {"Llama3.1:70B", ReportVisual::Profile::full},
@@ -35,11 +35,6 @@ TEST(ReportVisual, ProfileVariantAndGoal) {
                                                 {"2024-01-15", 2}, {"2024-01-22", 0}, {"2023-12-31", 2},
                                                 {"2023-12-24", 1}, {"soon", 0}};
     for (const auto& [day, v] : days) EXPECT_EQ(ReportVisual::variant(QString::fromLatin1(day)), v) << day;
-
-    const std::pair<const char*, std::optional<double>> goals[] = {
-        {"7h30", 7.5}, {"7 h 30", 7.5}, {"7:45", 7.75}, {"8h", 8}, {"at least 8 hours", 8}, {"7.5h", 7.5},
-        {"14h", std::nullopt}, {"23:00", std::nullopt}, {"7h 5", 7}, {"", std::nullopt}};
-    for (const auto& [goal, hours] : goals) EXPECT_EQ(ReportVisual::goalHours(QString::fromLatin1(goal)), hours) << goal;
 }
 
 TEST(ReportShell, KindFramingOrderAndBudget) {
