@@ -1,8 +1,15 @@
 // One rule-made run on three years of days: the page after the gate, its
-// look, hydration and lint, for each template. The computations' outputs are
-// stood in for by hand-built inputs whose series carry every day.
+// look, hydration and lint. The sleep week and month review run from their
+// computations over generated phone data; the other templates, whose
+// computations are not here yet, from hand-built inputs whose series carry every day.
 
 #include "../tests/core/report/RulePageFixtures.h"
+#include "BenchData.h"
+#include "BenchLibrary.h"
+#include "health/SleepNights.h"
+#include "phone/PhoneJson.h"
+#include "report/NoveltyGate.h"
+#include "report/ReportCompute.h"
 #include "report/ReportHydrator.h"
 #include "report/ReportLinter.h"
 #include "report/ReportShell.h"
@@ -29,6 +36,46 @@ test::Fixture threeYears(ReportRoutine::Template t) {
     return f;
 }
 
+QList<HydratedBlock> run(const ReportRoutine& routine, const ReportInput& input, const GateOutcome& outcome) {
+    const auto t = routine.routineTemplate;
+    const auto page = ReportTemplates::page(routine, input, outcome);
+    const auto kind = ReportShell::kind(t, outcome);
+    const auto framing = ReportShell::framing(kind, outcome.passed.empty() ? nullptr : &outcome.passed.front());
+    const auto ordered = ReportShell::order(page.blocks);
+    const auto look = ReportShell::budget(ReportShell::look(ordered, framing, kind, t), std::nullopt, kind, t);
+    const auto hydrated = ReportHydrator::hydrate(ReportShell::apply(look, ordered), input.registry);
+    return ReportLinter::passing(hydrated, input.registry).blocks;
+}
+
+struct History {
+    std::vector<AdvisorDay> days;
+    std::vector<SleepNight> nights;
+};
+
+History history(int count) {
+    History h;
+    h.days = bench::years(QDate(2026, 12, 14), count);
+    h.nights = SleepNights::make(h.days, PhoneJson(bench::realisticLibrary(count)));
+    return h;
+}
+
+// From the phone's days to shown blocks: computation, gate, page, look, hydration, lint.
+void BM_RuleMadeRunFromSources(benchmark::State& state) {
+    const History& h = bench::generatedOnce<History>(3 * 365 + 1, history);
+    const auto t = ReportRoutine::Template(state.range(0));
+    const ReportRoutine& routine = ReportRoutine::builtIns()[size_t(t)];
+    const QString today = QStringLiteral("2026-12-14");
+    for (auto _ : state) {
+        const ReportInput input = t == ReportRoutine::Template::sleepWeek
+                                      ? ReportCompute::sleepWeek(routine, h.nights, today)
+                                      : ReportCompute::monthReview(routine, h.nights, h.days, today);
+        const GateOutcome outcome =
+            NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, {}, today, ReportTrigger::onDemand,
+                                  [](const ReportCandidate&) { return true; });
+        benchmark::DoNotOptimize(run(routine, input, outcome));
+    }
+}
+
 void BM_RuleMadeRun(benchmark::State& state) {
     const auto t = ReportRoutine::Template(state.range(0));
     const test::Fixture f = threeYears(t);
@@ -37,18 +84,11 @@ void BM_RuleMadeRun(benchmark::State& state) {
     outcome.passed = {f.top};
     outcome.coverage = f.input.coverage;
     for (auto _ : state) {
-        const auto page = ReportTemplates::page(f.routine, f.input, outcome);
-        const auto kind = ReportShell::kind(t, outcome);
-        const auto framing = ReportShell::framing(kind, &outcome.passed.front());
-        const auto ordered = ReportShell::order(page.blocks);
-        const auto look = ReportShell::budget(ReportShell::look(ordered, framing, kind, t), std::nullopt, kind, t);
-        const auto blocks = ReportShell::apply(look, ordered);
-        const auto hydrated = ReportHydrator::hydrate(blocks, f.input.registry);
-        const auto passing = ReportLinter::passing(hydrated, f.input.registry);
-        benchmark::DoNotOptimize(passing);
+        benchmark::DoNotOptimize(run(f.routine, f.input, outcome));
     }
 }
 
 } // namespace
 
+BENCHMARK(BM_RuleMadeRunFromSources)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RuleMadeRun)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);

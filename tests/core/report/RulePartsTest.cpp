@@ -1,5 +1,7 @@
 #include "QStringPrinter.h"
 #include "RulePageFixtures.h"
+#include "report/NoveltyGate.h"
+#include "report/ReportCompute.h"
 #include "report/ReportCopy.h"
 #include "report/ReportDirection.h"
 #include "report/ReportHydrator.h"
@@ -283,6 +285,33 @@ TEST(ReportDirection, RulesOverloadsUseTheRulePage) {
     const auto applied = ReportDirection::apply(blocks, f.routine, f.input, o);
     ASSERT_EQ(applied.blocks.size(), 1);
     EXPECT_EQ(applied.blocks.front().as<B::Headline>()->text, QStringLiteral("You slept longer this week."));
+}
+
+// The ids the computations register are the ones the rule builders read: a
+// computed sleep week makes a page with its chart and tiles and no hard finding.
+TEST(RulePageFromComputation, SleepWeekLintsClean) {
+    std::vector<SleepNight> nights;
+    for (int d = 0; d < 60; ++d) {
+        SleepNight n;
+        n.date = QDate(2026, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd"));
+        n.hours = 6.5 + (d % 5) * 0.3 + (d >= 53 ? 0.8 : 0);
+        n.start = QDateTime(QDate(2026, 1, 1).addDays(d - 1), QTime(23, 10 + d % 20));
+        nights.push_back(n);
+    }
+    const ReportRoutine& routine = ReportRoutine::builtIns().front();
+    const QString today = QStringLiteral("2026-03-01");
+    const ReportInput input = ReportCompute::sleepWeek(routine, nights, today);
+    const GateOutcome outcome = NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, {}, today,
+                                                      ReportTrigger::onDemand,
+                                                      [](const ReportCandidate&) { return true; });
+    const auto page = ReportTemplates::page(routine, input, outcome);
+    const auto hydrated = ReportHydrator::hydrate(page.blocks, input.registry);
+    EXPECT_EQ(hydrated.size(), page.blocks.size());
+    bool chart = false;
+    for (const ReportBlock& b : page.blocks) chart = chart || b.as<B::Chart>() || b.as<B::OnePicture>() || b.as<B::ThenVsNow>();
+    EXPECT_TRUE(chart);
+    for (const auto& finding : ReportLinter::lint(hydrated, input.registry))
+        EXPECT_FALSE(finding.hard) << finding.message.toStdString();
 }
 
 } // namespace
