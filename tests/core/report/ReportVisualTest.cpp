@@ -1,4 +1,4 @@
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "report/ReportVisual.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "RulePageFixtures.h"
 #include "report/NoveltyGate.h"
 #include "report/ReportCompute.h"
