@@ -1,0 +1,68 @@
+#include "report/ReportComputeInput.h"
+
+#include "health/J.h"
+#include "report/ReportCompute.h"
+#include "report/ReportComputeBody.h"
+#include "report/ReportComputeMore.h"
+
+#include <algorithm>
+
+namespace vitrel::ReportCompute {
+namespace {
+
+// The input of a template whose computation this build does not have yet: an
+// empty period ending today, with no data and nothing to offer the gate.
+ReportInput notBuilt(const ReportRoutine& routine, const QString& today) {
+    ReportInput input;
+    input.registry.actions = routine.allowedActions();
+    input.coverage.unit = ReportRoutine::unit(routine.routineTemplate);
+    input.from = today;
+    input.to = today;
+    input.notes = QStringList{};
+    return input;
+}
+
+ReportInput compute(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    using T = ReportRoutine::Template;
+    switch (routine.routineTemplate) {
+    case T::sleepWeek:
+        return sleepWeek(routine, sources.nights, today);
+    case T::monthReview:
+        return monthReview(routine, sources.nights, sources.days, today);
+    case T::caffeineBedtime:
+        return caffeineBedtime(routine, sources, today);
+    case T::stackCheck:
+        return stackCheck(routine, sources, today);
+    case T::trainingRecovery:
+        return notBuilt(routine, today);
+    case T::fitness:
+        return fitness(routine, sources, today);
+    case T::strengthWeek:
+        return strength(routine, sources, today);
+    case T::nutritionWeek:
+        return nutrition(routine, sources, today);
+    }
+    return notBuilt(routine, today);
+}
+
+} // namespace
+
+ReportInput input(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    ReportInput result = compute(routine, sources, today);
+
+    if (!sources.hasDaylight) {
+        auto& actions = result.registry.actions;
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const ReportAction& a) { return a.id == QLatin1String("action_daylight"); }),
+                      actions.end());
+    }
+
+    const QString start = J::shift(result.to, -6);
+    std::vector<ReportEvent> events;
+    for (const ReportEvent& e : sources.events)
+        if (e.date >= start && e.date <= result.to) events.push_back(e);
+    result.registry.events = std::move(events);
+    return result;
+}
+
+} // namespace vitrel::ReportCompute

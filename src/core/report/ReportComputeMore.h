@@ -1,0 +1,21 @@
+#pragma once
+
+#include "report/ReportInput.h"
+#include "report/ReportRoutine.h"
+#include "report/ReportSources.h"
+
+#include <QString>
+
+// The computations of the caffeine, training and Stack templates.
+namespace vitrel::ReportCompute {
+
+// Caffeine still on board at sleep onset against the nights, split at a fixed
+// level; a link leads only when the period before pointed the same way.
+ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today);
+
+// How consistently the Stack was taken, and at most one plausible item-night
+// link. The only computation that fills the input's aliases, so that the
+// names of a person's Stack items never reach a model.
+ReportInput stackCheck(const ReportRoutine& routine, const ReportSources& sources, const QString& today);
+
+} // namespace vitrel::ReportCompute

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "health/J.h"
+#include "report/ReportFacts.h"
+#include "report/ReportInput.h"
+#include "report/ReportRoutine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace vitrel::test {
+
+inline const QString kToday = QStringLiteral("2025-03-10");
+
+// The day `back` days before the fixtures' today.
+inline QString ago(qint64 back) { return J::shift(kToday, -back); }
+
+inline ReportRoutine routineOf(ReportRoutine::Template t, QStringList data, qint64 periodDays,
+                               qint64 minimumDays = 4) {
+    ReportRoutine r;
+    for (const auto& b : ReportRoutine::builtIns())
+        if (b.routineTemplate == t) r = b;
+    r.data = std::move(data);
+    r.periodDays = periodDays;
+    r.gate.minimumDays = minimumDays;
+    return r;
+}
+
+inline const ReportFact* factOf(const ReportInput& in, const QString& id) { return in.registry.fact(id); }
+
+inline QString display(const ReportInput& in, const QString& id) {
+    const ReportFact* f = in.registry.fact(id);
+    return f ? f->display : QStringLiteral("<none>");
+}
+
+inline QStringList factIds(const ReportInput& in) {
+    QStringList ids;
+    for (const auto& f : in.registry.facts) ids << f.id;
+    return ids;
+}
+
+inline QStringList candidateKeys(const ReportInput& in) {
+    QStringList keys;
+    for (const auto& c : in.candidates) keys << c.key;
+    return keys;
+}
+
+} // namespace vitrel::test
