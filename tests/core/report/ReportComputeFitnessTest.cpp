@@ -1,6 +1,6 @@
 #include "report/ReportComputeBody.h"
 #include "report/ReportFormat.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "ReportComputeFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "report/ReportComputeBody.h"
 #include "report/ReportComputeInput.h"
 #include "report/ReportComputeMore.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "ReportComputeFixture.h"
 
 #include <gtest/gtest.h>

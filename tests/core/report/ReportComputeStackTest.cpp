@@ -1,5 +1,5 @@
 #include "report/ReportComputeMore.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "ReportComputeFixture.h"
 
 #include <gtest/gtest.h>
