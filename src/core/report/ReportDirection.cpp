@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 #include "report/ReportContract.h"
+#include "report/ReportTemplates.h"
 
 #include <QSet>
 
@@ -284,6 +285,34 @@ QString toneLine(const std::vector<ReportCandidate>& passed, const ToneOf& tone)
     return QStringLiteral("TONE: neutral, direction ") + direction +
            QStringLiteral(
                ". Describe it plainly; no praise, no verdict words such as better, worse or stronger.");
+}
+
+namespace {
+
+QString rulesTone(const ReportCandidate& c) {
+    return ReportTemplates::tone(&c);
+}
+
+} // namespace
+
+std::optional<QString> problem(const QString& text, const std::vector<ReportCandidate>& passed) {
+    return problem(text, passed, rulesTone);
+}
+
+Applied apply(const QList<ReportBlock>& blocks, const ReportRoutine& routine, const ReportInput& input,
+              const GateOutcome& outcome) {
+    const ReportCandidate* top = outcome.passed.empty() ? nullptr : &outcome.passed.front();
+    RulesText rules{ReportTemplates::headline(top, routine), std::nullopt};
+    for (const ReportBlock& b : ReportTemplates::page(routine, input, outcome).blocks)
+        if (b.as<ReportBlock::Takeaway>()) {
+            rules.takeaway = b;
+            break;
+        }
+    return apply(blocks, outcome.passed, rules, rulesTone);
+}
+
+QString toneLine(const std::vector<ReportCandidate>& passed) {
+    return toneLine(passed, rulesTone);
 }
 
 } // namespace vitrel::ReportDirection

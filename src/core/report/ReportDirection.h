@@ -2,7 +2,9 @@
 
 #include "report/GateRecords.h"
 #include "report/ReportDraft.h"
+#include "report/ReportInput.h"
 #include "report/ReportIssue.h"
+#include "report/ReportRoutine.h"
 
 #include <QList>
 #include <QString>
@@ -70,5 +72,13 @@ Applied apply(const QList<ReportBlock>& blocks, const std::vector<ReportCandidat
 
 // The "TONE: " line of the model's prompt, from the passed findings.
 QString toneLine(const std::vector<ReportCandidate>& passed, const ToneOf& tone);
+
+// The same three with the rules' own tone, headline and takeaway: the
+// headline of the top passed finding and the first takeaway of the rule-made
+// page of the same run.
+std::optional<QString> problem(const QString& text, const std::vector<ReportCandidate>& passed);
+Applied apply(const QList<ReportBlock>& blocks, const ReportRoutine& routine, const ReportInput& input,
+              const GateOutcome& outcome);
+QString toneLine(const std::vector<ReportCandidate>& passed);
 
 } // namespace vitrel::ReportDirection

@@ -9,4 +9,9 @@ QJsonObject Look::toJson() const {
                        {QStringLiteral("illustration"), illustration}};
 }
 
+int Look::changes(const Look& from) const {
+    return int(hero != from.hero) + int(chart != from.chart) + int(framing != from.framing) +
+           int(illustration != from.illustration);
+}
+
 } // namespace vitrel::ReportShell

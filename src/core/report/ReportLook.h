@@ -22,6 +22,9 @@ struct Look {
 
     bool operator==(const Look&) const = default;
 
+    // How many of the four fields differ from the other look (0 to 4).
+    int changes(const Look& from) const;
+
     QJsonObject toJson() const;
 };
 
