@@ -122,13 +122,12 @@ inline QJsonObject realisticNight(LibraryRng& rng, const QDate& date) {
     };
 }
 
-// `days` days ending on 2026-12-14, the person's whole phone library.
-inline PhoneLibrary realisticLibrary(int days) {
+// `days` days ending on `last`, the person's whole phone library.
+inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 12, 14)) {
     LibraryRng rng;
     PhoneLibrary lib;
     QJsonArray history, summaries, events, intakes, hrvNights;
     QJsonObject nights, recovery, sentinel, workouts;
-    const QDate last(2026, 12, 14);
     int meals = 0;
     for (int i = days - 1; i >= 0; --i) {
         const QDate date = last.addDays(-i);

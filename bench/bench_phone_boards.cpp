@@ -30,6 +30,7 @@ const PhoneLibrary& library() {
 
 void BM_BoardsFromTexts(benchmark::State& state) {
     const AdvisorCorpus corpus;
+    library(); // generated before timing
     for (auto _ : state) {
         const HealthBoard health = HealthBoard::make(corpus, library(), kNow);
         benchmark::DoNotOptimize(
@@ -49,9 +50,32 @@ void BM_BoardsFromRecords(benchmark::State& state) {
     }
 }
 
-void BM_FindingsAndBrief(benchmark::State& state) {
+void BM_FindingsAndBriefFromTexts(benchmark::State& state) {
+    library(); // generated before timing
     for (auto _ : state) {
         const auto findings = Findings::make(library(), kNow, QTimeZone::utc());
+        benchmark::DoNotOptimize(Brief::make(findings, BriefBaseline()));
+    }
+}
+
+void BM_FindingsAndBriefFromRecords(benchmark::State& state) {
+    const auto data = PhoneData::make(library());
+    for (auto _ : state) {
+        const auto findings = Findings::fromData(*data, kNow, QTimeZone::utc());
+        benchmark::DoNotOptimize(Brief::make(findings, BriefBaseline()));
+    }
+}
+
+// A whole rebuild from records: the three boards, the findings and the brief.
+void BM_RebuildFromRecords(benchmark::State& state) {
+    const AdvisorCorpus corpus;
+    const auto data = PhoneData::make(library());
+    for (auto _ : state) {
+        const auto rows = HealthRows::daily(data->value(HealthRows::historyKey), data->value(HealthRows::summariesKey));
+        const HealthBoard health = HealthBoard::make(corpus, *data, rows, kNow);
+        benchmark::DoNotOptimize(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile));
+        benchmark::DoNotOptimize(RhythmBoard::make(*data, rows, health.nights, health.sessions));
+        const auto findings = Findings::fromData(*data, kNow, QTimeZone::utc());
         benchmark::DoNotOptimize(Brief::make(findings, BriefBaseline()));
     }
 }
@@ -60,4 +84,6 @@ void BM_FindingsAndBrief(benchmark::State& state) {
 
 BENCHMARK(BM_BoardsFromTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardsFromRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindingsAndBrief)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindingsAndBriefFromTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindingsAndBriefFromRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildFromRecords)->Unit(benchmark::kMillisecond);

@@ -2,12 +2,14 @@
 // archive.json on disk, beside the floor of parsing the same bytes and writing
 // the same number of bytes atomically; and the archive merge as it grows.
 #include "BenchData.h"
+#include "BenchLibrary.h"
 #include "common/Json.h"
 #include "common/StoreFile.h"
 #include "stores/Archive.h"
 #include "stores/CorpusStore.h"
 #include "link/LineBuffer.h"
 #include "link/SessionCodec.h"
+#include "phone/PhoneData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <simdjson.h>
 
 using namespace vitrel;
 
@@ -67,14 +71,14 @@ struct Send {
         for (const AdvisorDay& d : bench::years(today))
             days.append(d.toJson());
         QJsonObject entries;
-        for (const auto& [k, v] : library(3 * 365, today))
+        for (const auto& [k, v] : bench::realisticLibrary(3 * 365 + 1, today))
             entries.insert(k, v);
         const QJsonObject message{{QStringLiteral("type"), QStringLiteral("corpus")},
                                   {QStringLiteral("profile"), QStringLiteral("runner")},
                                   {QStringLiteral("days"), days},
                                   {QStringLiteral("entries"), entries}};
         line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-        archive = Archive::fold(library(3 * 365, today.addDays(-30)), {}, parsed);
+        archive = Archive::fold(bench::realisticLibrary(3 * 365 + 1, today.addDays(-30)), {}, parsed);
         stored = bench::years(today.addDays(-30));
 
         AdvisorCorpus corpus;
@@ -92,8 +96,9 @@ const Send& send() {
     return s;
 }
 
-// What the listener does with one "corpus" line, in its order.
-void Ingest(benchmark::State& state) {
+// What the listener does with one "corpus" line, in its order; with
+// `records`, also the phone's records made from the new library.
+void ingest(benchmark::State& state, bool records) {
     const Send& s = send();
     QTemporaryDir dir;
     CorpusStore store = CorpusStore::inFolder(dir.path());
@@ -124,11 +129,22 @@ void Ingest(benchmark::State& state) {
         benchmark::DoNotOptimize(libraryFile.write(libraryBytes).ok());
         benchmark::DoNotOptimize(archiveStore.save(archive).ok());
         benchmark::DoNotOptimize(overlaid.size());
+        if (records) benchmark::DoNotOptimize(PhoneData::make(overlaid));
     }
     state.SetBytesProcessed(state.iterations() * s.line.size());
     state.counters["written_MB"] = double(s.writtenBytes) / 1e6;
+    state.counters["line_MB"] = double(s.line.size()) / 1e6;
+}
+
+void Ingest(benchmark::State& state) {
+    ingest(state, false);
 }
 BENCHMARK(Ingest)->Unit(benchmark::kMillisecond);
+
+void IngestWithRecords(benchmark::State& state) {
+    ingest(state, true);
+}
+BENCHMARK(IngestWithRecords)->Unit(benchmark::kMillisecond);
 
 // The floor: parse the same bytes once and write as many bytes atomically.
 void Floor(benchmark::State& state) {
@@ -146,6 +162,25 @@ void Floor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * s.line.size());
 }
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
+
+// The same floor with simdjson's parse.
+void SimdjsonFloor(benchmark::State& state) {
+    const Send& s = send();
+    QTemporaryDir dir;
+    const QByteArray payload(s.writtenBytes, 'x');
+    simdjson::dom::parser parser;
+    const simdjson::padded_string line(s.line.constData(), size_t(s.line.size()));
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        benchmark::DoNotOptimize(parser.parse(line).get(doc));
+        QSaveFile f(dir.filePath(QStringLiteral("floor.json")));
+        f.open(QIODevice::WriteOnly);
+        f.write(payload);
+        benchmark::DoNotOptimize(f.commit());
+    }
+    state.SetBytesProcessed(state.iterations() * s.line.size());
+}
+BENCHMARK(SimdjsonFloor)->Unit(benchmark::kMillisecond);
 
 // Folding a send into an archive that holds 1, 3 or 10 years.
 void ArchiveFold(benchmark::State& state) {

@@ -52,7 +52,10 @@ std::optional<Part> weakestPart(const QJsonValue& components) {
 } // namespace
 
 std::optional<Finding> recovery(const std::optional<QString>& json, const QString& today) {
-    const auto top = parseJson(json);
+    return recoveryOf(parseJson(json), today);
+}
+
+std::optional<Finding> recoveryOf(const std::optional<QJsonValue>& top, const QString& today) {
     if (!top || !top->isObject()) return std::nullopt;
     const QJsonObject entries = top->toObject();
     std::vector<QString> keys;
@@ -140,7 +143,10 @@ std::vector<HrvNight> hrvNights(const QJsonValue& top, const QString& today) {
 } // namespace
 
 std::optional<Finding> hrvStatus(const std::optional<QString>& json, const QString& today) {
-    const auto top = parseJson(json);
+    return hrvStatusOf(parseJson(json), today);
+}
+
+std::optional<Finding> hrvStatusOf(const std::optional<QJsonValue>& top, const QString& today) {
     if (!top) return std::nullopt;
     const std::vector<HrvNight> nights = hrvNights(*top, today);
     if (nights.empty()) return std::nullopt;
@@ -210,7 +216,10 @@ std::optional<Finding> hrvStatus(const std::optional<QString>& json, const QStri
 }
 
 std::optional<Finding> lastNight(const std::optional<QString>& json, const QString& today) {
-    const auto top = parseJson(json);
+    return lastNightOf(parseJson(json), today);
+}
+
+std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today) {
     if (!top || !top->isObject()) return std::nullopt;
     const QJsonValue nightsValue = top->toObject().value(kNights);
     if (!nightsValue.isObject()) return std::nullopt;

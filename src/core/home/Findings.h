@@ -1,8 +1,10 @@
 #pragma once
 
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -72,6 +74,19 @@ std::vector<Finding> commitments(const std::optional<QString>& list, const std::
 // yesterday), HRV, last night, patterns, commitments.
 std::vector<Finding> make(const PhoneLibrary& library, const QDateTime& now,
                           const QTimeZone& calendar = QTimeZone::systemTimeZone());
+// The same from a snapshot, whose values are parsed once per library change.
+std::vector<Finding> fromData(const PhoneData& data, const QDateTime& now,
+                              const QTimeZone& calendar = QTimeZone::systemTimeZone());
+
+// Each builder above from its key's parsed JSON (none: missing or unreadable).
+std::optional<Finding> recoveryOf(const std::optional<QJsonValue>& top, const QString& today);
+std::optional<Finding> hrvStatusOf(const std::optional<QJsonValue>& top, const QString& today);
+std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today);
+std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QString& today);
+std::vector<Finding> anomaliesOf(const std::optional<QJsonValue>& top, const QStringList& days);
+std::optional<Finding> patternsOf(const std::optional<QJsonValue>& top, bool all);
+std::vector<Finding> commitmentsOf(const std::optional<QJsonValue>& listTop,
+                                   const std::optional<QJsonValue>& complianceTop, const QDateTime& now);
 
 } // namespace Findings
 

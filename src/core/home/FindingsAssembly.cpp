@@ -61,7 +61,10 @@ std::vector<Signal> signalsOf(const QJsonObject& result) {
 } // namespace
 
 std::optional<Finding> sentinel(const std::optional<QString>& json, const QString& today) {
-    const auto top = parseJson(json);
+    return sentinelOf(parseJson(json), today);
+}
+
+std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QString& today) {
     if (!top || !top->isObject()) return std::nullopt;
     const QJsonObject results = top->toObject();
     std::vector<QString> keys;
@@ -161,8 +164,11 @@ std::optional<Finding> anomaly(const QJsonObject& item, const QString& date, con
 } // namespace
 
 std::vector<Finding> anomalies(const std::optional<QString>& json, const QStringList& days) {
+    return anomaliesOf(parseJson(json), days);
+}
+
+std::vector<Finding> anomaliesOf(const std::optional<QJsonValue>& top, const QStringList& days) {
     std::vector<Finding> out;
-    const auto top = parseJson(json);
     if (!top) return out;
     const auto items = json::objectArray(*top);
     if (!items) return out;
@@ -185,7 +191,10 @@ std::vector<Finding> anomalies(const std::optional<QString>& json, const QString
 }
 
 std::optional<Finding> patterns(const std::optional<QString>& json, bool all) {
-    const auto top = parseJson(json);
+    return patternsOf(parseJson(json), all);
+}
+
+std::optional<Finding> patternsOf(const std::optional<QJsonValue>& top, bool all) {
     if (!top || !top->isObject()) return std::nullopt;
     const auto list = json::objectArray(top->toObject().value(QStringLiteral("patterns")));
     if (!list) return std::nullopt;
@@ -247,9 +256,13 @@ bool isTrue(const QJsonObject& o, const QString& key) {
 
 std::vector<Finding> commitments(const std::optional<QString>& list, const std::optional<QString>& compliance,
                                  const QDateTime& now) {
+    return commitmentsOf(parseJson(list), parseJson(compliance), now);
+}
+
+std::vector<Finding> commitmentsOf(const std::optional<QJsonValue>& listTop,
+                                   const std::optional<QJsonValue>& complianceTop,
+                                   const QDateTime& now) {
     std::vector<Finding> out;
-    const auto listTop = parseJson(list);
-    const auto complianceTop = parseJson(compliance);
     if (!listTop || !complianceTop || !complianceTop->isObject()) return out;
     const auto items = json::objectArray(*listTop);
     if (!items) return out;
@@ -283,10 +296,15 @@ std::vector<Finding> commitments(const std::optional<QString>& list, const std::
 }
 
 std::vector<Finding> make(const PhoneLibrary& library, const QDateTime& now, const QTimeZone& calendar) {
-    const auto entry = [&library](const char* key) -> std::optional<QString> {
-        const auto it = library.find(QString::fromLatin1(key));
-        if (it == library.end()) return std::nullopt;
-        return it->second;
+    return fromData(PhoneData::read(library), now, calendar);
+}
+
+std::vector<Finding> fromData(const PhoneData& data, const QDateTime& now, const QTimeZone& calendar) {
+    // The snapshot's values, parsed once per library change.
+    const auto entry = [&data](const char* key) -> std::optional<QJsonValue> {
+        const QJsonValue& v = data.value(QString::fromLatin1(key));
+        if (v.isUndefined()) return std::nullopt;
+        return v;
     };
     const QString today = day(now, calendar);
     const QDateTime local = now.toTimeZone(calendar);
@@ -301,13 +319,13 @@ std::vector<Finding> make(const PhoneLibrary& library, const QDateTime& now, con
         for (Finding& f : list)
             out.push_back(std::move(f));
     };
-    add(recovery(entry("@recovery/scores_v1"), today));
-    add(sentinel(entry("@sentinel/results_v1"), today));
-    addAll(anomalies(entry("@anomaly/history_v1"), {today, yesterday}));
-    add(hrvStatus(entry("@hrv/nights_v1"), today));
-    add(lastNight(entry("@nights/derived_v1"), today));
-    add(patterns(entry("@health/correlations_v1"), false));
-    addAll(commitments(entry("@commitments/list_v1"), entry("@commitments/compliance_v1"), now));
+    add(recoveryOf(entry("@recovery/scores_v1"), today));
+    add(sentinelOf(entry("@sentinel/results_v1"), today));
+    addAll(anomaliesOf(entry("@anomaly/history_v1"), {today, yesterday}));
+    add(hrvStatusOf(entry("@hrv/nights_v1"), today));
+    add(lastNightOf(entry("@nights/derived_v1"), today));
+    add(patternsOf(entry("@health/correlations_v1"), false));
+    addAll(commitmentsOf(entry("@commitments/list_v1"), entry("@commitments/compliance_v1"), now));
     return out;
 }
 

@@ -44,6 +44,79 @@ QStringList ReportBlock::texts() const {
         payload);
 }
 
+ReportBlock ReportBlock::mapTexts(const std::function<QString(const QString&)>& transform) const {
+    using B = ReportBlock;
+    // Visits the texts in the order texts() lists them.
+    return std::visit(Overloaded{
+                          [&](B::Headline b) -> ReportBlock {
+                              b.text = transform(b.text);
+                              return b;
+                          },
+                          [&](B::MetricTiles b) -> ReportBlock {
+                              for (B::Tile& t : b.tiles)
+                                  t.label = transform(t.label);
+                              return b;
+                          },
+                          [&](B::Chart b) -> ReportBlock {
+                              if (b.annotation) b.annotation->text = transform(b.annotation->text);
+                              return b;
+                          },
+                          [&](B::Comparison b) -> ReportBlock {
+                              b.label = transform(b.label);
+                              return b;
+                          },
+                          [&](B::Takeaway b) -> ReportBlock {
+                              b.text = transform(b.text);
+                              return b;
+                          },
+                          [&](B::Checklist b) -> ReportBlock {
+                              for (B::Item& i : b.items)
+                                  i.label = transform(i.label);
+                              return b;
+                          },
+                          [&](B::FollowUp b) -> ReportBlock {
+                              b.prompt = transform(b.prompt);
+                              if (b.choices)
+                                  for (QString& c : *b.choices)
+                                      c = transform(c);
+                              return b;
+                          },
+                          [&](B::Disclosure b) -> ReportBlock {
+                              b.label = transform(b.label);
+                              return b;
+                          },
+                          [&](B::Cover b) -> ReportBlock {
+                              b.text = transform(b.text);
+                              return b;
+                          },
+                          [&](B::ThenVsNow b) -> ReportBlock {
+                              b.label = transform(b.label);
+                              return b;
+                          },
+                          [&](B::WeekTimeline b) -> ReportBlock {
+                              b.label = transform(b.label);
+                              return b;
+                          },
+                          [&](B::SmallTable b) -> ReportBlock {
+                              for (QString& c : b.columns)
+                                  c = transform(c);
+                              for (B::TableRow& r : b.rows)
+                                  r.label = transform(r.label);
+                              return b;
+                          },
+                          [&](B::RecordBadge b) -> ReportBlock {
+                              b.label = transform(b.label);
+                              return b;
+                          },
+                          [&](B::ProgressRing b) -> ReportBlock {
+                              b.label = transform(b.label);
+                              return b;
+                          },
+                          [&](B::OnePicture b) -> ReportBlock { return b; },
+                      },
+                      payload);
+}
+
 namespace {
 
 // The fact-id fields; series ids and a chart annotation's anchor are not counted.

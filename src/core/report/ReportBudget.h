@@ -2,7 +2,9 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QString>
 
+#include <map>
 #include <optional>
 
 namespace vitrel {
@@ -11,6 +13,11 @@ namespace vitrel {
 struct ReportBudget {
     qint64 minBlocks = 0;
     qint64 maxBlocks = 0;
+
+    // The most blocks of one type a page may keep, by type name.
+    static const std::map<QString, qint64>& perType();
+    // A type missing from the table may stand once.
+    static qint64 cap(const QString& type);
 
     bool operator==(const ReportBudget&) const = default;
     QJsonObject toJson() const;

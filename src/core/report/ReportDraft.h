@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -173,6 +174,9 @@ struct ReportBlock {
     // Every free text of the block, in a fixed order per kind (ids and
     // vocabulary values are not texts).
     QStringList texts() const;
+    // The same block with each of those texts, in that order, passed through
+    // `transform`; every other field unchanged.
+    ReportBlock mapTexts(const std::function<QString(const QString&)>& transform) const;
     // Every fact id the block names: first those in fact tokens of its texts,
     // then its fact-id fields; repeats kept.
     QStringList factRefs() const;

@@ -1,10 +1,10 @@
 #include "report/ReportRules.h"
 
 #include "common/Dates.h"
-#include "common/DeviceName.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/J.h"
+#include "lab/LabReceipts.h"
 #include "report/ReportThresholds.h"
 
 #include <cmath>
@@ -130,7 +130,7 @@ std::optional<QString> mainDevice(const std::vector<SleepNight>& nights, const Q
     std::map<QString, qint64> counts;
     for (const SleepNight& night : nights) {
         if (!night.source || !within(night.date, first, last)) continue;
-        const QString device = deviceName(*night.source);
+        const QString device = LabSource::device(*night.source);
         if (!device.isEmpty()) ++counts[device];
     }
     std::optional<QString> best;
@@ -152,7 +152,7 @@ std::optional<SourceChange> sourceChange(const std::vector<SleepNight>& nights,
     std::optional<QString> date;
     for (const SleepNight& night : nights) {
         if (!within(night.date, previous.first, current.second)) continue;
-        if (deviceName(night.source.value_or(QString())) != *after) continue;
+        if (LabSource::device(night.source.value_or(QString())) != *after) continue;
         if (!date || textLess(night.date, *date)) date = night.date;
     }
     return SourceChange{date.value_or(current.first), *before, *after};

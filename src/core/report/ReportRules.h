@@ -43,7 +43,7 @@ struct HRVRange {
 std::optional<HRVRange> hrvRange(const std::map<QString, double>& hrvMs, const QString& today);
 
 // The device that recorded most of the nights from `first` to `last` (day keys,
-// inclusive), names compared as the Lab compares them; of equal counts the name
+// inclusive), names normalised as the Lab normalises them; of equal counts the name
 // first in text order. Nothing when no night of the span names a device.
 std::optional<QString> mainDevice(const std::vector<SleepNight>& nights, const QString& first,
                                   const QString& last);

@@ -2,6 +2,7 @@
 
 #include "../../../bench/BenchLibrary.h"
 #include "health/HealthBoard.h"
+#include "home/Findings.h"
 #include "home/HomeBoard.h"
 #include "home/RhythmBoard.h"
 #include "phone/PhoneData.h"
@@ -33,6 +34,7 @@ TEST(BoardsFromRecords, GiveTheTextEntryPointsBoards) {
                   HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
         const RhythmBoard rhythm = RhythmBoard::make(*data, rows, health.nights, health.sessions);
         EXPECT_EQ(rhythm, RhythmBoard::make(library, fromTexts.nights, fromTexts.sessions));
+        EXPECT_EQ(Findings::fromData(*data, now, QTimeZone::utc()), Findings::make(library, now, QTimeZone::utc()));
     }
 }
 
