@@ -1,7 +1,7 @@
 #include "lab/LabCatalog.h"
 #include "lab/LabEngine.h"
 
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "lab/LabDescribe.h"
 #include "lab/LabSteward.h"
 
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <QCoro/QCoroTask>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "lab/LabProposal.h"
 #include "lab/LabFollowUp.h"
 
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
