@@ -2,6 +2,8 @@
 // Generated phone logs for the Lab benchmarks: supplements, tags, sessions,
 // workouts with summaries, check-ins, recovery scores and day rows.
 
+#include "lab/LabEngine.h"
+#include "lab/LabExperiment.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDate>
@@ -95,6 +97,43 @@ inline PhoneLibrary labLibrary(int days) {
     lib[QStringLiteral("@recovery/scores_v1")] = text(recovery);
     lib[QStringLiteral("@health/summaries_v8")] = text(rows);
     return lib;
+}
+
+// Twenty tests of every kind of change, half fresh and half look-back.
+inline std::vector<LabExperiment> labTests(const QString& lastDay) {
+    const LabChange changes[] = {
+        {LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral("Supplement 0")},
+        {LabChange::Kind::stack, QStringLiteral("zinc"), QStringLiteral("Supplement 3")},
+        {LabChange::Kind::tag, QStringLiteral("caffeine_late"), QStringLiteral("Caffeine after 14:00")},
+        {LabChange::Kind::tag, QStringLiteral("custom:cold shower"), QStringLiteral("Cold shower")},
+        {LabChange::Kind::session, QStringLiteral("yoga"), QStringLiteral("Yoga")},
+        {LabChange::Kind::workout, QStringLiteral("run"), QStringLiteral("Run")},
+        {LabChange::Kind::workout, QStringLiteral("late"), QStringLiteral("Workout after 20:00")},
+        LabChange::measure(LabMetric::steps, true, 10000),
+        LabChange::measure(LabMetric::workoutMinutes, false, 40),
+        {LabChange::Kind::tag, QStringLiteral("screen"), QStringLiteral("Screen")},
+    };
+    const LabMetric metrics[] = {
+        LabMetric::hrv,      LabMetric::deep, LabMetric::sleep, LabMetric::restingHeartRate,
+        LabMetric::recovery, LabMetric::mood, LabMetric::steps, LabMetric::rem,
+        LabMetric::hrv,      LabMetric::awake};
+    std::vector<LabExperiment> out;
+    for (int i = 0; i < 20; ++i) {
+        LabExperiment t;
+        t.id = QStringLiteral("T%1").arg(i);
+        t.change = changes[i % 10];
+        t.metric = metrics[(i * 3) % 10];
+        t.alsoWatch = {LabMetric::sleep, LabMetric::steps};
+        t.exclude = {{LabChange::Kind::tag, QStringLiteral("sauna"), QStringLiteral("Sauna")}};
+        t.mode = i % 2 ? LabExperiment::Mode::lookBack : LabExperiment::Mode::fresh;
+        // Look-back tests read the last few weeks; fresh ones ran at some point of the three years.
+        t.start = LabEngine::shift(lastDay, i % 2 ? -21 : -30 * (i + 1));
+        t.withoutDays = 14 + i % 3 * 7;
+        t.withDays = 14;
+        t.gapDays = i % 4 == 0 ? 2 : 0;
+        out.push_back(t);
+    }
+    return out;
 }
 
 } // namespace vitrel::bench

@@ -68,6 +68,16 @@ QByteArray escapeSlashes(const QByteArray& compact) {
     return out;
 }
 
+std::optional<QJsonObject> bracedObject(const QString& reply) {
+    const QString text = reply.trimmed();
+    const qsizetype first = text.indexOf(QLatin1Char('{'));
+    const qsizetype last = text.lastIndexOf(QLatin1Char('}'));
+    if (first < 0 || last < 0 || first >= last) return std::nullopt;
+    Result<QJsonObject> object = parseObject(text.sliced(first, last - first + 1).toUtf8());
+    if (!object) return std::nullopt;
+    return std::move(object).value();
+}
+
 std::optional<QJsonArray> objectArray(const QJsonValue& v) {
     if (!v.isArray()) return std::nullopt;
     const QJsonArray a = v.toArray();

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QString>
 
 #include <optional>
 
@@ -25,6 +26,12 @@ bool allFinite(const QJsonValue& value);
 
 // Every "/" written as "\/" (only strings can hold one in compact output).
 QByteArray escapeSlashes(const QByteArray& compact);
+
+// A model's reply read leniently: the text from its first "{" to its last "}"
+// parsed as an object, so prose or a code fence around it does no harm.
+// Absent when either brace is missing, they come in the wrong order, or the
+// text between them is no JSON object.
+std::optional<QJsonObject> bracedObject(const QString& reply);
 
 // An array all of whose elements are objects; absent for anything else.
 std::optional<QJsonArray> objectArray(const QJsonValue& v);

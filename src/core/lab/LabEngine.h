@@ -73,5 +73,19 @@ std::vector<AdvisorDay> days(const AdvisorCorpus& corpus, const PhoneLibrary& li
 QString dayKey(const QDateTime& date);
 // The key moved by whole calendar days; a key that is no day comes back unchanged.
 QString shift(const QString& key, qint64 by);
+// Whole calendar days from one key to another; nothing when either is no day.
+std::optional<qint64> daysBetween(const QString& from, const QString& to);
+
+struct RecentCounts {
+    qint64 with = 0;
+    qint64 without = 0;
+    bool operator==(const RecentCounts&) const = default;
+};
+// On how many of the 60 days up to today the change is logged, and on how many
+// day rows of those days it is known not to be.
+RecentCounts recentCounts(const LabChange& change, const std::vector<AdvisorDay>& days, const LabLog& log,
+                          const QString& today);
+RecentCounts recentCounts(const LabChange& change, const std::vector<AdvisorDay>& days,
+                          const PhoneLibrary& library, const QString& today);
 
 } // namespace vitrel::LabEngine

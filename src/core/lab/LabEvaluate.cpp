@@ -128,6 +128,13 @@ QString shift(const QString& key, qint64 by) {
     return J::shift(key, by);
 }
 
+std::optional<qint64> daysBetween(const QString& from, const QString& to) {
+    const auto a = J::date(from);
+    const auto b = J::date(to);
+    if (!a || !b) return std::nullopt;
+    return a->date().daysTo(b->date());
+}
+
 } // namespace vitrel::LabEngine
 
 namespace vitrel {

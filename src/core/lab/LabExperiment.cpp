@@ -57,6 +57,10 @@ Result<LabNote> LabNote::fromJson(const QJsonValue& value) {
 }
 
 QString LabExperiment::question() const {
+    return question(change, metric);
+}
+
+QString LabExperiment::question(const LabChange& change, LabMetric metric) {
     return QStringLiteral("Does ") + lowercasedFirst(change.label) + QStringLiteral(" go with a different ") +
            lowercasedFirst(label(metric)) + QStringLiteral("?");
 }

@@ -58,6 +58,7 @@ struct LabExperiment {
 
     // "Does caffeine after 14:00 go with a different deep sleep?"
     QString question() const;
+    static QString question(const LabChange& change, LabMetric metric);
     // "Caffeine after 14:00 and HRV".
     static QString defaultName(const LabChange& change, LabMetric metric);
 
