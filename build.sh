@@ -3,7 +3,7 @@
 #   ./build.sh run     install what is missing, build, start the app
 #   ./build.sh test    install what is missing, build with sanitizers, run every test
 #   ./build.sh bench   build optimised and run the benchmarks
-#   ./build.sh fuzz    build the fuzz target with clang and run it (FUZZ_SECONDS, default 300)
+#   ./build.sh fuzz    build the fuzz targets with clang and run each long (FUZZ_SECONDS, default 300)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -50,9 +50,11 @@ cleanup() {
   [ -n "$RUNTIME" ] && rm -rf "$RUNTIME"
 }
 
-# A system bus and an avahi-daemon confined to loopback in a private network
-# namespace. Nothing is advertised on the machine's real interfaces; when
-# namespaces can't be made the mDNS tests skip.
+# An avahi-daemon of our own, confined to loopback in a private network
+# namespace: nothing is advertised on the machine's real interfaces. A daemon
+# already answering on the system bus is never reused: then ours is not
+# started. The advertising test runs only against ours (VITREL_TEST_MDNS=1)
+# and skips otherwise.
 start_mdns() {
   if ! dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
        org.freedesktop.DBus.GetId >/dev/null 2>&1; then
@@ -61,7 +63,10 @@ start_mdns() {
     mkdir -p /run/dbus
     STARTED+=("$(dbus-daemon --system --fork --print-pid)")
   fi
-  if avahi-browse -at >/dev/null 2>&1; then return 0; fi
+  if timeout 5 avahi-browse -at >/dev/null 2>&1; then
+    echo "avahi-daemon: the system's own is running; it is not used"
+    return 0
+  fi
   [ "$(id -u)" -eq 0 ] || return 0
   NETNS="vitrel-mdns-$$"
   if ip netns add "$NETNS" 2>/dev/null; then
@@ -70,7 +75,10 @@ start_mdns() {
     ip netns exec "$NETNS" avahi-daemon -f "$ROOT/.ci/avahi-lo.conf" --no-drop-root --no-chroot --no-rlimits \
       >"$RUNTIME/avahi.log" 2>&1 &
     STARTED+=($!)
-    for _ in $(seq 50); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 50); do
+      if timeout 5 avahi-browse -at >/dev/null 2>&1; then export VITREL_TEST_MDNS=1; return 0; fi
+      sleep 0.1
+    done
   else
     NETNS=""
   fi
@@ -91,10 +99,11 @@ cmd_test() {
   RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"
   trap cleanup EXIT
   start_mdns
-  if avahi-browse -at >/dev/null 2>&1; then echo "avahi-daemon: up (loopback only)"; else echo "avahi-daemon: unavailable (mDNS tests skip)"; fi
+  if [ "${VITREL_TEST_MDNS:-}" = 1 ]; then echo "avahi-daemon: our own, loopback only"; else echo "avahi-daemon: not started (mDNS tests skip)"; fi
 
   # The fuzz targets run first, so the last lines printed are the test summary.
-  FUZZ_SECONDS=${FUZZ_SECONDS:-30} cmd_fuzz
+  # They share one budget of about a minute, however many there are.
+  FUZZ_BUDGET=${FUZZ_BUDGET:-60} cmd_fuzz
 
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
   export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config XDG_CACHE_HOME=$RUNTIME/cache
@@ -126,16 +135,24 @@ cmd_bench() {
   done
 }
 
+# Each target runs FUZZ_SECONDS (default 300); with FUZZ_BUDGET set instead,
+# the targets share that many seconds between them (at least one each).
 cmd_fuzz() {
   install_packages
-  local seconds=${FUZZ_SECONDS:-300}
   export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
   cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
   cmake --build build-fuzz -j"$(jobs)"
-  local t work
+  local t work targets=()
   for t in build-fuzz/fuzz_*; do
-    [ -f "$t" ] && [ -x "$t" ] || continue   # skip the AUTOMOC folders
+    [ -f "$t" ] && [ -x "$t" ] && targets+=("$t")   # skip the AUTOMOC folders
+  done
+  local seconds=${FUZZ_SECONDS:-300}
+  if [ -n "${FUZZ_BUDGET:-}" ] && [ "${#targets[@]}" -gt 0 ]; then
+    seconds=$(( FUZZ_BUDGET / ${#targets[@]} ))
+    [ "$seconds" -ge 1 ] || seconds=1
+  fi
+  for t in "${targets[@]}"; do
     work=$(mktemp -d)
     cp -r "fuzz/corpus/$(basename "$t")/." "$work/" 2>/dev/null || true
     echo "Fuzzing $(basename "$t") for ${seconds}s"

@@ -33,8 +33,8 @@ Kept keep(int days) {
     const PhoneJson json(library);
     k.phone = PhoneData::make(std::move(library));
     k.log = LabLog::make(LabLogInput::of(*k.phone, json));
-    k.nights = SleepNights::make(k.days, json);
     k.days = bench::years(QDate(2026, 12, 14), days);
+    k.nights = SleepNights::make(k.days, json);
     return k;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/AvahiAdvertiser.h"
 
+#include "common/Log.h"
+
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
 #include <avahi-common/alternative.h>
@@ -80,6 +82,7 @@ void AvahiAdvertiser::publishLocked() {
                                                     m_type.constData(), nullptr, nullptr, m_port, nullptr);
         if (r == AVAHI_ERR_COLLISION) {
             char* alt = avahi_alternative_service_name(m_name.constData());
+            qCDebug(logPlatform) << "advertising collision:" << m_name << "becomes" << alt;
             m_name = QByteArray(alt);
             avahi_free(alt);
             continue;
@@ -121,6 +124,7 @@ void AvahiAdvertiser::groupCallback(AvahiEntryGroup* g, int state, void* p) {
         break;
     case AVAHI_ENTRY_GROUP_COLLISION: {
         char* alt = avahi_alternative_service_name(self->m_name.constData());
+        qCDebug(logPlatform) << "advertising collision:" << self->m_name << "becomes" << alt;
         self->m_name = QByteArray(alt);
         avahi_free(alt);
         self->publishLocked();

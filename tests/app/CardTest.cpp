@@ -4,7 +4,7 @@
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/kit/chart/ChartTip.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/kit/ClockText.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

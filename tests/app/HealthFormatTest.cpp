@@ -1,5 +1,5 @@
 #include "app/kit/HealthFormat.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

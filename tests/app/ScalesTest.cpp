@@ -1,6 +1,6 @@
 #include "app/kit/chart/Scales.h"
 #include "app/kit/chart/ChartGeometry.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

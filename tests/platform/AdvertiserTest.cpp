@@ -7,34 +7,34 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace vitrel;
 
 namespace {
 
-bool avahiAnswers() {
-    QProcess p;
-    p.start(QStringLiteral("avahi-browse"), {QStringLiteral("-at")});
-    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+// Only the daemon build.sh started, confined to loopback in its own network
+// namespace: a daemon the machine runs anyway is never advertised on.
+bool ownDaemon() {
+    return qgetenv("VITREL_TEST_MDNS") == "1";
 }
 
 // Browses until a resolved service with this port shows up, or time runs out.
 // (Parsable output escapes blanks in names as \\032, so test names have none.)
 bool browseFinds(quint16 port, const QString& name) {
-    QDeadlineTimer deadline(8000);
-    while (!deadline.hasExpired()) {
-        QProcess p;
-        p.start(QStringLiteral("avahi-browse"),
-                {QStringLiteral("-rtp"), QStringLiteral("_vitrel-advisor._tcp")});
-        p.waitForFinished(5000);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString& line : out.split(u'\n'))
-            if (line.startsWith(u'=') && line.contains(u';' + QString::number(port) + u';') &&
-                line.contains(name))
-                return true;
-        QThread::msleep(200);
-    }
-    return false;
+    return QTest::qWaitFor(
+        [&] {
+            QProcess p;
+            p.start(QStringLiteral("avahi-browse"), {QStringLiteral("-rtp"), QStringLiteral("_vitrel-advisor._tcp")});
+            p.waitForFinished(5000);
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            for (const QString& line : out.split(u'\n'))
+                if (line.startsWith(u'=') && line.contains(u';' + QString::number(port) + u';') &&
+                    line.contains(name))
+                    return true;
+            return false;
+        },
+        15000);
 }
 
 } // namespace
@@ -65,8 +65,8 @@ TEST(AvahiAdvertiser, WithoutADaemonItSaysTheComputerIsNotAdvertised) {
 }
 
 TEST(AvahiAdvertiser, PublishesTheServiceOnLoopback) {
-    if (!avahiAnswers())
-        GTEST_SKIP() << "no avahi-daemon (it runs only in a loopback-only namespace under build.sh test)";
+    if (!ownDaemon())
+        GTEST_SKIP() << "runs only against the loopback-only avahi-daemon that build.sh test starts";
     const quint16 port = quint16(20000 + QRandomGenerator::global()->bounded(20000));
     const QString name = QStringLiteral("VitrelProbe") + QString::number(port);
     AvahiAdvertiser advertiser;

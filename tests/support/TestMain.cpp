@@ -1,3 +1,5 @@
+#include "support/LoopbackOnly.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
     TestApp::setOrganizationName(QStringLiteral("VitrelTests"));
     TestApp::setApplicationName(QStringLiteral("VitrelAdvisorTests"));
     QStandardPaths::setTestModeEnabled(true);
+    vitrel::test::keepTestsOnThisMachine();
     return RUN_ALL_TESTS();
 }

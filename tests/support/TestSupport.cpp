@@ -1,6 +1,13 @@
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <ctime>
 
 namespace vitrel::test {
@@ -30,6 +37,36 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes) == bytes.size();
+}
+
+bool lockFolder(const QString& path, bool locked) {
+    if (geteuid() != 0) {
+        const auto perms = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        return QFile::setPermissions(path, locked ? perms : perms | QFileDevice::WriteOwner);
+    }
+    QProcess p;
+    p.start(QStringLiteral("chattr"), {locked ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+quint16 refusingPort() {
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t size = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return quint16(9);
+        return quint16(ntohs(address.sin_port)); // the socket stays open, holding the port
+    }();
+    return port;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 } // namespace vitrel::test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace vitrel::test {
@@ -22,5 +23,18 @@ private:
 
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
+
+// Makes a folder refuse new files and renames: permissions for a normal user;
+// root ignores those, so there the folder is made immutable when the file
+// system allows it. False when it could not be done (the caller skips).
+bool lockFolder(const QString& path, bool locked);
+
+// A loopback port that refuses every connection for the whole run: bound but
+// never listening, so no other program can take it over (a port merely closed
+// again can be handed to a parallel test and then answer, or hang).
+quint16 refusingPort();
+
+// The files of a folder, sorted ("" entries and folders left out).
+QStringList filesIn(const QString& folder);
 
 } // namespace vitrel::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QString>
 
 #include <optional>
@@ -44,24 +46,7 @@ private:
     bool m_platform = false;
 };
 
-// A model call's value or its error. Model calls never throw: a failure is a
-// value that crosses every co_await as it is.
-template <typename T> class AdvisorResult {
-public:
-    // Only for code that needs a placeholder before the real result (waiting
-    // helpers): an error without a sentence.
-    AdvisorResult() : m_state(std::in_place_index<1>, AdvisorError(QString())) {}
-    AdvisorResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    AdvisorResult(AdvisorError error) : m_state(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return m_state.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    const T& value() const& { return std::get<0>(m_state); }
-    T&& value() && { return std::get<0>(std::move(m_state)); }
-    const AdvisorError& error() const { return std::get<1>(m_state); }
-
-private:
-    std::variant<T, AdvisorError> m_state;
-};
+// A model call's value or its error.
+template <typename T> using AdvisorResult = Result<T, AdvisorError>;
 
 } // namespace vitrel

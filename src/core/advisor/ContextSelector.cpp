@@ -45,10 +45,6 @@ SelectedContext select(const Request& request, const AdvisorCorpus& corpus, cons
                         clock);
 }
 
-SelectedContext select(const Request& request, const AdvisorCorpus& corpus, const PhoneLibrary& library) {
-    return select(request, corpus, library, QDateTime::currentDateTimeUtc());
-}
-
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock) {

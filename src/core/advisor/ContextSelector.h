@@ -41,8 +41,6 @@ struct Request {
 // moment of the call: the data gate and the activity log's day window read it.
 SelectedContext select(const Request& request, const AdvisorCorpus& corpus, const PhoneLibrary& library,
                        const QDateTime& clock);
-// The same at the system clock's current instant.
-SelectedContext select(const Request& request, const AdvisorCorpus& corpus, const PhoneLibrary& library);
 
 // The number of days a question is about: a named count, a year (365), a month
 // (30), a week or today (7), else 14 when it named a data group and 7 when not.

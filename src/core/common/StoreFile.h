@@ -1,9 +1,15 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Result.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
+#include <vector>
+
+class QSaveFile;
 
 namespace vitrel {
 
@@ -12,10 +18,15 @@ namespace vitrel {
 // Writes are whole and atomic (QSaveFile): on failure the previous file stays.
 // A file that exists but cannot be used is moved aside, in the same folder, as
 // "<name>.unreadable-<yyyyMMddTHHmmssZ>" (then "-2", "-3" ...) before anything
-// may write that name again; if that rename fails, writes to the name are refused.
+// may write that name again; if that rename fails, writes to the name are
+// refused for the rest of the process, whichever StoreFile writes it, until the
+// file is moved aside or deleted.
+//
+// Failures carry a fixed sentence for the person; the system's own reason
+// (errorString()) is kept beside it in detail().
 class StoreFile {
 public:
-    explicit StoreFile(QString path, qint64 maxBytes = qint64(1) << 30);
+    explicit StoreFile(QString path, qint64 maxBytes = qint64(1) << 30, Clock clock = systemClock());
 
     const QString& path() const { return m_path; }
     QString fileName() const;
@@ -24,7 +35,8 @@ public:
     struct Read {
         ReadState state = ReadState::Missing;
         QByteArray bytes;
-        QString error; // set when Unreadable
+        QString error;  // set when Unreadable
+        QString detail; // the system's reason, when it gave one
     };
 
     // Reads the file. A missing file is no error. An I/O failure or an
@@ -35,21 +47,48 @@ public:
     // file aside. Returns the error text for the owner to show.
     QString setAside();
 
+    // The bytes written to a temporary file beside the path, not yet in place.
+    // Several files are staged first and committed after, so a failure to
+    // write any of them leaves every one as it was.
+    class Staged {
+    public:
+        Staged(Staged&&) noexcept;
+        Staged& operator=(Staged&&) noexcept;
+        ~Staged(); // an uncommitted write is discarded
+        // Puts the bytes in place (an atomic rename).
+        [[nodiscard]] Result<void> commit();
+
+    private:
+        friend class StoreFile;
+        Staged(std::unique_ptr<QSaveFile> file, QString name);
+        std::unique_ptr<QSaveFile> m_file;
+        QString m_name;
+    };
+    [[nodiscard]] Result<Staged> stage(const QByteArray& bytes);
+    // Commits every staged write in order; stops at the first failure.
+    [[nodiscard]] static Result<void> commitAll(std::vector<Staged>& staged);
+
     // Atomic whole-file write. Refused while an unreadable file could not be moved.
-    Result<void> write(const QByteArray& bytes);
+    [[nodiscard]] Result<void> write(const QByteArray& bytes);
 
     // Deletes the file; a missing file is no error.
-    Result<void> remove();
+    [[nodiscard]] Result<void> remove();
 
     // The name the unreadable file was moved to ("" when none).
     const QString& setAsidePath() const { return m_setAsidePath; }
-    bool blocked() const { return m_blocked; }
+    // True while an unreadable file at this path could not be moved aside.
+    bool blocked() const;
+    // The system's reason for the last failure of this object ("" when none).
+    const QString& detail() const { return m_detail; }
 
 private:
+    Result<void> fail(const QString& sentence, const QString& detail);
+
     QString m_path;
     qint64 m_maxBytes;
+    Clock m_clock;
     QString m_setAsidePath;
-    bool m_blocked = false;
+    QString m_detail;
 };
 
 } // namespace vitrel

@@ -49,15 +49,15 @@ struct HealthBoard {
     // given (the Mac's meal favourites already merged in); `now` sets the
     // profile's age and the nutrition board's today.
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
-                            const QDateTime& now = QDateTime::currentDateTime());
+                            const QDateTime& now);
     // The same from a parsed library, which a caller may keep between builds
     // (a change of day rebuilds from the same texts).
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneJson& library,
-                            const QDateTime& now = QDateTime::currentDateTime());
+                            const QDateTime& now);
     // The same from the phone's records and its merged day rows, which the
     // home and rhythm boards of the same rebuild read too.
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
-                            const QDateTime& now = QDateTime::currentDateTime());
+                            const QDateTime& now);
 
     // The corpus days completed with the day rows' measures (what the Lab reads).
     static std::vector<AdvisorDay> mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library);

@@ -131,11 +131,11 @@ void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJsonObject
 
 } // namespace
 
-NutritionBoard NutritionBoard::make(const PhoneLibrary& library, const std::optional<QString>& today) {
+NutritionBoard NutritionBoard::make(const PhoneLibrary& library, const QString& today) {
     const PhoneJson json(library);
     const auto rows =
         HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
-    return make(json, rows, today ? *today : J::dayKey(QDateTime::currentDateTime()));
+    return make(json, rows, today);
 }
 
 NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,

@@ -116,9 +116,8 @@ struct NutritionBoard {
         return QStringLiteral("Net energy needs resting burn from Apple Health.");
     }
 
-    // `today` is a day key; without one, today in the local zone.
-    static NutritionBoard make(const PhoneLibrary& library,
-                               const std::optional<QString>& today = std::nullopt);
+    // `today` is a day key, from the caller's clock.
+    static NutritionBoard make(const PhoneLibrary& library, const QString& today);
     // The same from the library parsed once and its day rows.
     static NutritionBoard make(const PhoneJson& library, const std::vector<DayRow>& rows,
                                const QString& today);

@@ -2,6 +2,7 @@
 
 #include "common/Dates.h"
 #include "common/Json.h"
+#include "common/Log.h"
 #include "common/Settings.h"
 #include "common/StoreFile.h"
 #include "common/Text.h"
@@ -64,8 +65,9 @@ SessionListener::SessionListener(CorpusStore store, Environment environment, QOb
     : QObject(parent), m_env(std::move(environment)), m_store(std::move(store)),
       m_libraryPath(QFileInfo(m_store.filePath()).dir().filePath(QStringLiteral("library.json"))),
       m_archiveStore(QFileInfo(m_store.filePath()).dir().filePath(Archive::fileName())),
-      m_libraryFile(m_libraryPath), m_favoritesToSend([] { return std::vector<MacFavorite>{}; }) {
+      m_libraryFile(m_libraryPath, qint64(1) << 30, m_env.clock), m_favoritesToSend([] { return std::vector<MacFavorite>{}; }) {
     Q_ASSERT(m_env.settings);
+    Q_ASSERT(m_env.clock);
     load();
 }
 
@@ -77,7 +79,17 @@ SessionListener::~SessionListener() {
 // ---- observable fields ----------------------------------------------------
 
 QString SessionListener::lastError() const {
-    return m_errors.empty() ? QString() : m_errors.back().second;
+    if (m_errors.empty()) return {};
+    const auto isStore = [](Source s) {
+        return s == Source::Corpus || s == Source::Library || s == Source::Archive;
+    };
+    if (!isStore(m_errors.back().first)) return m_errors.back().second;
+    // Several stores can be unreadable at once (at start, say); each text names
+    // its file, and none may hide another.
+    QStringList texts;
+    for (const auto& [source, text] : m_errors)
+        if (isStore(source)) texts << text;
+    return texts.join(u' ');
 }
 
 void SessionListener::setStatus(const QString& text) {
@@ -136,14 +148,22 @@ void SessionListener::start() {
     ServiceAdvertiser* advertiser = m_env.advertiser;
     disconnect(advertiser, nullptr, this, nullptr);
     connect(advertiser, &ServiceAdvertiser::unavailable, this,
-            [this](const QString& reason) { setError(Source::Advertising, reason); });
+            [this](const QString& reason) {
+                qCDebug(logLink) << "advertising unavailable:" << reason;
+                setError(Source::Advertising, reason);
+            });
     connect(advertiser, &ServiceAdvertiser::established, this,
             [this](const QString&) { clearError(Source::Advertising); });
     advertiser->advertise(serviceName(), kServiceType, m_server->serverPort());
 }
 
+// A new code is always a different code. The listener restarts quietly: the
+// status changes only when the restart leaves it different.
 void SessionListener::regenerateCode() {
-    m_pairingCode = drawCode();
+    QString code = drawCode();
+    while (code == m_pairingCode)
+        code = drawCode();
+    m_pairingCode = code;
     m_env.settings->setString(kPairingCodeKey, m_pairingCode);
     Q_EMIT pairingCodeChanged();
     m_failures = 0;
@@ -153,10 +173,8 @@ void SessionListener::regenerateCode() {
     if (m_server) {
         m_server->close();
         m_server.reset();
-        setStatus(QStringLiteral("Not listening"));
     }
     start();
-    setStatus(QStringLiteral("Waiting for iPhone"));
 }
 
 QString SessionListener::serviceName() const {
@@ -209,6 +227,8 @@ void SessionListener::startSession(QSslSocket* socket) {
         if (!conn || conn != m_active || conn == m_authed || error == QAbstractSocket::RemoteHostClosedError)
             return;
         if (conn->property("vitrelCancelled").toBool()) return;
+        // The socket's reason only: never the code or what was sent.
+        qCDebug(logLink) << "connection failed before pairing:" << error << conn->errorString();
         noteFailure();
     });
 
@@ -250,14 +270,21 @@ void SessionListener::endSession(QSslSocket* socket) {
 }
 
 // Closes after what was queued has been written; a deadline's cut is abrupt.
+// A socket already closing after its last line is left to finish (a new code
+// drawn right after a refusal must not cut the refusal off), with the pairing
+// deadline as a backstop against a phone that never reads.
 void SessionListener::cancel(QSslSocket* socket) {
     if (!socket) return;
+    if (socket->property("vitrelCancelled").toBool() && socket->state() == QAbstractSocket::ClosingState)
+        return;
     socket->setProperty("vitrelCancelled", true);
     if (socket->state() == QAbstractSocket::ConnectedState && socket->isEncrypted() &&
-        socket->bytesToWrite() > 0)
+        socket->bytesToWrite() > 0) {
         socket->disconnectFromHost();
-    else
+        QTimer::singleShot(m_env.pairingDeadline, socket, [socket] { socket->abort(); });
+    } else {
         socket->abort();
+    }
 }
 
 void SessionListener::noteFailure() {
@@ -320,19 +347,15 @@ SessionListener::Outcome SessionListener::consumeMessage(const SessionCodec::Inc
         AdvisorCorpus next = m_corpus;
         next.profile = replace->profile;
         next.days = SessionCodec::merging(replace->days, {});
-        setCorpus(std::move(next));
-        saved = persist();
-        saved = storeLibrary(replace->entries) && saved;
+        saved = storeSend(std::move(next), replace->entries);
         status = QStringLiteral("Corpus received");
     } else if (const auto* merge = decision.get<SessionCodec::Decision::Merge>()) {
         AdvisorCorpus next = m_corpus;
         next.days = SessionCodec::merging(merge->days, m_corpus.days);
-        setCorpus(std::move(next));
-        saved = persist();
-        saved = storeLibrary(merge->entries) && saved;
+        saved = storeSend(std::move(next), merge->entries);
         status = QStringLiteral("Days updated");
     } else if (const auto* library = decision.get<SessionCodec::Decision::Library>()) {
-        saved = storeLibrary(library->entries);
+        saved = storeSend(std::nullopt, library->entries);
         status = QStringLiteral("Phone library received");
     }
     if (!saved) {
@@ -352,7 +375,7 @@ QByteArray SessionListener::okReply(const SessionCodec::Incoming& incoming) cons
 
 void SessionListener::saveDiagnostic(const QString& failure) {
     if (m_env.dataFolder.isEmpty()) return;
-    const QString text = utcStamp(QDateTime::currentDateTimeUtc()) + u'\n' + failure + u'\n';
+    const QString text = utcStamp(m_env.clock()) + u'\n' + failure + u'\n';
     StoreFile file(QDir(m_env.dataFolder).filePath(kDiagnosticFile));
     if (auto written = file.write(text.toUtf8()); !written)
         setError(Source::Diagnostic, written.error());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Result.h"
 #include "stores/Archive.h"
 #include "phone/Corpus.h"
@@ -61,6 +62,7 @@ public:
         quint16 port = 0;                         // 0: any free port
         std::chrono::milliseconds pairingDeadline = kPairingDeadline;
         std::chrono::milliseconds sessionCap = kSessionCap;
+        Clock clock;                              // required: stamps the corpus and the diagnostic
     };
 
     SessionListener(CorpusStore store, Environment environment, QObject* parent = nullptr);
@@ -117,8 +119,7 @@ private:
     void setPhoneLibrary(PhoneLibrary library);
     void setArchive(PhoneLibrary archive);
     void setLibrary(PhoneLibrary library);
-    bool persist();
-    bool storeLibrary(const std::optional<PhoneLibrary>& entries);
+    bool storeSend(std::optional<AdvisorCorpus> corpus, const std::optional<PhoneLibrary>& entries);
 
     void accept(qintptr descriptor);
     void refuseBusy(QSslSocket* socket);

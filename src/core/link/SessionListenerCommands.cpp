@@ -19,9 +19,10 @@ Result<void> SessionListener::importFile(const QByteArray& bytes) {
         next.days = SessionCodec::merging(std::move(loaded->days), m_corpus.days);
     }
     next.schema = 1;
-    next.updatedAt = utcStamp(QDateTime::currentDateTimeUtc());
+    next.updatedAt = utcStamp(m_env.clock());
+    // Shown only once written, so what the app shows is what is on disk.
+    if (auto saved = m_store.save(next); !saved) return saved;
     setCorpus(std::move(next));
-    if (auto saved = m_store.save(m_corpus); !saved) return saved;
     setStatus(QStringLiteral("Corpus opened from a file"));
     if (m_onCorpusChange) m_onCorpusChange();
     return {};
@@ -37,8 +38,9 @@ Result<void> SessionListener::importArchive(const QByteArray& bytes) {
     if (!file)
         return Result<void>::failure(
             QStringLiteral("That file is not an archive of storage keys and texts."));
-    setArchive(Archive::importing(*file, m_archive));
-    if (auto saved = m_archiveStore.save(m_archive); !saved) return saved;
+    PhoneLibrary next = Archive::importing(*file, m_archive);
+    if (auto saved = m_archiveStore.save(next); !saved) return saved;
+    setArchive(std::move(next));
     clearError(Source::Archive);
     setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
     if (m_onCorpusChange) m_onCorpusChange();

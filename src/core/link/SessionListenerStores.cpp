@@ -74,39 +74,72 @@ void SessionListener::setLibrary(PhoneLibrary library) {
     Q_EMIT libraryChanged();
 }
 
-// Stamps and writes the corpus. True when corpus.json now holds it.
-bool SessionListener::persist() {
-    m_corpus.schema = 1;
-    m_corpus.updatedAt = utcStamp(QDateTime::currentDateTimeUtc());
-    Q_EMIT corpusChanged();
-    if (!m_store.save(m_corpus)) {
-        setError(Source::Corpus, QStringLiteral("Could not save the corpus."));
-        return false;
+// Writes what a send brings (the stamped corpus, the phone library folded into
+// the archive) and only then shows it. Every file is written to its temporary
+// file before any is put in place, so a failure leaves the files and what the
+// app shows as they were. True when everything was written.
+bool SessionListener::storeSend(std::optional<AdvisorCorpus> corpus, const std::optional<PhoneLibrary>& entries) {
+    std::optional<StoreFile::Staged> corpusFile;
+    if (corpus) {
+        corpus->schema = 1;
+        corpus->updatedAt = utcStamp(m_env.clock());
+        auto staged = m_store.stage(*corpus);
+        if (!staged) {
+            setError(Source::Corpus, QStringLiteral("Could not save the corpus."));
+            return false;
+        }
+        corpusFile.emplace(std::move(staged).value());
     }
-    clearError(Source::Corpus);
-    clearError(Source::Link);
-    if (m_onCorpusChange) m_onCorpusChange();
-    return true;
-}
 
-// Keeps a send's phone library, folds it into the archive and writes both.
-// True when nothing was sent or both files were written.
-bool SessionListener::storeLibrary(const std::optional<PhoneLibrary>& entries) {
-    if (!entries) return true;
-    setPhoneLibrary(SessionCodec::keepingHistory(*entries, m_phoneLibrary));
-    setArchive(Archive::fold(m_phoneLibrary, m_archive, m_archiveParsed));
-    setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
-
-    const auto libraryBytes = encodeStringMap(m_phoneLibrary);
-    const bool libraryWritten = libraryBytes && m_libraryFile.write(*libraryBytes);
-    const bool archiveWritten = libraryWritten && m_archiveStore.save(m_archive);
-    if (!libraryWritten || !archiveWritten) {
-        setError(Source::Library, QStringLiteral("Could not save the phone library."));
-        return false;
+    const QString libraryFailed = QStringLiteral("Could not save the phone library.");
+    PhoneLibrary phone;
+    PhoneLibrary archive;
+    std::optional<StoreFile::Staged> libraryFile;
+    std::optional<StoreFile::Staged> archiveFile;
+    if (entries) {
+        phone = SessionCodec::keepingHistory(*entries, m_phoneLibrary);
+        // The parsed texts are checked against the archive's own text when
+        // read, so what a failed save leaves in them is never used wrongly.
+        archive = Archive::fold(phone, m_archive, m_archiveParsed);
+        const auto bytes = encodeStringMap(phone);
+        auto stagedLibrary =
+            bytes ? m_libraryFile.stage(*bytes) : Result<StoreFile::Staged>::failure(libraryFailed);
+        auto stagedArchive = stagedLibrary ? m_archiveStore.stage(archive)
+                                           : Result<StoreFile::Staged>::failure(libraryFailed);
+        if (!stagedLibrary || !stagedArchive) {
+            setError(Source::Library, libraryFailed);
+            return false;
+        }
+        libraryFile.emplace(std::move(stagedLibrary).value());
+        archiveFile.emplace(std::move(stagedArchive).value());
     }
-    clearError(Source::Library);
-    clearError(Source::Archive);
+
+    if (corpusFile) {
+        if (!corpusFile->commit()) {
+            setError(Source::Corpus, QStringLiteral("Could not save the corpus."));
+            return false;
+        }
+        setCorpus(std::move(*corpus));
+        clearError(Source::Corpus);
+    }
+    if (entries) {
+        if (!libraryFile->commit()) {
+            setError(Source::Library, libraryFailed);
+            return false;
+        }
+        setPhoneLibrary(std::move(phone));
+        if (!archiveFile->commit()) {
+            setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
+            setError(Source::Library, libraryFailed);
+            return false;
+        }
+        setArchive(std::move(archive));
+        setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
+        clearError(Source::Library);
+        clearError(Source::Archive);
+    }
     clearError(Source::Link);
+    if (corpusFile && m_onCorpusChange) m_onCorpusChange();
     return true;
 }
 

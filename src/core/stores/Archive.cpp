@@ -400,9 +400,15 @@ std::optional<PhoneLibrary> ArchiveStore::load() {
 }
 
 Result<void> ArchiveStore::save(const PhoneLibrary& archive) {
+    auto staged = stage(archive);
+    if (!staged) return Result<void>::failure(staged.error());
+    return staged->commit();
+}
+
+Result<StoreFile::Staged> ArchiveStore::stage(const PhoneLibrary& archive) {
     const auto bytes = encodeStringMap(archive);
-    if (!bytes) return Result<void>::failure(QStringLiteral("Could not save archive.json."));
-    return m_file.write(*bytes);
+    if (!bytes) return Result<StoreFile::Staged>::failure(QStringLiteral("Could not save archive.json."));
+    return m_file.stage(*bytes);
 }
 
 qint64 ArchiveStore::sizeOnDisk() const {

@@ -78,6 +78,8 @@ public:
     // The archive, or absent when missing or unreadable.
     std::optional<PhoneLibrary> load();
     Result<void> save(const PhoneLibrary& archive);
+    // The same bytes, written beside the file but not yet in place.
+    Result<StoreFile::Staged> stage(const PhoneLibrary& archive);
     qint64 sizeOnDisk() const;
     const QString& loadError() const { return m_loadError; }
 

@@ -31,11 +31,17 @@ CorpusStore::Loaded CorpusStore::load() {
 }
 
 Result<void> CorpusStore::save(const AdvisorCorpus& corpus) {
+    auto staged = stage(corpus);
+    if (!staged) return Result<void>::failure(staged.error());
+    return staged->commit();
+}
+
+Result<StoreFile::Staged> CorpusStore::stage(const AdvisorCorpus& corpus) {
     const auto bytes = corpus.compactJson();
     if (!bytes)
-        return Result<void>::failure(QStringLiteral("Could not save ") + m_file.fileName() +
-                                     QStringLiteral(": a number is not finite."));
-    return m_file.write(*bytes);
+        return Result<StoreFile::Staged>::failure(QStringLiteral("Could not save ") + m_file.fileName() +
+                                                  QStringLiteral(": a number is not finite."));
+    return m_file.stage(*bytes);
 }
 
 } // namespace vitrel

@@ -33,6 +33,8 @@ public:
 
     // Writes the corpus whole and atomically; on failure the previous file stays.
     Result<void> save(const AdvisorCorpus& corpus);
+    // The same bytes, written beside the file but not yet in place.
+    Result<StoreFile::Staged> stage(const AdvisorCorpus& corpus);
 
 private:
     StoreFile m_file;

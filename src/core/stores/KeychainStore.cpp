@@ -1,5 +1,6 @@
 #include "stores/KeychainStore.h"
 
+#include "common/Log.h"
 #include "common/Text.h"
 
 namespace vitrel {
@@ -27,9 +28,12 @@ QCoro::Task<Result<void>> KeychainStore::set(QString key, QString account) {
     const std::shared_ptr<State> st = m_state;
     const quint64 change = ++st->changes[account];
     const KeyringReply reply = co_await st->keyring->write(st->service, account, key);
-    if (!reply.ok())
+    if (!reply.ok()) {
+        // The account names which key; the key itself is never logged.
+        qCDebug(logStores) << "keyring write failed:" << account << reason(reply);
         co_return Result<void>::failure(QStringLiteral("Could not save the key: ") + reason(reply) +
                                         QStringLiteral("."));
+    }
     if (st->changes[account] == change) st->cache[account] = key;
     co_return Result<void>{};
 }
@@ -46,7 +50,11 @@ QCoro::Task<std::optional<QString>> KeychainStore::get(QString account) {
     if (auto it = st->cache.find(account); it != st->cache.end()) co_return it->second;
     const quint64 change = st->changes[account];
     const KeyringReply reply = co_await st->keyring->read(st->service, account);
-    if (!reply.ok()) co_return std::nullopt;
+    if (!reply.ok()) {
+        if (reply.status != KeyringReply::Status::NotFound)
+            qCDebug(logStores) << "keyring read failed:" << account << reason(reply);
+        co_return std::nullopt;
+    }
     std::optional<QString> key = decodeUtf8Strict(reply.secret);
     if (key && st->changes[account] == change) st->cache[account] = *key;
     co_return key;
@@ -58,6 +66,7 @@ QCoro::Task<Result<void>> KeychainStore::remove(QString account) {
     st->cache.erase(account);
     const KeyringReply reply = co_await st->keyring->remove(st->service, account);
     if (reply.ok() || reply.status == KeyringReply::Status::NotFound) co_return Result<void>{};
+    qCDebug(logStores) << "keyring remove failed:" << account << reason(reply);
     co_return Result<void>::failure(QStringLiteral("Could not remove the key: ") + reason(reply) +
                                     QStringLiteral("."));
 }

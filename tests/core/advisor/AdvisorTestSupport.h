@@ -4,7 +4,4 @@
 
 #include <ostream>
 
-// Readable failure messages for the texts these tests compare.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/Printers.h"

@@ -1,5 +1,7 @@
 #include "FakeHttpServer.h"
 
+#include "support/TestSupport.h"
+
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTcpSocket>
@@ -49,11 +51,7 @@ QUrl FakeHttpServer::base() const {
 }
 
 QUrl FakeHttpServer::refusingBase() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(test::refusingPort()));
 }
 
 namespace {

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-// Readable failure messages for the texts these tests compare.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/Printers.h"
 
 using namespace vitrel;
 

@@ -45,21 +45,7 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
     EXPECT_EQ(test::readAll(again.setAsidePath()), QByteArray("[["));
 }
 
-namespace {
-
-// Makes a folder refuse new files: permissions for a normal user; root ignores
-// those, so there the folder is made immutable when the file system allows it.
-bool lockFolder(const QString& path, bool locked) {
-    if (geteuid() != 0) {
-        const auto perms = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-        return QFile::setPermissions(path, locked ? perms : perms | QFileDevice::WriteOwner);
-    }
-    QProcess p;
-    p.start(QStringLiteral("chattr"), {locked ? QStringLiteral("+i") : QStringLiteral("-i"), path});
-    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
+using test::lockFolder;
 
 TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
     QTemporaryDir dir;

@@ -103,7 +103,8 @@ TEST(HealthBoard, TheLaterOfTwoCorpusDaysOfOneDateIsKept) {
 TEST(HealthBoard, SeriesKeepEveryValueInDateOrder) {
     const HealthBoard board = HealthBoard::make(
         corpusOf(R"([{"date":"2026-03-03","weight":0,"vo2":41},{"date":"2026-03-01","weight":-2}])"),
-        summaries(R"([{"date":"2026-03-02","weight":79,"bodyFatPercentage":21,"bmi":24.4}])"));
+        summaries(R"([{"date":"2026-03-02","weight":79,"bodyFatPercentage":21,"bmi":24.4}])"),
+        QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
     EXPECT_EQ(board.weight, (std::vector<MetricPoint>{
                                 {qs("2026-03-01"), -2}, {qs("2026-03-02"), 79}, {qs("2026-03-03"), 0}}));
     EXPECT_EQ(board.vo2, (std::vector<MetricPoint>{{qs("2026-03-03"), 41}}));
@@ -112,7 +113,8 @@ TEST(HealthBoard, SeriesKeepEveryValueInDateOrder) {
 }
 
 TEST(HealthBoard, NoDataGivesTheEmptyBoard) {
-    EXPECT_EQ(HealthBoard::make(AdvisorCorpus::empty(), {}), HealthBoard::empty());
+    EXPECT_EQ(HealthBoard::make(AdvisorCorpus::empty(), PhoneLibrary{}, QDateTime(QDate(2026, 3, 4), QTime(9, 0))),
+              HealthBoard::empty());
     const HealthBoard empty = HealthBoard::empty();
     EXPECT_TRUE(empty.sessions.empty());
     EXPECT_FALSE(empty.body);

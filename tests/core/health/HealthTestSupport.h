@@ -2,6 +2,7 @@
 
 #include "common/Json.h"
 #include "phone/PhoneLibrary.h"
+#include "support/Printers.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -9,18 +10,6 @@
 
 #include <optional>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline void PrintTo(const QDate& d, std::ostream* os) {
-    *os << d.toString(Qt::ISODate).toStdString();
-}
-
-inline void PrintTo(const QDateTime& t, std::ostream* os) {
-    *os << t.toString(Qt::ISODateWithMs).toStdString();
-}
 
 namespace vitrel::test {
 

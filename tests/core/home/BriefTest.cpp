@@ -1,5 +1,5 @@
 #include "home/Brief.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "common/Json.h"
 #include "home/BriefBaseline.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 #include "FindingsExpect.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "home/Findings.h"
 #include "support/TestSupport.h"
 

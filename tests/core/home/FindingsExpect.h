@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "home/Findings.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "home/FindingsPrompt.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "home/Findings.h"
 #include "common/Json.h"
 #include "FindingsExpect.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "home/FindingsRead.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "lab/LabLog.h"
 
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

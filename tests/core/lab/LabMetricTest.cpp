@@ -2,7 +2,7 @@
 #include "lab/LabChange.h"
 #include "lab/LabText.h"
 
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

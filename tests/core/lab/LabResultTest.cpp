@@ -1,6 +1,6 @@
 #include "LabFixtures.h"
 
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "lab/LabEngine.h"
 #include "lab/LabTiming.h"
 
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "lab/LabStore.h"
 
 #include "LabFixtures.h"
-#include "core/home/QStringPrinter.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

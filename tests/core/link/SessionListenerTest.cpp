@@ -26,6 +26,17 @@ QJsonObject object(const QByteArray& line) {
     return v && v->isObject() ? v->toObject() : QJsonObject();
 }
 
+const QByteArray kCorpusLine = QByteArray(R"({"type":"corpus","schema":1,"profile":"Runner","days":[
+    {"date":"2026-03-02","steps":9000},{"date":"2026-03-01","steps":"8000"},{"nodate":1}],
+    "entries":{"@health/summaries_v8":"[{\"date\":\"2026-03-01\",\"steps\":8000}]","@settings/gender":"\"female\""},
+    "history":"[{\"date\":\"2026-03-01\"}]"})")
+                                   .simplified();
+
+// The listener lives on this thread: its events run while the test waits.
+bool waitForStatus(const SessionListener& listener, const QString& status) {
+    return QTest::qWaitFor([&] { return listener.statusLine() == status; }, 20000);
+}
+
 class ListenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,6 +53,7 @@ protected:
         env.address = QHostAddress::LocalHost;
         env.pairingDeadline = pairing;
         env.sessionCap = cap;
+        env.clock = clock;
         return std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
     }
 
@@ -60,13 +72,18 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Settings> settings;
     QString computerName = QStringLiteral("Desk");
+    Clock clock = systemClock();
+
+    // Writes one corpus send through a listener of its own; true when acknowledged.
+    bool listener0() {
+        auto listener = make();
+        listener->start();
+        auto phone = paired(*listener);
+        phone->send(kCorpusLine);
+        return phone->readLine() == QByteArray("{\"type\":\"ok\"}");
+    }
 };
 
-const QByteArray kCorpusLine = QByteArray(R"({"type":"corpus","schema":1,"profile":"Runner","days":[
-    {"date":"2026-03-02","steps":9000},{"date":"2026-03-01","steps":"8000"},{"nodate":1}],
-    "entries":{"@health/summaries_v8":"[{\"date\":\"2026-03-01\",\"steps\":8000}]","@settings/gender":"\"female\""},
-    "history":"[{\"date\":\"2026-03-01\"}]"})")
-                                   .simplified();
 
 } // namespace
 
@@ -145,8 +162,7 @@ TEST_F(ListenerTest, ASilentPhoneIsCutAtThePairingDeadlineWithoutAFailure) {
     ASSERT_TRUE(phone.connectTo(listener->port()));
     EXPECT_EQ(listener->statusLine(), QStringLiteral("iPhone connected"));
     EXPECT_TRUE(phone.waitClosed(3s));
-    QTest::qWait(50);
-    EXPECT_EQ(listener->statusLine(), QStringLiteral("Waiting for iPhone"));
+    EXPECT_TRUE(waitForStatus(*listener, QStringLiteral("Waiting for iPhone")));
     EXPECT_TRUE(listener->lastError().isEmpty());
     // The count did not move: four wrong codes later there is still no new code.
 }
@@ -156,8 +172,7 @@ TEST_F(ListenerTest, APairedPhoneIsCutAtTheSessionCap) {
     listener->start();
     auto phone = paired(*listener);
     EXPECT_TRUE(phone->waitClosed(3s));
-    QTest::qWait(50);
-    EXPECT_EQ(listener->statusLine(), QStringLiteral("Waiting for iPhone"));
+    EXPECT_TRUE(waitForStatus(*listener, QStringLiteral("Waiting for iPhone")));
 }
 
 TEST_F(ListenerTest, FiveWrongCodesDrawANewCode) {
@@ -169,7 +184,11 @@ TEST_F(ListenerTest, FiveWrongCodesDrawANewCode) {
     for (int i = 1; i <= 5; ++i) {
         test::TestPhone phone(wrong);
         EXPECT_FALSE(phone.connectTo(listener->port()));
-        QTest::qWait(50);
+        // The failure is counted before the session ends (or, at the fifth, a new code is drawn).
+        if (i < 5)
+            EXPECT_TRUE(waitForStatus(*listener, QStringLiteral("Waiting for iPhone"))) << i;
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listener->pairingCode() != first; }, 20000));
         if (i < 5) {
             EXPECT_EQ(listener->lastError(),
                       QStringLiteral("An iPhone could not pair. Check the code, and update "
@@ -241,9 +260,111 @@ TEST_F(ListenerTest, ASendThatCouldNotBeSavedIsNotAcknowledged) {
     EXPECT_EQ(phone->readLine(),
               QByteArray(R"({"type":"error","message":"The Mac could not save this send."})"));
     EXPECT_TRUE(phone->waitClosed());
-    // The library went to disk; the corpus error stays until the corpus is saved.
+    // Nothing of the send is half kept: no library on disk, nothing new shown.
     EXPECT_EQ(listener->lastError(), QStringLiteral("Could not save the corpus."));
-    EXPECT_TRUE(QFile::exists(file("library.json")));
+    EXPECT_FALSE(QFile::exists(file("library.json")));
+    EXPECT_FALSE(QFile::exists(file("archive.json")));
+    EXPECT_EQ(listener->corpus(), AdvisorCorpus::empty());
+    EXPECT_TRUE(listener->library().empty());
+}
+
+// The corpus could be written, the phone library could not: neither file
+// changes, and the app goes on showing what is on disk.
+TEST_F(ListenerTest, ASendWhoseLibraryIsRefusedLeavesTheCorpusAsItWas) {
+    ASSERT_TRUE(listener0()); // a first send on disk
+    const QByteArray corpusBefore = test::readAll(file("corpus.json"));
+    ASSERT_TRUE(test::writeAll(file("library.json"), "[not a library"));
+    if (!test::lockFolder(dir.path(), true)) GTEST_SKIP() << "this file system cannot lock a folder";
+    auto listener = make();
+    ASSERT_TRUE(test::lockFolder(dir.path(), false));
+    EXPECT_TRUE(listener->lastError().contains(QStringLiteral("could not be moved aside")));
+    const AdvisorCorpus shown = listener->corpus();
+    const PhoneLibrary shownLibrary = listener->library();
+    listener->start();
+    auto phone = paired(*listener);
+    phone->send(kCorpusLine);
+    EXPECT_EQ(phone->readLine(),
+              QByteArray(R"({"type":"error","message":"The Mac could not save this send."})"));
+    EXPECT_EQ(listener->lastError(), QStringLiteral("Could not save the phone library."));
+    EXPECT_EQ(test::readAll(file("corpus.json")), corpusBefore);
+    EXPECT_EQ(test::readAll(file("library.json")), QByteArray("[not a library"));
+    EXPECT_EQ(listener->corpus(), shown);
+    EXPECT_EQ(listener->library(), shownLibrary);
+    EXPECT_EQ(test::filesIn(dir.path()), (QStringList{QStringLiteral("archive.json"), QStringLiteral("corpus.json"),
+                                                      QStringLiteral("library.json")}));
+}
+
+TEST_F(ListenerTest, EveryUnreadableStoreAtStartIsNamed) {
+    ASSERT_TRUE(test::writeAll(file("corpus.json"), "{"));
+    ASSERT_TRUE(test::writeAll(file("library.json"), "{"));
+    ASSERT_TRUE(test::writeAll(file("archive.json"), "{"));
+    auto listener = make();
+    for (const char* name : {"corpus.json", "library.json", "archive.json"})
+        EXPECT_TRUE(listener->lastError().contains(QStringLiteral("Could not read %1; it was kept as %1.unreadable-")
+                                                       .arg(QString::fromUtf8(name))))
+            << name << ": " << listener->lastError().toStdString();
+}
+
+// Four refusals before pairing reach the phone, and so does the fifth, whose
+// new code restarts the listener.
+TEST_F(ListenerTest, TheFifthRefusedLineReachesThePhoneBeforeTheClose) {
+    auto listener = make();
+    listener->start();
+    const QString first = listener->pairingCode();
+    for (int i = 1; i <= SessionListener::kFailureLimit; ++i) {
+        test::TestPhone phone(listener->pairingCode());
+        ASSERT_TRUE(phone.connectTo(listener->port())) << i;
+        phone.send(R"({"type":"corpus","days":[]})");
+        EXPECT_EQ(phone.readLine(), QByteArray(R"({"type":"error","message":"Pairing code refused."})")) << i;
+        EXPECT_TRUE(phone.waitClosed()) << i;
+    }
+    EXPECT_NE(listener->pairingCode(), first);
+    auto phone = paired(*listener);
+}
+
+TEST_F(ListenerTest, ChangeSignalsFireOnceOnAChangeAndNeverOnAnEqualValue) {
+    clock = fixedClock(QDateTime(QDate(2026, 3, 4), QTime(8, 0), Qt::UTC));
+    auto listener = make();
+    QSignalSpy code(listener.get(), &SessionListener::pairingCodeChanged);
+    QSignalSpy status(listener.get(), &SessionListener::statusLineChanged);
+    QSignalSpy error(listener.get(), &SessionListener::lastErrorChanged);
+    QSignalSpy version(listener.get(), &SessionListener::minimumIosVersionChanged);
+    QSignalSpy corpus(listener.get(), &SessionListener::corpusChanged);
+    QSignalSpy library(listener.get(), &SessionListener::libraryChanged);
+    QSignalSpy archive(listener.get(), &SessionListener::archiveChanged);
+
+    listener->setMinimumIosVersion(QStringLiteral("2.11.21"));
+    EXPECT_EQ(version.count(), 0);
+    listener->setMinimumIosVersion(QStringLiteral("3.0"));
+    listener->setMinimumIosVersion(QStringLiteral("3.0"));
+    EXPECT_EQ(version.count(), 1);
+
+    listener->start();
+    EXPECT_EQ(status.count(), 1); // "Starting…" to "Waiting for iPhone"
+    const QString before = listener->pairingCode();
+    listener->regenerateCode();
+    EXPECT_NE(listener->pairingCode(), before);
+    EXPECT_EQ(code.count(), 1);
+    EXPECT_EQ(status.count(), 1); // still waiting: the restart is not a change
+
+    auto phone = paired(*listener);
+    status.clear();
+    const QByteArray line = R"({"type":"corpus","schema":1,"profile":"P","days":[{"date":"2026-03-01"}],)"
+                            R"("entries":{"@recovery/scores_v1":"{\"2026-03-01\":{}}"}})";
+    phone->send(line);
+    ASSERT_EQ(phone->readLine(), QByteArray("{\"type\":\"ok\"}"));
+    EXPECT_EQ(corpus.count(), 1);
+    EXPECT_EQ(library.count(), 1);
+    EXPECT_EQ(archive.count(), 1);
+    EXPECT_EQ(status.count(), 1);
+    phone->send(line); // the same send at the same time: nothing changes
+    ASSERT_EQ(phone->readLine(), QByteArray("{\"type\":\"ok\"}"));
+    EXPECT_EQ(corpus.count(), 1);
+    EXPECT_EQ(library.count(), 1);
+    EXPECT_EQ(archive.count(), 1);
+    EXPECT_EQ(status.count(), 1);
+    EXPECT_EQ(error.count(), 0);
+    EXPECT_EQ(code.count(), 1);
 }
 
 TEST_F(ListenerTest, StartUpSeedsTheArchiveAndSetsUnreadableFilesAside) {

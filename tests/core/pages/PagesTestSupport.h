@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Printers.h"
+
 #include "pages/Artifact.h"
 
 #include <QLocale>
@@ -9,9 +11,6 @@
 #include <ostream>
 #include <utility>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vitrel {
 inline void PrintTo(const ArtifactPoint& p, std::ostream* os) {

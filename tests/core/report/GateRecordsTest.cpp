@@ -1,5 +1,5 @@
 #include "report/GateRecords.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "common/Json.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "health/J.h"
 #include "report/PersonalBaseline.h"
 #include "report/ReportRules.h"

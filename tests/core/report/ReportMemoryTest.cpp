@@ -1,5 +1,5 @@
 #include "report/ReportMemory.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "common/Json.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "report/ReportSources.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "lab/LabLog.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Printers.h"
+
 #include "report/ReportDraft.h"
 
 #include <QByteArray>
@@ -11,9 +13,6 @@
 #include <ostream>
 
 // Failed comparisons of texts print the text, not its UTF-16 units.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vitrel::test {
 

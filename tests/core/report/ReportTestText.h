@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <QString>
 

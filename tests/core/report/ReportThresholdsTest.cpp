@@ -1,5 +1,5 @@
 #include "report/ReportThresholds.h"
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
