@@ -43,7 +43,7 @@ void BM_BoardsFromRecords(benchmark::State& state) {
     const AdvisorCorpus corpus;
     const auto data = PhoneData::make(library());
     for (auto _ : state) {
-        const auto rows = HealthRows::daily(data->value(HealthRows::historyKey), data->value(HealthRows::summariesKey));
+        const auto& rows = data->dayRows();
         const HealthBoard health = HealthBoard::make(corpus, *data, rows, kNow);
         benchmark::DoNotOptimize(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile));
         benchmark::DoNotOptimize(RhythmBoard::make(*data, rows, health.nights, health.sessions));
@@ -71,7 +71,7 @@ void BM_RebuildFromRecords(benchmark::State& state) {
     const AdvisorCorpus corpus;
     const auto data = PhoneData::make(library());
     for (auto _ : state) {
-        const auto rows = HealthRows::daily(data->value(HealthRows::historyKey), data->value(HealthRows::summariesKey));
+        const auto& rows = data->dayRows();
         const HealthBoard health = HealthBoard::make(corpus, *data, rows, kNow);
         benchmark::DoNotOptimize(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile));
         benchmark::DoNotOptimize(RhythmBoard::make(*data, rows, health.nights, health.sessions));

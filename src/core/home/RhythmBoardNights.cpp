@@ -68,10 +68,12 @@ std::vector<NightRow> RhythmBoard::nightRows(std::span<const SleepNight> nights,
                                              std::span<const TrainingSession> sessions,
                                              const std::vector<EventLog::Timed>& events) {
     const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
-    std::vector<QDateTime> caffeine;
+    // Instants compared as UTC milliseconds: comparing a local time with
+    // another QDateTime asks the C library for the zone every time.
+    std::vector<qint64> caffeine;
     for (const EventLog::Timed& e : events)
         if (e.event.kind == u"event" && e.event.subtype == u"caffeine")
-            caffeine.push_back(e.at);
+            caffeine.push_back(e.at.toMSecsSinceEpoch());
 
     std::vector<const SleepNight*> complete;
     for (const SleepNight& n : nights)
@@ -90,10 +92,12 @@ std::vector<NightRow> RhythmBoard::nightRows(std::span<const SleepNight> nights,
         row.sleep.end = std::min(hoursBetween(*anchor, *n->end), 24.0);
         if (row.sleep.start >= row.sleep.end) continue;
         row.workouts = workoutSpans(sessions, evening);
-        std::optional<QDateTime> last;
-        for (const QDateTime& c : caffeine)
-            if (*anchor <= c && c < *n->start && (!last || *last < c)) last = c;
-        if (last) row.lastCaffeine = hoursBetween(*anchor, *last);
+        const qint64 from = anchor->toMSecsSinceEpoch();
+        const qint64 to = n->start->toMSecsSinceEpoch();
+        std::optional<qint64> last;
+        for (const qint64 c : caffeine)
+            if (from <= c && c < to && (!last || *last < c)) last = c;
+        if (last) row.lastCaffeine = double(*last - from) / 3600000.0;
         row.label = locale.toString(anchor->toLocalTime().date(), QStringLiteral("ddd d"));
         row.id = evening;
         row.asleepHours = n->hours;

@@ -17,6 +17,13 @@ const QJsonValue& PhoneData::value(const QString& key) const {
     return slot.value;
 }
 
+const std::vector<DayRow>& PhoneData::dayRows() const {
+    std::call_once(m_dayRows->once, [&] {
+        m_dayRows->rows = PhoneDayRows::merge(value(PhoneDayRows::historyKey), value(PhoneDayRows::summariesKey));
+    });
+    return m_dayRows->rows;
+}
+
 bool PhoneData::operator==(const PhoneData& o) const {
     return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phone/PhoneLibrary.h"
+#include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
@@ -34,6 +35,9 @@ struct PhoneData {
     // no records yet; undefined when the key is missing or unreadable. Parsed
     // on first use, once per snapshot, safely from any thread.
     const QJsonValue& value(const QString& key) const;
+    // The day rows of the two day-history keys merged by date, made on first
+    // use, once per snapshot, and shared by every board of every rebuild.
+    const std::vector<DayRow>& dayRows() const;
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;
 
@@ -56,6 +60,11 @@ private:
     };
     // One slot per key, made with the snapshot, filled on first use.
     std::map<QString, std::unique_ptr<Parsed>> m_parsed;
+    struct Rows {
+        std::once_flag once;
+        std::vector<DayRow> rows;
+    };
+    std::unique_ptr<Rows> m_dayRows = std::make_unique<Rows>();
 };
 
 using PhoneDataPtr = std::shared_ptr<const PhoneData>;

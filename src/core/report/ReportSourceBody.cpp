@@ -57,8 +57,7 @@ std::optional<Tally> rowStrength(const DayRow& row) {
 
 void ReportSources::fillBody(const PhoneData& phone) {
     // 1. Day rows.
-    for (const DayRow& row :
-         HealthRows::daily(phone.value(HealthRows::historyKey), phone.value(HealthRows::summariesKey))) {
+    for (const DayRow& row : phone.dayRows()) {
         const QJsonValue dateValue = row.value(QLatin1String("date"));
         const QString date = dateValue.isString() ? dateValue.toString() : QString();
         if (date.isEmpty()) continue;

@@ -11,6 +11,8 @@
 
 #include <QTimeZone>
 
+#include <thread>
+
 namespace vitrel {
 namespace {
 
@@ -25,8 +27,10 @@ TEST(BoardsFromRecords, GiveTheTextEntryPointsBoards) {
         const HealthBoard fromTexts = HealthBoard::make(corpus, library, now);
 
         const auto data = PhoneData::make(library);
-        const auto rows =
-            HealthRows::daily(data->value(HealthRows::historyKey), data->value(HealthRows::summariesKey));
+        const auto& rows = data->dayRows();
+        EXPECT_EQ(rows, HealthRows::daily(library));
+        EXPECT_FALSE(rows.empty());
+        EXPECT_EQ(&data->dayRows(), &rows); // merged once per snapshot
         const HealthBoard health = HealthBoard::make(corpus, *data, rows, now);
         EXPECT_EQ(health, fromTexts);
         EXPECT_FALSE(health.sessions.empty());
@@ -36,6 +40,22 @@ TEST(BoardsFromRecords, GiveTheTextEntryPointsBoards) {
         EXPECT_EQ(rhythm, RhythmBoard::make(library, fromTexts.nights, fromTexts.sessions));
         EXPECT_EQ(Findings::fromData(*data, now, QTimeZone::utc()), Findings::make(library, now, QTimeZone::utc()));
     }
+}
+
+// Threads sharing one snapshot see one merge of the day rows.
+TEST(BoardsFromRecords, DayRowsMergedOnceAcrossThreads) {
+    const PhoneLibrary library = test::fortnightLibrary();
+    const auto data = PhoneData::make(library);
+    std::vector<const std::vector<DayRow>*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &data->dayRows(); });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto* rows : seen)
+        EXPECT_EQ(rows, seen.front());
+    EXPECT_EQ(*seen.front(), HealthRows::daily(library));
+    EXPECT_TRUE(PhoneData::read({}).dayRows().empty());
 }
 
 } // namespace

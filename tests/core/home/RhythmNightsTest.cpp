@@ -102,6 +102,21 @@ TEST(RhythmNights, WorkoutsAndTheLastCaffeine) {
     EXPECT_EQ(r.workouts, (std::vector<Span>{{6, 6.75}, {19, 24}}));
     EXPECT_EQ(r.lastCaffeine, 3.5);
 
+    // The window runs from the evening's noon (included) to the night's start
+    // (excluded), as instants: the offset a time is written in does not matter.
+    const struct {
+        const char* at;
+        std::optional<double> hours;
+    } edges[] = {
+        {"2026-09-08T12:00:00+02:00", 0.0},       // noon in Warsaw
+        {"2026-09-08T15:00:00+05:00", 0.0},       // the same instant elsewhere
+        {"2026-09-08T11:59:59+02:00", std::nullopt},
+        {"2026-09-09T02:00:00+05:00", std::nullopt}, // the night's start
+        {"2026-09-08T20:30:00Z", 10.5},
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(withCaffeine({event(e.at, "event", R"({"subtype":"caffeine"})")}).lastCaffeine, e.hours) << e.at;
+
     RhythmBoard board;
     board.nights = {r, r, r};
     board.stats = RhythmBoard::statsFor(board, std::nullopt, std::nullopt);
