@@ -1,6 +1,7 @@
 // What a peer on the network can and cannot do to the listener before pairing:
 // guessing codes costs the same on every connection, a flood of connections is
 // capped, and bytes that are no TLS handshake at all change nothing.
+#include "common/Clock.h"
 #include "common/Json.h"
 #include "common/Settings.h"
 #include "link/SessionListener.h"
@@ -41,6 +42,7 @@ protected:
         env.dataFolder = dir.path();
         env.address = QHostAddress::LocalHost;
         env.pairingDeadline = pairing;
+        env.clock = systemClock();
         listener = std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
         listener->start();
         ASSERT_NE(listener->port(), 0);
