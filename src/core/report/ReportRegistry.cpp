@@ -2,6 +2,7 @@
 
 #include "common/Ids.h"
 #include "common/Json.h"
+#include "lab/LabReceipt.h"
 #include "report/RecordJson.h"
 #include "report/ReportContract.h"
 #include "report/ReportJson.h"
@@ -70,7 +71,7 @@ std::vector<ReportFact> ReportRegistry::labFacts(const std::vector<LabField>& fi
         f.display = field.value;
         f.precision = 0;
         f.source = source;
-        f.calc = QStringLiteral("lab-explain-3");
+        f.calc = LabReceipt::promptVersion;
         out.push_back(std::move(f));
     }
     return out;

@@ -44,7 +44,7 @@ struct ReportRegistry {
     QString inputHash() const;
 
     // Facts made from the lines of a Lab receipt, in order: the line's text as
-    // the display, no value, no unit, calculation "lab-explain-3".
+    // the display, no value, no unit, calculation: the Lab explanation contract's version.
     static std::vector<ReportFact> labFacts(const std::vector<LabField>& fields, const QString& source);
 
     // The registry a model may see: facts, series and events of switched-off
