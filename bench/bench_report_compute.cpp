@@ -1,10 +1,7 @@
 // The sleep week and the month review over three years of history: each runs
 // on every routine run, and after a sync several routines run in a row.
 
-#include "BenchData.h"
-#include "BenchLibrary.h"
-#include "health/SleepNights.h"
-#include "phone/PhoneJson.h"
+#include "BenchHistory.h"
 #include "report/ReportCompute.h"
 #include "report/ReportRoutine.h"
 
@@ -14,18 +11,8 @@ using namespace vitrel;
 
 namespace {
 
-struct History {
-    std::vector<AdvisorDay> days;
-    std::vector<SleepNight> nights;
-};
-
-History history(int count) {
-    History h;
-    h.days = bench::years(QDate(2026, 12, 14), count);
-    const PhoneLibrary library = bench::realisticLibrary(count);
-    h.nights = SleepNights::make(h.days, PhoneJson(library));
-    return h;
-}
+using bench::History;
+using bench::history;
 
 const ReportRoutine& routine(ReportRoutine::Template t) {
     for (const ReportRoutine& r : ReportRoutine::builtIns())

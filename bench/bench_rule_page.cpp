@@ -4,10 +4,7 @@
 // computations are not here yet, from hand-built inputs whose series carry every day.
 
 #include "../tests/core/report/RulePageFixtures.h"
-#include "BenchData.h"
-#include "BenchLibrary.h"
-#include "health/SleepNights.h"
-#include "phone/PhoneJson.h"
+#include "BenchHistory.h"
 #include "report/NoveltyGate.h"
 #include "report/ReportCompute.h"
 #include "report/ReportHydrator.h"
@@ -47,17 +44,8 @@ QList<HydratedBlock> run(const ReportRoutine& routine, const ReportInput& input,
     return ReportLinter::passing(hydrated, input.registry).blocks;
 }
 
-struct History {
-    std::vector<AdvisorDay> days;
-    std::vector<SleepNight> nights;
-};
-
-History history(int count) {
-    History h;
-    h.days = bench::years(QDate(2026, 12, 14), count);
-    h.nights = SleepNights::make(h.days, PhoneJson(bench::realisticLibrary(count)));
-    return h;
-}
+using bench::History;
+using bench::history;
 
 // From the phone's days to shown blocks: computation, gate, page, look, hydration, lint.
 void BM_RuleMadeRunFromSources(benchmark::State& state) {
