@@ -90,6 +90,35 @@ TEST_F(ReportBookFile, RoundTripWithSortedKeysAndEscapedSlashes) {
     EXPECT_EQ(test::readAll(path()), bytes);
 }
 
+// Runs unchanged since the last save are not written out again; the bytes
+// must still be those of the whole book written at once.
+TEST_F(ReportBookFile, SavingAgainWritesTheSameBytesAsWritingItAllAtOnce) {
+    ReportBook book = ReportBook::load(path()).book;
+    for (int i = 0; i < 3; ++i)
+        book.add(runOf(book.routines[size_t(i)].id, s("R") + QString::number(i), stamp(i + 1)));
+    const auto whole = [](const ReportBook& b) { return json::escapeSlashes(*json::writeCompact(b.toJson())); };
+    ASSERT_EQ(book.encoded(), whole(book));
+    ASSERT_TRUE(book.save(path()).ok());
+    book.runs[1].seen = true;
+    book.runs[2].feedback = ReportRun::Feedback{false, s("Unclear"), stamp(9)};
+    EXPECT_EQ(book.encoded(), whole(book));
+    ASSERT_TRUE(book.save(path()).ok());
+
+    // A copy made before a change does not see the change, and the reverse.
+    ReportBook copy = book;
+    copy.runs[1].seen = false;
+    EXPECT_EQ(copy.encoded(), whole(copy));
+    EXPECT_EQ(book.encoded(), whole(book));
+
+    // After loading, the first save writes what was read.
+    ReportBook loaded = ReportBook::load(path()).book;
+    EXPECT_EQ(loaded, book);
+    EXPECT_EQ(loaded.encoded(), whole(loaded));
+    loaded.runs[0].hidden = true;
+    EXPECT_EQ(loaded.encoded(), whole(loaded));
+    EXPECT_EQ(ReportBook{}.encoded(), QByteArray(R"({"routines":[],"runs":[]})"));
+}
+
 TEST_F(ReportBookFile, UnreadableFileIsMovedAsideNeverOverwritten) {
     ReportBook book = ReportBook::load(path()).book;
     book.add(runOf(book.routines[0].id, s("R1"), stamp(1)));
