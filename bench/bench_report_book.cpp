@@ -46,19 +46,23 @@ ReportBook fullBook(int days) {
         for (const ReportRoutine& routine : ReportRoutine::builtIns()) {
             const QString today = dayKey(last.date().addDays(-7 * k));
             const ReportInput input = ReportCompute::input(routine, sources, today);
-            const GateOutcome gate = NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, {}, today,
-                                                           ReportTrigger::weekly, {});
+            const GateOutcome gate = NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, {},
+                                                           today, ReportTrigger::weekly, {});
             const QList<ReportBlock> blocks = ReportTemplates::page(routine, input, gate).blocks;
             const ReportShell::Look look = ReportShell::baseline(routine.routineTemplate);
-            const QString page = ReportDraft{QStringLiteral("app.vitrel.report.v1"), blocks, QStringLiteral("editorial"),
-                                             QStringLiteral("calm"), look.framing, look}
+            const QString page = ReportDraft{QStringLiteral("app.vitrel.report.v1"),
+                                             blocks,
+                                             QStringLiteral("editorial"),
+                                             QStringLiteral("calm"),
+                                             look.framing,
+                                             look}
                                      .json();
             const bool model = k % 2 == 0;
-            book.add(ReportRun::make(newId(), 1, routine, utcStamp(last.addDays(-7 * k)), ReportTrigger::weekly,
-                                     model ? ReportRun::Status::ready : ReportRun::Status::fromTemplate, gate, input,
-                                     page, model ? std::optional(QStringLiteral("Claude")) : std::nullopt, model,
-                                     model ? QStringList{page, page} : QStringList{}, {}, QStringLiteral("5 of 5"),
-                                     std::nullopt));
+            book.add(ReportRun::make(
+                newId(), 1, routine, utcStamp(last.addDays(-7 * k)), ReportTrigger::weekly,
+                model ? ReportRun::Status::ready : ReportRun::Status::fromTemplate, gate, input, page,
+                model ? std::optional(QStringLiteral("Claude")) : std::nullopt, model,
+                model ? QStringList{page, page} : QStringList{}, {}, QStringLiteral("5 of 5"), std::nullopt));
         }
     }
     return book;

@@ -39,7 +39,8 @@ void migrate(ReportRoutine& r) {
         appendMissing(actions, QStringLiteral("action_daylight"));
         appendMissing(actions, QStringLiteral("action_same_wake"));
     }
-    if (r.routineTemplate == T::fitness && r.builtIn) appendMissing(actions, QStringLiteral("action_record_walks"));
+    if (r.routineTemplate == T::fitness && r.builtIn)
+        appendMissing(actions, QStringLiteral("action_record_walks"));
     r.actions = actions;
 
     // The caffeine report once looked at bedtimes; it now looks at the nights.
@@ -48,7 +49,9 @@ void migrate(ReportRoutine& r) {
         for (const QString& d : r.data)
             if (d == QLatin1String("sleep_length")) data.append(d);
         r.data = data;
-        if (r.builtIn) r.question = QStringLiteral("How does the caffeine still in me at bedtime line up with my nights?");
+        if (r.builtIn)
+            r.question =
+                QStringLiteral("How does the caffeine still in me at bedtime line up with my nights?");
     }
 }
 
@@ -74,8 +77,10 @@ std::vector<std::optional<std::pair<qsizetype, qsizetype>>> runSpans(const QByte
     for (qsizetype i = 0; i < doc.size(); ++i) {
         const char c = doc[i];
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
             else if (c == '"') {
                 inString = false;
                 if (depth == 1) lastKey = QByteArrayView(doc).sliced(keyStart, i - keyStart);
@@ -163,8 +168,9 @@ ReportBook::Loaded ReportBook::load(const QString& file) {
     if (spans.size() == book->runs.size())
         for (size_t i = 0; i < spans.size(); ++i)
             if (const auto& span = spans[i])
-                book->written->runs.insert(book->runs[i].id,
-                                           {book->runs[i], read.bytes.sliced(span->first, span->second - span->first + 1)});
+                book->written->runs.insert(
+                    book->runs[i].id,
+                    {book->runs[i], read.bytes.sliced(span->first, span->second - span->first + 1)});
     out.book = migrated(std::move(*book));
     return out;
 }
