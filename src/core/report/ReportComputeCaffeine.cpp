@@ -1,6 +1,7 @@
 #include "common/Dates.h"
 #include "health/J.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeMore.h"
 #include "report/ReportFormat.h"
 #include "report/ReportThresholds.h"
@@ -51,24 +52,13 @@ const std::array<Measure, 4>& measures() {
     return rows;
 }
 
-// A floor read as a whole count; one that is not a sane number counts as 0.
-qint64 whole(double x) { return std::isfinite(x) && std::abs(x) < 9e18 ? qint64(x) : 0; }
+using parts::whole;
 
 ReportFact fact(QString id, QString label, QString display, double value, QString unit, QString calc,
                 std::optional<QString> from, std::optional<QString> to, std::optional<qint64> samples) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.precision = 0;
-    f.source = kSource;
-    f.from = std::move(from);
-    f.to = std::move(to);
+    ReportFact f = parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0, kSource,
+                               std::move(calc), std::move(from), std::move(to), kCategory);
     f.samples = samples;
-    f.calc = std::move(calc);
-    f.category = kCategory;
     return f;
 }
 

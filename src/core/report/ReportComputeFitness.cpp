@@ -1,6 +1,7 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeBody.h"
 #include "report/ReportFormat.h"
 #include "report/ReportGuides.h"
@@ -70,19 +71,8 @@ Week week(const ReportSources& sources, const QStringList& days) {
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 qint64 precision, QString calc, std::optional<QString> from = std::nullopt,
                 std::optional<QString> to = std::nullopt, std::optional<QString> category = std::nullopt) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.precision = precision;
-    f.source = kSource;
-    f.calc = std::move(calc);
-    f.from = std::move(from);
-    f.to = std::move(to);
-    f.category = std::move(category);
-    return f;
+    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), precision,
+                       kSource, std::move(calc), std::move(from), std::move(to), std::move(category));
 }
 
 QString minutes(double v) { return ReportFormat::number(v, 0) + QStringLiteral(" min"); }

@@ -1,6 +1,7 @@
 #include "health/J.h"
 #include "report/PersonalBaseline.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeMore.h"
 #include "report/ReportFormat.h"
 #include "report/ReportRules.h"
@@ -15,21 +16,12 @@ namespace {
 
 const QString kSource = QStringLiteral("iPhone Stack log");
 
-qint64 whole(double x) { return std::isfinite(x) && std::abs(x) < 9e18 ? qint64(x) : 0; }
+using parts::whole;
 
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 std::optional<QString> from, std::optional<QString> to, QString calc) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.source = kSource;
-    f.from = std::move(from);
-    f.to = std::move(to);
-    f.calc = std::move(calc);
-    return f;
+    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0, kSource,
+                       std::move(calc), std::move(from), std::move(to));
 }
 
 struct Side {

@@ -1,6 +1,7 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/PersonalBaseline.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeTraining.h"
 #include "report/ReportFormat.h"
 #include "report/ReportRules.h"
@@ -24,26 +25,8 @@ QString rounded(double x) {
     return ReportFormat::number(x, 0);
 }
 
-ReportCandidate candidate(QString key, QString area, ReportCandidate::Direction direction, double size,
-                          double threshold, double confidence, double goal, double action,
-                          QStringList factIDs, QString summary, QString rule) {
-    ReportCandidate c;
-    c.key = std::move(key);
-    c.area = std::move(area);
-    c.direction = direction;
-    c.size = size;
-    c.threshold = threshold;
-    c.lastedDays = 1;
-    c.neededDays = 1;
-    c.record = false;
-    c.confidence = confidence;
-    c.goalRelevance = goal;
-    c.actionability = action;
-    c.factIDs = std::move(factIDs);
-    c.summary = std::move(summary);
-    c.rule = std::move(rule);
-    return c;
-}
+using parts::finding;
+using parts::whole;
 
 // The last seven days against the average week of the four weeks before them.
 void ramp(const Frame& f, ReportInput& input, Signals& sig) {
@@ -81,7 +64,7 @@ void ramp(const Frame& f, ReportInput& input, Signals& sig) {
 
     const double floor = ReportThresholds::floor(QStringLiteral("ramp"));
     if (r > 0)
-        input.candidates.push_back(candidate(
+        input.candidates.push_back(finding(
             QStringLiteral("training.ramp.up"), QStringLiteral("Training ramp"),
             ReportCandidate::Direction::up, r, floor, 0.85, 1.0, 0.9,
             {QStringLiteral("fact_load_ramp"), QStringLiteral("fact_load_last7"),
@@ -117,7 +100,7 @@ void monotony(const Frame& f, ReportInput& input, Signals& sig) {
     input.registry.facts.push_back(fm);
 
     const double floor = ReportThresholds::floor(QStringLiteral("monotony"));
-    input.candidates.push_back(candidate(
+    input.candidates.push_back(finding(
         QStringLiteral("training.monotony.high"), QStringLiteral("Training monotony"),
         ReportCandidate::Direction::up, shown, floor, 0.8, 0.9, 0.9,
         {QStringLiteral("fact_monotony"), QStringLiteral("fact_load_last7")},
@@ -168,7 +151,7 @@ void intensity(const Frame& f, const ReportSources& sources, ReportInput& input,
         facts.push_back(guide);
 
         const double floor = ReportThresholds::floor(QStringLiteral("easy_share"));
-        input.candidates.push_back(candidate(
+        input.candidates.push_back(finding(
             QStringLiteral("training.intensity.little_easy"), QStringLiteral("Intensity mix"),
             ReportCandidate::Direction::down, share < floor ? floor - share : 0, 0.0001, 0.75, 0.8, 0.8,
             {QStringLiteral("fact_easy_share"), QStringLiteral("fact_easy_guide"),
@@ -212,7 +195,7 @@ void hrv(const Frame& f, const ReportSources& sources, ReportInput& input, Signa
              QStringLiteral("mean \u00b1 ") + k + QStringLiteral(" SD of ln HRV v1"), std::nullopt,
              std::nullopt, kHeartCategory));
     if (!(r->current < r->low)) return;
-    input.candidates.push_back(candidate(
+    input.candidates.push_back(finding(
         QStringLiteral("training.hrv.below_range"), QStringLiteral("HRV"), ReportCandidate::Direction::down,
         1, 1, 0.8, 0.9, 0.8, {QStringLiteral("fact_hrv_week"), QStringLiteral("fact_hrv_range")},
         QStringLiteral(
@@ -246,7 +229,7 @@ void restingHeartRate(const Frame& f, const ReportSources& sources, ReportInput&
                              QStringLiteral(" days"),
                          double(raised), QStringLiteral("days"), QStringLiteral("count v1"), f.periodStart,
                          f.today, kHeartCategory));
-    input.candidates.push_back(candidate(
+    input.candidates.push_back(finding(
         QStringLiteral("training.rhr.raised"), QStringLiteral("Resting heart rate"),
         ReportCandidate::Direction::up, double(raised), double(need), 0.8, 0.9, 0.8,
         {QStringLiteral("fact_rhr_raised_days"), QStringLiteral("fact_rhr_baseline")},
@@ -272,7 +255,7 @@ void mismatch(ReportInput& input, const Signals& sig) {
     QStringList ids;
     for (const QString& id : wanted)
         if (input.registry.fact(id)) ids << id;
-    input.candidates.push_back(candidate(
+    input.candidates.push_back(finding(
         QStringLiteral("training.load_recovery.mismatch"), QStringLiteral("Load and recovery signals"),
         ReportCandidate::Direction::down, 2, 2, 0.85, 1.0, 1.0, ids,
         ramped ? QStringLiteral(

@@ -5,6 +5,7 @@
 #include "report/PersonalBaseline.h"
 #include "report/ReportCompute.h"
 #include "report/ReportComputeMore.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportFormat.h"
 
 #include <algorithm>
@@ -109,23 +110,8 @@ std::optional<Frame> Frame::make(const ReportRoutine& routine, const ReportSourc
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 QString calc, std::optional<QString> from, std::optional<QString> to,
                 std::optional<QString> category) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.precision = 0;
-    f.source = kSource;
-    f.from = std::move(from);
-    f.to = std::move(to);
-    f.calc = std::move(calc);
-    f.category = std::move(category);
-    return f;
-}
-
-qint64 whole(double x) {
-    return std::isfinite(x) && std::abs(x) < 9e18 ? qint64(x) : 0;
+    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0, kSource,
+                       std::move(calc), std::move(from), std::move(to), std::move(category));
 }
 
 namespace {

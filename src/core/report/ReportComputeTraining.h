@@ -62,9 +62,6 @@ ReportFact fact(QString id, QString label, QString display, std::optional<double
                 QString calc, std::optional<QString> from, std::optional<QString> to,
                 std::optional<QString> category);
 
-// A floor cut to a whole number towards zero; one that is not a sane number counts 0.
-qint64 whole(double x);
-
 // The strain and body-signal steps, after the load and Recovery comparisons:
 // ramp, monotony, intensity mix, HRV, resting heart rate and their mismatch.
 void strain(const Frame& frame, const ReportSources& sources, ReportInput& input, QStringList& notes);
