@@ -56,8 +56,8 @@ using parts::whole;
 
 ReportFact fact(QString id, QString label, QString display, double value, QString unit, QString calc,
                 std::optional<QString> from, std::optional<QString> to, std::optional<qint64> samples) {
-    ReportFact f = parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0, kSource,
-                               std::move(calc), std::move(from), std::move(to), kCategory);
+    ReportFact f = parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0,
+                               kSource, std::move(calc), std::move(from), std::move(to), kCategory);
     f.samples = samples;
     return f;
 }
@@ -75,9 +75,7 @@ std::vector<double> valuesOf(const std::vector<const Night*>& nights, std::optio
 
 ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const qint64 p = std::max<qint64>(routine.periodDays, 14);
-    const QString from = J::shift(today, 1 - p);
-    const QString compareTo = J::shift(today, -p);
-    const QString compareFrom = J::shift(today, 1 - 2 * p);
+    const auto [from, compareFrom, compareTo, days, daysBefore] = parts::periods(today, p);
     const bool weekends = routine.data.contains(QStringLiteral("weekends"));
     const double split = ReportThresholds::floor(QStringLiteral("caffeine_split"));
     const qint64 perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
@@ -277,7 +275,7 @@ ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& s
     }
 
     QStringList missing;
-    for (const QString& d : dates(from, today))
+    for (const QString& d : days)
         if (std::none_of(current.begin(), current.end(), [&](const Night& night) { return night.date == d; }))
             missing.append(d);
     input.registry.actions = routine.allowedActions();

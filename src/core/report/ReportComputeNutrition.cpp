@@ -35,11 +35,7 @@ ReportCandidate candidate(QString key, QString area, double size, double thresho
 
 ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const qint64 n = std::max<qint64>(routine.periodDays, 7);
-    const QString from = J::shift(today, 1 - n);
-    const QString compareTo = J::shift(today, -n);
-    const QString compareFrom = J::shift(today, 1 - 2 * n);
-    const QStringList current = dates(from, today);
-    const QStringList previous = dates(compareFrom, compareTo);
+    const auto [from, compareFrom, compareTo, current, previous] = parts::periods(today, n);
     const auto wanted = [&](const char* id) { return routine.data.contains(QLatin1String(id)); };
 
     const double line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")),

@@ -1,5 +1,8 @@
 #include "report/ReportComputeParts.h"
 
+#include "health/J.h"
+#include "report/ReportCompute.h"
+
 #include <cmath>
 
 namespace vitrel::ReportCompute::parts {
@@ -43,6 +46,18 @@ ReportCandidate finding(QString key, QString area, ReportCandidate::Direction di
     return c;
 }
 
-qint64 whole(double x) { return std::isfinite(x) && std::abs(x) < 9e18 ? qint64(x) : 0; }
+Periods periods(const QString& today, qint64 n) {
+    Periods p;
+    p.from = J::shift(today, 1 - n);
+    p.compareFrom = J::shift(today, 1 - 2 * n);
+    p.compareTo = J::shift(today, -n);
+    p.current = dates(p.from, today);
+    p.previous = dates(p.compareFrom, p.compareTo);
+    return p;
+}
+
+qint64 whole(double x) {
+    return std::isfinite(x) && std::abs(x) < 9e18 ? qint64(x) : 0;
+}
 
 } // namespace vitrel::ReportCompute::parts

@@ -24,6 +24,16 @@ ReportCandidate finding(QString key, QString area, ReportCandidate::Direction di
                         double threshold, double confidence, double goal, double action, QStringList factIDs,
                         QString summary, std::optional<QString> rule);
 
+// A period of n days ending today and the n days before it, as day keys.
+struct Periods {
+    QString from;
+    QString compareFrom;
+    QString compareTo;
+    QStringList current;  // from to today, oldest first
+    QStringList previous; // compareFrom to compareTo
+};
+Periods periods(const QString& today, qint64 n);
+
 // A floor (or any count) cut to a whole number towards zero; a value that is
 // not a sane number counts as 0.
 qint64 whole(double x);

@@ -20,8 +20,8 @@ using parts::whole;
 
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 std::optional<QString> from, std::optional<QString> to, QString calc) {
-    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0, kSource,
-                       std::move(calc), std::move(from), std::move(to));
+    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0,
+                       kSource, std::move(calc), std::move(from), std::move(to));
 }
 
 struct Side {
@@ -41,11 +41,7 @@ QString numberWord(qsizetype i) {
 
 ReportInput stackCheck(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const qint64 p = std::max<qint64>(routine.periodDays, 14);
-    const QString from = J::shift(today, 1 - p);
-    const QString compareTo = J::shift(today, -p);
-    const QString compareFrom = J::shift(today, 1 - 2 * p);
-    const QStringList current = dates(from, today);
-    const QStringList previous = dates(compareFrom, compareTo);
+    const auto [from, compareFrom, compareTo, current, previous] = parts::periods(today, p);
 
     const auto nameOf = [&](const QString& id) -> std::optional<QString> {
         const auto it = sources.stackNames.find(id);

@@ -165,9 +165,9 @@ ReportInput strength(const ReportRoutine& routine, const ReportSources& sources,
         auto candidate = [&](QString key, ReportCandidate::Direction direction, double size, double threshold,
                              double confidence, double goal, double action, QStringList facts, QString summary,
                              QString rule) {
-            input.candidates.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"), direction,
-                                                      size, threshold, confidence, goal, action, std::move(facts),
-                                                      std::move(summary), std::move(rule)));
+            input.candidates.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"),
+                                                      direction, size, threshold, confidence, goal, action,
+                                                      std::move(facts), std::move(summary), std::move(rule)));
         };
         if (perWeek < guide) {
             candidate(QStringLiteral("strength.days.below_guide"), ReportCandidate::Direction::down, guide - perWeek,

@@ -74,11 +74,12 @@ std::optional<Frame> Frame::make(const ReportRoutine& routine, const ReportSourc
     f.today = today;
     f.day = noon->date();
     f.n = std::max<qint64>(routine.periodDays, 5);
-    f.periodStart = J::shift(today, 1 - f.n);
-    f.firstBefore = J::shift(today, 1 - 2 * f.n);
-    f.lastBefore = J::shift(today, -f.n);
-    f.periodDays = dates(f.periodStart, today);
-    f.daysBefore = dates(f.firstBefore, f.lastBefore);
+    auto windows = parts::periods(today, f.n);
+    f.periodStart = std::move(windows.from);
+    f.firstBefore = std::move(windows.compareFrom);
+    f.lastBefore = std::move(windows.compareTo);
+    f.periodDays = std::move(windows.current);
+    f.daysBefore = std::move(windows.previous);
     f.load = routine.data.contains(QStringLiteral("load"));
     f.recovery = routine.data.contains(QStringLiteral("recovery"));
 
@@ -110,8 +111,8 @@ std::optional<Frame> Frame::make(const ReportRoutine& routine, const ReportSourc
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 QString calc, std::optional<QString> from, std::optional<QString> to,
                 std::optional<QString> category) {
-    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0, kSource,
-                       std::move(calc), std::move(from), std::move(to), std::move(category));
+    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0,
+                       kSource, std::move(calc), std::move(from), std::move(to), std::move(category));
 }
 
 namespace {
@@ -180,6 +181,19 @@ std::optional<Band> loadBand(const Frame& f, double total, ReportInput& input) {
     return band;
 }
 
+// One point a day over the period before and the period, oldest first.
+template <typename Value> std::vector<ReportPoint> pointsOver(const Frame& f, Value valueOf) {
+    std::vector<ReportPoint> points;
+    points.reserve(std::size_t(2 * f.n));
+    for (const QStringList* days : {&f.daysBefore, &f.periodDays})
+        for (const QString& d : *days) {
+            const auto date = keyDate(d);
+            points.push_back(
+                ReportPoint{d, date ? valueOf(f.backOf(*date)) : std::nullopt, std::nullopt, std::nullopt});
+        }
+    return points;
+}
+
 void rollingSeries(const Frame& f, const std::optional<Band>& band, ReportInput& input) {
     const QString n = QString::number(f.n);
     ReportSeries s;
@@ -187,13 +201,7 @@ void rollingSeries(const Frame& f, const std::optional<Band>& band, ReportInput&
     s.label = QStringLiteral("Training load, rolling ") + n + QStringLiteral(" days");
     s.unit = QStringLiteral("load");
     s.format = QStringLiteral("count");
-    s.points.reserve(std::size_t(2 * f.n));
-    for (const QStringList* days : {&f.daysBefore, &f.periodDays})
-        for (const QString& d : *days) {
-            const auto date = keyDate(d);
-            s.points.push_back(
-                ReportPoint{d, date ? f.rolling(f.backOf(*date)) : 0, std::nullopt, std::nullopt});
-        }
+    s.points = pointsOver(f, [&](qint64 back) { return std::optional(f.rolling(back)); });
     s.currentFrom = f.periodStart;
     s.previousTo = f.lastBefore;
     if (band) {
@@ -418,13 +426,7 @@ void recoverySteps(const Frame& f, const ReportSources& sources, ReportInput& in
     s.label = QStringLiteral("Recovery each morning");
     s.unit = QStringLiteral("score");
     s.format = QStringLiteral("count");
-    s.points.reserve(std::size_t(2 * f.n));
-    for (const QStringList* days : {&f.daysBefore, &f.periodDays})
-        for (const QString& d : *days) {
-            const auto date = keyDate(d);
-            s.points.push_back(
-                ReportPoint{d, date ? f.score(f.backOf(*date)) : std::nullopt, std::nullopt, std::nullopt});
-        }
+    s.points = pointsOver(f, [&](qint64 back) { return f.score(back); });
     s.currentFrom = f.periodStart;
     s.previousTo = f.lastBefore;
     s.category = kRecoveryCategory;
