@@ -51,8 +51,9 @@ struct Frame {
     // How many days before today a date lies.
     qint64 backOf(const QDate& date) const;
 
-    // The windows of the routine, and the days from `earliest` (or the oldest
-    // day the windows reach) to today. Nothing when today is not a day key.
+    // The windows of the routine, and the dense days from the oldest day the
+    // windows reach, or the oldest day with a load if that is earlier, to
+    // today. Nothing when today is not a day key.
     static std::optional<Frame> make(const ReportRoutine& routine, const ReportSources& sources,
                                      const QString& today);
 };
