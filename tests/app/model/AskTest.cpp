@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 
+#include "support/Printers.h"
+
 #include "stores/CloudConsent.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 
+#include "support/Printers.h"
+
 #include "lab/LabStore.h"
 #include "pages/ArtifactStore.h"
 #include "report/ReportRoutine.h"
