@@ -132,8 +132,23 @@ void BM_RebuildFromRecords(benchmark::State& state) {
     }
 }
 
+// The first rebuild after a library change: the snapshot made from the
+// library, then the three boards, which derive what they keep with it.
+void BM_SnapshotAndFirstBoards(benchmark::State& state) {
+    const AdvisorCorpus corpus;
+    library(); // generated before timing
+    for (auto _ : state) {
+        const auto data = PhoneData::make(library());
+        const auto& rows = data->dayRows();
+        const HealthBoard health = HealthBoard::make(corpus, *data, rows, kNow);
+        benchmark::DoNotOptimize(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile));
+        benchmark::DoNotOptimize(RhythmBoard::make(*data, rows, health.nights, health.sessions));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SnapshotAndFirstBoards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardsFromTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardsFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindingsAndBriefFromTexts)->Unit(benchmark::kMillisecond);
