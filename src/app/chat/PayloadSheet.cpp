@@ -110,6 +110,10 @@ PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool
     auto* send = new QPushButton(QStringLiteral("Send"), this);
     send->setObjectName(QStringLiteral("payloadSend"));
     send->setDefault(true);
+    // The prominent button: white on the accent.
+    send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
+                                       " padding: 5px 16px; }")
+                            .arg(Design::accent(palette()).name()));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(cancel);
