@@ -137,6 +137,7 @@ void PayloadSheet::done(int result) {
 }
 
 void PayloadSheet::dismissSettled() {
+    if (m_settled) return; // already on its way out through Send or Cancel
     m_settled = true;
     QDialog::done(QDialog::Rejected);
 }
