@@ -121,6 +121,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setWindowTitle(QStringLiteral("Vitrel Advisor"));
     setMinimumSize(880, 560);
     resize(1100, 720);
+    applyTint();
 
     m_pageHost.pagingTurnID = [this] { return m_model.pagingTurnID(); };
     m_pageHost.canMakePage = [this](const ChatTurn& turn) { return m_model.canMakePage(turn); };
@@ -427,6 +428,22 @@ void MainWindow::syncPageToOpen() {
     if (!id) return;
     if (m_hooks.openPage) m_hooks.openPage(*id);
     m_model.setPageToOpen(std::nullopt);
+}
+
+void MainWindow::applyTint() {
+    // Every control of the window takes the accent: selections and highlights.
+    QPalette pal = palette();
+    const QColor accent = Design::accent(pal);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight, accent);
+        pal.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    setPalette(pal);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange) applyTint();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -88,8 +88,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyTint();
     void buildMenus();
     void pick(const QString& key);
     void showPlace();

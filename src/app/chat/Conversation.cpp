@@ -201,6 +201,9 @@ QWidget* Conversation::buildTranscript() {
 
     outer->addWidget(centred(column, kColumnWidth, content));
     m_scroll->setWidget(content);
+    // setWidget() makes the content paint the window colour; the wash shows through instead.
+    content->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
     m_scrollAnimation = new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this);
     m_scrollAnimation->setDuration(500);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -306,7 +309,8 @@ void Conversation::setChat(const QUuid& id) {
         for (MessageRow* row : m_rows) delete row;
         m_rows.clear();
     }
-    refreshTurns();
+    // Opening a chat leaves the scroll position alone; only new turns scroll.
+    refreshTurns(!changed);
     refreshEmptyState();
     refreshComposer();
     refreshWaiting();
@@ -326,7 +330,7 @@ void Conversation::send() {
     QCoro::connect(m_model.sendAsk(std::nullopt, QString()), this, [] {});
 }
 
-void Conversation::refreshTurns() {
+void Conversation::refreshTurns(bool followNewTurns) {
     const ChatSession* chat = findChat(m_model, m_chat);
     const QList<ChatTurn> turns = chat ? chat->messages : QList<ChatTurn>();
     bool same = turns.size() >= qsizetype(m_rows.size());
@@ -343,7 +347,7 @@ void Conversation::refreshTurns() {
         m_turns->insertWidget(1 + int(i), row);
         m_rows.push_back(row);
     }
-    if (same && m_rows.size() != before) scrollToBottom();
+    if (followNewTurns && same && m_rows.size() != before) scrollToBottom();
     const QString t = title();
     if (t != m_title) {
         m_title = t;

@@ -51,7 +51,7 @@ private:
     QWidget* buildHeader();
     QWidget* buildTranscript();
     QWidget* buildComposer();
-    void refreshTurns();
+    void refreshTurns(bool followNewTurns = true);
     void refreshEmptyState();
     void refreshComposer();
     void refreshModelMenu();

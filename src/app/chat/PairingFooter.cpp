@@ -169,6 +169,7 @@ void PairingFooter::applyColors() {
     setTextColor(m_versionLine, secondary);
     setTextColor(m_requirement, Design::tertiary(pal));
     setTextColor(m_feedback, secondary);
+    setTextColor(findChild<QFrame*>(QStringLiteral("footerDivider")), Design::line(pal));
 }
 
 void PairingFooter::changeEvent(QEvent* event) {

@@ -107,7 +107,7 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
     m_list->setObjectName(QStringLiteral("sidebarList"));
     m_list->setHeaderHidden(true);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setIndentation(10);
+    m_list->setIndentation(0);
     m_list->setRootIsDecorated(false);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setWordWrap(false);
@@ -118,8 +118,7 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setExpandsOnDoubleClick(false);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; } "
-                                         "QTreeWidget::item { padding: 3px 2px; }"));
+    applyStyle();
 
     addPlace(nullptr, QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("circle.hexagongrid"));
     addPlace(nullptr, QStringLiteral("lab"), QStringLiteral("Lab"), QStringLiteral("testtube.2"));
@@ -152,6 +151,20 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
     column->addWidget(m_list, 1);
     if (footer) column->addWidget(footer);
     setChats({});
+}
+
+void Sidebar::applyStyle() {
+    const QColor accent = Design::accent(palette());
+    m_list->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; outline: 0; selection-background-color: transparent; } "
+                                         "QTreeWidget::item { padding: 3px 6px; border-radius: 6px; } "
+                                         "QTreeWidget::item:selected { background: %1; color: white; } "
+                                         "QTreeWidget::branch, QTreeWidget::branch:selected { background: transparent; }")
+                              .arg(accent.name()));
+}
+
+void Sidebar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange) applyStyle();
+    QWidget::changeEvent(event);
 }
 
 void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QString& title, const QString& symbol) {

@@ -60,7 +60,11 @@ Q_SIGNALS:
     void deleteChat(const QUuid& id);
     void newChat();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyStyle();
     void addPlace(QTreeWidgetItem* parent, const QString& key, const QString& title, const QString& symbol);
     void onSelection();
 
