@@ -127,7 +127,8 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     m_pageHost.canMakePage = [this](const ChatTurn& turn) { return m_model.canMakePage(turn); };
     m_pageHost.makePage = [this](QUuid id) { QCoro::connect(m_model.makePage(id), this, [] {}); };
     m_pageHost.openPage = [this](QUuid id) { m_model.setPageToOpen(id); };
-    m_pageHost.openLink = m_hooks.openLink ? m_hooks.openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_pageHost.openLink =
+        m_hooks.openLink ? m_hooks.openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     m_footer = new PairingFooter(m_model.listener());
     m_footer->setOnWhatsNew([this] { m_model.setShowChangelog(true); });
@@ -245,10 +246,12 @@ void MainWindow::buildMenus() {
 
     m_pagesMenu = new PagesMenu(QStringLiteral("Pages"), this);
     bar->addMenu(m_pagesMenu);
-    connect(m_pagesMenu, &PagesMenu::pageChosen, this, [this](const QUuid& id) { m_model.setPageToOpen(id); });
+    connect(m_pagesMenu, &PagesMenu::pageChosen, this,
+            [this](const QUuid& id) { m_model.setPageToOpen(id); });
     auto refreshPages = [this] {
         std::vector<PagesMenu::Page> pages;
-        for (const auto& a : m_model.artifacts()) pages.emplace_back(a.id, a.title);
+        for (const auto& a : m_model.artifacts())
+            pages.emplace_back(a.id, a.title);
         m_pagesMenu->setPages(pages);
     };
     refreshPages();
@@ -308,7 +311,8 @@ void MainWindow::showPlace() {
 
 void MainWindow::syncSidebar() {
     std::vector<SidebarChat> chats;
-    for (const auto& s : m_model.sessions()) chats.push_back({s.id, s.title, s.updatedAt});
+    for (const auto& s : m_model.sessions())
+        chats.push_back({s.id, s.title, s.updatedAt});
     m_sidebar->setChats(chats);
     m_sidebar->setCurrent(placeKey(m_model.place()));
 }

@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
     vitrel::AppModel model(std::move(deps));
 
     vitrel::MainWindow::Hooks hooks;
-    hooks.appMenu.menuBarOn = [&settings] { return settings.boolValue(QString::fromLatin1(kMenuBarKey), true); };
-    hooks.appMenu.setMenuBar = [&settings](bool on) { settings.setBool(QString::fromLatin1(kMenuBarKey), on); };
+    hooks.appMenu.menuBarOn = [&settings] {
+        return settings.boolValue(QString::fromLatin1(kMenuBarKey), true);
+    };
+    hooks.appMenu.setMenuBar = [&settings](bool on) {
+        settings.setBool(QString::fromLatin1(kMenuBarKey), on);
+    };
     vitrel::MainWindow window(model, std::move(hooks));
 
     // Closing the last window ends the app unless the menu-bar item keeps it
@@ -48,7 +52,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&settings] {
         const bool menuBarOn = settings.boolValue(QString::fromLatin1(kMenuBarKey), true);
-        if (vitrel::quitsAfterLastWindow(menuBarOn, QSystemTrayIcon::isSystemTrayAvailable())) QApplication::quit();
+        if (vitrel::quitsAfterLastWindow(menuBarOn, QSystemTrayIcon::isSystemTrayAvailable()))
+            QApplication::quit();
     });
 
     window.show();

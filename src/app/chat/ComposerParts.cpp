@@ -71,7 +71,8 @@ SendButton::SendButton(QWidget* parent) : QAbstractButton(parent) {
 void SendButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = isEnabled() ? Design::accent(palette()) : Design::withOpacity(Design::secondary(palette()), 0.35);
+    const QColor fill =
+        isEnabled() ? Design::accent(palette()) : Design::withOpacity(Design::secondary(palette()), 0.35);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawEllipse(QRectF(rect()));
@@ -124,8 +125,8 @@ void SuggestionChip::paintEvent(QPaintEvent*) {
     border.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 9.75, 9.75);
     p.strokePath(border, QPen(Design::withOpacity(Design::line(palette()), 0.7), 0.5));
     p.setPen(Design::primary(palette()));
-    p.drawText(rect().adjusted(kChipH, kChipV, -kChipH, -kChipV), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter,
-               text());
+    p.drawText(rect().adjusted(kChipH, kChipV, -kChipH, -kChipV),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 } // namespace vitrel

@@ -99,11 +99,13 @@ Conversation::Conversation(AppModel& model, const PageHost& host, QWidget* paren
         refreshComposer();
     });
     connect(&m_model, &AppModel::pagingTurnIDChanged, this, [this] {
-        for (MessageRow* row : m_rows) row->refreshActions();
+        for (MessageRow* row : m_rows)
+            row->refreshActions();
     });
     connect(&m_model, &AppModel::draftChanged, this, &Conversation::refreshDraft);
-    for (auto signal : {&AppModel::bannerChanged, &AppModel::bannerChatChanged, &AppModel::showKeyFieldChanged,
-                        &AppModel::keyDraftChanged, &AppModel::appleNoteChanged, &AppModel::ollamaNoteChanged})
+    for (auto signal :
+         {&AppModel::bannerChanged, &AppModel::bannerChatChanged, &AppModel::showKeyFieldChanged,
+          &AppModel::keyDraftChanged, &AppModel::appleNoteChanged, &AppModel::ollamaNoteChanged})
         connect(&m_model, signal, this, &Conversation::refreshComposer);
     connect(&m_model, &AppModel::modelChanged, this, [this] {
         refreshModelMenu();
@@ -306,7 +308,8 @@ void Conversation::setChat(const QUuid& id) {
     const bool changed = id != m_chat;
     m_chat = id;
     if (changed) {
-        for (MessageRow* row : m_rows) delete row;
+        for (MessageRow* row : m_rows)
+            delete row;
         m_rows.clear();
     }
     // Opening a chat leaves the scroll position alone; only new turns scroll.
@@ -334,13 +337,16 @@ void Conversation::refreshTurns(bool followNewTurns) {
     const ChatSession* chat = findChat(m_model, m_chat);
     const QList<ChatTurn> turns = chat ? chat->messages : QList<ChatTurn>();
     bool same = turns.size() >= qsizetype(m_rows.size());
-    for (size_t i = 0; same && i < m_rows.size(); ++i) same = m_rows[i]->turn().id == turns[qsizetype(i)].id;
+    for (size_t i = 0; same && i < m_rows.size(); ++i)
+        same = m_rows[i]->turn().id == turns[qsizetype(i)].id;
     if (!same) {
-        for (MessageRow* row : m_rows) delete row;
+        for (MessageRow* row : m_rows)
+            delete row;
         m_rows.clear();
     }
     const size_t before = m_rows.size();
-    for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->setTurn(turns[qsizetype(i)]);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setTurn(turns[qsizetype(i)]);
     for (qsizetype i = qsizetype(m_rows.size()); i < turns.size(); ++i) {
         auto* row = new MessageRow(turns[i], m_host);
         // Rows go after the empty state and before the progress circle.

@@ -27,10 +27,12 @@ std::vector<ModelChoice> modelChoices(const QStringList& ollamaModels) {
     if (ollamaModels.isEmpty()) {
         out.push_back({QStringLiteral("Ollama"), AdvisorModelKind::ollama(QString()), false});
     } else {
-        for (const QString& name : ollamaModels) out.push_back({name, AdvisorModelKind::ollama(name), false});
+        for (const QString& name : ollamaModels)
+            out.push_back({name, AdvisorModelKind::ollama(name), false});
     }
     bool first = true;
-    for (const auto& kind : {AdvisorModelKind::anthropic(), AdvisorModelKind::openai(), AdvisorModelKind::gemini()}) {
+    for (const auto& kind :
+         {AdvisorModelKind::anthropic(), AdvisorModelKind::openai(), AdvisorModelKind::gemini()}) {
         out.push_back({kind.menuTitle(), kind, first});
         first = false;
     }
@@ -54,7 +56,8 @@ QString emptyExplanation(bool hasDays) {
                               "You can see exactly what was sent under every question.");
     return QStringLiteral("Nothing from the iPhone yet. ") + QStringLiteral("Needs Vitrel ") +
            PairingFooter::kPhoneVersion + QStringLiteral(" or later on iPhone.") +
-           QStringLiteral(" Open Vitrel, go to Settings \u2192 Mac, and enter the code shown in the sidebar.");
+           QStringLiteral(
+               " Open Vitrel, go to Settings \u2192 Mac, and enter the code shown in the sidebar.");
 }
 
 namespace {

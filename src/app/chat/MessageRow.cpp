@@ -91,7 +91,8 @@ Bubble::Bubble(const QString& text, QWidget* parent) : QLabel(parent) {
 QSize Bubble::sizeHint() const {
     const QFontMetrics fm(font());
     int widest = 0;
-    for (const QString& line : text().split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : text().split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
     const QMargins m = contentsMargins();
     const int width = std::min(kMaxWidth, widest + m.left() + m.right() + 2);
     return {width, heightForWidth(width)};
@@ -160,7 +161,8 @@ void MessageRow::buildAnswer() {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
     const QFont small = textFont(TextStyle::Callout);
-    m_openPage = new QPushButton(symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Open page"), this);
+    m_openPage =
+        new QPushButton(symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Open page"), this);
     m_openPage->setObjectName(QStringLiteral("openPage"));
     connect(m_openPage, &QPushButton::clicked, this, [this] {
         if (m_turn.artifactID && m_host.openPage) m_host.openPage(*m_turn.artifactID);
@@ -175,13 +177,15 @@ void MessageRow::buildAnswer() {
     makingText->setFont(textFont(TextStyle::Caption));
     setTextColor(makingText, Design::secondary(palette()));
     making->addWidget(makingText);
-    m_makePage = new QPushButton(symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Make a page"), this);
+    m_makePage =
+        new QPushButton(symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Make a page"), this);
     m_makePage->setObjectName(QStringLiteral("makePage"));
     m_makePage->setToolTip(QStringLiteral("Turn this answer into a page with charts from your data"));
     connect(m_makePage, &QPushButton::clicked, this, [this] {
         if (m_host.makePage) m_host.makePage(m_turn.id);
     });
-    for (QPushButton* b : {m_openPage, m_makePage}) b->setFont(small);
+    for (QPushButton* b : {m_openPage, m_makePage})
+        b->setFont(small);
     m_copy = new QToolButton(this);
     m_copy->setObjectName(QStringLiteral("copyAnswer"));
     m_copy->setIcon(symbolIcon(QStringLiteral("doc.on.doc")));
@@ -229,8 +233,9 @@ void MessageRow::setTurn(const ChatTurn& turn) {
 void MessageRow::refreshActions() {
     if (!m_copy) return;
     const std::optional<QUuid> paging = m_host.pagingTurnID ? m_host.pagingTurnID() : std::nullopt;
-    const auto slot = MessageText::pageSlot(m_turn, paging, !m_turn.artifactID && !(paging && *paging == m_turn.id) &&
-                                                                m_host.canMakePage && m_host.canMakePage(m_turn));
+    const auto slot = MessageText::pageSlot(m_turn, paging,
+                                            !m_turn.artifactID && !(paging && *paging == m_turn.id) &&
+                                                m_host.canMakePage && m_host.canMakePage(m_turn));
     m_openPage->setVisible(slot == MessageText::PageSlot::Open);
     m_making->setVisible(slot == MessageText::PageSlot::Making);
     m_makePage->setVisible(slot == MessageText::PageSlot::Make);

@@ -65,7 +65,8 @@ QString PairingFooter::phoneRequirement() {
     return QStringLiteral("Needs Vitrel ") + kPhoneVersion + QStringLiteral(" or later on iPhone.");
 }
 
-PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent) : QWidget(parent), m_listener(listener) {
+PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent)
+    : QWidget(parent), m_listener(listener) {
     setObjectName(QStringLiteral("pairingFooter"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -125,7 +126,8 @@ PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent) : QWidg
     m_requirement->setObjectName(QStringLiteral("phoneRequirement"));
     m_requirement->setFont(textFont(TextStyle::Caption2));
     m_requirement->setWordWrap(true);
-    for (QLabel* label : {m_versionLine, m_requirement}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QLabel* label : {m_versionLine, m_requirement})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     versionColumn->addWidget(m_versionLine);
     versionColumn->addWidget(m_requirement);
     m_version->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -155,7 +157,8 @@ PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent) : QWidg
 
 void PairingFooter::refresh() {
     m_code->setText(groupedCode(m_listener.pairingCode()));
-    m_status->setFullText(status(m_listener.statusLine(), m_listener.lastError(), m_listener.corpus().updatedAt));
+    m_status->setFullText(
+        status(m_listener.statusLine(), m_listener.lastError(), m_listener.corpus().updatedAt));
     applyColors();
 }
 

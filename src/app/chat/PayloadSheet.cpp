@@ -54,8 +54,9 @@ QString PayloadSheet::title(const QString& provider) {
 
 QString PayloadSheet::explanation(bool report) {
     if (report)
-        return QStringLiteral("A routine sends its question and these facts, worked out on this Mac, nothing else. "
-                              "The model only words them. The key stays in the Keychain.");
+        return QStringLiteral(
+            "A routine sends its question and these facts, worked out on this Mac, nothing else. "
+            "The model only words them. The key stays in the Keychain.");
     return QStringLiteral("This is the exact text that leaves this Mac. The key stays in the Keychain.");
 }
 
@@ -111,9 +112,10 @@ PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool
     send->setObjectName(QStringLiteral("payloadSend"));
     send->setDefault(true);
     // The prominent button: white on the accent.
-    send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
-                                       " padding: 5px 16px; }")
-                            .arg(Design::accent(palette()).name()));
+    send->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
+                       " padding: 5px 16px; }")
+            .arg(Design::accent(palette()).name()));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(cancel);

@@ -89,7 +89,8 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 8, 2);
     bar->addStretch(1);
-    m_newChat = new QAction(symbolIcon(QStringLiteral("square.and.pencil")), QStringLiteral("New chat"), this);
+    m_newChat =
+        new QAction(symbolIcon(QStringLiteral("square.and.pencil")), QStringLiteral("New chat"), this);
     m_newChat->setObjectName(QStringLiteral("newChatAction"));
     m_newChat->setShortcut(QKeySequence::New);
     m_newChat->setShortcutContext(Qt::WindowShortcut);
@@ -122,14 +123,17 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
 
     addPlace(nullptr, QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("circle.hexagongrid"));
     addPlace(nullptr, QStringLiteral("lab"), QStringLiteral("Lab"), QStringLiteral("testtube.2"));
-    addPlace(nullptr, QStringLiteral("routines"), QStringLiteral("Routines"), QStringLiteral("text.badge.checkmark"));
+    addPlace(nullptr, QStringLiteral("routines"), QStringLiteral("Routines"),
+             QStringLiteral("text.badge.checkmark"));
     m_health = section(m_list, QStringLiteral("Health"));
     m_health->setData(0, kKeyRole, QStringLiteral("section:health"));
     addPlace(m_health, QStringLiteral("training"), QStringLiteral("Training"), QStringLiteral("figure.run"));
-    addPlace(m_health, QStringLiteral("vo2"), QStringLiteral("VO\u2082max"), QStringLiteral("heart.text.square"));
+    addPlace(m_health, QStringLiteral("vo2"), QStringLiteral("VO\u2082max"),
+             QStringLiteral("heart.text.square"));
     addPlace(m_health, QStringLiteral("bmi"), QStringLiteral("BMI"), QStringLiteral("scalemass"));
     addPlace(m_health, QStringLiteral("sleep"), QStringLiteral("Sleep"), QStringLiteral("bed.double"));
-    addPlace(m_health, QStringLiteral("nutrition"), QStringLiteral("Nutrition"), QStringLiteral("fork.knife"));
+    addPlace(m_health, QStringLiteral("nutrition"), QStringLiteral("Nutrition"),
+             QStringLiteral("fork.knife"));
     m_chats = section(m_list, QStringLiteral("Chats"));
     m_chats->setData(0, kKeyRole, QStringLiteral("section:chats"));
     m_health->setExpanded(true);
@@ -155,11 +159,13 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
 
 void Sidebar::applyStyle() {
     const QColor accent = Design::accent(palette());
-    m_list->setStyleSheet(QStringLiteral("QTreeWidget { background: transparent; outline: 0; selection-background-color: transparent; } "
-                                         "QTreeWidget::item { padding: 3px 6px; border-radius: 6px; } "
-                                         "QTreeWidget::item:selected { background: %1; color: white; } "
-                                         "QTreeWidget::branch, QTreeWidget::branch:selected { background: transparent; }")
-                              .arg(accent.name()));
+    m_list->setStyleSheet(
+        QStringLiteral(
+            "QTreeWidget { background: transparent; outline: 0; selection-background-color: transparent; } "
+            "QTreeWidget::item { padding: 3px 6px; border-radius: 6px; } "
+            "QTreeWidget::item:selected { background: %1; color: white; } "
+            "QTreeWidget::branch, QTreeWidget::branch:selected { background: transparent; }")
+            .arg(accent.name()));
 }
 
 void Sidebar::changeEvent(QEvent* event) {
@@ -167,7 +173,8 @@ void Sidebar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QString& title, const QString& symbol) {
+void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QString& title,
+                       const QString& symbol) {
     auto* item = parent ? new QTreeWidgetItem(parent, {title}) : new QTreeWidgetItem(m_list, {title});
     item->setIcon(0, symbolIcon(symbol));
     item->setData(0, kKeyRole, key);

@@ -36,7 +36,8 @@ TEST(ChatSnapshot, TurnsAndConsentSheet) {
     a.role = QStringLiteral("assistant");
     a.content = QStringLiteral(
         "## This week\n\nYou slept **7 h 12 min** a night on average, *18 min* more than last week.\n\n"
-        "- Deep sleep held steady\n- Bedtime moved `23:40` → `23:15`\n\nSee [the sleep guide](https://example.org/sleep).");
+        "- Deep sleep held steady\n- Bedtime moved `23:40` → `23:15`\n\nSee [the sleep "
+        "guide](https://example.org/sleep).");
     PageHost host{[] { return std::optional<QUuid>(); }, [](const ChatTurn&) { return true; }, {}, {}, {}};
     layout->addWidget(new MessageRow(q, host));
     layout->addWidget(new MessageRow(a, host));
@@ -46,9 +47,10 @@ TEST(ChatSnapshot, TurnsAndConsentSheet) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
     save(column, "chat-turns.png");
 
-    PayloadSheet sheet(QStringLiteral("anthropic"),
-                       QStringLiteral("Question: How did I sleep?\n\nDays:\n2026-03-01 sleep 7.2 h\n2026-03-02 sleep 6.9 h"),
-                       false, {}, {});
+    PayloadSheet sheet(
+        QStringLiteral("anthropic"),
+        QStringLiteral("Question: How did I sleep?\n\nDays:\n2026-03-01 sleep 7.2 h\n2026-03-02 sleep 6.9 h"),
+        false, {}, {});
     sheet.resize(600, 440);
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));

@@ -1,5 +1,5 @@
-#include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
+#include "app/chat/ComposerParts.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/Spinner.h"
 #include "app/model/ModelFixture.h"
@@ -18,8 +18,8 @@ namespace {
 class ConversationTest : public ModelFixture {
 protected:
     void SetUp() override {
-        answer = [this](AdvisorRequest, AdvisorModelKind, std::optional<QString>)
-            -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        answer = [this](AdvisorRequest, AdvisorModelKind,
+                        std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             ++asked;
             co_return AdvisorAnswer{QStringLiteral("You slept **7 h**."), QString(), QString()};
         };
@@ -37,7 +37,9 @@ protected:
     }
     void TearDown() override { view.reset(); }
 
-    qsizetype turns() const { return model->sessions().isEmpty() ? 0 : model->sessions().front().messages.size(); }
+    qsizetype turns() const {
+        return model->sessions().isEmpty() ? 0 : model->sessions().front().messages.size();
+    }
     bool settle() {
         return QTest::qWaitFor([this] { return model->waitingIDs().isEmpty(); }, 5000);
     }
@@ -109,7 +111,8 @@ TEST_F(ConversationTest, BannerShowsOnlyInItsOwnChatAndTheModelMenuFollowsTheMod
     EXPECT_TRUE(bannerRow->isHidden());
     model->setBannerChat(chat);
     EXPECT_FALSE(bannerRow->isHidden());
-    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("chatBanner"))->text(), QStringLiteral("The model did not answer."));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("chatBanner"))->text(),
+              QStringLiteral("The model did not answer."));
 
     auto* menuButton = view->findChild<QToolButton*>(QStringLiteral("modelMenu"));
     ASSERT_TRUE(menuButton);
@@ -117,9 +120,10 @@ TEST_F(ConversationTest, BannerShowsOnlyInItsOwnChatAndTheModelMenuFollowsTheMod
     QStringList titles;
     for (QAction* a : menuButton->menu()->actions())
         if (!a->isSeparator() && a->isCheckable()) titles << a->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Apple Intelligence"), QStringLiteral("Ollama"),
-                                   AdvisorModelKind::anthropic().menuTitle(), AdvisorModelKind::openai().menuTitle(),
-                                   AdvisorModelKind::gemini().menuTitle()}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Apple Intelligence"), QStringLiteral("Ollama"),
+                           AdvisorModelKind::anthropic().menuTitle(), AdvisorModelKind::openai().menuTitle(),
+                           AdvisorModelKind::gemini().menuTitle()}));
     auto* note = view->findChild<ClampedLabel*>(QStringLiteral("modelNote"));
     EXPECT_EQ(note->fullText(), *model->appleNote());
     for (QAction* a : menuButton->menu()->actions())

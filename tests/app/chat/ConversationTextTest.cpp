@@ -12,10 +12,13 @@ TEST(ConversationText, SendRules) {
         bool waiting;
         bool can;
     };
-    const Case cases[] = {{"How did I sleep?", false, true}, {"How did I sleep?", true, false},
-                          {"", false, false},                {"  \n\t \n", false, false},
+    const Case cases[] = {{"How did I sleep?", false, true},
+                          {"How did I sleep?", true, false},
+                          {"", false, false},
+                          {"  \n\t \n", false, false},
                           {" x ", false, true}};
-    for (const auto& c : cases) EXPECT_EQ(canSend(QString::fromUtf8(c.draft), c.waiting), c.can) << c.draft;
+    for (const auto& c : cases)
+        EXPECT_EQ(canSend(QString::fromUtf8(c.draft), c.waiting), c.can) << c.draft;
 }
 
 TEST(ConversationText, ModelNoteAndMenu) {
@@ -39,21 +42,26 @@ TEST(ConversationText, ModelNoteAndMenu) {
     ASSERT_EQ(two.size(), 6u);
     EXPECT_EQ(two[1].title, QStringLiteral("llama3"));
     EXPECT_EQ(two[2].kind, AdvisorModelKind::ollama(QStringLiteral("qwen")));
-    for (const auto& c : two) EXPECT_NE(c.title, QStringLiteral("Ollama"));
+    for (const auto& c : two)
+        EXPECT_NE(c.title, QStringLiteral("Ollama"));
 }
 
 TEST(ConversationText, EmptyExplanation) {
     EXPECT_EQ(emptyExplanation(false),
-              QStringLiteral("Nothing from the iPhone yet. Needs Vitrel 2.11.21 or later on iPhone. Open Vitrel, go to "
-                             "Settings \u2192 Mac, and enter the code shown in the sidebar."));
+              QStringLiteral(
+                  "Nothing from the iPhone yet. Needs Vitrel 2.11.21 or later on iPhone. Open Vitrel, go to "
+                  "Settings \u2192 Mac, and enter the code shown in the sidebar."));
     EXPECT_TRUE(emptyExplanation(true).startsWith(QStringLiteral("Each question sends only")));
 }
 
 TEST(ConversationText, RelativeSessionDates) {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
     EXPECT_EQ(formattedSessionDate(QStringLiteral("not a date"), now), QString());
-    EXPECT_EQ(formattedSessionDate(QStringLiteral("2026-03-05T11:59:00Z"), now), QStringLiteral("1 minute ago"));
-    EXPECT_EQ(formattedSessionDate(QStringLiteral("2026-03-05T11:30:00Z"), now), QStringLiteral("30 minutes ago"));
-    EXPECT_EQ(formattedSessionDate(QStringLiteral("2026-02-01T12:00:00Z"), now), QStringLiteral("1 month ago"));
+    EXPECT_EQ(formattedSessionDate(QStringLiteral("2026-03-05T11:59:00Z"), now),
+              QStringLiteral("1 minute ago"));
+    EXPECT_EQ(formattedSessionDate(QStringLiteral("2026-03-05T11:30:00Z"), now),
+              QStringLiteral("30 minutes ago"));
+    EXPECT_EQ(formattedSessionDate(QStringLiteral("2026-02-01T12:00:00Z"), now),
+              QStringLiteral("1 month ago"));
     EXPECT_FALSE(formattedSessionDate(QStringLiteral("2026-03-04T12:00:00Z"), now).isEmpty());
 }

@@ -48,7 +48,8 @@ TEST(MessageText, RolesSlotsLinksAndProse) {
 
     const QString specOnly = QStringLiteral("```vitrel\n{\"title\":\"x\"}\n```");
     EXPECT_EQ(MessageText::answerText(specOnly), specOnly);
-    EXPECT_EQ(MessageText::answerText(QStringLiteral("Sleep went up.\n\n") + specOnly), QStringLiteral("Sleep went up."));
+    EXPECT_EQ(MessageText::answerText(QStringLiteral("Sleep went up.\n\n") + specOnly),
+              QStringLiteral("Sleep went up."));
 
     ChatTurn t = turn(QStringLiteral("assistant"), QStringLiteral("x"));
     const QUuid other = QUuid::createUuid();
@@ -62,7 +63,8 @@ TEST(MessageText, RolesSlotsLinksAndProse) {
 
     EXPECT_TRUE(MessageText::opensLink(QUrl(QStringLiteral("https://example.org/a"))));
     EXPECT_TRUE(MessageText::opensLink(QUrl(QStringLiteral("http://example.org"))));
-    for (const char* bad : {"mailto:a@b.c", "file:///etc/passwd", "javascript:alert(1)", "vitrel://x", "https://"})
+    for (const char* bad :
+         {"mailto:a@b.c", "file:///etc/passwd", "javascript:alert(1)", "vitrel://x", "https://"})
         EXPECT_FALSE(MessageText::opensLink(QUrl(QString::fromUtf8(bad)))) << bad;
 }
 
@@ -80,8 +82,8 @@ TEST(MessageRow, UserTurnIsAPlainBubbleWithoutActions) {
 
 TEST(MessageRow, AnswerShowsMarkdownAndOpensOnlyWebLinksOnClick) {
     FakeHost host;
-    const QString content = QStringLiteral(
-        "Your **sleep** rose. See [the guide](https://example.org/sleep) or [mail](mailto:a@b.c).\n\n<script>x</script>");
+    const QString content = QStringLiteral("Your **sleep** rose. See [the guide](https://example.org/sleep) "
+                                           "or [mail](mailto:a@b.c).\n\n<script>x</script>");
     MessageRow row(turn(QStringLiteral("assistant"), content), host.host());
     row.resize(600, 300);
     row.show();

@@ -26,7 +26,8 @@ struct TextCase {
 TEST(PairingFooterText, GroupsOnlySixCharacterCodes) {
     const TextCase cases[] = {{"123456", "123 456"}, {"12345", "12345"}, {"", ""}, {"1234567", "1234567"}};
     for (const auto& c : cases)
-        EXPECT_EQ(PairingFooter::groupedCode(QString::fromUtf8(c.input)), QString::fromUtf8(c.shown)) << c.input;
+        EXPECT_EQ(PairingFooter::groupedCode(QString::fromUtf8(c.input)), QString::fromUtf8(c.shown))
+            << c.input;
 }
 
 TEST(PairingFooterText, StatusIsTheErrorAloneElseStatusAndLastSync) {
@@ -40,8 +41,9 @@ TEST(PairingFooterText, StatusIsTheErrorAloneElseStatusAndLastSync) {
               QStringLiteral("Disk full"));
     EXPECT_EQ(PairingFooter::status(QStringLiteral("Waiting for iPhone"), QString(), QString(), now),
               QStringLiteral("Waiting for iPhone"));
-    EXPECT_EQ(PairingFooter::status(QStringLiteral("Paired"), QString(), QStringLiteral("yesterday-ish"), now),
-              QStringLiteral("Paired \u00B7 Last sync yesterday-ish"));
+    EXPECT_EQ(
+        PairingFooter::status(QStringLiteral("Paired"), QString(), QStringLiteral("yesterday-ish"), now),
+        QStringLiteral("Paired \u00B7 Last sync yesterday-ish"));
     const QDateTime march(QDate(2026, 3, 3), QTime(9, 30));
     EXPECT_EQ(SyncTime::when(march.toUTC().toString(Qt::ISODateWithMs), now), QStringLiteral("3 Mar 09:30"));
 }
@@ -93,7 +95,8 @@ TEST_F(FooterTest, ShowsTheGroupedCodeAndFollowsTheListener) {
     // New code acts at once, without asking.
     auto* newCode = footer.findChild<QToolButton*>(QStringLiteral("newCode"));
     ASSERT_TRUE(newCode);
-    for (int i = 0; i < 5 && listener->pairingCode() == before; ++i) newCode->click();
+    for (int i = 0; i < 5 && listener->pairingCode() == before; ++i)
+        newCode->click();
     EXPECT_NE(listener->pairingCode(), before);
     EXPECT_EQ(code->text(), PairingFooter::groupedCode(listener->pairingCode()));
 }

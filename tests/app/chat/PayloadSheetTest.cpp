@@ -28,22 +28,24 @@ struct Counts {
 };
 
 PayloadSheet* sheet(Counts& c, const QString& payload, QWidget* parent = nullptr) {
-    return new PayloadSheet(QStringLiteral("anthropic"), payload, false, [&c] { ++c.cancel; }, [&c] { ++c.send; },
-                            parent);
+    return new PayloadSheet(
+        QStringLiteral("anthropic"), payload, false, [&c] { ++c.cancel; }, [&c] { ++c.send; }, parent);
 }
 
 } // namespace
 
 TEST(PayloadSheet, ShowsTheExactPayload) {
     Counts c;
-    const QString payload = QStringLiteral("Question: <b>how</b> did I sleep?\n\n  2026-03-01 | sleep 7h12 \u00B7 **x**\n");
+    const QString payload =
+        QStringLiteral("Question: <b>how</b> did I sleep?\n\n  2026-03-01 | sleep 7h12 \u00B7 **x**\n");
     std::unique_ptr<PayloadSheet> s(sheet(c, payload));
     s->show();
     auto* text = s->findChild<QPlainTextEdit*>(QStringLiteral("payloadText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->toPlainText(), payload);
     EXPECT_TRUE(text->isReadOnly());
-    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("payloadTitle"))->text(), QStringLiteral("Send this to Anthropic?"));
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("payloadTitle"))->text(),
+              QStringLiteral("Send this to Anthropic?"));
     s.reset(); // torn down undecided: cancelled
     EXPECT_EQ(c.cancel, 1);
     EXPECT_EQ(c.send, 0);
@@ -57,10 +59,14 @@ TEST(PayloadSheet, EveryCloseButSendCancelsOnce) {
         int send;
     };
     const std::vector<Case> cases = {
-        {"Cancel button", [](PayloadSheet& s) { s.findChild<QPushButton*>(QStringLiteral("payloadCancel"))->click(); }, 1, 0},
-        {"Send button", [](PayloadSheet& s) { s.findChild<QPushButton*>(QStringLiteral("payloadSend"))->click(); }, 0, 1},
+        {"Cancel button",
+         [](PayloadSheet& s) { s.findChild<QPushButton*>(QStringLiteral("payloadCancel"))->click(); }, 1, 0},
+        {"Send button",
+         [](PayloadSheet& s) { s.findChild<QPushButton*>(QStringLiteral("payloadSend"))->click(); }, 0, 1},
         {"Escape", [](PayloadSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }, 1, 0},
-        {"Return", [](PayloadSheet& s) { QTest::keyClick(s.focusWidget() ? s.focusWidget() : &s, Qt::Key_Return); }, 0, 1},
+        {"Return",
+         [](PayloadSheet& s) { QTest::keyClick(s.focusWidget() ? s.focusWidget() : &s, Qt::Key_Return); }, 0,
+         1},
         {"window close", [](PayloadSheet& s) { s.close(); }, 1, 0},
         {"settled elsewhere", [](PayloadSheet& s) { s.dismissSettled(); }, 0, 0},
     };

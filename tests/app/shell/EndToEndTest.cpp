@@ -24,12 +24,13 @@ const QByteArray kCorpusLine = QByteArray(R"({"type":"corpus","schema":1,"profil
 class EndToEndTest : public WindowFixture {
 protected:
     void SetUp() override {
-        answer = [](AdvisorRequest, AdvisorModelKind, std::optional<QString>)
-            -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            co_return AdvisorAnswer{QStringLiteral("## Your week\n\nYou slept **6 h 48 min** a night, 20 min less than "
-                                                   "the week before.\n\n- Steps held near 8,500\n- Bedtime drifted "
-                                                   "later\n\nMore in [the sleep guide](https://example.org/sleep)."),
-                                    QString(), QString()};
+        answer = [](AdvisorRequest, AdvisorModelKind,
+                    std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+            co_return AdvisorAnswer{
+                QStringLiteral("## Your week\n\nYou slept **6 h 48 min** a night, 20 min less than "
+                               "the week before.\n\n- Steps held near 8,500\n- Bedtime drifted "
+                               "later\n\nMore in [the sleep guide](https://example.org/sleep)."),
+                QString(), QString()};
         };
     }
 
@@ -40,7 +41,8 @@ protected:
     void save(const char* name) {
         const QImage image = window->grab().toImage();
         ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name))));
+        ASSERT_TRUE(
+            image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name))));
     }
 };
 

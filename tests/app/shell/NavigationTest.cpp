@@ -31,10 +31,14 @@ TEST_F(NavigationTest, RowsChangeThePlaceAndPagesNotBuiltShowTheirName) {
         Place place;
         const char* title;
     };
-    const Row rows[] = {{"lab", Place::lab(), "Lab"},           {"routines", Place::routines(), "Routines"},
-                        {"training", Place::training(), "Training"}, {"vo2", Place::vo2(), "VO\u2082max"},
-                        {"bmi", Place::bmi(), "BMI"},           {"sleep", Place::sleep(), "Sleep"},
-                        {"nutrition", Place::nutrition(), "Nutrition"}, {"home", Place::home(), "Home"}};
+    const Row rows[] = {{"lab", Place::lab(), "Lab"},
+                        {"routines", Place::routines(), "Routines"},
+                        {"training", Place::training(), "Training"},
+                        {"vo2", Place::vo2(), "VO\u2082max"},
+                        {"bmi", Place::bmi(), "BMI"},
+                        {"sleep", Place::sleep(), "Sleep"},
+                        {"nutrition", Place::nutrition(), "Nutrition"},
+                        {"home", Place::home(), "Home"}};
     for (const auto& r : rows) {
         click(QString::fromUtf8(r.key));
         EXPECT_EQ(model->place(), r.place) << r.key;
@@ -91,7 +95,8 @@ TEST_F(NavigationTest, NewChatGoesOnTopSelectedAndChatPicksSetTheActiveChat) {
     EXPECT_EQ(model->sessions().size(), 1);
 
     // Tooltips: how long ago, or nothing for a stamp that does not read.
-    const QDateTime now = QDateTime::fromString(model->sessions().front().updatedAt, Qt::ISODate).addSecs(120);
+    const QDateTime now =
+        QDateTime::fromString(model->sessions().front().updatedAt, Qt::ISODate).addSecs(120);
     EXPECT_EQ(w.sidebar()->chatToolTip(second, now), QStringLiteral("2 minutes ago"));
 }
 

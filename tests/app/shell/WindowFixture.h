@@ -38,7 +38,8 @@ protected:
     // A click on a sidebar row, as the person makes it.
     void click(const QString& key) {
         QTreeWidget* list = window->sidebar()->list();
-        QTreeWidgetItem* item = list->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).value(0);
+        QTreeWidgetItem* item =
+            list->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).value(0);
         item = window->sidebar()->item(key);
         ASSERT_TRUE(item) << key.toStdString();
         list->scrollToItem(item);

@@ -35,13 +35,15 @@ protected:
 
 TEST_F(WindowTasksTest, ConsentSheetShowsThePayloadAndClosingItCancels) {
     MainWindow& w = open();
-    const QString payload = QStringLiteral("Facts for Morning:\n- sleep 7.2 h\n\nNo chart points, notes or raw days are sent.");
+    const QString payload =
+        QStringLiteral("Facts for Morning:\n- sleep 7.2 h\n\nNo chart points, notes or raw days are sent.");
     auto wait = model->waitForReportConsent(pendingSend(payload));
     ASSERT_TRUE(model->pending().has_value());
     PayloadSheet* sheet = w.consentSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChild<QPlainTextEdit*>(QStringLiteral("payloadText"))->toPlainText(), payload);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("payloadTitle"))->text(), QStringLiteral("Send this to Openai?"));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("payloadTitle"))->text(),
+              QStringLiteral("Send this to Openai?"));
 
     sheet->close(); // the window's own close button
     QTest::qWait(0);
@@ -151,7 +153,8 @@ TEST_F(WindowTasksTest, WhatsNewRecordsTheSeenVersionHoweverItCloses) {
         return d;
     };
     MainWindow& w = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.findChild<QDialog*>(QStringLiteral("whatsNew")) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.findChild<QDialog*>(QStringLiteral("whatsNew")) != nullptr; }, 5000));
     w.findChild<QDialog*>(QStringLiteral("whatsNew"))->close();
     EXPECT_FALSE(model->showChangelog());
     EXPECT_EQ(settings->string(AppModel::kChangelogSeenKey), QStringLiteral("0.2.7"));
@@ -160,7 +163,8 @@ TEST_F(WindowTasksTest, WhatsNewRecordsTheSeenVersionHoweverItCloses) {
 TEST_F(WindowTasksTest, MenusAndTheQuitRule) {
     MainWindow& w = open();
     QStringList titles;
-    for (QAction* a : w.pagesMenu()->actions()) titles << a->text();
+    for (QAction* a : w.pagesMenu()->actions())
+        titles << a->text();
     EXPECT_EQ(titles, QStringList{QStringLiteral("No pages yet")});
     EXPECT_FALSE(w.pagesMenu()->actions().front()->isEnabled());
 
@@ -169,8 +173,9 @@ TEST_F(WindowTasksTest, MenusAndTheQuitRule) {
     titles.clear();
     for (QAction* a : app->actions())
         if (!a->isSeparator()) titles << a->text();
-    EXPECT_EQ(titles.mid(0, 4), (QStringList{QStringLiteral("What's New\u2026"), QStringLiteral("Share Feedback\u2026"),
-                                             QStringLiteral("Show in Menu Bar"), QStringLiteral("Open at Login")}));
+    EXPECT_EQ(titles.mid(0, 4),
+              (QStringList{QStringLiteral("What's New\u2026"), QStringLiteral("Share Feedback\u2026"),
+                           QStringLiteral("Show in Menu Bar"), QStringLiteral("Open at Login")}));
     app->findChild<QAction*>(QStringLiteral("feedbackAction"))->trigger();
     EXPECT_TRUE(model->showFeedback());
 
