@@ -183,7 +183,33 @@ const QHash<QString, Draw>& shapes() {
     return table;
 }
 
+const QHash<QString, QString>& themeNames() {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("key.horizontal"), QStringLiteral("dialog-password")},
+        {QStringLiteral("doc.text.image"), QStringLiteral("x-office-document")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("document-new")},
+        {QStringLiteral("trash"), QStringLiteral("edit-delete")},
+        {QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("circle.hexagongrid"), QStringLiteral("go-home")},
+        {QStringLiteral("testtube.2"), QStringLiteral("applications-science")},
+        {QStringLiteral("text.badge.checkmark"), QStringLiteral("view-task")},
+        {QStringLiteral("figure.run"), QStringLiteral("applications-sports")},
+        {QStringLiteral("heart.text.square"), QStringLiteral("emblem-favorite")},
+        {QStringLiteral("scalemass"), QStringLiteral("view-statistics")},
+        {QStringLiteral("bed.double"), QStringLiteral("weather-clear-night")},
+        {QStringLiteral("fork.knife"), QStringLiteral("applications-other")},
+        {QStringLiteral("cloud"), QStringLiteral("weather-overcast")},
+        {QStringLiteral("desktopcomputer"), QStringLiteral("computer")},
+    };
+    return names;
+}
+
 } // namespace
+
+QString symbolThemeName(const QString& name) {
+    return themeNames().value(name);
+}
 
 bool symbolShape(const QString& name, QPainterPath& path) {
     const auto it = shapes().constFind(name);

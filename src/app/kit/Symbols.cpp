@@ -18,22 +18,6 @@ const QHash<QString, QString>& themeNames() {
     static const QHash<QString, QString> names = {
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-import")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
-        {QStringLiteral("key.horizontal"), QStringLiteral("dialog-password")},
-        {QStringLiteral("doc.text.image"), QStringLiteral("x-office-document")},
-        {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
-        {QStringLiteral("square.and.pencil"), QStringLiteral("document-new")},
-        {QStringLiteral("trash"), QStringLiteral("edit-delete")},
-        {QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-warning")},
-        {QStringLiteral("circle.hexagongrid"), QStringLiteral("go-home")},
-        {QStringLiteral("testtube.2"), QStringLiteral("applications-science")},
-        {QStringLiteral("text.badge.checkmark"), QStringLiteral("view-task")},
-        {QStringLiteral("figure.run"), QStringLiteral("applications-sports")},
-        {QStringLiteral("heart.text.square"), QStringLiteral("emblem-favorite")},
-        {QStringLiteral("scalemass"), QStringLiteral("view-statistics")},
-        {QStringLiteral("bed.double"), QStringLiteral("weather-clear-night")},
-        {QStringLiteral("fork.knife"), QStringLiteral("applications-other")},
-        {QStringLiteral("cloud"), QStringLiteral("weather-overcast")},
-        {QStringLiteral("desktopcomputer"), QStringLiteral("computer")},
     };
     return names;
 }
@@ -81,6 +65,8 @@ QIcon drawn(const QString& name) {
 QIcon symbolIcon(const QString& name) {
     const auto it = themeNames().constFind(name);
     if (it != themeNames().constEnd() && QIcon::hasThemeIcon(*it)) return QIcon::fromTheme(*it);
+    if (const QString more = symbolThemeName(name); !more.isEmpty() && QIcon::hasThemeIcon(more))
+        return QIcon::fromTheme(more);
     return drawn(name);
 }
 
