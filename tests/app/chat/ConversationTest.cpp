@@ -6,6 +6,7 @@
 #include "support/Printers.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -152,4 +153,29 @@ TEST_F(ConversationTest, EmptyChatExplainsWhatIsMissing) {
     EXPECT_TRUE(text->text().startsWith(QStringLiteral("Nothing from the iPhone yet. ")));
     EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("suggestions"))->isHidden());
     EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("emptyState"))->isHidden());
+}
+
+TEST_F(ConversationTest, AMissingKeyShowsTheKeyRowAndSavingItHidesIt) {
+    model->setModel(AdvisorModelKind::anthropic());
+    QTest::keyClicks(field, QStringLiteral("How did I sleep?"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model->showKeyField(); }, 5000));
+    auto* keyRow = view->findChild<QWidget*>(QStringLiteral("keyRow"));
+    auto* key = view->findChild<QLineEdit*>(QStringLiteral("keyField"));
+    ASSERT_TRUE(keyRow && key);
+    EXPECT_FALSE(keyRow->isHidden());
+    EXPECT_EQ(key->placeholderText(), AdvisorModelKind::anthropic().menuTitle() + QStringLiteral(" API key"));
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(view->findChild<QLabel*>(QStringLiteral("chatBanner"))->parentWidget()->isHidden());
+
+    QTest::keyClicks(key, QStringLiteral("sk-test"));
+    EXPECT_EQ(model->keyDraft(), QStringLiteral("sk-test"));
+    QTest::keyClick(key, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !model->showKeyField(); }, 5000));
+    EXPECT_TRUE(keyRow->isHidden());
+    EXPECT_EQ((keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}]),
+              QByteArray("sk-test"));
+    // Saving a key does not ask again: the question waits in the field.
+    EXPECT_EQ(model->draft(), QStringLiteral("How did I sleep?"));
+    EXPECT_EQ(asked, 0);
 }

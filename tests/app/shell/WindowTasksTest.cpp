@@ -70,6 +70,36 @@ TEST_F(WindowTasksTest, ClosingTheWindowWithTheSheetUpCancels) {
     EXPECT_TRUE(wait.resumed());
 }
 
+TEST_F(WindowTasksTest, AChatQuestionWaitsForConsentOnTheSheet) {
+    answer = [](AdvisorRequest, AdvisorModelKind,
+                std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        co_return AdvisorAnswer{QStringLiteral("Fine."), QString(), QString()};
+    };
+    keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "key-a";
+    MainWindow& w = open();
+    model->newChat();
+    QTest::qWait(0);
+    model->setModel(AdvisorModelKind::anthropic());
+    model->setDraft(QStringLiteral("How did I sleep?"));
+    QCoro::waitFor(model->sendAsk());
+    ASSERT_TRUE(model->pending().has_value());
+    ASSERT_TRUE(w.consentSheet());
+    EXPECT_EQ(w.consentSheet()->payload(), model->pending()->payload);
+    EXPECT_EQ(w.consentSheet()->findChild<QLabel*>(QStringLiteral("payloadExplanation"))->text(),
+              PayloadSheet::explanation(false));
+
+    w.consentSheet()->findChild<QPushButton*>(QStringLiteral("payloadCancel"))->click();
+    EXPECT_FALSE(model->pending().has_value());
+    EXPECT_EQ(model->draft(), QStringLiteral("How did I sleep?")); // Cancel keeps the question
+
+    QCoro::waitFor(model->sendAsk());
+    ASSERT_TRUE(w.consentSheet());
+    QTest::keyClick(w.consentSheet(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->sessions().front().messages.size() == 2; }, 5000));
+    EXPECT_TRUE(model->draft().isEmpty());
+    EXPECT_EQ(w.consentSheet(), nullptr);
+}
+
 TEST_F(WindowTasksTest, ImportFailureShowsInTheWindowAndAGoodFileClearsIt) {
     QString chosen;
     hooks.chooseCorpusFile = [&chosen](QWidget*) { return chosen; };
@@ -104,6 +134,15 @@ TEST_F(WindowTasksTest, ImportFailureShowsInTheWindowAndAGoodFileClearsIt) {
     EXPECT_FALSE(model->banner().has_value());
     EXPECT_TRUE(w.notice().isEmpty());
     EXPECT_EQ(afterSyncPasses, before + 1); // the import restamps the corpus
+
+    // A change while the window is closed starts nothing, then or on showing.
+    w.close();
+    now = now.addSecs(60);
+    ASSERT_TRUE(model->listener().importFile(R"({"type":"days","days":[{"date":"2026-12-02","steps":1}]})"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(0);
+    EXPECT_EQ(afterSyncPasses, before + 1);
 }
 
 TEST_F(WindowTasksTest, PageRequestsOpenTheirWindowAndStartUpRunsOnShow) {
