@@ -12,6 +12,7 @@
 #include "app/shell/Sidebar.h"
 #include "common/Settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
@@ -45,7 +46,7 @@ QWidget* placeholder(const QString& name, const QString& key) {
     column->addWidget(title);
     auto* note = new QLabel(QStringLiteral("This page is not available yet."), page);
     note->setAlignment(Qt::AlignCenter);
-    setTextColor(note, Design::secondary(page->palette()));
+    setTone(note, Tone::Secondary);
     column->addWidget(note);
     column->addStretch(1);
     return page;
@@ -437,7 +438,10 @@ void MainWindow::syncPageToOpen() {
 void MainWindow::applyTint() {
     // Every control of the window takes the accent: selections and highlights.
     QPalette pal = palette();
-    const QColor accent = Design::accent(pal);
+    const QColor accent = Design::accent(QApplication::palette());
+    if (pal.color(QPalette::Active, QPalette::Highlight) == accent &&
+        pal.color(QPalette::Inactive, QPalette::Highlight) == accent)
+        return;
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Highlight, accent);
         pal.setColor(group, QPalette::HighlightedText, Qt::white);
@@ -446,7 +450,7 @@ void MainWindow::applyTint() {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange) applyTint();
+    if (isPaletteChange(event)) applyTint();
     QMainWindow::changeEvent(event);
 }
 

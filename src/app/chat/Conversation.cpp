@@ -176,7 +176,7 @@ QWidget* Conversation::buildTranscript() {
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setWordWrap(true);
     m_emptyText->setTextFormat(Qt::PlainText);
-    setTextColor(m_emptyText, Design::secondary(palette()));
+    setTone(m_emptyText, Tone::Secondary);
     intro->addWidget(heading);
     intro->addWidget(m_emptyText);
     empty->addLayout(intro);
@@ -231,7 +231,7 @@ QWidget* Conversation::buildComposer() {
     m_banner->setTextFormat(Qt::PlainText);
     m_banner->setWordWrap(true);
     m_banner->setFont(textFont(TextStyle::Callout));
-    setTextColor(m_banner, Design::secondary(palette()));
+    setTone(m_banner, Tone::Secondary);
     bannerRow->addWidget(bannerIcon, 0, Qt::AlignTop);
     bannerRow->addWidget(m_banner, 1);
     column->addWidget(m_bannerRow);
@@ -297,7 +297,7 @@ QWidget* Conversation::buildComposer() {
     m_modelNote = new ClampedLabel(1, composer);
     m_modelNote->setObjectName(QStringLiteral("modelNote"));
     m_modelNote->setFont(textFont(TextStyle::Caption));
-    setTextColor(m_modelNote, Design::secondary(palette()));
+    setTone(m_modelNote, Tone::Secondary);
     modelRow->addWidget(m_modelMenu);
     modelRow->addWidget(m_modelNote, 1);
     column->addLayout(modelRow);

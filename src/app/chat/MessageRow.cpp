@@ -175,7 +175,7 @@ void MessageRow::buildAnswer() {
     making->addWidget(new Spinner(12, m_making));
     auto* makingText = new QLabel(QStringLiteral("Making the page\u2026"), m_making);
     makingText->setFont(textFont(TextStyle::Caption));
-    setTextColor(makingText, Design::secondary(palette()));
+    setTone(makingText, Tone::Secondary);
     making->addWidget(makingText);
     m_makePage =
         new QPushButton(symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Make a page"), this);
@@ -243,7 +243,7 @@ void MessageRow::refreshActions() {
 }
 
 void MessageRow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange) renderAnswer();
+    if (isPaletteChange(event)) renderAnswer();
     QWidget::changeEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include "app/kit/Typography.h"
 #include "link/SessionListener.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -163,20 +164,20 @@ void PairingFooter::refresh() {
 }
 
 void PairingFooter::applyColors() {
-    const QPalette& pal = palette();
-    const QColor secondary = Design::secondary(pal);
-    m_status->setProperty("warning", !m_listener.lastError().isEmpty());
-    setTextColor(m_status, m_listener.lastError().isEmpty() ? secondary : warningOrange(pal));
-    setTextColor(findChild<QLabel*>(QStringLiteral("pairingCaption")), secondary);
-    setTextColor(m_newCode, secondary);
-    setTextColor(m_versionLine, secondary);
-    setTextColor(m_requirement, Design::tertiary(pal));
-    setTextColor(m_feedback, secondary);
-    setTextColor(findChild<QFrame*>(QStringLiteral("footerDivider")), Design::line(pal));
+    const bool warning = !m_listener.lastError().isEmpty();
+    m_status->setProperty("warning", warning);
+    const QPalette& app = QApplication::palette();
+    setTextColor(m_status, warning ? warningOrange(app) : Design::secondary(app));
+    setTone(findChild<QLabel*>(QStringLiteral("pairingCaption")), Tone::Secondary);
+    setTone(m_newCode, Tone::Secondary);
+    setTone(m_versionLine, Tone::Secondary);
+    setTone(m_requirement, Tone::Tertiary);
+    setTone(m_feedback, Tone::Secondary);
+    setTone(findChild<QFrame*>(QStringLiteral("footerDivider")), Tone::Line);
 }
 
 void PairingFooter::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange) applyColors();
+    if (isPaletteChange(event)) applyColors();
     QWidget::changeEvent(event);
 }
 

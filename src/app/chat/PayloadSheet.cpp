@@ -79,7 +79,7 @@ PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool
     auto* note = new QLabel(explanation(report), this);
     note->setObjectName(QStringLiteral("payloadExplanation"));
     note->setWordWrap(true);
-    setTextColor(note, Design::secondary(palette()));
+    setTone(note, Tone::Secondary);
     heading->addWidget(titleLabel);
     heading->addWidget(note);
     column->addLayout(heading);

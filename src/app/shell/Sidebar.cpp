@@ -3,9 +3,11 @@
 #include "app/chat/ConversationText.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -169,7 +171,12 @@ void Sidebar::applyStyle() {
 }
 
 void Sidebar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange) applyStyle();
+    if (isPaletteChange(event)) {
+        applyStyle();
+        const QColor secondary = Design::secondary(QApplication::palette());
+        for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+            if (!((*it)->flags() & Qt::ItemIsSelectable)) (*it)->setForeground(0, secondary);
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "app/Palettes.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
 #include "app/chat/PairingFooter.h"
@@ -8,6 +9,7 @@
 #include "support/Printers.h"
 #include "support/TestPhone.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -95,4 +97,11 @@ TEST_F(EndToEndTest, APhoneSendReachesTheFooterTheChatAndTheRoutines) {
     EXPECT_EQ(w.windowTitle(), chat.title);
     QTest::qWait(50);
     save("main-chat.png");
+
+    // The same window after the desktop turns dark.
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QTest::qWait(50);
+    save("main-chat-dark.png");
+    QApplication::setPalette(light);
 }
