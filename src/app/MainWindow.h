@@ -69,6 +69,8 @@ public:
     ~MainWindow() override;
 
     AppModel& model() const { return m_model; }
+    // Shows the window and brings it forward (the menu-bar item's "Open").
+    void present();
     Sidebar* sidebar() const { return m_sidebar; }
     Conversation* conversation() const { return m_conversation; }
     // The page on screen in the detail column.

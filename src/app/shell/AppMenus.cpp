@@ -24,6 +24,8 @@ QMenu* appMenu(QMenuBar* bar, const AppMenuActions& actions) {
     QAction* login = menu->addAction(QStringLiteral("Open at Login"));
     login->setObjectName(QStringLiteral("loginToggle"));
     login->setCheckable(true);
+    // Without a login-item service the switch could only pretend.
+    login->setEnabled(static_cast<bool>(actions.setLoginItem));
     // The switches show the stored state each time the menu opens.
     auto sync = [menuBar, login, actions] {
         menuBar->setChecked(actions.menuBarOn ? actions.menuBarOn() : true);
