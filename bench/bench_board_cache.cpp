@@ -80,7 +80,31 @@ void BM_BoardUnchanged(benchmark::State& state) {
     if (cache.rebuilds() != 1) state.SkipWithError("the unchanged read rebuilt");
 }
 
-// The stages of a rebuild, to show where its time goes.
+// The stages of a rebuild, to show where its time goes. The cache's own part:
+// the library copied with the favourites merged in, and its lengths measured.
+void BM_StageToken(benchmark::State& state) {
+    const Data& d = data();
+    BoardCache cache;
+    quint64 revision = 0;
+    for (auto _ : state) {
+        const BoardCache::Inputs inputs{d.corpus, d.library, ++revision, 1, d.mac};
+        benchmark::DoNotOptimize(cache.tokenOf(inputs));
+    }
+}
+
+// The records read and every lazily parsed key the builders ask for.
+void BM_StageRecordsAndBuilders(benchmark::State& state) {
+    const Data& d = data();
+    for (auto _ : state) {
+        const auto records = PhoneData::make(d.library);
+        const auto& rows = records->dayRows();
+        const HealthBoard health = HealthBoard::make(d.corpus, *records, rows, kNow);
+        benchmark::DoNotOptimize(HomeBoard::make(d.corpus, *records, rows, health.sessions, health.vo2, health.profile));
+        benchmark::DoNotOptimize(RhythmBoard::make(*records, rows, health.nights, health.sessions));
+        benchmark::DoNotOptimize(Findings::fromData(*records, kNow, QTimeZone::utc()));
+    }
+}
+
 void BM_StageRecords(benchmark::State& state) {
     const Data& d = data();
     for (auto _ : state)
@@ -116,6 +140,8 @@ void BM_StageLab(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_StageToken)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageRecordsAndBuilders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageBoardsAndFindings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageLab)->Unit(benchmark::kMillisecond);
