@@ -38,9 +38,7 @@ protected:
     // A click on a sidebar row, as the person makes it.
     void click(const QString& key) {
         QTreeWidget* list = window->sidebar()->list();
-        QTreeWidgetItem* item =
-            list->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).value(0);
-        item = window->sidebar()->item(key);
+        QTreeWidgetItem* item = window->sidebar()->item(key);
         ASSERT_TRUE(item) << key.toStdString();
         list->scrollToItem(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
