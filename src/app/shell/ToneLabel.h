@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/kit/Typography.h"
+
+#include <QLabel>
+
+namespace vitrel {
+
+// The text tones of the shell's windows.
+enum class Tone { Primary, Secondary, Tertiary, Warning };
+
+// A plain-text label in one of the kit's text styles and tones; the colour is
+// taken from the palette again whenever the palette changes, so it follows
+// the light or dark appearance.
+class ToneLabel : public QLabel {
+    Q_OBJECT
+public:
+    ToneLabel(const QString& text, TextStyle style, Tone tone = Tone::Primary, QWidget* parent = nullptr);
+    ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, Tone tone = Tone::Primary,
+              QWidget* parent = nullptr);
+
+    Tone tone() const { return m_tone; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyTone();
+
+    Tone m_tone;
+    bool m_applying = false;
+};
+
+} // namespace vitrel
