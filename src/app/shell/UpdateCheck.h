@@ -34,11 +34,4 @@ QCoro::Task<std::optional<QString>> fetch(QUrl latest, std::chrono::milliseconds
 
 } // namespace UpdateCheck
 
-// An offered version on its way to the prompt; identified by its text.
-struct AvailableUpdate {
-    QString version;
-    const QString& id() const { return version; }
-    bool operator==(const AvailableUpdate&) const = default;
-};
-
 } // namespace vitrel
