@@ -1,3 +1,4 @@
+#include "support/FakeHttpServer.h"
 #include "support/Printers.h"
 
 #include "app/model/ModelFixture.h"
@@ -190,6 +191,27 @@ TEST_F(PageWindowTest, LinksToTheSiteOpenInTheBrowserOthersDoNothing) {
     QTest::qWait(300);
     EXPECT_EQ(page->url().adjusted(QUrl::RemoveFragment), shown.adjusted(QUrl::RemoveFragment));
     EXPECT_EQ(shownLoads(loads), 1);
+}
+
+TEST_F(PageWindowTest, NothingOnThePageReachesTheNetwork) {
+    test::FakeHttpServer server;
+    server.respond(test::HttpResponse::json("{}"));
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(kWait));
+    PageWebPage* page = window.webView()->webPage();
+    const QString base = server.base().toString();
+    js(page, QStringLiteral("var i = new Image(); i.src = '%1/image.png'; document.body.appendChild(i);"
+                            "fetch('%1/fetch').catch(function () {});"
+                            "var x = new XMLHttpRequest(); x.open('GET', '%1/xhr'); x.send();")
+                 .arg(base));
+    QTest::qWait(1000);
+    EXPECT_TRUE(server.requests().isEmpty());
+    // The check still goes through.
+    js(page, QStringLiteral("document.getElementById('c0').click()"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return model->artifact(first.id)->checks.value(QStringLiteral("c0")) == true; }, kWait));
 }
 
 TEST_F(PageWindowTest, AnotherPageIdLoadsItsPageAndAMissingPageIsGone) {
