@@ -65,6 +65,10 @@ QString handlerScript() {
 
 } // namespace
 
+void prepareWebEngine() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 void PageBridge::post(const QJsonValue& message) {
     const auto change = ArtifactPage::checkChange(message);
     if (change && m_handler) m_handler(change->first, change->second);

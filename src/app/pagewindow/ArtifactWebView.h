@@ -17,6 +17,10 @@ class QWebEngineProfile;
 
 namespace vitrel {
 
+// What the web engine needs before the application object is made: call from
+// main() first thing.
+void prepareWebEngine();
+
 // The receiver of the page's messages over the web channel.
 class PageBridge : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "app/kit/Theme.h"
 #include "app/shell/FeatureRequest.h"
+#include "app/shell/ProminentButton.h"
 #include "app/shell/ToneLabel.h"
 
 #include <QHBoxLayout>
@@ -96,6 +97,7 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     m_send = new QPushButton(QStringLiteral("Send anonymously"));
     m_send->setObjectName(QStringLiteral("send"));
     m_send->setDefault(true);
+    makeProminent(m_send);
     connect(m_send, &QPushButton::clicked, this, &FeedbackSheet::send);
     row->addWidget(m_cancel);
     row->addWidget(m_send);

@@ -27,8 +27,8 @@ QCoro::Task<std::optional<QString>> fetch(QUrl latest, std::chrono::milliseconds
     Http::Call call;
     call.verb = "GET";
     call.url = latest;
-    // Nothing caches these requests, so every check reads the feed afresh.
-    call.headers = {{"User-Agent", "Vitrel-Mac"}, {"Cache-Control", "no-cache"}};
+    // The shared manager keeps no cache, so every check reads the feed afresh.
+    call.headers = {{"User-Agent", "Vitrel-Mac"}};
     call.timeoutSeconds = double(timeout.count()) / 1000.0;
     const Http::Outcome out = co_await Http::exchange(std::move(call));
     if (out.transportError || !out.status || *out.status < 200 || *out.status > 299) co_return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/shell/UpdatePrompt.h"
 
+#include "app/shell/ProminentButton.h"
 #include "app/shell/ToneLabel.h"
 #include "app/shell/UpdateCheck.h"
 #include "common/AppVersion.h"
@@ -42,6 +43,7 @@ UpdatePrompt::UpdatePrompt(QString remote, QWidget* parent, UrlOpener open)
     auto* download = new QPushButton(QStringLiteral("Download"));
     download->setObjectName(QStringLiteral("download"));
     download->setDefault(true);
+    makeProminent(download);
     connect(download, &QPushButton::clicked, this, [this] {
         if (m_open) m_open(UpdateCheck::pageURL());
         accept();
