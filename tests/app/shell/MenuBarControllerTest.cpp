@@ -79,6 +79,25 @@ TEST_F(MenuBarTest, TheMenuBeforeAnyPhoneData) {
                                              model->listener().statusLine() + QStringLiteral(" (off)")}));
 }
 
+TEST_F(MenuBarTest, TheMenuReadsTheBoardOfThePhonesLastSend) {
+    // A recovery score far under the usual (a "watch" finding) and clear body signals.
+    const QByteArray library = R"({"@recovery/scores_v1":"{\"2026-12-14\":{\"score\":31}}",)"
+                               R"("@sentinel/results_v1":"{\"2026-12-09\":{\"state\":\"clear\"}}"})";
+    ASSERT_TRUE(test::writeAll(path(QStringLiteral("library.json")), library));
+    make();
+    MenuBarController* c = MenuBarController::install(*model, [this] { ++opened; });
+    Q_EMIT c->menu()->aboutToShow();
+    QString recovery;
+    for (const Finding& f : model->findingsCache())
+        if (f.id == QLatin1String("recovery") && recovery.isEmpty()) recovery = f.text;
+    ASSERT_FALSE(recovery.isEmpty());
+    const QStringList lines = texts(c->menu());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), QStringLiteral("Nothing from the iPhone yet (off)"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Recovery ") + recovery + QStringLiteral(" (off)"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("---"));
+}
+
 TEST_F(MenuBarTest, OpenVitrelOpensTheWindowAndGoesHomeUnlessLocked) {
     make();
     MenuBarController* c = MenuBarController::install(*model, [this] { ++opened; });
