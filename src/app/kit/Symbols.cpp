@@ -52,27 +52,6 @@ QIcon drawn(const QString& name) {
         path.lineTo(26, 12);
         path.lineTo(22, 12);
         arrow(path, {16, 21}, {16, 3}, 5);
-    } else if (name == QLatin1String("gearshape")) {
-        path.addEllipse(QRectF(11, 11, 10, 10));
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * 3.14159265358979 / 4;
-            path.moveTo(16 + 7 * std::cos(a), 16 + 7 * std::sin(a));
-            path.lineTo(16 + 12 * std::cos(a), 16 + 12 * std::sin(a));
-        }
-    } else if (name == QLatin1String("key")) {
-        path.addEllipse(QRectF(4, 10, 12, 12));
-        path.moveTo(16, 16);
-        path.lineTo(28, 16);
-        path.moveTo(24, 16);
-        path.lineTo(24, 21);
-        path.moveTo(28, 16);
-        path.lineTo(28, 20);
-    } else if (name == QLatin1String("doc.text")) {
-        path.addRoundedRect(QRectF(8, 4, 16, 24), 2, 2);
-        for (double y : {11.0, 16.0, 21.0}) {
-            path.moveTo(12, y);
-            path.lineTo(20, y);
-        }
     } else {
         path.addEllipse(QRectF(8, 8, 16, 16));
     }

@@ -123,15 +123,16 @@ QWidget* entryBlock(const Changelog::Entry& entry, bool current) {
         beta->setObjectName(QStringLiteral("beta"));
         badges->addWidget(beta, 0, Qt::AlignVCenter);
     }
-    badges->addWidget(new ToneLabel(entry.date, TextStyle::Caption, Tone::Secondary), 0, Qt::AlignVCenter);
+    badges->addWidget(new ToneLabel(entry.date, TextStyle::Caption, TextTone::Secondary), 0,
+                      Qt::AlignVCenter);
     badges->addStretch(1);
     v->addLayout(badges);
 
     auto* title = new ToneLabel(entry.title, TextStyle::Title3, QFont::DemiBold);
     title->setWordWrap(true);
     v->addWidget(title);
-    auto* needs =
-        new ToneLabel(AppVersion::phoneRequirement(entry.requiresIos), TextStyle::Callout, Tone::Secondary);
+    auto* needs = new ToneLabel(AppVersion::phoneRequirement(entry.requiresIos), TextStyle::Callout,
+                                TextTone::Secondary);
     needs->setWordWrap(true);
     v->addWidget(needs);
 
@@ -178,7 +179,7 @@ ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
         if (i + 1 < entries.size()) column->addWidget(divider());
     }
     auto* footer = new ToneLabel(QStringLiteral("Experimental beta · More updates coming soon"),
-                                 TextStyle::Caption, Tone::Secondary);
+                                 TextStyle::Caption, TextTone::Secondary);
     footer->setObjectName(QStringLiteral("footer"));
     footer->setContentsMargins(0, 4, 0, 0);
     column->addWidget(footer);

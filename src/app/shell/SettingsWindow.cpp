@@ -60,7 +60,7 @@ QString storedDefault(const Settings& settings) {
 }
 
 ToneLabel* footer(const QString& text) {
-    auto* label = new ToneLabel(text, TextStyle::Caption, Tone::Secondary);
+    auto* label = new ToneLabel(text, TextStyle::Caption, TextTone::Secondary);
     label->setWordWrap(true);
     return label;
 }
@@ -168,7 +168,7 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         row->setObjectName(QStringLiteral("row-") + *account);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* savedLabel = new ToneLabel(QStringLiteral("Key saved"), TextStyle::Body, Tone::Secondary);
+        auto* savedLabel = new ToneLabel(QStringLiteral("Key saved"), TextStyle::Body, TextTone::Secondary);
         savedLabel->setObjectName(QStringLiteral("saved-") + *account);
         auto* removeButton = new QPushButton(QStringLiteral("Remove"));
         removeButton->setObjectName(QStringLiteral("remove-") + *account);

@@ -7,10 +7,11 @@
 
 namespace vitrel {
 
-ToneLabel::ToneLabel(const QString& text, TextStyle style, Tone tone, QWidget* parent)
+ToneLabel::ToneLabel(const QString& text, TextStyle style, TextTone tone, QWidget* parent)
     : ToneLabel(text, style, textFont(style).weight(), tone, parent) {}
 
-ToneLabel::ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, Tone tone, QWidget* parent)
+ToneLabel::ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, TextTone tone,
+                     QWidget* parent)
     : QLabel(parent), m_tone(tone) {
     // Texts here may come from the person or a server: never read them as markup.
     setTextFormat(Qt::PlainText);
@@ -33,16 +34,16 @@ void ToneLabel::applyTone() {
     QPalette pal = palette();
     QColor colour;
     switch (m_tone) {
-    case Tone::Primary:
+    case TextTone::Primary:
         colour = Design::primary(around);
         break;
-    case Tone::Secondary:
+    case TextTone::Secondary:
         colour = Design::secondary(around);
         break;
-    case Tone::Tertiary:
+    case TextTone::Tertiary:
         colour = Design::tertiary(around);
         break;
-    case Tone::Warning:
+    case TextTone::Warning:
         colour = QColor(255, 149, 0); // the system orange
         break;
     }

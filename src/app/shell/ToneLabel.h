@@ -7,7 +7,7 @@
 namespace vitrel {
 
 // The text tones of the shell's windows.
-enum class Tone { Primary, Secondary, Tertiary, Warning };
+enum class TextTone { Primary, Secondary, Tertiary, Warning };
 
 // A plain-text label in one of the kit's text styles and tones; the colour is
 // taken from the palette again whenever the palette changes, so it follows
@@ -15,11 +15,12 @@ enum class Tone { Primary, Secondary, Tertiary, Warning };
 class ToneLabel : public QLabel {
     Q_OBJECT
 public:
-    ToneLabel(const QString& text, TextStyle style, Tone tone = Tone::Primary, QWidget* parent = nullptr);
-    ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, Tone tone = Tone::Primary,
+    ToneLabel(const QString& text, TextStyle style, TextTone tone = TextTone::Primary,
+              QWidget* parent = nullptr);
+    ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, TextTone tone = TextTone::Primary,
               QWidget* parent = nullptr);
 
-    Tone tone() const { return m_tone; }
+    TextTone tone() const { return m_tone; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -27,7 +28,7 @@ protected:
 private:
     void applyTone();
 
-    Tone m_tone;
+    TextTone m_tone;
     bool m_applying = false;
 };
 
