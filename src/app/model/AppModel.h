@@ -306,6 +306,8 @@ public:
     void setArtifactCheck(const QUuid& pageID, const QString& check, bool on);
 
     // ======== Lab operations (their own source file) ========
+    // runLab's placeholder body lives in AppModelOpsStubs.cpp until the Lab
+    // operations define it.
     // The Lab model call a confirmed Lab send runs; `model` absent: the chosen model.
     QCoro::Task<std::optional<QString>> runLab(QString user, QString system, QString question,
                                                std::optional<AdvisorModelKind> model = std::nullopt);
@@ -441,6 +443,8 @@ private:
     QSet<QString> m_labFreezing;
 
     // ======== Report state (report runs and edits) ========
+    // The report book (routines and runs, reports.json at m_reportsPath) is
+    // loaded here with the report runs, right after the memory.
     std::unique_ptr<ReportMemoryStore> m_reportMemoryStore;
     ReportMemory m_reportMemory;
     QString m_reportsPath;

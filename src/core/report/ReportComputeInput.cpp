@@ -4,15 +4,16 @@
 #include "report/ReportCompute.h"
 #include "report/ReportComputeBody.h"
 #include "report/ReportComputeMore.h"
+#include "report/ReportFinite.h"
 
 #include <algorithm>
 
 namespace vitrel::ReportCompute {
 namespace {
 
-// The input of a template whose computation this build does not have yet: an
-// empty period ending today, with no data and nothing to offer the gate.
-ReportInput notBuilt(const ReportRoutine& routine, const QString& today) {
+// What a value outside the enumeration gets: an empty period ending today, with
+// no data and nothing for the gate.
+ReportInput unknown(const ReportRoutine& routine, const QString& today) {
     ReportInput input;
     input.registry.actions = routine.allowedActions();
     input.coverage.unit = ReportRoutine::unit(routine.routineTemplate);
@@ -34,7 +35,7 @@ ReportInput compute(const ReportRoutine& routine, const ReportSources& sources, 
     case T::stackCheck:
         return stackCheck(routine, sources, today);
     case T::trainingRecovery:
-        return notBuilt(routine, today);
+        return trainingRecovery(routine, sources, today);
     case T::fitness:
         return fitness(routine, sources, today);
     case T::strengthWeek:
@@ -42,7 +43,7 @@ ReportInput compute(const ReportRoutine& routine, const ReportSources& sources, 
     case T::nutritionWeek:
         return nutrition(routine, sources, today);
     }
-    return notBuilt(routine, today);
+    return unknown(routine, today);
 }
 
 } // namespace
@@ -62,7 +63,7 @@ ReportInput input(const ReportRoutine& routine, const ReportSources& sources, co
     for (const ReportEvent& e : sources.events)
         if (e.date >= start && e.date <= result.to) events.push_back(e);
     result.registry.events = std::move(events);
-    return result;
+    return ReportFinite::input(std::move(result));
 }
 
 } // namespace vitrel::ReportCompute
