@@ -18,6 +18,9 @@ const QHash<QString, QString>& themeNames() {
     static const QHash<QString, QString> names = {
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-import")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        {QStringLiteral("key"), QStringLiteral("dialog-password")},
     };
     return names;
 }
