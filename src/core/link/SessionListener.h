@@ -79,6 +79,10 @@ public:
     // What the app reads: the last send with the archive's text for archived keys.
     const PhoneLibrary& library() const { return m_library; }
     const PhoneLibrary& archive() const { return m_archive; }
+    // Raised by one whenever the library changes (a send, an import, a
+    // forget), so a reader can tell a new library from an old one without
+    // comparing texts.
+    quint64 libraryRevision() const { return m_libraryRevision; }
 
     void setOnCorpusChange(std::function<void()> hook) { m_onCorpusChange = std::move(hook); }
     void setFavoritesToSend(std::function<std::vector<MacFavorite>()> source);
@@ -150,6 +154,7 @@ private:
 
     AdvisorCorpus m_corpus;
     PhoneLibrary m_library;
+    quint64 m_libraryRevision = 0;
     PhoneLibrary m_phoneLibrary;
     PhoneLibrary m_archive;
     Archive::ParsedTexts m_archiveParsed; // spares each send a parse of the archive

@@ -71,6 +71,7 @@ void SessionListener::setArchive(PhoneLibrary archive) {
 void SessionListener::setLibrary(PhoneLibrary library) {
     if (library == m_library) return;
     m_library = std::move(library);
+    ++m_libraryRevision;
     Q_EMIT libraryChanged();
 }
 

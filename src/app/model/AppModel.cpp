@@ -1,0 +1,304 @@
+// The app model's state: how it is made at start-up, the observation rule of
+// its fields, navigation, the Ollama list and the What's New check.
+#include "app/model/AppModel.h"
+
+#include "advisor/AppleIntelligence.h"
+#include "advisor/OllamaClient.h"
+#include "common/PrivateFolder.h"
+#include "common/Settings.h"
+#include "report/ReportRoutine.h"
+#include "stores/AppSupport.h"
+#include "stores/CorpusStore.h"
+
+#include <QDir>
+
+namespace vitrel {
+
+namespace {
+
+QString chooseDataFolder(const QString& given, QStringList& problems) {
+    if (!given.isEmpty()) {
+        makePrivateFolder(given);
+        return given;
+    }
+    const Result<QString> folder = AppSupport::directory();
+    if (folder) return folder.value();
+    // No data location at all: a private folder of our own in the temporary
+    // folder, never a shared one, and the person is told.
+    problems.append(folder.error());
+    const QString fallback = QDir(QDir::tempPath()).filePath(QString::fromLatin1(AppSupport::kFolderName));
+    makePrivateFolder(fallback);
+    return fallback;
+}
+
+} // namespace
+
+AppModel::AppModel(Dependencies deps, QObject* parent)
+    : QObject(parent),
+      m_settings(deps.settings),
+      m_clock(deps.clock ? std::move(deps.clock) : systemClock()),
+      m_services(std::move(deps.services)),
+      m_answer(std::move(deps.answer)),
+      m_ollamaModelsCall(std::move(deps.ollamaModels)) {
+    Q_ASSERT(m_settings);
+    Q_ASSERT(deps.keyring);
+    m_keychain = std::make_unique<KeychainStore>(std::move(deps.keyring), deps.keyringService);
+
+    // 1. Start-up values.
+    m_model = defaultModel(*m_settings);
+    if (const auto& builtIns = ReportRoutine::builtIns(); !builtIns.empty())
+        m_selectedRoutineID = builtIns.front().id;
+
+    // 2. The data folder.
+    m_dataFolder = chooseDataFolder(deps.dataFolder, m_storeProblems);
+
+    // 3. Chats and pages.
+    m_chats = std::make_unique<ChatStore>(m_dataFolder);
+    m_artifactsPath = filePath(kArtifactsFile);
+
+    // 4. The listener loads the corpus, the phone library and the archive.
+    SessionListener::Environment env = deps.listener;
+    env.settings = m_settings;
+    env.clock = m_clock;
+    env.dataFolder = m_dataFolder;
+    m_listener = std::make_unique<SessionListener>(CorpusStore::inFolder(m_dataFolder), env);
+    if (const QString error = m_listener->lastError(); !error.isEmpty()) noteStoreProblem(error);
+
+    // 5 to 9, 11: every other store, in order.
+    loadStores();
+
+    // 10, 12.
+    m_place = Place::home();
+    if (!m_sessions.isEmpty()) m_activeID = m_sessions.front().id;
+
+    // 13. The on-device model's reason, read once.
+    if (m_services.onDevice)
+        m_appleNote = AppleIntelligence::unavailableReason(*m_services.onDevice);
+    else
+        m_appleNote = QStringLiteral("Apple Intelligence is not available on this Mac.");
+
+    // 14, 15.
+    m_listener->setMinimumIosVersion(kMinimumPhoneVersion);
+    m_listener->setFavoritesToSend([self = QPointer<AppModel>(this)]() -> std::vector<MacFavorite> {
+        return self ? self->macFavorites() : std::vector<MacFavorite>{};
+    });
+
+    // 16.
+    reloadArtifacts();
+
+    connect(m_listener.get(), &SessionListener::corpusChanged, this, &AppModel::boardInputsChanged);
+    connect(m_listener.get(), &SessionListener::libraryChanged, this, &AppModel::boardInputsChanged);
+    connect(this, &AppModel::mealsRevisionChanged, this, &AppModel::boardInputsChanged);
+    connect(this, &AppModel::macFavoritesChanged, this, &AppModel::boardInputsChanged);
+}
+
+void AppModel::loadStores() {
+    // 5. Meal favourites made on this computer.
+    m_macFavoritesPath = filePath(MacFavorites::fileName());
+    {
+        MacFavorites::Loaded loaded = MacFavorites::load(m_macFavoritesPath);
+        noteStoreProblem(loaded.error);
+        m_macFavorites = std::move(loaded.favorites);
+    }
+    // 6. Lab tests.
+    m_labStore = std::make_unique<LabStore>(filePath(LabStore::fileName));
+    {
+        LabStore::Loaded loaded = m_labStore->load();
+        noteStoreProblem(loaded.error);
+        m_labExperiments = std::move(loaded.tests);
+    }
+    // 7, 8. The report files; the report book itself is loaded with the report runs.
+    m_reportsPath = filePath(QStringLiteral("reports.json"));
+    m_reportMemoryPath = filePath(ReportMemory::fileName);
+    m_reportMemoryStore = std::make_unique<ReportMemoryStore>(m_dataFolder);
+    {
+        ReportMemoryStore::Loaded loaded = m_reportMemoryStore->load();
+        noteStoreProblem(loaded.error);
+        m_reportMemory = std::move(loaded.memory);
+    }
+    // 9. The brief baseline.
+    m_briefBaselineStore = std::make_unique<BriefBaselineStore>(m_dataFolder);
+    {
+        BriefBaselineStore::Loaded loaded = m_briefBaselineStore->load();
+        noteStoreProblem(loaded.error);
+        m_briefBaseline = std::move(loaded.baseline);
+    }
+    // 11. Chats.
+    {
+        ChatStore::Loaded loaded = m_chats->load();
+        noteStoreProblem(loaded.error);
+        m_sessions = std::move(loaded.chats);
+    }
+}
+
+AppModel::~AppModel() {
+    // No operation may stay suspended for ever on a consent nobody can give.
+    if (auto wait = std::exchange(m_labContinuation, std::nullopt)) wait->resume(std::nullopt);
+    if (auto wait = std::exchange(m_reportContinuation, std::nullopt)) wait->resume(false);
+}
+
+AdvisorModelKind AppModel::defaultModel(const Settings& settings) {
+    const QString stored = settings.string(kDefaultModelKey);
+    if (auto kind = AdvisorModelKind::fromStorageID(stored)) return *kind;
+    return AdvisorModelKind::apple();
+}
+
+QString AppModel::filePath(const QString& name) const {
+    return QDir(m_dataFolder).filePath(name);
+}
+
+void AppModel::noteStoreProblem(const QString& text) {
+    if (text.isEmpty()) return;
+    m_storeProblems.append(text);
+    Q_EMIT storeProblemsChanged();
+}
+
+// ---- Lifecycle ----
+
+QCoro::Task<> AppModel::start() {
+    m_listener->start();
+    co_await refreshOllama();
+}
+
+QCoro::Task<> AppModel::refreshOllama() {
+    AdvisorResult<QStringList> result = m_ollamaModelsCall
+                                            ? co_await m_ollamaModelsCall()
+                                            : co_await OllamaClient::models(m_services.endpoints.ollama);
+    if (!result) {
+        setOllamaModels({});
+        setOllamaNote(result.error().description());
+        co_return;
+    }
+    const QStringList names = result.value();
+    setOllamaModels(names);
+    setOllamaNote(names.isEmpty() ? std::optional<QString>(QStringLiteral("Ollama is running, with no models pulled."))
+                                  : std::nullopt);
+    if (m_model.kind() == AdvisorModelKind::Case::Ollama && !names.isEmpty() &&
+        !names.contains(m_model.ollamaName()))
+        setModel(AdvisorModelKind::ollama(names.front()));
+}
+
+void AppModel::presentChangelogIfNeeded() {
+    if (m_settings->string(kChangelogSeenKey) == kAppVersion) return;
+    setShowChangelog(true);
+}
+
+void AppModel::installMenuBar(const std::function<QObject*()>& make) {
+    if (m_menuBar || !make) return;
+    m_menuBar = make();
+    if (m_menuBar && !m_menuBar->parent()) m_menuBar->setParent(this);
+}
+
+void AppModel::navigate(const Place& to) {
+    if (m_selectionLocks >= 1) return;
+    setPlace(to);
+    if (to.isChat()) {
+        setActiveID(to.chatID());
+        reloadArtifacts();
+    }
+}
+
+// ---- The observation rule ----
+
+template <typename T> bool AppModel::assign(T& field, T value, void (AppModel::*signal)()) {
+    if (field == value) return false;
+    field = std::move(value);
+    Q_EMIT(this->*signal)();
+    return true;
+}
+
+void AppModel::setSessions(QList<ChatSession> value) {
+    assign(m_sessions, std::move(value), &AppModel::sessionsChanged);
+}
+void AppModel::setPlace(Place value) {
+    assign(m_place, std::move(value), &AppModel::placeChanged);
+}
+void AppModel::setSelectedSessionID(std::optional<QString> value) {
+    assign(m_selectedSessionID, std::move(value), &AppModel::selectedSessionIDChanged);
+}
+void AppModel::setSelectedNightDate(std::optional<QString> value) {
+    assign(m_selectedNightDate, std::move(value), &AppModel::selectedNightDateChanged);
+}
+void AppModel::setActiveID(std::optional<QUuid> value) {
+    assign(m_activeID, std::move(value), &AppModel::activeIDChanged);
+}
+void AppModel::setDraft(QString value) {
+    assign(m_draft, std::move(value), &AppModel::draftChanged);
+}
+void AppModel::setModel(AdvisorModelKind value) {
+    assign(m_model, std::move(value), &AppModel::modelChanged);
+}
+void AppModel::setOllamaModels(QStringList value) {
+    assign(m_ollamaModels, std::move(value), &AppModel::ollamaModelsChanged);
+}
+void AppModel::setOllamaNote(std::optional<QString> value) {
+    assign(m_ollamaNote, std::move(value), &AppModel::ollamaNoteChanged);
+}
+void AppModel::setAppleNote(std::optional<QString> value) {
+    assign(m_appleNote, std::move(value), &AppModel::appleNoteChanged);
+}
+void AppModel::setWaitingIDs(QSet<QUuid> value) {
+    assign(m_waitingIDs, std::move(value), &AppModel::waitingIDsChanged);
+}
+void AppModel::setBanner(std::optional<QString> value) {
+    assign(m_banner, std::move(value), &AppModel::bannerChanged);
+}
+void AppModel::setBannerChat(std::optional<QUuid> value) {
+    assign(m_bannerChat, std::move(value), &AppModel::bannerChatChanged);
+}
+void AppModel::setPending(std::optional<PendingSend> value) {
+    m_pending = std::move(value);
+    Q_EMIT pendingChanged();
+}
+void AppModel::setKeyDraft(QString value) {
+    assign(m_keyDraft, std::move(value), &AppModel::keyDraftChanged);
+}
+void AppModel::setShowKeyField(bool value) {
+    assign(m_showKeyField, value, &AppModel::showKeyFieldChanged);
+}
+void AppModel::setShowImporter(bool value) {
+    assign(m_showImporter, value, &AppModel::showImporterChanged);
+}
+void AppModel::setArtifacts(QList<AdvisorArtifact> value) {
+    assign(m_artifacts, std::move(value), &AppModel::artifactsChanged);
+}
+void AppModel::setPageToOpen(std::optional<QUuid> value) {
+    assign(m_pageToOpen, std::move(value), &AppModel::pageToOpenChanged);
+}
+void AppModel::setShowChangelog(bool value) {
+    assign(m_showChangelog, value, &AppModel::showChangelogChanged);
+}
+void AppModel::setShowFeedback(bool value) {
+    assign(m_showFeedback, value, &AppModel::showFeedbackChanged);
+}
+void AppModel::setAvailableUpdate(std::optional<AvailableUpdate> value) {
+    m_availableUpdate = std::move(value);
+    Q_EMIT availableUpdateChanged();
+}
+void AppModel::setLabExperiments(std::vector<LabExperiment> value) {
+    assign(m_labExperiments, std::move(value), &AppModel::labExperimentsChanged);
+}
+void AppModel::setMacFavorites(std::vector<MacFavorite> value) {
+    assign(m_macFavorites, std::move(value), &AppModel::macFavoritesChanged);
+}
+void AppModel::bumpMealsRevision() {
+    ++m_mealsRevision;
+    Q_EMIT mealsRevisionChanged();
+}
+void AppModel::setRunningRoutines(QSet<QString> value) {
+    assign(m_runningRoutines, std::move(value), &AppModel::runningRoutinesChanged);
+}
+void AppModel::setSelectedRoutineID(std::optional<QString> value) {
+    assign(m_selectedRoutineID, std::move(value), &AppModel::selectedRoutineIDChanged);
+}
+void AppModel::setSelectionLocks(int value) {
+    assign(m_selectionLocks, value, &AppModel::selectionLocksChanged);
+}
+void AppModel::setPagingTurnID(std::optional<QUuid> value) {
+    assign(m_pagingTurnID, std::move(value), &AppModel::pagingTurnIDChanged);
+}
+void AppModel::setBriefBaseline(BriefBaseline value) {
+    m_briefBaseline = std::move(value);
+}
+
+} // namespace vitrel

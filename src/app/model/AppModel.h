@@ -1,0 +1,449 @@
+#pragma once
+
+// moc cannot read the standard library's concepts that the coroutine headers
+// pull in; it needs none of these declarations.
+#ifndef Q_MOC_RUN
+#include "app/model/ConsentWait.h"
+#include "app/model/Place.h"
+
+#include "advisor/AdvisorClient.h"
+#include "advisor/AdvisorModelKind.h"
+#include "advisor/AdvisorRequest.h"
+#include "advisor/ContextSelector.h"
+#include "common/Clock.h"
+#include "home/BriefBaseline.h"
+#include "lab/BoardCache.h"
+#include "lab/LabEngine.h"
+#include "lab/LabExperiment.h"
+#include "lab/LabResult.h"
+#include "lab/LabStore.h"
+#include "link/SessionListener.h"
+#include "pages/Artifact.h"
+#include "phone/ChatSession.h"
+#include "report/ReportMemory.h"
+#include "stores/ChatStore.h"
+#include "stores/KeychainStore.h"
+#include "stores/MacFavorites.h"
+
+#include <QCoro/QCoroTask>
+#endif
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vitrel {
+
+class Keyring;
+class Settings;
+
+// A newer app version offered by the update check.
+struct AvailableUpdate {
+    QString version;
+};
+
+// The one long-lived object of the window side: it owns the phone listener,
+// the stores, the computed boards and the chats, and every window, page and
+// menu reads its state here and calls its operations. No widget: tests make
+// it over a temporary data folder.
+//
+// Observation: every tracked field has a getter, a setter and a change signal.
+// A setter given the value the field already holds emits nothing; a different
+// value emits the field's signal once. An in-place change (appending, raising
+// a counter) always emits. `pending`, `availableUpdate` and the two consent
+// waits have no equality: every write emits. No setter saves anything: the
+// operation that changed the data saves it.
+//
+// GUI thread only. Operations that wait (a model call, the keyring) are
+// coroutines; a caller may drop the returned task, it still runs to its end.
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kAppVersion = QStringLiteral("0.2.7");
+    static inline const QString kMinimumPhoneVersion = QStringLiteral("2.11.21");
+    static inline const QString kDefaultModelKey = QStringLiteral("advisor.defaultModel");
+    static inline const QString kChangelogSeenKey = QStringLiteral("changelogSeenVersion");
+    static inline const QString kChatsFile = QStringLiteral("chats.json");
+    static inline const QString kArtifactsFile = QStringLiteral("artifacts.json");
+    static inline const QString kBriefBaselineFile = QStringLiteral("brief-baseline.json");
+    static constexpr int kPagesPerChat = 20;
+
+    // The model calls, replaceable so tests can script them.
+    using AnswerFunction = std::function<QCoro::Task<AdvisorResult<AdvisorAnswer>>(
+        AdvisorRequest, AdvisorModelKind, std::optional<QString>)>;
+    using OllamaModelsFunction = std::function<QCoro::Task<AdvisorResult<QStringList>>()>;
+
+    // What the model is made over. The app passes the real ones; tests pass a
+    // temporary folder, in-memory settings, a memory keyring and scripted calls.
+    struct Dependencies {
+        // The data folder; empty: the application's data folder.
+        QString dataFolder;
+        Settings* settings = nullptr; // required; outlives the model
+        std::shared_ptr<Keyring> keyring; // required
+        // Keyring service name (tests keep their items apart).
+        QString keyringService = KeychainStore::serviceName();
+        ModelServices services;
+        Clock clock = systemClock();
+        // The listener's network side (advertiser, name, address, port); its
+        // settings, clock and data folder are filled in by the model.
+        SessionListener::Environment listener;
+        // Empty: the real clients over `services`.
+        AnswerFunction answer;
+        OllamaModelsFunction ollamaModels;
+    };
+
+    // A send waiting for the person's consent before any text leaves the computer.
+    struct LabConsent {
+        QString system;
+        QString user;
+        std::optional<QString> extraKey; // a second consent flag recorded with the provider's
+        QString question;
+    };
+    struct PendingSend {
+        QUuid id;        // new for each pending send; the consent sheet's identity
+        QUuid sessionID; // the chat; a fresh id matching no chat for a report run
+        QString question;
+        SelectedContext context;
+        QString payload;  // exactly what would leave the computer
+        QString provider; // the consent flag asked for
+        std::optional<LabConsent> lab;
+        bool report = false;
+        // The model chosen when the send was asked for: a confirmed send goes
+        // to this model (and its key), never to one chosen while the sheet was up.
+        AdvisorModelKind model = AdvisorModelKind::apple();
+    };
+
+    // The data slice of a question, and whether it had to be made again.
+    struct Slice {
+        QString text;
+        bool rebuilt = false;
+    };
+    // The question behind an answer.
+    struct Source {
+        ChatTurn question;
+        ChatTurn reply;
+    };
+
+    // Lab memo entries, filled by the Lab operations between rebuilds.
+    struct LabResultMemo {
+        LabExperiment experiment;
+        QString today;
+        LabResult result;
+    };
+
+    explicit AppModel(Dependencies deps, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // The saved default model: "advisor.defaultModel" read as a storage id;
+    // missing or naming no model gives the on-device model.
+    static AdvisorModelKind defaultModel(const Settings& settings);
+
+    // ---- Services ----
+    SessionListener& listener() const { return *m_listener; }
+    Settings& settings() const { return *m_settings; }
+    KeychainStore& keychain() const { return *m_keychain; }
+    const ModelServices& services() const { return m_services; }
+    const Clock& clock() const { return m_clock; }
+    const QString& dataFolder() const { return m_dataFolder; }
+    QString filePath(const QString& name) const;
+    // The store files that could not be read at start-up: each was moved aside
+    // (never overwritten) and its sentence is listed here, oldest first.
+    const QStringList& storeProblems() const { return m_storeProblems; }
+
+    // ---- Lifecycle ----
+    // Starts the phone listener and refreshes the Ollama list; again harmless.
+    QCoro::Task<> start();
+    QCoro::Task<> refreshOllama();
+    void presentChangelogIfNeeded();
+    // Installs the menu bar item once: `make` builds it (the first one stays;
+    // the model owns it).
+    void installMenuBar(const std::function<QObject*()>& make);
+    QObject* menuBar() const { return m_menuBar; }
+    // The one way to change what the main window shows; ignored while the
+    // selection is locked.
+    void navigate(const Place& to);
+
+    // ---- Tracked fields ----
+    const QList<ChatSession>& sessions() const { return m_sessions; }
+    void setSessions(QList<ChatSession> value);
+    const Place& place() const { return m_place; }
+    void setPlace(Place value);
+    const std::optional<QString>& selectedSessionID() const { return m_selectedSessionID; }
+    void setSelectedSessionID(std::optional<QString> value);
+    const std::optional<QString>& selectedNightDate() const { return m_selectedNightDate; }
+    void setSelectedNightDate(std::optional<QString> value);
+    const std::optional<QUuid>& activeID() const { return m_activeID; }
+    void setActiveID(std::optional<QUuid> value);
+    const QString& draft() const { return m_draft; }
+    void setDraft(QString value);
+    const AdvisorModelKind& model() const { return m_model; }
+    void setModel(AdvisorModelKind value);
+    const QStringList& ollamaModels() const { return m_ollamaModels; }
+    void setOllamaModels(QStringList value);
+    const std::optional<QString>& ollamaNote() const { return m_ollamaNote; }
+    void setOllamaNote(std::optional<QString> value);
+    const std::optional<QString>& appleNote() const { return m_appleNote; }
+    void setAppleNote(std::optional<QString> value);
+    const QSet<QUuid>& waitingIDs() const { return m_waitingIDs; }
+    void setWaitingIDs(QSet<QUuid> value);
+    const std::optional<QString>& banner() const { return m_banner; }
+    void setBanner(std::optional<QString> value);
+    const std::optional<QUuid>& bannerChat() const { return m_bannerChat; }
+    void setBannerChat(std::optional<QUuid> value);
+    const std::optional<PendingSend>& pending() const { return m_pending; }
+    void setPending(std::optional<PendingSend> value); // always emits
+    const QString& keyDraft() const { return m_keyDraft; }
+    void setKeyDraft(QString value);
+    bool showKeyField() const { return m_showKeyField; }
+    void setShowKeyField(bool value);
+    bool showImporter() const { return m_showImporter; }
+    void setShowImporter(bool value);
+    const QList<AdvisorArtifact>& artifacts() const { return m_artifacts; }
+    void setArtifacts(QList<AdvisorArtifact> value);
+    const std::optional<QUuid>& pageToOpen() const { return m_pageToOpen; }
+    void setPageToOpen(std::optional<QUuid> value);
+    bool showChangelog() const { return m_showChangelog; }
+    void setShowChangelog(bool value);
+    bool showFeedback() const { return m_showFeedback; }
+    void setShowFeedback(bool value);
+    const std::optional<AvailableUpdate>& availableUpdate() const { return m_availableUpdate; }
+    void setAvailableUpdate(std::optional<AvailableUpdate> value); // always emits
+    const std::vector<LabExperiment>& labExperiments() const { return m_labExperiments; }
+    void setLabExperiments(std::vector<LabExperiment> value);
+    const std::vector<MacFavorite>& macFavorites() const { return m_macFavorites; }
+    void setMacFavorites(std::vector<MacFavorite> value);
+    qint64 mealsRevision() const { return m_mealsRevision; }
+    // Raises the meals revision by one (always emits): the next board read rebuilds.
+    void bumpMealsRevision();
+    const QSet<QString>& runningRoutines() const { return m_runningRoutines; }
+    void setRunningRoutines(QSet<QString> value);
+    const std::optional<QString>& selectedRoutineID() const { return m_selectedRoutineID; }
+    void setSelectedRoutineID(std::optional<QString> value);
+    int selectionLocks() const { return m_selectionLocks; }
+    void setSelectionLocks(int value);
+    const std::optional<QUuid>& pagingTurnID() const { return m_pagingTurnID; }
+    void setPagingTurnID(std::optional<QUuid> value);
+    bool hasLabContinuation() const { return m_labContinuation.has_value(); }
+    bool hasReportContinuation() const { return m_reportContinuation.has_value(); }
+
+    // ---- Board cache ----
+    // The health board, rebuilding every cache first when the data changed.
+    const HealthBoard& board();
+    // Read `board()` first; a cache read alone may be stale.
+    const HomeBoard& homeCache() const { return m_boards.home(); }
+    const RhythmBoard& rhythmCache() const { return m_boards.rhythm(); }
+    const std::vector<Finding>& findingsCache() const { return m_boards.findings(); }
+    const std::vector<AdvisorDay>& labDaysCache() const { return m_boards.labDays(); }
+    const LabLog& labLogCache() const { return m_boards.labLog(); }
+    const LabCatalog& labCatalogCache() const { return m_boards.labCatalog(); }
+    const std::map<QString, QString>& labNightSourcesCache() const { return m_boards.labNightSources(); }
+    // The phone library with the Mac's meal favourites merged in.
+    PhoneLibrary libraryForBoard();
+    // The token text of the current boards ("" before the first build).
+    QString boardToken() const;
+    const BoardCache& boardCache() const { return m_boards; }
+    const BriefBaseline& briefBaseline() const { return m_briefBaseline; }
+    void setBriefBaseline(BriefBaseline value); // untracked; the forget command resets it
+    // Stores a meal favourite made on this computer, newest first.
+    void addMacFavorite(MacFavorite favorite);
+
+    // ---- Chats ----
+    QUuid newChat();
+    void deleteChat(const QUuid& id);
+    // The chat whose id is `activeID`.
+    const ChatSession* active() const;
+    // The chat the window shows: the chat place's chat, else the active chat.
+    std::optional<QUuid> chatOnScreen() const;
+    QStringList suggestedQuestions();
+    Slice slice(const ChatTurn& question) const;
+    std::optional<Source> source(const QUuid& answerID) const;
+    static inline const QStringList kFixedQuestions{
+        QStringLiteral("How did I sleep this week?"),
+        QStringLiteral("Is my HRV going up or down this month?"),
+        QStringLiteral("How much did I train in the last 14 days?"),
+        QStringLiteral("What changed in my resting heart rate?"),
+    };
+
+    // ---- Asking ----
+    // Asks the question in `draft` in the chat on screen; every outcome shows
+    // in the fields. The task ends when the answer (or error) is stored.
+    QCoro::Task<> sendAsk(std::optional<ContextSelector::DaySpan> span = std::nullopt, QString receipt = {});
+    // The consent sheet's Send and Cancel. Every way the sheet closes other
+    // than Send must call cancelPending().
+    void confirmPending();
+    void cancelPending();
+    // Stores `keyDraft` as the chosen cloud model's key; a failure is shown
+    // as a short banner and the draft stays.
+    QCoro::Task<bool> saveKey();
+    // The sheet's answer for a report run that needs consent (false when
+    // another consent is already waiting: one consent at a time).
+    ConsentWait<bool> waitForReportConsent(PendingSend send);
+    // The model's reply for a Lab send that needs consent (nothing when
+    // cancelled, or when another consent is already waiting).
+    ConsentWait<std::optional<QString>> waitForLabConsent(PendingSend send);
+
+    // ---- Pages from answers ----
+    static bool asksForPage(const QString& text);
+    bool canMakePage(const ChatTurn& turn) const;
+    // Starts the page task for an answer of the active chat; the task ends
+    // when the page is stored (or none could be made).
+    QCoro::Task<> makePage(QUuid answerID);
+    void reloadArtifacts();
+    std::optional<AdvisorArtifact> artifact(const QUuid& id) const;
+    void setArtifactCheck(const QUuid& pageID, const QString& check, bool on);
+
+    // ======== Lab operations (their own source file) ========
+    // The Lab model call a confirmed Lab send runs; `model` absent: the chosen model.
+    QCoro::Task<std::optional<QString>> runLab(QString user, QString system, QString question,
+                                               std::optional<AdvisorModelKind> model = std::nullopt);
+
+    // ======== Report runs and edits (their own source files) ========
+    const ReportMemory& reportMemory() const { return m_reportMemory; }
+
+Q_SIGNALS:
+    void sessionsChanged();
+    void placeChanged();
+    void selectedSessionIDChanged();
+    void selectedNightDateChanged();
+    void activeIDChanged();
+    void draftChanged();
+    void modelChanged();
+    void ollamaModelsChanged();
+    void ollamaNoteChanged();
+    void appleNoteChanged();
+    void waitingIDsChanged();
+    void bannerChanged();
+    void bannerChatChanged();
+    void pendingChanged();
+    void keyDraftChanged();
+    void showKeyFieldChanged();
+    void showImporterChanged();
+    void artifactsChanged();
+    void pageToOpenChanged();
+    void showChangelogChanged();
+    void showFeedbackChanged();
+    void availableUpdateChanged();
+    void labExperimentsChanged();
+    void macFavoritesChanged();
+    void mealsRevisionChanged();
+    void labContinuationChanged();
+    void reportContinuationChanged();
+    void reportBookChanged();
+    void runningRoutinesChanged();
+    void selectedRoutineIDChanged();
+    void selectionLocksChanged();
+    void pagingTurnIDChanged();
+    void storeProblemsChanged();
+    // What `board()` is made of changed (the corpus, the library, the meal
+    // favourites or their revision): pages showing the boards read them again.
+    void boardInputsChanged();
+
+private:
+    template <typename T> bool assign(T& field, T value, void (AppModel::*signal)());
+    void noteStoreProblem(const QString& text);
+    void loadStores();
+
+    // Chats
+    void touch(const QUuid& id);
+    void keepingSelection(const std::function<void()>& body);
+    void raiseLock();
+    void releaseLockLater();
+    void saveChats();
+    ChatSession* chat(const QUuid& id);
+
+    // Asking
+    QCoro::Task<> send(QUuid sessionID, QString question, SelectedContext context, QString payload,
+                       AdvisorModelKind model);
+    QCoro::Task<AdvisorResult<AdvisorAnswer>> callAnswer(AdvisorRequest request, AdvisorModelKind model,
+                                                         std::optional<QString> key);
+    QString nowStamp() const;
+    bool consentBusy() const;
+
+    // Pages
+    QUuid storeArtifact(const ArtifactSpec& spec, const QUuid& session);
+    QCoro::Task<> pageTask(QString slice, QString question, QString reply, std::optional<QString> chip,
+                           AdvisorModelKind model, QUuid sessionID, QUuid answerID);
+
+    // ---- Services ----
+    Settings* m_settings = nullptr;
+    QString m_dataFolder;
+    Clock m_clock;
+    ModelServices m_services;
+    std::unique_ptr<KeychainStore> m_keychain;
+    AnswerFunction m_answer;
+    OllamaModelsFunction m_ollamaModelsCall;
+    std::unique_ptr<SessionListener> m_listener;
+    QObject* m_menuBar = nullptr;
+    QStringList m_storeProblems;
+    QSet<QUuid> m_preparing; // chats whose question is between its checks and its send
+
+    // ---- Tracked state ----
+    QList<ChatSession> m_sessions;
+    Place m_place = Place::home();
+    std::optional<QString> m_selectedSessionID;
+    std::optional<QString> m_selectedNightDate;
+    std::optional<QUuid> m_activeID;
+    QString m_draft;
+    AdvisorModelKind m_model = AdvisorModelKind::apple();
+    QStringList m_ollamaModels;
+    std::optional<QString> m_ollamaNote;
+    std::optional<QString> m_appleNote;
+    QSet<QUuid> m_waitingIDs;
+    std::optional<QString> m_banner;
+    std::optional<QUuid> m_bannerChat;
+    std::optional<PendingSend> m_pending;
+    QString m_keyDraft;
+    bool m_showKeyField = false;
+    bool m_showImporter = false;
+    QList<AdvisorArtifact> m_artifacts;
+    std::optional<QUuid> m_pageToOpen;
+    bool m_showChangelog = false;
+    bool m_showFeedback = false;
+    std::optional<AvailableUpdate> m_availableUpdate;
+    std::optional<QUuid> m_pagingTurnID;
+    int m_selectionLocks = 0;
+
+    // ---- Stores ----
+    std::unique_ptr<ChatStore> m_chats;
+    QString m_artifactsPath;
+    QString m_macFavoritesPath;
+    std::vector<MacFavorite> m_macFavorites;
+    qint64 m_mealsRevision = 0;
+    std::unique_ptr<BriefBaselineStore> m_briefBaselineStore;
+    BriefBaseline m_briefBaseline;
+
+    // ---- Board cache ----
+    BoardCache m_boards;
+
+    // ---- Consent waits (one consent at a time) ----
+    std::optional<ConsentWait<std::optional<QString>>> m_labContinuation;
+    std::optional<ConsentWait<bool>> m_reportContinuation;
+
+private:
+    // ======== Lab state (Lab operations) ========
+    std::unique_ptr<LabStore> m_labStore;
+    std::vector<LabExperiment> m_labExperiments;
+    std::map<QString, LabResultMemo> m_labResultCache;            // emptied on every board rebuild
+    std::map<QString, LabEngine::RecentCounts> m_labPreviewCache; // emptied on every board rebuild
+    QSet<QString> m_labFreezing;
+
+    // ======== Report state (report runs and edits) ========
+    std::unique_ptr<ReportMemoryStore> m_reportMemoryStore;
+    ReportMemory m_reportMemory;
+    QString m_reportsPath;
+    QString m_reportMemoryPath;
+    QSet<QString> m_runningRoutines;
+    std::optional<QString> m_selectedRoutineID;
+};
+
+} // namespace vitrel

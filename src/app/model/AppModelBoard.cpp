@@ -1,0 +1,42 @@
+// The board cache on the app model: every page reads the phone's data through
+// `board()`, which rebuilds the boards only when the data they were made from
+// changed, and moves the brief baseline along with the findings.
+#include "app/model/AppModel.h"
+
+namespace vitrel {
+
+const HealthBoard& AppModel::board() {
+    const BoardCache::Inputs inputs{m_listener->corpus(), m_listener->library(), m_listener->libraryRevision(),
+                                    m_mealsRevision, m_macFavorites};
+    if (!m_boards.refresh(inputs, m_clock())) return m_boards.health();
+
+    m_labResultCache.clear();
+    m_labPreviewCache.clear();
+    BriefBaseline next = m_briefBaseline.advanced(m_boards.findings());
+    if (next != m_briefBaseline) {
+        m_briefBaseline = std::move(next);
+        // A failed save is dropped: the baseline in memory stays advanced.
+        (void)m_briefBaselineStore->save(m_briefBaseline);
+    }
+    return m_boards.health();
+}
+
+PhoneLibrary AppModel::libraryForBoard() {
+    const BoardCache::Inputs inputs{m_listener->corpus(), m_listener->library(), m_listener->libraryRevision(),
+                                    m_mealsRevision, m_macFavorites};
+    return m_boards.boardLibrary(inputs);
+}
+
+QString AppModel::boardToken() const {
+    return m_boards.token() ? m_boards.token()->text() : QString();
+}
+
+void AppModel::addMacFavorite(MacFavorite favorite) {
+    m_macFavorites.insert(m_macFavorites.begin(), std::move(favorite));
+    Q_EMIT macFavoritesChanged();
+    bumpMealsRevision();
+    // A failed save is dropped: the list in memory stays ahead of the file.
+    (void)MacFavorites::save(m_macFavorites, m_macFavoritesPath);
+}
+
+} // namespace vitrel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "common/Settings.h"
+#include "support/MemoryKeyring.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace vitrel::test {
+
+// An app model over a temporary data folder, in-memory settings, a memory
+// keyring and scripted model calls; nothing leaves 127.0.0.1.
+class ModelFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<Settings> settings = Settings::inMemory();
+    std::shared_ptr<MemoryKeyring> keyring = std::make_shared<MemoryKeyring>();
+    QDateTime now{QDate(2026, 12, 14), QTime(9, 30), QTimeZone::utc()};
+    // What the scripted model answers; the requests it was sent.
+    AppModel::AnswerFunction answer;
+    AppModel::OllamaModelsFunction ollama = []() -> QCoro::Task<AdvisorResult<QStringList>> {
+        co_return AdvisorError(QStringLiteral("Ollama is not running."));
+    };
+    std::unique_ptr<AppModel> model;
+
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    AppModel::Dependencies deps() {
+        AppModel::Dependencies d;
+        d.dataFolder = dir.path();
+        d.settings = settings.get();
+        d.keyring = keyring;
+        d.keyringService = QStringLiteral("vitrel.test");
+        d.clock = [this] { return now; };
+        d.listener.address = QHostAddress::LocalHost;
+        d.answer = [this](AdvisorRequest r, AdvisorModelKind k,
+                          std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+            if (answer) co_return co_await answer(std::move(r), std::move(k), std::move(key));
+            co_return AdvisorError(QStringLiteral("No model in this test."));
+        };
+        d.ollamaModels = [this]() { return ollama(); };
+        return d;
+    }
+
+    AppModel& make() {
+        model = std::make_unique<AppModel>(deps());
+        return *model;
+    }
+};
+
+} // namespace vitrel::test
