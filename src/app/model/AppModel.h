@@ -15,6 +15,7 @@
 #include "lab/BoardCache.h"
 #include "lab/LabEngine.h"
 #include "lab/LabExperiment.h"
+#include "lab/LabRepeat.h"
 #include "lab/LabResult.h"
 #include "lab/LabStore.h"
 #include "link/SessionListener.h"
@@ -303,9 +304,40 @@ public:
     void setArtifactCheck(const QUuid& pageID, const QString& check, bool on);
 
     // ======== Lab operations (their own source file) ========
+    // Recent days with and without a change, for the wizard; worked out once
+    // per day and data.
+    LabEngine::RecentCounts labPreview(const LabChange& change);
+    // The frozen result of the test's present plan, else the live one. A live
+    // result that is finished is frozen into a record on a later pass of the
+    // event loop, once per test however many views ask meanwhile.
+    LabResult labResult(const LabExperiment& experiment, const QDateTime& today);
+    // The receipt a model may read of a result.
+    QString labReceiptText(const LabExperiment& experiment, const LabResult& result, bool countsOnly);
+    std::optional<LabRepeat::Group> labRepeat(const LabExperiment& experiment);
+    // A further record of the test's present result, even when it has one.
+    void rerunLab(const QString& id);
+    void saveLabReply(const LabReply& reply, const QString& id);
+    // Stores the test first in the list, keeping the records and replies that
+    // arrived while the caller held an older copy.
+    void saveLab(const LabExperiment& experiment);
+    void deleteLab(const QString& id);
+    // Adds the tests whose ids are new and that are not deleted.
+    void mergeLab(const std::vector<LabExperiment>& tests);
+    // Whether the chosen model can answer a Lab question now.
+    QCoro::Task<bool> labModelReady();
+    // Asks the chosen model, through the consent sheet when its provider (or
+    // the extra consent) is not allowed yet. Nothing when cancelled, on an
+    // error, or for a cloud model without a key (then nothing is asked).
+    QCoro::Task<std::optional<QString>> completeLab(QString user, QString system, QString title,
+                                                    std::optional<QString> extraConsent, QString question);
     // The Lab model call a confirmed Lab send runs; `model` absent: the chosen model.
     QCoro::Task<std::optional<QString>> runLab(QString user, QString system, QString question,
                                                std::optional<AdvisorModelKind> model = std::nullopt);
+    // The stored reply of that kind shown for exactly this receipt text.
+    std::optional<LabReply> savedLabReply(const LabExperiment& experiment, LabReply::Kind kind,
+                                          const QString& receipt) const;
+    // Raised by "Forget Everything": work begun before it stores nothing.
+    quint64 dataGeneration() const { return m_dataGeneration; }
 
     // ======== Report runs and edits (their own source files) ========
     const ReportMemory& reportMemory() const { return m_reportMemory; }
@@ -436,6 +468,12 @@ private:
     std::map<QString, LabResultMemo> m_labResultCache;            // emptied on every board rebuild
     std::map<QString, LabEngine::RecentCounts> m_labPreviewCache; // emptied on every board rebuild
     QSet<QString> m_labFreezing;
+    quint64 m_dataGeneration = 0;
+
+    LabResult liveLabResult(const LabExperiment& experiment, const QDateTime& today);
+    LabReceiptRecord labRecord(const LabExperiment& experiment, const LabResult& result);
+    void attachLabRecord(const LabReceiptRecord& record, const QString& id, bool rerun);
+    void saveLabTests();
 
     // ======== Report state (report runs and edits) ========
     std::unique_ptr<ReportMemoryStore> m_reportMemoryStore;

@@ -2,10 +2,4 @@
 // goes when its real body lands.
 #include "app/model/AppModel.h"
 
-namespace vitrel {
-
-QCoro::Task<std::optional<QString>> AppModel::runLab(QString, QString, QString, std::optional<AdvisorModelKind>) {
-    co_return std::nullopt;
-}
-
-} // namespace vitrel
+namespace vitrel {} // namespace vitrel
