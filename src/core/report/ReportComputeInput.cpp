@@ -4,6 +4,7 @@
 #include "report/ReportCompute.h"
 #include "report/ReportComputeBody.h"
 #include "report/ReportComputeMore.h"
+#include "report/ReportFinite.h"
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ ReportInput input(const ReportRoutine& routine, const ReportSources& sources, co
     for (const ReportEvent& e : sources.events)
         if (e.date >= start && e.date <= result.to) events.push_back(e);
     result.registry.events = std::move(events);
-    return result;
+    return ReportFinite::input(std::move(result));
 }
 
 } // namespace vitrel::ReportCompute

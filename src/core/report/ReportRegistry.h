@@ -55,6 +55,8 @@ struct ReportRegistry {
     // Each alias key replaced by its value in every fact's label and display,
     // longest key first, so a name that contains another is replaced whole.
     ReportRegistry aliased(const std::optional<std::map<QString, QString>>& aliases) const;
+    // One text with the same replacements, for any other text a model reads.
+    static QString aliasedText(const QString& text, const std::optional<std::map<QString, QString>>& aliases);
 
     bool operator==(const ReportRegistry&) const = default;
     QJsonObject toJson() const;

@@ -58,23 +58,37 @@ ReportRegistry ReportRegistry::forModel(const PhoneLibrary& library, const QDate
     return forModel(AIGate(library, now));
 }
 
-ReportRegistry ReportRegistry::aliased(const std::optional<std::map<QString, QString>>& aliases) const {
-    if (!aliases || aliases->empty()) return *this;
+namespace {
+
+// Longest key first; keys of one length keep the map's (text) order, so the
+// result is the same on every run.
+std::vector<std::pair<QString, QString>> longestFirst(const std::map<QString, QString>& aliases) {
     // An empty key would match between every two characters; it names nothing.
     std::vector<std::pair<QString, QString>> ordered;
-    for (const auto& entry : *aliases)
+    for (const auto& entry : aliases)
         if (!entry.first.isEmpty()) ordered.push_back(entry);
-    // Longest first; keys of one length keep the map's (text) order, so the
-    // result is the same on every run.
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
         return graphemeCount(a.first) > graphemeCount(b.first);
     });
+    return ordered;
+}
+
+} // namespace
+
+ReportRegistry ReportRegistry::aliased(const std::optional<std::map<QString, QString>>& aliases) const {
+    if (!aliases || aliases->empty()) return *this;
+    const auto ordered = longestFirst(*aliases);
     ReportRegistry out = *this;
     for (auto& f : out.facts) {
         f.label = replacedAll(f.label, ordered);
         f.display = replacedAll(f.display, ordered);
     }
     return out;
+}
+
+QString ReportRegistry::aliasedText(const QString& text, const std::optional<std::map<QString, QString>>& aliases) {
+    if (!aliases || aliases->empty()) return text;
+    return replacedAll(text, longestFirst(*aliases));
 }
 
 } // namespace vitrel
