@@ -246,10 +246,6 @@ void AppModel::setBanner(std::optional<QString> value) {
 void AppModel::setBannerChat(std::optional<QUuid> value) {
     assign(m_bannerChat, std::move(value), &AppModel::bannerChatChanged);
 }
-void AppModel::setPending(std::optional<PendingSend> value) {
-    m_pending = std::move(value);
-    Q_EMIT pendingChanged();
-}
 void AppModel::setKeyDraft(QString value) {
     assign(m_keyDraft, std::move(value), &AppModel::keyDraftChanged);
 }

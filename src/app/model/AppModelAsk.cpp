@@ -1,20 +1,181 @@
 // Asking a question: from the composer's text to a stored answer, with the
-// stops for a missing key and for the first use of a cloud provider, and the
-// consent sheet's two buttons.
+// stops for a missing key and for the first use of a cloud provider, the
+// consent sheet's two buttons, and the one consent slot that chat questions,
+// Lab sends and report runs share.
 #include "app/model/AppModel.h"
 
+#include "advisor/AdvisorPrompts.h"
+#include "common/Settings.h"
+#include "pages/ArtifactDraft.h"
+#include "advisor/SliceChip.h"
+#include "stores/CloudConsent.h"
+
 namespace vitrel {
+
+namespace {
+
+const QString kAddKey = QStringLiteral("Add an API key for this provider.");
+const QString kOllamaOff = QStringLiteral("Ollama is not running.");
+
+// Trimmed of white space and line breaks at both ends.
+QString trimmedText(const QString& text) {
+    return text.trimmed();
+}
+
+} // namespace
 
 bool AppModel::consentBusy() const {
     return m_pending.has_value() || m_labContinuation.has_value() || m_reportContinuation.has_value();
 }
 
-QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan>, QString) {
-    co_return;
+QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QString receipt) {
+    const QString asked = m_draft;
+    const QString question = trimmedText(asked);
+    if (question.isEmpty()) co_return;
+
+    if (m_model.kind() == AdvisorModelKind::Case::Ollama && m_model.ollamaName().isEmpty()) {
+        setBanner(m_ollamaNote.value_or(kOllamaOff));
+        setBannerChat(chatOnScreen());
+        co_return;
+    }
+
+    QUuid sessionID;
+    if (const auto onScreen = chatOnScreen())
+        sessionID = *onScreen;
+    else
+        sessionID = newChat();
+    if (m_waitingIDs.contains(sessionID) || m_preparing.contains(sessionID)) co_return;
+
+    QList<ChatTurn> history;
+    if (const ChatSession* c = chat(sessionID)) history = c->messages;
+    std::optional<QStringList> topic;
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        if (it->role == QLatin1String("user")) {
+            topic = it->topic;
+            break;
+        }
+    }
+
+    // The model is fixed here: what the person agrees to below is sending
+    // this text to this provider, whatever is chosen afterwards.
+    const AdvisorModelKind model = m_model;
+    ContextSelector::Request request;
+    request.question = question;
+    request.pack = model.pack();
+    request.topic = topic;
+    request.now = m_clock();
+    request.maxChars = model.sliceBudget();
+    request.span = span;
+    request.receipt = receipt;
+    const SelectedContext context =
+        ContextSelector::select(request, m_listener->corpus(), m_listener->library(), request.now);
+    const QString payload = AdvisorClient::userPayload(context.text, question, history);
+
+    if (const std::optional<QString> provider = model.keyAccount()) {
+        // The keyring may take a moment; meanwhile this chat counts as busy.
+        m_preparing.insert(sessionID);
+        const bool hasKey = co_await m_keychain->has(*provider);
+        m_preparing.remove(sessionID);
+        if (!hasKey) {
+            setShowKeyField(true);
+            setBanner(kAddKey);
+            setBannerChat(sessionID);
+            co_return;
+        }
+        if (!CloudConsent::allows(*m_settings, *provider)) {
+            // One consent at a time: with another send on the sheet, the
+            // question stays in the composer to be asked again.
+            if (consentBusy()) co_return;
+            PendingSend send;
+            send.id = QUuid::createUuid();
+            send.sessionID = sessionID;
+            send.question = question;
+            send.context = context;
+            send.payload = payload;
+            send.provider = *provider;
+            send.model = model;
+            setPending(std::move(send));
+            co_return;
+        }
+    }
+
+    // The composer empties only for the text this question took from it.
+    if (m_draft == asked) setDraft(QString());
+    co_await send(sessionID, question, context, payload, model);
 }
 
-QCoro::Task<> AppModel::send(QUuid, QString, SelectedContext, QString, AdvisorModelKind) {
-    co_return;
+QCoro::Task<> AppModel::send(QUuid sessionID, QString question, SelectedContext context, QString payload,
+                             AdvisorModelKind model) {
+    ChatSession* c = chat(sessionID);
+    if (!c) co_return;
+
+    m_waitingIDs.insert(sessionID);
+    Q_EMIT waitingIDsChanged();
+    if (m_bannerChat == sessionID) {
+        setBanner(std::nullopt);
+        setBannerChat(std::nullopt);
+    }
+
+    const QString stamp = nowStamp();
+    ChatTurn turn;
+    turn.id = QUuid::createUuid();
+    turn.role = QStringLiteral("user");
+    turn.content = question;
+    turn.chip = context.chip;
+    turn.createdAt = stamp;
+    turn.sent = context.text;
+    if (!context.topic.isEmpty()) turn.topic = context.topic;
+    c->messages.append(turn);
+    c->updatedAt = stamp;
+    c->title = ChatStore::title(c->messages);
+    Q_EMIT sessionsChanged();
+    touch(sessionID);
+    saveChats();
+
+    const QDateTime now = m_clock();
+    const std::optional<QDateTime> sentAt = m_listener->corpus().updatedDate();
+    AdvisorRequest request;
+    request.system = AdvisorPrompts::system(model.isCloud() ? AdvisorPrompts::Rung::Cloud : AdvisorPrompts::Rung::Guarded,
+                                            now, sentAt);
+    request.user = payload;
+    request.minimalSystem = AdvisorPrompts::system(AdvisorPrompts::Rung::Minimal, now, sentAt);
+
+    std::optional<QString> key;
+    if (const auto provider = model.keyAccount()) key = co_await m_keychain->get(*provider);
+
+    const AdvisorResult<AdvisorAnswer> result = co_await callAnswer(std::move(request), model, std::move(key));
+
+    if (result) {
+        const AdvisorAnswer& answer = result.value();
+        if (ChatSession* again = chat(sessionID)) {
+            for (auto it = again->messages.rbegin(); it != again->messages.rend(); ++it) {
+                if (it->role == QLatin1String("user") && it->content == question) {
+                    it->sent = answer.sent;
+                    it->chip = SliceChip::label(context.chip, answer.sent);
+                    break;
+                }
+            }
+            Q_EMIT sessionsChanged();
+        }
+        const ArtifactDraft::Split split = ArtifactDraft::split(answer.reply);
+        if (ChatSession* again = chat(sessionID)) {
+            ChatTurn reply;
+            reply.id = QUuid::createUuid();
+            reply.role = QStringLiteral("assistant");
+            reply.content = split.prose.isEmpty() ? answer.reply : split.prose;
+            reply.createdAt = nowStamp();
+            again->messages.append(reply);
+            again->updatedAt = reply.createdAt;
+            Q_EMIT sessionsChanged();
+            touch(sessionID);
+        }
+    } else {
+        setBanner(result.error().description());
+        setBannerChat(sessionID);
+    }
+    m_waitingIDs.remove(sessionID);
+    Q_EMIT waitingIDsChanged();
+    saveChats();
 }
 
 QCoro::Task<AdvisorResult<AdvisorAnswer>> AppModel::callAnswer(AdvisorRequest request, AdvisorModelKind model,
@@ -23,24 +184,118 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> AppModel::callAnswer(AdvisorRequest re
     co_return co_await AdvisorClient::answer(std::move(request), std::move(model), std::move(key), m_services);
 }
 
-void AppModel::confirmPending() {}
+void AppModel::confirmPending() {
+    if (!m_pending) return;
+    const PendingSend pending = *m_pending;
+    CloudConsent::allow(*m_settings, pending.provider);
 
-void AppModel::cancelPending() {}
+    if (pending.report) {
+        auto wait = std::exchange(m_reportContinuation, std::nullopt);
+        setPending(std::nullopt);
+        if (wait) {
+            Q_EMIT reportContinuationChanged();
+            wait->resume(true);
+        }
+        return;
+    }
+
+    if (!pending.lab) {
+        setPending(std::nullopt);
+        setDraft(QString());
+        setPlace(Place::chat(pending.sessionID));
+        setActiveID(pending.sessionID);
+        // Exactly the payload the sheet showed, to the model it named.
+        (void)send(pending.sessionID, pending.question, pending.context, pending.payload, pending.model);
+        return;
+    }
+
+    if (pending.lab->extraKey) CloudConsent::allow(*m_settings, *pending.lab->extraKey);
+    auto wait = std::exchange(m_labContinuation, std::nullopt);
+    setPending(std::nullopt);
+    if (wait) Q_EMIT labContinuationChanged();
+    // The reply comes back to the waiting Lab operation once the model answered.
+    [](AppModel* self, LabConsent lab, AdvisorModelKind model,
+       std::optional<ConsentWait<std::optional<QString>>> wait) -> QCoro::Task<> {
+        std::optional<QString> reply = co_await self->runLab(lab.user, lab.system, lab.question, model);
+        if (wait) wait->resume(std::move(reply));
+    }(this, *pending.lab, pending.model, std::move(wait));
+}
+
+void AppModel::cancelPending() {
+    auto lab = std::exchange(m_labContinuation, std::nullopt);
+    auto report = std::exchange(m_reportContinuation, std::nullopt);
+    m_pending.reset();
+    Q_EMIT pendingChanged();
+    if (lab) {
+        Q_EMIT labContinuationChanged();
+        lab->resume(std::nullopt);
+    }
+    if (report) {
+        Q_EMIT reportContinuationChanged();
+        report->resume(false);
+    }
+}
+
+void AppModel::setPending(std::optional<PendingSend> value) {
+    // A wait whose send leaves the sheet without Send is answered "no": no
+    // operation is ever left suspended on a sheet that is gone.
+    auto lab = std::exchange(m_labContinuation, std::nullopt);
+    auto report = std::exchange(m_reportContinuation, std::nullopt);
+    m_pending = std::move(value);
+    Q_EMIT pendingChanged();
+    if (lab) {
+        Q_EMIT labContinuationChanged();
+        lab->resume(std::nullopt);
+    }
+    if (report) {
+        Q_EMIT reportContinuationChanged();
+        report->resume(false);
+    }
+}
+
+ConsentWait<bool> AppModel::waitForReportConsent(PendingSend send) {
+    ConsentWait<bool> wait;
+    if (consentBusy()) {
+        wait.resume(false);
+        return wait;
+    }
+    send.report = true;
+    send.lab.reset();
+    setPending(std::move(send));
+    m_reportContinuation = wait;
+    Q_EMIT reportContinuationChanged();
+    return wait;
+}
+
+ConsentWait<std::optional<QString>> AppModel::waitForLabConsent(PendingSend send) {
+    ConsentWait<std::optional<QString>> wait;
+    if (consentBusy() || !send.lab) {
+        wait.resume(std::nullopt);
+        return wait;
+    }
+    send.report = false;
+    setPending(std::move(send));
+    m_labContinuation = wait;
+    Q_EMIT labContinuationChanged();
+    return wait;
+}
 
 QCoro::Task<bool> AppModel::saveKey() {
-    co_return false;
-}
-
-ConsentWait<bool> AppModel::waitForReportConsent(PendingSend) {
-    ConsentWait<bool> wait;
-    wait.resume(false);
-    return wait;
-}
-
-ConsentWait<std::optional<QString>> AppModel::waitForLabConsent(PendingSend) {
-    ConsentWait<std::optional<QString>> wait;
-    wait.resume(std::nullopt);
-    return wait;
+    const std::optional<QString> provider = m_model.keyAccount();
+    if (!provider) co_return false;
+    const QString key = trimmedText(m_keyDraft);
+    if (key.isEmpty()) co_return false;
+    const Result<void> saved = co_await m_keychain->set(key, *provider);
+    if (!saved) {
+        // Never shown as saved: the key row and its text stay, with the reason.
+        setBanner(saved.error());
+        setBannerChat(chatOnScreen());
+        co_return false;
+    }
+    setKeyDraft(QString());
+    setShowKeyField(false);
+    setBanner(std::nullopt);
+    co_return true;
 }
 
 } // namespace vitrel

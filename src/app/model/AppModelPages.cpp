@@ -2,7 +2,11 @@
 // artifacts.json with at most 20 pages per chat, and the ticks of checkboxes.
 #include "app/model/AppModel.h"
 
+#include "common/Settings.h"
+#include "common/Text.h"
 #include "pages/ArtifactStore.h"
+#include "pages/PageBuilder.h"
+#include "stores/CloudConsent.h"
 
 namespace vitrel {
 
@@ -18,21 +22,95 @@ bool AppModel::asksForPage(const QString& text) {
     return false;
 }
 
-bool AppModel::canMakePage(const ChatTurn&) const {
-    return false;
+bool AppModel::canMakePage(const ChatTurn& turn) const {
+    if (turn.role != QLatin1String("assistant")) return false;
+    if (turn.artifactID) return false;
+    const std::optional<Source> pair = source(turn.id);
+    if (!pair) return false;
+    if (!asksForPage(pair->question.content) && graphemeCount(turn.content) < 160) return false;
+    return PageBuilder::canBuild(slice(pair->question).text);
 }
 
-QCoro::Task<> AppModel::makePage(QUuid) {
-    co_return;
+QCoro::Task<> AppModel::makePage(QUuid answerID) {
+    if (m_pagingTurnID) co_return;
+    const ChatSession* chat = active();
+    if (!chat) co_return;
+    const std::optional<Source> pair = source(answerID);
+    if (!pair) co_return;
+    const QString sliceText = slice(pair->question).text;
+    const QUuid sessionID = chat->id;
+    setPagingTurnID(answerID);
+    co_await pageTask(sliceText, pair->question.content, pair->reply.content, pair->question.chip, m_model,
+                      sessionID, answerID);
 }
 
-QCoro::Task<> AppModel::pageTask(QString, QString, QString, std::optional<QString>, AdvisorModelKind, QUuid,
-                                 QUuid) {
-    co_return;
+QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply, std::optional<QString> chip,
+                                 AdvisorModelKind model, QUuid sessionID, QUuid answerID) {
+    // Words from a model only where it may be used without asking: never a
+    // consent sheet for a page.
+    bool ask = false;
+    std::optional<QString> key;
+    switch (model.kind()) {
+    case AdvisorModelKind::Case::Apple:
+        break;
+    case AdvisorModelKind::Case::Ollama:
+        ask = true;
+        break;
+    case AdvisorModelKind::Case::Anthropic:
+    case AdvisorModelKind::Case::OpenAI:
+    case AdvisorModelKind::Case::Gemini: {
+        const QString provider = model.keyAccount().value_or(QString());
+        ask = CloudConsent::allows(*m_settings, provider) && co_await m_keychain->has(provider);
+        if (ask) key = co_await m_keychain->get(provider);
+        break;
+    }
+    }
+
+    std::optional<PageBuilder::Narrative> narrative;
+    if (ask) {
+        AdvisorRequest request;
+        request.system = PageBuilder::narrativePrompt;
+        request.user = AdvisorClient::userPayload(slice, PageBuilder::narrativeQuestion(question, reply), {});
+        const AdvisorResult<AdvisorAnswer> answer = co_await callAnswer(std::move(request), model, std::move(key));
+        if (answer) narrative = PageBuilder::parseNarrative(answer.value().reply);
+    }
+
+    const std::optional<ArtifactSpec> spec = PageBuilder::build(question, reply, slice, chip, narrative);
+    if (spec) {
+        const QUuid pageID = storeArtifact(*spec, sessionID);
+        if (ChatSession* c = chat(sessionID)) {
+            for (ChatTurn& turn : c->messages) {
+                if (turn.id != answerID) continue;
+                turn.artifactID = pageID;
+                Q_EMIT sessionsChanged();
+                saveChats();
+                break;
+            }
+        }
+        reloadArtifacts();
+        setPageToOpen(pageID);
+    }
+    setPagingTurnID(std::nullopt);
 }
 
-QUuid AppModel::storeArtifact(const ArtifactSpec&, const QUuid&) {
-    return {};
+QUuid AppModel::storeArtifact(const ArtifactSpec& spec, const QUuid& session) {
+    ArtifactStore store(m_dataFolder);
+    ArtifactStore::Loaded loaded = store.load();
+    noteStoreProblem(loaded.error);
+    QList<AdvisorArtifact> pages = std::move(loaded.pages);
+    const AdvisorArtifact page = newArtifact(session, spec, m_clock());
+    pages.append(page);
+
+    QList<QUuid> ofSession;
+    for (const AdvisorArtifact& a : pages)
+        if (a.sessionID == session) ofSession.append(a.id);
+    if (ofSession.size() > kPagesPerChat) {
+        const QList<QUuid> oldest = ofSession.first(ofSession.size() - kPagesPerChat);
+        pages.removeIf([&](const AdvisorArtifact& a) { return a.sessionID == session && oldest.contains(a.id); });
+    }
+    // A failed save is dropped: nothing here shows an error.
+    (void)store.save(pages);
+    return page.id;
 }
 
 void AppModel::reloadArtifacts() {
@@ -47,10 +125,33 @@ void AppModel::reloadArtifacts() {
     setArtifacts(std::move(pages));
 }
 
-std::optional<AdvisorArtifact> AppModel::artifact(const QUuid&) const {
+std::optional<AdvisorArtifact> AppModel::artifact(const QUuid& id) const {
+    ArtifactStore store(m_dataFolder);
+    for (const AdvisorArtifact& a : store.load().pages)
+        if (a.id == id) return a;
     return std::nullopt;
 }
 
-void AppModel::setArtifactCheck(const QUuid&, const QString&, bool) {}
+void AppModel::setArtifactCheck(const QUuid& pageID, const QString& check, bool on) {
+    // The id comes from the page's script: only the page's own checkbox ids are kept.
+    if (!isCheckboxId(check)) return;
+    ArtifactStore store(m_dataFolder);
+    ArtifactStore::Loaded loaded = store.load();
+    noteStoreProblem(loaded.error);
+    bool found = false;
+    for (AdvisorArtifact& a : loaded.pages) {
+        if (a.id != pageID) continue;
+        a.checks.insert(check, on);
+        found = true;
+        break;
+    }
+    if (!found) return;
+    (void)store.save(loaded.pages);
+
+    QList<AdvisorArtifact> shown = m_artifacts;
+    for (AdvisorArtifact& a : shown)
+        if (a.id == pageID) a.checks.insert(check, on);
+    setArtifacts(std::move(shown));
+}
 
 } // namespace vitrel
