@@ -3,6 +3,8 @@
 // moc cannot read the standard library's concepts that the coroutine headers
 // pull in; it needs none of these declarations.
 #ifndef Q_MOC_RUN
+#include "app/model/ArchiveDialogs.h"
+#include "app/model/AsyncQueue.h"
 #include "app/model/ConsentWait.h"
 #include "app/model/Place.h"
 
@@ -21,7 +23,9 @@
 #include "link/SessionListener.h"
 #include "pages/Artifact.h"
 #include "phone/ChatSession.h"
+#include "report/ReportBook.h"
 #include "report/ReportMemory.h"
+#include "report/RoutineRunner.h"
 #include "stores/ChatStore.h"
 #include "stores/KeychainStore.h"
 #include "stores/MacFavorites.h"
@@ -341,6 +345,62 @@ public:
 
     // ======== Report runs and edits (their own source files) ========
     const ReportMemory& reportMemory() const { return m_reportMemory; }
+    const ReportBook& reportBook() const { return m_reportBook; }
+    void setReportBook(ReportBook value);
+
+    // The report runner and the report model call; tests script them, empty
+    // means the real ones.
+    using RunnerFunction = std::function<QCoro::Task<RoutineRunner::Outcome>(
+        ReportRoutine, ReportInput, ReportMemory, ReportTrigger, QString, QString, PhoneLibrary,
+        std::optional<QString>, bool, ReportVisual::Profile, std::optional<ReportShell::Look>,
+        std::optional<ReportComposer::Send>)>;
+    using CompleteFunction = std::function<QCoro::Task<AdvisorResult<QString>>(AdvisorRequest, AdvisorModelKind,
+                                                                               std::optional<QString>)>;
+    void setReportRunner(RunnerFunction runner) { m_runner = std::move(runner); }
+    void setReportComplete(CompleteFunction complete) { m_complete = std::move(complete); }
+
+    // The routines not marked deleted, in book order.
+    std::vector<ReportRoutine> routines() const;
+    // The routine of that id, deleted ones included.
+    std::optional<ReportRoutine> routine(const QString& id) const;
+    std::optional<ReportRun> run(const QString& id) const;
+    // The runs of a routine, newest first.
+    std::vector<ReportRun> runs(const QString& routineID) const;
+    // Why that model cannot write a report now, or nothing when it can.
+    QCoro::Task<std::optional<QString>> reportModelProblem(AdvisorModelKind kind);
+    // "Run now": runs the routine with the person present and shows the new report.
+    QCoro::Task<> runRoutineNow(QString id);
+    // One run from the stored data to a stored report; nothing when the
+    // routine is missing, deleted or already running. A model that cannot be
+    // used never stops a run: the run is stored with a note saying what to do.
+    QCoro::Task<std::optional<ReportRun>> runRoutine(QString id, ReportTrigger trigger, bool interactive);
+    // After a sync (or on the loop's pass): the after-sync routines and the
+    // due scheduled ones, one after another.
+    QCoro::Task<> checkRoutines(bool afterSync);
+
+    void saveRoutine(const ReportRoutine& routine);
+    void duplicateRoutine(const QString& id);
+    // Built-in routines cannot be deleted; a deleted routine takes its runs along.
+    void deleteRoutine(const QString& id);
+    void markReportSeen(const QString& id);
+    void hideReport(const QString& id);
+    void setReportFeedback(const QString& id, bool useful, const std::optional<QString>& reason);
+    // The book and the memory as archive entries, and their merge on import.
+    std::map<QString, QString> reportArchiveEntries() const;
+    void importReportArchive(const std::map<QString, QString>& entries);
+
+    // ======== Archive commands and local data (their own source file) ========
+    // The panels and alerts of the three commands; without them the commands do nothing.
+    void setArchiveDialogs(std::shared_ptr<ArchiveDialogs> dialogs);
+    void exportArchive();
+    void importArchive();
+    void forgetEverything();
+    // The save panel's line: how long and how much this computer has kept.
+    QString archiveSummary() const;
+    // Removes the model's own files and resets its state to a first start.
+    void forgetLocalFiles();
+    // The model's own files in the data folder, in the order they are removed.
+    static QStringList localFileNames();
 
 Q_SIGNALS:
     void sessionsChanged();
@@ -482,6 +542,20 @@ private:
     QString m_reportMemoryPath;
     QSet<QString> m_runningRoutines;
     std::optional<QString> m_selectedRoutineID;
+    ReportBook m_reportBook;
+    RunnerFunction m_runner;
+    CompleteFunction m_complete;
+    // Report runs read and write the memory one at a time.
+    AsyncQueue m_reportQueue;
+    std::shared_ptr<ArchiveDialogs> m_archiveDialogs;
+
+    void loadReportBook();
+    void saveReports();
+    ReportComposer::Send reportSend(const AdvisorModelKind& model, const std::optional<QString>& key) const;
+    QCoro::Task<bool> askReportConsent(ReportRoutine routine, ReportInput input, QString provider,
+                                       PhoneLibrary library, AdvisorModelKind model);
+    // Applies `change` to the run of that id; true when there is one and it changed.
+    bool changeRun(const QString& id, const std::function<bool(ReportRun&)>& change);
 };
 
 } // namespace vitrel

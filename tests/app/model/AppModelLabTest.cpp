@@ -136,7 +136,7 @@ TEST_F(AppModelLab, ACloudModelWithoutAKeyGetsNothingAndAsksNothing) {
     EXPECT_FALSE(QCoro::waitFor(m.labModelReady()));
 }
 
-TEST_F(AppModelLab, DISABLED_TheConsentSheetShowsExactlyWhatIsSent) {
+TEST_F(AppModelLab, TheConsentSheetShowsExactlyWhatIsSent) {
     keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "sk-test";
     AppModel& m = make();
     m.setModel(AdvisorModelKind::anthropic());
@@ -166,7 +166,7 @@ TEST_F(AppModelLab, DISABLED_TheConsentSheetShowsExactlyWhatIsSent) {
     EXPECT_TRUE(CloudConsent::allows(*settings, QStringLiteral("lab-notes.anthropic")));
 }
 
-TEST_F(AppModelLab, DISABLED_AnExtraConsentIsAskedUntilItIsGivenAndCancelGivesNothing) {
+TEST_F(AppModelLab, AnExtraConsentIsAskedUntilItIsGivenAndCancelGivesNothing) {
     keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "sk-test";
     CloudConsent::allow(*settings, QStringLiteral("anthropic"));
     AppModel& m = make();
