@@ -224,5 +224,54 @@ TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
     EXPECT_EQ(dialogs->shown.back(), QStringLiteral("confirm Forget everything on this Mac? | Forget Everything"));
 }
 
+
+TEST_F(AppModelArchive, APageTaskFinishingAfterForgetStoresNothing) {
+    for (const bool forget : {false, true}) {
+        SCOPED_TRACE(forget ? "forgotten meanwhile" : "control");
+        QFile::remove(path(QStringLiteral("artifacts.json")));
+        // The local model is still writing the page's words when the person forgets.
+        ConsentWait<bool> modelDone;
+        answer = [&modelDone](AdvisorRequest r, AdvisorModelKind, std::optional<QString>)
+            -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+            co_await modelDone;
+            co_return AdvisorAnswer{QStringLiteral("{}"), r.user, r.user};
+        };
+        AppModel& m = makeWithDialogs();
+        m.setModel(AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")));
+        ChatSession chat;
+        chat.id = QUuid::createUuid();
+        chat.title = QStringLiteral("Steps");
+        ChatTurn question;
+        question.id = QUuid::createUuid();
+        question.role = QStringLiteral("user");
+        question.content = QStringLiteral("Show a chart of my steps");
+        question.createdAt = QStringLiteral("2026-12-14T09:00:00Z");
+        question.sent = QStringLiteral("2026-12-11 | Steps 6000\n2026-12-12 | Steps 7000\n2026-12-13 | Steps 8000\n");
+        ChatTurn reply;
+        reply.id = QUuid::createUuid();
+        reply.role = QStringLiteral("assistant");
+        reply.content = QStringLiteral("Your steps rose each day.");
+        reply.createdAt = question.createdAt;
+        chat.messages = {question, reply};
+        m.setSessions({chat});
+        m.setActiveID(chat.id);
+        ASSERT_TRUE(m.canMakePage(reply));
+
+        auto page = m.makePage(reply.id);
+        settle();
+        EXPECT_EQ(m.pagingTurnID(), reply.id);
+        if (forget) {
+            dialogs->forget = true;
+            m.forgetEverything();
+        }
+        modelDone.resume(true);
+        QCoro::waitFor(page);
+        EXPECT_EQ(QFile::exists(path(QStringLiteral("artifacts.json"))), !forget);
+        EXPECT_EQ(m.artifacts().isEmpty(), forget);
+        EXPECT_FALSE(m.pagingTurnID());
+        model.reset();
+    }
+}
+
 } // namespace
 } // namespace vitrel::test
