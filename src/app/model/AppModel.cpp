@@ -162,9 +162,13 @@ QCoro::Task<> AppModel::start() {
 }
 
 QCoro::Task<> AppModel::refreshOllama() {
-    AdvisorResult<QStringList> result = m_ollamaModelsCall
-                                            ? co_await m_ollamaModelsCall()
-                                            : co_await OllamaClient::models(m_services.endpoints.ollama);
+    // Each await is a statement of its own: the compiler mishandles temporaries
+    // of an await inside a conditional expression.
+    AdvisorResult<QStringList> result;
+    if (m_ollamaModelsCall)
+        result = co_await m_ollamaModelsCall();
+    else
+        result = co_await OllamaClient::models(m_services.endpoints.ollama);
     if (!result) {
         setOllamaModels({});
         setOllamaNote(result.error().description());

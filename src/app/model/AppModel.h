@@ -270,6 +270,9 @@ public:
     // The chat the window shows: the chat place's chat, else the active chat.
     std::optional<QUuid> chatOnScreen() const;
     QStringList suggestedQuestions();
+    // The four questions offered for these findings: those above info (and
+    // the night and recovery ones), most severe first, then the fixed ones.
+    static QStringList suggestionsFrom(const std::vector<Finding>& findings);
     Slice slice(const ChatTurn& question) const;
     std::optional<Source> source(const QUuid& answerID) const;
     static inline const QStringList kFixedQuestions{

@@ -121,8 +121,12 @@ void AppModel::touch(const QUuid& id) {
 
 QStringList AppModel::suggestedQuestions() {
     board();
+    return suggestionsFrom(findingsCache());
+}
+
+QStringList AppModel::suggestionsFrom(const std::vector<Finding>& findings) {
     std::vector<Finding> kept;
-    for (const Finding& f : findingsCache()) {
+    for (const Finding& f : findings) {
         if (f.severity > Finding::Severity::info || f.id == QLatin1String("night") ||
             f.id == QLatin1String("recovery"))
             kept.push_back(f);

@@ -61,8 +61,13 @@ QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply,
     case AdvisorModelKind::Case::OpenAI:
     case AdvisorModelKind::Case::Gemini: {
         const QString provider = model.keyAccount().value_or(QString());
-        ask = CloudConsent::allows(*m_settings, provider) && co_await m_keychain->has(provider);
-        if (ask) key = co_await m_keychain->get(provider);
+        if (CloudConsent::allows(*m_settings, provider)) {
+            const bool hasKey = co_await m_keychain->has(provider);
+            if (hasKey) {
+                ask = true;
+                key = co_await m_keychain->get(provider);
+            }
+        }
         break;
     }
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -19,6 +20,7 @@ namespace vitrel::test {
 // keyring and scripted model calls; nothing leaves 127.0.0.1.
 class ModelFixture : public ::testing::Test {
 protected:
+    ZoneGuard zone{"UTC"};
     QTemporaryDir dir;
     std::unique_ptr<Settings> settings = Settings::inMemory();
     std::shared_ptr<MemoryKeyring> keyring = std::make_shared<MemoryKeyring>();
@@ -52,6 +54,27 @@ protected:
     AppModel& make() {
         model = std::make_unique<AppModel>(deps());
         return *model;
+    }
+
+    // Runs the event loop until the task is done.
+    template <typename T> T wait(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
+    void wait(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+
+    static ChatSession chatNamed(const QString& title) {
+        ChatSession c;
+        c.id = QUuid::createUuid();
+        c.title = title;
+        c.createdAt = QStringLiteral("2026-12-01T08:00:00Z");
+        c.updatedAt = c.createdAt;
+        return c;
+    }
+    static ChatTurn turn(const QString& role, const QString& content) {
+        ChatTurn t;
+        t.id = QUuid::createUuid();
+        t.role = role;
+        t.content = content;
+        t.createdAt = QStringLiteral("2026-12-01T08:00:00Z");
+        return t;
     }
 };
 

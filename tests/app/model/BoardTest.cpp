@@ -1,0 +1,155 @@
+#include "ModelFixture.h"
+
+#include "support/Printers.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+QByteArray libraryFile(const PhoneLibrary& library) {
+    QJsonObject o;
+    for (const auto& [k, v] : library)
+        o.insert(k, v);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+class BoardTest : public ModelFixture {
+protected:
+    // The phone's last send: a recovery score far under 40 today (a "watch"
+    // finding) and one day of body signals.
+    void SetUp() override {
+        PhoneLibrary phone;
+        phone[QStringLiteral("@recovery/scores_v1")] = QStringLiteral(R"({"2026-12-14":{"score":31}})");
+        phone[QStringLiteral("@sentinel/results_v1")] = QStringLiteral(R"({"2026-12-09":{"state":"clear"}})");
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(phone)));
+    }
+};
+
+TEST_F(BoardTest, ReadsWithoutNewDataBuildNothing) {
+    AppModel& m = make();
+    m.board();
+    EXPECT_EQ(m.boardCache().rebuilds(), 1u);
+    EXPECT_FALSE(m.boardToken().isEmpty());
+    m.board();
+    m.suggestedQuestions();
+    EXPECT_EQ(m.boardCache().rebuilds(), 1u);
+}
+
+TEST_F(BoardTest, FindingsAdvanceAndSaveTheBriefBaselineOnlyWhenTheyChange) {
+    AppModel& m = make();
+    m.board();
+    ASSERT_FALSE(m.findingsCache().empty());
+    EXPECT_EQ(m.findingsCache().front().id, QStringLiteral("recovery"));
+    EXPECT_EQ(m.briefBaseline().current.count(QStringLiteral("recovery")), 1u);
+    const QString file = path(QStringLiteral("brief-baseline.json"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    // The same findings after a rebuild leave the file alone.
+    QFile::remove(file);
+    m.bumpMealsRevision();
+    m.board();
+    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(BoardTest, SuggestedQuestionsPutTheWatchFindingFirst) {
+    AppModel& m = make();
+    const QStringList questions = m.suggestedQuestions();
+    ASSERT_EQ(questions.size(), 4);
+    EXPECT_EQ(questions[0], m.findingsCache().front().question);
+    EXPECT_EQ(questions.mid(1), AppModel::kFixedQuestions.mid(0, 3));
+}
+
+TEST_F(BoardTest, SuggestionsTable) {
+    const auto finding = [](const char* id, Finding::Severity severity, const QString& question) {
+        Finding f;
+        f.id = QString::fromLatin1(id);
+        f.severity = severity;
+        f.question = question;
+        return f;
+    };
+    const QStringList& fixed = AppModel::kFixedQuestions;
+    const struct {
+        const char* name;
+        std::vector<Finding> findings;
+        QStringList want;
+    } cases[] = {
+        {"none", {}, fixed},
+        {"watch before notice",
+         {finding("hrv", Finding::Severity::notice, QStringLiteral("N?")),
+          finding("sentinel", Finding::Severity::watch, QStringLiteral("W?"))},
+         {QStringLiteral("W?"), QStringLiteral("N?"), fixed[0], fixed[1]}},
+        {"info kept only for night and recovery",
+         {finding("patterns", Finding::Severity::info, QStringLiteral("P?")),
+          finding("night", Finding::Severity::info, QStringLiteral("Night?"))},
+         {QStringLiteral("Night?"), fixed[0], fixed[1], fixed[2]}},
+        {"equal severities keep their order",
+         {finding("a", Finding::Severity::notice, QStringLiteral("A?")),
+          finding("b", Finding::Severity::notice, QStringLiteral("B?"))},
+         {QStringLiteral("A?"), QStringLiteral("B?"), fixed[0], fixed[1]}},
+        {"a repeat of a fixed question is listed once, in the finding's place",
+         {finding("night", Finding::Severity::notice, fixed[2])},
+         {fixed[2], fixed[0], fixed[1], fixed[3]}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppModel::suggestionsFrom(c.findings), c.want) << c.name;
+}
+
+TEST_F(BoardTest, AMacFavouriteRebuildsWithTheMergedList) {
+    AppModel& m = make();
+    m.board();
+    QSignalSpy inputs(&m, &AppModel::boardInputsChanged);
+    MacFavorite oats;
+    oats.id = QStringLiteral("mac-oats");
+    oats.summary = QStringLiteral("Oats");
+    oats.createdAt = QStringLiteral("2026-12-14T08:00:00Z");
+    m.addMacFavorite(oats);
+    EXPECT_GE(inputs.count(), 1);
+    EXPECT_EQ(m.mealsRevision(), 1);
+    m.board();
+    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
+    const PhoneLibrary library = m.libraryForBoard();
+    ASSERT_EQ(library.count(QStringLiteral("@nutrition/favorites")), 1u);
+    EXPECT_TRUE(library.at(QStringLiteral("@nutrition/favorites")).contains(QStringLiteral("mac-oats")));
+    EXPECT_EQ(m.listener().library().count(QStringLiteral("@nutrition/favorites")), 0u);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("mac-favorites.json"))));
+}
+
+// An archive import that adds a record to a key outside the token's seven
+// keeps every count and length, yet the boards must not stay stale: the
+// library revision moves the token.
+TEST_F(BoardTest, AnArchiveImportRebuildsEvenWhenNoLengthChanges) {
+    AppModel& m = make();
+    m.board();
+    const BoardCache::Token before = *m.boardCache().token();
+    QJsonObject archive{{QStringLiteral("@sentinel/results_v1"),
+                         QStringLiteral(R"({"2026-12-10":{"state":"clear"}})")}};
+    ASSERT_TRUE(m.listener().importArchive(QJsonDocument(archive).toJson()));
+    m.board();
+    const BoardCache::Token after = *m.boardCache().token();
+    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
+    EXPECT_EQ(before.keys, after.keys);
+    EXPECT_EQ(before.lengths, after.lengths);
+    EXPECT_NE(before.libraryRevision, after.libraryRevision);
+}
+
+TEST_F(BoardTest, AnImportedCorpusFileRebuilds) {
+    AppModel& m = make();
+    m.board();
+    QSignalSpy inputs(&m, &AppModel::boardInputsChanged);
+    const QByteArray file = R"({"type":"corpus","schema":1,"profile":"","days":[{"date":"2026-12-13","steps":9000}]})";
+    ASSERT_TRUE(m.listener().importFile(file)) << m.listener().lastError().toStdString();
+    EXPECT_GE(inputs.count(), 1);
+    m.board();
+    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
+    EXPECT_EQ(m.boardCache().token()->days, 1);
+}
+
+} // namespace
