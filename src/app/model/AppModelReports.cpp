@@ -8,6 +8,7 @@
 #include "lab/LabEngine.h"
 #include "report/ReportCompute.h"
 #include "report/ReportComputeInput.h"
+#include "report/ReportFinite.h"
 #include "report/ReportSources.h"
 #include "report/ReportVisual.h"
 #include "report/RoutineSchedule.h"
@@ -184,9 +185,9 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
 
 QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput input, QString provider,
                                              PhoneLibrary library, AdvisorModelKind model) {
-    // The facts exactly as the runner gives them to a model: switched-off
-    // categories left out and personal names replaced.
-    const ReportRegistry registry = input.registryForModel(library, m_clock());
+    // The facts exactly as the runner gives them to a model: numbers that are
+    // not finite dropped, switched-off categories left out and personal names replaced.
+    const ReportRegistry registry = ReportFinite::input(std::move(input)).registryForModel(library, m_clock());
     QStringList lines;
     for (const ReportFact& fact : registry.facts) lines << fact.line();
     const QString facts = lines.join(QLatin1Char('\n'));

@@ -257,5 +257,19 @@ TEST_F(AppModelReports, CheckRoutinesRunsDueAndAfterSyncRoutinesOneByOne) {
     EXPECT_EQ(m.runs(QStringLiteral("O1")).size(), 0u);
 }
 
+
+TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {
+    AppModel& m = make(); // no scripted runner: the real one, on no data
+    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
+    const auto run = QCoro::waitFor(m.runRoutine(builtIn(0), ReportTrigger::onDemand, true));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->status, ReportRun::Status::insufficientData);
+    EXPECT_EQ(run->routineID, builtIn(0));
+    EXPECT_EQ(run->ranAt, QStringLiteral("2026-12-14T09:30:00Z"));
+    EXPECT_FALSE(m.pending());
+    EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName)).book.runs.front(), *run);
+    EXPECT_TRUE(QFile::exists(m.filePath(ReportMemory::fileName)));
+}
+
 } // namespace
 } // namespace vitrel::test
