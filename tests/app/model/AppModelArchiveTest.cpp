@@ -105,6 +105,17 @@ TEST_F(AppModelArchive, ExportWritesAnOwnerOnlyFileWithLabAndReports) {
     ASSERT_TRUE(file);
     EXPECT_EQ(ArchiveFile::labTests(*file)->size(), 1u);
 
+    // Importing what this Mac exported adds nothing.
+    const std::vector<LabExperiment> tests = m.labExperiments();
+    const ReportBook book = m.reportBook();
+    const ReportMemory memory = m.reportMemory();
+    dialogs->open = out;
+    m.importArchive();
+    EXPECT_FALSE(dialogs->shown.back().startsWith(QStringLiteral("alert")));
+    EXPECT_EQ(m.labExperiments(), tests);
+    EXPECT_EQ(m.reportBook(), book);
+    EXPECT_EQ(m.reportMemory(), memory);
+
     // A place that cannot be written (its folder is a file): the alert.
     ASSERT_TRUE(writeAll(path(QStringLiteral("plain")), "x"));
     dialogs->save = path(QStringLiteral("plain/a.json"));
@@ -202,9 +213,11 @@ TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
     settle();
     ASSERT_TRUE(m.pending());
 
+    const qint64 revision = m.mealsRevision();
     dialogs->forget = true;
     m.forgetEverything();
     EXPECT_FALSE(m.pending()); // the consent was cancelled first
+    EXPECT_EQ(m.mealsRevision(), revision + 1); // the boards rebuild on their next read
     modelDone.resume(true);
     EXPECT_FALSE(QCoro::waitFor(writing));
     EXPECT_FALSE(QCoro::waitFor(waiting));

@@ -271,5 +271,24 @@ TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {
     EXPECT_TRUE(QFile::exists(m.filePath(ReportMemory::fileName)));
 }
 
+
+TEST_F(AppModelReports, ARoutineWithoutAKnownModelRunsWithTheSavedDefault) {
+    settings->setString(QStringLiteral("advisor.defaultModel"), QStringLiteral("ollama:qwen2.5:7b"));
+    AppModel& m = makeScripted();
+    m.setModel(AdvisorModelKind::anthropic()); // the chat's choice is not the routine's
+    m.setOllamaNote(std::nullopt);
+    m.setOllamaModels({QStringLiteral("qwen2.5:7b")});
+    m.saveRoutine(ownRoutine(QStringLiteral("R1"), QStringLiteral("gpt-who")));
+    m.saveRoutine(ownRoutine(QStringLiteral("R2"), std::nullopt));
+    ASSERT_TRUE(QCoro::waitFor(m.runRoutine(QStringLiteral("R1"), ReportTrigger::onDemand, false)));
+    ASSERT_TRUE(QCoro::waitFor(m.runRoutine(QStringLiteral("R2"), ReportTrigger::onDemand, false)));
+    ASSERT_EQ(script.calls.size(), 2u);
+    for (const RunnerCall& call : script.calls) {
+        EXPECT_EQ(call.modelName, AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")).menuTitle());
+        EXPECT_TRUE(call.hadSend);
+        EXPECT_FALSE(call.cloud);
+    }
+}
+
 } // namespace
 } // namespace vitrel::test
