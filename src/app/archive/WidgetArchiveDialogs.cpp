@@ -17,7 +17,6 @@ const QString jsonFilter = QStringLiteral("JSON (*.json)");
 std::optional<QString> run(QFileDialog& dialog) {
     dialog.setObjectName(QStringLiteral("archiveFileDialog"));
     dialog.setNameFilter(jsonFilter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
