@@ -54,7 +54,8 @@ void WidgetArchiveDialogs::alert(const QString& message, const QString& informat
     box.exec();
 }
 
-bool WidgetArchiveDialogs::confirm(const QString& message, const QString& informative, const QString& confirmTitle) {
+bool WidgetArchiveDialogs::confirm(const QString& message, const QString& informative,
+                                   const QString& confirmTitle) {
     QMessageBox box(m_parent);
     box.setObjectName(QStringLiteral("forgetAlert"));
     box.setIcon(QMessageBox::Warning);

@@ -41,7 +41,7 @@ void AppModel::setArchiveDialogs(std::shared_ptr<ArchiveDialogs> dialogs) {
 }
 
 QStringList AppModel::localFileNames() {
-    return {kChatsFile,           kArtifactsFile,  MacFavorites::fileName(), kBriefBaselineFile,
+    return {kChatsFile,         kArtifactsFile,       MacFavorites::fileName(), kBriefBaselineFile,
             LabStore::fileName, ReportBook::fileName, ReportMemory::fileName};
 }
 
@@ -85,7 +85,8 @@ void AppModel::importArchive() {
     // The phone records first, then the Lab tests, then the reports.
     const std::optional<PhoneLibrary> entries = decodeStringMap(*bytes);
     if (!entries) return;
-    if (const std::optional<std::vector<LabExperiment>> tests = ArchiveFile::labTests(*entries)) mergeLab(*tests);
+    if (const std::optional<std::vector<LabExperiment>> tests = ArchiveFile::labTests(*entries))
+        mergeLab(*tests);
     importReportArchive(*entries);
 }
 
@@ -93,9 +94,10 @@ void AppModel::forgetEverything() {
     if (!m_archiveDialogs) return;
     const bool confirmed = m_archiveDialogs->confirm(
         QStringLiteral("Forget everything on this Mac?"),
-        QStringLiteral("This deletes the data from your iPhone, the archive, your chats, pages, Lab tests, routines "
-                       "and reports, and the meals saved on this Mac. Your iPhone is not changed. This cannot be "
-                       "undone."),
+        QStringLiteral(
+            "This deletes the data from your iPhone, the archive, your chats, pages, Lab tests, routines "
+            "and reports, and the meals saved on this Mac. Your iPhone is not changed. This cannot be "
+            "undone."),
         QStringLiteral("Forget Everything"));
     if (!confirmed) return;
     // Nothing that is waiting or on its way may bring the data back: every
@@ -116,7 +118,8 @@ void AppModel::forgetLocalFiles() {
         // hold the same data and go with it.
         const QStringList aside =
             folder.entryList({name + QStringLiteral(".unreadable-*")}, QDir::Files | QDir::Hidden);
-        for (const QString& copy : aside) QFile::remove(folder.filePath(copy));
+        for (const QString& copy : aside)
+            QFile::remove(folder.filePath(copy));
     }
 
     setSessions({});

@@ -19,7 +19,8 @@ namespace vitrel {
 namespace {
 
 const LabExperiment* findTest(const std::vector<LabExperiment>& tests, const QString& id) {
-    const auto it = std::find_if(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
+    const auto it =
+        std::find_if(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
     return it == tests.end() ? nullptr : &*it;
 }
 
@@ -30,7 +31,8 @@ LabEngine::RecentCounts AppModel::labPreview(const LabChange& change) {
     const QString today = LabEngine::dayKey(m_clock());
     const QString key = LabEdits::previewKey(today, change);
     if (const auto it = m_labPreviewCache.find(key); it != m_labPreviewCache.end()) return it->second;
-    const LabEngine::RecentCounts counts = LabEngine::recentCounts(change, labDaysCache(), labLogCache(), today);
+    const LabEngine::RecentCounts counts =
+        LabEngine::recentCounts(change, labDaysCache(), labLogCache(), today);
     m_labPreviewCache.emplace(key, counts);
     return counts;
 }
@@ -65,9 +67,11 @@ LabResult AppModel::labResult(const LabExperiment& experiment, const QDateTime& 
 }
 
 LabReceiptRecord AppModel::labRecord(const LabExperiment& experiment, const LabResult& result) {
-    const std::optional<LabSource> source = LabSource::make(experiment.metric, result, labNightSourcesCache());
+    const std::optional<LabSource> source =
+        LabSource::make(experiment.metric, result, labNightSourcesCache());
     std::optional<QString> dataUpTo;
-    if (const std::optional<QDateTime> updated = m_listener->corpus().updatedDate()) dataUpTo = utcStamp(*updated);
+    if (const std::optional<QDateTime> updated = m_listener->corpus().updatedDate())
+        dataUpTo = utcStamp(*updated);
     return LabFreeze::record(experiment, result, source, dataUpTo, utcStamp(m_clock()));
 }
 
@@ -121,7 +125,8 @@ std::optional<LabRepeat::Group> AppModel::labRepeat(const LabExperiment& experim
 
 void AppModel::saveLabReply(const LabReply& reply, const QString& id) {
     std::vector<LabExperiment> next = m_labExperiments;
-    const auto it = std::find_if(next.begin(), next.end(), [&](const LabExperiment& t) { return t.id == id; });
+    const auto it =
+        std::find_if(next.begin(), next.end(), [&](const LabExperiment& t) { return t.id == id; });
     if (it == next.end()) return;
     it->replies.push_back(reply);
     setLabExperiments(std::move(next));
@@ -129,7 +134,8 @@ void AppModel::saveLabReply(const LabReply& reply, const QString& id) {
 }
 
 void AppModel::saveLab(const LabExperiment& experiment) {
-    LabExperiment out = LabEdits::saved(experiment, findTest(m_labExperiments, experiment.id), utcStamp(m_clock()));
+    LabExperiment out =
+        LabEdits::saved(experiment, findTest(m_labExperiments, experiment.id), utcStamp(m_clock()));
     std::vector<LabExperiment> next = m_labExperiments;
     LabEdits::putFirst(next, std::move(out));
     setLabExperiments(std::move(next));
@@ -176,7 +182,8 @@ QCoro::Task<bool> AppModel::labModelReady() {
 }
 
 QCoro::Task<std::optional<QString>> AppModel::completeLab(QString user, QString system, QString title,
-                                                          std::optional<QString> extraConsent, QString question) {
+                                                          std::optional<QString> extraConsent,
+                                                          QString question) {
     // The model chosen now answers, even when the choice changes while the
     // consent sheet is up.
     const AdvisorModelKind kind = m_model;
@@ -189,8 +196,8 @@ QCoro::Task<std::optional<QString>> AppModel::completeLab(QString user, QString 
 
     std::optional<QString> extraKey;
     if (extraConsent) extraKey = *extraConsent + QLatin1Char('.') + provider;
-    const bool allowed =
-        CloudConsent::allows(*m_settings, provider) && (!extraKey || CloudConsent::allows(*m_settings, *extraKey));
+    const bool allowed = CloudConsent::allows(*m_settings, provider) &&
+                         (!extraKey || CloudConsent::allows(*m_settings, *extraKey));
     if (allowed) co_return co_await runLab(user, system, question, kind);
 
     PendingSend send;

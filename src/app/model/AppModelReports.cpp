@@ -63,7 +63,8 @@ namespace {
 
 // The problem of a model that needs no key; nothing for the cloud kinds.
 std::optional<QString> localProblem(const AdvisorModelKind& kind, const std::optional<QString>& appleNote,
-                                    const std::optional<QString>& ollamaNote, const QStringList& ollamaModels) {
+                                    const std::optional<QString>& ollamaNote,
+                                    const QStringList& ollamaModels) {
     if (kind.kind() == AdvisorModelKind::Case::Apple) return appleNote;
     if (kind.kind() != AdvisorModelKind::Case::Ollama) return std::nullopt;
     if (!kind.ollamaName().isEmpty() && !ollamaNote) {
@@ -82,12 +83,14 @@ QCoro::Task<std::optional<QString>> AppModel::reportModelProblem(AdvisorModelKin
     if (kind.isCloud()) {
         const bool hasKey = co_await m_keychain->has(kind.keyAccount().value_or(QString()));
         if (!hasKey)
-            problem = QStringLiteral("Add an API key for ") + kind.menuTitle() + QStringLiteral(" in Settings.");
+            problem =
+                QStringLiteral("Add an API key for ") + kind.menuTitle() + QStringLiteral(" in Settings.");
     }
     co_return problem;
 }
 
-ReportComposer::Send AppModel::reportSend(const AdvisorModelKind& model, const std::optional<QString>& key) const {
+ReportComposer::Send AppModel::reportSend(const AdvisorModelKind& model,
+                                          const std::optional<QString>& key) const {
     const CompleteFunction complete = m_complete;
     const ModelServices services = m_services;
     return [complete, services, model, key](AdvisorRequest request) -> QCoro::Task<AdvisorResult<QString>> {
@@ -96,7 +99,8 @@ ReportComposer::Send AppModel::reportSend(const AdvisorModelKind& model, const s
     };
 }
 
-QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTrigger trigger, bool interactive) {
+QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTrigger trigger,
+                                                           bool interactive) {
     const std::optional<ReportRoutine> found = routine(id);
     if (!found || found->deleted || m_runningRoutines.contains(id)) co_return std::nullopt;
     const ReportRoutine routine = *found;
@@ -119,7 +123,8 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     const HealthBoard& health = board();
     const PhoneDataPtr data = boardCache().data();
     static const PhoneData noData;
-    const ReportSources sources = ReportSources::make(health.nights, labDaysCache(), data ? *data : noData, labLogCache());
+    const ReportSources sources =
+        ReportSources::make(health.nights, labDaysCache(), data ? *data : noData, labLogCache());
     const ReportInput input = ReportCompute::input(routine, sources, today);
     const PhoneLibrary library = m_listener->library();
 
@@ -134,7 +139,8 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
         const QString provider = model.keyAccount().value_or(QString());
         if (!CloudConsent::allows(*m_settings, provider)) {
             const QString needsOK =
-                model.menuTitle() + QStringLiteral(" needs your OK before facts are sent. Run it once with Run now.");
+                model.menuTitle() +
+                QStringLiteral(" needs your OK before facts are sent. Run it once with Run now.");
             if (!interactive) {
                 problem = needsOK;
             } else {
@@ -165,8 +171,8 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     const QString modelName = model.menuTitle();
     const RunnerFunction runner = m_runner ? m_runner : RunnerFunction(&RoutineRunner::run);
     RoutineRunner::Outcome outcome =
-        co_await runner(routine, input, m_reportMemory, trigger, today, stamp, library, modelName, model.isCloud(),
-                        ReportVisual::profile(model), m_reportBook.lastLook(id), send);
+        co_await runner(routine, input, m_reportMemory, trigger, today, stamp, library, modelName,
+                        model.isCloud(), ReportVisual::profile(model), m_reportBook.lastLook(id), send);
     // Everything was forgotten while the model wrote: nothing of it is kept.
     if (!self || generation != m_dataGeneration) co_return std::nullopt;
 
@@ -187,9 +193,11 @@ QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput 
                                              PhoneLibrary library, AdvisorModelKind model) {
     // The facts exactly as the runner gives them to a model: numbers that are
     // not finite dropped, switched-off categories left out and personal names replaced.
-    const ReportRegistry registry = ReportFinite::input(std::move(input)).registryForModel(library, m_clock());
+    const ReportRegistry registry =
+        ReportFinite::input(std::move(input)).registryForModel(library, m_clock());
     QStringList lines;
-    for (const ReportFact& fact : registry.facts) lines << fact.line();
+    for (const ReportFact& fact : registry.facts)
+        lines << fact.line();
     const QString facts = lines.join(QLatin1Char('\n'));
 
     PendingSend send;

@@ -70,7 +70,8 @@ void AppModel::deleteRoutine(const QString& id) {
 
 bool AppModel::changeRun(const QString& id, const std::function<bool(ReportRun&)>& change) {
     ReportBook book = m_reportBook;
-    const auto it = std::find_if(book.runs.begin(), book.runs.end(), [&](const ReportRun& r) { return r.id == id; });
+    const auto it =
+        std::find_if(book.runs.begin(), book.runs.end(), [&](const ReportRun& r) { return r.id == id; });
     if (it == book.runs.end()) return false;
     if (!change(*it)) return false;
     setReportBook(std::move(book));

@@ -21,7 +21,8 @@ QString scaled(double value, const char* unit, int decimals) {
     const QLocale c = QLocale::c();
     QString digits = c.toString(value, 'f', decimals);
     if (decimals > 0) {
-        while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
         if (digits.endsWith(QLatin1Char('.'))) digits.chop(1);
     }
     return digits + QLatin1Char(' ') + QString::fromLatin1(unit);
@@ -67,10 +68,12 @@ Result<QByteArray> compose(const QByteArray& phoneArchive, const std::vector<Lab
                            const std::map<QString, QString>& reportEntries) {
     std::optional<PhoneLibrary> map = decodeStringMap(phoneArchive);
     if (!map)
-        return Result<QByteArray>::failure(QStringLiteral("The archive is not a map of storage keys and texts."));
+        return Result<QByteArray>::failure(
+            QStringLiteral("The archive is not a map of storage keys and texts."));
     if (!tests.empty())
         if (std::optional<QString> text = labTestsText(tests)) (*map)[labTestsKey] = *text;
-    for (const auto& [key, text] : reportEntries) (*map)[key] = text;
+    for (const auto& [key, text] : reportEntries)
+        (*map)[key] = text;
     if (std::optional<QByteArray> bytes = encodeStringMap(*map)) return *bytes;
     return Result<QByteArray>::failure(QStringLiteral("The archive could not be written as JSON."));
 }

@@ -15,7 +15,8 @@ template <typename T, typename Stamp>
 std::vector<T> united(const std::vector<T>& given, const std::vector<T>& stored, Stamp stamp) {
     std::vector<T> out = given;
     std::set<QString> ids;
-    for (const T& item : given) ids.insert(item.id);
+    for (const T& item : given)
+        ids.insert(item.id);
     for (const T& item : stored)
         if (!ids.contains(item.id)) out.push_back(item);
     std::stable_sort(out.begin(), out.end(), [&](const T& a, const T& b) { return stamp(a) < stamp(b); });
@@ -33,7 +34,8 @@ LabExperiment saved(const LabExperiment& given, const LabExperiment* stored, con
     if (stored) {
         out.receipts = united(given.receipts, stored->receipts,
                               [](const LabReceiptRecord& r) -> const QString& { return r.computedAt; });
-        out.replies = united(given.replies, stored->replies, [](const LabReply& r) -> const QString& { return r.at; });
+        out.replies =
+            united(given.replies, stored->replies, [](const LabReply& r) -> const QString& { return r.at; });
     }
     out.updatedAt = now;
     return out;
@@ -44,8 +46,10 @@ void putFirst(std::vector<LabExperiment>& tests, LabExperiment test) {
     tests.insert(tests.begin(), std::move(test));
 }
 
-bool attach(std::vector<LabExperiment>& tests, const LabReceiptRecord& record, const QString& id, bool rerun) {
-    const auto it = std::find_if(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
+bool attach(std::vector<LabExperiment>& tests, const LabReceiptRecord& record, const QString& id,
+            bool rerun) {
+    const auto it =
+        std::find_if(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
     if (it == tests.end()) return false;
     if (LabFreeze::planKey(*it) != record.planKey) return false;
     if (!rerun && LabFreeze::current(*it)) return false;
@@ -55,7 +59,8 @@ bool attach(std::vector<LabExperiment>& tests, const LabReceiptRecord& record, c
 
 void merge(std::vector<LabExperiment>& tests, const std::vector<LabExperiment>& incoming) {
     std::set<QString> ids;
-    for (const LabExperiment& t : tests) ids.insert(t.id);
+    for (const LabExperiment& t : tests)
+        ids.insert(t.id);
     for (const LabExperiment& t : incoming) {
         if (t.deleted || ids.contains(t.id)) continue;
         ids.insert(t.id);

@@ -39,8 +39,8 @@ TEST(WidgetArchiveDialogs, ForgetIsConfirmedOnlyByItsDestructiveButton) {
         bool confirmed;
     };
     const Case cases[] = {
-        {"Forget Everything", [](QMessageBox* box) { button(box, QStringLiteral("Forget Everything"))->click(); },
-         true},
+        {"Forget Everything",
+         [](QMessageBox* box) { button(box, QStringLiteral("Forget Everything"))->click(); }, true},
         {"Cancel", [](QMessageBox* box) { button(box, QStringLiteral("Cancel"))->click(); }, false},
         {"closed by the window", [](QMessageBox* box) { box->reject(); }, false},
     };
@@ -52,11 +52,12 @@ TEST(WidgetArchiveDialogs, ForgetIsConfirmedOnlyByItsDestructiveButton) {
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->objectName(), QStringLiteral("forgetAlert"));
             shown = box->text() + QStringLiteral(" | ") + box->informativeText();
-            EXPECT_EQ(box->buttonRole(button(box, QStringLiteral("Forget Everything"))), QMessageBox::DestructiveRole);
+            EXPECT_EQ(box->buttonRole(button(box, QStringLiteral("Forget Everything"))),
+                      QMessageBox::DestructiveRole);
             c.act(box);
         });
-        EXPECT_EQ(dialogs.confirm(QStringLiteral("Forget everything on this Mac?"), QStringLiteral("<b>No</b> undo."),
-                                  QStringLiteral("Forget Everything")),
+        EXPECT_EQ(dialogs.confirm(QStringLiteral("Forget everything on this Mac?"),
+                                  QStringLiteral("<b>No</b> undo."), QStringLiteral("Forget Everything")),
                   c.confirmed);
         EXPECT_EQ(shown, QStringLiteral("Forget everything on this Mac? | <b>No</b> undo."));
     }
@@ -73,7 +74,8 @@ TEST(WidgetArchiveDialogs, FilePanelsGiveThePathOrNothing) {
         panel->selectFile(target);
         static_cast<QDialog*>(panel)->accept(); // the panel's own accept, through the public one
     });
-    EXPECT_EQ(dialogs.savePath(QStringLiteral("Vitrel archive.json"), QStringLiteral("Nothing kept yet (Zero KB).")),
+    EXPECT_EQ(dialogs.savePath(QStringLiteral("Vitrel archive.json"),
+                               QStringLiteral("Nothing kept yet (Zero KB).")),
               target);
 
     whenShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });

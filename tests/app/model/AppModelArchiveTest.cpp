@@ -19,7 +19,8 @@ namespace vitrel::test {
 namespace {
 
 void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 // Answers the panels and alerts from a script and writes down what was shown.
@@ -47,8 +48,8 @@ public:
     }
 };
 
-QCoro::Task<RoutineRunner::Outcome> slowRun(ConsentWait<bool> done, ReportRoutine routine, ReportMemory memory,
-                                            QString today, QString stamp) {
+QCoro::Task<RoutineRunner::Outcome> slowRun(ConsentWait<bool> done, ReportRoutine routine,
+                                            ReportMemory memory, QString today, QString stamp) {
     co_await done;
     memory.daily[today] += 1;
     ReportRun run;
@@ -70,8 +71,9 @@ protected:
 
     // The phone archive of another Mac, with one night.
     static QByteArray phoneArchive() {
-        return *encodeStringMap({{QStringLiteral("@nights/derived_v1"),
-                                  QStringLiteral(R"({"2026-12-01":{"date":"2026-12-01","asleepMinutes":420}})")}});
+        return *encodeStringMap(
+            {{QStringLiteral("@nights/derived_v1"),
+              QStringLiteral(R"({"2026-12-01":{"date":"2026-12-01","asleepMinutes":420}})")}});
     }
 };
 
@@ -83,8 +85,9 @@ TEST_F(AppModelArchive, ExportWritesAnOwnerOnlyFileWithLabAndReports) {
     // Cancelled: nothing is written.
     m.exportArchive();
     EXPECT_EQ(dialogs->shown,
-              QStringList{QStringLiteral("save Vitrel archive.json | Nothing kept yet (Zero KB). The file holds your "
-                                         "health records. Keep it private.")});
+              QStringList{
+                  QStringLiteral("save Vitrel archive.json | Nothing kept yet (Zero KB). The file holds your "
+                                 "health records. Keep it private.")});
     EXPECT_FALSE(QFile::exists(out));
 
     dialogs->save = out;
@@ -144,8 +147,9 @@ TEST_F(AppModelArchive, ImportGoesPhoneRecordsThenLabThenReports) {
 
     dialogs->open = in;
     m.importArchive();
-    EXPECT_EQ(dialogs->shown.front(), QStringLiteral("open | Records this Mac does not have are added. Records "
-                                                     "already here stay as they are."));
+    EXPECT_EQ(dialogs->shown.front(),
+              QStringLiteral("open | Records this Mac does not have are added. Records "
+                             "already here stay as they are."));
     EXPECT_TRUE(m.listener().archive().contains(QStringLiteral("@nights/derived_v1")));
     ASSERT_EQ(m.labExperiments().size(), 2u);
     EXPECT_NE(m.labExperiments().front().name, QStringLiteral("Theirs")); // ours stays
@@ -168,13 +172,15 @@ TEST_F(AppModelArchive, AFileThatIsNoArchiveChangesNothing) {
         dialogs->open = in;
         dialogs->shown.clear();
         m.importArchive();
-        EXPECT_EQ(dialogs->shown.back(), QStringLiteral("alert Could not import that file. | It is not a Vitrel archive."));
+        EXPECT_EQ(dialogs->shown.back(),
+                  QStringLiteral("alert Could not import that file. | It is not a Vitrel archive."));
         EXPECT_TRUE(m.labExperiments().empty());
         EXPECT_TRUE(m.reportBook().runs.empty());
     }
     dialogs->open = path(QStringLiteral("no such file.json"));
     m.importArchive();
-    EXPECT_EQ(dialogs->shown.back(), QStringLiteral("alert Could not import that file. | It is not a Vitrel archive."));
+    EXPECT_EQ(dialogs->shown.back(),
+              QStringLiteral("alert Could not import that file. | It is not a Vitrel archive."));
 }
 
 TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
@@ -216,7 +222,7 @@ TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
     const qint64 revision = m.mealsRevision();
     dialogs->forget = true;
     m.forgetEverything();
-    EXPECT_FALSE(m.pending()); // the consent was cancelled first
+    EXPECT_FALSE(m.pending());                  // the consent was cancelled first
     EXPECT_EQ(m.mealsRevision(), revision + 1); // the boards rebuild on their next read
     modelDone.resume(true);
     EXPECT_FALSE(QCoro::waitFor(writing));
@@ -234,9 +240,9 @@ TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
     EXPECT_EQ(m.reportMemory(), ReportMemory{});
     EXPECT_EQ(m.place(), Place::home());
     EXPECT_TRUE(m.runningRoutines().isEmpty());
-    EXPECT_EQ(dialogs->shown.back(), QStringLiteral("confirm Forget everything on this Mac? | Forget Everything"));
+    EXPECT_EQ(dialogs->shown.back(),
+              QStringLiteral("confirm Forget everything on this Mac? | Forget Everything"));
 }
-
 
 TEST_F(AppModelArchive, APageTaskFinishingAfterForgetStoresNothing) {
     for (const bool forget : {false, true}) {
@@ -244,8 +250,8 @@ TEST_F(AppModelArchive, APageTaskFinishingAfterForgetStoresNothing) {
         QFile::remove(path(QStringLiteral("artifacts.json")));
         // The local model is still writing the page's words when the person forgets.
         ConsentWait<bool> modelDone;
-        answer = [&modelDone](AdvisorRequest r, AdvisorModelKind, std::optional<QString>)
-            -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        answer = [&modelDone](AdvisorRequest r, AdvisorModelKind,
+                              std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             co_await modelDone;
             co_return AdvisorAnswer{QStringLiteral("{}"), r.user, r.user};
         };
@@ -259,7 +265,8 @@ TEST_F(AppModelArchive, APageTaskFinishingAfterForgetStoresNothing) {
         question.role = QStringLiteral("user");
         question.content = QStringLiteral("Show a chart of my steps");
         question.createdAt = QStringLiteral("2026-12-14T09:00:00Z");
-        question.sent = QStringLiteral("2026-12-11 | Steps 6000\n2026-12-12 | Steps 7000\n2026-12-13 | Steps 8000\n");
+        question.sent =
+            QStringLiteral("2026-12-11 | Steps 6000\n2026-12-12 | Steps 7000\n2026-12-13 | Steps 8000\n");
         ChatTurn reply;
         reply.id = QUuid::createUuid();
         reply.role = QStringLiteral("assistant");

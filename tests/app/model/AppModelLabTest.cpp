@@ -16,7 +16,8 @@ namespace vitrel::test {
 namespace {
 
 void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 std::vector<LabExperiment> stored(const AppModel& model) {
@@ -29,8 +30,8 @@ protected:
     QStringList asked;
 
     void SetUp() override {
-        answer = [this](AdvisorRequest r, AdvisorModelKind k, std::optional<QString> key)
-            -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        answer = [this](AdvisorRequest r, AdvisorModelKind k,
+                        std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             asked << k.storageID() + QStringLiteral(" key=") + key.value_or(QStringLiteral("-")) +
                          QStringLiteral("\n") + r.user;
             co_return AdvisorAnswer{QStringLiteral("It went up."), r.user, r.user};
@@ -116,20 +117,22 @@ TEST_F(AppModelLab, EditsSaveTheWholeList) {
 TEST_F(AppModelLab, OnDeviceAndLocalModelsAnswerWithoutConsent) {
     AppModel& m = make();
     m.setModel(AdvisorModelKind::ollama(QStringLiteral("llama3.1:8b")));
-    const auto reply = QCoro::waitFor(
-        m.completeLab(QStringLiteral("[m.with] HRV: 47"), QStringLiteral("sys"), QStringLiteral("Explain"),
-                      std::nullopt, QStringLiteral("Why?")));
+    const auto reply =
+        QCoro::waitFor(m.completeLab(QStringLiteral("[m.with] HRV: 47"), QStringLiteral("sys"),
+                                     QStringLiteral("Explain"), std::nullopt, QStringLiteral("Why?")));
     EXPECT_EQ(reply, QStringLiteral("It went up."));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QStringLiteral("ollama:llama3.1:8b key=-\nHealth data:\n[m.with] HRV: 47\n\nQuestion: Why?"));
+    EXPECT_EQ(asked[0],
+              QStringLiteral("ollama:llama3.1:8b key=-\nHealth data:\n[m.with] HRV: 47\n\nQuestion: Why?"));
     EXPECT_FALSE(m.pending());
 }
 
 TEST_F(AppModelLab, ACloudModelWithoutAKeyGetsNothingAndAsksNothing) {
     AppModel& m = make();
     m.setModel(AdvisorModelKind::anthropic());
-    const auto reply = QCoro::waitFor(m.completeLab(QStringLiteral("data"), QStringLiteral("sys"),
-                                                    QStringLiteral("Explain"), std::nullopt, QStringLiteral("Why?")));
+    const auto reply =
+        QCoro::waitFor(m.completeLab(QStringLiteral("data"), QStringLiteral("sys"), QStringLiteral("Explain"),
+                                     std::nullopt, QStringLiteral("Why?")));
     EXPECT_FALSE(reply);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_FALSE(m.pending());
@@ -142,8 +145,8 @@ TEST_F(AppModelLab, TheConsentSheetShowsExactlyWhatIsSent) {
     m.setModel(AdvisorModelKind::anthropic());
     EXPECT_TRUE(QCoro::waitFor(m.labModelReady()));
 
-    auto task = m.completeLab(QStringLiteral("[m.with] HRV: 47"), QStringLiteral("sys"), QStringLiteral("Explain"),
-                              QStringLiteral("lab-notes"), QStringLiteral("Why?"));
+    auto task = m.completeLab(QStringLiteral("[m.with] HRV: 47"), QStringLiteral("sys"),
+                              QStringLiteral("Explain"), QStringLiteral("lab-notes"), QStringLiteral("Why?"));
     settle();
     ASSERT_TRUE(m.pending());
     const AppModel::PendingSend pending = *m.pending();
@@ -189,8 +192,10 @@ TEST_F(AppModelLab, AnExtraConsentIsAskedUntilItIsGivenAndCancelGivesNothing) {
 }
 
 TEST_F(AppModelLab, AModelErrorGivesNothing) {
-    answer = [](AdvisorRequest, AdvisorModelKind, std::optional<QString>)
-        -> QCoro::Task<AdvisorResult<AdvisorAnswer>> { co_return AdvisorError(QStringLiteral("Ollama is not running.")); };
+    answer = [](AdvisorRequest, AdvisorModelKind,
+                std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        co_return AdvisorError(QStringLiteral("Ollama is not running."));
+    };
     AppModel& m = make();
     m.setModel(AdvisorModelKind::ollama(QStringLiteral("llama3.1:8b")));
     EXPECT_FALSE(QCoro::waitFor(m.runLab(QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("q"))));

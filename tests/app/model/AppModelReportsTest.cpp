@@ -18,7 +18,8 @@ namespace vitrel::test {
 namespace {
 
 void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 // What the scripted runner saw of one run.
@@ -42,13 +43,14 @@ struct ScriptedRunner {
     bool keepNote = false;
 };
 
-QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRoutine routine, ReportMemory memory,
-                                                ReportTrigger trigger, QString today, QString now,
-                                                std::optional<QString> modelName, bool cloud,
+QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRoutine routine,
+                                                ReportMemory memory, ReportTrigger trigger, QString today,
+                                                QString now, std::optional<QString> modelName, bool cloud,
                                                 std::optional<ReportComposer::Send> send) {
     script->calls.push_back({routine.id, trigger, modelName, cloud, send.has_value()});
     if (script->modelTime.count() > 0) co_await QCoro::sleepFor(script->modelTime);
-    memory.shown[routine.id] = ReportMemory::Entry{today, ReportCandidate::Direction::none, 1, QStringLiteral("c")};
+    memory.shown[routine.id] =
+        ReportMemory::Entry{today, ReportCandidate::Direction::none, 1, QStringLiteral("c")};
     memory.daily[today] += 1;
     ReportRun run;
     run.id = newId();
@@ -69,10 +71,10 @@ protected:
 
     AppModel& makeScripted() {
         AppModel& m = make();
-        m.setReportRunner([this](ReportRoutine routine, ReportInput, ReportMemory memory, ReportTrigger trigger,
-                                 QString today, QString now, PhoneLibrary, std::optional<QString> modelName,
-                                 bool cloud, ReportVisual::Profile, std::optional<ReportShell::Look>,
-                                 std::optional<ReportComposer::Send> send) {
+        m.setReportRunner([this](ReportRoutine routine, ReportInput, ReportMemory memory,
+                                 ReportTrigger trigger, QString today, QString now, PhoneLibrary,
+                                 std::optional<QString> modelName, bool cloud, ReportVisual::Profile,
+                                 std::optional<ReportShell::Look>, std::optional<ReportComposer::Send> send) {
             return scriptedRun(&script, std::move(routine), std::move(memory), trigger, std::move(today),
                                std::move(now), std::move(modelName), cloud, std::move(send));
         });
@@ -127,14 +129,17 @@ TEST_F(AppModelReports, ModelProblems) {
     const Case cases[] = {
         {AdvisorModelKind::apple(), QStringLiteral("Apple Intelligence is not available on this Mac.")},
         {AdvisorModelKind::openai(), std::nullopt},
-        {AdvisorModelKind::anthropic(),
-         QStringLiteral("Add an API key for ") + AdvisorModelKind::anthropic().menuTitle() +
-             QStringLiteral(" in Settings.")},
+        {AdvisorModelKind::anthropic(), QStringLiteral("Add an API key for ") +
+                                            AdvisorModelKind::anthropic().menuTitle() +
+                                            QStringLiteral(" in Settings.")},
         {AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")), std::nullopt},
-        {AdvisorModelKind::ollama(QStringLiteral("Qwen2.5:7b")), QStringLiteral("Qwen2.5:7b is not pulled in Ollama.")},
+        {AdvisorModelKind::ollama(QStringLiteral("Qwen2.5:7b")),
+         QStringLiteral("Qwen2.5:7b is not pulled in Ollama.")},
         {AdvisorModelKind::ollama(QString()), QStringLiteral("Ollama is not running.")},
     };
-    for (const Case& c : cases) EXPECT_EQ(QCoro::waitFor(m.reportModelProblem(c.kind)), c.problem) << c.kind.storageID().toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoro::waitFor(m.reportModelProblem(c.kind)), c.problem)
+            << c.kind.storageID().toStdString();
     m.setOllamaNote(QStringLiteral("Ollama is running, with no models pulled."));
     EXPECT_EQ(QCoro::waitFor(m.reportModelProblem(AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")))),
               QStringLiteral("Ollama is running, with no models pulled."));
@@ -160,7 +165,8 @@ TEST_F(AppModelReports, ConsentRefusedOrNotAskedStoresTheNeedsYourOKNote) {
     EXPECT_TRUE(m.pending()->report);
     EXPECT_EQ(m.pending()->question, QStringLiteral("Sleep check R1 report"));
     EXPECT_TRUE(m.pending()->payload.startsWith(QStringLiteral("Facts for Sleep check R1:\n")));
-    EXPECT_TRUE(m.pending()->payload.endsWith(QStringLiteral("\n\nNo chart points, notes or raw days are sent.")));
+    EXPECT_TRUE(
+        m.pending()->payload.endsWith(QStringLiteral("\n\nNo chart points, notes or raw days are sent.")));
     EXPECT_TRUE(m.runningRoutines().contains(QStringLiteral("R1")));
     m.cancelPending();
     auto refused = QCoro::waitFor(asked);
@@ -245,7 +251,8 @@ TEST_F(AppModelReports, CheckRoutinesRunsDueAndAfterSyncRoutinesOneByOne) {
     ASSERT_FALSE(due.empty());
     QCoro::waitFor(m.checkRoutines(false));
     std::vector<std::pair<QString, ReportTrigger>> ran;
-    for (const RunnerCall& c : script.calls) ran.emplace_back(c.routineID, c.trigger);
+    for (const RunnerCall& c : script.calls)
+        ran.emplace_back(c.routineID, c.trigger);
     EXPECT_EQ(ran, due);
 
     // After a sync only the after-sync routine runs: the others ran this morning.
@@ -256,7 +263,6 @@ TEST_F(AppModelReports, CheckRoutinesRunsDueAndAfterSyncRoutinesOneByOne) {
     EXPECT_EQ(script.calls[0].trigger, ReportTrigger::afterSync);
     EXPECT_EQ(m.runs(QStringLiteral("O1")).size(), 0u);
 }
-
 
 TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {
     AppModel& m = make(); // no scripted runner: the real one, on no data
@@ -270,7 +276,6 @@ TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {
     EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName)).book.runs.front(), *run);
     EXPECT_TRUE(QFile::exists(m.filePath(ReportMemory::fileName)));
 }
-
 
 TEST_F(AppModelReports, ARoutineWithoutAKnownModelRunsWithTheSavedDefault) {
     settings->setString(QStringLiteral("advisor.defaultModel"), QStringLiteral("ollama:qwen2.5:7b"));

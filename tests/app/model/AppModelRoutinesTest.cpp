@@ -24,13 +24,15 @@ ReportRun storedRun(const QString& id, const QString& routineID, const QString& 
 
 QStringList routineIDs(const std::vector<ReportRoutine>& routines) {
     QStringList out;
-    for (const ReportRoutine& r : routines) out << r.id;
+    for (const ReportRoutine& r : routines)
+        out << r.id;
     return out;
 }
 
 QStringList runIDs(const std::vector<ReportRun>& runs) {
     QStringList out;
-    for (const ReportRun& r : runs) out << r.id;
+    for (const ReportRun& r : runs)
+        out << r.id;
     return out;
 }
 
@@ -47,9 +49,10 @@ protected:
     AppModel& makeWithBook() {
         ReportBook book = ReportBook::load(path(ReportBook::fileName)).book;
         book.routines.push_back(own(QStringLiteral("R1")));
-        book.runs = {storedRun(QStringLiteral("A"), QStringLiteral("R1"), QStringLiteral("2026-12-13T07:00:00Z")),
-                     storedRun(QStringLiteral("B"), book.routines.front().id, QStringLiteral("2026-12-12T07:00:00Z")),
-                     storedRun(QStringLiteral("C"), QStringLiteral("R1"), QStringLiteral("2026-12-11T07:00:00Z"))};
+        book.runs = {
+            storedRun(QStringLiteral("A"), QStringLiteral("R1"), QStringLiteral("2026-12-13T07:00:00Z")),
+            storedRun(QStringLiteral("B"), book.routines.front().id, QStringLiteral("2026-12-12T07:00:00Z")),
+            storedRun(QStringLiteral("C"), QStringLiteral("R1"), QStringLiteral("2026-12-11T07:00:00Z"))};
         EXPECT_TRUE(book.save(path(ReportBook::fileName)).ok());
         return make();
     }
@@ -62,15 +65,18 @@ TEST_F(AppModelRoutines, EditsAsATable) {
     struct Case {
         const char* what;
         std::function<void(AppModel&)> edit;
-        QStringList routines;        // the ids after the edit, built-ins left out
-        QStringList runs;            // the run ids after the edit
+        QStringList routines; // the ids after the edit, built-ins left out
+        QStringList runs;     // the run ids after the edit
         std::optional<QString> selected;
         bool saved;
     };
     const std::vector<Case> cases = {
         {"save a new routine appends it",
          [&](AppModel& m) { m.saveRoutine(own(QStringLiteral("R2"))); },
-         {QStringLiteral("R1"), QStringLiteral("R2")}, {"A", "B", "C"}, firstBuiltIn, true},
+         {QStringLiteral("R1"), QStringLiteral("R2")},
+         {"A", "B", "C"},
+         firstBuiltIn,
+         true},
         {"save an existing routine replaces it in place",
          [&](AppModel& m) {
              m.saveRoutine(own(QStringLiteral("R2")));
@@ -78,21 +84,34 @@ TEST_F(AppModelRoutines, EditsAsATable) {
              r.name = QStringLiteral("Renamed");
              m.saveRoutine(r);
          },
-         {QStringLiteral("R1"), QStringLiteral("R2")}, {"A", "B", "C"}, firstBuiltIn, true},
+         {QStringLiteral("R1"), QStringLiteral("R2")},
+         {"A", "B", "C"},
+         firstBuiltIn,
+         true},
         {"delete a routine removes its runs and selects the first routine",
          [&](AppModel& m) {
              m.setSelectedRoutineID(QStringLiteral("R1"));
              m.deleteRoutine(QStringLiteral("R1"));
          },
-         {}, {"B"}, firstBuiltIn, true},
+         {},
+         {"B"},
+         firstBuiltIn,
+         true},
         {"a built-in cannot be deleted",
          [&](AppModel& m) {
              m.setSelectedRoutineID(QStringLiteral("R1"));
              m.deleteRoutine(firstBuiltIn);
          },
-         {QStringLiteral("R1")}, {"A", "B", "C"}, QStringLiteral("R1"), false},
-        {"an unknown id changes nothing", [&](AppModel& m) { m.deleteRoutine(QStringLiteral("none")); },
-         {QStringLiteral("R1")}, {"A", "B", "C"}, firstBuiltIn, false},
+         {QStringLiteral("R1")},
+         {"A", "B", "C"},
+         QStringLiteral("R1"),
+         false},
+        {"an unknown id changes nothing",
+         [&](AppModel& m) { m.deleteRoutine(QStringLiteral("none")); },
+         {QStringLiteral("R1")},
+         {"A", "B", "C"},
+         firstBuiltIn,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,7 +156,8 @@ TEST_F(AppModelRoutines, DuplicateSelectsTheCopyAndDeletingTheLastLeavesNoSelect
 
     // Only routines marked deleted left (built-ins flagged by hand): no selection.
     ReportBook book = m.reportBook();
-    for (ReportRoutine& r : book.routines) r.deleted = true;
+    for (ReportRoutine& r : book.routines)
+        r.deleted = true;
     book.routines.back().deleted = false;
     m.setReportBook(book);
     m.deleteRoutine(copy.id);
@@ -187,8 +207,9 @@ TEST_F(AppModelRoutines, ArchiveEntriesRoundTripAndACorruptEntryIsSkipped) {
     EXPECT_EQ(runIDs(m.reportBook().runs), (QStringList{"A", "B", "C"}));
 
     ReportBook other;
-    other.runs = {storedRun(QStringLiteral("D"), QStringLiteral("R1"), QStringLiteral("2026-12-12T12:00:00Z")),
-                  storedRun(QStringLiteral("A"), QStringLiteral("R1"), QStringLiteral("2020-01-01T00:00:00Z"))};
+    other.runs = {
+        storedRun(QStringLiteral("D"), QStringLiteral("R1"), QStringLiteral("2026-12-12T12:00:00Z")),
+        storedRun(QStringLiteral("A"), QStringLiteral("R1"), QStringLiteral("2020-01-01T00:00:00Z"))};
     m.importReportArchive({{ArchiveFile::reportBookKey, QString::fromUtf8(*other.encoded())}});
     EXPECT_EQ(runIDs(m.reportBook().runs), (QStringList{"A", "D", "B", "C"}));
     EXPECT_EQ(m.run(QStringLiteral("A"))->ranAt, QStringLiteral("2026-12-13T07:00:00Z")); // ours stays

@@ -11,11 +11,14 @@ namespace {
 
 TEST(ArchiveFile, ByteCounts) {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "Zero KB"},       {1, "1 byte"},          {999, "999 bytes"},   {1000, "1 KB"},
-        {12'345, "12 KB"},    {999'400, "999 KB"},    {999'600, "1 MB"},    {1'234'567, "1.2 MB"},
+        {0, "Zero KB"},        {1, "1 byte"},
+        {999, "999 bytes"},    {1000, "1 KB"},
+        {12'345, "12 KB"},     {999'400, "999 KB"},
+        {999'600, "1 MB"},     {1'234'567, "1.2 MB"},
         {10'000'000, "10 MB"}, {3'456'000'000, "3.46 GB"},
     };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(ArchiveFile::byteCount(bytes), QString::fromUtf8(text)) << bytes;
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(ArchiveFile::byteCount(bytes), QString::fromUtf8(text)) << bytes;
 }
 
 TEST(ArchiveFile, Summary) {

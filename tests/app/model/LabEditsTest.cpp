@@ -14,23 +14,26 @@ using test::labTest;
 
 QStringList ids(const std::vector<LabExperiment>& tests) {
     QStringList out;
-    for (const LabExperiment& t : tests) out << t.id;
+    for (const LabExperiment& t : tests)
+        out << t.id;
     return out;
 }
 
 template <typename T> QStringList idsOf(const std::vector<T>& items) {
     QStringList out;
-    for (const T& i : items) out << i.id;
+    for (const T& i : items)
+        out << i.id;
     return out;
 }
 
 TEST(LabEdits, PreviewKeyNamesDayKindAndKey) {
-    EXPECT_EQ(LabEdits::previewKey(QStringLiteral("2026-03-05"),
-                                   {LabChange::Kind::workout, QStringLiteral("late"), QStringLiteral("Late")}),
-              QStringLiteral("2026-03-05#workout:late"));
-    EXPECT_EQ(LabEdits::previewKey(QStringLiteral("2026-03-05"),
-                                   LabChange::measure(LabMetric::steps, true, 8000)),
-              QStringLiteral("2026-03-05#measure:steps|ge|8000.0"));
+    EXPECT_EQ(
+        LabEdits::previewKey(QStringLiteral("2026-03-05"),
+                             {LabChange::Kind::workout, QStringLiteral("late"), QStringLiteral("Late")}),
+        QStringLiteral("2026-03-05#workout:late"));
+    EXPECT_EQ(
+        LabEdits::previewKey(QStringLiteral("2026-03-05"), LabChange::measure(LabMetric::steps, true, 8000)),
+        QStringLiteral("2026-03-05#measure:steps|ge|8000.0"));
 }
 
 TEST(LabEdits, SavingAnOlderCopyKeepsWhatArrivedMeanwhile) {
@@ -66,8 +69,10 @@ TEST(LabEdits, SavingAnOlderCopyKeepsWhatArrivedMeanwhile) {
 
 TEST(LabEdits, AttachFollowsThePlanAndTheRerunFlag) {
     const LabExperiment base = labTest(QStringLiteral("E1"), LabExperiment::Status::ended);
-    const LabReceiptRecord first = labRecord(base, QStringLiteral("R1"), QStringLiteral("2026-03-20T08:00:00Z"));
-    const LabReceiptRecord second = labRecord(base, QStringLiteral("R2"), QStringLiteral("2026-03-21T08:00:00Z"));
+    const LabReceiptRecord first =
+        labRecord(base, QStringLiteral("R1"), QStringLiteral("2026-03-20T08:00:00Z"));
+    const LabReceiptRecord second =
+        labRecord(base, QStringLiteral("R2"), QStringLiteral("2026-03-21T08:00:00Z"));
 
     struct Case {
         const char* what;
