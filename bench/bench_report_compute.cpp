@@ -1,9 +1,15 @@
-// The sleep week and the month review over three years of history: each runs
-// on every routine run, and after a sync several routines run in a row.
+// The sleep week, the month review and training and recovery over three years
+// of history: each runs on every routine run, and after a sync several
+// routines run in a row. A person may ask training and recovery about a whole
+// year, so its case runs a routine of 365 days.
 
 #include "BenchHistory.h"
+#include "lab/LabLog.h"
+#include "phone/PhoneData.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeMore.h"
 #include "report/ReportRoutine.h"
+#include "report/ReportSources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +44,33 @@ void BM_MonthReview(benchmark::State& state) {
     }
 }
 
+ReportSources sourcesOf(int count) {
+    PhoneLibrary library = bench::realisticLibrary(count);
+    const PhoneJson json(library);
+    const PhoneDataPtr phone = PhoneData::make(std::move(library));
+    const LabLog log = LabLog::make(LabLogInput::of(*phone, json));
+    std::vector<AdvisorDay> days = bench::years(QDate(2026, 12, 14), count);
+    std::vector<SleepNight> nights = SleepNights::make(days, json);
+    return ReportSources::make(std::move(nights), std::move(days), *phone, log);
+}
+
+void BM_TrainingRecoveryYear(benchmark::State& state) {
+    const ReportSources& s = bench::generatedOnce<ReportSources>(int(state.range(0)), sourcesOf);
+    ReportRoutine r = routine(ReportRoutine::Template::trainingRecovery);
+    r.periodDays = 365;
+    std::size_t facts = 0;
+    for (auto _ : state) {
+        ReportInput in = ReportCompute::trainingRecovery(r, s, QStringLiteral("2026-12-14"));
+        facts = in.registry.facts.size();
+        benchmark::DoNotOptimize(in);
+    }
+    // Shows that the generated history reaches every step.
+    state.counters["facts"] = double(facts);
+    state.counters["loadDays"] = double(s.load.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_SleepWeek)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthReview)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrainingRecoveryYear)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);

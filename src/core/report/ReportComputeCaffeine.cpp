@@ -1,6 +1,7 @@
 #include "common/Dates.h"
 #include "health/J.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeMore.h"
 #include "report/ReportFormat.h"
 #include "report/ReportThresholds.h"
@@ -51,24 +52,13 @@ const std::array<Measure, 4>& measures() {
     return rows;
 }
 
-// A floor read as a whole count; one that is not a sane number counts as 0.
-qint64 whole(double x) { return std::isfinite(x) && std::abs(x) < 9e18 ? qint64(x) : 0; }
+using parts::whole;
 
 ReportFact fact(QString id, QString label, QString display, double value, QString unit, QString calc,
                 std::optional<QString> from, std::optional<QString> to, std::optional<qint64> samples) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.precision = 0;
-    f.source = kSource;
-    f.from = std::move(from);
-    f.to = std::move(to);
+    ReportFact f = parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0,
+                               kSource, std::move(calc), std::move(from), std::move(to), kCategory);
     f.samples = samples;
-    f.calc = std::move(calc);
-    f.category = kCategory;
     return f;
 }
 
@@ -85,9 +75,7 @@ std::vector<double> valuesOf(const std::vector<const Night*>& nights, std::optio
 
 ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const qint64 p = std::max<qint64>(routine.periodDays, 14);
-    const QString from = J::shift(today, 1 - p);
-    const QString compareTo = J::shift(today, -p);
-    const QString compareFrom = J::shift(today, 1 - 2 * p);
+    const auto [from, compareFrom, compareTo, days, daysBefore] = parts::periods(today, p);
     const bool weekends = routine.data.contains(QStringLiteral("weekends"));
     const double split = ReportThresholds::floor(QStringLiteral("caffeine_split"));
     const qint64 perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
@@ -287,7 +275,7 @@ ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& s
     }
 
     QStringList missing;
-    for (const QString& d : dates(from, today))
+    for (const QString& d : days)
         if (std::none_of(current.begin(), current.end(), [&](const Night& night) { return night.date == d; }))
             missing.append(d);
     input.registry.actions = routine.allowedActions();

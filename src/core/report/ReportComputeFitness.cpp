@@ -1,6 +1,7 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeBody.h"
 #include "report/ReportFormat.h"
 #include "report/ReportGuides.h"
@@ -70,19 +71,8 @@ Week week(const ReportSources& sources, const QStringList& days) {
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 qint64 precision, QString calc, std::optional<QString> from = std::nullopt,
                 std::optional<QString> to = std::nullopt, std::optional<QString> category = std::nullopt) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.precision = precision;
-    f.source = kSource;
-    f.calc = std::move(calc);
-    f.from = std::move(from);
-    f.to = std::move(to);
-    f.category = std::move(category);
-    return f;
+    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), precision,
+                       kSource, std::move(calc), std::move(from), std::move(to), std::move(category));
 }
 
 QString minutes(double v) { return ReportFormat::number(v, 0) + QStringLiteral(" min"); }
@@ -103,11 +93,7 @@ int keyRank(const QString& key) {
 
 ReportInput fitness(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const qint64 n = std::max<qint64>(routine.periodDays, 28);
-    const QString from = J::shift(today, 1 - n);
-    const QString compareTo = J::shift(today, -n);
-    const QString compareFrom = J::shift(today, 1 - 2 * n);
-    const QStringList current = dates(from, today);
-    const QStringList previous = dates(compareFrom, compareTo);
+    const auto [from, compareFrom, compareTo, current, previous] = parts::periods(today, n);
     const auto wanted = [&](const char* id) { return routine.data.contains(QLatin1String(id)); };
 
     ReportInput input;

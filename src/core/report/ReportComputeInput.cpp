@@ -11,9 +11,9 @@
 namespace vitrel::ReportCompute {
 namespace {
 
-// The input of a template whose computation this build does not have yet: an
-// empty period ending today, with no data and nothing to offer the gate.
-ReportInput notBuilt(const ReportRoutine& routine, const QString& today) {
+// What a value outside the enumeration gets: an empty period ending today, with
+// no data and nothing for the gate.
+ReportInput unknown(const ReportRoutine& routine, const QString& today) {
     ReportInput input;
     input.registry.actions = routine.allowedActions();
     input.coverage.unit = ReportRoutine::unit(routine.routineTemplate);
@@ -35,7 +35,7 @@ ReportInput compute(const ReportRoutine& routine, const ReportSources& sources, 
     case T::stackCheck:
         return stackCheck(routine, sources, today);
     case T::trainingRecovery:
-        return notBuilt(routine, today);
+        return trainingRecovery(routine, sources, today);
     case T::fitness:
         return fitness(routine, sources, today);
     case T::strengthWeek:
@@ -43,7 +43,7 @@ ReportInput compute(const ReportRoutine& routine, const ReportSources& sources, 
     case T::nutritionWeek:
         return nutrition(routine, sources, today);
     }
-    return notBuilt(routine, today);
+    return unknown(routine, today);
 }
 
 } // namespace

@@ -13,6 +13,12 @@ namespace vitrel::ReportCompute {
 // level; a link leads only when the period before pointed the same way.
 ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today);
 
+// Training load against the period before and its usual band, morning
+// Recovery against the period before and after high- and low-load days, then
+// the strain and body signals: ramp, monotony, intensity mix, HRV, raised
+// resting heart rate, and a load signal meeting a body signal.
+ReportInput trainingRecovery(const ReportRoutine& routine, const ReportSources& sources, const QString& today);
+
 // How consistently the Stack was taken, and at most one plausible item-night
 // link. The only computation that fills the input's aliases, so that the
 // names of a person's Stack items never reach a model.

@@ -1,6 +1,7 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeBody.h"
 #include "report/ReportFormat.h"
 #include "report/ReportGuides.h"
@@ -16,60 +17,25 @@ const QString kFood = QStringLiteral("iPhone food log");
 const QString kMeals = QStringLiteral("iPhone meal log times and nights");
 const QString kCat = QStringLiteral("nutrition");
 
-ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
-                qint64 precision, QString source, QString calc, std::optional<QString> from = std::nullopt,
-                std::optional<QString> to = std::nullopt, std::optional<QString> category = std::nullopt) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.precision = precision;
-    f.source = std::move(source);
-    f.calc = std::move(calc);
-    f.from = std::move(from);
-    f.to = std::move(to);
-    f.category = std::move(category);
-    return f;
-}
+using parts::fact;
+using parts::whole;
 
 ReportFact guideFact(QString id, const QString& guide, QString display, QString source) {
     return fact(std::move(id), QStringLiteral("General guide (") + guide + u')', std::move(display), std::nullopt,
                 QString(), 0, std::move(source), QStringLiteral("general guide v1"));
 }
 
-// A floor read as a whole count; a floor that is not a sane number counts as 0.
-qint64 truncated(double floor) { return std::isfinite(floor) && std::abs(floor) < 9e18 ? qint64(floor) : 0; }
-
 ReportCandidate candidate(QString key, QString area, double size, double threshold, double confidence, double goal,
                           double action, QStringList facts, QString summary, QString rule) {
-    ReportCandidate c;
-    c.key = std::move(key);
-    c.area = std::move(area);
-    c.direction = ReportCandidate::Direction::down;
-    c.size = size;
-    c.threshold = threshold;
-    c.lastedDays = 1;
-    c.neededDays = 1;
-    c.confidence = confidence;
-    c.goalRelevance = goal;
-    c.actionability = action;
-    c.factIDs = std::move(facts);
-    c.summary = std::move(summary);
-    c.rule = std::move(rule);
-    return c;
+    return parts::finding(std::move(key), std::move(area), ReportCandidate::Direction::down, size, threshold,
+                          confidence, goal, action, std::move(facts), std::move(summary), std::move(rule));
 }
 
 } // namespace
 
 ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const qint64 n = std::max<qint64>(routine.periodDays, 7);
-    const QString from = J::shift(today, 1 - n);
-    const QString compareTo = J::shift(today, -n);
-    const QString compareFrom = J::shift(today, 1 - 2 * n);
-    const QStringList current = dates(from, today);
-    const QStringList previous = dates(compareFrom, compareTo);
+    const auto [from, compareFrom, compareTo, current, previous] = parts::periods(today, n);
     const auto wanted = [&](const char* id) { return routine.data.contains(QLatin1String(id)); };
 
     const double line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")),
@@ -83,7 +49,7 @@ ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources
     };
     const auto curFull = fullDays(current);
     const auto prevFull = fullDays(previous);
-    const qint64 minDays = truncated(ReportThresholds::floor(QStringLiteral("nutrition_days")));
+    const qint64 minDays = whole(ReportThresholds::floor(QStringLiteral("nutrition_days")));
     const auto curCount = qint64(curFull.size());
     std::optional<double> weight;
     const QString weightFrom = J::shift(today, -60);
@@ -258,7 +224,7 @@ ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources
             facts.push_back(guideFact(QStringLiteral("fact_meal_gap_guide"), ReportGuides::mealGap(),
                                       QStringLiteral("2\u20133 h"), QStringLiteral("Reviews of meal timing and sleep")));
             const double closeFloor = ReportThresholds::floor(QStringLiteral("close_meal_nights"));
-            if (close >= truncated(closeFloor) && double(close) >= double(count) / 2.0)
+            if (close >= whole(closeFloor) && double(close) >= double(count) / 2.0)
                 candidates.push_back(candidate(
                     QStringLiteral("nutrition.timing.close"), QStringLiteral("Last meal before bed"), double(close),
                     closeFloor - 0.5, std::min(1.0, double(count) / double(n) + 0.3), 0.6, 0.9,

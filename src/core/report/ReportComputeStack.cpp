@@ -1,6 +1,7 @@
 #include "health/J.h"
 #include "report/PersonalBaseline.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeMore.h"
 #include "report/ReportFormat.h"
 #include "report/ReportRules.h"
@@ -15,21 +16,12 @@ namespace {
 
 const QString kSource = QStringLiteral("iPhone Stack log");
 
-qint64 whole(double x) { return std::isfinite(x) && std::abs(x) < 9e18 ? qint64(x) : 0; }
+using parts::whole;
 
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 std::optional<QString> from, std::optional<QString> to, QString calc) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.source = kSource;
-    f.from = std::move(from);
-    f.to = std::move(to);
-    f.calc = std::move(calc);
-    return f;
+    return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0,
+                       kSource, std::move(calc), std::move(from), std::move(to));
 }
 
 struct Side {
@@ -49,11 +41,7 @@ QString numberWord(qsizetype i) {
 
 ReportInput stackCheck(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const qint64 p = std::max<qint64>(routine.periodDays, 14);
-    const QString from = J::shift(today, 1 - p);
-    const QString compareTo = J::shift(today, -p);
-    const QString compareFrom = J::shift(today, 1 - 2 * p);
-    const QStringList current = dates(from, today);
-    const QStringList previous = dates(compareFrom, compareTo);
+    const auto [from, compareFrom, compareTo, current, previous] = parts::periods(today, p);
 
     const auto nameOf = [&](const QString& id) -> std::optional<QString> {
         const auto it = sources.stackNames.find(id);

@@ -1,6 +1,7 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/ReportCompute.h"
+#include "report/ReportComputeParts.h"
 #include "report/ReportComputeBody.h"
 #include "report/ReportFormat.h"
 #include "report/ReportGuides.h"
@@ -34,19 +35,7 @@ qint64 sessionsOn(const ReportSources& s, const QString& day) {
 
 bool strengthDay(const ReportSources& s, const QString& day) { return sessionsOn(s, day) >= 1; }
 
-ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
-                qint64 precision, QString source, QString calc) {
-    ReportFact f;
-    f.id = std::move(id);
-    f.label = std::move(label);
-    f.display = std::move(display);
-    f.value = value;
-    f.unit = std::move(unit);
-    f.precision = precision;
-    f.source = std::move(source);
-    f.calc = std::move(calc);
-    return f;
-}
+using parts::fact;
 
 } // namespace
 
@@ -176,21 +165,9 @@ ReportInput strength(const ReportRoutine& routine, const ReportSources& sources,
         auto candidate = [&](QString key, ReportCandidate::Direction direction, double size, double threshold,
                              double confidence, double goal, double action, QStringList facts, QString summary,
                              QString rule) {
-            ReportCandidate c;
-            c.key = std::move(key);
-            c.area = QStringLiteral("Strength days");
-            c.direction = direction;
-            c.size = size;
-            c.threshold = threshold;
-            c.lastedDays = 1;
-            c.neededDays = 1;
-            c.confidence = confidence;
-            c.goalRelevance = goal;
-            c.actionability = action;
-            c.factIDs = std::move(facts);
-            c.summary = std::move(summary);
-            c.rule = std::move(rule);
-            input.candidates.push_back(std::move(c));
+            input.candidates.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"),
+                                                      direction, size, threshold, confidence, goal, action,
+                                                      std::move(facts), std::move(summary), std::move(rule)));
         };
         if (perWeek < guide) {
             candidate(QStringLiteral("strength.days.below_guide"), ReportCandidate::Direction::down, guide - perWeek,

@@ -8,6 +8,7 @@
 #include "report/ReportThresholds.h"
 
 #include <cmath>
+#include <vector>
 
 namespace vitrel::ReportRules {
 
@@ -80,20 +81,28 @@ QString HRVRange::position() const {
 
 namespace {
 
+// Means are taken as offsets from the first value: a steady series then gives
+// its own value back exactly, so a flat HRV is never a hair below its range.
+double meanAround(const std::vector<double>& values) {
+    const double pivot = values.front();
+    double offsets = 0;
+    for (double v : values)
+        offsets += v - pivot;
+    return pivot + offsets / double(values.size());
+}
+
 // The mean log HRV of the 7 days ending on `day`, with at least 4 usable values.
 std::optional<double> rolling(const std::map<QString, double>& values, const QDate& day) {
-    double sum = 0;
-    int n = 0;
+    std::vector<double> logs;
     for (int k = 0; k < 7; ++k) {
         const QDate d = day.addDays(-k);
         if (!d.isValid()) continue;
         const auto it = values.find(dayKey(d));
         if (it == values.end() || !(it->second > 0)) continue;
-        sum += std::log(it->second);
-        ++n;
+        logs.push_back(std::log(it->second));
     }
-    if (n < 4) return std::nullopt;
-    return sum / n;
+    if (logs.size() < 4) return std::nullopt;
+    return meanAround(logs);
 }
 
 } // namespace
@@ -112,10 +121,7 @@ std::optional<HRVRange> hrvRange(const std::map<QString, double>& hrvMs, const Q
     if (history.size() < 30) return std::nullopt;
 
     const double n = double(history.size());
-    double sum = 0;
-    for (double v : history)
-        sum += v;
-    const double mean = sum / n;
+    const double mean = meanAround(history);
     double squares = 0;
     for (double v : history)
         squares += (v - mean) * (v - mean);

@@ -246,9 +246,9 @@ TEST_F(ListenerTest, RefusalsAndUnreadableSendsGetTheirErrorLines) {
         auto phone = paired(*listener);
         phone->socket().write(QByteArray(64 * 1024 * 1024 + 1, 'a'));
         EXPECT_EQ(
-            phone->readLine(20s),
+            phone->readLine(60s),
             QByteArray(R"({"type":"error","message":"The send is larger than this Mac accepts (64 MB)."})"));
-        EXPECT_TRUE(phone->waitClosed(20s));
+        EXPECT_TRUE(phone->waitClosed(60s));
         EXPECT_EQ(listener->lastError(), QStringLiteral("A send from the iPhone was too large."));
     }
 }

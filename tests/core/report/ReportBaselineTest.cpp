@@ -215,6 +215,23 @@ TEST_F(ReportBaseline, HrvRangeNeedsThirtyDaysOfHistoryAndAValueToday) {
     EXPECT_FALSE(ReportRules::hrvRange(readings(70), QStringLiteral("today")));
 }
 
+TEST_F(ReportBaseline, FlatHrvIsWithinItsRange) {
+    // Summing the same logarithm 7 or 60 times and dividing rounds differently
+    // for many values; a steady HRV must still sit inside its own range.
+    const char* today = "2026-04-10";
+    for (double ms = 20; ms <= 150; ms += 0.37) {
+        std::map<QString, double> values;
+        for (int o = 0; o <= 70; ++o)
+            values[back(today, o)] = ms;
+        values.erase(back(today, 3)); // a missing day: 6 values in some weeks
+        const auto range = ReportRules::hrvRange(values, QString::fromUtf8(today));
+        ASSERT_TRUE(range);
+        EXPECT_EQ(range->position(), "within") << ms;
+        EXPECT_FALSE(range->current < range->low) << ms;
+        EXPECT_EQ(range->low, range->high) << ms;
+    }
+}
+
 TEST(ReportRules, HrvPositionEdgesAreWithin) {
     EXPECT_EQ((ReportRules::HRVRange{3.5, 3.5, 4.0}.position()), "within");
     EXPECT_EQ((ReportRules::HRVRange{4.0, 3.5, 4.0}.position()), "within");

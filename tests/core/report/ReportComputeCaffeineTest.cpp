@@ -188,3 +188,77 @@ TEST(ReportComputeCaffeine, HugeDoseIsShownGuarded) {
     const auto in = ReportCompute::caffeineBedtime(caffeineRoutine(kAll), s, kToday);
     EXPECT_EQ(display(in, QStringLiteral("fact_cob_median")), "\u2013 mg");
 }
+
+TEST(ReportComputeCaffeine, OvernightMeasuresTheirFactsAndKeys) {
+    struct Row {
+        double hrvHigh;       // low nights 50 ms
+        double hrvHighBefore; // the period before, low nights 50 ms
+        double rhrHigh;       // low nights 55 bpm
+        double rhrHighBefore;
+        QStringList keys;
+        QString hrvGap;
+        QString rhrGap;
+    };
+    const Row rows[] = {
+        {45,
+         45,
+         58,
+         56,
+         {"caffeine.onboard.hrv_worse", "caffeine.onboard.rhr_worse_once"},
+         "\u22125 ms",
+         "+3 bpm"},
+        {55,
+         54,
+         52,
+         52,
+         {"caffeine.onboard.hrv_better", "caffeine.onboard.rhr_better"},
+         "+5 ms",
+         "\u22123 bpm"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys.join(' ').toStdString());
+        ReportSources s;
+        // Ten nights this period and ten the period before, five a side, weekends kept.
+        for (qint64 i = 0; i < 20; ++i) {
+            const qint64 back = i < 10 ? i : 14 + i - 10;
+            const bool high = i % 10 >= 5;
+            const bool before = i >= 10;
+            SleepNight n = night(ago(back), 23, 30);
+            n.hrv = high ? (before ? row.hrvHighBefore : row.hrvHigh) : 50;
+            n.resting = high ? (before ? row.rhrHighBefore : row.rhrHigh) : 55;
+            s.nights.push_back(n);
+            s.caffeineDoses[ago(back)] = {CaffeineDose{1410, high ? 100.0 : 0.0}};
+        }
+        const auto in = ReportCompute::caffeineBedtime(caffeineRoutine({"overnight", "weekends"}), s, kToday);
+        EXPECT_EQ(candidateKeys(in), row.keys);
+        EXPECT_EQ(display(in, QStringLiteral("fact_night_hrv_low")), "50 ms");
+        EXPECT_EQ(display(in, QStringLiteral("fact_night_hrv_high")), QString::number(row.hrvHigh) + " ms");
+        EXPECT_EQ(display(in, QStringLiteral("fact_night_hrv_gap")), row.hrvGap);
+        EXPECT_EQ(factOf(in, QStringLiteral("fact_night_hrv_high"))->label,
+                  "Overnight HRV, nights at or over the split");
+        EXPECT_EQ(factOf(in, QStringLiteral("fact_night_hrv_high"))->samples, 5);
+        EXPECT_EQ(display(in, QStringLiteral("fact_night_rhr_low")), "55 bpm");
+        EXPECT_EQ(display(in, QStringLiteral("fact_night_rhr_high")), QString::number(row.rhrHigh) + " bpm");
+        EXPECT_EQ(display(in, QStringLiteral("fact_night_rhr_gap")), row.rhrGap);
+        EXPECT_EQ(factOf(in, QStringLiteral("fact_night_rhr_gap"))->label,
+                  "Overnight resting heart rate: some minus low caffeine");
+        EXPECT_EQ(
+            in.registry.pairs,
+            (std::vector<ReportPair>{{"fact_night_hrv_low", "fact_night_hrv_high", "fact_night_hrv_gap"},
+                                     {"fact_night_rhr_low", "fact_night_rhr_high", "fact_night_rhr_gap"}}));
+        ASSERT_EQ(in.candidates.size(), 2u);
+        EXPECT_EQ(in.candidates[0].threshold, 3);
+        EXPECT_EQ(in.candidates[1].threshold, 2);
+        EXPECT_EQ(in.candidates[0].factIDs, (QStringList{"fact_night_hrv_high", "fact_night_hrv_low",
+                                                         "fact_night_hrv_gap", "fact_high_nights"}));
+        EXPECT_EQ(in.candidates[0].summary,
+                  "On nights with some caffeine on board, overnight hrv was {{fact_night_hrv_high}}, against "
+                  "{{fact_night_hrv_low}} on nights with little, in this period and the one before.");
+        // No awake values: the scatter is made, empty.
+        const ReportSeries& scatter = in.registry.series.at(0);
+        EXPECT_EQ(scatter.id, "series_caffeine_awake");
+        EXPECT_EQ(scatter.xLabel, "Caffeine on board, mg");
+        EXPECT_TRUE(scatter.points.empty());
+        EXPECT_EQ(in.notes, QStringList{});
+    }
+}

@@ -44,25 +44,17 @@ TEST(ReportComputeInput, EveryTemplateReachesItsComputation) {
         case T::monthReview: direct = ReportCompute::monthReview(r, s.nights, s.days, kToday); break;
         case T::caffeineBedtime: direct = ReportCompute::caffeineBedtime(r, s, kToday); break;
         case T::stackCheck: direct = ReportCompute::stackCheck(r, s, kToday); break;
+        case T::trainingRecovery: direct = ReportCompute::trainingRecovery(r, s, kToday); break;
         case T::fitness: direct = ReportCompute::fitness(r, s, kToday); break;
         case T::strengthWeek: direct = ReportCompute::strength(r, s, kToday); break;
         case T::nutritionWeek: direct = ReportCompute::nutrition(r, s, kToday); break;
-        default: break;
         }
         EXPECT_EQ(in.to, kToday);
         ASSERT_TRUE(in.registry.events.has_value());
         EXPECT_TRUE(in.registry.events->empty());
-        if (direct) {
-            direct->registry.events = std::vector<ReportEvent>{};
-            EXPECT_EQ(in, *direct);
-        } else {
-            // Not built yet: an empty period ending today, nothing for the gate.
-            EXPECT_EQ(in.from, kToday);
-            EXPECT_TRUE(in.registry.facts.empty());
-            EXPECT_TRUE(in.candidates.empty());
-            EXPECT_EQ(in.coverage.unit, ReportRoutine::unit(t));
-            EXPECT_EQ(in.registry.actions, r.allowedActions());
-        }
+        ASSERT_TRUE(direct.has_value());
+        direct->registry.events = std::vector<ReportEvent>{};
+        EXPECT_EQ(in, *direct);
     }
 }
 

@@ -158,3 +158,50 @@ TEST(ReportComputeStack, ThirteenNamedItemsGetAliases) {
     EXPECT_EQ(in.aliases->at("Item 11"), "Stack item twelve");
     EXPECT_EQ(in.aliases->at("Item 12"), "Stack item more");
 }
+
+TEST(ReportComputeStack, RecoveryItemLinkFacts) {
+    ReportSources s;
+    s.stackNames["ash"] = "Ashwagandha";
+    for (int i = 0; i < 12; ++i) {
+        if (i < 6) s.stackTaken["ash"].insert(ago(i));
+        addNight(s, i, std::nullopt, i < 6 ? 40.0 : 50.0);
+    }
+    const auto in = ReportCompute::stackCheck(stackRoutine({"sleep_link"}), s, kToday);
+    ASSERT_EQ(candidateKeys(in), QStringList{"stack.link.ash.hrv_worse_once"});
+    EXPECT_EQ(in.candidates[0].area, "Stack and overnight hrv");
+    EXPECT_EQ(in.candidates[0].threshold, 3);
+    EXPECT_EQ(in.candidates[0].direction, ReportCandidate::Direction::down);
+    EXPECT_EQ(factIds(in),
+              (QStringList{"fact_stack_items", "fact_any_days", "fact_full_days", "fact_full_days_count",
+                           "fact_period_days", "fact_link_item", "fact_link_with", "fact_link_without",
+                           "fact_link_gap", "fact_link_counts"}));
+    EXPECT_EQ(display(in, QStringLiteral("fact_link_with")), "40 ms");
+    EXPECT_EQ(factOf(in, QStringLiteral("fact_link_with"))->label, "Overnight HRV, nights with Ashwagandha");
+    EXPECT_EQ(factOf(in, QStringLiteral("fact_link_with"))->samples, 6);
+    EXPECT_EQ(factOf(in, QStringLiteral("fact_link_with"))->category, "sleep");
+    EXPECT_EQ(display(in, QStringLiteral("fact_link_without")), "50 ms");
+    EXPECT_EQ(display(in, QStringLiteral("fact_link_gap")), "\u221210 ms");
+    EXPECT_EQ(display(in, QStringLiteral("fact_link_counts")), "6 and 6");
+    EXPECT_EQ(display(in, QStringLiteral("fact_full_days_count")), "6 days");
+    EXPECT_EQ(in.registry.pairs,
+              (std::vector<ReportPair>{{"fact_link_without", "fact_link_with", "fact_link_gap"}}));
+    EXPECT_EQ(in.registry.series.at(0).id, "series_stack_calendar");
+    EXPECT_EQ(in.aliases, (std::map<QString, QString>{{"Ashwagandha", "Stack item one"}}));
+}
+
+TEST(ReportComputeStack, ConsistencyBackToUsual) {
+    ReportSources s;
+    take(s, "a", "Alpha", 87, 28); // the usual: every day
+    take(s, "a", "Alpha", 16, 14); // three days of the period before
+    take(s, "a", "Alpha", 13, 0);  // back to every day
+    const auto in = ReportCompute::stackCheck(stackRoutine({"taking"}), s, kToday);
+    ASSERT_EQ(candidateKeys(in), (QStringList{"stack.consistency.back_to_usual", "stack.month.full"}));
+    const ReportCandidate& c = in.candidates[0];
+    EXPECT_EQ(c.summary,
+              "You logged {{fact_consistency}} of your Stack this period, back in your usual range.");
+    EXPECT_TRUE(c.rule->endsWith(" The week before was outside your usual range; this one is back inside."));
+    EXPECT_EQ(c.threshold, 15);
+    EXPECT_EQ(c.direction, ReportCandidate::Direction::up);
+    EXPECT_EQ(display(in, QStringLiteral("fact_consistency")), "100 %");
+    EXPECT_EQ(display(in, QStringLiteral("fact_consistency_previous")), "21 %");
+}
