@@ -125,11 +125,13 @@ QUuid AppModel::storeArtifact(const ArtifactSpec& spec, const QUuid& session) {
 }
 
 void AppModel::reloadArtifacts() {
+    // The file is read even with no active chat, so an unreadable one is set
+    // aside and reported at start-up rather than at the first page.
+    ArtifactStore store(m_dataFolder);
+    ArtifactStore::Loaded loaded = store.load();
+    noteStoreProblem(loaded.error);
     QList<AdvisorArtifact> pages;
     if (m_activeID) {
-        ArtifactStore store(m_dataFolder);
-        ArtifactStore::Loaded loaded = store.load();
-        noteStoreProblem(loaded.error);
         for (AdvisorArtifact& a : loaded.pages)
             if (a.sessionID == *m_activeID) pages.append(std::move(a));
     }

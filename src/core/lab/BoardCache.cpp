@@ -98,8 +98,12 @@ bool BoardCache::refresh(const Inputs& inputs, const QDateTime& now, const QTime
 }
 
 void BoardCache::rebuild(const Inputs& inputs, const QDateTime& now, const QTimeZone& zone) {
-    m_library = boardLibrary(inputs);
-    m_data = PhoneData::make(m_library);
+    const LibraryParts& parts = libraryParts(inputs);
+    if (!m_data || !m_dataParts || !m_dataParts->sameLibrary(parts)) {
+        m_library = boardLibrary(inputs);
+        m_data = PhoneData::make(m_library);
+        m_dataParts = parts;
+    }
     const PhoneData& data = *m_data;
     const std::vector<DayRow>& rows = data.dayRows();
 

@@ -100,8 +100,11 @@ public:
     // How many rebuilds ran (tests and benchmarks read it).
     quint64 rebuilds() const { return m_rebuilds; }
 
-    // Forgets the token: the next refresh rebuilds.
-    void invalidate() { m_token.reset(); }
+    // Forgets the token and the records: the next refresh rebuilds all.
+    void invalidate() {
+        m_token.reset();
+        m_dataParts.reset();
+    }
 
 private:
     // The library-derived parts of the token, kept per library revision, meals
@@ -112,6 +115,10 @@ private:
         size_t macCount = 0;
         qsizetype keys = 0;
         std::array<qint64, 7> lengths{};
+
+        bool sameLibrary(const LibraryParts& o) const {
+            return revision == o.revision && mealsRevision == o.mealsRevision && macCount == o.macCount;
+        }
     };
     const LibraryParts& libraryParts(const Inputs& inputs);
     void rebuild(const Inputs& inputs, const QDateTime& now, const QTimeZone& zone);
@@ -133,6 +140,9 @@ private:
     std::map<QString, QString> m_labNightSources;
     PhoneDataPtr m_data;
     PhoneLibrary m_library;
+    // The library parts the records were read for: a rebuild for a new corpus
+    // alone reuses them.
+    std::optional<LibraryParts> m_dataParts;
     quint64 m_rebuilds = 0;
 };
 

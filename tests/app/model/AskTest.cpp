@@ -141,6 +141,10 @@ TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     EXPECT_FALSE(calls[0].request.minimalSystem.isEmpty());
 
     ASSERT_EQ(m.sessions().front().id, older) << "the asking chat moves to the top";
+    m.navigate(Place::chat(newer));
+    EXPECT_EQ(m.place(), Place::chat(older)) << "a pick during the reorder is ignored";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.selectionLocks(), 0);
     EXPECT_EQ(m.sessions()[1].id, newer);
     EXPECT_EQ(m.place(), Place::chat(older));
     const ChatSession& chat = m.sessions().front();

@@ -77,6 +77,26 @@ TEST_F(StartupTest, PreparedFolderLoadsEveryStore) {
     EXPECT_EQ(files.filter(QStringLiteral(".unreadable-")).size(), 2);
 }
 
+// Every store file the model reads at start-up, unreadable in turn: it is
+// moved aside (never left where the next save would overwrite it) and named.
+TEST_F(StartupTest, EveryUnreadableStoreIsSetAsideAndReported) {
+    const char* names[] = {"chats.json",        "artifacts.json", "mac-favorites.json", "lab.json",
+                           "report-memory.json", "brief-baseline.json", "corpus.json", "library.json"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(writeAll(QDir(folder.path()).filePath(QString::fromLatin1(name)), "{\"broken"));
+        AppModel::Dependencies d = deps();
+        d.dataFolder = folder.path();
+        AppModel m(d);
+        ASSERT_EQ(m.storeProblems().size(), 1) << m.storeProblems().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(m.storeProblems()[0].contains(QString::fromLatin1(name)));
+        const QStringList files = filesIn(folder.path());
+        EXPECT_FALSE(files.contains(QString::fromLatin1(name)));
+        EXPECT_EQ(files.filter(QString::fromLatin1(name) + QStringLiteral(".unreadable-")).size(), 1);
+    }
+}
+
 TEST_F(StartupTest, DefaultModelReadsTheSavedStorageId) {
     const struct {
         std::optional<QString> stored;

@@ -108,6 +108,15 @@ TEST(BoardCache, UnchangedDataBuildsNothingAndANewDayAloneNeither) {
     EXPECT_FALSE(cache.refresh(d.inputs(), kNow));
     EXPECT_FALSE(cache.refresh(d.inputs(), kNow.addDays(1)));
     EXPECT_EQ(cache.rebuilds(), 1u);
+
+    // A new corpus alone rebuilds from the same records of the library.
+    const PhoneDataPtr records = cache.data();
+    d.corpus.updatedAt = QStringLiteral("2026-12-14T08:00:00Z");
+    EXPECT_TRUE(cache.refresh(d.inputs(), kNow));
+    EXPECT_EQ(cache.data(), records);
+    ++d.revision;
+    EXPECT_TRUE(cache.refresh(d.inputs(), kNow));
+    EXPECT_NE(cache.data(), records);
     cache.invalidate();
     EXPECT_TRUE(cache.refresh(d.inputs(), kNow));
 }

@@ -423,8 +423,13 @@ TEST_F(ListenerTest, CommandsOnTheStoredData) {
     EXPECT_EQ(listener->corpus().days.size(), 3u);
 
     EXPECT_EQ(*listener->exportArchive(), QByteArray("{}"));
+    const quint64 revision = listener->libraryRevision();
     ASSERT_TRUE(
         listener->importArchive(R"({"@recovery/scores_v1":"{\"2025-12-01\":{}}","@lab/tests_v1":"[]"})"));
+    EXPECT_EQ(listener->libraryRevision(), revision + 1) << "a new library is a new revision";
+    ASSERT_TRUE(
+        listener->importArchive(R"({"@recovery/scores_v1":"{\"2025-12-01\":{}}"})"));
+    EXPECT_EQ(listener->libraryRevision(), revision + 1) << "the same library again is not";
     EXPECT_EQ(listener->archiveOldestDay(), QStringLiteral("2025-12-01"));
     EXPECT_GT(listener->archiveBytes(), 0);
     EXPECT_FALSE(listener->archive().count(QStringLiteral("@lab/tests_v1")));
@@ -434,6 +439,7 @@ TEST_F(ListenerTest, CommandsOnTheStoredData) {
     int changes = 0;
     listener->setOnCorpusChange([&] { ++changes; });
     ASSERT_TRUE(listener->forgetEverything());
+    EXPECT_EQ(listener->libraryRevision(), revision + 2);
     EXPECT_EQ(listener->statusLine(), QStringLiteral("Nothing on this Mac"));
     EXPECT_FALSE(QFile::exists(file("corpus.json")));
     EXPECT_FALSE(QFile::exists(file("archive.json")));
