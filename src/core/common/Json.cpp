@@ -63,8 +63,16 @@ std::optional<QByteArray> writeCompact(const QJsonArray& value) {
 }
 
 QByteArray escapeSlashes(const QByteArray& compact) {
-    QByteArray out = compact;
-    out.replace("/", "\\/");
+    // One pass: QByteArray::replace with a longer text moves the tail at
+    // every match, which is slow on a large store with many slashes.
+    const qsizetype slashes = compact.count('/');
+    if (slashes == 0) return compact;
+    QByteArray out;
+    out.reserve(compact.size() + slashes);
+    for (const char c : compact) {
+        if (c == '/') out.append('\\');
+        out.append(c);
+    }
     return out;
 }
 

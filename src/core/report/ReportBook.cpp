@@ -4,7 +4,9 @@
 #include "common/Json.h"
 #include "common/StoreFile.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
@@ -37,7 +39,8 @@ void migrate(ReportRoutine& r) {
         appendMissing(actions, QStringLiteral("action_daylight"));
         appendMissing(actions, QStringLiteral("action_same_wake"));
     }
-    if (r.routineTemplate == T::fitness && r.builtIn) appendMissing(actions, QStringLiteral("action_record_walks"));
+    if (r.routineTemplate == T::fitness && r.builtIn)
+        appendMissing(actions, QStringLiteral("action_record_walks"));
     r.actions = actions;
 
     // The caffeine report once looked at bedtimes; it now looks at the nights.
@@ -46,7 +49,9 @@ void migrate(ReportRoutine& r) {
         for (const QString& d : r.data)
             if (d == QLatin1String("sleep_length")) data.append(d);
         r.data = data;
-        if (r.builtIn) r.question = QStringLiteral("How does the caffeine still in me at bedtime line up with my nights?");
+        if (r.builtIn)
+            r.question =
+                QStringLiteral("How does the caffeine still in me at bedtime line up with my nights?");
     }
 }
 
@@ -56,7 +61,72 @@ const ReportRoutine* builtInNamed(const QString& id) {
     return nullptr;
 }
 
+// Where each element of the top-level "runs" array sits in a compact
+// document: its first and last byte, or nothing for an element with white
+// space outside its strings (not as this book writes it).
+std::vector<std::optional<std::pair<qsizetype, qsizetype>>> runSpans(const QByteArray& doc) {
+    std::vector<std::optional<std::pair<qsizetype, qsizetype>>> spans;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    bool inRuns = false;
+    bool compact = true;
+    qsizetype keyStart = -1;
+    QByteArrayView lastKey;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < doc.size(); ++i) {
+        const char c = doc[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"') {
+                inString = false;
+                if (depth == 1) lastKey = QByteArrayView(doc).sliced(keyStart, i - keyStart);
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            keyStart = i + 1;
+            break;
+        case '{':
+        case '[':
+            ++depth;
+            if (depth == 2 && c == '[' && lastKey == "runs") inRuns = true;
+            if (inRuns && depth == 3) {
+                start = i;
+                compact = true;
+            }
+            break;
+        case '}':
+        case ']':
+            if (inRuns && depth == 3)
+                spans.push_back(compact ? std::optional(std::pair(start, i)) : std::nullopt);
+            if (depth == 2) inRuns = false;
+            --depth;
+            break;
+        case ' ':
+        case '\n':
+        case '\r':
+        case '\t':
+            compact = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return spans;
+}
+
 } // namespace
+
+struct ReportBook::Written {
+    QMutex mutex;
+    QHash<QString, std::pair<ReportRun, QByteArray>> runs; // by run id: the run as written, its bytes
+};
 
 ReportBook ReportBook::migrated(ReportBook book) {
     QSet<QString> ids;
@@ -91,14 +161,54 @@ ReportBook::Loaded ReportBook::load(const QString& file) {
         out.error = store.setAside();
         return out;
     }
+    // What was just read is what a save would write again for every run
+    // left unchanged, so the first save need not write them all out.
+    const auto spans = runSpans(read.bytes);
+    book->written = std::make_shared<Written>();
+    if (spans.size() == book->runs.size())
+        for (size_t i = 0; i < spans.size(); ++i)
+            if (const auto& span = spans[i])
+                book->written->runs.insert(
+                    book->runs[i].id,
+                    {book->runs[i], read.bytes.sliced(span->first, span->second - span->first + 1)});
     out.book = migrated(std::move(*book));
     return out;
 }
 
+// The same bytes as the whole book written at once: keys are sorted at every
+// level ("routines" before "runs"), so the document is its pieces joined.
 std::optional<QByteArray> ReportBook::encoded() const {
-    const auto bytes = json::writeCompact(toJson());
-    if (!bytes) return std::nullopt;
-    return json::escapeSlashes(*bytes);
+    QJsonArray routineArray;
+    for (const ReportRoutine& r : routines)
+        routineArray.append(r.toJson());
+    const auto routineBytes = json::writeCompact(routineArray);
+    if (!routineBytes) return std::nullopt;
+
+    if (!written) written = std::make_shared<Written>();
+    QMutexLocker lock(&written->mutex);
+    QHash<QString, std::pair<ReportRun, QByteArray>> kept;
+    kept.reserve(qsizetype(runs.size()));
+    QByteArray out;
+    out.reserve(routineBytes->size() + 1024);
+    out += "{\"routines\":" + json::escapeSlashes(*routineBytes) + ",\"runs\":[";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const ReportRun& run = runs[i];
+        if (i > 0) out += ',';
+        if (const auto it = written->runs.find(run.id); it != written->runs.end() && it->first == run) {
+            out += it->second;
+            kept.insert(run.id, std::move(*it));
+            written->runs.erase(it);
+            continue;
+        }
+        const auto fresh = json::writeCompact(run.toJson());
+        if (!fresh) return std::nullopt;
+        const QByteArray bytes = json::escapeSlashes(*fresh);
+        out += bytes;
+        kept.insert(run.id, {run, bytes});
+    }
+    out += "]}";
+    written->runs = std::move(kept);
+    return out;
 }
 
 Result<void> ReportBook::save(const QString& file) const {
@@ -106,7 +216,7 @@ Result<void> ReportBook::save(const QString& file) const {
     const auto bytes = encoded();
     if (!bytes)
         return Result<void>::failure(QStringLiteral("Could not save ") + store.fileName() +
-                                     QStringLiteral(": a number in it is not finite."));
+                                     QStringLiteral("."));
     return store.write(*bytes);
 }
 

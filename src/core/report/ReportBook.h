@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,7 +53,14 @@ struct ReportBook {
     // twice changes nothing.
     static ReportBook migrated(ReportBook book);
 
-    bool operator==(const ReportBook&) const = default;
+    // The bytes each run was last written as, shared by copies of the book:
+    // a run that is unchanged since then is not written out again, which
+    // keeps the save after every run and every mark quick.
+    struct Written;
+    mutable std::shared_ptr<Written> written; // made at the first save
+
+    // The routines and the runs; what was written before takes no part.
+    bool operator==(const ReportBook& o) const { return routines == o.routines && runs == o.runs; }
 
     QJsonObject toJson() const;
     // Strict: one routine or run that does not read fails the whole book.

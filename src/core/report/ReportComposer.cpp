@@ -66,11 +66,13 @@ QStringList scenes(const ReportRoutine& routine, const ReportCandidate* top) {
 
 // A narrow reply read as the short form; the made-up fatal validation when it
 // does not read.
-ReportValidation readNarrow(const QString& reply, const QList<ReportBlock>& draft, const ReportRegistry& registry,
-                            const ReportBudget& budget, const std::optional<ReportBlock>& fallbackChart) {
+ReportValidation readNarrow(const QString& reply, const QList<ReportBlock>& draft,
+                            const ReportRegistry& registry, const ReportBudget& budget,
+                            const std::optional<ReportBlock>& fallbackChart) {
     std::optional<ReportNarrowSpec> spec;
     if (const auto text = ReportValidator::extractJSON(reply))
-        if (const auto parsed = json::parse(text->toUtf8())) spec = ReportNarrowSpec::fromJson(parsed.value());
+        if (const auto parsed = json::parse(text->toUtf8()))
+            spec = ReportNarrowSpec::fromJson(parsed.value());
     if (!spec) {
         ReportValidation failed;
         failed.fatal = true;
@@ -78,15 +80,16 @@ ReportValidation readNarrow(const QString& reply, const QList<ReportBlock>& draf
                                      QStringLiteral("The reply does not match the narrow spec."), QString()};
         return failed;
     }
-    ReportValidation v = ReportValidator::check(spec->blocks(draft, registry), registry, budget, fallbackChart);
+    ReportValidation v =
+        ReportValidator::check(spec->blocks(draft, registry), registry, budget, fallbackChart);
     if (ReportShell::framings.contains(spec->framing)) v.framing = spec->framing;
     return v;
 }
 
 Result fallback(const QList<ReportBlock>& ruleBlocks, ReportRun::Status status, QStringList replies,
                 QList<ReportIssue> issues, QString checks, QString note) {
-    return Result{std::nullopt, ruleBlocks, status, std::move(replies), std::move(issues), std::move(checks),
-                  std::move(note)};
+    return Result{std::nullopt,      ruleBlocks,        status,         std::move(replies),
+                  std::move(issues), std::move(checks), std::move(note)};
 }
 
 // An accepted page: lead block, top-up to the routine's minimum, direction
@@ -110,7 +113,8 @@ Result complete(ReportValidation v, const QList<ReportBlock>& ruleBlocks, const 
         ++added;
     }
     if (std::all_of(blocks.begin(), blocks.end(), isLead))
-        return fallback(ruleBlocks, ReportRun::Status::fromTemplate, std::move(replies), v.issues, checksText(v),
+        return fallback(ruleBlocks, ReportRun::Status::fromTemplate, std::move(replies), v.issues,
+                        checksText(v),
                         QStringLiteral("The model's blocks did not pass, so the rules wrote this."));
 
     QStringList note;
@@ -137,12 +141,18 @@ Result complete(ReportValidation v, const QList<ReportBlock>& ruleBlocks, const 
 QStringList evidenceOptions(const QList<ReportBlock>& draft) {
     QStringList options;
     for (const ReportBlock& b : draft) {
-        if (const auto* c = b.as<ReportBlock::Chart>()) options << c->chartKind;
-        else if (b.as<ReportBlock::Comparison>()) options << QStringLiteral("pair");
-        else if (b.as<ReportBlock::ThenVsNow>()) options << QStringLiteral("split");
-        else if (b.as<ReportBlock::RecordBadge>()) options << QStringLiteral("badge");
-        else if (b.as<ReportBlock::OnePicture>()) options << QStringLiteral("picture");
-        else continue;
+        if (const auto* c = b.as<ReportBlock::Chart>())
+            options << c->chartKind;
+        else if (b.as<ReportBlock::Comparison>())
+            options << QStringLiteral("pair");
+        else if (b.as<ReportBlock::ThenVsNow>())
+            options << QStringLiteral("split");
+        else if (b.as<ReportBlock::RecordBadge>())
+            options << QStringLiteral("badge");
+        else if (b.as<ReportBlock::OnePicture>())
+            options << QStringLiteral("picture");
+        else
+            continue;
         options << b.type();
     }
     options = sortedUnique(options);
@@ -161,7 +171,8 @@ QCoro::Task<Result> compose(ReportRoutine routine, ReportInput input, GateOutcom
     const QList<ReportBlock> ruleBlocks =
         ReportValidator::check(rulePage, input.registry, routine.budget, std::nullopt).blocks;
     const std::optional<ReportBlock> fallbackChart = ReportTemplates::defaultChart(routine, registry, top);
-    const QList<ReportBlock> draft = ReportValidator::check(rulePage, registry, routine.budget, std::nullopt).blocks;
+    const QList<ReportBlock> draft =
+        ReportValidator::check(rulePage, registry, routine.budget, std::nullopt).blocks;
     const ModelView view = modelView(routine, input, outcome, registry, draft);
 
     AdvisorRequest request;
@@ -177,7 +188,8 @@ QCoro::Task<Result> compose(ReportRoutine routine, ReportInput input, GateOutcom
         request.temperature = 0.0;
     } else {
         request.system = system();
-        request.user = user(view.routine, input, view.outcome, view.registry, view.draft, std::nullopt, std::nullopt);
+        request.user =
+            user(view.routine, input, view.outcome, view.registry, view.draft, std::nullopt, std::nullopt);
         // Providers with structured output are handed the strict form of the contract.
         request.strictSchema = ReportContract::jsonSchema(true);
     }
@@ -189,8 +201,8 @@ QCoro::Task<Result> compose(ReportRoutine routine, ReportInput input, GateOutcom
     for (;;) {
         const AdvisorResult<QString> sent = co_await send(request);
         if (!sent)
-            co_return fallback(ruleBlocks, ReportRun::Status::generationFailed, std::move(replies), {}, kNoCheck,
-                               sent.error().description());
+            co_return fallback(ruleBlocks, ReportRun::Status::generationFailed, std::move(replies), {},
+                               kNoCheck, sent.error().description());
         const QString& reply = sent.value();
         replies << reply;
         const ReportValidation v =
@@ -200,13 +212,14 @@ QCoro::Task<Result> compose(ReportRoutine routine, ReportInput input, GateOutcom
             co_return complete(v, ruleBlocks, routine, input, outcome, narrow, repaired, std::move(replies));
         if (!mayRepair) {
             if (narrow)
-                co_return fallback(ruleBlocks, ReportRun::Status::fromTemplate, std::move(replies), v.issues, kNoCheck,
-                                   QStringLiteral("The reply did not match the narrow spec twice, so the rules wrote "
-                                                  "this."));
-            co_return fallback(ruleBlocks, ReportRun::Status::fromTemplate, std::move(replies), v.issues,
-                               checksText(v),
-                               QStringLiteral("The reply did not match the report format twice, so the rules wrote "
-                                              "this."));
+                co_return fallback(
+                    ruleBlocks, ReportRun::Status::fromTemplate, std::move(replies), v.issues, kNoCheck,
+                    QStringLiteral("The reply did not match the narrow spec twice, so the rules wrote "
+                                   "this."));
+            co_return fallback(
+                ruleBlocks, ReportRun::Status::fromTemplate, std::move(replies), v.issues, checksText(v),
+                QStringLiteral("The reply did not match the report format twice, so the rules wrote "
+                               "this."));
         }
         request.user = repair(firstUser, reply, v.issues);
         repaired = true;

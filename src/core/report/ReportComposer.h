@@ -54,8 +54,8 @@ const QString& system();
 const QString& narrowSystem();
 // The full user prompt. `draft` is shown as the rule-made draft when not empty.
 QString user(const ReportRoutine& routine, const ReportInput& input, const GateOutcome& outcome,
-             const ReportRegistry& registry, const QList<ReportBlock>& draft, const std::optional<QString>& style,
-             const std::optional<QString>& mood);
+             const ReportRegistry& registry, const QList<ReportBlock>& draft,
+             const std::optional<QString>& style, const std::optional<QString>& mood);
 // The narrow user prompt; reads nothing of `input`.
 QString narrowUser(const ReportRoutine& routine, const ReportInput& input, const GateOutcome& outcome,
                    const ReportRegistry& registry, const QStringList& evidence);

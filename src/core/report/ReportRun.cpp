@@ -15,9 +15,9 @@ namespace {
 
 using recordjson::Fields;
 
-constexpr std::array kStatuses{ReportRun::Status::ready,     ReportRun::Status::fromTemplate,
-                               ReportRun::Status::generationFailed, ReportRun::Status::stable,
-                               ReportRun::Status::insufficientData, ReportRun::Status::silent};
+constexpr std::array kStatuses{
+    ReportRun::Status::ready,  ReportRun::Status::fromTemplate,     ReportRun::Status::generationFailed,
+    ReportRun::Status::stable, ReportRun::Status::insufficientData, ReportRun::Status::silent};
 
 // A required key holding a record read by `read`; a failure fails `f`.
 template <typename T, typename Read> T record(Fields& f, const QString& key, Read read) {
@@ -35,12 +35,18 @@ template <typename T, typename Read> T record(Fields& f, const QString& key, Rea
 
 QString ReportRun::rawValue(Status s) {
     switch (s) {
-    case Status::ready: return QStringLiteral("ready");
-    case Status::fromTemplate: return QStringLiteral("template");
-    case Status::generationFailed: return QStringLiteral("generation_failed");
-    case Status::stable: return QStringLiteral("stable");
-    case Status::insufficientData: return QStringLiteral("insufficient_data");
-    case Status::silent: return QStringLiteral("silent");
+    case Status::ready:
+        return QStringLiteral("ready");
+    case Status::fromTemplate:
+        return QStringLiteral("template");
+    case Status::generationFailed:
+        return QStringLiteral("generation_failed");
+    case Status::stable:
+        return QStringLiteral("stable");
+    case Status::insufficientData:
+        return QStringLiteral("insufficient_data");
+    case Status::silent:
+        return QStringLiteral("silent");
     }
     return {};
 }
@@ -110,7 +116,8 @@ bool ReportRun::surfaces() const {
 
 QString ReportRun::headline() const {
     for (const ReportBlock& b : blocks().value_or(QList<ReportBlock>{})) {
-        if (const auto* h = b.as<ReportBlock::Headline>()) return ReportHydrator::fill(h->text, input.registry);
+        if (const auto* h = b.as<ReportBlock::Headline>())
+            return ReportHydrator::fill(h->text, input.registry);
         if (const auto* c = b.as<ReportBlock::Cover>()) return ReportHydrator::fill(c->text, input.registry);
     }
     return routineName;
@@ -118,11 +125,13 @@ QString ReportRun::headline() const {
 
 QString ReportRun::wordsBy() const {
     switch (status) {
-    case Status::generationFailed: return QStringLiteral("Rules (the model did not answer)");
+    case Status::generationFailed:
+        return QStringLiteral("Rules (the model did not answer)");
     case Status::ready:
         if (!model) return QStringLiteral("Rules");
         return cloud ? *model : *model + QStringLiteral(", on this Mac");
-    default: return QStringLiteral("Rules on this Mac");
+    default:
+        return QStringLiteral("Rules on this Mac");
     }
 }
 

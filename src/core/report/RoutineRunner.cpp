@@ -35,17 +35,23 @@ struct RulesDecision {
 std::optional<RulesDecision> rulesDecision(const GateOutcome& gate, const std::optional<QString>& modelName,
                                            ReportVisual::Profile profile, bool canSend) {
     switch (gate.result) {
-    case GateResult::stable: return RulesDecision{Status::stable, std::nullopt};
-    case GateResult::insufficientData: return RulesDecision{Status::insufficientData, std::nullopt};
-    case GateResult::silent: return RulesDecision{Status::silent, std::nullopt, true};
-    case GateResult::ready: break;
+    case GateResult::stable:
+        return RulesDecision{Status::stable, std::nullopt};
+    case GateResult::insufficientData:
+        return RulesDecision{Status::insufficientData, std::nullopt};
+    case GateResult::silent:
+        return RulesDecision{Status::silent, std::nullopt, true};
+    case GateResult::ready:
+        break;
     }
     if (gate.templateOnly)
-        return RulesDecision{Status::fromTemplate,
-                             QStringLiteral("Some facts are behind an AI data switch, so the rules wrote this.")};
+        return RulesDecision{
+            Status::fromTemplate,
+            QStringLiteral("Some facts are behind an AI data switch, so the rules wrote this.")};
     if (!canSend)
-        return RulesDecision{Status::generationFailed, modelName ? *modelName + QStringLiteral(" is not available.")
-                                                                : QStringLiteral("No model is available.")};
+        return RulesDecision{Status::generationFailed, modelName
+                                                           ? *modelName + QStringLiteral(" is not available.")
+                                                           : QStringLiteral("No model is available.")};
     if (profile == ReportVisual::Profile::rules)
         return RulesDecision{Status::fromTemplate,
                              modelName.value_or(QStringLiteral("This model")) +
@@ -89,7 +95,8 @@ void lint(Page& page, const ReportRegistry& registry, std::map<QString, qint64>&
         page.blocks = kept;
     }
     for (const auto& f : findings) {
-        page.issues << ReportIssue{ReportIssue::Stage::lint, f.part, f.rule + QStringLiteral(": ") + f.message,
+        page.issues << ReportIssue{ReportIssue::Stage::lint, f.part,
+                                   f.rule + QStringLiteral(": ") + f.message,
                                    f.hard ? QStringLiteral("dropped") : QStringLiteral("noted")};
         counts[f.rule] += 1;
     }
@@ -109,10 +116,11 @@ QCoro::Task<Outcome> run(ReportRoutine routine, ReportInput input, ReportMemory 
     for (const ReportFact& f : modelRegistry.facts)
         visible.insert(f.id);
     const auto explainable = [&](const ReportCandidate& c) {
-        return std::all_of(c.factIDs.begin(), c.factIDs.end(), [&](const QString& id) { return visible.contains(id); });
+        return std::all_of(c.factIDs.begin(), c.factIDs.end(),
+                           [&](const QString& id) { return visible.contains(id); });
     };
-    const GateOutcome gate = NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, memory, today,
-                                                   trigger, explainable);
+    const GateOutcome gate = NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, memory,
+                                                   today, trigger, explainable);
     const QList<ReportBlock> ruleBlocks = ReportTemplates::page(routine, input, gate).blocks;
     const ReportShell::Kind kind = ReportShell::kind(routine.routineTemplate, gate);
     const ReportCandidate* top = gate.passed.empty() ? nullptr : &gate.passed.front();
@@ -140,11 +148,13 @@ QCoro::Task<Outcome> run(ReportRoutine routine, ReportInput input, ReportMemory 
         }
         page.blocks = composed.blocks;
         page.checks = composed.checks;
-        if (page.status != Status::ready && !page.blocks.isEmpty()) recheck(page, input.registry, routine.budget);
+        if (page.status != Status::ready && !page.blocks.isEmpty())
+            recheck(page, input.registry, routine.budget);
     }
 
     page.blocks = ReportShell::order(page.blocks);
-    const ReportShell::Look fresh = ReportShell::look(page.blocks, page.framing, kind, routine.routineTemplate);
+    const ReportShell::Look fresh =
+        ReportShell::look(page.blocks, page.framing, kind, routine.routineTemplate);
     const ReportShell::Look look = ReportShell::budget(fresh, lastLook, kind, routine.routineTemplate);
     page.blocks = ReportShell::apply(look, page.blocks);
 
@@ -159,9 +169,9 @@ QCoro::Task<Outcome> run(ReportRoutine routine, ReportInput input, ReportMemory 
                             ReportShell::mood(routine.personality),
                             look.framing,
                             look};
-    ReportRun record = ReportRun::make(newId(), ReportRun::currentSchema, routine, now, trigger, page.status, gate,
-                                       input, draft.json(), page.model, page.cloud, page.replies, page.issues,
-                                       page.checks, page.note);
+    ReportRun record = ReportRun::make(newId(), ReportRun::currentSchema, routine, now, trigger, page.status,
+                                       gate, input, draft.json(), page.model, page.cloud, page.replies,
+                                       page.issues, page.checks, page.note);
 
     ReportMemory before = memory;
     before.lint = std::move(counts);

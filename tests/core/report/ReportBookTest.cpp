@@ -23,13 +23,14 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-ReportRun runOf(const QString& routineID, const QString& id, const QString& ranAt, Status status = Status::ready) {
+ReportRun runOf(const QString& routineID, const QString& id, const QString& ranAt,
+                Status status = Status::ready) {
     const test::Fixture f = test::fixture(T::sleepWeek);
     ReportRoutine routine = f.routine;
     routine.id = routineID;
     return ReportRun::make(id, 1, routine, ranAt, ReportTrigger::weekly, status, GateOutcome{}, f.input,
-                           test::document({test::B::Headline{s("Nights a/b"), s("neutral")}}), std::nullopt, false,
-                           {}, {}, s("5 of 5"), std::nullopt);
+                           test::document({test::B::Headline{s("Nights a/b"), s("neutral")}}), std::nullopt,
+                           false, {}, {}, s("5 of 5"), std::nullopt);
 }
 
 QString stamp(int day) {
@@ -78,7 +79,8 @@ TEST_F(ReportBookFile, RoundTripWithSortedKeysAndEscapedSlashes) {
     EXPECT_TRUE(bytes.contains("Nights a\\/b")); // the slash inside the stored document text
     EXPECT_FALSE(bytes.contains("null"));
     EXPECT_FALSE(bytes.contains('\n'));
-    const QJsonObject firstRun = QJsonDocument::fromJson(bytes).object().value(s("runs")).toArray()[0].toObject();
+    const QJsonObject firstRun =
+        QJsonDocument::fromJson(bytes).object().value(s("runs")).toArray()[0].toObject();
     EXPECT_EQ(firstRun.keys().first(), s("checks"));
     EXPECT_EQ(firstRun.keys().last(), s("trigger"));
 
@@ -88,6 +90,37 @@ TEST_F(ReportBookFile, RoundTripWithSortedKeysAndEscapedSlashes) {
     // Migrations are applied once: loading and saving again changes nothing.
     ASSERT_TRUE(back.book.save(path()).ok());
     EXPECT_EQ(test::readAll(path()), bytes);
+}
+
+// Runs unchanged since the last save are not written out again; the bytes
+// must still be those of the whole book written at once.
+TEST_F(ReportBookFile, SavingAgainWritesTheSameBytesAsWritingItAllAtOnce) {
+    ReportBook book = ReportBook::load(path()).book;
+    for (int i = 0; i < 3; ++i)
+        book.add(runOf(book.routines[size_t(i)].id, s("R") + QString::number(i), stamp(i + 1)));
+    const auto whole = [](const ReportBook& b) {
+        return json::escapeSlashes(*json::writeCompact(b.toJson()));
+    };
+    ASSERT_EQ(book.encoded(), whole(book));
+    ASSERT_TRUE(book.save(path()).ok());
+    book.runs[1].seen = true;
+    book.runs[2].feedback = ReportRun::Feedback{false, s("Unclear"), stamp(9)};
+    EXPECT_EQ(book.encoded(), whole(book));
+    ASSERT_TRUE(book.save(path()).ok());
+
+    // A copy made before a change does not see the change, and the reverse.
+    ReportBook copy = book;
+    copy.runs[1].seen = false;
+    EXPECT_EQ(copy.encoded(), whole(copy));
+    EXPECT_EQ(book.encoded(), whole(book));
+
+    // After loading, the first save writes what was read.
+    ReportBook loaded = ReportBook::load(path()).book;
+    EXPECT_EQ(loaded, book);
+    EXPECT_EQ(loaded.encoded(), whole(loaded));
+    loaded.runs[0].hidden = true;
+    EXPECT_EQ(loaded.encoded(), whole(loaded));
+    EXPECT_EQ(ReportBook{}.encoded(), QByteArray(R"({"routines":[],"runs":[]})"));
 }
 
 TEST_F(ReportBookFile, UnreadableFileIsMovedAsideNeverOverwritten) {
@@ -105,7 +138,8 @@ TEST_F(ReportBookFile, UnreadableFileIsMovedAsideNeverOverwritten) {
         const ReportBook::Loaded loaded = ReportBook::load(path());
         EXPECT_EQ(loaded.book.routines, ReportRoutine::builtIns());
         EXPECT_TRUE(loaded.book.runs.empty());
-        EXPECT_TRUE(loaded.error.startsWith(s("Could not read reports.json; it was kept as reports.json.unreadable-")))
+        EXPECT_TRUE(loaded.error.startsWith(
+            s("Could not read reports.json; it was kept as reports.json.unreadable-")))
             << loaded.error.toStdString();
         const QString kept = loaded.error.mid(loaded.error.indexOf(s("reports.json.unreadable-"))).chopped(1);
         EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(kept)), content);
@@ -168,7 +202,8 @@ TEST(ReportBook, LoadingMigratesStoredRoutines) {
     EXPECT_EQ(book.routines[3].question, s("Mine?"));
     const ReportRoutine& migratedCaffeine = book.routines[4 + size_t(T::caffeineBedtime)];
     EXPECT_EQ(migratedCaffeine.data, (QStringList{s("awake"), s("overnight"), s("sleep_length")}));
-    EXPECT_EQ(migratedCaffeine.question, s("How does the caffeine still in me at bedtime line up with my nights?"));
+    EXPECT_EQ(migratedCaffeine.question,
+              s("How does the caffeine still in me at bedtime line up with my nights?"));
     EXPECT_EQ(book.routines[4].budget.maxBlocks, 11);
     EXPECT_EQ(book.routines[5].budget.maxBlocks, 14);
     EXPECT_EQ(ReportBook::migrated(book), book);
@@ -236,7 +271,8 @@ TEST(ReportBook, MergeKeepsThisBooksCopyAndSortsByTime) {
     theirs.runs = {runOf(s("x"), s("same"), stamp(9)), runOf(s("x"), s("t1"), stamp(2)),
                    runOf(s("x"), s("t2"), stamp(7))};
     const ReportBook merged = mine.merged(theirs);
-    EXPECT_EQ(routineIDs(merged), (std::vector<QString>{ReportRoutine::builtIns()[0].id, ReportRoutine::builtIns()[1].id}));
+    EXPECT_EQ(routineIDs(merged),
+              (std::vector<QString>{ReportRoutine::builtIns()[0].id, ReportRoutine::builtIns()[1].id}));
     EXPECT_EQ(merged.routines[0].name, ReportRoutine::builtIns()[0].name);
     EXPECT_EQ(idsOf(merged.runs), (std::vector<QString>{s("t2"), s("same"), s("m1"), s("t1")}));
     EXPECT_TRUE(merged.runs[1].seen);
@@ -246,7 +282,11 @@ TEST(ReportBook, MergeKeepsThisBooksCopyAndSortsByTime) {
 TEST(ReportBook, LastLookIsTheNewestThatHasOne) {
     ReportBook book;
     ReportRun withLook = runOf(s("a"), s("1"), stamp(1));
-    withLook.reportJSON = ReportDraft{ReportContract::schemaID, {}, std::nullopt, std::nullopt, std::nullopt,
+    withLook.reportJSON = ReportDraft{ReportContract::schemaID,
+                                      {},
+                                      std::nullopt,
+                                      std::nullopt,
+                                      std::nullopt,
                                       ReportShell::Look{s("number"), s("bars"), s("progress"), s("sleep")}}
                               .json();
     book.add(withLook);

@@ -31,8 +31,8 @@ struct Composition {
         outcome.passed = {f.top};
     }
     QList<ReportBlock> ruleBlocks() const {
-        return ReportValidator::check(ReportTemplates::page(f.routine, f.input, outcome).blocks, f.input.registry,
-                                      f.routine.budget, std::nullopt)
+        return ReportValidator::check(ReportTemplates::page(f.routine, f.input, outcome).blocks,
+                                      f.input.registry, f.routine.budget, std::nullopt)
             .blocks;
     }
     ReportComposer::Result compose(Profile profile) {
@@ -51,7 +51,8 @@ QString narrowAnswer(const char* framing = "progress") {
 }
 
 // A document whose one block names a number where the contract wants text.
-const char* kWrongNumber = R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"headline","text":42,"tone":"neutral"}]})";
+const char* kWrongNumber =
+    R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"headline","text":42,"tone":"neutral"}]})";
 
 TEST(ReportComposer, ModelOfflineGivesTheRulePageAndTheErrorAsNote) {
     Composition run;
@@ -83,14 +84,13 @@ TEST(ReportComposer, FullRequestCarriesTheContract) {
     ASSERT_EQ(run.script->requests.size(), 1u);
     const AdvisorRequest& q = run.script->requests[0];
     EXPECT_EQ(q.system, ReportComposer::system());
-    EXPECT_EQ(q.user, ReportComposer::user(run.f.routine, run.f.input, run.outcome, run.f.input.registry,
-                                           ReportValidator::check(ReportTemplates::page(run.f.routine, run.f.input,
-                                                                                        run.outcome)
-                                                                      .blocks,
-                                                                  run.f.input.registry, run.f.routine.budget,
-                                                                  std::nullopt)
-                                               .blocks,
-                                           std::nullopt, std::nullopt));
+    EXPECT_EQ(q.user,
+              ReportComposer::user(run.f.routine, run.f.input, run.outcome, run.f.input.registry,
+                                   ReportValidator::check(
+                                       ReportTemplates::page(run.f.routine, run.f.input, run.outcome).blocks,
+                                       run.f.input.registry, run.f.routine.budget, std::nullopt)
+                                       .blocks,
+                                   std::nullopt, std::nullopt));
     EXPECT_EQ(q.contextTokens, 8192);
     EXPECT_TRUE(q.minimalSystem.isEmpty());
     EXPECT_EQ(q.jsonSchema, ReportContract::jsonSchemaText(false, false));
@@ -114,7 +114,8 @@ TEST(ReportComposer, ValidDraftIsReady) {
 
 TEST(ReportComposer, WrongNumberIsRepairedOnceThenTheRulesWrite) {
     Composition run;
-    run.script->answers = {test::reply(s(kWrongNumber)), test::reply(s(kWrongNumber)), test::reply(s("never"))};
+    run.script->answers = {test::reply(s(kWrongNumber)), test::reply(s(kWrongNumber)),
+                           test::reply(s("never"))};
     const auto r = run.compose(Profile::full);
     ASSERT_EQ(run.script->requests.size(), 2u);
     const AdvisorRequest& first = run.script->requests[0];
@@ -145,15 +146,16 @@ TEST(ReportComposer, RepairThatPassesIsReadyWithANote) {
     ASSERT_TRUE(r.note);
     EXPECT_TRUE(r.note->startsWith(s("Repaired on the second try.")));
     // The repair prompt quotes the parse complaint.
-    EXPECT_TRUE(run.script->requests[1].user.contains(s("\n- The reply is not JSON.\nPrevious reply:\nSorry")));
+    EXPECT_TRUE(
+        run.script->requests[1].user.contains(s("\n- The reply is not JSON.\nPrevious reply:\nSorry")));
 }
 
 TEST(ReportComposer, ShortPageIsToppedUpFromTheRules) {
     Composition run;
     run.f.routine.budget.minBlocks = 4;
-    run.script->answers = {test::reply(test::document(
-        {B::Headline{s("Your nights this week"), s("neutral")},
-         B::Chart{s("trend_line"), {s("series_sleep_nights")}, s("full"), std::nullopt}}))};
+    run.script->answers = {test::reply(
+        test::document({B::Headline{s("Your nights this week"), s("neutral")},
+                        B::Chart{s("trend_line"), {s("series_sleep_nights")}, s("full"), std::nullopt}}))};
     const auto r = run.compose(Profile::full);
     ASSERT_EQ(r.status, Status::ready);
     EXPECT_EQ(r.blocks.size(), 4);
@@ -166,7 +168,8 @@ TEST(ReportComposer, ShortPageIsToppedUpFromTheRules) {
 TEST(ReportComposer, OnlyALeadLeftFallsBackToTheRules) {
     Composition run;
     run.f.routine.budget.minBlocks = 1;
-    run.script->answers = {test::reply(test::document({B::Headline{s("Your nights this week"), s("neutral")}}))};
+    run.script->answers = {
+        test::reply(test::document({B::Headline{s("Your nights this week"), s("neutral")}}))};
     const auto r = run.compose(Profile::full);
     EXPECT_EQ(r.status, Status::fromTemplate);
     EXPECT_EQ(r.blocks, run.ruleBlocks());
@@ -209,8 +212,9 @@ TEST(ReportComposer, NarrowRepliesThatDoNotDecodeTwice) {
     const auto r = run.compose(Profile::narrow);
     EXPECT_EQ(r.status, Status::fromTemplate);
     EXPECT_EQ(r.checks, s("\u2013"));
-    EXPECT_EQ(r.issues, (QList<ReportIssue>{ReportIssue{ReportIssue::Stage::parse, std::nullopt,
-                                                        s("The reply does not match the narrow spec."), QString()}}));
+    EXPECT_EQ(r.issues,
+              (QList<ReportIssue>{ReportIssue{ReportIssue::Stage::parse, std::nullopt,
+                                              s("The reply does not match the narrow spec."), QString()}}));
     EXPECT_EQ(r.note, s("The reply did not match the narrow spec twice, so the rules wrote this."));
     EXPECT_EQ(r.blocks, run.ruleBlocks());
 }
@@ -223,7 +227,8 @@ TEST(ReportComposer, StackItemNamesNeverReachAModel) {
         run.f = test::passingFixture(ReportRoutine::Template::stackCheck);
         run.f.routine.question = s("Does my Magnesium glycinate help?");
         run.f.input.aliases = std::map<QString, QString>{{s("Magnesium glycinate"), s("Stack item one")}};
-        ReportFact item = test::fact("fact_item_1", "Magnesium glycinate, days taken", "12 of 14", 12, "days");
+        ReportFact item =
+            test::fact("fact_item_1", "Magnesium glycinate, days taken", "12 of 14", 12, "days");
         run.f.input.registry.facts.push_back(item);
         run.f.input.registry.series[0].label = s("Magnesium glycinate, daily");
         run.f.top.summary = s("Magnesium glycinate was logged on {{fact_item_1}}.");

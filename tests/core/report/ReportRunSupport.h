@@ -32,10 +32,12 @@ struct Script {
     std::vector<AdvisorRequest> requests;
 };
 
-inline QCoro::Task<AdvisorResult<QString>> scriptedAnswer(std::shared_ptr<Script> script, AdvisorRequest request) {
+inline QCoro::Task<AdvisorResult<QString>> scriptedAnswer(std::shared_ptr<Script> script,
+                                                          AdvisorRequest request) {
     script->requests.push_back(std::move(request));
     const size_t n = script->requests.size();
-    if (n > script->answers.size()) co_return AdvisorResult<QString>(AdvisorError(QStringLiteral("Nothing scripted.")));
+    if (n > script->answers.size())
+        co_return AdvisorResult<QString>(AdvisorError(QStringLiteral("Nothing scripted.")));
     co_return script->answers[n - 1];
 }
 
@@ -53,7 +55,8 @@ inline AdvisorResult<QString> failure(const char* description) {
 
 // A report document with the given blocks, as a model would send it.
 inline QString document(const QList<ReportBlock>& blocks) {
-    return ReportDraft{ReportContract::schemaID, blocks, std::nullopt, std::nullopt, std::nullopt, std::nullopt}
+    return ReportDraft{
+        ReportContract::schemaID, blocks, std::nullopt, std::nullopt, std::nullopt, std::nullopt}
         .json();
 }
 

@@ -27,8 +27,9 @@ ReportRun sampleRun() {
                            test::document({B::Cover{s("Nights ran to {{fact_sleep_avg_current}}"), s("sleep"),
                                                     s("fact_sleep_avg_current"), std::nullopt},
                                            B::Headline{s("Second"), s("neutral")}}),
-                           s("Claude"), true, {s("{\"a\":1}")}, {ReportIssue{ReportIssue::Stage::copy, 2, s("m"), s("rewritten")}},
-                           s("5 of 5"), s("Repaired on the second try."));
+                           s("Claude"), true, {s("{\"a\":1}")},
+                           {ReportIssue{ReportIssue::Stage::copy, 2, s("m"), s("rewritten")}}, s("5 of 5"),
+                           s("Repaired on the second try."));
 }
 
 TEST(ReportRun, MakeCopiesTheRoutineAndInputAndSetsTheVersions) {
@@ -105,8 +106,8 @@ TEST(ReportRun, ReadingIsStrict) {
     EXPECT_FALSE(ReportRun::fromJson(with("cloud", 0)));
     EXPECT_FALSE(ReportRun::fromJson(with("schema", 1.5)));
     EXPECT_FALSE(ReportRun::fromJson(with("feedback", QJsonObject{{s("useful"), true}})));
-    const auto noReason =
-        ReportRun::fromJson(with("feedback", QJsonObject{{s("useful"), true}, {s("at"), s("2026-03-16T08:00:00Z")}}));
+    const auto noReason = ReportRun::fromJson(
+        with("feedback", QJsonObject{{s("useful"), true}, {s("at"), s("2026-03-16T08:00:00Z")}}));
     ASSERT_TRUE(noReason);
     ASSERT_TRUE(noReason->feedback);
     EXPECT_FALSE(noReason->feedback->reason);

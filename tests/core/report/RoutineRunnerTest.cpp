@@ -99,7 +99,8 @@ TEST(RoutineRunner, ValidDraftIsReadyAndRecordsTheModel) {
     EXPECT_TRUE(run.cloud);
     EXPECT_EQ(run.replies, QStringList{r.validReply()});
     EXPECT_EQ(run.wordsBy(), s("Claude"));
-    EXPECT_TRUE(QRegularExpression(s("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(run.id).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(s("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(run.id).hasMatch());
     EXPECT_EQ(run.ranAt, kNow);
     EXPECT_EQ(run.trigger, ReportTrigger::weekly);
     EXPECT_EQ(run.input, r.f.input);
@@ -127,7 +128,8 @@ TEST(RoutineRunner, ValidDraftIsReadyAndRecordsTheModel) {
 
 TEST(RoutineRunner, WrongNumberIsRepairedOnceThenTheRulesWrite) {
     Runner r;
-    const QString wrong = s(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"headline","text":7,"tone":"neutral"}]})");
+    const QString wrong =
+        s(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"headline","text":7,"tone":"neutral"}]})");
     r.script->answers = {test::reply(wrong), test::reply(wrong), test::reply(r.validReply())};
     const auto out = r.run();
     EXPECT_EQ(r.script->requests.size(), 2u);
@@ -145,7 +147,8 @@ TEST(RoutineRunner, QuietGateIsSilent) {
     Runner r;
     r.trigger = ReportTrigger::afterSync;
     r.f.input.candidates.front().size = 1; // under its threshold
-    r.memory.shown[s("older.key")] = ReportMemory::Entry{s("2026-03-01"), ReportCandidate::Direction::up, 1, s("high")};
+    r.memory.shown[s("older.key")] =
+        ReportMemory::Entry{s("2026-03-01"), ReportCandidate::Direction::up, 1, s("high")};
     r.memory.daily[s("2026-03-10")] = 1;
     const auto out = r.run();
     EXPECT_EQ(out.run.status, Status::silent);
@@ -202,7 +205,8 @@ TEST(RoutineRunner, StackItemNamesNeverReachAModel) {
         r.profile = profile;
         r.f = test::passingFixture(ReportRoutine::Template::stackCheck);
         r.f.input.aliases = std::map<QString, QString>{{s("Zinc"), s("Stack item one")}};
-        r.f.input.registry.facts.push_back(test::fact("fact_item_1", "Zinc, days taken", "Zinc on 12 of 14", 12));
+        r.f.input.registry.facts.push_back(
+            test::fact("fact_item_1", "Zinc, days taken", "Zinc on 12 of 14", 12));
         r.f.input.candidates.front().summary = s("Zinc was logged on {{fact_item_1}}.");
         r.script->answers = {test::reply(s("{")), test::reply(s("{"))};
         const auto out = r.run();
@@ -226,6 +230,45 @@ TEST(RoutineRunner, NumbersThatAreNotFiniteNeverReachTheRun) {
     EXPECT_EQ(out.run.input.registry.series[0].points.size(), 13u);
     EXPECT_FALSE(out.run.input.registry.series[0].bandLow);
     EXPECT_FALSE(out.run.inputHash.isEmpty());
+}
+
+} // namespace
+} // namespace vitrel
+
+namespace vitrel {
+namespace {
+
+// Every lint finding is recorded as an issue and counted under its rule, and
+// every direction correction of the model's words is counted too.
+TEST(RoutineRunner, LintAndDirectionFindingsAreCounted) {
+    Runner r;
+    r.memory.lint[s("coverage")] = 5;
+    GateOutcome gate;
+    gate.result = GateResult::ready;
+    gate.passed = {r.f.top};
+    QList<ReportBlock> page = ReportTemplates::page(r.f.routine, r.f.input, gate).blocks;
+    // The finding says sleep went up; the model says it fell.
+    page.prepend(B::Headline{s("Your sleep fell this week"), s("neutral")});
+    r.script->answers = {test::reply(test::document(page))};
+    const auto out = r.run();
+    ASSERT_EQ(out.run.status, Status::ready);
+
+    qint64 direction = 0;
+    std::map<QString, qint64> lint;
+    for (const ReportIssue& issue : out.run.issues) {
+        if (issue.message.startsWith(QLatin1String("direction:"))) ++direction;
+        if (issue.stage != ReportIssue::Stage::lint || issue.message.startsWith(QLatin1String("direction:")))
+            continue;
+        lint[issue.message.section(u':', 0, 0)] += 1;
+        EXPECT_TRUE(issue.outcome == QLatin1String("dropped") || issue.outcome == QLatin1String("noted"));
+    }
+    EXPECT_GE(direction, 1);
+    EXPECT_EQ(out.memory.lint.count(s("direction")) ? out.memory.lint.at(s("direction")) : 0, direction);
+    for (const auto& [rule, n] : lint)
+        EXPECT_EQ(out.memory.lint.at(rule), n + (rule == QLatin1String("coverage") ? 5 : 0)) << rule.toStdString();
+    if (!lint.count(s("coverage"))) {
+        EXPECT_EQ(out.memory.lint.at(s("coverage")), 5);
+    }
 }
 
 } // namespace
