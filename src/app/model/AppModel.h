@@ -539,6 +539,8 @@ private:
     void saveLabTests();
 
     // ======== Report state (report runs and edits) ========
+    // The report book (routines and runs, reports.json at m_reportsPath) is
+    // loaded by the report runs' loadReportBook, just before the memory.
     std::unique_ptr<ReportMemoryStore> m_reportMemoryStore;
     ReportMemory m_reportMemory;
     QString m_reportsPath;

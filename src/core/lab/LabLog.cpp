@@ -182,16 +182,15 @@ void LabDaySet::insert(const QString& day) {
     if (it == m_days.end() || !textEqual(*it, day)) m_days.insert(it, day);
 }
 
-LabLogInput LabLogInput::of(const PhoneData& data, const PhoneJson& json) {
-    const auto rows =
-        HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
+LabLogInput LabLogInput::of(const PhoneData& data, const PhoneJson&) {
+    const auto& rows = data.dayRows();
     LabLogInput in;
     in.items = data.supplements.items;
     in.intakes = data.supplements.intakes;
     in.events = data.events.entries;
     // Only the library's own records make the Lab's sessions, never the corpus.
-    in.sessions = TrainingSessions::make(AdvisorCorpus::empty(), json, rows, LocalZone());
-    in.recoveries = HomeDays::recoveries(json.text(HomeDays::recoveryKey));
+    in.sessions = TrainingSessions::make(AdvisorCorpus::empty(), data, rows, LocalZone());
+    in.recoveries = HomeDays::recoveriesOf(data.recoveries);
     return in;
 }
 
