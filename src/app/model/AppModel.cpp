@@ -110,6 +110,7 @@ void AppModel::loadStores() {
     // 7, 8. The report files; the report book itself is loaded with the report runs.
     m_reportsPath = filePath(QStringLiteral("reports.json"));
     m_reportMemoryPath = filePath(ReportMemory::fileName);
+    loadReportBook();
     m_reportMemoryStore = std::make_unique<ReportMemoryStore>(m_dataFolder);
     {
         ReportMemoryStore::Loaded loaded = m_reportMemoryStore->load();
