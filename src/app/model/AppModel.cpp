@@ -6,6 +6,7 @@
 #include "advisor/OllamaClient.h"
 #include "common/PrivateFolder.h"
 #include "common/Settings.h"
+#include "report/OnDeviceReport.h"
 #include "report/ReportRoutine.h"
 #include "stores/AppSupport.h"
 #include "stores/CorpusStore.h"
@@ -70,6 +71,10 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     // 10, 12.
     m_place = Place::home();
     if (!m_sessions.isEmpty()) m_activeID = m_sessions.front().id;
+
+    // The on-device model writes reports through the report layer's typed forms.
+    if (!m_services.onDeviceNarrow) m_services.onDeviceNarrow = OnDeviceReport::completeNarrow;
+    if (!m_services.onDeviceReport) m_services.onDeviceReport = OnDeviceReport::completeReport;
 
     // 13. The on-device model's reason, read once.
     if (m_services.onDevice)
