@@ -2,7 +2,6 @@
 
 #include "common/Dates.h"
 #include "common/Text.h"
-#include "health/HealthRows.h"
 #include "health/LocalZone.h"
 #include "home/HomeDay.h"
 
@@ -183,15 +182,15 @@ void LabDaySet::insert(const QString& day) {
 }
 
 LabLogInput LabLogInput::of(const PhoneData& data, const PhoneJson& json) {
-    const auto rows =
-        HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
     LabLogInput in;
     in.items = data.supplements.items;
     in.intakes = data.supplements.intakes;
     in.events = data.events.entries;
     // Only the library's own records make the Lab's sessions, never the corpus.
-    in.sessions = TrainingSessions::make(AdvisorCorpus::empty(), json, rows, LocalZone());
-    in.recoveries = HomeDays::recoveries(json.text(HomeDays::recoveryKey));
+    // The snapshot's records and day rows are read as they are: reading the
+    // library again here once cost more than the rest of the log.
+    in.sessions = TrainingSessions::make(AdvisorCorpus::empty(), data, data.dayRows(), LocalZone());
+    in.recoveries = HomeDays::recoveriesOf(json.value(HomeDays::recoveryKey));
     return in;
 }
 

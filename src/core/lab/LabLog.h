@@ -53,8 +53,9 @@ struct LabLogInput {
     std::vector<TrainingSession> sessions;          // made from the library alone
     std::map<QString, double, TextLess> recoveries; // morning day key -> score
 
-    // The records of a snapshot; the sessions and recovery scores from the
-    // library's parsed JSON, which the caller may share with the health board.
+    // The records of a snapshot; the sessions from its records and day rows,
+    // the recovery scores from `json`, which must read the same snapshot (the
+    // caller may share it with the health board).
     static LabLogInput of(const PhoneData& data, const PhoneJson& json);
 };
 

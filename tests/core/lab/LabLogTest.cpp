@@ -1,5 +1,8 @@
 #include "lab/LabLog.h"
 
+#include "health/HealthRows.h"
+#include "home/HomeDay.h"
+
 #include "support/Printers.h"
 #include "support/TestSupport.h"
 
@@ -239,4 +242,35 @@ TEST(LabLog, UnreadableEntriesGiveAnEmptyLog) {
     lib[QStringLiteral("@recovery/scores_v1")] = QStringLiteral("[]");
     EXPECT_EQ(LabLog::make(lib), LabLog{});
     EXPECT_EQ(LabLog::make(PhoneLibrary{}), LabLog{});
+}
+
+// The input read from a snapshot's records is what the library's own texts
+// give: sessions from events, else from the day rows' workouts, and the
+// recovery scores, readable or not.
+TEST(LabLog, InputFromASnapshotMatchesTheLibraryTexts) {
+    test::ZoneGuard zone("Europe/Warsaw");
+    PhoneLibrary rowsOnly;
+    rowsOnly[QStringLiteral("@history/daily_v1")] = QStringLiteral(R"([
+        {"date":"2026-03-28","workouts":[{"type":"running","startTime":"2026-03-28T17:00:00Z",
+                                          "durationMinutes":31.6,"activeEnergyKcal":250}]},
+        {"date":"2026-03-29","workouts":[{"type":"yoga","durationMinutes":20},{"type":"hiit"}]}])");
+    rowsOnly[QStringLiteral("@health/summaries_v8")] =
+        QStringLiteral(R"([{"date":"2026-03-29","steps":9000},{"date":"2026-03-30","workouts":[]}])");
+    rowsOnly[QStringLiteral("@recovery/scores_v1")] = QStringLiteral("{");
+    PhoneLibrary both = fixture();
+    both.insert(rowsOnly.begin(), rowsOnly.end());
+    both[QStringLiteral("@recovery/scores_v1")] = QStringLiteral(R"({"2026-03-30":{"score":64.5}})");
+
+    for (const PhoneLibrary& library : {fixture(), rowsOnly, both, PhoneLibrary{}}) {
+        const auto data = PhoneData::make(library);
+        const PhoneJson json(*data);
+        const LabLogInput in = LabLogInput::of(*data, json);
+        EXPECT_EQ(in.sessions,
+                  TrainingSessions::make(AdvisorCorpus::empty(), library, HealthRows::daily(library)));
+        EXPECT_EQ(in.recoveries, HomeDays::recoveries(data->text(HomeDays::recoveryKey)));
+        EXPECT_EQ(LabLog::make(in), LabLog::make(library));
+    }
+    // The rows' workouts are read when no event is one.
+    const auto data = PhoneData::make(rowsOnly);
+    EXPECT_EQ(LabLogInput::of(*data, PhoneJson(*data)).sessions.size(), 3u);
 }
