@@ -259,7 +259,10 @@ TEST(LabLog, InputFromASnapshotMatchesTheLibraryTexts) {
     rowsOnly[QStringLiteral("@recovery/scores_v1")] = QStringLiteral("{");
     PhoneLibrary both = fixture();
     both.insert(rowsOnly.begin(), rowsOnly.end());
-    both[QStringLiteral("@recovery/scores_v1")] = QStringLiteral(R"({"2026-03-30":{"score":64.5}})");
+    // Scores before, on, between and after the days the log already holds.
+    both[QStringLiteral("@recovery/scores_v1")] = QStringLiteral(R"({"2026-03-01":{"score":50},
+        "2026-03-28":{"score":55},"2026-03-28b":{"score":1},"2026-03-30":{"score":64.5},
+        "2026-04-02":{"score":80}})");
 
     for (const PhoneLibrary& library : {fixture(), rowsOnly, both, PhoneLibrary{}}) {
         const auto data = PhoneData::make(library);
@@ -270,6 +273,18 @@ TEST(LabLog, InputFromASnapshotMatchesTheLibraryTexts) {
         EXPECT_EQ(in.recoveries, HomeDays::recoveries(data->text(HomeDays::recoveryKey)));
         EXPECT_EQ(LabLog::make(in), LabLog::make(library));
     }
+    const LabLog log = LabLog::make(both);
+    const QString recovery = QStringLiteral("recovery");
+    for (const auto& [day, score] : std::map<QString, double>{{QStringLiteral("2026-03-01"), 50},
+                                                               {QStringLiteral("2026-03-28"), 55},
+                                                               {QStringLiteral("2026-03-28b"), 1},
+                                                               {QStringLiteral("2026-03-30"), 64.5},
+                                                               {QStringLiteral("2026-04-02"), 80}})
+        EXPECT_EQ(log.daily.at(day).at(recovery), score) << day.toStdString();
+    EXPECT_EQ(log.daily.at(QStringLiteral("2026-03-01")).size(), 1u);
+    EXPECT_EQ(log.daily.at(QStringLiteral("2026-03-28")).at(QStringLiteral("workoutMinutes")), 75);
+    EXPECT_EQ(log.daily.size(), 6u); // 01, 28, 28b, 29, 30 and 02 from scores, training and check-ins
+
     // The rows' workouts are read when no event is one.
     const auto data = PhoneData::make(rowsOnly);
     EXPECT_EQ(LabLogInput::of(*data, PhoneJson(*data)).sessions.size(), 3u);
