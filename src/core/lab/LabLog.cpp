@@ -51,8 +51,10 @@ private:
 struct EventCache {
     explicit EventCache(Gathered& g) : tags(g.tags), sessions(g.sessions), workouts(g.workouts) {}
     ListFinder tags, sessions, workouts;
-    QSet<QString> labelledTags;                      // keys known to have a label
-    QHash<QString, QString> sessionLabels;           // subtype -> its readable label
+    QSet<QString> labelledTags; // keys known to have a label
+    // Subtype -> its "session:" entry of the labels (never erased, so the
+    // iterator stays valid) and the readable label it is given.
+    QHash<QString, std::pair<std::map<QString, QString, TextLess>::iterator, QString>> sessionLabels;
     bool lateCaffeineLabelled = false;
 };
 
@@ -73,10 +75,11 @@ void supplementItems(LabLog& log, std::span<const SupplementItem> items) {
 }
 
 void supplementIntakes(Gathered& g, std::span<const SupplementIntake> intakes) {
+    ListFinder stack(g.stack);
     for (const SupplementIntake& intake : intakes) {
         if (intake.status != QStringLiteral("taken")) continue;
         const QString date = graphemePrefix(intake.date, 10);
-        if (!intake.itemId.isEmpty() && graphemeCount(date) == 10) g.stack[intake.itemId].push_back(date);
+        if (!intake.itemId.isEmpty() && graphemeCount(date) == 10) stack[intake.itemId].push_back(date);
     }
 }
 
@@ -133,11 +136,14 @@ void events(LabLog& log, Gathered& g, std::span<const PhoneEvent> entries) {
             const QString subtype = e.subtypeText();
             if (subtype.isEmpty()) continue;
             cache.sessions[subtype].push_back(day);
-            // The label is the subtype's own, but the latest event of the key names it.
-            auto label = cache.sessionLabels.constFind(subtype);
-            if (label == cache.sessionLabels.cend())
-                label = cache.sessionLabels.insert(subtype, LabLog::readable(subtype));
-            log.tagLabels.insert_or_assign(QStringLiteral("session:") + subtype, label.value());
+            // The latest event of the key names it, in its own subtype's words.
+            if (const auto entry = cache.sessionLabels.constFind(subtype); entry != cache.sessionLabels.cend()) {
+                entry->first->second = entry->second;
+            } else {
+                const QString label = LabLog::readable(subtype);
+                const auto made = log.tagLabels.insert_or_assign(QStringLiteral("session:") + subtype, label);
+                cache.sessionLabels.insert(subtype, {made.first, label});
+            }
         } else if (kind == QStringLiteral("workout")) {
             if (hour >= LabChange::lateWorkoutHour) g.lateWorkouts.push_back(day);
             const QString subtype = e.subtypeText();
