@@ -207,6 +207,20 @@ void run(benchmark::State& state, const ContextSelector::Request& request) {
     state.counters["chars"] = double(chars);
 }
 
+// The same question from the phone's snapshot, made once per library change
+// (outside the timing), as the app asks it.
+void runOnRecords(benchmark::State& state, const ContextSelector::Request& request) {
+    const Data& d = data();
+    const auto snapshot = PhoneData::make(d.library);
+    qsizetype chars = 0;
+    for (auto _ : state) {
+        const SelectedContext s = ContextSelector::selectFromSnapshot(request, d.corpus, *snapshot, kNow);
+        chars = s.text.size();
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["chars"] = double(chars);
+}
+
 ContextSelector::Request ask(const char* question, ContextPack pack, std::optional<qint64> maxChars) {
     ContextSelector::Request r;
     r.question = QString::fromUtf8(question);
@@ -218,26 +232,46 @@ ContextSelector::Request ask(const char* question, ContextPack pack, std::option
 
 // A question no measure answers: day lines, every library section, and the
 // prose search through all chats and notes.
+ContextSelector::Request plain() {
+    return ask("Did the wedding and my sister's visit wreck my recovery this month?", ContextPack::Window,
+               std::nullopt);
+}
 void BM_PlainContext(benchmark::State& state) {
-    run(state, ask("Did the wedding and my sister's visit wreck my recovery this month?", ContextPack::Window,
-                   std::nullopt));
+    run(state, plain());
 }
 BENCHMARK(BM_PlainContext)->Unit(benchmark::kMillisecond);
+void BM_PlainContextOnRecords(benchmark::State& state) {
+    runOnRecords(state, plain());
+}
+BENCHMARK(BM_PlainContextOnRecords)->Unit(benchmark::kMillisecond);
 
 // Two measures over three months, fitted to a local model's budget.
+ContextSelector::Request measures() {
+    return ask("How did my HRV and resting heart rate change over the last 3 months?", ContextPack::Window, 6758);
+}
 void BM_MeasureSlice(benchmark::State& state) {
-    run(state, ask("How did my HRV and resting heart rate change over the last 3 months?",
-                   ContextPack::Window, 6758));
+    run(state, measures());
 }
 BENCHMARK(BM_MeasureSlice)->Unit(benchmark::kMillisecond);
+void BM_MeasureSliceOnRecords(benchmark::State& state) {
+    runOnRecords(state, measures());
+}
+BENCHMARK(BM_MeasureSliceOnRecords)->Unit(benchmark::kMillisecond);
 
 // A Lab test's month, with its receipt, on the on-device model.
-void BM_LabRange(benchmark::State& state) {
+ContextSelector::Request labRange() {
     ContextSelector::Request r = ask("Did evening sauna change my sleep?", ContextPack::Compact, 7372);
     r.span = ContextSelector::DaySpan{QStringLiteral("2026-10-01"), QStringLiteral("2026-10-31")};
     r.receipt = QStringLiteral("LAB TEST Evening sauna \u00B7 receipt 7f3a");
-    run(state, r);
+    return r;
+}
+void BM_LabRange(benchmark::State& state) {
+    run(state, labRange());
 }
 BENCHMARK(BM_LabRange)->Unit(benchmark::kMillisecond);
+void BM_LabRangeOnRecords(benchmark::State& state) {
+    runOnRecords(state, labRange());
+}
+BENCHMARK(BM_LabRangeOnRecords)->Unit(benchmark::kMillisecond);
 
 } // namespace

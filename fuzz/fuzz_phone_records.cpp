@@ -5,6 +5,8 @@
 #include "common/Json.h"
 #include "phone/PhoneData.h"
 
+#include <QJsonObject>
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     static const QString keys[] = {PhoneData::eventsKey, PhoneData::supplementItemsKey,
                                    PhoneData::supplementIntakesKey, PhoneData::workoutsKey,
+                                   PhoneData::nightsKey,         PhoneData::recoveryKey,
                                    QStringLiteral("@history/daily_v1")};
     const QString& key = keys[in.ConsumeIntegralInRange<size_t>(0, std::size(keys) - 1)];
     const std::string bytes = in.ConsumeRemainingBytesAsString();
@@ -41,5 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (objects) check(snapshot->supplements.intakes.size() == size_t(parsed->toArray().size()));
     }
     if (key == PhoneData::workoutsKey && (!parsed || !parsed->isObject())) check(snapshot->workouts.summaries.empty());
+    if (key == PhoneData::nightsKey && (!parsed || !parsed->isObject())) check(snapshot->nights.nights.empty());
+    if (key == PhoneData::recoveryKey) {
+        check(parsed || snapshot->recoveries.mornings.empty());
+        if (parsed && parsed->isObject()) {
+            size_t objectMembers = 0;
+            const QJsonObject top = parsed->toObject();
+            for (auto it = top.begin(); it != top.end(); ++it)
+                if (it.value().isObject()) ++objectMembers;
+            check(snapshot->recoveries.mornings.size() == objectMembers);
+        }
+    }
     return 0;
 }

@@ -1,12 +1,524 @@
 #include "app/MainWindow.h"
 
+#include "app/chat/Conversation.h"
+#include "app/chat/PairingFooter.h"
+#include "app/chat/PayloadSheet.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+#include "app/kit/VitrelWash.h"
+#include "app/model/AppModel.h"
+#include "app/shell/Sidebar.h"
+#include "common/Settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace vitrel {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+// A corpus file is read whole; anything far beyond a phone's export is not one.
+constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
+
+// A page another part of the app has not built yet: its name, nothing else.
+QWidget* placeholder(const QString& name, const QString& key) {
+    auto* page = new VitrelWash;
+    page->setObjectName(QStringLiteral("placeholder:") + key);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto* title = new QLabel(name, page);
+    title->setObjectName(QStringLiteral("placeholderTitle"));
+    title->setFont(textFont(TextStyle::Title2, QFont::DemiBold));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* note = new QLabel(QStringLiteral("This page is not available yet."), page);
+    note->setAlignment(Qt::AlignCenter);
+    setTone(note, Tone::Secondary);
+    column->addWidget(note);
+    column->addStretch(1);
+    return page;
+}
+
+bool readsBoard(Place::Kind kind) {
+    switch (kind) {
+    case Place::Kind::home:
+    case Place::Kind::training:
+    case Place::Kind::vo2:
+    case Place::Kind::bmi:
+    case Place::Kind::sleep:
+    case Place::Kind::nutrition:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString MainWindow::placeName(const Place& place) {
+    switch (place.kind()) {
+    case Place::Kind::home:
+        return QStringLiteral("Home");
+    case Place::Kind::chat:
+        return QStringLiteral("Chat");
+    case Place::Kind::training:
+        return QStringLiteral("Training");
+    case Place::Kind::vo2:
+        return QStringLiteral("VO\u2082max");
+    case Place::Kind::bmi:
+        return QStringLiteral("BMI");
+    case Place::Kind::sleep:
+        return QStringLiteral("Sleep");
+    case Place::Kind::nutrition:
+        return QStringLiteral("Nutrition");
+    case Place::Kind::lab:
+        return QStringLiteral("Lab");
+    case Place::Kind::routines:
+        return QStringLiteral("Routines");
+    case Place::Kind::report:
+        return QStringLiteral("Report");
+    }
+    return {};
+}
+
+QString MainWindow::placeKey(const Place& place) {
+    switch (place.kind()) {
+    case Place::Kind::chat:
+        return SidebarKey::chat(place.chatID());
+    case Place::Kind::report:
+        return QStringLiteral("report:") + place.reportID();
+    case Place::Kind::vo2:
+        return QStringLiteral("vo2");
+    default:
+        return placeName(place).toLower();
+    }
+}
+
+std::optional<Place> MainWindow::placeForKey(const QString& key) {
+    const QUuid chat = SidebarKey::chatID(key);
+    if (!chat.isNull()) return Place::chat(chat);
+    for (const Place& p : {Place::home(), Place::lab(), Place::routines(), Place::training(), Place::vo2(),
+                           Place::bmi(), Place::sleep(), Place::nutrition()})
+        if (placeKey(p) == key) return p;
+    return std::nullopt;
+}
+
+MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
+    : QMainWindow(parent), m_model(model), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Vitrel Advisor"));
     setMinimumSize(880, 560);
     resize(1100, 720);
+    applyTint();
+
+    m_pageHost.pagingTurnID = [this] { return m_model.pagingTurnID(); };
+    m_pageHost.canMakePage = [this](const ChatTurn& turn) { return m_model.canMakePage(turn); };
+    m_pageHost.makePage = [this](QUuid id) { QCoro::connect(m_model.makePage(id), this, [] {}); };
+    m_pageHost.openPage = [this](QUuid id) { m_model.setPageToOpen(id); };
+    m_pageHost.openLink =
+        m_hooks.openLink ? m_hooks.openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    m_footer = new PairingFooter(m_model.listener());
+    m_footer->setOnWhatsNew([this] { m_model.setShowChangelog(true); });
+    m_footer->setOnFeedback([this] { m_model.setShowFeedback(true); });
+    m_sidebar = new Sidebar(m_footer);
+    connect(m_sidebar, &Sidebar::picked, this, &MainWindow::pick);
+    connect(m_sidebar, &Sidebar::deleteChat, this, [this](const QUuid& id) { m_model.deleteChat(id); });
+    connect(m_sidebar, &Sidebar::newChat, this, [this] { m_model.newChat(); });
+
+    auto* right = new QWidget;
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->setSpacing(0);
+    m_noticeBar = new QWidget(right);
+    m_noticeBar->setObjectName(QStringLiteral("windowNotice"));
+    m_noticeBar->setAutoFillBackground(true);
+    auto* noticeRow = new QHBoxLayout(m_noticeBar);
+    noticeRow->setContentsMargins(16, 6, 8, 6);
+    auto* noticeIcon = new QLabel(m_noticeBar);
+    noticeIcon->setPixmap(symbolIcon(QStringLiteral("exclamationmark.circle")).pixmap(14, 14));
+    m_notice = new QLabel(m_noticeBar);
+    m_notice->setObjectName(QStringLiteral("windowNoticeText"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setFont(textFont(TextStyle::Callout));
+    auto* dismiss = new QToolButton(m_noticeBar);
+    dismiss->setObjectName(QStringLiteral("windowNoticeClose"));
+    dismiss->setText(QStringLiteral("\u2715"));
+    dismiss->setAutoRaise(true);
+    dismiss->setToolTip(QStringLiteral("Dismiss"));
+    connect(dismiss, &QToolButton::clicked, this, [this] { setNotice(QString()); });
+    noticeRow->addWidget(noticeIcon);
+    noticeRow->addWidget(m_notice, 1);
+    noticeRow->addWidget(dismiss);
+    m_noticeBar->hide();
+    rightColumn->addWidget(m_noticeBar);
+    m_detail = new QStackedWidget(right);
+    m_detail->setObjectName(QStringLiteral("detail"));
+    rightColumn->addWidget(m_detail, 1);
+
+    m_conversation = new Conversation(m_model, m_pageHost);
+    m_detail->addWidget(m_conversation);
+    connect(m_conversation, &Conversation::titleChanged, this, [this] {
+        if (m_model.place().isChat()) setWindowTitle(m_conversation->title());
+    });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("split"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(m_sidebar);
+    split->addWidget(right);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({240, 860});
+    setCentralWidget(split);
+
+    buildMenus();
+
+    connect(&m_model, &AppModel::placeChanged, this, [this] {
+        showPlace();
+        syncSidebar();
+    });
+    connect(&m_model, &AppModel::sessionsChanged, this, &MainWindow::syncSidebar);
+    connect(&m_model, &AppModel::pendingChanged, this, &MainWindow::syncPending);
+    connect(&m_model, &AppModel::showChangelogChanged, this, &MainWindow::syncChangelog);
+    connect(&m_model, &AppModel::showFeedbackChanged, this, &MainWindow::syncFeedback);
+    connect(&m_model, &AppModel::availableUpdateChanged, this, &MainWindow::syncUpdate);
+    connect(&m_model, &AppModel::showImporterChanged, this, &MainWindow::syncImporter);
+    connect(&m_model, &AppModel::pageToOpenChanged, this, &MainWindow::syncPageToOpen);
+    connect(&m_model, &AppModel::activeIDChanged, this, [this] { m_model.reloadArtifacts(); });
+    connect(&m_model, &AppModel::bannerChanged, this, [this] {
+        // The import's notice goes with the banner it stood beside.
+        if (m_model.banner() != std::optional<QString>(kImportFailure)) setNotice(QString());
+    });
+    connect(&m_model.listener(), &SessionListener::corpusChanged, this, &MainWindow::onCorpusChanged);
+    m_lastSync = m_model.listener().corpus().updatedAt;
+
+    showPlace();
+    syncSidebar();
+    syncPending();
+}
+
+MainWindow::~MainWindow() {
+    // Nothing of this window may hear the model while it is taken apart; an
+    // open consent sheet still cancels its send as it goes.
+    disconnect(&m_model, nullptr, this, nullptr);
+    disconnect(&m_model.listener(), nullptr, this, nullptr);
+    delete m_sheet.data();
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    AppMenuActions app = m_hooks.appMenu;
+    app.whatsNew = [this] { m_model.setShowChangelog(true); };
+    app.feedback = [this] { m_model.setShowFeedback(true); };
+    QMenu* appMenuItem = appMenu(bar, app);
+    if (m_hooks.openSettings) {
+        appMenuItem->addSeparator();
+        QAction* settings = appMenuItem->addAction(QStringLiteral("Settings\u2026"));
+        settings->setObjectName(QStringLiteral("settingsAction"));
+        settings->setShortcut(QKeySequence::Preferences);
+        connect(settings, &QAction::triggered, this, [this] { m_hooks.openSettings(); });
+    }
+    appMenuItem->addSeparator();
+    QAction* quit = appMenuItem->addAction(QStringLiteral("Quit Vitrel Advisor"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    file->addAction(m_sidebar->newChatAction());
+    if (m_hooks.fillFileMenu) {
+        file->addSeparator();
+        m_hooks.fillFileMenu(file, this);
+    }
+
+    m_pagesMenu = new PagesMenu(QStringLiteral("Pages"), this);
+    bar->addMenu(m_pagesMenu);
+    connect(m_pagesMenu, &PagesMenu::pageChosen, this,
+            [this](const QUuid& id) { m_model.setPageToOpen(id); });
+    auto refreshPages = [this] {
+        std::vector<PagesMenu::Page> pages;
+        for (const auto& a : m_model.artifacts())
+            pages.emplace_back(a.id, a.title);
+        m_pagesMenu->setPages(pages);
+    };
+    refreshPages();
+    connect(&m_model, &AppModel::artifactsChanged, this, refreshPages);
+}
+
+void MainWindow::pick(const QString& key) {
+    // A deselection, or the list's echo of a change the model is making itself.
+    const auto place = key.isEmpty() || m_model.selectionLocks() > 0 ? std::nullopt : placeForKey(key);
+    if (!place) {
+        syncSidebar();
+        return;
+    }
+    m_model.setPlace(*place);
+    if (place->isChat()) {
+        m_model.setActiveID(place->chatID());
+        m_model.reloadArtifacts();
+    }
+    syncSidebar();
+}
+
+QWidget* MainWindow::currentPage() const {
+    return m_detail->currentWidget();
+}
+
+QWidget* MainWindow::pageFor(const Place& place) {
+    if (readsBoard(place.kind())) (void)m_model.board(); // the caches follow the data first
+    if (place.kind() == Place::Kind::report) {
+        if (m_reportPage && m_reportID == place.reportID()) return m_reportPage;
+        delete m_reportPage.data();
+        QWidget* page = m_hooks.page ? m_hooks.page(place, m_model) : nullptr;
+        m_reportPage = page ? page : placeholder(placeName(place), QStringLiteral("report"));
+        m_reportID = place.reportID();
+        m_detail->addWidget(m_reportPage);
+        return m_reportPage;
+    }
+    const int kind = int(place.kind());
+    if (QWidget* page = m_pages.value(kind)) return page;
+    QWidget* page = m_hooks.page ? m_hooks.page(place, m_model) : nullptr;
+    if (!page) page = placeholder(placeName(place), placeKey(place));
+    m_pages.insert(kind, page);
+    m_detail->addWidget(page);
+    return page;
+}
+
+void MainWindow::showPlace() {
+    const Place place = m_model.place();
+    if (place.isChat()) {
+        m_conversation->setChat(place.chatID());
+        m_detail->setCurrentWidget(m_conversation);
+        setWindowTitle(m_conversation->title());
+        return;
+    }
+    m_detail->setCurrentWidget(pageFor(place));
+    setWindowTitle(QStringLiteral("Vitrel Advisor"));
+}
+
+void MainWindow::syncSidebar() {
+    std::vector<SidebarChat> chats;
+    for (const auto& s : m_model.sessions())
+        chats.push_back({s.id, s.title, s.updatedAt});
+    m_sidebar->setChats(chats);
+    m_sidebar->setCurrent(placeKey(m_model.place()));
+}
+
+void MainWindow::syncPending() {
+    const auto& pending = m_model.pending();
+    if (m_sheet && (!pending || pending->id != m_sheetFor)) {
+        m_sheet->dismissSettled();
+        m_sheet = nullptr;
+    }
+    if (!pending || m_sheet) return;
+    AppModel* model = &m_model;
+    // The callbacks reach the model only: the sheet may outlive this window's
+    // other parts while it is being torn down.
+    auto* sheet = new PayloadSheet(
+        pending->provider, pending->payload, pending->report, [model] { model->cancelPending(); },
+        [model] { model->confirmPending(); }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    m_sheetFor = pending->id;
+    sheet->open();
+}
+
+void MainWindow::syncChangelog() {
+    if (m_model.showChangelog() && !m_changelog && m_hooks.whatsNew) {
+        QDialog* sheet = m_hooks.whatsNew(this);
+        if (!sheet) return;
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        // However it closes, this version's notes count as seen.
+        connect(sheet, &QDialog::finished, this, [this] {
+            m_model.settings().setString(AppModel::kChangelogSeenKey, AppModel::kAppVersion);
+            m_model.setShowChangelog(false);
+        });
+        m_changelog = sheet;
+        sheet->open();
+    } else if (!m_model.showChangelog() && m_changelog) {
+        m_changelog->close();
+    }
+}
+
+void MainWindow::syncFeedback() {
+    if (m_model.showFeedback() && !m_feedback && m_hooks.feedback) {
+        QDialog* sheet = m_hooks.feedback(this);
+        if (!sheet) return;
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        connect(sheet, &QDialog::finished, this, [this] { m_model.setShowFeedback(false); });
+        m_feedback = sheet;
+        sheet->open();
+    } else if (!m_model.showFeedback() && m_feedback) {
+        m_feedback->close();
+    }
+}
+
+void MainWindow::syncUpdate() {
+    const auto& update = m_model.availableUpdate();
+    if (update && !m_update && m_hooks.updatePrompt) {
+        QDialog* sheet = m_hooks.updatePrompt(this, update->version);
+        if (!sheet) return;
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        connect(sheet, &QDialog::finished, this, [this] {
+            m_update = nullptr;
+            m_model.setAvailableUpdate(std::nullopt);
+        });
+        m_update = sheet;
+        sheet->open();
+    } else if (!update && m_update) {
+        m_update->close();
+    }
+}
+
+void MainWindow::syncImporter() {
+    if (!m_model.showImporter()) return;
+    // Out of the change handler: the file dialog runs an event loop of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_model.showImporter()) return;
+            const QString path =
+                m_hooks.chooseCorpusFile
+                    ? m_hooks.chooseCorpusFile(this)
+                    : QFileDialog::getOpenFileName(this, QStringLiteral("Open corpus file"), QString(),
+                                                   QStringLiteral("JSON (*.json)"));
+            m_model.setShowImporter(false);
+            if (!path.isEmpty()) importCorpus(path);
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::importCorpus(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImportBytes) return;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return;
+    if (m_model.listener().importFile(bytes)) {
+        m_model.setBanner(std::nullopt);
+        setNotice(QString());
+    } else {
+        m_model.setBanner(kImportFailure);
+        setNotice(kImportFailure);
+    }
+}
+
+void MainWindow::setNotice(const QString& text) {
+    m_notice->setText(text);
+    m_noticeBar->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::notice() const {
+    return m_noticeBar->isHidden() ? QString() : m_notice->text();
+}
+
+void MainWindow::syncPageToOpen() {
+    const auto id = m_model.pageToOpen();
+    if (!id) return;
+    if (m_hooks.openPage) m_hooks.openPage(*id);
+    m_model.setPageToOpen(std::nullopt);
+}
+
+void MainWindow::applyTint() {
+    // Every control of the window takes the accent: selections and highlights.
+    QPalette pal = palette();
+    const QColor accent = Design::accent(QApplication::palette());
+    if (pal.color(QPalette::Active, QPalette::Highlight) == accent &&
+        pal.color(QPalette::Inactive, QPalette::Highlight) == accent)
+        return;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight, accent);
+        pal.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    setPalette(pal);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (isPaletteChange(event)) applyTint();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::present() {
+    show();
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_running) startTasks();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    stopTasks();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::startTasks() {
+    m_running = true;
+    const int generation = ++m_generation;
+    (void)m_model.start();
+    if (m_hooks.makeMenuBar) m_model.installMenuBar(m_hooks.makeMenuBar);
+    updateCheck(generation);
+    QCoro::connect(m_model.refreshOllama(), this, [this, generation] { routinePass(generation); });
+}
+
+void MainWindow::stopTasks() {
+    m_running = false;
+    ++m_generation;
+}
+
+void MainWindow::updateCheck(int generation) {
+    auto fallBack = [this, generation](const std::optional<QString>& version) {
+        if (generation != m_generation) return;
+        if (version) m_model.setAvailableUpdate(AvailableUpdate{*version});
+        // An offered update holds What's New back until a showing without one.
+        if (!m_model.availableUpdate()) m_model.presentChangelogIfNeeded();
+    };
+    if (!m_hooks.fetchUpdate) {
+        fallBack(std::nullopt);
+        return;
+    }
+    QCoro::connect(m_hooks.fetchUpdate(), this, fallBack);
+}
+
+void MainWindow::routinePass(int generation) {
+    if (generation != m_generation) return;
+    auto sleep = [this, generation] {
+        if (generation != m_generation) return;
+        QTimer::singleShot(kRoutineInterval, this, [this, generation] { routinePass(generation); });
+    };
+    if (!m_hooks.checkRoutines) {
+        sleep();
+        return;
+    }
+    QCoro::connect(m_hooks.checkRoutines(false), this, sleep);
+}
+
+void MainWindow::onCorpusChanged() {
+    const QString stamp = m_model.listener().corpus().updatedAt;
+    if (stamp == m_lastSync) return;
+    m_lastSync = stamp;
+    // A send while the window is closed starts nothing, now or later.
+    if (!m_running || !m_hooks.checkRoutines) return;
+    (void)m_hooks.checkRoutines(true);
 }
 
 } // namespace vitrel

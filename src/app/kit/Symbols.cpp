@@ -1,5 +1,7 @@
 #include "app/kit/Symbols.h"
 
+#include "app/kit/SymbolShapes.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +18,9 @@ const QHash<QString, QString>& themeNames() {
     static const QHash<QString, QString> names = {
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-import")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        {QStringLiteral("key"), QStringLiteral("dialog-password")},
     };
     return names;
 }
@@ -49,7 +54,7 @@ QIcon drawn(const QString& name) {
         path.lineTo(26, 12);
         path.lineTo(22, 12);
         arrow(path, {16, 21}, {16, 3}, 5);
-    } else {
+    } else if (!symbolShape(name, path)) {
         path.addEllipse(QRectF(8, 8, 16, 16));
     }
     p.drawPath(path);
@@ -63,6 +68,8 @@ QIcon drawn(const QString& name) {
 QIcon symbolIcon(const QString& name) {
     const auto it = themeNames().constFind(name);
     if (it != themeNames().constEnd() && QIcon::hasThemeIcon(*it)) return QIcon::fromTheme(*it);
+    if (const QString more = symbolThemeName(name); !more.isEmpty() && QIcon::hasThemeIcon(more))
+        return QIcon::fromTheme(more);
     return drawn(name);
 }
 

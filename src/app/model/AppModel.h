@@ -430,6 +430,12 @@ private:
     // ---- Board cache ----
     BoardCache m_boards;
 
+    // The phone library's records for questions, read once per library
+    // revision (the boards read the library with the Mac favourites merged).
+    const PhoneData& questionData() const;
+    mutable PhoneDataPtr m_questionData;
+    mutable quint64 m_questionDataRevision = 0;
+
     // ---- Consent waits (one consent at a time) ----
     std::optional<ConsentWait<std::optional<QString>>> m_labContinuation;
     std::optional<ConsentWait<bool>> m_reportContinuation;

@@ -68,7 +68,7 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     request.span = span;
     request.receipt = receipt;
     const SelectedContext context =
-        ContextSelector::select(request, m_listener->corpus(), m_listener->library(), request.now);
+        ContextSelector::selectFromSnapshot(request, m_listener->corpus(), questionData(), request.now);
     const QString payload = AdvisorClient::userPayload(context.text, question, history);
 
     if (const std::optional<QString> provider = model.keyAccount()) {

@@ -154,7 +154,7 @@ AppModel::Slice AppModel::slice(const ChatTurn& question) const {
     request.now = m_clock();
     request.maxChars = m_model.sliceBudget();
     const SelectedContext context =
-        ContextSelector::select(request, m_listener->corpus(), m_listener->library(), request.now);
+        ContextSelector::selectFromSnapshot(request, m_listener->corpus(), questionData(), request.now);
     if (context.text.isEmpty()) return {QStringLiteral("Nothing was sent."), true};
     return {context.text, true};
 }
@@ -175,6 +175,14 @@ std::optional<AppModel::Source> AppModel::source(const QUuid& answerID) const {
         if (turns[i].role == QLatin1String("user")) return Source{turns[i], turns[index]};
     }
     return std::nullopt;
+}
+
+const PhoneData& AppModel::questionData() const {
+    if (!m_questionData || m_questionDataRevision != m_listener->libraryRevision()) {
+        m_questionData = PhoneData::make(m_listener->library());
+        m_questionDataRevision = m_listener->libraryRevision();
+    }
+    return *m_questionData;
 }
 
 } // namespace vitrel

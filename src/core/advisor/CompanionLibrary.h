@@ -4,6 +4,7 @@
 #include "advisor/AdvisorModelKind.h"
 #include "advisor/FieldGroups.h"
 #include "advisor/QuestionRouter.h"
+#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
@@ -25,12 +26,18 @@ using DaySpan = QuestionRouter::Span;
 // earlier chats, the recent phone chats: at most 2200 characters (900 in the
 // compact pack). Empty when there is nothing.
 QString standing(const QString& question, const PhoneLibrary& library, ContextPack pack);
+// The same from a parsed library.
+QString standingOf(const QString& question, const PhoneJson& library, ContextPack pack);
 
 // The phone's event log for a question: gated by category, narrowed to the
 // question's focus and days, with a summary of workouts when the focus is
 // training. `now` is the current moment (the day window's end). Nothing when
 // no event gives a line.
 std::optional<QString> activityLog(const std::optional<QString>& text, const QString& question, qint64 days,
+                                   const AIGate& gate, const std::optional<DaySpan>& span,
+                                   const QDateTime& now);
+// The same from the log's parsed JSON (undefined when the key is missing or unreadable).
+std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
                                    const AIGate& gate, const std::optional<DaySpan>& span,
                                    const QDateTime& now);
 
@@ -40,6 +47,10 @@ std::optional<QString> activityLog(const std::optional<QString>& text, const QSt
 // number of days the question covers. Empty when there is nothing.
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneLibrary& library, bool prose, const std::optional<DaySpan>& span,
+                     const QDateTime& now);
+// The same from a parsed library, which keeps each key parsed across the parts.
+QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
+                     const PhoneJson& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now);
 
 // A library text trimmed and cut to `limit` characters plus "…"; nothing for

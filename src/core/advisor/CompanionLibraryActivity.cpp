@@ -176,19 +176,20 @@ QString workoutSummary(const std::vector<QJsonObject>& workouts, qint64 days,
            QStringLiteral(" min total (") + written.join(QStringLiteral(", ")) + u')';
 }
 
-std::optional<QJsonArray> arrayOfObjects(const QString& text) {
-    const auto parsed = json::parse(text.toUtf8());
-    if (!parsed) return std::nullopt;
-    return json::objectArray(*parsed);
-}
-
 } // namespace
 
 std::optional<QString> activityLog(const std::optional<QString>& text, const QString& question, qint64 days,
                                    const AIGate& gate, const std::optional<DaySpan>& span,
                                    const QDateTime& now) {
     if (!text) return std::nullopt;
-    const std::optional<QJsonArray> log = arrayOfObjects(*text);
+    const auto parsed = json::parse(text->toUtf8());
+    return activityLogOf(parsed ? *parsed : QJsonValue(QJsonValue::Undefined), question, days, gate, span, now);
+}
+
+std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
+                                   const AIGate& gate, const std::optional<DaySpan>& span,
+                                   const QDateTime& now) {
+    const std::optional<QJsonArray> log = json::objectArray(parsed);
     if (!log || log->isEmpty()) return std::nullopt;
 
     // Newest first by the stamp's text; events without one go last.

@@ -47,18 +47,16 @@ const QStringList& medicationWords() {
     return words;
 }
 
-std::optional<QString> entry(const PhoneLibrary& library, const QString& key) {
-    const auto it = library.find(key);
-    if (it == library.end()) return std::nullopt;
-    return it->second;
+std::optional<QString> entry(const PhoneJson& library, const QString& key) {
+    return library.text(key);
 }
 
 // The key on its own line, then its text, when the library has a text for it.
-void addKeyed(QStringList& lines, const PhoneLibrary& library, const QString& key, qsizetype limit) {
+void addKeyed(QStringList& lines, const PhoneJson& library, const QString& key, qsizetype limit) {
     if (auto text = clip(entry(library, key), limit)) lines << key << *text;
 }
 
-QStringList topical(const QString& question, const PhoneLibrary& library) {
+QStringList topical(const QString& question, const PhoneJson& library) {
     const QString q = question.toLower();
     QStringList lines;
     for (const Topic& topic : topics())
@@ -69,8 +67,8 @@ QStringList topical(const QString& question, const PhoneLibrary& library) {
         addKeyed(lines, library, QStringLiteral("@nutrition/mealIndex"), 1500);
         static const QString mealPrefix = QStringLiteral("@nutrition/meal/");
         std::vector<QString> keys;
-        for (auto it = library.lower_bound(mealPrefix);
-             it != library.end() && it->first.startsWith(mealPrefix); ++it)
+        for (auto it = library.library().lower_bound(mealPrefix);
+             it != library.library().end() && it->first.startsWith(mealPrefix); ++it)
             keys.push_back(it->first);
         std::stable_sort(keys.begin(), keys.end(), textLess);
         for (size_t i = keys.size() > 12 ? keys.size() - 12 : 0; i < keys.size(); ++i)
@@ -122,18 +120,31 @@ bool has(const std::vector<FieldGroup>& groups, FieldGroup g) {
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneLibrary& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now) {
-    const AIGate gate(library, now);
+    return questionData(question, groups, nights, PhoneJson(library), prose, span, now);
+}
+
+QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
+                     const PhoneJson& library, bool prose, const std::optional<DaySpan>& span,
+                     const QDateTime& now) {
+    const AIGate gate(library.library(), now);
     const QString q = question.toLower();
     QStringList lines;
 
     if (auto log =
-            activityLog(entry(library, QStringLiteral("@events/log_v1")), question, nights, gate, span, now))
+            activityLogOf(library.value(QStringLiteral("@events/log_v1")), question, nights, gate, span, now))
         lines << kLogHeading << *log;
     lines << topical(question, library);
     if (KeywordMatch::any(q, medicationWords()))
         if (auto block = clip(entry(library, QStringLiteral("@macAdvisor/medications")), 2500))
             lines << *block;
-    if (has(groups, FieldGroup::sleep)) lines << sleepStages(HealthRows::daily(library), nights, span);
+    if (has(groups, FieldGroup::sleep)) {
+        if (const PhoneData* data = library.data())
+            lines << sleepStages(data->dayRows(), nights, span);
+        else
+            lines << sleepStages(HealthRows::daily(library.value(HealthRows::historyKey),
+                                                   library.value(HealthRows::summariesKey)),
+                                 nights, span);
+    }
     if (has(groups, FieldGroup::bioAge))
         for (const QString& key : {QStringLiteral("@bioage/snapshot.v2"), QStringLiteral("@bioAge/result"),
                                    QStringLiteral("@bioage/trend.v2")})

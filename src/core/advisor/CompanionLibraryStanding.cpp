@@ -13,17 +13,15 @@ namespace {
 
 const QString kEllipsis = QStringLiteral("\u2026");
 
-std::optional<QString> entry(const PhoneLibrary& library, const QString& key) {
-    const auto it = library.find(key);
-    if (it == library.end()) return std::nullopt;
-    return it->second;
+std::optional<QString> entry(const PhoneJson& library, const QString& key) {
+    return library.text(key);
 }
 
-std::optional<QJsonValue> parsed(const std::optional<QString>& text) {
-    if (!text) return std::nullopt;
-    auto v = json::parse(text->toUtf8());
-    if (!v) return std::nullopt;
-    return *v;
+// The key's parsed JSON; nothing when the key is missing or unreadable.
+std::optional<QJsonValue> parsed(const PhoneJson& library, const QString& key) {
+    const QJsonValue& v = library.value(key);
+    if (v.isUndefined()) return std::nullopt;
+    return v;
 }
 
 // A text member, absent for any other type.
@@ -67,9 +65,8 @@ QString summaryText(const QJsonObject& summary) {
 }
 
 // Categories are visited in the stored object's key order.
-QStringList insightFindings(const std::optional<QString>& text) {
+QStringList insightFindings(const std::optional<QJsonValue>& root) {
     QStringList out;
-    const auto root = parsed(text);
     if (!root || !root->isObject()) return out;
     const QJsonValue findings = root->toObject().value(QLatin1String("findings"));
     if (!findings.isObject()) return out;
@@ -86,10 +83,9 @@ QStringList insightFindings(const std::optional<QString>& text) {
     return out;
 }
 
-std::optional<QString> memoryBlock(const std::optional<QString>& ai, const std::optional<QString>& insights,
+std::optional<QString> memoryBlock(const std::optional<QJsonValue>& memory, const std::optional<QJsonValue>& insights,
                                    qsizetype maxChars) {
     QStringList lines;
-    const auto memory = parsed(ai);
     const QJsonObject m = memory && memory->isObject() ? memory->toObject() : QJsonObject();
     if (const auto updated = textOf(m, "lastUpdated"); updated && !updated->isEmpty()) {
         const QJsonValue profileValue = m.value(QLatin1String("userProfile"));
@@ -127,8 +123,7 @@ std::optional<QString> memoryBlock(const std::optional<QString>& ai, const std::
 
 // With sleep switched off, chats titled about sleep stay on the phone, as they
 // do in the prose excerpt.
-std::optional<QString> chatDigest(const std::optional<QString>& text, bool sleepAllowed) {
-    const auto root = parsed(text);
+std::optional<QString> chatDigest(const std::optional<QJsonValue>& root, bool sleepAllowed) {
     if (!root) return std::nullopt;
     const auto all = json::objectArray(*root);
     if (!all || all->isEmpty()) return std::nullopt;
@@ -199,18 +194,22 @@ QString bounded(const QStringList& blocks, qsizetype limit) {
 }
 
 QString standing(const QString& question, const PhoneLibrary& library, ContextPack pack) {
+    return standingOf(question, PhoneJson(library), pack);
+}
+
+QString standingOf(const QString& question, const PhoneJson& library, ContextPack pack) {
     const bool compact = pack == ContextPack::Compact;
     QStringList blocks;
-    if (auto memory = memoryBlock(entry(library, QStringLiteral("@ai/memory_v1")),
-                                  entry(library, QStringLiteral("@insights/memory_v1")), compact ? 300 : 600))
+    if (auto memory = memoryBlock(parsed(library, QStringLiteral("@ai/memory_v1")),
+                                  parsed(library, QStringLiteral("@insights/memory_v1")), compact ? 300 : 600))
         blocks << *memory;
     for (const QString& key : {QStringLiteral("@goals/list_v1"), QStringLiteral("@goals/checkins_v1"),
                                QStringLiteral("@commitments/list_v1")})
         if (auto text = clip(entry(library, key), 800)) blocks << key + u'\n' + *text;
 
     if (asksAboutEarlierChats(question)) {
-        const bool sleepAllowed = AIGate(library, QDateTime()).on(AIGate::Category::sleep);
-        if (auto digest = chatDigest(entry(library, QStringLiteral("@chat/sessions_v1")), sleepAllowed))
+        const bool sleepAllowed = AIGate(library.library(), QDateTime()).on(AIGate::Category::sleep);
+        if (auto digest = chatDigest(parsed(library, QStringLiteral("@chat/sessions_v1")), sleepAllowed))
             blocks << QStringLiteral("PHONE CHATS\n") + *digest;
         if (auto current = clip(entry(library, QStringLiteral("@health/messages_v1")), 800))
             blocks << QStringLiteral("CURRENT PHONE CHAT\n") + *current;

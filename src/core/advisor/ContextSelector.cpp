@@ -9,6 +9,8 @@
 #include "home/FindingsPrompt.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace vitrel::ContextSelector {
 
@@ -27,10 +29,10 @@ qint64 windowLength(const QString& question, bool matched) {
     return matched ? 14 : 7;
 }
 
-SelectedContext select(const Request& request, const AdvisorCorpus& corpus, const PhoneLibrary& library,
-                       const QDateTime& clock) {
-    const AIGate gate(library, clock);
-    const PhoneLibrary gatedLibrary = gate.library(library);
+namespace {
+
+SelectedContext road(const Request& request, const AdvisorCorpus& corpus, const AIGate& gate,
+                     const PhoneJson& gatedLibrary, const QDateTime& clock) {
     const std::vector<AdvisorDay> gatedDays = gate.days(corpus.days);
 
     if (request.span)
@@ -45,9 +47,63 @@ SelectedContext select(const Request& request, const AdvisorCorpus& corpus, cons
                         clock);
 }
 
+// The gated library of a snapshot, kept with it: the gate's output changes only
+// with the switches (the snapshot's own) and the day its medication window
+// ends on, so one snapshot of the gated library serves every question of a day.
+struct GatedLibraries {
+    struct Entry {
+        std::map<QString, bool> switches;
+        QString windowStart;
+        PhoneDataPtr data;
+    };
+    struct Cache {
+        std::mutex lock;
+        std::vector<Entry> entries;
+    };
+    std::shared_ptr<Cache> cache = std::make_shared<Cache>();
+};
+
+PhoneDataPtr gatedSnapshot(const PhoneData& data, const AIGate& gate) {
+    GatedLibraries::Cache& cache = *data.derived<GatedLibraries>([] { return GatedLibraries(); }).cache;
+    const QString windowStart = AIGate::windowStart(gate.today, 30);
+    {
+        const std::lock_guard<std::mutex> hold(cache.lock);
+        for (const auto& e : cache.entries)
+            if (e.switches == gate.switches && e.windowStart == windowStart) return e.data;
+    }
+    PhoneDataPtr gated = PhoneData::make(gate.library(data.library));
+    const std::lock_guard<std::mutex> hold(cache.lock);
+    // A day's questions share one entry; the previous day's is let go.
+    if (cache.entries.size() >= 2) cache.entries.erase(cache.entries.begin());
+    cache.entries.push_back({gate.switches, windowStart, gated});
+    return gated;
+}
+
+} // namespace
+
+SelectedContext select(const Request& request, const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                       const QDateTime& clock) {
+    const AIGate gate(library, clock);
+    return road(request, corpus, gate, PhoneJson(gate.library(library)), clock);
+}
+
+SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& corpus, const PhoneData& data,
+                                   const QDateTime& clock) {
+    const AIGate gate(data.library, clock);
+    const PhoneDataPtr gated = gatedSnapshot(data, gate);
+    return road(request, corpus, gate, PhoneJson(*gated), clock);
+}
+
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock) {
+    return plainContext(question, profile, days, pack, PhoneJson(library), now, clock);
+}
+
+SelectedContext plainContext(const QString& question, const QString& profile,
+                             const std::vector<AdvisorDay>& days, ContextPack pack,
+                             const PhoneJson& json, const QDateTime& now, const QDateTime& clock) {
+    const PhoneLibrary& library = json.library();
     const std::vector<FieldGroup> groups = matchCategories(question);
     const qint64 count = windowLength(question, !groups.empty());
 
@@ -94,11 +150,10 @@ SelectedContext plainContext(const QString& question, const QString& profile,
     }
 
     if (!library.empty()) {
-        const QString findings = Findings::block(library, question, pack == ContextPack::Compact, now);
-        const QString data =
-            CompanionLibrary::questionData(question, groups, count, library, true, dated, clock);
+        const QString findings = Findings::block(json, question, pack == ContextPack::Compact, now);
+        const QString data = CompanionLibrary::questionData(question, groups, count, json, true, dated, clock);
         ContextSections::append(
-            lines, ContextSections::extra({findings, data}, CompanionLibrary::standing(question, library, pack)));
+            lines, ContextSections::extra({findings, data}, CompanionLibrary::standingOf(question, json, pack)));
     }
     result.text = lines.join(u'\n');
     return result;

@@ -4,6 +4,8 @@
 #include "advisor/FieldGroups.h"
 #include "advisor/QuestionRouter.h"
 #include "phone/Corpus.h"
+#include "phone/PhoneData.h"
+#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
@@ -41,6 +43,11 @@ struct Request {
 // moment of the call: the data gate and the activity log's day window read it.
 SelectedContext select(const Request& request, const AdvisorCorpus& corpus, const PhoneLibrary& library,
                        const QDateTime& clock);
+// The same from the phone's snapshot: the library as it passed the gate is
+// kept with the snapshot for the day and read once, so a question parses no
+// library text that an earlier question of the day parsed already.
+SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& corpus, const PhoneData& data,
+                                   const QDateTime& clock);
 
 // The number of days a question is about: a named count, a year (365), a month
 // (30), a week or today (7), else 14 when it named a data group and 7 when not.
@@ -50,13 +57,24 @@ qint64 windowLength(const QString& question, bool matched);
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock);
+SelectedContext plainContext(const QString& question, const QString& profile,
+                             const std::vector<AdvisorDay>& days, ContextPack pack,
+                             const PhoneJson& library, const QDateTime& now, const QDateTime& clock);
 SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
                             const QDateTime& now, const QDateTime& clock);
+SelectedContext rangedSlice(const QString& question, const QString& profile,
+                            const std::vector<AdvisorDay>& days, ContextPack pack,
+                            const PhoneJson& library, const DaySpan& span, const QString& receipt,
+                            const QDateTime& now, const QDateTime& clock);
 SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const QuestionRouter::Decision& decision,
+                            const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
+SelectedContext metricSlice(const QString& question, const QString& profile,
+                            const std::vector<AdvisorDay>& days, ContextPack pack,
+                            const PhoneJson& library, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
 
 // The characters the measure slice's number lines and question data may use

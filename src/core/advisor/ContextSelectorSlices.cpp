@@ -73,6 +73,14 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
                             const QDateTime& now, const QDateTime& clock) {
+    return rangedSlice(question, profile, days, pack, PhoneJson(library), span, receipt, now, clock);
+}
+
+SelectedContext rangedSlice(const QString& question, const QString& profile,
+                            const std::vector<AdvisorDay>& days, ContextPack pack,
+                            const PhoneJson& json, const DaySpan& span, const QString& receipt,
+                            const QDateTime& now, const QDateTime& clock) {
+    const PhoneLibrary& library = json.library();
     std::vector<AdvisorDay> range;
     for (const AdvisorDay& d : sortedDays(days))
         if (within(d.date, span.start, span.end)) range.push_back(d);
@@ -98,12 +106,12 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
     if (!library.empty() || !dayText.isEmpty() || !receipt.isEmpty()) {
         QString findings, data;
         if (!library.empty()) {
-            findings = Findings::block(library, question, pack == ContextPack::Compact, now);
-            data = CompanionLibrary::questionData(question, groups, count, library, true, span, clock);
+            findings = Findings::block(json, question, pack == ContextPack::Compact, now);
+            data = CompanionLibrary::questionData(question, groups, count, json, true, span, clock);
         }
         const QStringList block = receipt.isEmpty() ? QStringList{findings, dayText, data}
                                                     : QStringList{receipt, dayText, findings, data};
-        ContextSections::append(lines, ContextSections::extra(block, CompanionLibrary::standing(question, library, pack)));
+        ContextSections::append(lines, ContextSections::extra(block, CompanionLibrary::standingOf(question, json, pack)));
     }
     result.text = lines.join(u'\n');
     return result;
@@ -113,6 +121,14 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock) {
+    return metricSlice(question, profile, days, pack, PhoneJson(library), decision, now, maxChars, clock);
+}
+
+SelectedContext metricSlice(const QString& question, const QString& profile,
+                            const std::vector<AdvisorDay>& days, ContextPack pack,
+                            const PhoneJson& json, const QuestionRouter::Decision& decision,
+                            const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock) {
+    const PhoneLibrary& library = json.library();
     using Kind = QuestionRouter::Window::Kind;
     const std::vector<AdvisorDay> all = sortedDays(days);
     const QuestionRouter::Window& window = decision.window;
@@ -191,14 +207,14 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
     if (!library.empty() || !numbers.isEmpty()) {
         QString findings, data;
         if (!library.empty()) {
-            findings = Findings::block(library, question, pack == ContextPack::Compact, now);
-            data = CompanionLibrary::questionData(question, groups, count, library, false, span, clock);
+            findings = Findings::block(json, question, pack == ContextPack::Compact, now);
+            data = CompanionLibrary::questionData(question, groups, count, json, false, span, clock);
         }
         if (room && !numbers.isEmpty() &&
             *room < qint64(graphemeCount(numbers)) + qint64(graphemeCount(data)) + 1)
             data.clear();
         ContextSections::append(lines, ContextSections::extra({findings, numbers, data},
-                                                CompanionLibrary::standing(question, library, pack)));
+                                                CompanionLibrary::standingOf(question, json, pack)));
     }
     result.text = lines.join(u'\n');
     for (MetricID m : decision.metrics)

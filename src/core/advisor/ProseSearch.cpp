@@ -180,12 +180,8 @@ QString messageText(const QJsonObject& message) {
     return content.isEmpty() ? string(message.value(QLatin1String("text"))) : content;
 }
 
-std::optional<QJsonArray> libraryArray(const PhoneLibrary& library, const QString& key) {
-    const auto it = library.find(key);
-    if (it == library.end()) return std::nullopt;
-    const auto parsed = json::parse(it->second.toUtf8());
-    if (!parsed) return std::nullopt;
-    return json::objectArray(*parsed);
+std::optional<QJsonArray> libraryArray(const PhoneJson& library, const QString& key) {
+    return json::objectArray(library.value(key));
 }
 
 QString renderChat(const QString& title, const QJsonArray& messages, const Query& query) {
@@ -208,7 +204,7 @@ QString renderChat(const QString& title, const QJsonArray& messages, const Query
     return out;
 }
 
-std::optional<QString> chatBlock(const PhoneLibrary& library, const Query& query, const AIGate& gate) {
+std::optional<QString> chatBlock(const PhoneJson& library, const Query& query, const AIGate& gate) {
     const std::optional<QJsonArray> chats = libraryArray(library, kChats);
     if (!chats) return std::nullopt;
     struct Scored {
@@ -252,7 +248,7 @@ QString noteLine(const QJsonObject& entry, const QString& prose) {
     return items.join(kDot);
 }
 
-std::optional<QString> noteBlock(const PhoneLibrary& library, const Query& query, const AIGate& gate,
+std::optional<QString> noteBlock(const PhoneJson& library, const Query& query, const AIGate& gate,
                                  const QString& already) {
     const std::optional<QJsonArray> entries = libraryArray(library, kEvents);
     if (!entries) return std::nullopt;
@@ -340,6 +336,11 @@ std::optional<AIGate::Category> category(const QString& kind, const QString& sub
 }
 
 std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
+                               const QString& already) {
+    return excerpt(question, PhoneJson(library), gate, already);
+}
+
+std::optional<QString> excerpt(const QString& question, const PhoneJson& library, const AIGate& gate,
                                const QString& already) {
     const std::set<QString> stems = queryStems(question);
     if (stems.empty()) return std::nullopt;

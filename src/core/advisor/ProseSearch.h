@@ -1,6 +1,7 @@
 #pragma once
 
 #include "advisor/AIGate.h"
+#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QString>
@@ -18,6 +19,8 @@ namespace vitrel::ProseSearch {
 // four), as far as either has a match; nothing when neither does. `already` is
 // the question's data text so far: notes it holds already are not repeated.
 std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
+                               const QString& already);
+std::optional<QString> excerpt(const QString& question, const PhoneJson& library, const AIGate& gate,
                                const QString& already);
 
 // The switch that governs a logged event of this kind and subtype; none for

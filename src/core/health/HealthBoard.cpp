@@ -30,28 +30,87 @@ QJsonObject objectIn(const QJsonObject& o, const char* key) {
     return v.isObject() ? v.toObject() : QJsonObject();
 }
 
-// Sets each measure the day lacks from the row; the corpus always wins.
-void fillFrom(AdvisorDay& day, const DayRow& row) {
-    auto number = [&row](std::optional<double>& field, const char* key) {
-        if (!field) field = HealthBoard::num(row.value(QLatin1String(key)));
-    };
-    number(day.vo2, "vo2Max");
-    number(day.bmi, "bmi");
-    number(day.weight, "weight");
-    number(day.bodyFat, "bodyFatPercentage");
-    number(day.restingHeartRate, "restingHeartRate");
-    if (!day.hrv) day.hrv = HealthBoard::num(objectIn(row, "hrv").value(QLatin1String("avg")));
-    if (day.sleepHours && day.deepMinutes && day.remMinutes && day.coreMinutes && day.awakeMinutes) return;
+// What a day row adds to a corpus day, read once.
+struct RowMeasures {
+    std::optional<double> vo2;
+    std::optional<double> bmi;
+    std::optional<double> weight;
+    std::optional<double> bodyFat;
+    std::optional<double> resting;
+    std::optional<double> hrv;
+    std::optional<double> sleepHours;
+    std::optional<qint64> deep;
+    std::optional<qint64> rem;
+    std::optional<qint64> core;
+    std::optional<qint64> awake;
+};
+
+RowMeasures measuresOf(const DayRow& row) {
+    RowMeasures m;
+    auto number = [&row](const char* key) { return HealthBoard::num(row.value(QLatin1String(key))); };
+    m.vo2 = number("vo2Max");
+    m.bmi = number("bmi");
+    m.weight = number("weight");
+    m.bodyFat = number("bodyFatPercentage");
+    m.resting = number("restingHeartRate");
+    m.hrv = HealthBoard::num(objectIn(row, "hrv").value(QLatin1String("avg")));
     const QJsonObject sleep = objectIn(row, "sleep");
-    if (!day.sleepHours) day.sleepHours = HealthBoard::num(sleep.value(QLatin1String("totalHours")));
+    m.sleepHours = HealthBoard::num(sleep.value(QLatin1String("totalHours")));
     const QJsonObject phases = objectIn(sleep, "phases");
-    auto whole = [&phases](std::optional<qint64>& field, const char* key) {
-        if (!field) field = HealthBoard::integer(phases.value(QLatin1String(key)));
-    };
-    whole(day.deepMinutes, "deepMinutes");
-    whole(day.remMinutes, "remMinutes");
-    whole(day.coreMinutes, "coreMinutes");
-    whole(day.awakeMinutes, "awakeMinutes");
+    auto whole = [&phases](const char* key) { return HealthBoard::integer(phases.value(QLatin1String(key))); };
+    m.deep = whole("deepMinutes");
+    m.rem = whole("remMinutes");
+    m.core = whole("coreMinutes");
+    m.awake = whole("awakeMinutes");
+    return m;
+}
+
+// The measures of the rows by date, without the rows under the empty date.
+struct DayMeasures {
+    std::vector<std::pair<QString, RowMeasures>> byDate;
+};
+
+DayMeasures dayMeasures(const DayRowsByDate& summaries) {
+    DayMeasures out;
+    out.byDate.reserve(summaries.size());
+    for (const auto& [date, row] : summaries)
+        if (!date.isEmpty()) out.byDate.emplace_back(date, measuresOf(row));
+    return out;
+}
+
+template <typename T> void fill(std::optional<T>& field, const std::optional<T>& value) {
+    if (!field) field = value;
+}
+
+// Sets each measure the day lacks from the row; the corpus always wins.
+void fillFrom(AdvisorDay& day, const RowMeasures& m) {
+    fill(day.vo2, m.vo2);
+    fill(day.bmi, m.bmi);
+    fill(day.weight, m.weight);
+    fill(day.bodyFat, m.bodyFat);
+    fill(day.restingHeartRate, m.resting);
+    fill(day.hrv, m.hrv);
+    fill(day.sleepHours, m.sleepHours);
+    fill(day.deepMinutes, m.deep);
+    fill(day.remMinutes, m.rem);
+    fill(day.coreMinutes, m.core);
+    fill(day.awakeMinutes, m.awake);
+}
+
+std::vector<AdvisorDay> merged(const AdvisorCorpus& corpus, const DayMeasures& measures) {
+    std::map<QString, AdvisorDay, TextLess> index;
+    for (const AdvisorDay& day : corpus.days)
+        index.insert_or_assign(index.end(), day.date, day);
+    for (const auto& [date, m] : measures.byDate) {
+        auto [it, made] = index.try_emplace(date);
+        if (made) it->second.date = date;
+        fillFrom(it->second, m);
+    }
+    std::vector<AdvisorDay> days;
+    days.reserve(index.size());
+    for (auto& [date, day] : index)
+        days.push_back(std::move(day));
+    return days;
 }
 
 std::vector<MetricPoint> series(const std::vector<AdvisorDay>& days,
@@ -78,7 +137,12 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                               const QDateTime& now) {
     const PhoneJson json(data);
-    const auto days = mergedDays(corpus, byDate(rows));
+    // A snapshot's own rows give the same measures every rebuild: read once.
+    std::optional<DayMeasures> own;
+    const DayMeasures& measures =
+        &rows == &data.dayRows() ? data.derived<DayMeasures>([&rows] { return dayMeasures(byDate(rows)); })
+                                 : own.emplace(dayMeasures(byDate(rows)));
+    const auto days = merged(corpus, measures);
     // The system zone read once for the whole build.
     const LocalZone zone;
 
@@ -88,7 +152,7 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data
     board.bmi = series(days, &AdvisorDay::bmi);
     board.weight = series(days, &AdvisorDay::weight);
     board.bodyFat = series(days, &AdvisorDay::bodyFat);
-    board.nights = SleepNights::make(days, json, zone);
+    board.nights = SleepNights::make(days, data, zone);
     board.profile = PersonProfile::from(json.library(), now);
     board.body = BodyReport::make(rows, board.profile);
     board.nutrition = NutritionBoard::make(json, rows, J::dayKey(now, zone), zone);
@@ -100,20 +164,7 @@ std::vector<AdvisorDay> HealthBoard::mergedDaily(const AdvisorCorpus& corpus, co
 }
 
 std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const DayRowsByDate& summaries) {
-    std::map<QString, AdvisorDay, TextLess> index;
-    for (const AdvisorDay& day : corpus.days)
-        index.insert_or_assign(index.end(), day.date, day);
-    for (const auto& [date, row] : summaries) {
-        if (date.isEmpty()) continue;
-        auto [it, made] = index.try_emplace(date);
-        if (made) it->second.date = date;
-        fillFrom(it->second, row);
-    }
-    std::vector<AdvisorDay> days;
-    days.reserve(index.size());
-    for (auto& [date, day] : index)
-        days.push_back(std::move(day));
-    return days;
+    return merged(corpus, dayMeasures(summaries));
 }
 
 QString HealthBoard::format(double x) {

@@ -77,11 +77,6 @@ bool isOn(const QString& timestamp, const QString& on, std::optional<qint64> noo
     return textEqual(eventDay(timestamp, zone), on);
 }
 
-QString stringOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
 } // namespace
 
 QJsonArray objectArray(const QJsonValue& value) {
@@ -201,17 +196,20 @@ Clocks clocks(const QString& on, const PhoneJson& library) {
 }
 
 Clocks clocks(const QString& on, const PhoneJson& library, const LocalZone& zone) {
+    if (const PhoneData* data = library.data()) return clocks(on, data->events, zone);
+    return clocks(on, PhoneEventLog::read(library.text(eventsKey).value_or(QString())), zone);
+}
+
+Clocks clocks(const QString& on, const PhoneEventLog& log, const LocalZone& zone) {
     Clocks out;
     std::optional<qint64> noonMs;
     if (const auto noon = J::date(on)) noonMs = noon->toMSecsSinceEpoch();
-    for (const QJsonValue& v : objectArray(library.value(eventsKey))) {
-        const QJsonObject event = v.toObject();
-        const QJsonValue kind = event.value(QLatin1String("kind"));
-        if (!kind.isString() || kind.toString() != u"event") continue;
-        const QString subtype = stringOf(event, "subtype");
+    for (const PhoneEvent& event : log.entries) {
+        if (event.kind != u"event") continue;
+        const QString subtype = event.subtypeText();
         const bool alcohol = subtype == u"alcohol";
         if (!alcohol && subtype != u"caffeine") continue;
-        const QString ts = stringOf(event, "timestamp");
+        const QString ts = event.timestamp.value_or(QString());
         if (!isOn(ts, on, noonMs, zone)) continue;
         if (alcohol) {
             out.alcohol = true;

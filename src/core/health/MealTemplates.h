@@ -80,6 +80,7 @@ struct Clocks {
 Clocks clocks(const QString& on, const PhoneLibrary& library);
 Clocks clocks(const QString& on, const PhoneJson& library);
 Clocks clocks(const QString& on, const PhoneJson& library, const LocalZone& zone);
+Clocks clocks(const QString& on, const PhoneEventLog& log, const LocalZone& zone);
 
 } // namespace MealTemplates
 

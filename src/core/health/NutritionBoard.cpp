@@ -65,6 +65,30 @@ std::optional<QString> windowText(const QJsonObject& baseline) {
 
 using Records = std::map<QString, const NutritionDay*, TextLess>;
 
+// The nutrition days of a list of day rows, with the day of each date and the
+// logged days by date. The indexes point into `days`, whose elements keep
+// their place when the whole record moves.
+struct NutritionDays {
+    std::vector<NutritionDay> days;
+    Records recordOf;
+    std::vector<const NutritionDay*> logged;
+};
+
+void sortByDate(std::vector<const NutritionDay*>& days);
+
+NutritionDays nutritionDays(const std::vector<DayRow>& rows) {
+    NutritionDays out;
+    out.days.reserve(rows.size());
+    for (const DayRow& row : rows)
+        if (auto d = NutritionDay::from(row)) out.days.push_back(std::move(*d));
+    for (const NutritionDay& d : out.days)
+        out.recordOf.insert_or_assign(out.recordOf.end(), textKey(d.date), &d);
+    for (const NutritionDay& d : out.days)
+        if (d.kcal) out.logged.push_back(&d);
+    sortByDate(out.logged);
+    return out;
+}
+
 // The seven days ending on the described day, with their means.
 void weekEnding(NutritionBoard& board, const QString& last, const Records& recordOf, const LocalZone& zone) {
     Mean kcal, protein;
@@ -145,18 +169,15 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
 
 NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
                                     const QString& today, const LocalZone& zone) {
-    std::vector<NutritionDay> days;
-    days.reserve(rows.size());
-    Records recordOf;
-    for (const DayRow& row : rows)
-        if (auto d = NutritionDay::from(row)) days.push_back(std::move(*d));
-    for (const NutritionDay& d : days)
-        recordOf.insert_or_assign(recordOf.end(), textKey(d.date), &d);
-
-    std::vector<const NutritionDay*> logged;
-    for (const NutritionDay& d : days)
-        if (d.kcal) logged.push_back(&d);
-    sortByDate(logged);
+    // A snapshot's own day rows give the same days every rebuild: read once.
+    std::optional<NutritionDays> own;
+    const PhoneData* data = library.data();
+    const NutritionDays& read = data && &rows == &data->dayRows()
+                                    ? data->derived<NutritionDays>([&rows] { return nutritionDays(rows); })
+                                    : own.emplace(nutritionDays(rows));
+    const std::vector<NutritionDay>& days = read.days;
+    const Records& recordOf = read.recordOf;
+    const std::vector<const NutritionDay*>& logged = read.logged;
 
     NutritionBoard board;
     board.favourites = MealTemplates::templates(

@@ -22,29 +22,37 @@ struct Candidate {
     const AdvisorDay* day = nullptr;
 };
 
-std::optional<SleepNight> build(const Candidate& c, const QJsonObject& night,
+std::optional<QDateTime> instantOf(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    return J::instant(*text);
+}
+
+std::optional<qint64> rounded(const std::optional<double>& v) {
+    if (!v) return std::nullopt;
+    return roundedInt(*v);
+}
+
+std::optional<SleepNight> build(const Candidate& c, const PhoneNight& night,
                                 const std::map<QString, MorningRecovery>& recoveries, const LocalZone& zone) {
     const AdvisorDay* day = c.day;
-    const QJsonValue totalsValue = night.value(QLatin1String("totals"));
-    const QJsonObject totals = totalsValue.isObject() ? totalsValue.toObject() : QJsonObject();
 
     SleepNight n;
     n.date = c.key;
-    n.segments = segments(night.value(QLatin1String("segments")));
+    n.segments = night.segments;
     if (day && day->sleepHours) {
         n.hours = day->sleepHours;
-    } else if (const auto asleep = HealthBoard::num(night.value(QLatin1String("asleepMinutes")))) {
-        n.hours = *asleep / 60;
+    } else if (night.asleepMinutes) {
+        n.hours = *night.asleepMinutes / 60;
     }
     auto stage = [&](const std::optional<qint64> AdvisorDay::*field,
-                     const char* key) -> std::optional<qint64> {
+                     const std::optional<double>& total) -> std::optional<qint64> {
         if (day && (day->*field)) return day->*field;
-        return HealthBoard::integer(totals.value(QLatin1String(key)));
+        return rounded(total);
     };
-    n.deep = stage(&AdvisorDay::deepMinutes, "DEEP");
-    n.rem = stage(&AdvisorDay::remMinutes, "REM");
-    n.core = stage(&AdvisorDay::coreMinutes, "CORE");
-    n.awake = stage(&AdvisorDay::awakeMinutes, "AWAKE");
+    n.deep = stage(&AdvisorDay::deepMinutes, night.deep);
+    n.rem = stage(&AdvisorDay::remMinutes, night.rem);
+    n.core = stage(&AdvisorDay::coreMinutes, night.core);
+    n.awake = stage(&AdvisorDay::awakeMinutes, night.awake);
     // Awake minutes alone do not make a night.
     if (!n.hours && !n.deep && !n.rem && !n.core && n.segments.empty()) return std::nullopt;
 
@@ -52,15 +60,14 @@ std::optional<SleepNight> build(const Candidate& c, const QJsonObject& night,
         n.hrv = day->hrv;
         n.resting = day->restingHeartRate;
     }
-    n.score = HealthBoard::integer(night.value(QLatin1String("score")));
-    n.efficiency = HealthBoard::integer(night.value(QLatin1String("efficiency")));
-    n.awakenings = HealthBoard::integer(night.value(QLatin1String("awakenings")));
-    n.latencyMinutes = HealthBoard::integer(night.value(QLatin1String("latencyMinutes")));
-    n.inBedMinutes = HealthBoard::num(night.value(QLatin1String("inBedMinutes")));
-    n.start = J::instant(night.value(QLatin1String("startIso")));
-    n.end = J::instant(night.value(QLatin1String("endIso")));
-    const QJsonValue source = night.value(QLatin1String("source"));
-    if (source.isString()) n.source = source.toString().replace(QChar(0x00A0), u' ');
+    n.score = rounded(night.score);
+    n.efficiency = rounded(night.efficiency);
+    n.awakenings = rounded(night.awakenings);
+    n.latencyMinutes = rounded(night.latencyMinutes);
+    n.inBedMinutes = night.inBedMinutes;
+    n.start = instantOf(night.startIso);
+    n.end = instantOf(night.endIso);
+    if (night.source) n.source = QString(*night.source).replace(QChar(0x00A0), u' ');
     const auto morning = recoveries.find(textKey(J::shift(c.key, 1, zone)));
     if (morning != recoveries.end()) n.recovery = morning->second;
     return n;
@@ -78,23 +85,32 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJso
 
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library,
                              const LocalZone& zone) {
-    const auto derived =
-        TrainingSessions::derivedSummariesOf(library.value(nightsKey), QStringLiteral("nights"));
-    const auto recoveries = recoveryRecordsOf(library.value(recoveryKey));
+    if (const PhoneData* data = library.data()) return make(days, *data, zone);
+    return make(days, PhoneNights::read(library.text(nightsKey).value_or(QString())),
+                PhoneRecoveries::read(library.text(recoveryKey).value_or(QString())), zone);
+}
+
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneData& data, const LocalZone& zone) {
+    return make(days, data.nights, data.recoveries, zone);
+}
+
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneNights& derived,
+                             const PhoneRecoveries& mornings, const LocalZone& zone) {
+    const auto recoveries = recoveryRecordsOf(mornings);
 
     std::map<QString, Candidate, TextLess> candidates;
     for (const AdvisorDay& day : days)
         candidates.try_emplace(candidates.end(), textKey(day.date), Candidate{day.date, &day});
-    for (const auto& [key, night] : derived)
+    for (const auto& [key, night] : derived.nights)
         candidates.try_emplace(candidates.end(), key, Candidate{key, nullptr});
 
     std::vector<SleepNight> nights;
     nights.reserve(candidates.size());
-    const QJsonObject none;
+    static const PhoneNight none;
     // Keys are unique, so walking them backwards is newest first without ties.
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-        const auto found = derived.find(it->first);
-        if (auto n = build(it->second, found == derived.end() ? none : found->second, recoveries, zone))
+        const auto found = derived.nights.find(it->first);
+        if (auto n = build(it->second, found == derived.nights.end() ? none : found->second, recoveries, zone))
             nights.push_back(std::move(*n));
     }
     return nights;
@@ -131,6 +147,23 @@ std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& top) {
                 r.components.push_back({QString::fromLatin1(name), *v});
         }
         out[textKey(it.key())] = std::move(r);
+    }
+    return out;
+}
+
+std::map<QString, MorningRecovery> recoveryRecordsOf(const PhoneRecoveries& mornings) {
+    std::map<QString, MorningRecovery> out;
+    for (const auto& [key, morning] : mornings.mornings) {
+        if (morning.empty || !morning.score) continue;
+        const auto score = roundedInt(*morning.score);
+        if (!score) continue;
+        MorningRecovery r;
+        r.score = *score;
+        if (morning.label) r.label = *morning.label;
+        for (size_t i = 0; i < morning.components.size(); ++i)
+            if (const auto& v = morning.components[i])
+                r.components.push_back({QString::fromLatin1(PhoneRecovery::componentNames[i]), *v});
+        out[textKey(key)] = std::move(r);
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include "phone/PhoneJson.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneLibrary.h"
+#include "phone/PhoneData.h"
+#include "phone/PhoneNights.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -14,15 +16,6 @@
 #include <vector>
 
 namespace vitrel {
-
-// One stretch of one sleep stage.
-struct SleepSegment {
-    qint64 id = 0;      // position in the phone's array, dropped entries counted
-    QString stage;      // as sent ("DEEP", "CORE", "REM", "ASLEEP", "AWAKE" ...); compare upper-cased
-    double minutes = 0; // always > 0
-    std::optional<double> start; // minutes from the night's start
-    bool operator==(const SleepSegment&) const = default;
-};
 
 struct RecoveryComponent {
     QString name; // "sleep", "sleepQuality", "hrv", "rhr", "hrvTrend" or "spo2"
@@ -77,11 +70,16 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJso
 // The same with the mornings' keys read through a build's zone.
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library,
                              const LocalZone& zone);
+// The same from the phone's records.
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneData& data, const LocalZone& zone);
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneNights& derived,
+                             const PhoneRecoveries& mornings, const LocalZone& zone);
 
 // Morning day key (canonical form) to its recovery; records without a number
 // "score" are skipped.
 std::map<QString, MorningRecovery> recoveryRecords(const std::optional<QString>& text);
 std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& parsed);
+std::map<QString, MorningRecovery> recoveryRecordsOf(const PhoneRecoveries& mornings);
 
 // Segments with a stage and more than 0 minutes; the array must hold only objects.
 std::vector<SleepSegment> segments(const QJsonValue& value);

@@ -60,12 +60,15 @@ QString block(const std::vector<Finding>& findings, bool compact) {
 }
 
 QString block(const PhoneLibrary& library, const QString& question, bool compact, const QDateTime& now) {
-    std::vector<Finding> findings = make(library, now, QTimeZone::systemTimeZone());
+    return block(PhoneJson(library), question, compact, now);
+}
+
+QString block(const PhoneJson& library, const QString& question, bool compact, const QDateTime& now) {
+    std::vector<Finding> findings = library.data()
+                                        ? fromData(*library.data(), now, QTimeZone::systemTimeZone())
+                                        : make(library.library(), now, QTimeZone::systemTimeZone());
     if (asksAboutPatterns(question)) {
-        const auto correlations = library.find(QStringLiteral("@health/correlations_v1"));
-        const auto all = patterns(
-            correlations == library.end() ? std::nullopt : std::optional<QString>(correlations->second),
-            true);
+        const auto all = patterns(library.text(QStringLiteral("@health/correlations_v1")), true);
         if (all) {
             std::erase_if(findings, [](const Finding& f) { return f.id == QLatin1String("patterns"); });
             findings.push_back(*all);

@@ -117,6 +117,25 @@ void addEvent(HomeDay& d, const PhoneEvent& event) {
     }
 }
 
+// The days the rows make on their own.
+HomeDayMap rowDays(const std::vector<DayRow>& rows) {
+    HomeDayMap days;
+    for (const DayRow& row : rows) {
+        const QJsonValue date = row.value(QStringLiteral("date"));
+        if (!date.isString() || date.toString().isEmpty()) continue;
+        days.insert_or_assign(date.toString(), fromRow(date.toString(), row));
+    }
+    return days;
+}
+
+struct RowDays {
+    HomeDayMap days;
+};
+
+struct RecoveryScores {
+    std::map<QString, double, TextLess> scores;
+};
+
 } // namespace
 
 HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
@@ -126,12 +145,9 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneLibrary& libra
 
 HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                           std::span<const TrainingSession> sessions) {
-    HomeDayMap days;
-    for (const DayRow& row : rows) {
-        const QJsonValue date = row.value(QStringLiteral("date"));
-        if (!date.isString() || date.toString().isEmpty()) continue;
-        days.insert_or_assign(date.toString(), fromRow(date.toString(), row));
-    }
+    // A snapshot's own rows give the same days every rebuild: read once.
+    HomeDayMap days = &rows == &data.dayRows() ? data.derived<RowDays>([&rows] { return RowDays{rowDays(rows)}; }).days
+                                               : rowDays(rows);
     for (const AdvisorDay& c : corpus.days)
         addCorpusDay(days, c);
     for (const TrainingSession& s : sessions) {
@@ -140,16 +156,18 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, co
         if (it == days.end()) continue;
         it->second.vigorous = it->second.vigorous.value_or(0) + *s.highIntensityMinutes;
     }
-    const auto scores = recoveriesOf(data.value(recoveryKey));
+    const auto& scores =
+        data.derived<RecoveryScores>([&data] { return RecoveryScores{recoveriesOf(data.recoveries)}; }).scores;
     for (const auto& [key, score] : scores) {
         const auto it = days.find(key);
         if (it != days.end()) it->second.recovery = score;
     }
     // The system zone read once for the whole log.
     const LocalZone zone;
-    for (const EventLog::Timed& e : EventLog::timed(data.events)) {
-        const auto it = days.find(J::dayKey(e.at, zone));
-        if (it != days.end()) addEvent(it->second, e.event);
+    for (const PhoneEvent& e : data.events.entries) {
+        if (!e.at) continue;
+        const auto it = days.find(J::dayKey(*e.at, zone));
+        if (it != days.end()) addEvent(it->second, e);
     }
     return days;
 }
@@ -160,6 +178,13 @@ std::map<QString, double, TextLess> HomeDays::recoveries(const std::optional<QSt
     const auto parsed = json::parse(json->toUtf8());
     if (!parsed) return out;
     return recoveriesOf(*parsed);
+}
+
+std::map<QString, double, TextLess> HomeDays::recoveriesOf(const PhoneRecoveries& mornings) {
+    std::map<QString, double, TextLess> out;
+    for (const auto& [key, morning] : mornings.mornings)
+        if (morning.score) out.insert_or_assign(key, *morning.score);
+    return out;
 }
 
 std::map<QString, double, TextLess> HomeDays::recoveriesOf(const QJsonValue& parsed) {

@@ -73,6 +73,7 @@ HomeDayMap make(const AdvisorCorpus& corpus, const PhoneData& data, const std::v
 // stands; anything unreadable is left out.
 std::map<QString, double, TextLess> recoveries(const std::optional<QString>& json);
 std::map<QString, double, TextLess> recoveriesOf(const QJsonValue& parsed);
+std::map<QString, double, TextLess> recoveriesOf(const PhoneRecoveries& mornings);
 
 } // namespace HomeDays
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vitrel {
 
@@ -192,7 +193,6 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
 
     RhythmBoard board;
     board.date = dayRow->value(kDate).toString();
-    const std::vector<EventLog::Timed> events = EventLog::timed(data.events);
 
     // The system zone read once for the whole build.
     const LocalZone zone;
@@ -208,13 +208,19 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
         board.nightDate = night->date;
     }
 
+    // Only the events of the day and the day before make marks: an instant
+    // more than three days from the day's noon is on neither in any zone, and
+    // is passed by without turning it into local time.
+    std::optional<qint64> noonMs;
+    if (const auto noon = J::date(board.date)) noonMs = noon->toMSecsSinceEpoch();
+    constexpr qint64 kThreeDaysMs = 3 * 24 * 3600 * qint64(1000);
     std::vector<DayEvent> dayEvents;
-    dayEvents.reserve(events.size());
-    for (const EventLog::Timed& e : events) {
-        const LocalZone::Wall local = zone.wall(e.at);
+    for (const PhoneEvent& e : data.events.entries) {
+        if (!e.at) continue;
+        if (noonMs && std::llabs(e.at->toMSecsSinceEpoch() - *noonMs) > kThreeDaysMs) continue;
+        const LocalZone::Wall local = zone.wall(*e.at);
         const QTime& t = local.time;
-        dayEvents.push_back(
-            DayEvent{dayKey(local.date), t.hour() + t.minute() / 60.0 + t.second() / 3600.0, &e.event});
+        dayEvents.push_back(DayEvent{dayKey(local.date), t.hour() + t.minute() / 60.0 + t.second() / 3600.0, &e});
     }
     const QString yesterday = J::shift(board.date, -1);
     for (const auto& [day, before] : {std::pair{board.date, false}, std::pair{yesterday, true}}) {
@@ -229,7 +235,7 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
     std::stable_sort(board.marks.begin(), board.marks.end(),
                      [](const Mark& a, const Mark& b) { return dialKey(a) < dialKey(b); });
 
-    board.nights = nightRows(nights, sessions, events);
+    board.nights = nightRowsOf(nights, sessions, data.events);
     std::vector<double> midpoints;
     for (const NightRow& r : board.nights)
         midpoints.push_back((r.sleep.start + r.sleep.end) / 2);

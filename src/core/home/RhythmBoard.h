@@ -125,6 +125,9 @@ struct RhythmBoard {
     static std::vector<NightRow> nightRows(std::span<const SleepNight> nights,
                                            std::span<const TrainingSession> sessions,
                                            const std::vector<EventLog::Timed>& events);
+    // The same from the event log's records.
+    static std::vector<NightRow> nightRowsOf(std::span<const SleepNight> nights,
+                                             std::span<const TrainingSession> sessions, const PhoneEventLog& log);
     // The population standard deviation of hours, in whole minutes; none under 3 values.
     static std::optional<qint64> spreadMinutes(const std::vector<double>& hours);
     static QString nightsNoteFor(const std::vector<NightRow>& rows);

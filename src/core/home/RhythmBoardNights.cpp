@@ -62,18 +62,40 @@ QString count(size_t n) {
     return QString::number(qulonglong(n));
 }
 
+bool isCaffeine(const PhoneEvent& event) {
+    return event.kind == u"event" && event.subtype == u"caffeine";
+}
+
+// `caffeine`: the instants of the logged caffeine, as UTC milliseconds.
+std::vector<NightRow> nightRowsWith(std::span<const SleepNight> nights, std::span<const TrainingSession> sessions,
+                                    const std::vector<qint64>& caffeine);
+
 } // namespace
 
 std::vector<NightRow> RhythmBoard::nightRows(std::span<const SleepNight> nights,
                                              std::span<const TrainingSession> sessions,
                                              const std::vector<EventLog::Timed>& events) {
-    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
     // Instants compared as UTC milliseconds: comparing a local time with
     // another QDateTime asks the C library for the zone every time.
     std::vector<qint64> caffeine;
     for (const EventLog::Timed& e : events)
-        if (e.event.kind == u"event" && e.event.subtype == u"caffeine")
-            caffeine.push_back(e.at.toMSecsSinceEpoch());
+        if (isCaffeine(e.event)) caffeine.push_back(e.at.toMSecsSinceEpoch());
+    return nightRowsWith(nights, sessions, caffeine);
+}
+
+std::vector<NightRow> RhythmBoard::nightRowsOf(std::span<const SleepNight> nights,
+                                               std::span<const TrainingSession> sessions, const PhoneEventLog& log) {
+    std::vector<qint64> caffeine;
+    for (const PhoneEvent& e : log.entries)
+        if (e.at && isCaffeine(e)) caffeine.push_back(e.at->toMSecsSinceEpoch());
+    return nightRowsWith(nights, sessions, caffeine);
+}
+
+namespace {
+
+std::vector<NightRow> nightRowsWith(std::span<const SleepNight> nights, std::span<const TrainingSession> sessions,
+                                    const std::vector<qint64>& caffeine) {
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
 
     std::vector<const SleepNight*> complete;
     for (const SleepNight& n : nights)
@@ -105,6 +127,8 @@ std::vector<NightRow> RhythmBoard::nightRows(std::span<const SleepNight> nights,
     }
     return rows;
 }
+
+} // namespace
 
 std::optional<qint64> RhythmBoard::spreadMinutes(const std::vector<double>& hours) {
     if (hours.size() < 3) return std::nullopt;

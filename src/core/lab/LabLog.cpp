@@ -240,16 +240,15 @@ void LabDaySet::insert(const QString& day) {
     if (it == m_days.end() || !textEqual(*it, day)) m_days.insert(it, day);
 }
 
-LabLogInput LabLogInput::of(const PhoneData& data, const PhoneJson& json) {
+LabLogInput LabLogInput::of(const PhoneData& data, const PhoneJson&) {
+    const auto& rows = data.dayRows();
     LabLogInput in;
     in.items = data.supplements.items;
     in.intakes = data.supplements.intakes;
     in.events = data.events.entries;
     // Only the library's own records make the Lab's sessions, never the corpus.
-    // The snapshot's records and day rows are read as they are: reading the
-    // library again here once cost more than the rest of the log.
-    in.sessions = TrainingSessions::make(AdvisorCorpus::empty(), data, data.dayRows(), LocalZone());
-    in.recoveries = HomeDays::recoveriesOf(json.value(HomeDays::recoveryKey));
+    in.sessions = TrainingSessions::make(AdvisorCorpus::empty(), data, rows, LocalZone());
+    in.recoveries = HomeDays::recoveriesOf(data.recoveries);
     return in;
 }
 

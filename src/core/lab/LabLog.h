@@ -53,9 +53,8 @@ struct LabLogInput {
     std::vector<TrainingSession> sessions;          // made from the library alone
     std::map<QString, double, TextLess> recoveries; // morning day key -> score
 
-    // The records of a snapshot; the sessions from its records and day rows,
-    // the recovery scores from `json`, which must read the same snapshot (the
-    // caller may share it with the health board).
+    // The records of a snapshot, sessions and recovery scores included; the
+    // parsed library is no longer read and stays for the callers that pass it.
     static LabLogInput of(const PhoneData& data, const PhoneJson& json);
 };
 

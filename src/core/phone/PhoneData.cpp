@@ -24,8 +24,16 @@ const std::vector<DayRow>& PhoneData::dayRows() const {
     return m_dayRows->rows;
 }
 
+PhoneData::Derived& PhoneData::derivedSlot(std::type_index type) const {
+    const std::lock_guard<std::mutex> hold(m_derived->lock);
+    auto& slot = m_derived->byType[type];
+    if (!slot) slot = std::make_unique<Derived>();
+    return *slot;
+}
+
 bool PhoneData::operator==(const PhoneData& o) const {
-    return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts;
+    return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts &&
+           nights == o.nights && recoveries == o.recoveries;
 }
 
 std::optional<QString> PhoneData::text(const QString& key) const {
@@ -42,13 +50,16 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     thread_local PhoneRead::Parser parser;
     for (const auto& [key, text] : data.library) {
         data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
-        if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey)
+        if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&
+            key != nightsKey && key != recoveryKey)
             continue;
         const auto top = parser.parse(text);
         if (key == eventsKey) data.events = PhoneRead::eventLog(top);
         else if (key == supplementItemsKey) data.supplements.items = PhoneRead::supplementItems(top);
         else if (key == supplementIntakesKey) data.supplements.intakes = PhoneRead::supplementIntakes(top);
         else if (key == workoutsKey) data.workouts = PhoneRead::workouts(top);
+        else if (key == nightsKey) data.nights = PhoneRead::nights(top);
+        else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
     }
     return data;
 }

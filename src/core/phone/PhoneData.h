@@ -3,6 +3,7 @@
 #include "phone/PhoneLibrary.h"
 #include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <typeindex>
 
 namespace vitrel {
 
@@ -25,11 +27,15 @@ struct PhoneData {
     PhoneEventLog events;           // "@events/log_v1"
     PhoneSupplements supplements;   // "@supplements/items_v1", "@supplements/intakes_v1"
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
+    PhoneNights nights;             // "@nights/derived_v1"
+    PhoneRecoveries recoveries;     // "@recovery/scores_v1"
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
     static inline const QString supplementIntakesKey = QStringLiteral("@supplements/intakes_v1");
     static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
+    static inline const QString nightsKey = QStringLiteral("@nights/derived_v1");
+    static inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
 
     // The key's parsed JSON (an object or an array) for the readers that have
     // no records yet; undefined when the key is missing or unreadable. Parsed
@@ -40,6 +46,17 @@ struct PhoneData {
     const std::vector<DayRow>& dayRows() const;
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;
+
+    // A record a later layer derives from this snapshot alone, made by `make`
+    // on first use, once per snapshot, and kept with it: every rebuild of the
+    // same library reads it again instead of deriving it again. `make` must
+    // read nothing but the snapshot (no clock, no zone, no corpus); the type
+    // names the record, so each kind of derived record has a type of its own.
+    template <typename T, typename Make> const T& derived(Make&& make) const {
+        Derived& slot = derivedSlot(std::type_index(typeid(T)));
+        std::call_once(slot.once, [&] { slot.value = std::make_shared<const T>(make()); });
+        return *static_cast<const T*>(slot.value.get());
+    }
 
     // The records of a library; a missing or unreadable key gives empty records.
     static std::shared_ptr<const PhoneData> make(PhoneLibrary library);
@@ -65,6 +82,16 @@ private:
         std::vector<DayRow> rows;
     };
     std::unique_ptr<Rows> m_dayRows = std::make_unique<Rows>();
+    struct Derived {
+        std::once_flag once;
+        std::shared_ptr<const void> value;
+    };
+    struct DerivedSlots {
+        std::mutex lock;
+        std::map<std::type_index, std::unique_ptr<Derived>> byType;
+    };
+    Derived& derivedSlot(std::type_index type) const;
+    std::unique_ptr<DerivedSlots> m_derived = std::make_unique<DerivedSlots>();
 };
 
 using PhoneDataPtr = std::shared_ptr<const PhoneData>;

@@ -27,6 +27,8 @@ public:
     explicit PhoneJson(const PhoneData& data) : m_library(data.library), m_data(&data) {}
 
     const PhoneLibrary& library() const { return m_library; }
+    // The snapshot this reads, if it was made from one.
+    const PhoneData* data() const { return m_data; }
 
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
 
@@ -61,5 +62,7 @@ PhoneEventLog eventLog(std::optional<Element> top);
 std::vector<SupplementItem> supplementItems(std::optional<Element> top);
 std::vector<SupplementIntake> supplementIntakes(std::optional<Element> top);
 PhoneWorkouts workouts(std::optional<Element> top);
+PhoneNights nights(std::optional<Element> top);
+PhoneRecoveries recoveries(std::optional<Element> top);
 
 } // namespace vitrel::PhoneRead

@@ -303,3 +303,36 @@ TEST_F(ContextSelection, SwitchedOffCategoriesNeverLeave) {
     for (const char* text : {"MEDICATIONMARK", "NUTRITIONMARK", "Recovery", "@recovery/", "Birch pollen"})
         EXPECT_TRUE(on.contains(QLatin1String(text))) << text;
 }
+
+// A question asked of the phone's snapshot gets the text the library road
+// gives, on every road and under every switch, and a second question of the
+// day (served by the gated library kept with the snapshot) does too; a new day
+// gates the library again.
+TEST_F(ContextSelection, SnapshotRoadGivesTheLibraryRoadsText) {
+    const char* settings[] = {R"({})", R"({"sleep":false,"medications":true})", R"({"heartVitals":false})"};
+    const char* questions[] = {
+        "How did I sleep last week?",
+        "What happened around 5 December?",
+        "Did my medication or coffee affect my sleep and recovery?",
+        "What did we discuss last time about my knee?",
+        "Is there a pattern between caffeine and deep sleep?",
+        "hello",
+    };
+    for (const char* setting : settings) {
+        const PhoneLibrary lib = libraryWith(setting);
+        const auto snapshot = PhoneData::make(lib);
+        for (const QDateTime& clock : {kNow, kNow.addSecs(3600), kNow.addDays(40)})
+            for (const char* q : questions)
+                for (const AdvisorModelKind& model : {AdvisorModelKind::apple(), AdvisorModelKind::anthropic()}) {
+                    ContextSelector::Request r = ask(QString::fromUtf8(q), model);
+                    EXPECT_EQ(ContextSelector::selectFromSnapshot(r, corpus(), *snapshot, clock),
+                              ContextSelector::select(r, corpus(), lib, clock))
+                        << setting << " | " << q;
+                    r.span = ContextSelector::DaySpan{"2026-11-01", "2026-12-13"};
+                    r.receipt = QStringLiteral("LAB TEST");
+                    EXPECT_EQ(ContextSelector::selectFromSnapshot(r, corpus(), *snapshot, clock),
+                              ContextSelector::select(r, corpus(), lib, clock))
+                        << setting << " | " << q;
+                }
+    }
+}

@@ -11,6 +11,7 @@
 
 #include <QTimeZone>
 
+#include <atomic>
 #include <thread>
 
 namespace vitrel {
@@ -39,7 +40,41 @@ TEST(BoardsFromRecords, GiveTheTextEntryPointsBoards) {
         const RhythmBoard rhythm = RhythmBoard::make(*data, rows, health.nights, health.sessions);
         EXPECT_EQ(rhythm, RhythmBoard::make(library, fromTexts.nights, fromTexts.sessions));
         EXPECT_EQ(Findings::fromData(*data, now, QTimeZone::utc()), Findings::make(library, now, QTimeZone::utc()));
+        // A second rebuild reads what the first derived from the snapshot and
+        // gives the same boards.
+        const HealthBoard again = HealthBoard::make(corpus, *data, rows, now);
+        EXPECT_EQ(again, fromTexts);
+        EXPECT_EQ(HomeBoard::make(corpus, *data, rows, again.sessions, again.vo2, again.profile),
+                  HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
+        // Rows that are not the snapshot's own are read as given.
+        const std::vector<DayRow> copy = rows;
+        EXPECT_EQ(HealthBoard::make(corpus, *data, copy, now), fromTexts);
+        EXPECT_EQ(HomeBoard::make(corpus, *data, copy, health.sessions, health.vo2, health.profile),
+                  HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
+        // Without a corpus, the rows alone make the days.
+        EXPECT_EQ(HealthBoard::make(AdvisorCorpus(), *data, rows, now), HealthBoard::make(AdvisorCorpus(), library, now));
     }
+}
+
+// Threads sharing one snapshot derive each record once and see the same one.
+TEST(BoardsFromRecords, DerivedRecordsMadeOnceAcrossThreads) {
+    struct Probe {
+        int value = 0;
+    };
+    const auto data = PhoneData::make(test::fortnightLibrary());
+    std::atomic<int> made{0};
+    std::vector<const Probe*> seen(6, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] {
+            seen[i] = &data->derived<Probe>([&made] { return Probe{++made}; });
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(made.load(), 1);
+    for (const Probe* p : seen)
+        EXPECT_EQ(p, seen.front());
+    EXPECT_EQ(seen.front()->value, 1);
 }
 
 // Threads sharing one snapshot see one merge of the day rows.

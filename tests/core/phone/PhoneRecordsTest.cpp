@@ -157,6 +157,49 @@ TEST(PhoneRecords, SupplementsAndWorkoutsReadAsTheTextPathOnHostileInput) {
     }
 }
 
+TEST(PhoneRecords, NightsAndRecoveriesReadAsTheTextPathOnHostileInput) {
+    const char* nights[] = {
+        "{\"nights\":{\"2026-03-01\":{\"asleepMinutes\":420.5,\"totals\":{\"DEEP\":60.5,\"REM\":true,\"CORE\":\"9\","
+        "\"AWAKE\":1e300},\"segments\":[{\"stage\":\"CORE\",\"minutes\":30,\"t0\":0},{\"stage\":\"AWAKE\","
+        "\"minutes\":0},{\"stage\":\"\",\"minutes\":5},{\"stage\":5,\"minutes\":5},{\"minutes\":5},"
+        "{\"stage\":\"REM\",\"minutes\":true,\"t0\":\"x\"}],\"score\":81.5,\"efficiency\":false,"
+        "\"awakenings\":[],\"latencyMinutes\":12,\"inBedMinutes\":480,\"startIso\":\"2026-03-01T23:10:00Z\","
+        "\"endIso\":7,\"source\":\"Watch\\u00a0Ultra\"}}}",
+        "{\"nights\":{\"2026-03-01\":{\"segments\":[{\"stage\":\"CORE\",\"minutes\":30},null]}}}",
+        "{\"nights\":{\"2026-03-01\":{\"segments\":{\"stage\":\"CORE\",\"minutes\":30}}}}",
+        "{\"nights\":{\"2026-03-01\":{\"totals\":{\"DEEP\":5},\"totals\":3,\"score\":1,\"score\":\"x\"}}}",
+        "{\"nights\":{\"2026-03-01\":{\"segments\":[{\"stage\":\"CORE\",\"minutes\":3,\"minutes\":-1}]}}}",
+        "{\"nights\":{\"2026-03-01\":{\"score\":1},\"2026-03-01\":7,\"2026-03-02\":{\"score\":2}}}",
+        "{\"nights\":{\"2026-03-01\":{\"score\":1}},\"nights\":[]}",
+        "{\"nights\":{\"\\u00e9\":{\"score\":1},\"e\\u0301\":{\"score\":2}}}",
+        "{\"nights\":[]}",
+        "[{\"nights\":{}}]",
+        "{\"nights\":{\"d\":{\"inBedMinutes\":1e400}}}",
+        "{\"nights\":{\"d\":{\"inBedMinutes\":18446744073709551616,\"score\":-0}}}",
+        "not json",
+    };
+    for (const char* t : nights) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(PhoneNights::read(qs(t)), test::qtNights(qs(t)));
+    }
+    const char* mornings[] = {
+        "{\"2026-03-02\":{\"score\":71.5,\"label\":\"Good\",\"components\":{\"sleep\":80,\"hrv\":true,"
+        "\"rhr\":\"x\",\"spo2\":97,\"other\":1}},\"2026-03-03\":{},\"2026-03-04\":5,\"2026-03-05\":{\"score\":"
+        "\"9\",\"label\":3,\"components\":[1]}}",
+        "{\"d\":{\"score\":1},\"d\":{\"score\":2,\"score\":true}}",
+        "{\"d\":{\"score\":1},\"d\":null}",
+        "{\"d\":{\"components\":{\"sleep\":1},\"components\":2}}",
+        "{\"\\u00e9\":{\"score\":1},\"e\\u0301\":{\"score\":2}}",
+        "[{\"score\":50}]",
+        "{\"d\":{\"score\":1e999}}",
+        "",
+    };
+    for (const char* t : mornings) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(PhoneRecoveries::read(qs(t)), test::qtRecoveries(qs(t)));
+    }
+}
+
 TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
     for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary()}) {
         const auto data = PhoneData::make(library);
@@ -177,6 +220,8 @@ TEST(PhoneRecords, AGeneratedThreeYearLibraryGivesTheTextPathsRecords) {
     EXPECT_GT(data->events.entries.size(), 3000u);
     EXPECT_GT(data->workouts.summaries.size(), 400u);
     EXPECT_GT(data->supplements.intakes.size(), 3000u);
+    EXPECT_GT(data->nights.nights.size(), 1000u);
+    EXPECT_GT(data->recoveries.mornings.size(), 1000u);
 }
 
 // One snapshot shared by worker threads: each key is parsed once, and every

@@ -5,6 +5,7 @@
 #include "common/Dates.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "phone/PhoneData.h"
 
 #include <QJsonArray>
@@ -143,6 +144,77 @@ inline PhoneWorkouts qtWorkouts(const QString& text) {
     return out;
 }
 
+inline std::vector<SleepSegment> qtSegments(const QJsonValue& value) {
+    if (!value.isArray()) return {};
+    const QJsonArray array = value.toArray();
+    std::vector<SleepSegment> out;
+    for (qsizetype i = 0, n = array.size(); i < n; ++i) {
+        const QJsonValue e = array.at(i);
+        if (!e.isObject()) return {};
+        const QJsonObject o = e.toObject();
+        const double minutes = qtNum(o, "minutes").value_or(0);
+        if (!(minutes > 0)) continue;
+        const auto stage = qtText(o, "stage");
+        if (!stage || stage->isEmpty()) continue;
+        out.push_back({qint64(i), *stage, minutes, qtNum(o, "t0")});
+    }
+    return out;
+}
+
+inline PhoneNights qtNights(const QString& text) {
+    const auto top = json::parse(text.toUtf8());
+    if (!top || !top->isObject()) return {};
+    const QJsonValue inner = top->toObject().value(QLatin1String("nights"));
+    if (!inner.isObject()) return {};
+    PhoneNights out;
+    const QJsonObject nights = inner.toObject();
+    for (auto it = nights.begin(); it != nights.end(); ++it) {
+        if (!it.value().isObject()) continue;
+        const QJsonObject o = it.value().toObject();
+        PhoneNight n;
+        n.asleepMinutes = qtNum(o, "asleepMinutes");
+        const QJsonValue totals = o.value(QLatin1String("totals"));
+        if (totals.isObject()) {
+            n.deep = qtNum(totals.toObject(), "DEEP");
+            n.rem = qtNum(totals.toObject(), "REM");
+            n.core = qtNum(totals.toObject(), "CORE");
+            n.awake = qtNum(totals.toObject(), "AWAKE");
+        }
+        n.segments = qtSegments(o.value(QLatin1String("segments")));
+        n.score = qtNum(o, "score");
+        n.efficiency = qtNum(o, "efficiency");
+        n.awakenings = qtNum(o, "awakenings");
+        n.latencyMinutes = qtNum(o, "latencyMinutes");
+        n.inBedMinutes = qtNum(o, "inBedMinutes");
+        n.startIso = qtText(o, "startIso");
+        n.endIso = qtText(o, "endIso");
+        n.source = qtText(o, "source");
+        out.nights[textKey(it.key())] = n;
+    }
+    return out;
+}
+
+inline PhoneRecoveries qtRecoveries(const QString& text) {
+    const auto top = json::parse(text.toUtf8());
+    if (!top || !top->isObject()) return {};
+    PhoneRecoveries out;
+    const QJsonObject o = top->toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isObject()) continue;
+        const QJsonObject m = it.value().toObject();
+        PhoneRecovery r;
+        r.empty = m.isEmpty();
+        r.score = qtNum(m, "score");
+        r.label = qtText(m, "label");
+        const QJsonValue components = m.value(QLatin1String("components"));
+        if (components.isObject())
+            for (size_t i = 0; i < PhoneRecovery::componentNames.size(); ++i)
+                r.components[i] = qtNum(components.toObject(), PhoneRecovery::componentNames[i]);
+        out.mornings[it.key()] = r;
+    }
+    return out;
+}
+
 inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     auto textOf = [&library](const QString& key) {
         const auto it = library.find(key);
@@ -155,6 +227,8 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     d.supplements.items = qtItems(textOf(PhoneData::supplementItemsKey));
     d.supplements.intakes = qtIntakes(textOf(PhoneData::supplementIntakesKey));
     d.workouts = qtWorkouts(textOf(PhoneData::workoutsKey));
+    d.nights = qtNights(textOf(PhoneData::nightsKey));
+    d.recoveries = qtRecoveries(textOf(PhoneData::recoveryKey));
     return d;
 }
 

@@ -1,0 +1,465 @@
+#include "app/chat/Conversation.h"
+
+#include "app/chat/ComposerParts.h"
+#include "app/chat/ConversationText.h"
+#include "app/kit/ClampedLabel.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+#include "app/kit/VitrelWash.h"
+#include "app/model/AppModel.h"
+
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+namespace {
+
+// The rounded box around the question field and the send button, with a soft shadow.
+class InputBox : public QWidget {
+public:
+    explicit InputBox(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("inputBox")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(4, 2, -4, -6);
+        for (int i = 4; i >= 1; --i) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(box.translated(0, 2).adjusted(-i, -i, i, i), 14 + i, 14 + i);
+            p.fillPath(shadow, QColor(0, 0, 0, 3));
+        }
+        QPainterPath shape;
+        shape.addRoundedRect(box, 14, 14);
+        p.fillPath(shape, Design::card(palette()));
+        QPainterPath border;
+        border.addRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), 13.75, 13.75);
+        p.strokePath(border, QPen(Design::line(palette()), 0.5));
+    }
+};
+
+// A column at most `width` wide, centred in whatever width it is given.
+QWidget* centred(QWidget* inner, int width, QWidget* parent) {
+    auto* outer = new QWidget(parent);
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    inner->setMaximumWidth(width);
+    inner->setSizePolicy(QSizePolicy::Expanding, inner->sizePolicy().verticalPolicy());
+    row->addWidget(inner, 100);
+    row->addStretch(1);
+    return outer;
+}
+
+const ChatSession* findChat(const AppModel& model, const QUuid& id) {
+    for (const auto& s : model.sessions())
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+} // namespace
+
+Conversation::Conversation(AppModel& model, const PageHost& host, QWidget* parent)
+    : QWidget(parent), m_model(model), m_host(host) {
+    setObjectName(QStringLiteral("conversation"));
+    auto* wash = new VitrelWash(this);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(wash);
+    auto* column = new QVBoxLayout(wash);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(buildTranscript(), 1);
+    column->addWidget(buildComposer());
+
+    connect(&m_model, &AppModel::sessionsChanged, this, [this] {
+        refreshTurns();
+        refreshEmptyState();
+    });
+    connect(&m_model, &AppModel::waitingIDsChanged, this, [this] {
+        refreshWaiting();
+        refreshComposer();
+    });
+    connect(&m_model, &AppModel::pagingTurnIDChanged, this, [this] {
+        for (MessageRow* row : m_rows)
+            row->refreshActions();
+    });
+    connect(&m_model, &AppModel::draftChanged, this, &Conversation::refreshDraft);
+    for (auto signal :
+         {&AppModel::bannerChanged, &AppModel::bannerChatChanged, &AppModel::showKeyFieldChanged,
+          &AppModel::keyDraftChanged, &AppModel::appleNoteChanged, &AppModel::ollamaNoteChanged})
+        connect(&m_model, signal, this, &Conversation::refreshComposer);
+    connect(&m_model, &AppModel::modelChanged, this, [this] {
+        refreshModelMenu();
+        refreshComposer();
+    });
+    connect(&m_model, &AppModel::ollamaModelsChanged, this, &Conversation::refreshModelMenu);
+    connect(&m_model, &AppModel::artifactsChanged, this, &Conversation::refreshPages);
+    connect(&m_model.listener(), &SessionListener::corpusChanged, this, &Conversation::refreshEmptyState);
+    connect(&m_model, &AppModel::boardInputsChanged, this, &Conversation::refreshEmptyState);
+    refreshDraft();
+    refreshModelMenu();
+    refreshPages();
+    refreshComposer();
+}
+
+QWidget* Conversation::buildHeader() {
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("conversationHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 10, 14, 6);
+    m_titleLabel = new QLabel(header);
+    m_titleLabel->setObjectName(QStringLiteral("chatTitle"));
+    m_titleLabel->setFont(textFont(TextStyle::Headline));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_titleLabel, 1);
+    m_pages = new QToolButton(header);
+    m_pages->setObjectName(QStringLiteral("pagesButton"));
+    m_pages->setText(QStringLiteral("Pages"));
+    m_pages->setIcon(symbolIcon(QStringLiteral("doc.text.image")));
+    m_pages->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_pages->setToolTip(QStringLiteral("Pages made in this chat"));
+    m_pages->setPopupMode(QToolButton::InstantPopup);
+    m_pages->setAutoRaise(true);
+    m_pages->setMenu(new QMenu(m_pages));
+    row->addWidget(m_pages);
+    return header;
+}
+
+QWidget* Conversation::buildTranscript() {
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("transcript"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto* column = new QWidget(content);
+    m_turns = new QVBoxLayout(column);
+    m_turns->setContentsMargins(32, 28, 32, 16);
+    m_turns->setSpacing(26);
+
+    m_empty = new QWidget(column);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    auto* empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(0, 48, 0, 0);
+    empty->setSpacing(18);
+    auto* intro = new QVBoxLayout;
+    intro->setSpacing(6);
+    auto* heading = new QLabel(QStringLiteral("Ask about your health data"), m_empty);
+    heading->setObjectName(QStringLiteral("emptyHeading"));
+    heading->setFont(textFont(TextStyle::Title2, QFont::DemiBold));
+    m_emptyText = new QLabel(m_empty);
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    m_emptyText->setWordWrap(true);
+    m_emptyText->setTextFormat(Qt::PlainText);
+    setTone(m_emptyText, Tone::Secondary);
+    intro->addWidget(heading);
+    intro->addWidget(m_emptyText);
+    empty->addLayout(intro);
+    m_chips = new QWidget(m_empty);
+    m_chips->setObjectName(QStringLiteral("suggestions"));
+    m_chipGrid = new QGridLayout(m_chips);
+    m_chipGrid->setContentsMargins(0, 0, 0, 0);
+    m_chipGrid->setSpacing(10);
+    empty->addWidget(m_chips);
+    m_turns->addWidget(m_empty);
+
+    m_waiting = new Spinner(16, column);
+    m_waiting->setObjectName(QStringLiteral("waitingIndicator"));
+    auto* waitingRow = new QHBoxLayout;
+    waitingRow->setContentsMargins(2, 0, 0, 0);
+    waitingRow->addWidget(m_waiting);
+    waitingRow->addStretch(1);
+    m_turns->addLayout(waitingRow);
+    auto* anchor = new QWidget(column);
+    anchor->setObjectName(QStringLiteral("bottom"));
+    anchor->setFixedHeight(1);
+    m_turns->addWidget(anchor);
+    m_turns->addStretch(1);
+
+    outer->addWidget(centred(column, kColumnWidth, content));
+    m_scroll->setWidget(content);
+    // setWidget() makes the content paint the window colour; the wash shows through instead.
+    content->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    m_scrollAnimation = new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this);
+    m_scrollAnimation->setDuration(500);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    return m_scroll;
+}
+
+QWidget* Conversation::buildComposer() {
+    auto* composer = new QWidget(this);
+    composer->setObjectName(QStringLiteral("composer"));
+    auto* column = new QVBoxLayout(composer);
+    column->setContentsMargins(32, 8, 32, 16);
+    column->setSpacing(8);
+
+    m_bannerRow = new QWidget(composer);
+    auto* bannerRow = new QHBoxLayout(m_bannerRow);
+    bannerRow->setContentsMargins(0, 0, 0, 0);
+    bannerRow->setSpacing(6);
+    auto* bannerIcon = new QLabel(m_bannerRow);
+    bannerIcon->setPixmap(symbolIcon(QStringLiteral("exclamationmark.circle")).pixmap(14, 14));
+    bannerIcon->setAlignment(Qt::AlignTop);
+    m_banner = new QLabel(m_bannerRow);
+    m_banner->setObjectName(QStringLiteral("chatBanner"));
+    m_banner->setTextFormat(Qt::PlainText);
+    m_banner->setWordWrap(true);
+    m_banner->setFont(textFont(TextStyle::Callout));
+    setTone(m_banner, Tone::Secondary);
+    bannerRow->addWidget(bannerIcon, 0, Qt::AlignTop);
+    bannerRow->addWidget(m_banner, 1);
+    column->addWidget(m_bannerRow);
+
+    m_keyRow = new QWidget(composer);
+    m_keyRow->setObjectName(QStringLiteral("keyRow"));
+    auto* keyRow = new QHBoxLayout(m_keyRow);
+    keyRow->setContentsMargins(0, 0, 0, 0);
+    keyRow->setSpacing(8);
+    m_key = new QLineEdit(m_keyRow);
+    m_key->setObjectName(QStringLiteral("keyField"));
+    m_key->setEchoMode(QLineEdit::Password);
+    auto* saveKey = new QPushButton(QStringLiteral("Save key"), m_keyRow);
+    saveKey->setObjectName(QStringLiteral("saveKey"));
+    keyRow->addWidget(m_key, 1);
+    keyRow->addWidget(saveKey);
+    connect(m_key, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setKeyDraft(text); });
+    auto save = [this] { QCoro::connect(m_model.saveKey(), this, [] {}); };
+    connect(m_key, &QLineEdit::returnPressed, this, save);
+    connect(saveKey, &QPushButton::clicked, this, save);
+    column->addWidget(m_keyRow);
+
+    auto* box = new InputBox(composer);
+    auto* boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(4 + 14, 2, 4 + 6, 6);
+    boxRow->setSpacing(8);
+    m_field = new QuestionField(box);
+    m_send = new SendButton(box);
+    boxRow->addWidget(m_field, 1, Qt::AlignBottom);
+    auto* sendColumn = new QVBoxLayout;
+    sendColumn->setContentsMargins(0, 0, 0, 4);
+    sendColumn->addWidget(m_send);
+    boxRow->addLayout(sendColumn);
+    boxRow->setAlignment(sendColumn, Qt::AlignBottom);
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_syncingDraft) return;
+        m_model.setDraft(m_field->toPlainText());
+    });
+    // Return asks whatever the send button says: the model itself skips a
+    // blank draft and a chat that is already waiting.
+    connect(m_field, &QuestionField::submitted, this, &Conversation::send);
+    connect(m_send, &QAbstractButton::clicked, this, [this] {
+        if (canSend()) send();
+    });
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        if (canSend()) send();
+    });
+    column->addWidget(box);
+
+    auto* modelRow = new QHBoxLayout;
+    modelRow->setContentsMargins(4, 0, 0, 0);
+    modelRow->setSpacing(8);
+    m_modelMenu = new QToolButton(composer);
+    m_modelMenu->setObjectName(QStringLiteral("modelMenu"));
+    m_modelMenu->setToolTip(QStringLiteral("The model that answers"));
+    m_modelMenu->setPopupMode(QToolButton::InstantPopup);
+    m_modelMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_modelMenu->setAutoRaise(true);
+    m_modelMenu->setFont(textFont(TextStyle::Caption));
+    m_modelMenu->setMenu(new QMenu(m_modelMenu));
+    m_modelNote = new ClampedLabel(1, composer);
+    m_modelNote->setObjectName(QStringLiteral("modelNote"));
+    m_modelNote->setFont(textFont(TextStyle::Caption));
+    setTone(m_modelNote, Tone::Secondary);
+    modelRow->addWidget(m_modelMenu);
+    modelRow->addWidget(m_modelNote, 1);
+    column->addLayout(modelRow);
+    return centred(composer, kColumnWidth, this);
+}
+
+void Conversation::setChat(const QUuid& id) {
+    const bool changed = id != m_chat;
+    m_chat = id;
+    if (changed) {
+        for (MessageRow* row : m_rows)
+            delete row;
+        m_rows.clear();
+    }
+    // Opening a chat leaves the scroll position alone; only new turns scroll.
+    refreshTurns(!changed);
+    refreshEmptyState();
+    refreshComposer();
+    refreshWaiting();
+    refreshPages();
+}
+
+QString Conversation::title() const {
+    const ChatSession* chat = findChat(m_model, m_chat);
+    return chat ? chat->title : QStringLiteral("New chat");
+}
+
+bool Conversation::canSend() const {
+    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat));
+}
+
+void Conversation::send() {
+    QCoro::connect(m_model.sendAsk(std::nullopt, QString()), this, [] {});
+}
+
+void Conversation::refreshTurns(bool followNewTurns) {
+    const ChatSession* chat = findChat(m_model, m_chat);
+    const QList<ChatTurn> turns = chat ? chat->messages : QList<ChatTurn>();
+    bool same = turns.size() >= qsizetype(m_rows.size());
+    for (size_t i = 0; same && i < m_rows.size(); ++i)
+        same = m_rows[i]->turn().id == turns[qsizetype(i)].id;
+    if (!same) {
+        for (MessageRow* row : m_rows)
+            delete row;
+        m_rows.clear();
+    }
+    const size_t before = m_rows.size();
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setTurn(turns[qsizetype(i)]);
+    for (qsizetype i = qsizetype(m_rows.size()); i < turns.size(); ++i) {
+        auto* row = new MessageRow(turns[i], m_host);
+        // Rows go after the empty state and before the progress circle.
+        m_turns->insertWidget(1 + int(i), row);
+        m_rows.push_back(row);
+    }
+    if (followNewTurns && same && m_rows.size() != before) scrollToBottom();
+    const QString t = title();
+    if (t != m_title) {
+        m_title = t;
+        m_titleLabel->setText(t);
+        Q_EMIT titleChanged(t);
+    }
+}
+
+void Conversation::refreshEmptyState() {
+    const ChatSession* chat = findChat(m_model, m_chat);
+    const bool empty = !chat || chat->messages.isEmpty();
+    m_empty->setVisible(empty);
+    if (!empty) return;
+    const bool hasDays = !m_model.listener().corpus().days.empty();
+    m_emptyText->setText(ConversationText::emptyExplanation(hasDays));
+    const QStringList questions = hasDays ? m_model.suggestedQuestions() : QStringList();
+    m_chips->setVisible(hasDays);
+    if (questions == m_chipQuestions) return;
+    m_chipQuestions = questions;
+    while (QLayoutItem* item = m_chipGrid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        auto* chip = new SuggestionChip(questions[i], m_chips);
+        connect(chip, &QPushButton::clicked, this, [this, q = questions[i]] {
+            m_model.setDraft(q);
+            send();
+        });
+        m_chipGrid->addWidget(chip, int(i / 2), int(i % 2));
+    }
+    m_chipGrid->setColumnStretch(0, 1);
+    m_chipGrid->setColumnStretch(1, 1);
+}
+
+void Conversation::refreshWaiting() {
+    m_waiting->setVisible(m_model.waitingIDs().contains(m_chat));
+}
+
+void Conversation::refreshDraft() {
+    if (m_field->toPlainText() == m_model.draft()) {
+        m_send->setEnabled(canSend());
+        return;
+    }
+    m_syncingDraft = true;
+    m_field->setPlainText(m_model.draft());
+    m_field->moveCursor(QTextCursor::End);
+    m_syncingDraft = false;
+    m_send->setEnabled(canSend());
+}
+
+void Conversation::refreshComposer() {
+    const bool ownBanner = m_model.banner() && m_model.bannerChat() && *m_model.bannerChat() == m_chat;
+    m_bannerRow->setVisible(ownBanner);
+    m_banner->setText(ownBanner ? *m_model.banner() : QString());
+    m_keyRow->setVisible(m_model.showKeyField());
+    m_key->setPlaceholderText(m_model.model().menuTitle() + QStringLiteral(" API key"));
+    if (m_key->text() != m_model.keyDraft()) m_key->setText(m_model.keyDraft());
+    const auto note = ConversationText::modelNote(m_model.model(), m_model.appleNote(), m_model.ollamaNote());
+    m_modelNote->setVisible(note.has_value());
+    m_modelNote->setFullText(note.value_or(QString()));
+    m_send->setEnabled(canSend());
+}
+
+void Conversation::refreshModelMenu() {
+    const AdvisorModelKind current = m_model.model();
+    m_modelMenu->setText(current.menuTitle());
+    m_modelMenu->setIcon(symbolIcon(ConversationText::modelSymbol(current)));
+    QMenu* menu = m_modelMenu->menu();
+    menu->clear();
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    QAction* label = menu->addSection(QStringLiteral("Model"));
+    label->setEnabled(false);
+    for (const auto& choice : ConversationText::modelChoices(m_model.ollamaModels())) {
+        if (choice.separatorBefore) menu->addSeparator();
+        QAction* item = menu->addAction(choice.title);
+        item->setCheckable(true);
+        item->setChecked(choice.kind == current);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, kind = choice.kind] { m_model.setModel(kind); });
+    }
+}
+
+void Conversation::refreshPages() {
+    QMenu* menu = m_pages->menu();
+    menu->clear();
+    for (const auto& page : m_model.artifacts()) {
+        QAction* item = menu->addAction(page.title);
+        connect(item, &QAction::triggered, this, [this, id = page.id] { m_model.setPageToOpen(id); });
+    }
+    m_pages->setEnabled(!m_model.artifacts().isEmpty());
+}
+
+void Conversation::scrollToBottom() {
+    // After the layout has placed the new row.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QScrollBar* bar = m_scroll->verticalScrollBar();
+            m_scrollAnimation->stop();
+            m_scrollAnimation->setStartValue(bar->value());
+            m_scrollAnimation->setEndValue(bar->maximum());
+            m_scrollAnimation->start();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace vitrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "advisor/AdvisorModelKind.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The pure rules behind the conversation view and the sidebar.
+namespace vitrel::ConversationText {
+
+// The send button is live only for a draft with something besides blanks,
+// in a chat that is not waiting for an answer.
+bool canSend(const QString& draft, bool waiting);
+
+// The line beside the model menu: why the chosen local model cannot answer.
+std::optional<QString> modelNote(const AdvisorModelKind& model, const std::optional<QString>& appleNote,
+                                 const std::optional<QString>& ollamaNote);
+
+struct ModelChoice {
+    QString title;
+    AdvisorModelKind kind;
+    bool separatorBefore = false;
+};
+// The model menu's items: the on-device model, the local server's models (one
+// "Ollama" item with no name when it lists none), a divider, the three clouds.
+std::vector<ModelChoice> modelChoices(const QStringList& ollamaModels);
+// The symbol beside the model menu's title.
+QString modelSymbol(const AdvisorModelKind& model);
+
+// The explanation under the empty chat's heading.
+QString emptyExplanation(bool hasDays);
+
+// A chat row's tooltip: how long ago an ISO 8601 instant was ("2 minutes
+// ago", "yesterday", "3 weeks ago"); empty for a text that is no instant.
+QString formattedSessionDate(const QString& instant, const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+} // namespace vitrel::ConversationText

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "advisor/ChatMarkdown.h"
+#include "phone/ChatSession.h"
+
+#include <QLabel>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPushButton;
+class QTextDocument;
+class QToolButton;
+
+namespace vitrel {
+
+class Spinner;
+
+// What a row asks of the app model about pages made from answers.
+struct PageHost {
+    std::function<std::optional<QUuid>()> pagingTurnID;
+    std::function<bool(const ChatTurn&)> canMakePage;
+    std::function<void(QUuid)> makePage;
+    std::function<void(QUuid)> openPage; // asks the window to open the page
+    // Opens an address in the default browser; only http and https reach it.
+    std::function<void(const QUrl&)> openLink;
+};
+
+namespace MessageText {
+
+// A turn is the person's only when its role is exactly "user".
+bool isUserTurn(const ChatTurn& turn);
+// The answer's prose without its page-spec block, or the whole content when
+// the prose is empty.
+QString answerText(const QString& content);
+// The formatted answer as a document: built run by run (no HTML is read from
+// the model's text), 3 px between lines.
+void fill(QTextDocument& document, const ChatMarkdown::RichText& text, const QPalette& palette);
+// Only web links open, and only on a click.
+bool opensLink(const QUrl& url);
+
+enum class PageSlot { Open, Making, Make, None };
+PageSlot pageSlot(const ChatTurn& turn, const std::optional<QUuid>& pagingTurnID, bool canMakePage);
+
+} // namespace MessageText
+
+// The person's question: plain text in a tinted bubble, at most 520 wide.
+class Bubble : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWidth = 520;
+    explicit Bubble(const QString& text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// One turn of a chat in the transcript.
+class MessageRow : public QWidget {
+    Q_OBJECT
+public:
+    MessageRow(const ChatTurn& turn, PageHost host, QWidget* parent = nullptr);
+
+    const ChatTurn& turn() const { return m_turn; }
+    // Redraws for a changed turn (an answer that got its page) or a changed
+    // paging state.
+    void setTurn(const ChatTurn& turn);
+    void refreshActions();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildUser();
+    void buildAnswer();
+    void renderAnswer();
+
+    ChatTurn m_turn;
+    PageHost m_host;
+    QLabel* m_text = nullptr;
+    QPushButton* m_openPage = nullptr;
+    QWidget* m_making = nullptr;
+    QPushButton* m_makePage = nullptr;
+    QToolButton* m_copy = nullptr;
+};
+
+} // namespace vitrel

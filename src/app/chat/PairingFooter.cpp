@@ -1,0 +1,184 @@
+#include "app/chat/PairingFooter.h"
+
+#include "app/kit/ClampedLabel.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/SyncTime.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+#include "link/SessionListener.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+namespace {
+
+constexpr int kSide = 14;
+
+QFont codeFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(textFont(TextStyle::Title3).pixelSize());
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setObjectName(QStringLiteral("footerDivider"));
+    return line;
+}
+
+} // namespace
+
+void LayoutButton::paintEvent(QPaintEvent*) {
+    if (!underMouse() && !isDown()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Design::fill(palette()));
+    p.drawRoundedRect(QRectF(rect()), 5, 5);
+}
+
+QString PairingFooter::groupedCode(const QString& code) {
+    if (code.size() != 6) return code;
+    return code.left(3) + QLatin1Char(' ') + code.right(3);
+}
+
+QString PairingFooter::status(const QString& statusLine, const QString& lastError, const QString& updatedAt,
+                              const QDateTime& now) {
+    if (!lastError.isEmpty()) return lastError;
+    QStringList parts{statusLine};
+    if (!updatedAt.isEmpty()) parts << QStringLiteral("Last sync ") + SyncTime::when(updatedAt, now);
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString PairingFooter::phoneRequirement() {
+    return QStringLiteral("Needs Vitrel ") + kPhoneVersion + QStringLiteral(" or later on iPhone.");
+}
+
+PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent)
+    : QWidget(parent), m_listener(listener) {
+    setObjectName(QStringLiteral("pairingFooter"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(divider(this));
+
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setContentsMargins(kSide, 0, kSide, 0);
+    auto* codeColumn = new QVBoxLayout;
+    codeColumn->setSpacing(1);
+    auto* caption = new QLabel(QStringLiteral("iPhone code"), this);
+    caption->setObjectName(QStringLiteral("pairingCaption"));
+    caption->setFont(textFont(TextStyle::Caption));
+    m_code = new QLabel(this);
+    m_code->setObjectName(QStringLiteral("pairingCode"));
+    m_code->setFont(codeFont());
+    m_code->setTextFormat(Qt::PlainText);
+    m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    codeColumn->addWidget(caption);
+    codeColumn->addWidget(m_code);
+    codeRow->addLayout(codeColumn);
+    codeRow->addStretch(1);
+    m_newCode = new QToolButton(this);
+    m_newCode->setObjectName(QStringLiteral("newCode"));
+    m_newCode->setText(QStringLiteral("New code"));
+    m_newCode->setIcon(symbolIcon(QStringLiteral("key.horizontal")));
+    m_newCode->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newCode->setAutoRaise(true);
+    m_newCode->setFont(textFont(TextStyle::Caption));
+    m_newCode->setToolTip(QStringLiteral("Make a new pairing code. This does not refresh your data."));
+    // A new code never asks first: the stored data stay, only the pairing changes.
+    connect(m_newCode, &QToolButton::clicked, this, [this] { m_listener.regenerateCode(); });
+    codeRow->addWidget(m_newCode);
+    column->addLayout(codeRow);
+
+    m_status = new ClampedLabel(2, this);
+    m_status->setObjectName(QStringLiteral("pairingStatus"));
+    m_status->setFont(textFont(TextStyle::Caption));
+    m_status->setContentsMargins(kSide, 0, kSide, 0);
+    column->addWidget(m_status);
+
+    auto* links = new QHBoxLayout;
+    links->setContentsMargins(kSide, 0, kSide, 10);
+    links->setSpacing(8);
+    links->setAlignment(Qt::AlignTop);
+    m_version = new LayoutButton(this);
+    m_version->setObjectName(QStringLiteral("versionLink"));
+    m_version->setToolTip(QStringLiteral("What's New"));
+    m_version->setCursor(Qt::PointingHandCursor);
+    m_version->setAttribute(Qt::WA_Hover);
+    auto* versionColumn = new QVBoxLayout(m_version);
+    versionColumn->setContentsMargins(0, 0, 0, 0);
+    versionColumn->setSpacing(1);
+    m_versionLine = new QLabel(QStringLiteral("Version ") + kVersion, m_version);
+    m_versionLine->setFont(textFont(TextStyle::Caption));
+    m_requirement = new QLabel(phoneRequirement(), m_version);
+    m_requirement->setObjectName(QStringLiteral("phoneRequirement"));
+    m_requirement->setFont(textFont(TextStyle::Caption2));
+    m_requirement->setWordWrap(true);
+    for (QLabel* label : {m_versionLine, m_requirement})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    versionColumn->addWidget(m_versionLine);
+    versionColumn->addWidget(m_requirement);
+    m_version->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(m_version, &QAbstractButton::clicked, this, [this] {
+        if (m_onWhatsNew) m_onWhatsNew();
+    });
+    links->addWidget(m_version, 1, Qt::AlignTop);
+    links->addSpacing(4);
+    m_feedback = new QToolButton(this);
+    m_feedback->setObjectName(QStringLiteral("shareFeedback"));
+    m_feedback->setText(QStringLiteral("Share feedback"));
+    m_feedback->setAutoRaise(true);
+    m_feedback->setFont(textFont(TextStyle::Caption));
+    m_feedback->setToolTip(QStringLiteral("Send an anonymous note"));
+    connect(m_feedback, &QToolButton::clicked, this, [this] {
+        if (m_onFeedback) m_onFeedback();
+    });
+    links->addWidget(m_feedback, 0, Qt::AlignTop);
+    column->addLayout(links);
+
+    for (auto signal : {&SessionListener::pairingCodeChanged, &SessionListener::statusLineChanged,
+                        &SessionListener::lastErrorChanged, &SessionListener::corpusChanged})
+        connect(&m_listener, signal, this, &PairingFooter::refresh);
+    applyColors();
+    refresh();
+}
+
+void PairingFooter::refresh() {
+    m_code->setText(groupedCode(m_listener.pairingCode()));
+    m_status->setFullText(
+        status(m_listener.statusLine(), m_listener.lastError(), m_listener.corpus().updatedAt));
+    applyColors();
+}
+
+void PairingFooter::applyColors() {
+    const bool warning = !m_listener.lastError().isEmpty();
+    m_status->setProperty("warning", warning);
+    const QPalette& app = QApplication::palette();
+    setTextColor(m_status, warning ? warningOrange(app) : Design::secondary(app));
+    setTone(findChild<QLabel*>(QStringLiteral("pairingCaption")), Tone::Secondary);
+    setTone(m_newCode, Tone::Secondary);
+    setTone(m_versionLine, Tone::Secondary);
+    setTone(m_requirement, Tone::Tertiary);
+    setTone(m_feedback, Tone::Secondary);
+    setTone(findChild<QFrame*>(QStringLiteral("footerDivider")), Tone::Line);
+}
+
+void PairingFooter::changeEvent(QEvent* event) {
+    if (isPaletteChange(event)) applyColors();
+    QWidget::changeEvent(event);
+}
+
+} // namespace vitrel

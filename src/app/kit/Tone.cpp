@@ -1,0 +1,81 @@
+#include "app/kit/Tone.h"
+
+#include "app/kit/Theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace vitrel {
+
+namespace {
+
+const char* const kToneProperty = "vitrelTone";
+
+// Re-tints toned widgets when the desktop switches between light and dark.
+class ToneKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Children hear of a new desktop palette as a palette change of their own.
+        const auto type = event->type();
+        if (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const QVariant tone = watched->property(kToneProperty);
+            if (widget && tone.isValid()) apply(widget, Tone(tone.toInt()));
+        }
+        return false;
+    }
+
+    static void apply(QWidget* widget, Tone tone) {
+        // From the application's palette: the widget's own already holds the tone.
+        const QColor color = toneColor(tone, QApplication::palette());
+        if (widget->palette().color(QPalette::Active, QPalette::WindowText) != color)
+            setTextColor(widget, color);
+    }
+};
+
+ToneKeeper& keeper() {
+    static ToneKeeper* k = new ToneKeeper;
+    return *k;
+}
+
+} // namespace
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    if (!widget) return;
+    QPalette pal = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, color);
+        pal.setColor(QPalette::Inactive, role, color);
+    }
+    widget->setPalette(pal);
+}
+
+QColor toneColor(Tone tone, const QPalette& palette) {
+    switch (tone) {
+    case Tone::Secondary:
+        return Design::secondary(palette);
+    case Tone::Tertiary:
+        return Design::tertiary(palette);
+    case Tone::Line:
+        return Design::line(palette);
+    }
+    return Design::secondary(palette);
+}
+
+void setTone(QWidget* widget, Tone tone) {
+    if (!widget) return;
+    if (!widget->property(kToneProperty).isValid()) widget->installEventFilter(&keeper());
+    widget->setProperty(kToneProperty, int(tone));
+    ToneKeeper::apply(widget, tone);
+}
+
+bool isPaletteChange(const QEvent* event) {
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+}
+
+QColor warningOrange(const QPalette& palette) {
+    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(230, 126, 0);
+}
+
+} // namespace vitrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+class QEvent;
+class QWidget;
+
+namespace vitrel {
+
+// Gives a label or flat button one text colour (a warning colour, say). Call
+// again on a palette change; `setTone` does that by itself.
+void setTextColor(QWidget* widget, const QColor& color);
+
+// The faint text tones of the kit, kept right when the appearance changes.
+enum class Tone { Secondary, Tertiary, Line };
+void setTone(QWidget* widget, Tone tone);
+QColor toneColor(Tone tone, const QPalette& palette);
+
+// A change of the widget's palette, or of the desktop's.
+bool isPaletteChange(const QEvent* event);
+
+// The warning orange of status lines, for a light or dark palette.
+QColor warningOrange(const QPalette& palette);
+
+} // namespace vitrel

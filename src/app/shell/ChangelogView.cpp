@@ -1,0 +1,198 @@
+#include "app/shell/ChangelogView.h"
+
+#include "app/kit/Theme.h"
+#include "app/shell/Changelog.h"
+#include "app/shell/ToneLabel.h"
+#include "common/AppVersion.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vitrel {
+
+namespace {
+
+// A text on a capsule: the version pill and the beta badge.
+class Pill : public QLabel {
+public:
+    Pill(const QString& text, const QFont& font, QColor fill, QColor ink, int padX, int padY) : m_fill(fill) {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(font);
+        setContentsMargins(padX, padY, padX, padY);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, ink);
+        setPalette(pal);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill);
+        const QRectF r = QRectF(rect());
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor m_fill;
+};
+
+// The 6-point dot beside a change line.
+class Dot : public QWidget {
+public:
+    explicit Dot(bool current) : m_current(current) { setFixedSize(6, 6); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_current ? Design::accent(palette())
+                             : Design::withOpacity(Design::secondary(palette()), 0.45));
+        p.drawEllipse(QRectF(0, 0, 6, 6));
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) update();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    bool m_current;
+};
+
+QWidget* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::WindowText, Design::line(pal));
+    line->setPalette(pal);
+    return line;
+}
+
+// One change line: the dot sits level with the first line of text, its
+// baseline guide at three quarters of its height.
+QWidget* changeRow(const QString& text, bool current) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    auto* label = new ToneLabel(text, TextStyle::Callout);
+    label->setWordWrap(true);
+    label->setAccessibleName(text);
+    const double ascent = QFontMetricsF(label->font()).ascent();
+    auto* dotColumn = new QVBoxLayout;
+    dotColumn->setContentsMargins(0, std::max(0, int(std::lround(ascent - 6 * 0.75))), 0, 0);
+    dotColumn->addWidget(new Dot(current));
+    dotColumn->addStretch(1);
+    h->addLayout(dotColumn);
+    h->addWidget(label, 1);
+    return row;
+}
+
+QWidget* entryBlock(const Changelog::Entry& entry, bool current) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("entry-") + entry.version);
+    auto* v = new QVBoxLayout(block);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
+
+    auto* badges = new QHBoxLayout;
+    badges->setSpacing(8);
+    const QColor accent = Design::accent(block->palette());
+    auto* version =
+        new Pill(QStringLiteral("v") + entry.version, textFont(TextStyle::Caption, QFont::DemiBold),
+                 Design::withOpacity(accent, 0.14), Design::primary(block->palette()), 8, 3);
+    version->setObjectName(QStringLiteral("version"));
+    badges->addWidget(version, 0, Qt::AlignVCenter);
+    if (current) {
+        auto* beta = new Pill(QStringLiteral("BETA"), textFont(TextStyle::Caption2, QFont::Bold), accent,
+                              Qt::white, 7, 3);
+        beta->setObjectName(QStringLiteral("beta"));
+        badges->addWidget(beta, 0, Qt::AlignVCenter);
+    }
+    badges->addWidget(new ToneLabel(entry.date, TextStyle::Caption, TextTone::Secondary), 0,
+                      Qt::AlignVCenter);
+    badges->addStretch(1);
+    v->addLayout(badges);
+
+    auto* title = new ToneLabel(entry.title, TextStyle::Title3, QFont::DemiBold);
+    title->setWordWrap(true);
+    v->addWidget(title);
+    auto* needs = new ToneLabel(AppVersion::phoneRequirement(entry.requiresIos), TextStyle::Callout,
+                                TextTone::Secondary);
+    needs->setWordWrap(true);
+    v->addWidget(needs);
+
+    auto* changes = new QVBoxLayout;
+    changes->setSpacing(8);
+    for (const QString& line : entry.changes)
+        changes->addWidget(changeRow(line, current));
+    v->addLayout(changes);
+    return block;
+}
+
+} // namespace
+
+ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("changelogView"));
+    setWindowTitle(QStringLiteral("What's New"));
+    setMinimumSize(520, 460);
+    resize(sizeHint());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(24, 22, 24, 8);
+    header->addWidget(new ToneLabel(QStringLiteral("What's New"), TextStyle::Title2, QFont::DemiBold), 0,
+                      Qt::AlignBaseline);
+    header->addStretch(1);
+    auto* done = new QPushButton(QStringLiteral("Done"));
+    done->setObjectName(QStringLiteral("done"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    header->addWidget(done, 0, Qt::AlignBaseline);
+    outer->addLayout(header);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("changelogContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 12, 24, 24);
+    column->setSpacing(28);
+    const QList<Changelog::Entry>& entries = Changelog::entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        column->addWidget(entryBlock(entries.at(i), i == 0));
+        if (i + 1 < entries.size()) column->addWidget(divider());
+    }
+    auto* footer = new ToneLabel(QStringLiteral("Experimental beta · More updates coming soon"),
+                                 TextStyle::Caption, TextTone::Secondary);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setContentsMargins(0, 4, 0, 0);
+    column->addWidget(footer);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("changelogScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+}
+
+} // namespace vitrel

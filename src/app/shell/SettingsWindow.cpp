@@ -1,0 +1,275 @@
+#include "app/shell/SettingsWindow.h"
+
+#include "app/kit/Symbols.h"
+#include "app/model/AppModel.h"
+#include "app/shell/LoginItem.h"
+#include "app/shell/MenuBarController.h"
+#include "app/shell/ToneLabel.h"
+#include "common/Settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+namespace SettingsRules {
+
+QStringList ollamaChoices(const QStringList& ollamaModels, const QString& defaultModel) {
+    QStringList out = ollamaModels;
+    const std::optional<AdvisorModelKind> kind = AdvisorModelKind::fromStorageID(defaultModel);
+    if (kind && kind->kind() == AdvisorModelKind::Case::Ollama && !out.contains(kind->ollamaName()))
+        out.append(kind->ollamaName());
+    if (out.isEmpty()) out.append(QString());
+    return out;
+}
+
+QList<Entry> pickerEntries(const QStringList& ollamaChoices) {
+    QList<Entry> out{{QStringLiteral("Apple Intelligence"), QStringLiteral("apple")}};
+    for (const QString& name : ollamaChoices)
+        out.append({name.isEmpty() ? QStringLiteral("Ollama") : name, QStringLiteral("ollama:") + name});
+    out.append({QString(), QString()});
+    for (const AdvisorModelKind& kind :
+         {AdvisorModelKind::anthropic(), AdvisorModelKind::openai(), AdvisorModelKind::gemini()})
+        out.append({kind.menuTitle(), kind.storageID()});
+    return out;
+}
+
+void defaultModelChanged(AppModel& model, const QString& value) {
+    // A chat waiting for its reply keeps the model it asked.
+    if (!model.waitingIDs().isEmpty()) return;
+    if (const std::optional<AdvisorModelKind> kind = AdvisorModelKind::fromStorageID(value))
+        model.setModel(*kind);
+}
+
+} // namespace SettingsRules
+
+namespace {
+
+constexpr int kWidth = 480;
+
+QString storedDefault(const Settings& settings) {
+    return settings.contains(AppModel::kDefaultModelKey) ? settings.string(AppModel::kDefaultModelKey)
+                                                         : QStringLiteral("apple");
+}
+
+ToneLabel* footer(const QString& text) {
+    auto* label = new ToneLabel(text, TextStyle::Caption, TextTone::Secondary);
+    label->setWordWrap(true);
+    return label;
+}
+
+// The set of accounts that hold a key, read one after another.
+QCoro::Task<QSet<QString>> savedAccounts(KeychainStore& store, QStringList accounts) {
+    QSet<QString> out;
+    for (const QString& account : accounts)
+        if (co_await store.has(account)) out.insert(account);
+    co_return out;
+}
+
+} // namespace
+
+GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+    setObjectName(QStringLiteral("generalSettings"));
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(6);
+
+    auto* models = new QFormLayout;
+    m_picker = new QComboBox;
+    m_picker->setObjectName(QStringLiteral("defaultModel"));
+    models->addRow(QStringLiteral("Default model"), m_picker);
+    v->addLayout(models);
+    v->addWidget(footer(QStringLiteral(
+        "Vitrel starts with this model. The menu under the message box changes it until you quit.")));
+    v->addSpacing(14);
+
+    m_menuBar = new QCheckBox(QStringLiteral("Show in menu bar"));
+    m_menuBar->setObjectName(QStringLiteral("showInMenuBar"));
+    m_menuBar->setChecked(MenuBarController::isOn(m_model.settings()));
+    v->addWidget(m_menuBar);
+    m_login = new QCheckBox(QStringLiteral("Open at login"));
+    m_login->setObjectName(QStringLiteral("openAtLogin"));
+    m_login->setChecked(LoginItem::isEnabled());
+    v->addWidget(m_login);
+    v->addWidget(footer(QStringLiteral(
+        "While the menu bar item is on, closing the window keeps Vitrel listening for your iPhone.")));
+    v->addStretch(1);
+
+    rebuildPicker();
+    connect(m_picker, &QComboBox::activated, this, &GeneralSettings::picked);
+    connect(&m_model, &AppModel::ollamaModelsChanged, this, &GeneralSettings::rebuildPicker);
+    connect(m_menuBar, &QCheckBox::clicked, this, &GeneralSettings::menuBarToggled);
+    connect(m_login, &QCheckBox::clicked, this, &GeneralSettings::loginToggled);
+    // The app menu's toggle writes the same setting.
+    connect(&m_model.settings(), &Settings::changed, this, [this](const QString& key) {
+        if (key != MenuBarController::kSettingKey) return;
+        const QSignalBlocker block(m_menuBar);
+        m_menuBar->setChecked(MenuBarController::isOn(m_model.settings()));
+    });
+}
+
+void GeneralSettings::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The picker's Ollama entries follow the local server's current list.
+    (void)m_model.refreshOllama();
+}
+
+void GeneralSettings::rebuildPicker() {
+    const QSignalBlocker block(m_picker);
+    const QString stored = storedDefault(m_model.settings());
+    m_picker->clear();
+    for (const SettingsRules::Entry& e :
+         SettingsRules::pickerEntries(SettingsRules::ollamaChoices(m_model.ollamaModels(), stored))) {
+        if (e.value.isEmpty())
+            m_picker->insertSeparator(m_picker->count());
+        else
+            m_picker->addItem(e.text, e.value);
+    }
+    // A stored default that names no model selects nothing.
+    m_picker->setCurrentIndex(AdvisorModelKind::fromStorageID(stored) ? m_picker->findData(stored) : -1);
+}
+
+void GeneralSettings::picked(int index) {
+    const QString value = m_picker->itemData(index).toString();
+    if (value.isEmpty() || value == storedDefault(m_model.settings())) return;
+    m_model.settings().setString(AppModel::kDefaultModelKey, value);
+    SettingsRules::defaultModelChanged(m_model, value);
+}
+
+void GeneralSettings::menuBarToggled(bool on) {
+    m_model.settings().setBool(MenuBarController::kSettingKey, on);
+    if (MenuBarController* controller = MenuBarController::of(m_model)) controller->apply();
+}
+
+void GeneralSettings::loginToggled(bool on) {
+    LoginItem::set(on);
+    // A registration that did not take shows as off.
+    const QSignalBlocker block(m_login);
+    m_login->setChecked(LoginItem::isEnabled());
+}
+
+KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& providers, QWidget* parent)
+    : QWidget(parent), m_model(model) {
+    setObjectName(QStringLiteral("keySettings"));
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    for (const AdvisorModelKind& kind : providers) {
+        const std::optional<QString> account = kind.keyAccount();
+        if (!account) continue;
+        m_accounts.append(*account);
+
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("row-") + *account);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* savedLabel = new ToneLabel(QStringLiteral("Key saved"), TextStyle::Body, TextTone::Secondary);
+        savedLabel->setObjectName(QStringLiteral("saved-") + *account);
+        auto* removeButton = new QPushButton(QStringLiteral("Remove"));
+        removeButton->setObjectName(QStringLiteral("remove-") + *account);
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("key-") + *account);
+        field->setEchoMode(QLineEdit::Password);
+        field->setAccessibleName(QStringLiteral("API key"));
+        field->setFixedWidth(180);
+        auto* saveButton = new QPushButton(QStringLiteral("Save"));
+        saveButton->setObjectName(QStringLiteral("save-") + *account);
+        h->addWidget(savedLabel);
+        h->addWidget(removeButton);
+        h->addWidget(field);
+        h->addWidget(saveButton);
+        h->addStretch(1);
+        form->addRow(kind.menuTitle(), row);
+
+        const QString acc = *account;
+        connect(field, &QLineEdit::textEdited, this, [this, acc, saveButton](const QString& text) {
+            m_drafts.insert(acc, text);
+            saveButton->setEnabled(!text.trimmed().isEmpty());
+        });
+        connect(field, &QLineEdit::returnPressed, this, [this, acc] { save(acc); });
+        connect(saveButton, &QPushButton::clicked, this, [this, acc] { save(acc); });
+        connect(removeButton, &QPushButton::clicked, this, [this, acc] { remove(acc); });
+    }
+    v->addLayout(form);
+    v->addWidget(footer(QStringLiteral("Keys stay in this Mac's keychain. A cloud model gets only the health "
+                                       "data you approve before each send.")));
+    v->addStretch(1);
+    refreshRows();
+}
+
+void KeySettings::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    reload();
+}
+
+void KeySettings::reload() {
+    QCoro::connect(savedAccounts(m_model.keychain(), m_accounts), this, [this](const QSet<QString>& saved) {
+        m_saved = saved;
+        refreshRows();
+        Q_EMIT reloaded();
+    });
+}
+
+void KeySettings::save(const QString& account) {
+    const QString key = m_drafts.value(account).trimmed();
+    if (key.isEmpty()) return;
+    QCoro::connect(m_model.keychain().set(key, account), this, [this, account](const Result<void>& stored) {
+        // A key the keyring did not take stays typed, so it can be saved again.
+        if (stored.ok()) m_drafts.remove(account);
+        reload();
+    });
+}
+
+void KeySettings::remove(const QString& account) {
+    QCoro::connect(m_model.keychain().remove(account), this, [this](const Result<void>&) { reload(); });
+}
+
+void KeySettings::refreshRows() {
+    for (const QString& account : std::as_const(m_accounts)) {
+        const bool saved = m_saved.contains(account);
+        findChild<QWidget*>(QStringLiteral("saved-") + account)->setVisible(saved);
+        findChild<QWidget*>(QStringLiteral("remove-") + account)->setVisible(saved);
+        auto* field = findChild<QLineEdit*>(QStringLiteral("key-") + account);
+        auto* save = findChild<QPushButton*>(QStringLiteral("save-") + account);
+        field->setVisible(!saved);
+        save->setVisible(!saved);
+        const QString draft = m_drafts.value(account);
+        if (field->text() != draft) field->setText(draft);
+        save->setEnabled(!draft.trimmed().isEmpty());
+    }
+}
+
+SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("settingsWindow"));
+    setWindowTitle(QStringLiteral("Settings"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 20, 20, 20);
+    m_tabs = new QTabWidget;
+    m_tabs->setFixedWidth(kWidth);
+    m_general = new GeneralSettings(model);
+    m_keys = new KeySettings(
+        model, {AdvisorModelKind::anthropic(), AdvisorModelKind::openai(), AdvisorModelKind::gemini()});
+    m_tabs->addTab(m_general, symbolIcon(QStringLiteral("gearshape")), QStringLiteral("General"));
+    m_tabs->addTab(m_keys, symbolIcon(QStringLiteral("key")), QStringLiteral("Cloud Keys"));
+    v->addWidget(m_tabs);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+SettingsWindow* SettingsWindow::open(AppModel& model) {
+    static QPointer<SettingsWindow> window;
+    if (!window) {
+        window = new SettingsWindow(model);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace vitrel

@@ -1,0 +1,262 @@
+#include "app/shell/Sidebar.h"
+
+#include "app/chat/ConversationText.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kUpdatedRole = Qt::UserRole + 2;
+
+// The list, with chat tooltips worked out when they are asked for.
+class SidebarList : public QTreeWidget {
+public:
+    explicit SidebarList(Sidebar* owner) : QTreeWidget(owner), m_owner(owner) {}
+
+protected:
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            QTreeWidgetItem* it = itemAt(help->pos());
+            const QUuid id = it ? SidebarKey::chatID(it->data(0, kKeyRole).toString()) : QUuid();
+            if (!id.isNull()) {
+                const QString tip = m_owner->chatToolTip(id);
+                if (tip.isEmpty()) {
+                    QToolTip::hideText();
+                } else {
+                    QToolTip::showText(help->globalPos(), tip, this);
+                }
+            } else {
+                QToolTip::hideText();
+            }
+            return true;
+        }
+        return QTreeWidget::viewportEvent(event);
+    }
+
+private:
+    Sidebar* m_owner;
+};
+
+QTreeWidgetItem* section(QTreeWidget* list, const QString& title) {
+    auto* item = new QTreeWidgetItem(list, {title});
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setFont(0, textFont(TextStyle::Caption, QFont::DemiBold));
+    item->setForeground(0, Design::secondary(list->palette()));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+} // namespace
+
+namespace SidebarKey {
+
+QString chat(const QUuid& id) {
+    return QStringLiteral("chat:") + id.toString(QUuid::WithoutBraces);
+}
+
+QUuid chatID(const QString& key) {
+    if (!key.startsWith(QLatin1String("chat:"))) return {};
+    return QUuid::fromString(QStringView(key).mid(5));
+}
+
+} // namespace SidebarKey
+
+Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("sidebar"));
+    setMinimumWidth(210);
+    setMaximumWidth(320);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 2);
+    bar->addStretch(1);
+    m_newChat =
+        new QAction(symbolIcon(QStringLiteral("square.and.pencil")), QStringLiteral("New chat"), this);
+    m_newChat->setObjectName(QStringLiteral("newChatAction"));
+    m_newChat->setShortcut(QKeySequence::New);
+    m_newChat->setShortcutContext(Qt::WindowShortcut);
+    m_newChat->setToolTip(QStringLiteral("New chat"));
+    connect(m_newChat, &QAction::triggered, this, &Sidebar::newChat);
+    addAction(m_newChat);
+    auto* newChatButton = new QToolButton(this);
+    newChatButton->setObjectName(QStringLiteral("newChat"));
+    newChatButton->setDefaultAction(m_newChat);
+    newChatButton->setAutoRaise(true);
+    bar->addWidget(newChatButton);
+    column->addLayout(bar);
+
+    m_list = new SidebarList(this);
+    m_list->setObjectName(QStringLiteral("sidebarList"));
+    m_list->setHeaderHidden(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setIndentation(0);
+    m_list->setRootIsDecorated(false);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setWordWrap(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setExpandsOnDoubleClick(false);
+    m_list->viewport()->setAutoFillBackground(false);
+    applyStyle();
+
+    addPlace(nullptr, QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("circle.hexagongrid"));
+    addPlace(nullptr, QStringLiteral("lab"), QStringLiteral("Lab"), QStringLiteral("testtube.2"));
+    addPlace(nullptr, QStringLiteral("routines"), QStringLiteral("Routines"),
+             QStringLiteral("text.badge.checkmark"));
+    m_health = section(m_list, QStringLiteral("Health"));
+    m_health->setData(0, kKeyRole, QStringLiteral("section:health"));
+    addPlace(m_health, QStringLiteral("training"), QStringLiteral("Training"), QStringLiteral("figure.run"));
+    addPlace(m_health, QStringLiteral("vo2"), QStringLiteral("VO\u2082max"),
+             QStringLiteral("heart.text.square"));
+    addPlace(m_health, QStringLiteral("bmi"), QStringLiteral("BMI"), QStringLiteral("scalemass"));
+    addPlace(m_health, QStringLiteral("sleep"), QStringLiteral("Sleep"), QStringLiteral("bed.double"));
+    addPlace(m_health, QStringLiteral("nutrition"), QStringLiteral("Nutrition"),
+             QStringLiteral("fork.knife"));
+    m_chats = section(m_list, QStringLiteral("Chats"));
+    m_chats->setData(0, kKeyRole, QStringLiteral("section:chats"));
+    m_health->setExpanded(true);
+    m_chats->setExpanded(true);
+    // A click on a section's header opens or closes it; the selection stays.
+    connect(m_list, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* it) {
+        if (it->data(0, kKeyRole).toString().startsWith(QLatin1String("section:")))
+            it->setExpanded(!it->isExpanded());
+    });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &Sidebar::onSelection);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QTreeWidgetItem* it = m_list->itemAt(pos);
+        const QUuid id = it ? SidebarKey::chatID(it->data(0, kKeyRole).toString()) : QUuid();
+        if (id.isNull()) return;
+        QMenu* menu = chatMenu(id);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_list->viewport()->mapToGlobal(pos));
+    });
+    column->addWidget(m_list, 1);
+    if (footer) column->addWidget(footer);
+    setChats({});
+}
+
+void Sidebar::applyStyle() {
+    const QColor accent = Design::accent(palette());
+    m_list->setStyleSheet(
+        QStringLiteral(
+            "QTreeWidget { background: transparent; outline: 0; selection-background-color: transparent; } "
+            "QTreeWidget::item { padding: 3px 6px; border-radius: 6px; } "
+            "QTreeWidget::item:selected { background: %1; color: white; } "
+            "QTreeWidget::branch, QTreeWidget::branch:selected { background: transparent; }")
+            .arg(accent.name()));
+}
+
+void Sidebar::changeEvent(QEvent* event) {
+    if (isPaletteChange(event)) {
+        applyStyle();
+        const QColor secondary = Design::secondary(QApplication::palette());
+        for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+            if (!((*it)->flags() & Qt::ItemIsSelectable)) (*it)->setForeground(0, secondary);
+    }
+    QWidget::changeEvent(event);
+}
+
+void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QString& title,
+                       const QString& symbol) {
+    auto* item = parent ? new QTreeWidgetItem(parent, {title}) : new QTreeWidgetItem(m_list, {title});
+    item->setIcon(0, symbolIcon(symbol));
+    item->setData(0, kKeyRole, key);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+}
+
+void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
+    const QString selected = current();
+    m_chatList = chats;
+    m_syncing = true;
+    {
+        const QSignalBlocker block(m_list);
+        qDeleteAll(m_chats->takeChildren());
+        if (chats.empty()) {
+            auto* none = new QTreeWidgetItem(m_chats, {QStringLiteral("No chats yet")});
+            none->setFlags(Qt::ItemIsEnabled);
+            none->setForeground(0, Design::secondary(palette()));
+            none->setData(0, kKeyRole, QStringLiteral("none"));
+        }
+        for (const auto& chat : chats) {
+            auto* row = new QTreeWidgetItem(m_chats, {chat.title});
+            row->setData(0, kKeyRole, SidebarKey::chat(chat.id));
+            row->setData(0, kUpdatedRole, chat.updatedAt);
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        }
+    }
+    m_syncing = false;
+    setCurrent(selected);
+    m_list->viewport()->update();
+}
+
+QTreeWidgetItem* Sidebar::item(const QString& key) const {
+    if (key.isEmpty()) return nullptr;
+    for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+        if ((*it)->data(0, kKeyRole).toString() == key && ((*it)->flags() & Qt::ItemIsSelectable)) return *it;
+    return nullptr;
+}
+
+void Sidebar::setCurrent(const QString& key) {
+    m_syncing = true;
+    {
+        const QSignalBlocker block(m_list);
+        m_list->clearSelection();
+        if (QTreeWidgetItem* it = item(key)) {
+            it->setSelected(true);
+            m_list->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+        }
+    }
+    m_syncing = false;
+    m_list->viewport()->update();
+}
+
+QString Sidebar::current() const {
+    const auto selected = m_list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(0, kKeyRole).toString();
+}
+
+QMenu* Sidebar::chatMenu(const QUuid& id) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("chatMenu"));
+    QAction* del = menu->addAction(symbolIcon(QStringLiteral("trash")), QStringLiteral("Delete"));
+    del->setObjectName(QStringLiteral("deleteChat"));
+    connect(del, &QAction::triggered, this, [this, id] { Q_EMIT deleteChat(id); });
+    return menu;
+}
+
+QString Sidebar::chatToolTip(const QUuid& id, const QDateTime& now) const {
+    for (const auto& chat : m_chatList)
+        if (chat.id == id) return ConversationText::formattedSessionDate(chat.updatedAt, now);
+    return {};
+}
+
+void Sidebar::onSelection() {
+    if (m_syncing) return;
+    Q_EMIT picked(current());
+}
+
+} // namespace vitrel

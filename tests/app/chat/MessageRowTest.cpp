@@ -1,0 +1,155 @@
+#include "app/chat/MessageRow.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QToolButton>
+
+using namespace vitrel;
+
+namespace {
+
+ChatTurn turn(const QString& role, const QString& content) {
+    ChatTurn t;
+    t.id = QUuid::createUuid();
+    t.role = role;
+    t.content = content;
+    t.createdAt = QStringLiteral("2026-03-05T07:30:00Z");
+    return t;
+}
+
+struct FakeHost {
+    std::optional<QUuid> paging;
+    bool canMake = true;
+    std::vector<QUuid> made;
+    std::vector<QUuid> opened;
+    std::vector<QUrl> links;
+
+    PageHost host() {
+        return {[this] { return paging; }, [this](const ChatTurn&) { return canMake; },
+                [this](QUuid id) { made.push_back(id); }, [this](QUuid id) { opened.push_back(id); },
+                [this](const QUrl& url) { links.push_back(url); }};
+    }
+};
+
+bool shown(const QWidget* w) {
+    return w && !w->isHidden();
+}
+
+} // namespace
+
+TEST(MessageText, RolesSlotsLinksAndProse) {
+    EXPECT_TRUE(MessageText::isUserTurn(turn(QStringLiteral("user"), {})));
+    EXPECT_FALSE(MessageText::isUserTurn(turn(QStringLiteral("User"), {})));
+
+    const QString specOnly = QStringLiteral("```vitrel\n{\"title\":\"x\"}\n```");
+    EXPECT_EQ(MessageText::answerText(specOnly), specOnly);
+    EXPECT_EQ(MessageText::answerText(QStringLiteral("Sleep went up.\n\n") + specOnly),
+              QStringLiteral("Sleep went up."));
+
+    ChatTurn t = turn(QStringLiteral("assistant"), QStringLiteral("x"));
+    const QUuid other = QUuid::createUuid();
+    using S = MessageText::PageSlot;
+    EXPECT_EQ(MessageText::pageSlot(t, std::nullopt, true), S::Make);
+    EXPECT_EQ(MessageText::pageSlot(t, std::nullopt, false), S::None);
+    EXPECT_EQ(MessageText::pageSlot(t, t.id, true), S::Making);
+    EXPECT_EQ(MessageText::pageSlot(t, other, true), S::Make);
+    t.artifactID = QUuid::createUuid();
+    EXPECT_EQ(MessageText::pageSlot(t, other, true), S::Open);
+
+    EXPECT_TRUE(MessageText::opensLink(QUrl(QStringLiteral("https://example.org/a"))));
+    EXPECT_TRUE(MessageText::opensLink(QUrl(QStringLiteral("http://example.org"))));
+    for (const char* bad :
+         {"mailto:a@b.c", "file:///etc/passwd", "javascript:alert(1)", "vitrel://x", "https://"})
+        EXPECT_FALSE(MessageText::opensLink(QUrl(QString::fromUtf8(bad)))) << bad;
+}
+
+TEST(MessageRow, UserTurnIsAPlainBubbleWithoutActions) {
+    FakeHost host;
+    MessageRow row(turn(QStringLiteral("user"), QStringLiteral("**How** did I <b>sleep</b>?")), host.host());
+    auto* bubble = row.findChild<Bubble*>(QStringLiteral("userBubble"));
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(bubble->text(), QStringLiteral("**How** did I <b>sleep</b>?"));
+    EXPECT_EQ(bubble->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row.findChild<QToolButton*>(QStringLiteral("copyAnswer")), nullptr);
+    EXPECT_EQ(row.findChild<QPushButton*>(QStringLiteral("makePage")), nullptr);
+    EXPECT_LE(bubble->sizeHint().width(), Bubble::kMaxWidth);
+}
+
+TEST(MessageRow, AnswerShowsMarkdownAndOpensOnlyWebLinksOnClick) {
+    FakeHost host;
+    const QString content = QStringLiteral("Your **sleep** rose. See [the guide](https://example.org/sleep) "
+                                           "or [mail](mailto:a@b.c).\n\n<script>x</script>");
+    MessageRow row(turn(QStringLiteral("assistant"), content), host.host());
+    row.resize(600, 300);
+    row.show();
+    auto* text = row.findChild<QLabel*>(QStringLiteral("answerText"));
+    ASSERT_TRUE(text);
+    QTextDocument doc;
+    doc.setHtml(text->text());
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("Your sleep rose.")));
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("<script>x</script>")));
+    EXPECT_FALSE(doc.toPlainText().contains(QStringLiteral("**")));
+    EXPECT_TRUE(text->text().contains(QStringLiteral("href=\"https://example.org/sleep\"")));
+    EXPECT_FALSE(text->openExternalLinks());
+    EXPECT_TRUE(host.links.empty()); // nothing opens by itself
+
+    Q_EMIT text->linkActivated(QStringLiteral("https://example.org/sleep"));
+    Q_EMIT text->linkActivated(QStringLiteral("mailto:a@b.c"));
+    Q_EMIT text->linkActivated(QStringLiteral("file:///etc/passwd"));
+    ASSERT_EQ(host.links.size(), 1u);
+    EXPECT_EQ(host.links[0], QUrl(QStringLiteral("https://example.org/sleep")));
+
+    auto* copy = row.findChild<QToolButton*>(QStringLiteral("copyAnswer"));
+    ASSERT_TRUE(copy);
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), content);
+}
+
+TEST(MessageRow, PageSlotFollowsTheModel) {
+    FakeHost host;
+    ChatTurn answer = turn(QStringLiteral("assistant"), QStringLiteral("A long answer."));
+    MessageRow row(answer, host.host());
+    row.show();
+    auto* make = row.findChild<QPushButton*>(QStringLiteral("makePage"));
+    auto* open = row.findChild<QPushButton*>(QStringLiteral("openPage"));
+    auto* making = row.findChild<QWidget*>(QStringLiteral("makingPage"));
+    ASSERT_TRUE(make && open && making);
+    EXPECT_TRUE(shown(make));
+    EXPECT_TRUE(make->isEnabled());
+    EXPECT_EQ(make->toolTip(), QStringLiteral("Turn this answer into a page with charts from your data"));
+    EXPECT_FALSE(shown(open) || shown(making));
+    make->click();
+    ASSERT_EQ(host.made.size(), 1u);
+    EXPECT_EQ(host.made[0], answer.id);
+
+    host.paging = QUuid::createUuid(); // another answer's page is being made
+    row.refreshActions();
+    EXPECT_TRUE(shown(make));
+    EXPECT_FALSE(make->isEnabled());
+
+    host.paging = answer.id;
+    row.refreshActions();
+    EXPECT_TRUE(shown(making));
+    EXPECT_FALSE(shown(make));
+
+    host.paging.reset();
+    answer.artifactID = QUuid::createUuid();
+    row.setTurn(answer);
+    EXPECT_TRUE(shown(open));
+    EXPECT_FALSE(shown(make) || shown(making));
+    open->click();
+    ASSERT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.opened[0], *answer.artifactID);
+
+    host.canMake = false;
+    MessageRow plain(turn(QStringLiteral("assistant"), QStringLiteral("Short.")), host.host());
+    plain.show();
+    EXPECT_FALSE(shown(plain.findChild<QPushButton*>(QStringLiteral("makePage"))));
+    EXPECT_TRUE(shown(plain.findChild<QToolButton*>(QStringLiteral("copyAnswer"))));
+}

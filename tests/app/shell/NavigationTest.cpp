@@ -1,0 +1,121 @@
+#include "WindowFixture.h"
+
+#include "app/chat/Conversation.h"
+#include "support/Printers.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+class NavigationTest : public WindowFixture {};
+
+QString pageName(const MainWindow& w) {
+    return w.currentPage() ? w.currentPage()->objectName() : QString();
+}
+
+} // namespace
+
+TEST_F(NavigationTest, RowsChangeThePlaceAndPagesNotBuiltShowTheirName) {
+    MainWindow& w = open();
+    EXPECT_EQ(model->place(), Place::home());
+    EXPECT_EQ(w.sidebar()->current(), QStringLiteral("home"));
+    EXPECT_EQ(pageName(w), QStringLiteral("placeholder:home"));
+
+    struct Row {
+        const char* key;
+        Place place;
+        const char* title;
+    };
+    const Row rows[] = {{"lab", Place::lab(), "Lab"},
+                        {"routines", Place::routines(), "Routines"},
+                        {"training", Place::training(), "Training"},
+                        {"vo2", Place::vo2(), "VO\u2082max"},
+                        {"bmi", Place::bmi(), "BMI"},
+                        {"sleep", Place::sleep(), "Sleep"},
+                        {"nutrition", Place::nutrition(), "Nutrition"},
+                        {"home", Place::home(), "Home"}};
+    for (const auto& r : rows) {
+        click(QString::fromUtf8(r.key));
+        EXPECT_EQ(model->place(), r.place) << r.key;
+        EXPECT_EQ(w.sidebar()->current(), QString::fromUtf8(r.key));
+        EXPECT_EQ(w.currentPage()->findChild<QLabel*>(QStringLiteral("placeholderTitle"))->text(),
+                  QString::fromUtf8(r.title));
+        EXPECT_FALSE(model->activeID().has_value());
+    }
+
+    // A report has no row: nothing is highlighted, and a row leads away again.
+    model->setPlace(Place::report(QStringLiteral("run-1")));
+    EXPECT_TRUE(w.sidebar()->current().isEmpty());
+    EXPECT_EQ(pageName(w), QStringLiteral("placeholder:report"));
+    click(QStringLiteral("sleep"));
+    EXPECT_EQ(model->place(), Place::sleep());
+}
+
+TEST_F(NavigationTest, NewChatGoesOnTopSelectedAndChatPicksSetTheActiveChat) {
+    MainWindow& w = open();
+    QTreeWidgetItem* none = nullptr;
+    for (QTreeWidgetItemIterator it(w.sidebar()->list()); *it; ++it)
+        if ((*it)->text(0) == QStringLiteral("No chats yet")) none = *it;
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->flags() & Qt::ItemIsSelectable);
+
+    w.sidebar()->newChatAction()->trigger();
+    QTest::qWait(0);
+    ASSERT_EQ(model->sessions().size(), 1);
+    const QUuid first = model->sessions().front().id;
+    EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(first));
+    EXPECT_EQ(w.currentPage(), w.conversation());
+    EXPECT_EQ(w.sidebar()->newChatAction()->shortcut(), QKeySequence(QKeySequence::New));
+
+    w.sidebar()->newChatAction()->trigger();
+    QTest::qWait(0);
+    const QUuid second = model->sessions().front().id;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(second));
+
+    click(QStringLiteral("sleep"));
+    EXPECT_EQ(model->activeID(), second); // another row leaves the active chat alone
+    click(SidebarKey::chat(first));
+    EXPECT_EQ(model->place(), Place::chat(first));
+    EXPECT_EQ(model->activeID(), first);
+    EXPECT_EQ(w.conversation()->chat(), first);
+
+    // Deleting from the row's menu takes the row away at once.
+    QMenu* menu = w.sidebar()->chatMenu(first);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Delete"));
+    menu->actions().front()->trigger();
+    delete menu;
+    EXPECT_EQ(w.sidebar()->item(SidebarKey::chat(first)), nullptr);
+    EXPECT_EQ(model->sessions().size(), 1);
+
+    // Tooltips: how long ago, or nothing for a stamp that does not read.
+    const QDateTime now =
+        QDateTime::fromString(model->sessions().front().updatedAt, Qt::ISODate).addSecs(120);
+    EXPECT_EQ(w.sidebar()->chatToolTip(second, now), QStringLiteral("2 minutes ago"));
+}
+
+TEST_F(NavigationTest, PicksAreIgnoredWhileTheSelectionIsLocked) {
+    MainWindow& w = open();
+    click(QStringLiteral("sleep"));
+    model->setSelectionLocks(1);
+    click(QStringLiteral("lab"));
+    EXPECT_EQ(model->place(), Place::sleep());
+    EXPECT_EQ(w.sidebar()->current(), QStringLiteral("sleep")); // the highlight goes back
+    model->setSelectionLocks(0);
+    click(QStringLiteral("lab"));
+    EXPECT_EQ(model->place(), Place::lab());
+
+    // Collapsing a section hides its rows and keeps the selection.
+    click(QStringLiteral("sleep"));
+    QTreeWidgetItem* health = w.sidebar()->item(QStringLiteral("sleep"))->parent();
+    QTest::mouseClick(w.sidebar()->list()->viewport(), Qt::LeftButton, {},
+                      w.sidebar()->list()->visualItemRect(health).center());
+    EXPECT_FALSE(health->isExpanded());
+    EXPECT_EQ(model->place(), Place::sleep());
+}

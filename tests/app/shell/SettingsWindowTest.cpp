@@ -1,0 +1,281 @@
+#include "support/Printers.h"
+
+#include "app/model/ModelFixture.h"
+#include "app/shell/LoginItem.h"
+#include "app/shell/MenuBarController.h"
+#include "app/shell/SettingsWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+namespace vitrel {
+namespace {
+
+using SettingsRules::Entry;
+
+TEST(SettingsRules, OllamaChoicesAndPickerEntries) {
+    struct Case {
+        QStringList models;
+        QString stored;
+        QStringList choices;
+    };
+    const Case cases[] = {
+        {{}, QStringLiteral("apple"), {QString()}},
+        {{QStringLiteral("qwen3")},
+         QStringLiteral("ollama:llama3"),
+         {QStringLiteral("qwen3"), QStringLiteral("llama3")}},
+        {{QStringLiteral("qwen3")}, QStringLiteral("ollama:qwen3"), {QStringLiteral("qwen3")}},
+        {{}, QStringLiteral("ollama:"), {QString()}},
+        {{}, QStringLiteral("ollama:llama3"), {QStringLiteral("llama3")}},
+        {{QStringLiteral("a"), QStringLiteral("b")},
+         QStringLiteral("openai"),
+         {QStringLiteral("a"), QStringLiteral("b")}},
+        {{}, QStringLiteral("nonsense"), {QString()}},
+        {{QStringLiteral("qwen3")},
+         QStringLiteral("ollama:qwen3:7b"),
+         {QStringLiteral("qwen3"), QStringLiteral("qwen3:7b")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsRules::ollamaChoices(c.models, c.stored), c.choices) << c.stored.toStdString();
+
+    const QList<Entry> expected{{QStringLiteral("Apple Intelligence"), QStringLiteral("apple")},
+                                {QStringLiteral("Ollama"), QStringLiteral("ollama:")},
+                                {QString(), QString()},
+                                {QStringLiteral("Claude Opus 5.5"), QStringLiteral("anthropic")},
+                                {QStringLiteral("GPT-6 Luna"), QStringLiteral("openai")},
+                                {QStringLiteral("Gemini 3.8 Flash"), QStringLiteral("gemini")}};
+    EXPECT_EQ(SettingsRules::pickerEntries({QString()}), expected);
+}
+
+class SettingsTest : public test::ModelFixture {
+protected:
+    QStringList served;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ollama = [this]() -> QCoro::Task<AdvisorResult<QStringList>> { co_return served; };
+    }
+
+    static QStringList items(QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out.append(box->itemText(i));
+        return out;
+    }
+
+    static void pick(QComboBox* box, const QString& value) {
+        const int i = box->findData(value);
+        ASSERT_GE(i, 0) << value.toStdString();
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    }
+};
+
+TEST_F(SettingsTest, WithNothingKnownThePickerOffersOllamaOnceAndSelectsApple) {
+    make();
+    SettingsWindow window(*model);
+    QComboBox* box = window.general()->picker();
+    EXPECT_EQ(items(box), (QStringList{QStringLiteral("Apple Intelligence"), QStringLiteral("Ollama"),
+                                       QString(), QStringLiteral("Claude Opus 5.5"),
+                                       QStringLiteral("GPT-6 Luna"), QStringLiteral("Gemini 3.8 Flash")}));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Apple Intelligence"));
+    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Cloud Keys"));
+    EXPECT_EQ(window.tabs()->width(), 480);
+}
+
+TEST_F(SettingsTest, AStoredOllamaModelTheServerLacksIsStillOfferedAndSelected) {
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("ollama:llama3"));
+    served = {QStringLiteral("qwen3")};
+    make();
+    QCoro::waitFor(model->refreshOllama());
+    SettingsWindow window(*model);
+    QComboBox* box = window.general()->picker();
+    EXPECT_EQ(items(box).mid(1, 2), (QStringList{QStringLiteral("qwen3"), QStringLiteral("llama3")}));
+    EXPECT_EQ(box->currentData().toString(), QStringLiteral("ollama:llama3"));
+
+    // The list follows the server: a new list rebuilds the entries.
+    model->setOllamaModels({QStringLiteral("mistral"), QStringLiteral("llama3")});
+    EXPECT_EQ(items(box).mid(1, 2), (QStringList{QStringLiteral("mistral"), QStringLiteral("llama3")}));
+    EXPECT_EQ(box->currentData().toString(), QStringLiteral("ollama:llama3"));
+}
+
+TEST_F(SettingsTest, AnEmptyOllamaNameSelectsOllamaAndNonsenseSelectsNothing) {
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("ollama:"));
+    make();
+    {
+        SettingsWindow window(*model);
+        EXPECT_EQ(window.general()->picker()->currentText(), QStringLiteral("Ollama"));
+    }
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("gpt"));
+    SettingsWindow window(*model);
+    EXPECT_EQ(window.general()->picker()->currentIndex(), -1);
+}
+
+TEST_F(SettingsTest, ANewDefaultWaitsForTheChatsReplyThenMovesTheModel) {
+    make();
+    SettingsWindow window(*model);
+    QComboBox* box = window.general()->picker();
+    model->setWaitingIDs({QUuid::createUuid()});
+    pick(box, QStringLiteral("openai"));
+    EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), QStringLiteral("openai"));
+    EXPECT_EQ(model->model(), AdvisorModelKind::apple());
+
+    model->setWaitingIDs({});
+    pick(box, QStringLiteral("openai")); // the same entry: nothing changed
+    EXPECT_EQ(model->model(), AdvisorModelKind::apple());
+    pick(box, QStringLiteral("gemini"));
+    EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), QStringLiteral("gemini"));
+    EXPECT_EQ(model->model(), AdvisorModelKind::gemini());
+    pick(box, QStringLiteral("ollama:"));
+    EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QString()));
+}
+
+TEST_F(SettingsTest, TheMenuBarSwitchStoresAndAppliesOnceThereIsAController) {
+    make();
+    SettingsWindow window(*model);
+    QCheckBox* box = window.general()->menuBarSwitch();
+    EXPECT_TRUE(box->isChecked());
+    box->click();
+    EXPECT_FALSE(settings->boolValue(MenuBarController::kSettingKey, true));
+    EXPECT_EQ(model->menuBar(), nullptr); // before the main window: only the setting
+
+    int opened = 0;
+    MenuBarController* controller = MenuBarController::install(*model, [&] { ++opened; });
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->item(), nullptr);
+    box->click();
+    EXPECT_TRUE(settings->boolValue(MenuBarController::kSettingKey, false));
+    ASSERT_NE(controller->item(), nullptr);
+    box->click();
+    EXPECT_EQ(controller->item(), nullptr);
+
+    // A change made elsewhere (the app menu) shows in the switch.
+    settings->setBool(MenuBarController::kSettingKey, true);
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(SettingsTest, TheLoginSwitchShowsWhatTheAutostartFolderHolds) {
+    QTemporaryDir config;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    make();
+    {
+        SettingsWindow window(*model);
+        QCheckBox* box = window.general()->loginSwitch();
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(LoginItem::isEnabled());
+        box->click();
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(LoginItem::isEnabled());
+        // A registration that does not take flips the switch back.
+        ASSERT_TRUE(QDir(config.path() + QStringLiteral("/autostart")).removeRecursively());
+        ASSERT_TRUE(test::writeAll(config.path() + QStringLiteral("/autostart"), "a file, not a folder"));
+        box->click();
+        EXPECT_FALSE(box->isChecked());
+    }
+    qputenv("XDG_CONFIG_HOME", previous);
+}
+
+struct KeyRow {
+    QWidget* saved;
+    QPushButton* remove;
+    QLineEdit* field;
+    QPushButton* save;
+};
+
+KeyRow rowOf(QWidget* keys, const QString& account) {
+    return {keys->findChild<QWidget*>(QStringLiteral("saved-") + account),
+            keys->findChild<QPushButton*>(QStringLiteral("remove-") + account),
+            keys->findChild<QLineEdit*>(QStringLiteral("key-") + account),
+            keys->findChild<QPushButton*>(QStringLiteral("save-") + account)};
+}
+
+TEST_F(SettingsTest, KeysAreSavedTrimmedShownAsSavedAndRemoved) {
+    keyring->items[test::MemoryKeyring::Item{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] = "sk-old";
+    make();
+    SettingsWindow window(*model);
+    window.tabs()->setCurrentIndex(1);
+    KeySettings* keys = window.keys();
+    QSignalSpy reloaded(keys, &KeySettings::reloaded);
+    // The memory keyring answers at once: a reload may be done before the call returns.
+    const auto reloads = [&](qsizetype n) { return QTest::qWaitFor([&] { return reloaded.size() >= n; }, 5000); };
+    window.show();
+    ASSERT_TRUE(reloads(1));
+    EXPECT_EQ(keys->saved(), QSet<QString>{QStringLiteral("openai")});
+
+    const KeyRow anthropic = rowOf(keys, QStringLiteral("anthropic"));
+    const KeyRow openai = rowOf(keys, QStringLiteral("openai"));
+    ASSERT_TRUE(anthropic.field && anthropic.save && openai.saved && openai.remove);
+    EXPECT_TRUE(openai.saved->isVisible());
+    EXPECT_FALSE(openai.field->isVisible());
+    EXPECT_TRUE(anthropic.field->isVisible());
+    EXPECT_EQ(anthropic.field->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(anthropic.field->width(), 180);
+    EXPECT_FALSE(anthropic.save->isEnabled());
+
+    QTest::keyClicks(anthropic.field, QStringLiteral("   "));
+    EXPECT_FALSE(anthropic.save->isEnabled()); // blanks only
+    QTest::keyClicks(anthropic.field, QStringLiteral("sk-123  "));
+    EXPECT_TRUE(anthropic.save->isEnabled());
+    anthropic.save->click();
+    ASSERT_TRUE(reloads(2));
+    const test::MemoryKeyring::Item anthropicItem{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")};
+    EXPECT_EQ(keyring->items[anthropicItem], "sk-123");
+    EXPECT_TRUE(anthropic.saved->isVisible());
+    EXPECT_FALSE(anthropic.field->isVisible());
+
+    anthropic.remove->click();
+    ASSERT_TRUE(reloads(3));
+    EXPECT_EQ(keyring->items.count(anthropicItem), 0u);
+    EXPECT_TRUE(anthropic.field->isVisible());
+    EXPECT_TRUE(anthropic.field->text().isEmpty());
+    EXPECT_FALSE(anthropic.save->isEnabled());
+
+    const QDir out(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(window.grab().save(out.filePath(QStringLiteral("settings-keys.png"))));
+    window.tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(window.grab().save(out.filePath(QStringLiteral("settings-general.png"))));
+}
+
+TEST_F(SettingsTest, AKeyTheKeyringRefusesStaysTyped) {
+    make();
+    SettingsWindow window(*model);
+    KeySettings* keys = window.keys();
+    QSignalSpy reloaded(keys, &KeySettings::reloaded);
+    const auto reloads = [&](qsizetype n) { return QTest::qWaitFor([&] { return reloaded.size() >= n; }, 5000); };
+    window.tabs()->setCurrentIndex(1);
+    window.show();
+    ASSERT_TRUE(reloads(1));
+    keyring->failWith = KeyringReply::Status::Failed;
+    const KeyRow gemini = rowOf(keys, QStringLiteral("gemini"));
+    QTest::keyClicks(gemini.field, QStringLiteral("g-key"));
+    gemini.save->click();
+    ASSERT_TRUE(reloads(2));
+    EXPECT_TRUE(gemini.field->isVisible());
+    EXPECT_EQ(gemini.field->text(), QStringLiteral("g-key"));
+    EXPECT_TRUE(gemini.save->isEnabled());
+}
+
+TEST_F(SettingsTest, OnlyKindsWithAnAccountGetARow) {
+    make();
+    KeySettings keys(*model, {AdvisorModelKind::apple(), AdvisorModelKind::ollama(QStringLiteral("x")),
+                              AdvisorModelKind::gemini()});
+    EXPECT_TRUE(keys.findChild<QWidget*>(QStringLiteral("row-gemini")));
+    EXPECT_EQ(keys.findChildren<QLineEdit*>().size(), 1);
+}
+
+} // namespace
+} // namespace vitrel
