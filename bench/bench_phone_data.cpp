@@ -34,6 +34,37 @@ void BM_PhoneDataBuild(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * libraryBytes(library));
 }
 
+// The day rows of the two day-history keys merged, on a fresh snapshot.
+void BM_PhoneDataDayRows(benchmark::State& state) {
+    const PhoneLibrary& library = libraryFor(int(state.range(0)));
+    for (auto _ : state) {
+        const auto data = PhoneData::make(library);
+        benchmark::DoNotOptimize(data->dayRows());
+    }
+}
+
+// The two day-history keys alone, through QJsonDocument: parsed, then
+// merged into day rows.
+void BM_DayRowsTextPath(benchmark::State& state) {
+    const PhoneLibrary& library = libraryFor(int(state.range(0)));
+    const QString& history = library.at(PhoneDayRows::historyKey);
+    const QString& summaries = library.at(PhoneDayRows::summariesKey);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            PhoneDayRows::merge(*json::parse(history.toUtf8()), *json::parse(summaries.toUtf8())));
+}
+
+void BM_DayRowsParseOnly(benchmark::State& state) {
+    const PhoneLibrary& library = libraryFor(int(state.range(0)));
+    const QString& history = library.at(PhoneDayRows::historyKey);
+    const QString& summaries = library.at(PhoneDayRows::summariesKey);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(json::parse(history.toUtf8()));
+        benchmark::DoNotOptimize(json::parse(summaries.toUtf8()));
+    }
+    state.counters["MB"] = double(history.toUtf8().size() + summaries.toUtf8().size()) / 1e6;
+}
+
 // The floor it replaces: every key parsed by QJsonDocument.
 void BM_QJsonDocumentEveryKey(benchmark::State& state) {
     const PhoneLibrary& library = libraryFor(int(state.range(0)));
@@ -46,4 +77,7 @@ void BM_QJsonDocumentEveryKey(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_PhoneDataBuild)->Arg(365)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhoneDataDayRows)->Arg(365)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayRowsTextPath)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayRowsParseOnly)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentEveryKey)->Arg(365)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
