@@ -7,6 +7,7 @@
 #include "common/AppVersion.h"
 #include "common/PrivateFolder.h"
 #include "common/Settings.h"
+#include "report/OnDeviceReport.h"
 #include "report/ReportRoutine.h"
 #include "stores/AppSupport.h"
 #include "stores/CorpusStore.h"
@@ -72,6 +73,10 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     m_place = Place::home();
     if (!m_sessions.isEmpty()) m_activeID = m_sessions.front().id;
 
+    // The on-device model writes reports through the report layer's typed forms.
+    if (!m_services.onDeviceNarrow) m_services.onDeviceNarrow = OnDeviceReport::completeNarrow;
+    if (!m_services.onDeviceReport) m_services.onDeviceReport = OnDeviceReport::completeReport;
+
     // 13. The on-device model's reason, read once.
     if (m_services.onDevice)
         m_appleNote = AppleIntelligence::unavailableReason(*m_services.onDevice);
@@ -111,6 +116,7 @@ void AppModel::loadStores() {
     // 7, 8. The report files; the report book itself is loaded with the report runs.
     m_reportsPath = filePath(QStringLiteral("reports.json"));
     m_reportMemoryPath = filePath(ReportMemory::fileName);
+    loadReportBook();
     m_reportMemoryStore = std::make_unique<ReportMemoryStore>(m_dataFolder);
     {
         ReportMemoryStore::Loaded loaded = m_reportMemoryStore->load();

@@ -3,6 +3,8 @@
 // moc cannot read the standard library's concepts that the coroutine headers
 // pull in; it needs none of these declarations.
 #ifndef Q_MOC_RUN
+#include "app/model/ArchiveDialogs.h"
+#include "app/model/AsyncQueue.h"
 #include "app/model/ConsentWait.h"
 #include "app/model/Place.h"
 
@@ -15,12 +17,15 @@
 #include "lab/BoardCache.h"
 #include "lab/LabEngine.h"
 #include "lab/LabExperiment.h"
+#include "lab/LabRepeat.h"
 #include "lab/LabResult.h"
 #include "lab/LabStore.h"
 #include "link/SessionListener.h"
 #include "pages/Artifact.h"
 #include "phone/ChatSession.h"
+#include "report/ReportBook.h"
 #include "report/ReportMemory.h"
+#include "report/RoutineRunner.h"
 #include "stores/ChatStore.h"
 #include "stores/KeychainStore.h"
 #include "stores/MacFavorites.h"
@@ -304,14 +309,99 @@ public:
     void setArtifactCheck(const QUuid& pageID, const QString& check, bool on);
 
     // ======== Lab operations (their own source file) ========
-    // runLab's placeholder body lives in AppModelOpsStubs.cpp until the Lab
-    // operations define it.
+    // Recent days with and without a change, for the wizard; worked out once
+    // per day and data.
+    LabEngine::RecentCounts labPreview(const LabChange& change);
+    // The frozen result of the test's present plan, else the live one. A live
+    // result that is finished is frozen into a record on a later pass of the
+    // event loop, once per test however many views ask meanwhile.
+    LabResult labResult(const LabExperiment& experiment, const QDateTime& today);
+    // The receipt a model may read of a result.
+    QString labReceiptText(const LabExperiment& experiment, const LabResult& result, bool countsOnly);
+    std::optional<LabRepeat::Group> labRepeat(const LabExperiment& experiment);
+    // A further record of the test's present result, even when it has one.
+    void rerunLab(const QString& id);
+    void saveLabReply(const LabReply& reply, const QString& id);
+    // Stores the test first in the list, keeping the records and replies that
+    // arrived while the caller held an older copy.
+    void saveLab(const LabExperiment& experiment);
+    void deleteLab(const QString& id);
+    // Adds the tests whose ids are new and that are not deleted.
+    void mergeLab(const std::vector<LabExperiment>& tests);
+    // Whether the chosen model can answer a Lab question now.
+    QCoro::Task<bool> labModelReady();
+    // Asks the chosen model, through the consent sheet when its provider (or
+    // the extra consent) is not allowed yet. Nothing when cancelled, on an
+    // error, or for a cloud model without a key (then nothing is asked).
+    QCoro::Task<std::optional<QString>> completeLab(QString user, QString system, QString title,
+                                                    std::optional<QString> extraConsent, QString question);
     // The Lab model call a confirmed Lab send runs; `model` absent: the chosen model.
     QCoro::Task<std::optional<QString>> runLab(QString user, QString system, QString question,
                                                std::optional<AdvisorModelKind> model = std::nullopt);
+    // The stored reply of that kind shown for exactly this receipt text.
+    std::optional<LabReply> savedLabReply(const LabExperiment& experiment, LabReply::Kind kind,
+                                          const QString& receipt) const;
+    // Raised by "Forget Everything": work begun before it stores nothing.
+    quint64 dataGeneration() const { return m_dataGeneration; }
 
     // ======== Report runs and edits (their own source files) ========
     const ReportMemory& reportMemory() const { return m_reportMemory; }
+    const ReportBook& reportBook() const { return m_reportBook; }
+    void setReportBook(ReportBook value);
+
+    // The report runner and the report model call; tests script them, empty
+    // means the real ones.
+    using RunnerFunction = std::function<QCoro::Task<RoutineRunner::Outcome>(
+        ReportRoutine, ReportInput, ReportMemory, ReportTrigger, QString, QString, PhoneLibrary,
+        std::optional<QString>, bool, ReportVisual::Profile, std::optional<ReportShell::Look>,
+        std::optional<ReportComposer::Send>)>;
+    using CompleteFunction = std::function<QCoro::Task<AdvisorResult<QString>>(AdvisorRequest, AdvisorModelKind,
+                                                                               std::optional<QString>)>;
+    void setReportRunner(RunnerFunction runner) { m_runner = std::move(runner); }
+    void setReportComplete(CompleteFunction complete) { m_complete = std::move(complete); }
+
+    // The routines not marked deleted, in book order.
+    std::vector<ReportRoutine> routines() const;
+    // The routine of that id, deleted ones included.
+    std::optional<ReportRoutine> routine(const QString& id) const;
+    std::optional<ReportRun> run(const QString& id) const;
+    // The runs of a routine, newest first.
+    std::vector<ReportRun> runs(const QString& routineID) const;
+    // Why that model cannot write a report now, or nothing when it can.
+    QCoro::Task<std::optional<QString>> reportModelProblem(AdvisorModelKind kind);
+    // "Run now": runs the routine with the person present and shows the new report.
+    QCoro::Task<> runRoutineNow(QString id);
+    // One run from the stored data to a stored report; nothing when the
+    // routine is missing, deleted or already running. A model that cannot be
+    // used never stops a run: the run is stored with a note saying what to do.
+    QCoro::Task<std::optional<ReportRun>> runRoutine(QString id, ReportTrigger trigger, bool interactive);
+    // After a sync (or on the loop's pass): the after-sync routines and the
+    // due scheduled ones, one after another.
+    QCoro::Task<> checkRoutines(bool afterSync);
+
+    void saveRoutine(const ReportRoutine& routine);
+    void duplicateRoutine(const QString& id);
+    // Built-in routines cannot be deleted; a deleted routine takes its runs along.
+    void deleteRoutine(const QString& id);
+    void markReportSeen(const QString& id);
+    void hideReport(const QString& id);
+    void setReportFeedback(const QString& id, bool useful, const std::optional<QString>& reason);
+    // The book and the memory as archive entries, and their merge on import.
+    std::map<QString, QString> reportArchiveEntries() const;
+    void importReportArchive(const std::map<QString, QString>& entries);
+
+    // ======== Archive commands and local data (their own source file) ========
+    // The panels and alerts of the three commands; without them the commands do nothing.
+    void setArchiveDialogs(std::shared_ptr<ArchiveDialogs> dialogs);
+    void exportArchive();
+    void importArchive();
+    void forgetEverything();
+    // The save panel's line: how long and how much this computer has kept.
+    QString archiveSummary() const;
+    // Removes the model's own files and resets its state to a first start.
+    void forgetLocalFiles();
+    // The model's own files in the data folder, in the order they are removed.
+    static QStringList localFileNames();
 
 Q_SIGNALS:
     void sessionsChanged();
@@ -445,16 +535,36 @@ private:
     std::map<QString, LabResultMemo> m_labResultCache;            // emptied on every board rebuild
     std::map<QString, LabEngine::RecentCounts> m_labPreviewCache; // emptied on every board rebuild
     QSet<QString> m_labFreezing;
+    quint64 m_dataGeneration = 0;
+
+    LabResult liveLabResult(const LabExperiment& experiment, const QDateTime& today);
+    LabReceiptRecord labRecord(const LabExperiment& experiment, const LabResult& result);
+    void attachLabRecord(const LabReceiptRecord& record, const QString& id, bool rerun);
+    void saveLabTests();
 
     // ======== Report state (report runs and edits) ========
     // The report book (routines and runs, reports.json at m_reportsPath) is
-    // loaded here with the report runs, right after the memory.
+    // loaded by the report runs' loadReportBook, just before the memory.
     std::unique_ptr<ReportMemoryStore> m_reportMemoryStore;
     ReportMemory m_reportMemory;
     QString m_reportsPath;
     QString m_reportMemoryPath;
     QSet<QString> m_runningRoutines;
     std::optional<QString> m_selectedRoutineID;
+    ReportBook m_reportBook;
+    RunnerFunction m_runner;
+    CompleteFunction m_complete;
+    // Report runs read and write the memory one at a time.
+    AsyncQueue m_reportQueue;
+    std::shared_ptr<ArchiveDialogs> m_archiveDialogs;
+
+    void loadReportBook();
+    void saveReports();
+    ReportComposer::Send reportSend(const AdvisorModelKind& model, const std::optional<QString>& key) const;
+    QCoro::Task<bool> askReportConsent(ReportRoutine routine, ReportInput input, QString provider,
+                                       PhoneLibrary library, AdvisorModelKind model);
+    // Applies `change` to the run of that id; true when there is one and it changed.
+    bool changeRun(const QString& id, const std::function<bool(ReportRun&)>& change);
 };
 
 } // namespace vitrel

@@ -46,6 +46,7 @@ QCoro::Task<> AppModel::makePage(QUuid answerID) {
 
 QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply, std::optional<QString> chip,
                                  AdvisorModelKind model, QUuid sessionID, QUuid answerID) {
+    const quint64 generation = m_dataGeneration;
     // Words from a model only where it may be used without asking: never a
     // consent sheet for a page.
     bool ask = false;
@@ -80,6 +81,11 @@ QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply,
         if (answer) narrative = PageBuilder::parseNarrative(answer.value().reply);
     }
 
+    // "Forget Everything" came while the model wrote: no page of the forgotten chat.
+    if (generation != m_dataGeneration) {
+        setPagingTurnID(std::nullopt);
+        co_return;
+    }
     const std::optional<ArtifactSpec> spec = PageBuilder::build(question, reply, slice, chip, narrative);
     if (spec) {
         const QUuid pageID = storeArtifact(*spec, sessionID);

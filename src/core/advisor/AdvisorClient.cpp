@@ -18,10 +18,12 @@ QCoro::Task<AdvisorResult<QString>> dispatch(AdvisorRequest request, AdvisorMode
     if (model.kind() == AdvisorModelKind::Case::Apple) {
         if (!services.onDevice)
             co_return AdvisorError(QStringLiteral("Apple Intelligence is not available on this Mac."));
-        if (request.format)
-            co_return co_await AppleIntelligence::completeNarrow(std::move(request), services.onDevice);
-        if (request.jsonSchema)
-            co_return co_await AppleIntelligence::completeReport(std::move(request), services.onDevice);
+        if (request.format || request.jsonSchema) {
+            const ModelServices::OnDeviceForm& form =
+                request.format ? services.onDeviceNarrow : services.onDeviceReport;
+            if (!form) co_return AdvisorError(QStringLiteral("Apple Intelligence is not available on this Mac."));
+            co_return co_await form(std::move(request), services.onDevice);
+        }
         co_return co_await AppleIntelligence::complete(std::move(request), services.onDevice);
     }
     if (model.kind() == AdvisorModelKind::Case::Ollama)

@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,13 @@ struct ModelServices {
     ModelEndpoints endpoints;
     std::shared_ptr<OllamaClient::Catalog> catalog;
     std::shared_ptr<OnDeviceModel> onDevice;
+    // The on-device model's two report forms (the narrow form and the full
+    // typed report). The report layer owns their schemas and fills these in;
+    // while unset, a report request to the on-device model fails.
+    using OnDeviceForm =
+        std::function<QCoro::Task<AdvisorResult<QString>>(AdvisorRequest, std::shared_ptr<OnDeviceModel>)>;
+    OnDeviceForm onDeviceNarrow;
+    OnDeviceForm onDeviceReport;
 };
 
 namespace AdvisorClient {

@@ -20,13 +20,4 @@ std::optional<QString> unavailableReason(const OnDeviceModel& model);
 // the reply trimmed. Nothing else of the request plays a part.
 QCoro::Task<AdvisorResult<QString>> complete(AdvisorRequest request, std::shared_ptr<OnDeviceModel> model);
 
-// A report request with the narrow form's schema in `format`: the generated
-// content's JSON text.
-QCoro::Task<AdvisorResult<QString>> completeNarrow(AdvisorRequest request,
-                                                   std::shared_ptr<OnDeviceModel> model);
-
-// A full report request: the generated report document's JSON text.
-QCoro::Task<AdvisorResult<QString>> completeReport(AdvisorRequest request,
-                                                   std::shared_ptr<OnDeviceModel> model);
-
 } // namespace vitrel::AppleIntelligence

@@ -29,7 +29,9 @@ bool isAscii(const QString& s) {
 
 // Every code unit its own cluster: ASCII with no "\r\n" pair.
 bool isPlainAscii(const QString& s) {
-    return isAscii(s) && !s.contains(QStringLiteral("\r\n"));
+    // Looking for the lone character first: the pair search costs far more
+    // on the short texts (day keys) this is mostly asked about.
+    return isAscii(s) && (!s.contains(QChar(u'\r')) || !s.contains(QStringLiteral("\r\n")));
 }
 
 // Calls `cluster(from, to)` for each cluster in order until it returns false.

@@ -104,30 +104,42 @@ void changeChoices(LabCatalog& c, const LabLog& log, const std::vector<QString>&
     sortChoices(c.workouts, true);
 }
 
-// A metric's value on a day key from that key's row and extra values.
-std::optional<double> valueOn(LabMetric m, const QString& key, const LabDayRows& rows, const LabLog& log) {
-    const auto row = rows.find(key);
-    const auto extras = log.daily.find(key);
-    return value(m, row == rows.end() ? nullptr : row->second,
-                 extras == log.daily.end() ? nullptr : &extras->second);
+// A day key's row and extra values, found once for every metric read on it.
+struct DayData {
+    const AdvisorDay* row = nullptr;
+    const LabExtras* extras = nullptr;
+};
+
+std::vector<DayData> dayData(const std::vector<QString>& keys, const LabDayRows& rows, const LabLog& log) {
+    std::vector<DayData> out;
+    out.reserve(keys.size());
+    for (const QString& key : keys) {
+        const auto row = rows.find(key);
+        const auto extras = log.daily.find(key);
+        out.push_back({row == rows.end() ? nullptr : row->second,
+                       extras == log.daily.end() ? nullptr : &extras->second});
+    }
+    return out;
 }
 
 std::vector<LabMetricChoice> metricChoices(const LabDayRows& rows, const LabLog& log,
-                                           const std::vector<QString>& window) {
+                                           const std::vector<QString>& window,
+                                           const std::vector<DayData>& windowData) {
     const LocalZone zone;
     // The next morning of each window day, for the metrics read then.
     std::vector<QString> mornings;
     mornings.reserve(window.size());
     for (const QString& day : window)
         mornings.push_back(J::shift(day, 1, zone));
+    const std::vector<DayData> morningData = dayData(mornings, rows, log);
     std::vector<LabMetricChoice> out;
     for (LabMetric m : allLabMetrics()) {
-        const std::vector<QString>& keys = lagDays(m) == 1 ? mornings : window;
+        const std::vector<DayData>& days = lagDays(m) == 1 ? morningData : windowData;
         LabMetricChoice c;
         c.metric = m;
         std::vector<double> present;
-        for (const QString& key : keys) {
-            const auto v = valueOn(m, key, rows, log);
+        for (const DayData& day : days) {
+            const auto v = value(m, day.row, day.extras);
             c.recent.push_back(v);
             if (v) present.push_back(*v);
         }
@@ -139,14 +151,13 @@ std::vector<LabMetricChoice> metricChoices(const LabDayRows& rows, const LabLog&
     return out;
 }
 
-std::vector<LabMeasure> measuresOf(const LabDayRows& rows, const LabLog& log,
-                                   const std::vector<QString>& window) {
+std::vector<LabMeasure> measuresOf(const std::vector<DayData>& windowData) {
     std::vector<LabMeasure> out;
     for (LabMetric m : allLabMetrics()) {
         if (!canDefineADay(m)) continue;
         std::vector<double> positive;
-        for (const QString& key : window)
-            if (const auto v = valueOn(m, key, rows, log); v && *v > 0) positive.push_back(*v);
+        for (const DayData& day : windowData)
+            if (const auto v = value(m, day.row, day.extras); v && *v > 0) positive.push_back(*v);
         if (qint64(positive.size()) < measureMinimumDays) continue;
         const qint64 count = qint64(positive.size());
         const double median = *LabEngine::median(std::move(positive));
@@ -262,8 +273,9 @@ LabCatalog LabCatalog::make(const LabLog& log, const std::vector<AdvisorDay>& da
         rows.insert_or_assign(rows.end(), d.date, &d);
     LabCatalog c;
     changeChoices(c, log, keys, today);
-    c.measures = measuresOf(rows, log, keys);
-    c.metrics = metricChoices(rows, log, keys);
+    const std::vector<DayData> windowData = dayData(keys, rows, log);
+    c.measures = measuresOf(windowData);
+    c.metrics = metricChoices(rows, log, keys, windowData);
     c.ideas = ideasOf(c);
     c.lookBack = lookBackOf(c, days, today);
     return c;

@@ -2,9 +2,11 @@
 
 #include "common/Dates.h"
 #include "common/Text.h"
-#include "health/HealthRows.h"
 #include "health/LocalZone.h"
 #include "home/HomeDay.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -27,6 +29,35 @@ struct Gathered {
     std::vector<QString> lateWorkouts;
 };
 
+// The day list of a key. A key met before in exactly this form finds its list
+// through a hash instead of a walk of text comparisons; map nodes never move.
+class ListFinder {
+public:
+    explicit ListFinder(DayLists& lists) : m_lists(lists) {}
+    std::vector<QString>& operator[](const QString& key) {
+        if (const auto it = m_seen.constFind(key); it != m_seen.cend()) return *it.value();
+        std::vector<QString>& list = m_lists[key];
+        m_seen.insert(key, &list);
+        return list;
+    }
+
+private:
+    DayLists& m_lists;
+    QHash<QString, std::vector<QString>*> m_seen;
+};
+
+// What the event walk remembers between events so that most of them need no
+// walk of a text-keyed map.
+struct EventCache {
+    explicit EventCache(Gathered& g) : tags(g.tags), sessions(g.sessions), workouts(g.workouts) {}
+    ListFinder tags, sessions, workouts;
+    QSet<QString> labelledTags; // keys known to have a label
+    // Subtype -> its "session:" entry of the labels (never erased, so the
+    // iterator stays valid) and the readable label it is given.
+    QHash<QString, std::pair<std::map<QString, QString, TextLess>::iterator, QString>> sessionLabels;
+    bool lateCaffeineLabelled = false;
+};
+
 std::map<QString, LabDaySet, TextLess> sets(DayLists&& lists) {
     std::map<QString, LabDaySet, TextLess> out;
     for (auto& [key, days] : lists)
@@ -44,14 +75,15 @@ void supplementItems(LabLog& log, std::span<const SupplementItem> items) {
 }
 
 void supplementIntakes(Gathered& g, std::span<const SupplementIntake> intakes) {
+    ListFinder stack(g.stack);
     for (const SupplementIntake& intake : intakes) {
         if (intake.status != QStringLiteral("taken")) continue;
         const QString date = graphemePrefix(intake.date, 10);
-        if (!intake.itemId.isEmpty() && graphemeCount(date) == 10) g.stack[intake.itemId].push_back(date);
+        if (!intake.itemId.isEmpty() && graphemeCount(date) == 10) stack[intake.itemId].push_back(date);
     }
 }
 
-void tagEvent(LabLog& log, Gathered& g, const PhoneEvent& e, const QString& day, int hour) {
+void tagEvent(LabLog& log, EventCache& cache, const PhoneEvent& e, const QString& day, int hour) {
     const QString subtype = e.subtypeText();
     QString key;
     if (subtype == QStringLiteral("custom")) {
@@ -61,12 +93,19 @@ void tagEvent(LabLog& log, Gathered& g, const PhoneEvent& e, const QString& day,
         log.tagLabels.insert_or_assign(key, text); // the latest event names it
     } else {
         key = subtype;
-        if (!log.tagLabels.contains(key)) log.tagLabels.emplace(key, LabLog::readable(subtype));
+        // Labels are never taken away, so a key once labelled stays so.
+        if (!cache.labelledTags.contains(key)) {
+            if (!log.tagLabels.contains(key)) log.tagLabels.emplace(key, LabLog::readable(subtype));
+            cache.labelledTags.insert(key);
+        }
     }
-    g.tags[key].push_back(day);
+    cache.tags[key].push_back(day);
     if (subtype == QStringLiteral("caffeine") && hour >= LabChange::lateCaffeineHour) {
-        g.tags[LabChange::lateCaffeineKey].push_back(day);
-        log.tagLabels.insert_or_assign(LabChange::lateCaffeineKey, lateCaffeineLabel());
+        cache.tags[LabChange::lateCaffeineKey].push_back(day);
+        // Once set, nothing else writes this label.
+        if (!cache.lateCaffeineLabelled)
+            log.tagLabels.insert_or_assign(LabChange::lateCaffeineKey, lateCaffeineLabel());
+        cache.lateCaffeineLabelled = true;
     }
 }
 
@@ -76,32 +115,43 @@ using RatingSums = std::map<QString, std::map<QString, std::pair<double, qint64>
 void events(LabLog& log, Gathered& g, std::span<const PhoneEvent> entries) {
     const LocalZone zone; // the system zone read once for the whole log
     RatingSums ratings;
-    // Events of one day share one key text.
+    EventCache cache(g);
+    // Events of one day share one key text and one entry of sums.
     QDate lastDate;
     QString day;
+    RatingSums::mapped_type* daySums = nullptr;
     for (const PhoneEvent& e : entries) {
         if (!e.at) continue;
         const LocalZone::Wall wall = zone.wall(*e.at);
         if (wall.date != lastDate) {
             lastDate = wall.date;
             day = dayKey(wall.date);
+            daySums = nullptr;
         }
         const int hour = wall.time.hour();
         const QString kind = e.kindText();
         if (kind == QStringLiteral("event")) {
-            tagEvent(log, g, e, day, hour);
+            tagEvent(log, cache, e, day, hour);
         } else if (kind == QStringLiteral("session")) {
             const QString subtype = e.subtypeText();
             if (subtype.isEmpty()) continue;
-            g.sessions[subtype].push_back(day);
-            log.tagLabels.insert_or_assign(QStringLiteral("session:") + subtype, LabLog::readable(subtype));
+            cache.sessions[subtype].push_back(day);
+            // The latest event of the key names it, in its own subtype's words.
+            if (const auto entry = cache.sessionLabels.constFind(subtype); entry != cache.sessionLabels.cend()) {
+                entry->first->second = entry->second;
+            } else {
+                const QString label = LabLog::readable(subtype);
+                const auto made = log.tagLabels.insert_or_assign(QStringLiteral("session:") + subtype, label);
+                cache.sessionLabels.insert(subtype, {made.first, label});
+            }
         } else if (kind == QStringLiteral("workout")) {
             if (hour >= LabChange::lateWorkoutHour) g.lateWorkouts.push_back(day);
             const QString subtype = e.subtypeText();
-            if (!subtype.isEmpty()) g.workouts[subtype].push_back(day);
-            g.workouts[anyKey].push_back(day);
+            if (!subtype.isEmpty()) cache.workouts[subtype].push_back(day);
+            cache.workouts[anyKey].push_back(day);
         } else if (kind == QStringLiteral("checkin") && e.ratings) {
-            auto& sums = ratings[day];
+            if (!daySums) daySums = &ratings[day];
+            auto& sums = *daySums;
             for (const auto& [name, value] : *e.ratings) {
                 if (!value) continue;
                 auto& [total, count] = sums[name];
@@ -114,7 +164,8 @@ void events(LabLog& log, Gathered& g, std::span<const PhoneEvent> entries) {
         LabExtras means;
         for (const auto& [name, sum] : sums)
             means.emplace(name, sum.first / double(sum.second));
-        if (!means.empty()) log.daily.insert_or_assign(date, std::move(means));
+        // Dates come in order into a map nothing else has written yet.
+        if (!means.empty()) log.daily.insert_or_assign(log.daily.end(), date, std::move(means));
     }
 }
 
@@ -140,9 +191,16 @@ void add(LabExtras& extras, const QString& name, std::optional<double> v) {
 
 void trainingSessions(LabLog& log, const std::vector<TrainingSession>& sessions) {
     const ExtraNames& n = names();
+    // Sessions come grouped by date: one look-up per run of a date.
+    const QString* lastDate = nullptr;
+    LabExtras* dayExtras = nullptr;
     for (const TrainingSession& s : sessions) {
         if (s.date.isEmpty()) continue;
-        LabExtras& extras = log.daily[s.date];
+        if (!lastDate || *lastDate != s.date) {
+            dayExtras = &log.daily[s.date];
+            lastDate = &s.date;
+        }
+        LabExtras& extras = *dayExtras;
         add(extras, n.minutes, double(s.minutes));
         add(extras, n.count, 1.0);
         std::optional<double> hard = s.highIntensityMinutes;
@@ -219,8 +277,15 @@ LabLog LabLog::make(const LabLogInput& input) {
     log.workouts = sets(std::move(g.workouts));
     log.lateWorkoutDays = LabDaySet::of(std::move(g.lateWorkouts));
     trainingSessions(log, input.sessions);
-    for (const auto& [day, score] : input.recoveries)
-        log.daily[day].insert_or_assign(names().recovery, score);
+    // Both maps are in the same order: one walk finds every day's place.
+    auto at = log.daily.begin();
+    const TextLess less;
+    for (const auto& [day, score] : input.recoveries) {
+        while (at != log.daily.end() && less(at->first, day))
+            ++at;
+        if (at == log.daily.end() || less(day, at->first)) at = log.daily.emplace_hint(at, day, LabExtras());
+        at->second.insert_or_assign(names().recovery, score);
+    }
     return log;
 }
 

@@ -111,7 +111,14 @@ const std::array<LabMetric, 22>& allLabMetrics() {
 }
 
 QString rawValue(LabMetric m) {
-    return QString::fromLatin1(row(m).raw);
+    // Made once: the day values look names up for every metric of every day.
+    static const std::array<QString, std::size(rows)> names = [] {
+        std::array<QString, std::size(rows)> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = QString::fromLatin1(rows[i].raw);
+        return out;
+    }();
+    return names[size_t(m)];
 }
 
 std::optional<LabMetric> labMetric(QStringView raw) {

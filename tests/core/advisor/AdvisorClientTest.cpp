@@ -288,18 +288,35 @@ TEST(OneShotCompletion, TrimsTheKeyAndNeverPutsItInTheAddress) {
 
 TEST(OneShotCompletion, RoutesOnDeviceReportRequestsByTheirFields) {
     Fixture f;
+    ModelServices services = f.services();
+    QStringList forms;
+    services.onDeviceNarrow = [&forms](AdvisorRequest, std::shared_ptr<OnDeviceModel>)
+        -> QCoro::Task<AdvisorResult<QString>> {
+        forms << QStringLiteral("narrow");
+        co_return QStringLiteral("{}");
+    };
+    services.onDeviceReport = [&forms](AdvisorRequest, std::shared_ptr<OnDeviceModel>)
+        -> QCoro::Task<AdvisorResult<QString>> {
+        forms << QStringLiteral("report");
+        co_return QStringLiteral("{}");
+    };
     AdvisorRequest r = chat(QStringLiteral("q"));
     r.format = QStringLiteral(R"({"properties":{"headline":{"type":"string"}}})");
     r.jsonSchema = QStringLiteral("{}");
-    ASSERT_TRUE(QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, f.services())).ok());
+    ASSERT_TRUE(QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, services)).ok());
     r.format.reset();
-    ASSERT_TRUE(QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, f.services())).ok());
+    ASSERT_TRUE(QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, services)).ok());
+    EXPECT_EQ(forms, QStringList({QStringLiteral("narrow"), QStringLiteral("report")}));
+    // Without the report layer's forms a report request fails rather than
+    // reaching the model as free text.
+    const AdvisorResult<QString> bare =
+        QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, f.services()));
+    ASSERT_FALSE(bare.ok());
+    EXPECT_EQ(bare.error().description(), QStringLiteral("Apple Intelligence is not available on this Mac."));
     r.jsonSchema.reset();
     ASSERT_TRUE(QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, f.services())).ok());
-    ASSERT_EQ(f.onDevice->calls.size(), 3);
-    EXPECT_EQ(f.onDevice->calls.at(0).kind, QStringLiteral("narrow"));
-    EXPECT_EQ(f.onDevice->calls.at(1).kind, QStringLiteral("report"));
-    EXPECT_EQ(f.onDevice->calls.at(2).kind, QStringLiteral("plain"));
+    ASSERT_EQ(f.onDevice->calls.size(), 1);
+    EXPECT_EQ(f.onDevice->calls.at(0).kind, QStringLiteral("plain"));
     EXPECT_TRUE(f.server.requests().isEmpty());
 }
 

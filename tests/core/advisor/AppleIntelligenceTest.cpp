@@ -39,10 +39,6 @@ TEST(AppleIntelligence, AnUnavailableModelFailsEveryCallBeforeAnySession) {
     model->available = Availability::NotEnabled;
     const QString reason = QStringLiteral("Turn on Apple Intelligence in System Settings.");
     EXPECT_EQ(QCoro::waitFor(AppleIntelligence::complete(request(), model)).error().description(), reason);
-    EXPECT_EQ(QCoro::waitFor(AppleIntelligence::completeNarrow(request(), model)).error().description(),
-              reason);
-    EXPECT_EQ(QCoro::waitFor(AppleIntelligence::completeReport(request(), model)).error().description(),
-              reason);
     EXPECT_TRUE(model->calls.isEmpty());
 }
 
@@ -74,45 +70,6 @@ TEST(AppleIntelligence, PlainRepliesAreTrimmedAndAnEmptyOneIsAnError) {
                                                          QStringLiteral("exceededContextWindowSize"));
     model->reply = [overflow](const FakeOnDeviceModel::Call&) { return AdvisorResult<QString>(overflow); };
     EXPECT_EQ(QCoro::waitFor(AppleIntelligence::complete(request(), model)).error(), overflow);
-}
-
-TEST(AppleIntelligence, NarrowRequestsNeedAnObjectSchemaWithProperties) {
-    auto model = std::make_shared<FakeOnDeviceModel>();
-    for (const char* format :
-         {"[1]", "null", "{}", "not json", R"({"properties":[]})", R"({"type":"object"})"}) {
-        const AdvisorResult<QString> r =
-            QCoro::waitFor(AppleIntelligence::completeNarrow(request(QString::fromUtf8(format)), model));
-        ASSERT_FALSE(r.ok()) << format;
-        EXPECT_EQ(r.error().description(), QStringLiteral("No narrow schema.")) << format;
-    }
-    EXPECT_EQ(QCoro::waitFor(AppleIntelligence::completeNarrow(request(), model)).error().description(),
-              QStringLiteral("No narrow schema."));
-    EXPECT_TRUE(model->calls.isEmpty());
-
-    model->reply = [](const FakeOnDeviceModel::Call&) {
-        return AdvisorResult<QString>(QStringLiteral("{\"a\":\"b\"}"));
-    };
-    const QString format = QStringLiteral(R"({"type":"object","properties":{}})");
-    const AdvisorResult<QString> r =
-        QCoro::waitFor(AppleIntelligence::completeNarrow(request(format), model));
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value(), QStringLiteral("{\"a\":\"b\"}"));
-    ASSERT_EQ(model->calls.size(), 1);
-    EXPECT_EQ(model->calls.first().kind, QStringLiteral("narrow"));
-    EXPECT_EQ(model->calls.first().schemaName, QStringLiteral("NarrowReport"));
-    EXPECT_EQ(model->calls.first().schema.value(QLatin1String("properties")).toObject(), QJsonObject());
-}
-
-TEST(AppleIntelligence, ReportRequestsReturnTheGeneratedDocument) {
-    auto model = std::make_shared<FakeOnDeviceModel>();
-    model->reply = [](const FakeOnDeviceModel::Call&) {
-        return AdvisorResult<QString>(QStringLiteral("{}"));
-    };
-    const AdvisorResult<QString> r = QCoro::waitFor(AppleIntelligence::completeReport(request(), model));
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value(), QStringLiteral("{}"));
-    EXPECT_EQ(model->calls.first().kind, QStringLiteral("report"));
-    EXPECT_EQ(model->calls.first().instructions, QStringLiteral("instructions"));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "lab/LabLog.h"
 
+#include "health/HealthRows.h"
+#include "home/HomeDay.h"
+
 #include "support/Printers.h"
 #include "support/TestSupport.h"
 
@@ -239,4 +242,50 @@ TEST(LabLog, UnreadableEntriesGiveAnEmptyLog) {
     lib[QStringLiteral("@recovery/scores_v1")] = QStringLiteral("[]");
     EXPECT_EQ(LabLog::make(lib), LabLog{});
     EXPECT_EQ(LabLog::make(PhoneLibrary{}), LabLog{});
+}
+
+// The input read from a snapshot's records is what the library's own texts
+// give: sessions from events, else from the day rows' workouts, and the
+// recovery scores, readable or not.
+TEST(LabLog, InputFromASnapshotMatchesTheLibraryTexts) {
+    test::ZoneGuard zone("Europe/Warsaw");
+    PhoneLibrary rowsOnly;
+    rowsOnly[QStringLiteral("@history/daily_v1")] = QStringLiteral(R"([
+        {"date":"2026-03-28","workouts":[{"type":"running","startTime":"2026-03-28T17:00:00Z",
+                                          "durationMinutes":31.6,"activeEnergyKcal":250}]},
+        {"date":"2026-03-29","workouts":[{"type":"yoga","durationMinutes":20},{"type":"hiit"}]}])");
+    rowsOnly[QStringLiteral("@health/summaries_v8")] =
+        QStringLiteral(R"([{"date":"2026-03-29","steps":9000},{"date":"2026-03-30","workouts":[]}])");
+    rowsOnly[QStringLiteral("@recovery/scores_v1")] = QStringLiteral("{");
+    PhoneLibrary both = fixture();
+    both.insert(rowsOnly.begin(), rowsOnly.end());
+    // Scores before, on, between and after the days the log already holds.
+    both[QStringLiteral("@recovery/scores_v1")] = QStringLiteral(R"({"2026-03-01":{"score":50},
+        "2026-03-28":{"score":55},"2026-03-28b":{"score":1},"2026-03-30":{"score":64.5},
+        "2026-04-02":{"score":80}})");
+
+    for (const PhoneLibrary& library : {fixture(), rowsOnly, both, PhoneLibrary{}}) {
+        const auto data = PhoneData::make(library);
+        const PhoneJson json(*data);
+        const LabLogInput in = LabLogInput::of(*data, json);
+        EXPECT_EQ(in.sessions,
+                  TrainingSessions::make(AdvisorCorpus::empty(), library, HealthRows::daily(library)));
+        EXPECT_EQ(in.recoveries, HomeDays::recoveries(data->text(HomeDays::recoveryKey)));
+        EXPECT_EQ(LabLog::make(in), LabLog::make(library));
+    }
+    const LabLog log = LabLog::make(both);
+    const QString recovery = QStringLiteral("recovery");
+    for (const auto& [day, score] : std::map<QString, double>{{QStringLiteral("2026-03-01"), 50},
+                                                               {QStringLiteral("2026-03-28"), 55},
+                                                               {QStringLiteral("2026-03-28b"), 1},
+                                                               {QStringLiteral("2026-03-30"), 64.5},
+                                                               {QStringLiteral("2026-04-02"), 80}})
+        EXPECT_EQ(log.daily.at(day).at(recovery), score) << day.toStdString();
+    EXPECT_EQ(log.daily.at(QStringLiteral("2026-03-01")).size(), 1u);
+    EXPECT_EQ(log.daily.at(QStringLiteral("2026-03-28")).at(QStringLiteral("workoutMinutes")), 75);
+    EXPECT_EQ(log.daily.size(), 6u); // 01, 28, 28b, 29, 30 and 02 from scores, training and check-ins
+
+    // The rows' workouts are read when no event is one.
+    const auto data = PhoneData::make(rowsOnly);
+    EXPECT_EQ(LabLogInput::of(*data, PhoneJson(*data)).sessions.size(), 3u);
 }

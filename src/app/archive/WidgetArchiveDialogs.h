@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/model/ArchiveDialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vitrel {
+
+// The archive commands' panels and alerts as Qt dialogs, modal to the window
+// given (or to the application when none is).
+class WidgetArchiveDialogs final : public ArchiveDialogs {
+public:
+    explicit WidgetArchiveDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    std::optional<QString> savePath(const QString& proposedName, const QString& message) override;
+    std::optional<QString> openPath(const QString& message) override;
+    void alert(const QString& message, const QString& informative) override;
+    bool confirm(const QString& message, const QString& informative, const QString& confirmTitle) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace vitrel

@@ -1,0 +1,139 @@
+// The archive commands and the app model's local data: export to a file,
+// import such a file (phone records, then Lab tests, then reports), forget
+// everything on this computer, and the short summary the save panel shows.
+#include "app/model/AppModel.h"
+
+#include "app/model/ArchiveDialogs.h"
+#include "app/model/ArchiveFile.h"
+#include "common/StoreFile.h"
+#include "report/ReportBook.h"
+#include "stores/Archive.h"
+#include "stores/MacFavorites.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vitrel {
+
+namespace {
+
+// An exported archive of years of records stays far below this; anything
+// larger is not one.
+constexpr qint64 maxImportBytes = qint64(1) << 30;
+
+const QString exportFailed = QStringLiteral("Could not export the archive.");
+const QString importFailed = QStringLiteral("Could not import that file.");
+const QString notAnArchive = QStringLiteral("It is not a Vitrel archive.");
+
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (file.size() > maxImportBytes) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+void AppModel::setArchiveDialogs(std::shared_ptr<ArchiveDialogs> dialogs) {
+    m_archiveDialogs = std::move(dialogs);
+}
+
+QStringList AppModel::localFileNames() {
+    return {kChatsFile,         kArtifactsFile,       MacFavorites::fileName(), kBriefBaselineFile,
+            LabStore::fileName, ReportBook::fileName, ReportMemory::fileName};
+}
+
+QString AppModel::archiveSummary() const {
+    return ArchiveFile::summary(m_listener->archiveBytes(), m_listener->archiveOldestDay());
+}
+
+void AppModel::exportArchive() {
+    if (!m_archiveDialogs) return;
+    const std::optional<QString> path = m_archiveDialogs->savePath(
+        ArchiveFile::defaultName, archiveSummary() + QLatin1Char(' ') + ArchiveFile::privacyNote);
+    if (!path || path->isEmpty()) return;
+
+    const Result<QByteArray> phone = m_listener->exportArchive();
+    if (!phone) {
+        m_archiveDialogs->alert(exportFailed, phone.error());
+        return;
+    }
+    const Result<QByteArray> bytes = ArchiveFile::compose(*phone, m_labExperiments, reportArchiveEntries());
+    if (!bytes) {
+        m_archiveDialogs->alert(exportFailed, bytes.error());
+        return;
+    }
+    // The file holds health records: the store helper writes it atomically
+    // and readable by its owner only, wherever the person put it.
+    StoreFile file(*path);
+    if (const Result<void> written = file.write(*bytes); !written)
+        m_archiveDialogs->alert(exportFailed, file.detail().isEmpty() ? written.error() : file.detail());
+}
+
+void AppModel::importArchive() {
+    if (!m_archiveDialogs) return;
+    const std::optional<QString> path = m_archiveDialogs->openPath(ArchiveFile::importNote);
+    if (!path || path->isEmpty()) return;
+
+    const std::optional<QByteArray> bytes = readWhole(*path);
+    if (!bytes || !m_listener->importArchive(*bytes)) {
+        m_archiveDialogs->alert(importFailed, notAnArchive);
+        return;
+    }
+    // The phone records first, then the Lab tests, then the reports.
+    const std::optional<PhoneLibrary> entries = decodeStringMap(*bytes);
+    if (!entries) return;
+    if (const std::optional<std::vector<LabExperiment>> tests = ArchiveFile::labTests(*entries))
+        mergeLab(*tests);
+    importReportArchive(*entries);
+}
+
+void AppModel::forgetEverything() {
+    if (!m_archiveDialogs) return;
+    const bool confirmed = m_archiveDialogs->confirm(
+        QStringLiteral("Forget everything on this Mac?"),
+        QStringLiteral(
+            "This deletes the data from your iPhone, the archive, your chats, pages, Lab tests, routines "
+            "and reports, and the meals saved on this Mac. Your iPhone is not changed. This cannot be "
+            "undone."),
+        QStringLiteral("Forget Everything"));
+    if (!confirmed) return;
+    // Nothing that is waiting or on its way may bring the data back: every
+    // run, freeze or page still working sees the new generation and stores
+    // nothing, and a send waiting for consent is cancelled (after the raise,
+    // so the run it resumes is already one of those).
+    ++m_dataGeneration;
+    cancelPending();
+    (void)m_listener->forgetEverything();
+    forgetLocalFiles();
+}
+
+void AppModel::forgetLocalFiles() {
+    const QDir folder(m_dataFolder);
+    for (const QString& name : localFileNames()) {
+        QFile::remove(folder.filePath(name));
+        // Copies of a file that could not be read were kept beside it; they
+        // hold the same data and go with it.
+        const QStringList aside =
+            folder.entryList({name + QStringLiteral(".unreadable-*")}, QDir::Files | QDir::Hidden);
+        for (const QString& copy : aside)
+            QFile::remove(folder.filePath(copy));
+    }
+
+    setSessions({});
+    setActiveID(std::nullopt);
+    setArtifacts({});
+    setMacFavorites({});
+    setLabExperiments({});
+    bumpMealsRevision();
+    setBriefBaseline(BriefBaseline{});
+    setReportBook(ReportBook{ReportRoutine::builtIns(), {}});
+    m_reportMemory = ReportMemory{};
+    m_labResultCache.clear();
+    m_labPreviewCache.clear();
+    setPlace(Place::home());
+}
+
+} // namespace vitrel

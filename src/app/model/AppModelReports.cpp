@@ -1,0 +1,242 @@
+// Report routine runs on the app model: the read accessors of the report
+// pages, whether a model can write a report now, one run from the stored data
+// to a stored report, the consent wait, "Run now" and the check after a sync.
+#include "app/model/AppModel.h"
+
+#include "common/Dates.h"
+#include "common/Settings.h"
+#include "lab/LabEngine.h"
+#include "report/ReportCompute.h"
+#include "report/ReportComputeInput.h"
+#include "report/ReportFinite.h"
+#include "report/ReportSources.h"
+#include "report/ReportVisual.h"
+#include "report/RoutineSchedule.h"
+#include "stores/CloudConsent.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace vitrel {
+
+void AppModel::loadReportBook() {
+    ReportBook::Loaded loaded = ReportBook::load(m_reportsPath);
+    noteStoreProblem(loaded.error);
+    m_reportBook = std::move(loaded.book);
+}
+
+void AppModel::setReportBook(ReportBook value) {
+    if (m_reportBook == value) return;
+    m_reportBook = std::move(value);
+    Q_EMIT reportBookChanged();
+}
+
+std::vector<ReportRoutine> AppModel::routines() const {
+    std::vector<ReportRoutine> out;
+    for (const ReportRoutine& r : m_reportBook.routines)
+        if (!r.deleted) out.push_back(r);
+    return out;
+}
+
+std::optional<ReportRoutine> AppModel::routine(const QString& id) const {
+    for (const ReportRoutine& r : m_reportBook.routines)
+        if (r.id == id) return r;
+    return std::nullopt;
+}
+
+std::optional<ReportRun> AppModel::run(const QString& id) const {
+    for (const ReportRun& r : m_reportBook.runs)
+        if (r.id == id) return r;
+    return std::nullopt;
+}
+
+std::vector<ReportRun> AppModel::runs(const QString& routineID) const {
+    std::vector<ReportRun> out;
+    for (const ReportRun& r : m_reportBook.runs)
+        if (r.routineID == routineID) out.push_back(r);
+    return out;
+}
+
+namespace {
+
+// The problem of a model that needs no key; nothing for the cloud kinds.
+std::optional<QString> localProblem(const AdvisorModelKind& kind, const std::optional<QString>& appleNote,
+                                    const std::optional<QString>& ollamaNote,
+                                    const QStringList& ollamaModels) {
+    if (kind.kind() == AdvisorModelKind::Case::Apple) return appleNote;
+    if (kind.kind() != AdvisorModelKind::Case::Ollama) return std::nullopt;
+    if (!kind.ollamaName().isEmpty() && !ollamaNote) {
+        if (ollamaModels.contains(kind.ollamaName())) return std::nullopt;
+        return kind.ollamaName() + QStringLiteral(" is not pulled in Ollama.");
+    }
+    return ollamaNote.value_or(QStringLiteral("Ollama is not running."));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> AppModel::reportModelProblem(AdvisorModelKind kind) {
+    // One co_return at the end: g++ 12 loses the frame of a coroutine that
+    // returns a text from more than one place.
+    std::optional<QString> problem = localProblem(kind, m_appleNote, m_ollamaNote, m_ollamaModels);
+    if (kind.isCloud()) {
+        const bool hasKey = co_await m_keychain->has(kind.keyAccount().value_or(QString()));
+        if (!hasKey)
+            problem =
+                QStringLiteral("Add an API key for ") + kind.menuTitle() + QStringLiteral(" in Settings.");
+    }
+    co_return problem;
+}
+
+ReportComposer::Send AppModel::reportSend(const AdvisorModelKind& model,
+                                          const std::optional<QString>& key) const {
+    const CompleteFunction complete = m_complete;
+    const ModelServices services = m_services;
+    return [complete, services, model, key](AdvisorRequest request) -> QCoro::Task<AdvisorResult<QString>> {
+        if (complete) return complete(std::move(request), model, key);
+        return AdvisorClient::complete(std::move(request), model, key, services);
+    };
+}
+
+QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTrigger trigger,
+                                                           bool interactive) {
+    const std::optional<ReportRoutine> found = routine(id);
+    if (!found || found->deleted || m_runningRoutines.contains(id)) co_return std::nullopt;
+    const ReportRoutine routine = *found;
+
+    QPointer<AppModel> self(this);
+    {
+        QSet<QString> running = m_runningRoutines;
+        running.insert(id);
+        setRunningRoutines(std::move(running));
+    }
+    const auto release = qScopeGuard([self, id] {
+        if (!self) return;
+        QSet<QString> running = self->m_runningRoutines;
+        running.remove(id);
+        self->setRunningRoutines(std::move(running));
+    });
+    const quint64 generation = m_dataGeneration;
+
+    const QString today = LabEngine::dayKey(m_clock());
+    const HealthBoard& health = board();
+    const PhoneDataPtr data = boardCache().data();
+    static const PhoneData noData;
+    const ReportSources sources =
+        ReportSources::make(health.nights, labDaysCache(), data ? *data : noData, labLogCache());
+    const ReportInput input = ReportCompute::input(routine, sources, today);
+    const PhoneLibrary library = m_listener->library();
+
+    AdvisorModelKind model = defaultModel(*m_settings);
+    if (routine.model)
+        if (const std::optional<AdvisorModelKind> chosen = AdvisorModelKind::fromStorageID(*routine.model))
+            model = *chosen;
+
+    std::optional<QString> problem = co_await reportModelProblem(model);
+    if (!self) co_return std::nullopt;
+    if (!problem && model.isCloud()) {
+        const QString provider = model.keyAccount().value_or(QString());
+        if (!CloudConsent::allows(*m_settings, provider)) {
+            const QString needsOK =
+                model.menuTitle() +
+                QStringLiteral(" needs your OK before facts are sent. Run it once with Run now.");
+            if (!interactive) {
+                problem = needsOK;
+            } else {
+                const bool allowed = co_await askReportConsent(routine, input, provider, library, model);
+                if (!self) co_return std::nullopt;
+                if (!allowed) problem = needsOK;
+            }
+        }
+    }
+
+    std::optional<ReportComposer::Send> send;
+    if (!problem) {
+        std::optional<QString> key;
+        if (model.isCloud()) {
+            key = co_await m_keychain->get(model.keyAccount().value_or(QString()));
+            if (!self) co_return std::nullopt;
+        }
+        send = reportSend(model, key);
+    }
+
+    // From reading the memory to storing the run, one run at a time: two runs
+    // that both started from the same memory would each store their own and
+    // lose the other's shown keys and daily count.
+    AsyncQueue::Turn turn = co_await m_reportQueue.next();
+    if (!self || generation != m_dataGeneration) co_return std::nullopt;
+
+    const QString stamp = utcStamp(m_clock());
+    const QString modelName = model.menuTitle();
+    const RunnerFunction runner = m_runner ? m_runner : RunnerFunction(&RoutineRunner::run);
+    RoutineRunner::Outcome outcome =
+        co_await runner(routine, input, m_reportMemory, trigger, today, stamp, library, modelName,
+                        model.isCloud(), ReportVisual::profile(model), m_reportBook.lastLook(id), send);
+    // Everything was forgotten while the model wrote: nothing of it is kept.
+    if (!self || generation != m_dataGeneration) co_return std::nullopt;
+
+    ReportRun stored = std::move(outcome.run);
+    if (stored.status == ReportRun::Status::generationFailed && problem &&
+        (!stored.note || *stored.note == modelName + QStringLiteral(" is not available.")))
+        stored.note = problem;
+
+    ReportBook book = m_reportBook;
+    book.add(stored);
+    setReportBook(std::move(book));
+    m_reportMemory = std::move(outcome.memory);
+    saveReports();
+    co_return stored;
+}
+
+QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput input, QString provider,
+                                             PhoneLibrary library, AdvisorModelKind model) {
+    // The facts exactly as the runner gives them to a model: numbers that are
+    // not finite dropped, switched-off categories left out and personal names replaced.
+    const ReportRegistry registry =
+        ReportFinite::input(std::move(input)).registryForModel(library, m_clock());
+    QStringList lines;
+    for (const ReportFact& fact : registry.facts)
+        lines << fact.line();
+    const QString facts = lines.join(QLatin1Char('\n'));
+
+    PendingSend send;
+    send.id = QUuid::createUuid();
+    send.sessionID = QUuid::createUuid();
+    send.question = routine.name + QStringLiteral(" report");
+    send.context = SelectedContext{QStringLiteral("Routine"), facts, {}};
+    send.payload = QStringLiteral("Facts for ") + routine.name + QStringLiteral(":\n") + facts +
+                   QStringLiteral("\n\nNo chart points, notes or raw days are sent.");
+    send.provider = provider;
+    send.report = true;
+    send.model = model;
+    const ConsentWait<bool> wait = waitForReportConsent(std::move(send));
+    co_return co_await wait;
+}
+
+QCoro::Task<> AppModel::runRoutineNow(QString id) {
+    QPointer<AppModel> self(this);
+    const std::optional<ReportRun> stored = co_await runRoutine(id, ReportTrigger::onDemand, true);
+    if (self && stored) self->setPlace(Place::report(stored->id));
+}
+
+QCoro::Task<> AppModel::checkRoutines(bool afterSync) {
+    if (m_listener->corpus().days.empty() && board().nights.empty()) co_return;
+    QPointer<AppModel> self(this);
+    const quint64 generation = m_dataGeneration;
+    for (const ReportRoutine& routine : routines()) {
+        // After "Forget Everything" the pass ends: its routines belong to the forgotten book.
+        if (!self || generation != m_dataGeneration) co_return;
+        if (afterSync && routine.cadence == ReportRoutine::Cadence::afterSync) {
+            co_await runRoutine(routine.id, ReportTrigger::afterSync, false);
+            continue;
+        }
+        std::optional<QDateTime> lastRun;
+        if (const std::optional<ReportRun> last = m_reportBook.lastRun(routine.id))
+            lastRun = parseInstant(last->ranAt, Fraction::Refused);
+        if (RoutineSchedule::isDue(routine, lastRun, m_clock()))
+            co_await runRoutine(routine.id, ReportRoutine::trigger(routine.cadence), false);
+    }
+}
+
+} // namespace vitrel

@@ -1,0 +1,299 @@
+#include "ModelFixture.h"
+
+#include "common/Ids.h"
+#include "report/ReportBook.h"
+#include "stores/CloudConsent.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace vitrel::test {
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What the scripted runner saw of one run.
+struct RunnerCall {
+    QString routineID;
+    ReportTrigger trigger = ReportTrigger::onDemand;
+    std::optional<QString> modelName;
+    bool cloud = false;
+    bool hadSend = false;
+};
+
+// A runner that stands in for the real one: it reads the memory it is given,
+// "calls the model" (waits), then records the routine as shown and counts one
+// card against today, as the novelty gate does.
+struct ScriptedRunner {
+    std::vector<RunnerCall> calls;
+    std::chrono::milliseconds modelTime{0};
+    ReportRun::Status status = ReportRun::Status::generationFailed;
+    // Absent: the runner's own note for a run without a model.
+    std::optional<QString> note;
+    bool keepNote = false;
+};
+
+QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRoutine routine,
+                                                ReportMemory memory, ReportTrigger trigger, QString today,
+                                                QString now, std::optional<QString> modelName, bool cloud,
+                                                std::optional<ReportComposer::Send> send) {
+    script->calls.push_back({routine.id, trigger, modelName, cloud, send.has_value()});
+    if (script->modelTime.count() > 0) co_await QCoro::sleepFor(script->modelTime);
+    memory.shown[routine.id] =
+        ReportMemory::Entry{today, ReportCandidate::Direction::none, 1, QStringLiteral("c")};
+    memory.daily[today] += 1;
+    ReportRun run;
+    run.id = newId();
+    run.routineID = routine.id;
+    run.routineName = routine.name;
+    run.ranAt = now;
+    run.status = script->status;
+    if (script->keepNote)
+        run.note = script->note;
+    else if (!send)
+        run.note = modelName.value_or(QString()) + QStringLiteral(" is not available.");
+    co_return RoutineRunner::Outcome{run, memory};
+}
+
+class AppModelReports : public ModelFixture {
+protected:
+    ScriptedRunner script;
+
+    AppModel& makeScripted() {
+        AppModel& m = make();
+        m.setReportRunner([this](ReportRoutine routine, ReportInput, ReportMemory memory,
+                                 ReportTrigger trigger, QString today, QString now, PhoneLibrary,
+                                 std::optional<QString> modelName, bool cloud, ReportVisual::Profile,
+                                 std::optional<ReportShell::Look>, std::optional<ReportComposer::Send> send) {
+            return scriptedRun(&script, std::move(routine), std::move(memory), trigger, std::move(today),
+                               std::move(now), std::move(modelName), cloud, std::move(send));
+        });
+        return m;
+    }
+
+    // A routine of the person's own, stored in the book.
+    ReportRoutine ownRoutine(const QString& id, std::optional<QString> model,
+                             ReportRoutine::Cadence cadence = ReportRoutine::Cadence::onDemand) {
+        ReportRoutine r = ReportRoutine::builtIns().front().duplicate();
+        r.id = id;
+        r.name = QStringLiteral("Sleep check ") + id;
+        r.model = std::move(model);
+        r.cadence = cadence;
+        return r;
+    }
+
+    static QString builtIn(size_t i) { return ReportRoutine::builtIns().at(i).id; }
+};
+
+TEST_F(AppModelReports, AnOfflineModelNeverStopsARun) {
+    AppModel& m = makeScripted();
+    m.setOllamaNote(std::nullopt);
+    m.setOllamaModels({QStringLiteral("qwen2.5:7b")});
+    m.saveRoutine(ownRoutine(QStringLiteral("R1"), QStringLiteral("ollama:llama3.1:8b")));
+
+    const auto run = QCoro::waitFor(m.runRoutine(QStringLiteral("R1"), ReportTrigger::onDemand, false));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->status, ReportRun::Status::generationFailed);
+    EXPECT_EQ(run->note, QStringLiteral("llama3.1:8b is not pulled in Ollama."));
+    ASSERT_EQ(script.calls.size(), 1u);
+    EXPECT_FALSE(script.calls[0].hadSend);
+    EXPECT_EQ(m.reportBook().runs.front(), *run);
+    EXPECT_TRUE(m.runningRoutines().isEmpty());
+    // Stored: the book and the memory, together.
+    const ReportBook onDisk = ReportBook::load(m.filePath(ReportBook::fileName)).book;
+    EXPECT_EQ(onDisk.runs.front().id, run->id);
+    EXPECT_EQ(ReportMemoryStore(m.dataFolder()).load().memory, m.reportMemory());
+    EXPECT_EQ(m.reportMemory().shown.count(QStringLiteral("R1")), 1u);
+}
+
+TEST_F(AppModelReports, ModelProblems) {
+    keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] = "sk-test";
+    AppModel& m = make();
+    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
+    m.setOllamaModels({QStringLiteral("qwen2.5:7b")});
+    m.setOllamaNote(std::nullopt);
+    struct Case {
+        AdvisorModelKind kind;
+        std::optional<QString> problem;
+    };
+    const Case cases[] = {
+        {AdvisorModelKind::apple(), QStringLiteral("Apple Intelligence is not available on this Mac.")},
+        {AdvisorModelKind::openai(), std::nullopt},
+        {AdvisorModelKind::anthropic(), QStringLiteral("Add an API key for ") +
+                                            AdvisorModelKind::anthropic().menuTitle() +
+                                            QStringLiteral(" in Settings.")},
+        {AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")), std::nullopt},
+        {AdvisorModelKind::ollama(QStringLiteral("Qwen2.5:7b")),
+         QStringLiteral("Qwen2.5:7b is not pulled in Ollama.")},
+        {AdvisorModelKind::ollama(QString()), QStringLiteral("Ollama is not running.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoro::waitFor(m.reportModelProblem(c.kind)), c.problem)
+            << c.kind.storageID().toStdString();
+    m.setOllamaNote(QStringLiteral("Ollama is running, with no models pulled."));
+    EXPECT_EQ(QCoro::waitFor(m.reportModelProblem(AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")))),
+              QStringLiteral("Ollama is running, with no models pulled."));
+}
+
+TEST_F(AppModelReports, ConsentRefusedOrNotAskedStoresTheNeedsYourOKNote) {
+    keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "sk-test";
+    AppModel& m = makeScripted();
+    m.saveRoutine(ownRoutine(QStringLiteral("R1"), QStringLiteral("anthropic")));
+    const QString needsOK = AdvisorModelKind::anthropic().menuTitle() +
+                            QStringLiteral(" needs your OK before facts are sent. Run it once with Run now.");
+
+    // The routine loop: nobody is there to ask.
+    auto quiet = QCoro::waitFor(m.runRoutine(QStringLiteral("R1"), ReportTrigger::daily, false));
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->note, needsOK);
+    EXPECT_FALSE(m.pending());
+
+    // Run now: the sheet shows the facts; Cancel runs on without a model.
+    auto asked = m.runRoutine(QStringLiteral("R1"), ReportTrigger::onDemand, true);
+    settle();
+    ASSERT_TRUE(m.pending());
+    EXPECT_TRUE(m.pending()->report);
+    EXPECT_EQ(m.pending()->question, QStringLiteral("Sleep check R1 report"));
+    EXPECT_TRUE(m.pending()->payload.startsWith(QStringLiteral("Facts for Sleep check R1:\n")));
+    EXPECT_TRUE(
+        m.pending()->payload.endsWith(QStringLiteral("\n\nNo chart points, notes or raw days are sent.")));
+    EXPECT_TRUE(m.runningRoutines().contains(QStringLiteral("R1")));
+    m.cancelPending();
+    auto refused = QCoro::waitFor(asked);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->note, needsOK);
+    EXPECT_FALSE(CloudConsent::allows(*settings, QStringLiteral("anthropic")));
+
+    // Send: the consent is kept and the model is given a send function.
+    auto allowed = m.runRoutine(QStringLiteral("R1"), ReportTrigger::onDemand, true);
+    settle();
+    ASSERT_TRUE(m.pending());
+    m.confirmPending();
+    ASSERT_TRUE(QCoro::waitFor(allowed));
+    EXPECT_TRUE(CloudConsent::allows(*settings, QStringLiteral("anthropic")));
+    ASSERT_EQ(script.calls.size(), 3u);
+    EXPECT_FALSE(script.calls[0].hadSend);
+    EXPECT_FALSE(script.calls[1].hadSend);
+    EXPECT_TRUE(script.calls[2].hadSend);
+    EXPECT_TRUE(script.calls[2].cloud);
+    EXPECT_EQ(m.reportBook().runs.size(), 3u);
+}
+
+TEST_F(AppModelReports, TwoOverlappingRunsKeepBothMemories) {
+    AppModel& m = makeScripted();
+    script.modelTime = 40ms;
+    auto a = m.runRoutine(builtIn(0), ReportTrigger::onDemand, false);
+    auto b = m.runRoutine(builtIn(1), ReportTrigger::onDemand, false);
+    EXPECT_EQ(m.runningRoutines().size(), 2);
+    ASSERT_TRUE(QCoro::waitFor(a));
+    ASSERT_TRUE(QCoro::waitFor(b));
+    EXPECT_EQ(m.reportMemory().shown.count(builtIn(0)), 1u);
+    EXPECT_EQ(m.reportMemory().shown.count(builtIn(1)), 1u);
+    EXPECT_EQ(m.reportMemory().daily.at(QStringLiteral("2026-12-14")), 2);
+    EXPECT_EQ(m.reportBook().runs.size(), 2u);
+    EXPECT_EQ(ReportMemoryStore(m.dataFolder()).load().memory, m.reportMemory());
+}
+
+TEST_F(AppModelReports, ARunningOrMissingRoutineIsNotRunAgain) {
+    AppModel& m = makeScripted();
+    script.modelTime = 20ms;
+    ReportRoutine gone = ownRoutine(QStringLiteral("R9"), std::nullopt);
+    gone.deleted = true;
+    m.saveRoutine(gone);
+    EXPECT_FALSE(QCoro::waitFor(m.runRoutine(QStringLiteral("R9"), ReportTrigger::onDemand, true)));
+    EXPECT_FALSE(QCoro::waitFor(m.runRoutine(QStringLiteral("none"), ReportTrigger::onDemand, true)));
+    EXPECT_TRUE(m.routine(QStringLiteral("R9")));
+    EXPECT_EQ(m.routines().size(), ReportRoutine::builtIns().size());
+
+    auto first = m.runRoutineNow(builtIn(0));
+    auto second = m.runRoutineNow(builtIn(0)); // already running: nothing
+    QCoro::waitFor(second);
+    EXPECT_EQ(m.place(), Place::home());
+    QCoro::waitFor(first);
+    ASSERT_EQ(m.reportBook().runs.size(), 1u);
+    EXPECT_EQ(m.place(), Place::report(m.reportBook().runs.front().id));
+    EXPECT_EQ(script.calls.size(), 1u);
+    EXPECT_EQ(m.runs(builtIn(0)).size(), 1u);
+    EXPECT_TRUE(m.run(m.reportBook().runs.front().id));
+}
+
+TEST_F(AppModelReports, CheckRoutinesRunsDueAndAfterSyncRoutinesOneByOne) {
+    {
+        AppModel& empty = makeScripted();
+        empty.saveRoutine(ownRoutine(QStringLiteral("S1"), std::nullopt, ReportRoutine::Cadence::afterSync));
+        QCoro::waitFor(empty.checkRoutines(true));
+        EXPECT_TRUE(script.calls.empty()); // no days, no nights
+        model.reset();
+    }
+    ASSERT_TRUE(writeAll(path(QStringLiteral("corpus.json")),
+                         R"({"schema":1,"profile":"","updatedAt":"2026-12-14T08:00:00Z",
+                             "days":[{"date":"2026-12-13","steps":8421,"hrv":41.7,"workouts":[]}]})"));
+    AppModel& m = makeScripted();
+    ASSERT_EQ(m.listener().corpus().days.size(), 1u);
+    m.saveRoutine(ownRoutine(QStringLiteral("O1"), std::nullopt, ReportRoutine::Cadence::onDemand));
+
+    // The scheduled built-ins never ran, so each is due, with its cadence's
+    // trigger, in book order; the after-sync and on-demand ones wait.
+    std::vector<std::pair<QString, ReportTrigger>> due;
+    for (const ReportRoutine& r : m.routines())
+        if (r.cadence != ReportRoutine::Cadence::onDemand && r.cadence != ReportRoutine::Cadence::afterSync)
+            due.emplace_back(r.id, ReportRoutine::trigger(r.cadence));
+    ASSERT_FALSE(due.empty());
+    QCoro::waitFor(m.checkRoutines(false));
+    std::vector<std::pair<QString, ReportTrigger>> ran;
+    for (const RunnerCall& c : script.calls)
+        ran.emplace_back(c.routineID, c.trigger);
+    EXPECT_EQ(ran, due);
+
+    // After a sync only the after-sync routine runs: the others ran this morning.
+    script.calls.clear();
+    QCoro::waitFor(m.checkRoutines(true));
+    ASSERT_EQ(script.calls.size(), 1u);
+    EXPECT_EQ(script.calls[0].routineID, QStringLiteral("S1"));
+    EXPECT_EQ(script.calls[0].trigger, ReportTrigger::afterSync);
+    EXPECT_EQ(m.runs(QStringLiteral("O1")).size(), 0u);
+}
+
+TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {
+    AppModel& m = make(); // no scripted runner: the real one, on no data
+    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
+    const auto run = QCoro::waitFor(m.runRoutine(builtIn(0), ReportTrigger::onDemand, true));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->status, ReportRun::Status::insufficientData);
+    EXPECT_EQ(run->routineID, builtIn(0));
+    EXPECT_EQ(run->ranAt, QStringLiteral("2026-12-14T09:30:00Z"));
+    EXPECT_FALSE(m.pending());
+    EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName)).book.runs.front(), *run);
+    EXPECT_TRUE(QFile::exists(m.filePath(ReportMemory::fileName)));
+}
+
+TEST_F(AppModelReports, ARoutineWithoutAKnownModelRunsWithTheSavedDefault) {
+    settings->setString(QStringLiteral("advisor.defaultModel"), QStringLiteral("ollama:qwen2.5:7b"));
+    AppModel& m = makeScripted();
+    m.setModel(AdvisorModelKind::anthropic()); // the chat's choice is not the routine's
+    m.setOllamaNote(std::nullopt);
+    m.setOllamaModels({QStringLiteral("qwen2.5:7b")});
+    m.saveRoutine(ownRoutine(QStringLiteral("R1"), QStringLiteral("gpt-who")));
+    m.saveRoutine(ownRoutine(QStringLiteral("R2"), std::nullopt));
+    ASSERT_TRUE(QCoro::waitFor(m.runRoutine(QStringLiteral("R1"), ReportTrigger::onDemand, false)));
+    ASSERT_TRUE(QCoro::waitFor(m.runRoutine(QStringLiteral("R2"), ReportTrigger::onDemand, false)));
+    ASSERT_EQ(script.calls.size(), 2u);
+    for (const RunnerCall& call : script.calls) {
+        EXPECT_EQ(call.modelName, AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")).menuTitle());
+        EXPECT_TRUE(call.hadSend);
+        EXPECT_FALSE(call.cloud);
+    }
+}
+
+} // namespace
+} // namespace vitrel::test
