@@ -10,6 +10,7 @@
 #include "app/kit/VitrelWash.h"
 #include "app/model/AppModel.h"
 #include "app/shell/Sidebar.h"
+#include "common/AppVersion.h"
 #include "common/Settings.h"
 
 #include <QApplication>
@@ -345,7 +346,7 @@ void MainWindow::syncChangelog() {
         sheet->setWindowModality(Qt::WindowModal);
         // However it closes, this version's notes count as seen.
         connect(sheet, &QDialog::finished, this, [this] {
-            m_model.settings().setString(AppModel::kChangelogSeenKey, AppModel::kAppVersion);
+            m_model.settings().setString(AppModel::kChangelogSeenKey, AppVersion::current());
             m_model.setShowChangelog(false);
         });
         m_changelog = sheet;

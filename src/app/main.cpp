@@ -1,6 +1,13 @@
 #include "app/MainWindow.h"
 #include "app/model/AppModel.h"
+#include "app/pagewindow/ArtifactWebView.h"
+#include "app/pagewindow/PageWindow.h"
 #include "app/shell/AppMenus.h"
+#include "app/shell/LoginItem.h"
+#include "app/shell/MenuBarController.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/ShellSheets.h"
+#include "common/AppVersion.h"
 #include "common/Settings.h"
 #include "platform/AvahiAdvertiser.h"
 #include "platform/ComputerName.h"
@@ -8,21 +15,16 @@
 #include "platform/SystemOnDeviceModel.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
 
 #include <memory>
 
-namespace {
-
-constexpr auto kMenuBarKey = "menuBar.on";
-
-} // namespace
-
 int main(int argc, char** argv) {
+    // Page windows share GL contexts with the app; this must come before the application.
+    vitrel::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vitrel"));
     QApplication::setApplicationName(QStringLiteral("VitrelAdvisor"));
-    QApplication::setApplicationVersion(vitrel::AppModel::kAppVersion);
+    QApplication::setApplicationVersion(vitrel::AppVersion::current());
     QApplication::setApplicationDisplayName(QStringLiteral("Vitrel Advisor"));
 
     vitrel::Settings settings;
@@ -37,25 +39,37 @@ int main(int argc, char** argv) {
     deps.listener.advertiser = &advertiser;
     deps.listener.computerName = [] { return vitrel::computerName(); };
     vitrel::AppModel model(std::move(deps));
+    vitrel::PageWindows pages(model);
 
+    vitrel::MainWindow* window = nullptr;
     vitrel::MainWindow::Hooks hooks;
-    hooks.appMenu.menuBarOn = [&settings] {
-        return settings.boolValue(QString::fromLatin1(kMenuBarKey), true);
+    hooks.makeMenuBar = [&model, &window]() -> QObject* {
+        return vitrel::MenuBarController::make(model, [&window] {
+            if (window) window->present();
+        });
     };
-    hooks.appMenu.setMenuBar = [&settings](bool on) {
-        settings.setBool(QString::fromLatin1(kMenuBarKey), on);
-    };
-    vitrel::MainWindow window(model, std::move(hooks));
+    hooks.openPage = [&pages](const QUuid& id) { pages.open(id); };
+    hooks.openSettings = [&model] { vitrel::SettingsWindow::open(model); };
+    vitrel::ShellSheets::plugInto(hooks, settings);
+    hooks.appMenu.menuBarOn = [&settings] { return vitrel::MenuBarController::isOn(settings); };
+    hooks.appMenu.setMenuBar = [&model](bool on) { vitrel::MenuBarController::setOn(model, on); };
+    hooks.appMenu.loginItemOn = [] { return vitrel::LoginItem::isEnabled(); };
+    hooks.appMenu.setLoginItem = [](bool on) { vitrel::LoginItem::set(on); };
+    vitrel::MainWindow mainWindow(model, std::move(hooks));
+    window = &mainWindow;
 
     // Closing the last window ends the app unless the menu-bar item keeps it
     // reachable, which needs a tray to show it in.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&settings] {
-        const bool menuBarOn = settings.boolValue(QString::fromLatin1(kMenuBarKey), true);
-        if (vitrel::quitsAfterLastWindow(menuBarOn, QSystemTrayIcon::isSystemTrayAvailable()))
+        if (vitrel::quitsAfterLastWindow(vitrel::MenuBarController::isOn(settings),
+                                         vitrel::MenuBarController::trayAvailable()))
             QApplication::quit();
     });
 
-    window.show();
-    return app.exec();
+    mainWindow.show();
+    const int code = app.exec();
+    pages.closeAll();
+    window = nullptr;
+    return code;
 }

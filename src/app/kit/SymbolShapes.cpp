@@ -15,6 +15,16 @@ void page(QPainterPath& p, QRectF r) {
     p.addRoundedRect(r, 2, 2);
 }
 
+void arrow(QPainterPath& path, QPointF tip, QPointF tail, double head) {
+    path.moveTo(tail);
+    path.lineTo(tip);
+    const QPointF d = (tail - tip) / std::hypot(tail.x() - tip.x(), tail.y() - tip.y());
+    const QPointF n(-d.y(), d.x());
+    path.moveTo(tip + d * head + n * head);
+    path.lineTo(tip);
+    path.lineTo(tip + d * head - n * head);
+}
+
 void lines(QPainterPath& p, double x1, double x2, std::initializer_list<double> ys) {
     for (double y : ys) {
         p.moveTo(x1, y);
@@ -24,6 +34,48 @@ void lines(QPainterPath& p, double x1, double x2, std::initializer_list<double> 
 
 const QHash<QString, Draw>& shapes() {
     static const QHash<QString, Draw> table = {
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"),
+         [](QPainterPath& p) {
+             arrow(p, {6, 6}, {14, 14}, 5);
+             arrow(p, {26, 26}, {18, 18}, 5);
+         }},
+        {QStringLiteral("square.and.arrow.down"),
+         [](QPainterPath& p) {
+             p.moveTo(10, 12);
+             p.lineTo(6, 12);
+             p.lineTo(6, 28);
+             p.lineTo(26, 28);
+             p.lineTo(26, 12);
+             p.lineTo(22, 12);
+             arrow(p, {16, 21}, {16, 3}, 5);
+         }},
+        {QStringLiteral("doc.text"),
+         [](QPainterPath& p) {
+             page(p, {7, 4, 18, 24});
+             lines(p, 11, 21, {11, 15, 19, 23});
+         }},
+        {QStringLiteral("gearshape"),
+         [](QPainterPath& p) {
+             // Eight teeth round a ring, and the hub.
+             constexpr double pi = 3.14159265358979323846;
+             for (int i = 0; i < 8; ++i) {
+                 const double a = i * pi / 4;
+                 p.moveTo(16 + 8 * std::cos(a), 16 + 8 * std::sin(a));
+                 p.lineTo(16 + 12 * std::cos(a), 16 + 12 * std::sin(a));
+             }
+             p.addEllipse(QPointF(16, 16), 8, 8);
+             p.addEllipse(QPointF(16, 16), 3.5, 3.5);
+         }},
+        {QStringLiteral("key"),
+         [](QPainterPath& p) {
+             p.addEllipse(QRectF(10, 3, 12, 12));
+             p.moveTo(16, 15);
+             p.lineTo(16, 29);
+             p.moveTo(16, 21);
+             p.lineTo(21, 21);
+             p.moveTo(16, 26);
+             p.lineTo(20, 26);
+         }},
         {QStringLiteral("doc.text.image"),
          [](QPainterPath& p) {
              page(p, {7, 4, 18, 24});
@@ -185,6 +237,11 @@ const QHash<QString, Draw>& shapes() {
 
 const QHash<QString, QString>& themeNames() {
     static const QHash<QString, QString> names = {
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-import")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        {QStringLiteral("key"), QStringLiteral("dialog-password")},
         {QStringLiteral("key.horizontal"), QStringLiteral("dialog-password")},
         {QStringLiteral("doc.text.image"), QStringLiteral("x-office-document")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},

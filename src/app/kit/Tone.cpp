@@ -53,12 +53,16 @@ void setTextColor(QWidget* widget, const QColor& color) {
 
 QColor toneColor(Tone tone, const QPalette& palette) {
     switch (tone) {
+    case Tone::Primary:
+        return Design::primary(palette);
     case Tone::Secondary:
         return Design::secondary(palette);
     case Tone::Tertiary:
         return Design::tertiary(palette);
     case Tone::Line:
         return Design::line(palette);
+    case Tone::Warning:
+        return warningOrange(palette);
     }
     return Design::secondary(palette);
 }

@@ -12,8 +12,9 @@ namespace vitrel {
 // again on a palette change; `setTone` does that by itself.
 void setTextColor(QWidget* widget, const QColor& color);
 
-// The faint text tones of the kit, kept right when the appearance changes.
-enum class Tone { Secondary, Tertiary, Line };
+// The text tones of the kit, kept right when the appearance changes: the
+// plain text colour, the faint ones, and the warning orange.
+enum class Tone { Primary, Secondary, Tertiary, Line, Warning };
 void setTone(QWidget* widget, Tone tone);
 QColor toneColor(Tone tone, const QPalette& palette);
 

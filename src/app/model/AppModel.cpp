@@ -4,6 +4,7 @@
 
 #include "advisor/AppleIntelligence.h"
 #include "advisor/OllamaClient.h"
+#include "common/AppVersion.h"
 #include "common/PrivateFolder.h"
 #include "common/Settings.h"
 #include "report/OnDeviceReport.h"
@@ -83,7 +84,7 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
         m_appleNote = QStringLiteral("Apple Intelligence is not available on this Mac.");
 
     // 14, 15.
-    m_listener->setMinimumIosVersion(kMinimumPhoneVersion);
+    m_listener->setMinimumIosVersion(AppVersion::minimumPhone());
     m_listener->setFavoritesToSend([self = QPointer<AppModel>(this)]() -> std::vector<MacFavorite> {
         return self ? self->macFavorites() : std::vector<MacFavorite>{};
     });
@@ -189,7 +190,7 @@ QCoro::Task<> AppModel::refreshOllama() {
 }
 
 void AppModel::presentChangelogIfNeeded() {
-    if (m_settings->string(kChangelogSeenKey) == kAppVersion) return;
+    if (m_settings->string(kChangelogSeenKey) == AppVersion::current()) return;
     setShowChangelog(true);
 }
 

@@ -74,8 +74,6 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kAppVersion = QStringLiteral("0.2.7");
-    static inline const QString kMinimumPhoneVersion = QStringLiteral("2.11.21");
     static inline const QString kDefaultModelKey = QStringLiteral("advisor.defaultModel");
     static inline const QString kChangelogSeenKey = QStringLiteral("changelogSeenVersion");
     static inline const QString kChatsFile = QStringLiteral("chats.json");

@@ -222,18 +222,7 @@ void AppModel::confirmPending() {
 }
 
 void AppModel::cancelPending() {
-    auto lab = std::exchange(m_labContinuation, std::nullopt);
-    auto report = std::exchange(m_reportContinuation, std::nullopt);
-    m_pending.reset();
-    Q_EMIT pendingChanged();
-    if (lab) {
-        Q_EMIT labContinuationChanged();
-        lab->resume(std::nullopt);
-    }
-    if (report) {
-        Q_EMIT reportContinuationChanged();
-        report->resume(false);
-    }
+    setPending(std::nullopt);
 }
 
 void AppModel::setPending(std::optional<PendingSend> value) {

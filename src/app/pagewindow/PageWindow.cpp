@@ -30,7 +30,7 @@ QWidget* goneView() {
     title->setAlignment(Qt::AlignHCenter);
     v->addWidget(title);
     auto* detail =
-        new ToneLabel(QStringLiteral("It was removed with its chat."), TextStyle::Body, TextTone::Secondary);
+        new ToneLabel(QStringLiteral("It was removed with its chat."), TextStyle::Body, Tone::Secondary);
     detail->setObjectName(QStringLiteral("goneDetail"));
     detail->setAlignment(Qt::AlignHCenter);
     v->addWidget(detail);

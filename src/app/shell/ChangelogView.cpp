@@ -123,7 +123,7 @@ QWidget* entryBlock(const Changelog::Entry& entry, bool current) {
         beta->setObjectName(QStringLiteral("beta"));
         badges->addWidget(beta, 0, Qt::AlignVCenter);
     }
-    badges->addWidget(new ToneLabel(entry.date, TextStyle::Caption, TextTone::Secondary), 0,
+    badges->addWidget(new ToneLabel(entry.date, TextStyle::Caption, Tone::Secondary), 0,
                       Qt::AlignVCenter);
     badges->addStretch(1);
     v->addLayout(badges);
@@ -132,7 +132,7 @@ QWidget* entryBlock(const Changelog::Entry& entry, bool current) {
     title->setWordWrap(true);
     v->addWidget(title);
     auto* needs = new ToneLabel(AppVersion::phoneRequirement(entry.requiresIos), TextStyle::Callout,
-                                TextTone::Secondary);
+                                Tone::Secondary);
     needs->setWordWrap(true);
     v->addWidget(needs);
 
@@ -179,7 +179,7 @@ ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
         if (i + 1 < entries.size()) column->addWidget(divider());
     }
     auto* footer = new ToneLabel(QStringLiteral("Experimental beta · More updates coming soon"),
-                                 TextStyle::Caption, TextTone::Secondary);
+                                 TextStyle::Caption, Tone::Secondary);
     footer->setObjectName(QStringLiteral("footer"));
     footer->setContentsMargins(0, 4, 0, 0);
     column->addWidget(footer);

@@ -64,7 +64,7 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     auto* about = new ToneLabel(
         QStringLiteral(
             "Anonymous. No account, no name, no device ID. It goes to the same inbox as the iPhone app."),
-        TextStyle::Body, TextTone::Secondary);
+        TextStyle::Body, Tone::Secondary);
     about->setWordWrap(true);
     heading->layout()->addWidget(about);
     writing->layout()->addWidget(heading);
@@ -84,7 +84,7 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     connect(m_editor, &QPlainTextEdit::textChanged, this, &FeedbackSheet::refresh);
     writing->layout()->addWidget(m_editor);
 
-    m_status = new ToneLabel(QString(), TextStyle::Caption, TextTone::Warning);
+    m_status = new ToneLabel(QString(), TextStyle::Caption, Tone::Warning);
     m_status->setObjectName(QStringLiteral("status"));
     writing->layout()->addWidget(m_status);
 
@@ -110,7 +110,7 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     thanked->layout()->addWidget(
         new ToneLabel(QStringLiteral("Got it — thank you"), TextStyle::Title3, QFont::DemiBold));
     thanked->layout()->addWidget(new ToneLabel(QStringLiteral("Your anonymous note is in the inbox."),
-                                               TextStyle::Body, TextTone::Secondary));
+                                               TextStyle::Body, Tone::Secondary));
     auto* doneRow = new QHBoxLayout;
     doneRow->addStretch(1);
     auto* done = new QPushButton(QStringLiteral("Done"));

@@ -20,13 +20,15 @@ MenuBarController::MenuBarController(AppModel& model, QObject* parent) : QObject
 MenuBarController::~MenuBarController() = default;
 
 MenuBarController* MenuBarController::install(AppModel& model, std::function<void()> openWindow) {
-    model.installMenuBar([&model, &openWindow]() -> QObject* {
-        auto* controller = new MenuBarController(model);
-        controller->m_openWindow = std::move(openWindow);
-        controller->apply();
-        return controller;
-    });
+    model.installMenuBar([&model, &openWindow]() -> QObject* { return make(model, std::move(openWindow)); });
     return of(model);
+}
+
+MenuBarController* MenuBarController::make(AppModel& model, std::function<void()> openWindow) {
+    auto* controller = new MenuBarController(model);
+    controller->m_openWindow = std::move(openWindow);
+    controller->apply();
+    return controller;
 }
 
 MenuBarController* MenuBarController::of(const AppModel& model) {
@@ -37,12 +39,13 @@ bool MenuBarController::isOn(const Settings& settings) {
     return settings.boolValue(kSettingKey, true);
 }
 
-bool MenuBarController::trayAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+void MenuBarController::setOn(AppModel& model, bool on) {
+    model.settings().setBool(kSettingKey, on);
+    if (MenuBarController* controller = of(model)) controller->apply();
 }
 
-QString MenuBarController::when(const QString& iso) {
-    return MenuBarMenu::when(iso, QDateTime::currentDateTime());
+bool MenuBarController::trayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void MenuBarController::apply() {

@@ -32,16 +32,20 @@ public:
     // Installs the one controller on the app model, the first time only, and
     // shows it when the setting says so. `openWindow` opens the main window.
     static MenuBarController* install(AppModel& model, std::function<void()> openWindow);
+    // A controller shown as the setting says, not yet installed: what the
+    // main window's menu-bar hook hands the app model.
+    static MenuBarController* make(AppModel& model, std::function<void()> openWindow);
     // The installed controller, if any.
     static MenuBarController* of(const AppModel& model);
 
     // "menuBar.on": true unless it holds a false Boolean.
     static bool isOn(const Settings& settings);
+    // Stores the switch and shows or removes the installed item to match: the
+    // one way the app menu's toggle and the settings switch both take.
+    static void setOn(AppModel& model, bool on);
     // Whether the desktop shows tray items at all; without one the item
     // cannot be reached.
     static bool trayAvailable();
-    // "14:05" or "5 Mar 14:05".
-    static QString when(const QString& iso);
 
     // Shows or removes the item as the setting now says.
     void apply();

@@ -1,6 +1,7 @@
 #include "app/shell/MenuBarMenu.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/SyncTime.h"
 #include "common/Dates.h"
 
 namespace vitrel::MenuBarMenu {
@@ -45,16 +46,7 @@ QStringList lines(const MenuBarFacts& facts, const QLocale& locale) {
 
 QString syncLine(const QString& updatedAt, const QString& statusLine, const QDateTime& now) {
     if (updatedAt.isEmpty()) return statusLine;
-    return QStringLiteral("Last sync ") + when(updatedAt, now) + QStringLiteral(" · ") + statusLine;
-}
-
-QString when(const QString& iso, const QDateTime& now) {
-    const std::optional<QDateTime> instant = parseInstant(iso, Fraction::Allowed);
-    if (!instant) return iso;
-    const QDateTime local = instant->toLocalTime();
-    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
-    const bool today = local.date() == now.toLocalTime().date();
-    return british.toString(local, today ? QStringLiteral("HH:mm") : QStringLiteral("d MMM HH:mm"));
+    return QStringLiteral("Last sync ") + SyncTime::when(updatedAt, now) + QStringLiteral(" · ") + statusLine;
 }
 
 } // namespace vitrel::MenuBarMenu

@@ -30,11 +30,8 @@ namespace MenuBarMenu {
 QString title(std::optional<qint64> balance);
 // The disabled data lines at the top of the menu, in order.
 QStringList lines(const MenuBarFacts& facts, const QLocale& locale = QLocale::system());
-// "Last sync <when> · <status>", or the status alone before the first send.
+// "Last sync <SyncTime::when> · <status>", or the status alone before the first send.
 QString syncLine(const QString& updatedAt, const QString& statusLine, const QDateTime& now);
-// "14:05" for an instant of today, "5 Mar 14:05" for another day (local
-// time); a text that is no ISO 8601 instant comes back unchanged.
-QString when(const QString& iso, const QDateTime& now);
 
 } // namespace MenuBarMenu
 

@@ -60,7 +60,7 @@ QString storedDefault(const Settings& settings) {
 }
 
 ToneLabel* footer(const QString& text) {
-    auto* label = new ToneLabel(text, TextStyle::Caption, TextTone::Secondary);
+    auto* label = new ToneLabel(text, TextStyle::Caption, Tone::Secondary);
     label->setWordWrap(true);
     return label;
 }
@@ -143,8 +143,7 @@ void GeneralSettings::picked(int index) {
 }
 
 void GeneralSettings::menuBarToggled(bool on) {
-    m_model.settings().setBool(MenuBarController::kSettingKey, on);
-    if (MenuBarController* controller = MenuBarController::of(m_model)) controller->apply();
+    MenuBarController::setOn(m_model, on);
 }
 
 void GeneralSettings::loginToggled(bool on) {
@@ -168,7 +167,7 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         row->setObjectName(QStringLiteral("row-") + *account);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* savedLabel = new ToneLabel(QStringLiteral("Key saved"), TextStyle::Body, TextTone::Secondary);
+        auto* savedLabel = new ToneLabel(QStringLiteral("Key saved"), TextStyle::Body, Tone::Secondary);
         savedLabel->setObjectName(QStringLiteral("saved-") + *account);
         auto* removeButton = new QPushButton(QStringLiteral("Remove"));
         removeButton->setObjectName(QStringLiteral("remove-") + *account);

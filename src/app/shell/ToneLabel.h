@@ -1,35 +1,25 @@
 #pragma once
 
+#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 
 #include <QLabel>
 
 namespace vitrel {
 
-// The text tones of the shell's windows.
-enum class TextTone { Primary, Secondary, Tertiary, Warning };
-
-// A plain-text label in one of the kit's text styles and tones; the colour is
-// taken from the palette again whenever the palette changes, so it follows
-// the light or dark appearance.
+// A plain-text label in one of the kit's text styles and tones; the tone
+// follows the light or dark appearance (see `setTone`).
 class ToneLabel : public QLabel {
     Q_OBJECT
 public:
-    ToneLabel(const QString& text, TextStyle style, TextTone tone = TextTone::Primary,
-              QWidget* parent = nullptr);
-    ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, TextTone tone = TextTone::Primary,
+    ToneLabel(const QString& text, TextStyle style, Tone tone = Tone::Primary, QWidget* parent = nullptr);
+    ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, Tone tone = Tone::Primary,
               QWidget* parent = nullptr);
 
-    TextTone tone() const { return m_tone; }
-
-protected:
-    void changeEvent(QEvent* event) override;
+    Tone tone() const { return m_tone; }
 
 private:
-    void applyTone();
-
-    TextTone m_tone;
-    bool m_applying = false;
+    Tone m_tone;
 };
 
 } // namespace vitrel

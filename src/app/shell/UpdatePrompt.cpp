@@ -28,7 +28,7 @@ UpdatePrompt::UpdatePrompt(QString remote, QWidget* parent, UrlOpener open)
     v->setSizeConstraint(QLayout::SetFixedSize);
     v->addWidget(
         new ToneLabel(QStringLiteral("A new version is available"), TextStyle::Title3, QFont::DemiBold));
-    auto* text = new ToneLabel(message(m_remote), TextStyle::Body, TextTone::Secondary);
+    auto* text = new ToneLabel(message(m_remote), TextStyle::Body, Tone::Secondary);
     text->setObjectName(QStringLiteral("message"));
     text->setWordWrap(true);
     text->setFixedWidth(400 - 48);

@@ -526,6 +526,14 @@ Result<Loaded> load(const QByteArray& data) {
     if (!parsed) return R::failure(parsed.error());
     if (!parsed->isObject()) return R::failure(QStringLiteral("the corpus file is not a JSON object"));
     const QJsonObject o = parsed->toObject();
+    // Any other JSON object would read as a whole corpus without days and
+    // wipe the stored ones: a file must say something of a corpus to be one.
+    const auto given = [&o](const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        return !v.isUndefined() && !v.isNull();
+    };
+    if (!given("type") && !given("profile") && !given("days"))
+        return R::failure(QStringLiteral("the file has no \"type\", \"profile\" or \"days\""));
     Loaded out;
     const QJsonValue type = o.value(QStringLiteral("type"));
     if (!type.isUndefined() && !type.isNull() && !type.isString())

@@ -124,7 +124,8 @@ struct Loaded {
 };
 
 // A corpus file for import: a whole corpus (days replace the stored ones) or a
-// "days" file (days merged). The error names what was wrong.
+// "days" file (days merged). An object with none of "type", "profile" and
+// "days" is neither. The error names what was wrong.
 Result<Loaded> load(const QByteArray& data);
 
 } // namespace CorpusFile

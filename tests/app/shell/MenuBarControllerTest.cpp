@@ -1,9 +1,13 @@
 #include "support/Printers.h"
 
 #include "app/model/ModelFixture.h"
+#include "app/shell/AppMenus.h"
 #include "app/shell/MenuBarController.h"
+#include "app/shell/SettingsWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMenuBar>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -67,6 +71,33 @@ TEST_F(MenuBarTest, InstalledOnceAndShownAsTheSettingSays) {
     c->apply(); // already shown: the same item
     EXPECT_NE(c->item(), nullptr);
     (void)first;
+}
+
+// The app menu's toggle and the settings switch go through one call: either
+// turns the item off and on, and each shows what the other did.
+TEST_F(MenuBarTest, TheAppMenuAndTheSettingsSwitchTurnTheItemOffAndOnAlike) {
+    make();
+    MenuBarController* c = MenuBarController::install(*model, [this] { ++opened; });
+    ASSERT_NE(c->item(), nullptr);
+    QMenuBar bar;
+    AppMenuActions actions;
+    actions.menuBarOn = [this] { return MenuBarController::isOn(*settings); };
+    actions.setMenuBar = [this](bool on) { MenuBarController::setOn(*model, on); };
+    QMenu* menu = appMenu(&bar, actions);
+    auto* toggle = menu->findChild<QAction*>(QStringLiteral("menuBarToggle"));
+    ASSERT_TRUE(toggle);
+    ASSERT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_FALSE(MenuBarController::isOn(*settings));
+    EXPECT_EQ(c->item(), nullptr);
+
+    GeneralSettings general(*model);
+    EXPECT_FALSE(general.menuBarSwitch()->isChecked());
+    general.menuBarSwitch()->click();
+    EXPECT_TRUE(MenuBarController::isOn(*settings));
+    EXPECT_NE(c->item(), nullptr);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(toggle->isChecked());
 }
 
 TEST_F(MenuBarTest, TheMenuBeforeAnyPhoneData) {

@@ -1,19 +1,17 @@
 #include "support/FakeHttpServer.h"
 #include "support/Printers.h"
 
-#include "app/model/ModelFixture.h"
 #include "app/shell/ChangelogView.h"
 #include "app/shell/FeedbackSheet.h"
 #include "app/shell/ShellSheets.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/shell/UpdatePrompt.h"
+#include "common/AppVersion.h"
+#include "WindowFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMainWindow>
 #include <QTest>
-
-#include <qcoro/qcorotask.h>
 
 namespace vitrel {
 namespace {
@@ -21,12 +19,23 @@ namespace {
 using test::FakeHttpServer;
 using test::HttpResponse;
 
-class SheetsTest : public test::ModelFixture {
+// The main window with the shell's sheets plugged in, as the app runs it.
+class SheetsTest : public test::WindowFixture {
 protected:
     FakeHttpServer feed;
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         settings->setString(QString::fromLatin1(UpdateCheck::kFeedSetting), feed.base().toString());
+    }
+    MainWindow& launch() {
+        if (!model) make();
+        hooks = {};
+        ShellSheets::plugInto(hooks, *settings);
+        return open();
+    }
+    template <typename Sheet>
+    Sheet* sheet() const {
+        return window ? window->findChild<Sheet*>() : nullptr;
     }
     static void settle() {
         for (int i = 0; i < 3; ++i)
@@ -38,16 +47,12 @@ protected:
 TEST_F(SheetsTest, ANewerVersionShowsThePromptAndHoldsBackWhatsNew) {
     HttpResponse r{200, "0.3.0\n"};
     feed.respond(r);
-    make();
-    QMainWindow window;
-    ShellSheets sheets(*model, &window);
-    window.show();
-    QCoro::waitFor(ShellSheets::checkForUpdate(*model));
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet<UpdatePrompt>() != nullptr; }, 5000));
     ASSERT_TRUE(model->availableUpdate());
     EXPECT_EQ(model->availableUpdate()->version, QStringLiteral("0.3.0"));
     EXPECT_FALSE(model->showChangelog());
-    auto* prompt = qobject_cast<UpdatePrompt*>(sheets.updatePrompt());
-    ASSERT_TRUE(prompt);
+    auto* prompt = sheet<UpdatePrompt>();
     EXPECT_EQ(prompt->remote(), QStringLiteral("0.3.0"));
     const QDir out(QCoreApplication::applicationDirPath());
     EXPECT_TRUE(prompt->grab().save(out.filePath(QStringLiteral("update-prompt.png"))));
@@ -55,7 +60,7 @@ TEST_F(SheetsTest, ANewerVersionShowsThePromptAndHoldsBackWhatsNew) {
     QTest::keyClick(prompt, Qt::Key_Escape); // "Not now"
     settle();
     EXPECT_FALSE(model->availableUpdate());
-    EXPECT_FALSE(sheets.updatePrompt());
+    EXPECT_FALSE(sheet<UpdatePrompt>());
 }
 
 TEST_F(SheetsTest, NoNewerVersionLetsWhatsNewComeOnceAndClosingStoresIt) {
@@ -64,47 +69,47 @@ TEST_F(SheetsTest, NoNewerVersionLetsWhatsNewComeOnceAndClosingStoresIt) {
         feed.respond(r);
         settings->remove(AppModel::kChangelogSeenKey);
         make();
-        QMainWindow window;
-        ShellSheets sheets(*model, &window);
-        window.show();
-        QCoro::waitFor(ShellSheets::checkForUpdate(*model));
+        launch();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet<ChangelogView>() != nullptr; }, 5000)) << status;
         EXPECT_FALSE(model->availableUpdate()) << status;
         EXPECT_TRUE(model->showChangelog()) << status;
-        ASSERT_TRUE(sheets.changelog());
-        EXPECT_TRUE(sheets.changelog()->isVisible());
-        sheets.changelog()->close(); // any way of closing
+        EXPECT_TRUE(sheet<ChangelogView>()->isVisible());
+        sheet<ChangelogView>()->close(); // any way of closing
         settle();
         EXPECT_FALSE(model->showChangelog());
-        EXPECT_EQ(settings->string(AppModel::kChangelogSeenKey), QStringLiteral("0.2.7"));
+        EXPECT_EQ(settings->string(AppModel::kChangelogSeenKey), AppVersion::current());
 
         // Seen: the next launch shows nothing.
-        QCoro::waitFor(ShellSheets::checkForUpdate(*model));
+        window.reset();
+        launch();
+        QTest::qWait(300);
         EXPECT_FALSE(model->showChangelog());
-        EXPECT_FALSE(sheets.changelog());
+        EXPECT_FALSE(sheet<ChangelogView>());
+        window.reset();
     }
 }
 
 TEST_F(SheetsTest, TheFeedbackSheetFollowsItsFlagAndStartsEmpty) {
-    make();
-    QMainWindow window;
-    ShellSheets sheets(*model, &window);
-    window.show();
+    HttpResponse r{404, ""};
+    feed.respond(r);
+    settings->setString(AppModel::kChangelogSeenKey, AppVersion::current());
+    launch();
     model->setShowFeedback(true);
-    auto* sheet = qobject_cast<FeedbackSheet*>(sheets.feedback());
-    ASSERT_TRUE(sheet);
-    EXPECT_TRUE(sheet->text().isEmpty());
+    auto* feedback = sheet<FeedbackSheet>();
+    ASSERT_TRUE(feedback);
+    EXPECT_TRUE(feedback->text().isEmpty());
     const QDir out(QCoreApplication::applicationDirPath());
-    EXPECT_TRUE(sheet->grab().save(out.filePath(QStringLiteral("feedback-sheet.png"))));
-    sheet->reject();
+    EXPECT_TRUE(feedback->grab().save(out.filePath(QStringLiteral("feedback-sheet.png"))));
+    feedback->reject();
     settle();
     EXPECT_FALSE(model->showFeedback());
-    EXPECT_FALSE(sheets.feedback());
+    EXPECT_FALSE(sheet<FeedbackSheet>());
 
     model->setShowFeedback(true);
-    ASSERT_TRUE(sheets.feedback());
+    ASSERT_TRUE(sheet<FeedbackSheet>());
     model->setShowFeedback(false); // the model closes it
     settle();
-    EXPECT_FALSE(sheets.feedback());
+    EXPECT_FALSE(sheet<FeedbackSheet>());
 }
 
 } // namespace

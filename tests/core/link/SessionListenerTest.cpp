@@ -419,8 +419,14 @@ TEST_F(ListenerTest, CommandsOnTheStoredData) {
     ASSERT_TRUE(listener->importFile(R"({"type":"days","profile":"","days":[{"date":"2026-02-03"}]})"));
     EXPECT_EQ(listener->corpus().profile, QStringLiteral("P"));
     EXPECT_EQ(listener->corpus().days.size(), 3u);
-    EXPECT_FALSE(listener->importFile("not json"));
-    EXPECT_EQ(listener->corpus().days.size(), 3u);
+    // Neither text that is no JSON nor a JSON object that is no corpus file
+    // touches the stored corpus.
+    const QString stamp = listener->corpus().updatedAt;
+    for (const char* stranger : {"not json", "{}", R"({"hello":1})"}) {
+        EXPECT_FALSE(listener->importFile(QByteArray(stranger))) << stranger;
+        EXPECT_EQ(listener->corpus().days.size(), 3u) << stranger;
+        EXPECT_EQ(listener->corpus().updatedAt, stamp) << stranger;
+    }
 
     EXPECT_EQ(*listener->exportArchive(), QByteArray("{}"));
     const quint64 revision = listener->libraryRevision();

@@ -157,16 +157,22 @@ TEST(Corpus, CorpusFileLoad) {
         {R"({"type":"days","days":[]})", false},
         {R"({"type":"Days"})", true},
         {R"({"type":"corpus"})", true},
-        {R"({})", true},
+        {R"({"profile":"p"})", true},
+        {R"({"days":[]})", true},
     };
     for (const auto& c : cases) {
         auto r = CorpusFile::load(QByteArray(c.json));
         ASSERT_TRUE(r) << c.json;
         EXPECT_EQ(r->replace, c.replace) << c.json;
     }
-    auto empty = CorpusFile::load("{}");
+    auto empty = CorpusFile::load(R"({"days":[]})");
+    ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->profile);
     EXPECT_TRUE(empty->days.empty());
+    // An object that names no member of a corpus file is not one: as a whole
+    // corpus without days it would empty the stored days.
+    for (const char* stranger : {"{}", R"({"hello":1})", R"({"type":null,"profile":null,"days":null})"})
+        EXPECT_FALSE(CorpusFile::load(QByteArray(stranger))) << stranger;
     auto withDays = CorpusFile::load(R"({"profile":"p","days":[{"date":"b"},{"date":"a"},{"date":"b"}]})");
     ASSERT_TRUE(withDays);
     EXPECT_EQ(withDays->profile, QStringLiteral("p"));
