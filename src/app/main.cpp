@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/archive/WidgetArchiveDialogs.h"
 #include "app/model/AppModel.h"
 #include "app/pagewindow/ArtifactWebView.h"
 #include "app/pagewindow/PageWindow.h"
@@ -15,6 +16,7 @@
 #include "platform/SystemOnDeviceModel.h"
 
 #include <QApplication>
+#include <QMenu>
 
 #include <memory>
 
@@ -47,6 +49,14 @@ int main(int argc, char** argv) {
         return vitrel::MenuBarController::make(model, [&window] {
             if (window) window->present();
         });
+    };
+    hooks.checkRoutines = [&model](bool afterSync) { return model.checkRoutines(afterSync); };
+    hooks.fillFileMenu = [&model](QMenu* file, QWidget* window) {
+        model.setArchiveDialogs(std::make_shared<vitrel::WidgetArchiveDialogs>(window));
+        file->addAction(QStringLiteral("Export Archive…"), &model, [&model] { model.exportArchive(); });
+        file->addAction(QStringLiteral("Import Archive…"), &model, [&model] { model.importArchive(); });
+        file->addAction(QStringLiteral("Forget Everything on This Mac…"), &model,
+                        [&model] { model.forgetEverything(); });
     };
     hooks.openPage = [&pages](const QUuid& id) { pages.open(id); };
     hooks.openSettings = [&model] { vitrel::SettingsWindow::open(model); };
