@@ -27,6 +27,15 @@ Result<QJsonObject> parseObject(const QByteArray& bytes) {
     return v->toObject();
 }
 
+std::optional<QJsonObject> objectInReply(const QString& reply) {
+    const qsizetype open = reply.indexOf(u'{');
+    const qsizetype close = reply.lastIndexOf(u'}');
+    if (open < 0 || close < open) return std::nullopt;
+    Result<QJsonObject> object = parseObject(reply.mid(open, close - open + 1).toUtf8());
+    if (!object) return std::nullopt;
+    return std::move(object).value();
+}
+
 bool allFinite(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Double:

@@ -16,6 +16,9 @@ namespace vitrel::json {
 // The error reads "not valid JSON (<parser's description>)".
 Result<QJsonValue> parse(const QByteArray& bytes);
 Result<QJsonObject> parseObject(const QByteArray& bytes);
+// The object a model wrote somewhere in its reply: the text from the first "{"
+// to the last "}", parsed; absent when there is none or it does not parse.
+std::optional<QJsonObject> objectInReply(const QString& reply);
 
 // Compact UTF-8 with keys sorted; fails (absent) when any number is not finite,
 // since JSON cannot hold it and Qt would quietly write null.

@@ -46,17 +46,6 @@ std::optional<QString> wordsOnly(const QJsonValue& value) {
     return text;
 }
 
-// The JSON object from the first "{" to the last "}" of the reply.
-std::optional<QJsonObject> replyObject(const QString& reply) {
-    const QString text = reply.trimmed();
-    const qsizetype open = text.indexOf(u'{');
-    const qsizetype close = text.lastIndexOf(u'}');
-    if (open < 0 || close < open) return std::nullopt;
-    const Result<QJsonObject> object = json::parseObject(text.mid(open, close - open + 1).toUtf8());
-    if (!object) return std::nullopt;
-    return *object;
-}
-
 // Day key -> the lowered texts of its ticked notes.
 std::map<QString, QStringList> tickedTexts(const LabExperiment& experiment, const QSet<QString>& ticked) {
     std::map<QString, QStringList> out;
@@ -152,7 +141,7 @@ QString payload(const LabExperiment& experiment, const LabResult& result, const 
 
 std::optional<LabContextProposal> parse(const QString& reply, const LabExperiment& experiment,
                                         const LabResult& result, const QSet<QString>& ticked) {
-    const std::optional<QJsonObject> object = replyObject(reply);
+    const std::optional<QJsonObject> object = json::objectInReply(reply);
     if (!object) return std::nullopt;
     const std::optional<QString> label = wordsOnly(object->value(QStringLiteral("label")));
     if (!label) return std::nullopt;

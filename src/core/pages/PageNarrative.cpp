@@ -74,13 +74,9 @@ bool isSmallWholeNumber(const QString& number) {
 } // namespace
 
 std::optional<Narrative> parseNarrative(const QString& answer) {
-    QString text = answer.trimmed();
-    const qsizetype open = text.indexOf(u'{');
-    const qsizetype close = text.lastIndexOf(u'}');
-    if (open >= 0 && close > open) text = text.mid(open, close - open + 1);
-    const auto parsed = json::parse(text.toUtf8());
-    if (!parsed || !parsed->isObject()) return std::nullopt;
-    const QJsonObject o = parsed->toObject();
+    const std::optional<QJsonObject> object = json::objectInReply(answer);
+    if (!object) return std::nullopt;
+    const QJsonObject& o = *object;
     return Narrative{stringMember(o, QStringLiteral("title")), stringMember(o, QStringLiteral("summary")),
                      stringItems(o, QStringLiteral("points")), stringItems(o, QStringLiteral("next"))};
 }
