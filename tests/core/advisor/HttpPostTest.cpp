@@ -123,8 +123,10 @@ TEST(HttpPost, AReplyOverTheCapFailsWhileItDownloads) {
         {"one byte over, no length", Http::kMaxReplyBytes + 1, false, true},
         {"exactly at the cap", Http::kMaxReplyBytes, true, false},
     };
-    FakeHttpServer server;
     for (const Case& c : cases) {
+        // A server of its own per case: a cut-off stream's server would otherwise
+        // keep pushing its gigabyte into the next case's download.
+        FakeHttpServer server;
         server.respond(HttpResponse::stream(c.bytes, c.announced));
         const AdvisorResult<QByteArray> r = postTo(server.base(), 20);
         if (!c.fails) {
