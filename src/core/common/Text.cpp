@@ -131,8 +131,23 @@ bool textEqual(const QString& a, const QString& b) {
 }
 
 bool textLess(const QString& a, const QString& b) {
-    if (isAscii(a) && isAscii(b)) return a < b;
-    return scalarLess(a, b);
+    // One pass for the common case, two ASCII texts (every map of day keys
+    // orders through here): the shared prefix is looked at once, and only a
+    // text with a character beyond ASCII pays for the canonical forms.
+    const char16_t* p = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* q = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype na = a.size(), nb = b.size();
+    const qsizetype n = std::min(na, nb);
+    qsizetype i = 0;
+    while (i < n && p[i] == q[i]) {
+        if (p[i] >= 0x80) return scalarLess(a, b);
+        ++i;
+    }
+    for (qsizetype k = i; k < na; ++k)
+        if (p[k] >= 0x80) return scalarLess(a, b);
+    for (qsizetype k = i; k < nb; ++k)
+        if (q[k] >= 0x80) return scalarLess(a, b);
+    return i < n ? p[i] < q[i] : na < nb;
 }
 
 namespace {

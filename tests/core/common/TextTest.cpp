@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace vitrel;
 
 TEST(Text, GraphemesCountWhatAPersonSees) {
@@ -31,6 +34,29 @@ TEST(Text, OrderAndCase) {
     EXPECT_EQ(firstUpper(QStringLiteral("\u00DFa")), QStringLiteral("SSa"));
     EXPECT_EQ(firstLower(QStringLiteral("\u00C9")), QStringLiteral("\u00E9"));
     EXPECT_EQ(firstLower(QStringLiteral("Magnesium")), QStringLiteral("magnesium"));
+}
+
+// The one-pass order against the plain rule it stands for: two ASCII texts
+// by code unit, anything else by the scalars of the canonical forms.
+TEST(Text, TextLessMatchesTheCanonicalRule) {
+    auto reference = [](const QString& a, const QString& b) {
+        auto ascii = [](const QString& s) {
+            return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+        };
+        return ascii(a) && ascii(b) ? a < b : scalarLess(a, b);
+    };
+    const QString pieces[] = {QStringLiteral("2024-01-0"), QStringLiteral("1"),      QStringLiteral("2"),
+                              QStringLiteral("a"),         QStringLiteral("B"),      QStringLiteral("e\u0301"),
+                              QStringLiteral("\u00E9"),    QStringLiteral("\uFF5E"), QStringLiteral("\U0001F600"),
+                              QStringLiteral("\u007F"),    QString()};
+    std::vector<QString> texts{QString(), QStringLiteral("")};
+    for (const QString& x : pieces)
+        for (const QString& y : pieces)
+            for (const QString& z : {QString(), QStringLiteral("1"), QStringLiteral("\u00E9")})
+                texts.push_back(x + y + z);
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            ASSERT_EQ(textLess(a, b), reference(a, b)) << a.toStdString() << " / " << b.toStdString();
 }
 
 TEST(Text, StrictUtf8) {
