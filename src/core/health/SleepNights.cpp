@@ -16,6 +16,13 @@ namespace vitrel::SleepNights {
 
 namespace {
 
+// What each phone night gives on its own, and the mornings' recoveries: they
+// follow from the phone's records alone, so a snapshot works them out once.
+struct NightSources {
+    std::map<QString, SleepNight> phone; // by the phone's night key, with no date
+    std::map<QString, MorningRecovery> recoveries;
+};
+
 // One candidate night: its key as first seen, and the first day filed under it.
 struct Candidate {
     QString key;
@@ -32,34 +39,16 @@ std::optional<qint64> rounded(const std::optional<double>& v) {
     return roundedInt(*v);
 }
 
-std::optional<SleepNight> build(const Candidate& c, const PhoneNight& night,
-                                const std::map<QString, MorningRecovery>& recoveries, const LocalZone& zone) {
-    const AdvisorDay* day = c.day;
-
+// The night as the phone alone gives it: what a day of the same key sets
+// (hours and stages) is overridden when the night is built.
+SleepNight phonePart(const PhoneNight& night) {
     SleepNight n;
-    n.date = c.key;
     n.segments = night.segments;
-    if (day && day->sleepHours) {
-        n.hours = day->sleepHours;
-    } else if (night.asleepMinutes) {
-        n.hours = *night.asleepMinutes / 60;
-    }
-    auto stage = [&](const std::optional<qint64> AdvisorDay::*field,
-                     const std::optional<double>& total) -> std::optional<qint64> {
-        if (day && (day->*field)) return day->*field;
-        return rounded(total);
-    };
-    n.deep = stage(&AdvisorDay::deepMinutes, night.deep);
-    n.rem = stage(&AdvisorDay::remMinutes, night.rem);
-    n.core = stage(&AdvisorDay::coreMinutes, night.core);
-    n.awake = stage(&AdvisorDay::awakeMinutes, night.awake);
-    // Awake minutes alone do not make a night.
-    if (!n.hours && !n.deep && !n.rem && !n.core && n.segments.empty()) return std::nullopt;
-
-    if (day) {
-        n.hrv = day->hrv;
-        n.resting = day->restingHeartRate;
-    }
+    if (night.asleepMinutes) n.hours = *night.asleepMinutes / 60;
+    n.deep = rounded(night.deep);
+    n.rem = rounded(night.rem);
+    n.core = rounded(night.core);
+    n.awake = rounded(night.awake);
     n.score = rounded(night.score);
     n.efficiency = rounded(night.efficiency);
     n.awakenings = rounded(night.awakenings);
@@ -68,9 +57,66 @@ std::optional<SleepNight> build(const Candidate& c, const PhoneNight& night,
     n.start = instantOf(night.startIso);
     n.end = instantOf(night.endIso);
     if (night.source) n.source = QString(*night.source).replace(QChar(0x00A0), u' ');
+    return n;
+}
+
+NightSources sourcesOf(const PhoneNights& derived, const PhoneRecoveries& mornings) {
+    NightSources out;
+    for (const auto& [key, night] : derived.nights)
+        out.phone.emplace_hint(out.phone.end(), key, phonePart(night));
+    out.recoveries = recoveryRecordsOf(mornings);
+    return out;
+}
+
+std::optional<SleepNight> build(const Candidate& c, const SleepNight& phone,
+                                const std::map<QString, MorningRecovery>& recoveries, const LocalZone& zone) {
+    const AdvisorDay* day = c.day;
+    // The day wins field by field over the phone's night.
+    auto stage = [day](const std::optional<qint64> AdvisorDay::*field, const std::optional<qint64>& phoneValue) {
+        return day && (day->*field) ? day->*field : phoneValue;
+    };
+    const std::optional<double> hours = day && day->sleepHours ? day->sleepHours : phone.hours;
+    const auto deep = stage(&AdvisorDay::deepMinutes, phone.deep);
+    const auto rem = stage(&AdvisorDay::remMinutes, phone.rem);
+    const auto core = stage(&AdvisorDay::coreMinutes, phone.core);
+    // Awake minutes alone do not make a night.
+    if (!hours && !deep && !rem && !core && phone.segments.empty()) return std::nullopt;
+
+    SleepNight n = phone;
+    n.date = c.key;
+    n.hours = hours;
+    n.deep = deep;
+    n.rem = rem;
+    n.core = core;
+    n.awake = stage(&AdvisorDay::awakeMinutes, phone.awake);
+    if (day) {
+        n.hrv = day->hrv;
+        n.resting = day->restingHeartRate;
+    }
     const auto morning = recoveries.find(textKey(J::shift(c.key, 1, zone)));
     if (morning != recoveries.end()) n.recovery = morning->second;
     return n;
+}
+
+std::vector<SleepNight> assemble(const std::vector<AdvisorDay>& days, const NightSources& sources,
+                                 const LocalZone& zone) {
+    std::map<QString, Candidate, TextLess> candidates;
+    for (const AdvisorDay& day : days)
+        candidates.try_emplace(candidates.end(), textKey(day.date), Candidate{day.date, &day});
+    for (const auto& [key, night] : sources.phone)
+        candidates.try_emplace(candidates.end(), key, Candidate{key, nullptr});
+
+    std::vector<SleepNight> nights;
+    nights.reserve(candidates.size());
+    static const SleepNight none;
+    // Keys are unique, so walking them backwards is newest first without ties.
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        const auto found = sources.phone.find(it->first);
+        if (auto n = build(it->second, found == sources.phone.end() ? none : found->second, sources.recoveries,
+                           zone))
+            nights.push_back(std::move(*n));
+    }
+    return nights;
 }
 
 } // namespace
@@ -91,29 +137,14 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJso
 }
 
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneData& data, const LocalZone& zone) {
-    return make(days, data.nights, data.recoveries, zone);
+    const NightSources& sources =
+        data.derived<NightSources>([&data] { return sourcesOf(data.nights, data.recoveries); });
+    return assemble(days, sources, zone);
 }
 
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneNights& derived,
                              const PhoneRecoveries& mornings, const LocalZone& zone) {
-    const auto recoveries = recoveryRecordsOf(mornings);
-
-    std::map<QString, Candidate, TextLess> candidates;
-    for (const AdvisorDay& day : days)
-        candidates.try_emplace(candidates.end(), textKey(day.date), Candidate{day.date, &day});
-    for (const auto& [key, night] : derived.nights)
-        candidates.try_emplace(candidates.end(), key, Candidate{key, nullptr});
-
-    std::vector<SleepNight> nights;
-    nights.reserve(candidates.size());
-    static const PhoneNight none;
-    // Keys are unique, so walking them backwards is newest first without ties.
-    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-        const auto found = derived.nights.find(it->first);
-        if (auto n = build(it->second, found == derived.nights.end() ? none : found->second, recoveries, zone))
-            nights.push_back(std::move(*n));
-    }
-    return nights;
+    return assemble(days, sourcesOf(derived, mornings), zone);
 }
 
 std::map<QString, MorningRecovery> recoveryRecords(const std::optional<QString>& text) {

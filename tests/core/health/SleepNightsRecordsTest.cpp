@@ -23,6 +23,11 @@ TEST(SleepNightsRecords, GiveTheTextPathsNights) {
         EXPECT_EQ(SleepNights::make(days, PhoneData::read(library), zone), want);
         EXPECT_EQ(SleepNights::make(days, PhoneJson(library), zone), want);
         EXPECT_EQ(SleepNights::make({}, PhoneData::read(library), zone), test::textpath::nights({}, library, zone));
+        // What one snapshot works out once serves every later build, whatever its days.
+        const auto data = PhoneData::make(library);
+        EXPECT_EQ(SleepNights::make({}, *data, zone), test::textpath::nights({}, library, zone));
+        EXPECT_EQ(SleepNights::make(days, *data, zone), want);
+        EXPECT_EQ(SleepNights::make(days, *data, zone), want);
     }
 }
 
