@@ -102,19 +102,54 @@ bool isCalming(const QString& subtype) {
     return false;
 }
 
-void addEvent(HomeDay& d, const PhoneEvent& event) {
+// What a logged event adds to the day it falls on. Only check-ins with a
+// mood or stress rating and calming sessions add anything.
+struct DayEvent {
+    QDateTime at;
+    std::optional<double> mood;
+    std::optional<double> stress;
+    bool calming = false;
+};
+
+std::optional<DayEvent> dayEventOf(const PhoneEvent& event) {
+    if (!event.at) return std::nullopt;
+    DayEvent out;
+    out.at = *event.at;
     const QString kind = event.kindText();
     if (kind == QLatin1String("checkin")) {
-        if (!event.ratings) return;
+        if (!event.ratings) return std::nullopt;
         const auto rating = [&event](const char* name) -> std::optional<double> {
             const auto it = event.ratings->find(QLatin1String(name));
             return it == event.ratings->end() ? std::nullopt : it->second;
         };
-        if (const auto mood = rating("mood")) d.moods.push_back(*mood);
-        if (const auto stress = rating("stress")) d.stress.push_back(*stress);
+        out.mood = rating("mood");
+        out.stress = rating("stress");
+        if (!out.mood && !out.stress) return std::nullopt;
     } else if (kind == QLatin1String("session")) {
-        if (isCalming(event.subtypeText())) d.calmSessions += 1;
+        if (!isCalming(event.subtypeText())) return std::nullopt;
+        out.calming = true;
+    } else {
+        return std::nullopt;
     }
+    return out;
+}
+
+void addEvent(HomeDay& d, const DayEvent& event) {
+    if (event.mood) d.moods.push_back(*event.mood);
+    if (event.stress) d.stress.push_back(*event.stress);
+    if (event.calming) d.calmSessions += 1;
+}
+
+// The log's events that add to a day, in log order: the snapshot reads them once.
+struct DayEvents {
+    std::vector<DayEvent> entries;
+};
+
+DayEvents dayEventsOf(const PhoneEventLog& log) {
+    DayEvents out;
+    for (const PhoneEvent& e : log.entries)
+        if (auto event = dayEventOf(e)) out.entries.push_back(std::move(*event));
+    return out;
 }
 
 // The days the rows make on their own.
@@ -164,10 +199,20 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, co
     }
     // The system zone read once for the whole log.
     const LocalZone zone;
-    for (const PhoneEvent& e : data.events.entries) {
-        if (!e.at) continue;
-        const auto it = days.find(J::dayKey(*e.at, zone));
-        if (it != days.end()) addEvent(it->second, e);
+    const auto& events = data.derived<DayEvents>([&data] { return dayEventsOf(data.events); }).entries;
+    // The log runs mostly in time order: a day's events look their day up once.
+    QString lastKey;
+    HomeDay* lastDay = nullptr;
+    bool looked = false;
+    for (const DayEvent& e : events) {
+        QString key = J::dayKey(e.at, zone);
+        if (!looked || key != lastKey) {
+            const auto it = days.find(key);
+            lastDay = it == days.end() ? nullptr : &it->second;
+            lastKey = std::move(key);
+            looked = true;
+        }
+        if (lastDay) addEvent(*lastDay, e);
     }
     return days;
 }

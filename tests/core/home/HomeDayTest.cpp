@@ -2,6 +2,17 @@
 #include "support/TestSupport.h"
 
 #include "HomeTestSupport.h"
+#include "core/health/Fortnight.h"
+
+#include "../../../bench/BenchLibrary.h"
+#include "health/J.h"
+#include "health/LocalZone.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -173,4 +184,69 @@ TEST(HomeDays, RecoveriesReadOnlyNumberScores) {
         R"({"2026-03-01":{"score":50},"2026-03-02":{"score":"80"},"2026-03-03":7,"any key":{"score":1e3}})"));
     const std::map<QString, double, TextLess> want = {{qs("2026-03-01"), 50.0}, {qs("any key"), 1000.0}};
     EXPECT_EQ(scores, want);
+}
+
+namespace {
+
+// The days as they were made before the log's events were read once per
+// snapshot: every event of the log looked up on its local day, one by one.
+HomeDayMap daysEventByEvent(const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                            std::span<const TrainingSession> sessions) {
+    PhoneLibrary quiet = library;
+    quiet.erase(PhoneData::eventsKey);
+    HomeDayMap days = HomeDays::make(corpus, quiet, sessions);
+    const PhoneData data = PhoneData::read(library);
+    const LocalZone zone;
+    static const QString calming[] = {qs("meditation"), qs("breathwork"), qs("sauna"), qs("stretching"),
+                                      qs("massage")};
+    for (const PhoneEvent& e : data.events.entries) {
+        if (!e.at) continue;
+        const auto it = days.find(J::dayKey(*e.at, zone));
+        if (it == days.end()) continue;
+        HomeDay& d = it->second;
+        if (e.kindText() == qs("checkin")) {
+            if (!e.ratings) continue;
+            for (const auto& [name, list] : {std::pair{"mood", &d.moods}, std::pair{"stress", &d.stress}}) {
+                const auto r = e.ratings->find(qs(name));
+                if (r != e.ratings->end() && r->second) list->push_back(*r->second);
+            }
+        } else if (e.kindText() == qs("session")) {
+            if (std::find(std::begin(calming), std::end(calming), e.subtypeText()) != std::end(calming))
+                d.calmSessions += 1;
+        }
+    }
+    return days;
+}
+
+// The log in reverse, so that no two neighbours share a day.
+PhoneLibrary reversedLog(PhoneLibrary library) {
+    const auto doc = QJsonDocument::fromJson(library[PhoneData::eventsKey].toUtf8());
+    QJsonArray reversed;
+    for (const QJsonValue& v : doc.array())
+        reversed.prepend(v);
+    library[PhoneData::eventsKey] = QString::fromUtf8(QJsonDocument(reversed).toJson(QJsonDocument::Compact));
+    return library;
+}
+
+} // namespace
+
+// Check-ins and calming sessions land on the days they did event by event,
+// in any zone and in any order of the log, on first and later builds alike.
+TEST(HomeDays, EventsAddWhatTheyDidEventByEvent) {
+    const AdvisorCorpus corpus = test::fortnightCorpus();
+    const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
+                                      bench::realisticLibrary(3 * 365 + 1)};
+    for (const char* zoneName : {"UTC", "Europe/Warsaw", "Pacific/Auckland"}) {
+        test::ZoneGuard zone(zoneName);
+        for (const PhoneLibrary& given : libraries) {
+            for (const PhoneLibrary& library : {given, reversedLog(given)}) {
+                const auto data = PhoneData::make(library);
+                const auto want = daysEventByEvent(corpus, library, {});
+                ASSERT_FALSE(want.empty());
+                EXPECT_EQ(HomeDays::make(corpus, *data, data->dayRows(), {}), want) << zoneName;
+                EXPECT_EQ(HomeDays::make(corpus, *data, data->dayRows(), {}), want) << zoneName;
+                EXPECT_EQ(HomeDays::make(corpus, library, {}), want) << zoneName;
+            }
+        }
+    }
 }
