@@ -109,8 +109,9 @@ HomeBoard HomeBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, co
     HomeBoard board;
     board.asOf = DayKeys::latest(days);
     const Scorer scorer{HomeWindow{board.asOf, std::move(days)}, sessions, vo2, profile};
+    const Scorer::Seen seen = scorer.seen();
     for (Kind k : allKinds)
-        board.areas.push_back(scorer.area(k));
+        board.areas.push_back(scorer.area(k, seen));
 
     std::vector<qint64> scores;
     std::vector<qint64> usuals;

@@ -86,20 +86,37 @@ QString valueText(Kind kind, double w) {
 
 } // namespace
 
+Scorer::Seen Scorer::seen() const {
+    Seen s;
+    s.week = window.range(0, 6);
+    s.usual = window.range(7, 36);
+    s.fortnight = window.last(14);
+    s.person = person();
+    s.weightBefore = window.first(28, 36, &HomeDay::weight);
+    return s;
+}
+
 HomeBoard::Area Scorer::area(Kind kind) const {
-    const std::vector<HomeDay> week = window.range(0, 6);
-    const std::vector<HomeDay> usualDays = window.range(7, 36);
-    const Person who = person();
+    return area(kind, seen());
+}
+
+HomeBoard::Area Scorer::area(Kind kind, const Seen& seen) const {
+    const std::vector<HomeDay>& week = seen.week;
+    const std::vector<HomeDay>& usualDays = seen.usual;
+    const Person& who = seen.person;
 
     HomeBoard::Area a;
     a.kind = kind;
     a.score = finalScore(score(kind, week, who));
     if (usualDays.size() >= 7) a.usual = finalScore(score(kind, usualDays, who));
-    for (const auto& day : window.last(14))
+    for (const auto& day : seen.fortnight)
         a.days.push_back(day ? dayValue(kind, *day) : std::nullopt);
 
     const auto usualMean = mean(dayValues(kind, usualDays));
-    for (const auto& day : window.last(7)) {
+    // The last seven of the fortnight, oldest first.
+    const size_t lastWeek = seen.fortnight.size() < 7 ? 0 : seen.fortnight.size() - 7;
+    for (size_t i = lastWeek; i < seen.fortnight.size(); ++i) {
+        const auto& day = seen.fortnight[i];
         const auto v = day ? dayValue(kind, *day) : std::nullopt;
         if (!v || !usualMean)
             a.week.push_back(std::nullopt);
@@ -108,7 +125,7 @@ HomeBoard::Area Scorer::area(Kind kind) const {
         else
             a.week.push_back(*v >= *usualMean);
     }
-    a.facts = facts(kind, week, usualDays);
+    a.facts = facts(kind, week, usualDays, seen);
     a.unit = unit(kind);
     a.lowerIsBetter = kind == Kind::Body;
     a.note = note(kind, week, usualDays, a);

@@ -181,21 +181,26 @@ QString bmiBand(double bmi) {
 
 std::vector<Fact> Scorer::facts(Kind kind, const std::vector<HomeDay>& week,
                                 const std::vector<HomeDay>& usual) const {
+    return facts(kind, week, usual, seen());
+}
+
+std::vector<Fact> Scorer::facts(Kind kind, const std::vector<HomeDay>& week, const std::vector<HomeDay>& usual,
+                                const Seen& seen) const {
     switch (kind) {
     case Kind::Sleep:
         return sleepFacts(week, usual);
     case Kind::Recovery:
         return recoveryFacts(week, usual);
     case Kind::Nutrition:
-        return nutritionFacts(week, latestWeight());
+        return nutritionFacts(week, seen.person.weight);
     case Kind::Mind:
         return mindFacts(week, usual);
     case Kind::Activity:
-        return activityFacts(week, usual, person());
+        return activityFacts(week, usual, seen.person);
     case Kind::Training:
         return trainingFacts(week);
     case Kind::Body:
-        return bodyFacts();
+        return bodyFacts(seen);
     case Kind::Light:
         return lightFacts(week, usual);
     }
@@ -236,10 +241,12 @@ std::vector<Fact> Scorer::trainingFacts(const std::vector<HomeDay>& week) const 
     return out;
 }
 
-std::vector<Fact> Scorer::bodyFacts() const {
+std::vector<Fact> Scorer::bodyFacts(const Seen& seen) const {
     std::vector<Fact> out;
-    const std::vector<HomeDay> recent = window.range(0, 36);
-    const auto height = person().height;
+    // The last 37 days, newest first.
+    std::vector<HomeDay> recent = seen.week;
+    recent.insert(recent.end(), seen.usual.begin(), seen.usual.end());
+    const auto height = seen.person.height;
     const auto waist = values(recent, &HomeDay::waist);
     if (!waist.empty() && height && *height > 0) {
         const double r = waist.front() / *height;
@@ -250,7 +257,7 @@ std::vector<Fact> Scorer::bodyFacts() const {
     const auto weight = values(recent, &HomeDay::weight);
     if (!weight.empty()) {
         QString hint = QStringLiteral("latest");
-        if (const auto before = window.first(28, 36, &HomeDay::weight)) {
+        if (const auto before = seen.weightBefore) {
             const double change = weight.front() - *before;
             hint = (change >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) +
                    fixed(std::fabs(change), 1) + QStringLiteral(" kg in 30 days");

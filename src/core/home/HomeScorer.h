@@ -59,7 +59,19 @@ struct Scorer {
     static std::optional<double> score(HomeBoard::Kind kind, const std::vector<HomeDay>& days,
                                        const Person& person);
 
+    // What the areas read of the window, looked up once for all of them.
+    struct Seen {
+        std::vector<HomeDay> week;                      // 0 to 6 days back, newest first
+        std::vector<HomeDay> usual;                     // 7 to 36 days back, newest first
+        std::vector<std::optional<HomeDay>> fortnight;  // `last(14)`
+        Person person;
+        std::optional<double> weightBefore;             // the first weight 28 to 36 days back
+    };
+    Seen seen() const;
+
     HomeBoard::Area area(HomeBoard::Kind kind) const;
+    // The same from what a board has looked up once.
+    HomeBoard::Area area(HomeBoard::Kind kind, const Seen& seen) const;
     static QString note(HomeBoard::Kind kind, const std::vector<HomeDay>& week,
                         const std::vector<HomeDay>& usual, const HomeBoard::Area& area);
     static QString lightNote(const std::vector<HomeDay>& week, const std::vector<HomeDay>& usual);
@@ -67,8 +79,10 @@ struct Scorer {
                                        const std::vector<HomeDay>& usual) const;
 
 private:
+    std::vector<HomeBoard::Fact> facts(HomeBoard::Kind kind, const std::vector<HomeDay>& week,
+                                       const std::vector<HomeDay>& usual, const Seen& seen) const;
     std::vector<HomeBoard::Fact> trainingFacts(const std::vector<HomeDay>& week) const;
-    std::vector<HomeBoard::Fact> bodyFacts() const;
+    std::vector<HomeBoard::Fact> bodyFacts(const Seen& seen) const;
 };
 
 } // namespace vitrel

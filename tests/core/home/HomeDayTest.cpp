@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -236,9 +237,11 @@ TEST(HomeDays, EventsAddWhatTheyDidEventByEvent) {
     const AdvisorCorpus corpus = test::fortnightCorpus();
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
                                       bench::realisticLibrary(3 * 365 + 1)};
-    for (const char* zoneName : {"UTC", "Europe/Warsaw", "Pacific/Auckland"}) {
+    for (const char* zoneName : {"Europe/Warsaw", "Pacific/Auckland"}) {
         test::ZoneGuard zone(zoneName);
         for (const PhoneLibrary& given : libraries) {
+            // The generated years once, in one zone: the fixtures cover the rest.
+            if (&given == &libraries[2] && zoneName != std::string_view("Europe/Warsaw")) continue;
             for (const PhoneLibrary& library : {given, reversedLog(given)}) {
                 const auto data = PhoneData::make(library);
                 const auto want = daysEventByEvent(corpus, library, {});

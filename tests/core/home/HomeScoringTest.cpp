@@ -3,6 +3,12 @@
 #include "support/TestSupport.h"
 
 #include "HomeTestSupport.h"
+#include "core/health/Fortnight.h"
+
+#include "../../../bench/BenchLibrary.h"
+#include "home/DayKeys.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +235,56 @@ TEST(HomeAreas, StripAndWeekFlagsFollowTheUsualDays) {
     const HomeBoard::Area light = scorer.area(Kind::Light);
     EXPECT_EQ(light.week, std::vector<std::optional<bool>>(7));
     EXPECT_EQ(light.days, std::vector<std::optional<double>>(14));
+}
+
+// What a board looks up once for all its areas is what each area looked up
+// for itself: the same days, the same person, the same weight a month back,
+// on the fixtures, on three generated years and on windows with gaps or an
+// `asOf` that reads as no day.
+TEST(HomeScoring, WhatABoardLooksUpOnceIsWhatEachAreaLookedUp) {
+    const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
+                                      bench::realisticLibrary(3 * 365 + 1)};
+    std::vector<HomeWindow> windows;
+    for (const PhoneLibrary& library : libraries) {
+        HomeDayMap days = HomeDays::make(test::fortnightCorpus(), library, {});
+        const QString latest = DayKeys::latest(days);
+        windows.push_back({latest, days});
+        windows.push_back({J::shift(latest, -20), days});
+        windows.push_back({qs("not a day"), days});
+    }
+    HomeWindow gaps;
+    gaps.asOf = qs("2026-03-31");
+    addDays(gaps.days, "2026-03-31", 2, 3, sleepHours(6));
+    addDays(gaps.days, "2026-03-31", 30, 5, [](HomeDay& d) { d.weight = 80; });
+    addDays(gaps.days, "2026-03-31", 300, 1, [](HomeDay& d) { d.height = 180; });
+    windows.push_back(gaps);
+    gaps.days[qs("not a day")] = homeDay(qs("not a day"), [](HomeDay& d) { d.weight = 70; });
+    windows.push_back({qs("not a day"), gaps.days});
+
+    for (const HomeWindow& window : windows) {
+        SCOPED_TRACE(window.asOf.toStdString());
+        for (const PersonProfile& profile : {PersonProfile{}, [] {
+                                                 PersonProfile p;
+                                                 p.heightCm = 172;
+                                                 return p;
+                                             }()}) {
+            const Scorer scorer{window, {}, {}, profile};
+            const Scorer::Seen seen = scorer.seen();
+            EXPECT_EQ(seen.week, window.range(0, 6));
+            EXPECT_EQ(seen.usual, window.range(7, 36));
+            EXPECT_EQ(seen.fortnight, window.last(14));
+            const auto lastWeek = window.last(7);
+            EXPECT_TRUE(std::equal(lastWeek.begin(), lastWeek.end(), seen.fortnight.end() - 7));
+            std::vector<HomeDay> recent = seen.week;
+            recent.insert(recent.end(), seen.usual.begin(), seen.usual.end());
+            EXPECT_EQ(recent, window.range(0, 36));
+            EXPECT_EQ(seen.person, scorer.person());
+            EXPECT_EQ(seen.person.weight, scorer.latestWeight());
+            EXPECT_EQ(seen.weightBefore, window.first(28, 36, &HomeDay::weight));
+            for (Kind k : HomeBoard::allKinds) {
+                EXPECT_EQ(scorer.area(k, seen), scorer.area(k));
+                EXPECT_EQ(scorer.area(k).facts, scorer.facts(k, window.range(0, 6), window.range(7, 36)));
+            }
+        }
+    }
 }
