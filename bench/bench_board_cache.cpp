@@ -129,7 +129,7 @@ void BM_StageLab(benchmark::State& state) {
     for (auto _ : state) {
         DayRowsByDate byDate;
         for (const DayRow& row : records->dayRows())
-            byDate.try_emplace(row.value(QLatin1String("date")).toString(), row);
+            byDate.try_emplace(row.date, row);
         const auto days = HealthBoard::mergedDays(d.corpus, byDate);
         const PhoneJson json(*records);
         const LabLog log = LabLog::make(LabLogInput::of(*records, json));

@@ -43,17 +43,16 @@ void BM_PhoneDataDayRows(benchmark::State& state) {
     }
 }
 
-// The two day-history keys alone, through QJsonDocument: parsed, then
-// merged into day rows.
+// The two day-history keys alone, read from their texts into day rows.
 void BM_DayRowsTextPath(benchmark::State& state) {
     const PhoneLibrary& library = libraryFor(int(state.range(0)));
-    const QString& history = library.at(PhoneDayRows::historyKey);
-    const QString& summaries = library.at(PhoneDayRows::summariesKey);
+    const PhoneLibrary two{{PhoneDayRows::historyKey, library.at(PhoneDayRows::historyKey)},
+                           {PhoneDayRows::summariesKey, library.at(PhoneDayRows::summariesKey)}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            PhoneDayRows::merge(*json::parse(history.toUtf8()), *json::parse(summaries.toUtf8())));
+        benchmark::DoNotOptimize(PhoneDayRows::read(two));
 }
 
+// The floor the rows replaced: the two keys parsed by QJsonDocument.
 void BM_DayRowsParseOnly(benchmark::State& state) {
     const PhoneLibrary& library = libraryFor(int(state.range(0)));
     const QString& history = library.at(PhoneDayRows::historyKey);

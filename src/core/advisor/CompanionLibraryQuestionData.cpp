@@ -80,12 +80,8 @@ QStringList topical(const QString& question, const PhoneJson& library) {
 QStringList sleepStages(const std::vector<DayRow>& rows, qint64 nights, const std::optional<DaySpan>& span) {
     std::vector<const DayRow*> chosen;
     if (span) {
-        for (const DayRow& row : rows) {
-            const QJsonValue date = row.value(QLatin1String("date"));
-            if (!date.isString()) continue;
-            const QString d = date.toString();
-            if (!textLess(d, span->start) && !textLess(span->end, d)) chosen.push_back(&row);
-        }
+        for (const DayRow& row : rows)
+            if (!textLess(row.date, span->start) && !textLess(span->end, row.date)) chosen.push_back(&row);
     } else {
         const size_t keep = size_t(std::clamp<qint64>(nights, 0, qint64(rows.size())));
         for (size_t i = rows.size() - keep; i < rows.size(); ++i)
@@ -93,20 +89,15 @@ QStringList sleepStages(const std::vector<DayRow>& rows, qint64 nights, const st
     }
     QStringList lines;
     for (const DayRow* row : chosen) {
-        const QJsonValue date = row->value(QLatin1String("date"));
-        const QJsonValue sleep = row->value(QLatin1String("sleep"));
-        if (!date.isString() || !sleep.isObject()) continue;
-        const QJsonValue phases = sleep.toObject().value(QLatin1String("phases"));
-        if (!phases.isObject()) continue;
-        const QJsonObject p = phases.toObject();
+        const DaySleep& sleep = row->sleep;
         QStringList parts;
         for (const auto& [field, label] :
-             {std::pair{"deepMinutes", "Deep "}, std::pair{"remMinutes", "REM "},
-              std::pair{"coreMinutes", "Core "}, std::pair{"awakeMinutes", "Awake "}})
-            if (auto v = json::looseNumber(p.value(QLatin1String(field))))
+             {std::pair{&DaySleep::deepMinutes, "Deep "}, std::pair{&DaySleep::remMinutes, "REM "},
+              std::pair{&DaySleep::coreMinutes, "Core "}, std::pair{&DaySleep::awakeMinutes, "Awake "}})
+            if (const auto& v = sleep.*field)
                 if (auto r = roundedInt(*v)) parts << QLatin1String(label) + QString::number(*r) + u'm';
         if (parts.isEmpty()) continue;
-        lines << date.toString() + QStringLiteral(" | ") + parts.join(QStringLiteral(" | "));
+        lines << row->date + QStringLiteral(" | ") + parts.join(QStringLiteral(" | "));
     }
     return lines;
 }
@@ -141,9 +132,7 @@ QString questionData(const QString& question, const std::vector<FieldGroup>& gro
         if (const PhoneData* data = library.data())
             lines << sleepStages(data->dayRows(), nights, span);
         else
-            lines << sleepStages(HealthRows::daily(library.value(HealthRows::historyKey),
-                                                   library.value(HealthRows::summariesKey)),
-                                 nights, span);
+            lines << sleepStages(HealthRows::daily(library.library()), nights, span);
     }
     if (has(groups, FieldGroup::bioAge))
         for (const QString& key : {QStringLiteral("@bioage/snapshot.v2"), QStringLiteral("@bioAge/result"),

@@ -208,15 +208,7 @@ const BodyReport::Band& BodyReport::band(double value, const std::vector<Band>& 
 }
 
 std::optional<double> BodyReport::number(const QJsonValue& value) {
-    if (value.isBool()) return value.toBool() ? 1.0 : 0.0;
-    if (value.isDouble()) return value.toDouble();
-    if (value.isObject()) {
-        const QJsonObject o = value.toObject();
-        const auto avg = o.constFind(QLatin1String("avg"));
-        if (avg != o.constEnd()) return number(avg.value());
-        return number(o.value(QLatin1String("value")));
-    }
-    return std::nullopt;
+    return PhoneDayRows::row(QJsonObject{{QStringLiteral("weight"), value}}).weight.body;
 }
 
 BodyReport::ToHealthy BodyReport::toHealthy() const {
@@ -248,23 +240,19 @@ std::optional<BodyReport> BodyReport::make(const std::vector<DayRow>& rows, cons
     std::optional<double> waist;
     std::vector<BodyPoint> points;
     for (const DayRow& row : rows) {
-        const QJsonValue date = row.value(QLatin1String("date"));
-        if (!date.isString()) continue;
         // Values up to 3 are metres, larger ones centimetres; the last one wins.
-        if (const auto v = number(row.value(QLatin1String("height"))); v && *v > 0) {
+        if (const auto& v = row.height.body; v && *v > 0) {
             heightKnown = true;
             h = *v > 3 ? *v / 100 : *v;
         }
-        if (const auto w = number(row.value(QLatin1String("waistCircumference")))) waist = w;
-        const auto weight = number(row.value(QLatin1String("weight")));
-        const auto fat = number(row.value(QLatin1String("bodyFatPercentage")));
-        const QJsonValue derivedFlag = row.value(QLatin1String("leanBodyMassDerived"));
+        if (const auto& w = row.waistCircumference.body) waist = w;
+        const auto& weight = row.weight.body;
+        const auto& fat = row.bodyFatPercentage.body;
         std::optional<double> lean;
-        if (!(derivedFlag.isBool() && derivedFlag.toBool()))
-            lean = number(row.value(QLatin1String("leanBodyMass")));
+        if (!row.leanBodyMassDerived) lean = row.leanBodyMass.body;
         if (!lean && weight && fat) lean = round1((1 - *fat / 100) * *weight);
         if (!weight && !fat) continue;
-        points.push_back({date.toString(), weight, fat, lean, number(row.value(QLatin1String("bmi")))});
+        points.push_back({row.date, weight, fat, lean, row.bmi.body});
     }
 
     std::vector<const BodyPoint*> weighed;

@@ -6,7 +6,6 @@
 #include "health/J.h"
 #include "phone/PhoneJson.h"
 
-#include <QJsonObject>
 #include <QTime>
 
 #include <cmath>
@@ -17,17 +16,10 @@ namespace {
 
 DayRowsByDate byDate(const std::vector<DayRow>& rows) {
     DayRowsByDate out;
-    for (const DayRow& row : rows) {
-        const QJsonValue date = row.value(QLatin1String("date"));
-        // Rows come sorted, so the end is the place to insert.
-        out.try_emplace(out.end(), date.isString() ? date.toString() : QString(), row);
-    }
+    // Rows come sorted, so the end is the place to insert.
+    for (const DayRow& row : rows)
+        out.try_emplace(out.end(), row.date, row);
     return out;
-}
-
-QJsonObject objectIn(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isObject() ? v.toObject() : QJsonObject();
 }
 
 // What a day row adds to a corpus day, read once.
@@ -45,23 +37,23 @@ struct RowMeasures {
     std::optional<qint64> awake;
 };
 
+std::optional<qint64> whole(const std::optional<double>& v) {
+    return v ? roundedInt(*v) : std::nullopt;
+}
+
 RowMeasures measuresOf(const DayRow& row) {
     RowMeasures m;
-    auto number = [&row](const char* key) { return HealthBoard::num(row.value(QLatin1String(key))); };
-    m.vo2 = number("vo2Max");
-    m.bmi = number("bmi");
-    m.weight = number("weight");
-    m.bodyFat = number("bodyFatPercentage");
-    m.resting = number("restingHeartRate");
-    m.hrv = HealthBoard::num(objectIn(row, "hrv").value(QLatin1String("avg")));
-    const QJsonObject sleep = objectIn(row, "sleep");
-    m.sleepHours = HealthBoard::num(sleep.value(QLatin1String("totalHours")));
-    const QJsonObject phases = objectIn(sleep, "phases");
-    auto whole = [&phases](const char* key) { return HealthBoard::integer(phases.value(QLatin1String(key))); };
-    m.deep = whole("deepMinutes");
-    m.rem = whole("remMinutes");
-    m.core = whole("coreMinutes");
-    m.awake = whole("awakeMinutes");
+    m.vo2 = row.vo2Max;
+    m.bmi = row.bmi.loose;
+    m.weight = row.weight.loose;
+    m.bodyFat = row.bodyFatPercentage.loose;
+    m.resting = row.restingHeartRate;
+    m.hrv = row.hrvAvg;
+    m.sleepHours = row.sleep.totalHours;
+    m.deep = whole(row.sleep.deepMinutes);
+    m.rem = whole(row.sleep.remMinutes);
+    m.core = whole(row.sleep.coreMinutes);
+    m.awake = whole(row.sleep.awakeMinutes);
     return m;
 }
 
@@ -130,8 +122,7 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& l
 
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json, const QDateTime& now) {
     const PhoneData data = PhoneData::read(json.library());
-    return make(corpus, data,
-                HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey)), now);
+    return make(corpus, data, data.dayRows(), now);
 }
 
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,

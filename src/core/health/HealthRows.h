@@ -4,7 +4,6 @@
 
 #include "phone/PhoneDayRows.h"
 
-#include <QJsonValue>
 #include <QString>
 
 #include <vector>
@@ -19,11 +18,9 @@ inline const QString& summariesKey = PhoneDayRows::summariesKey;
 // The rows of "@history/daily_v1" then "@health/summaries_v8" merged by date
 // (later objects win member by member, summaries over history), sorted by date.
 // A key whose text is missing, not JSON, or not an array holding only objects
-// contributes nothing; an object without a text "date" is skipped.
+// contributes nothing; an object without a text "date" is skipped. A
+// snapshot's merged rows are PhoneData::dayRows().
 std::vector<DayRow> daily(const PhoneLibrary& library);
-// The same from the two keys' parsed JSON (undefined when a key is missing or
-// unreadable). A snapshot's merged rows are PhoneData::dayRows().
-std::vector<DayRow> daily(const QJsonValue& history, const QJsonValue& summaries);
 
 } // namespace HealthRows
 

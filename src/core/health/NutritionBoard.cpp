@@ -157,9 +157,7 @@ void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJsonObject
 
 NutritionBoard NutritionBoard::make(const PhoneLibrary& library, const QString& today) {
     const PhoneJson json(library);
-    const auto rows =
-        HealthRows::daily(json.value(HealthRows::historyKey), json.value(HealthRows::summariesKey));
-    return make(json, rows, today);
+    return make(json, HealthRows::daily(library), today);
 }
 
 NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,

@@ -12,8 +12,7 @@ namespace vitrel {
 
 namespace {
 
-std::optional<double> positive(const QJsonValue& value) {
-    const auto v = J::num(value);
+std::optional<double> positive(const std::optional<double>& v) {
     if (v && *v > 0) return v;
     return std::nullopt;
 }
@@ -31,35 +30,33 @@ bool quoted(const QString& s) {
 } // namespace
 
 std::optional<NutritionDay> NutritionDay::from(const DayRow& row) {
-    const QJsonValue date = row.value(QLatin1String("date"));
-    if (!date.isString()) return std::nullopt;
+    if (row.date.isEmpty()) return std::nullopt;
     NutritionDay d;
-    d.date = date.toString();
-    if (d.date.isEmpty()) return std::nullopt;
-    d.weight = positive(row.value(QLatin1String("weight")));
-    d.basal = positive(row.value(QLatin1String("basalEnergy")));
-    d.active = J::num(row.value(QLatin1String("activeEnergy")));
-    const QJsonValue nutritionValue = row.value(QLatin1String("nutrition"));
-    if (!nutritionValue.isObject()) return d;
-    const QJsonObject n = nutritionValue.toObject();
-    auto read = [&n](const char* key) { return J::num(n.value(QLatin1String(key))); };
-    d.kcal = positive(n.value(QLatin1String("kcal")));
-    if (d.kcal) d.protein = read("proteinG");
-    d.carbs = read("carbsG");
-    d.fat = read("fatG");
-    d.fiber = read("fiberG");
-    d.sugar = read("sugarG");
-    d.sodium = read("sodiumMg");
-    d.cholesterol = read("cholesterolMg");
-    d.caffeine = read("caffeineMg");
-    d.calcium = read("calciumMg");
-    d.iron = read("ironMg");
-    d.vitaminC = read("vitaminCMg");
-    d.saturatedFat = read("saturatedFatG");
-    if (!d.saturatedFat) d.saturatedFat = read("satFatG");
-    d.alcoholDrinks = read("alcoholDrinks");
-    d.water = read("waterMl");
+    d.date = row.date;
+    d.weight = positive(row.weight.loose);
+    d.basal = positive(row.basalEnergy);
+    d.active = row.activeEnergy;
+    const DayNutrition& n = row.nutrition;
+    d.kcal = positive(n.kcal);
+    if (d.kcal) d.protein = n.proteinG;
+    d.carbs = n.carbsG;
+    d.fat = n.fatG;
+    d.fiber = n.fiberG;
+    d.sugar = n.sugarG;
+    d.sodium = n.sodiumMg;
+    d.cholesterol = n.cholesterolMg;
+    d.caffeine = n.caffeineMg;
+    d.calcium = n.calciumMg;
+    d.iron = n.ironMg;
+    d.vitaminC = n.vitaminCMg;
+    d.saturatedFat = n.saturatedFatG ? n.saturatedFatG : n.satFatG;
+    d.alcoholDrinks = n.alcoholDrinks;
+    d.water = n.waterMl;
     return d;
+}
+
+std::optional<NutritionDay> NutritionDay::from(const QJsonObject& row) {
+    return from(PhoneDayRows::row(row));
 }
 
 namespace NutritionJSON {

@@ -2,6 +2,7 @@
 
 #include "health/HealthRows.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -34,6 +35,8 @@ struct NutritionDay {
 
     // Nothing when the row has no non-empty text "date".
     static std::optional<NutritionDay> from(const DayRow& row);
+    // The same from one day object as the phone sends it.
+    static std::optional<NutritionDay> from(const QJsonObject& row);
 
     bool operator==(const NutritionDay&) const = default;
 };

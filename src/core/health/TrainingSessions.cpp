@@ -22,17 +22,6 @@ namespace TrainingSessions {
 
 namespace {
 
-std::optional<QString> text(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
-}
-
-// Arrays of objects are read all or nothing.
-std::optional<QJsonArray> objects(const QJsonValue& v) {
-    return json::objectArray(v);
-}
-
 // A heart-rate trace: the values of its points, and the times of the points
 // that carry both, read in one pass.
 struct Trace {
@@ -118,20 +107,18 @@ std::vector<TrainingSession> fromEvents(const PhoneData& data, const LocalZone& 
 
 std::vector<TrainingSession> fromRows(const std::vector<DayRow>& rows, const LocalZone& zone) {
     std::vector<TrainingSession> out;
+    auto whole = [](const std::optional<double>& v) { return v ? roundedInt(*v) : std::nullopt; };
     for (const DayRow& row : rows) {
-        const auto workouts = objects(row.value(QLatin1String("workouts")));
-        if (!workouts) continue;
-        const QString date = text(row, "date").value_or(QString());
+        if (!row.workouts) continue;
         qsizetype n = 0;
-        for (const QJsonValue& v : *workouts) {
-            const QJsonObject w = v.toObject();
+        for (const DayWorkout& w : *row.workouts) {
             TrainingSession s;
-            s.id = date + u'#' + QString::number(n++);
-            s.date = date;
-            s.clock = HealthBoard::clock(text(w, "startTime").value_or(QString()), zone);
-            s.name = title(text(w, "type").value_or(QString()));
-            s.minutes = HealthBoard::integer(w.value(QLatin1String("durationMinutes"))).value_or(0);
-            s.activeKcal = HealthBoard::integer(w.value(QLatin1String("activeEnergyKcal")));
+            s.id = row.date + u'#' + QString::number(n++);
+            s.date = row.date;
+            s.clock = HealthBoard::clock(w.startTime.value_or(QString()), zone);
+            s.name = title(w.type.value_or(QString()));
+            s.minutes = whole(w.durationMinutes).value_or(0);
+            s.activeKcal = whole(w.activeEnergyKcal);
             out.push_back(std::move(s));
         }
     }

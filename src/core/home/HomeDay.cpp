@@ -14,55 +14,40 @@ namespace vitrel {
 
 namespace {
 
-std::optional<double> num(const QJsonObject& o, const char* key) {
-    return J::num(o.value(QLatin1String(key)));
-}
-
-QJsonObject objectAt(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key)).toObject(); // empty unless it is an object
-}
-
-// The summed "durationMinutes" of a non-empty array of objects; absent otherwise.
-std::optional<double> workoutMinutes(const QJsonValue& workouts) {
-    if (!workouts.isArray()) return std::nullopt;
-    const QJsonArray array = workouts.toArray();
-    if (array.isEmpty()) return std::nullopt;
+// The summed "durationMinutes" of a non-empty list; absent otherwise.
+std::optional<double> workoutMinutes(const std::optional<std::vector<DayWorkout>>& workouts) {
+    if (!workouts || workouts->empty()) return std::nullopt;
     double sum = 0;
-    for (const QJsonValue& v : array) {
-        if (!v.isObject()) return std::nullopt;
-        if (const auto m = J::num(v.toObject().value(QStringLiteral("durationMinutes")))) sum += *m;
-    }
+    for (const DayWorkout& w : *workouts)
+        if (w.durationMinutes) sum += *w.durationMinutes;
     return sum;
 }
 
-HomeDay fromRow(const QString& date, const DayRow& row) {
+HomeDay fromRow(const DayRow& row) {
     HomeDay d;
-    d.date = date;
-    const QJsonObject sleep = objectAt(row, "sleep");
-    d.sleepHours = num(sleep, "totalHours");
-    const QJsonObject phases = objectAt(sleep, "phases");
-    d.deep = num(phases, "deepMinutes");
-    d.rem = num(phases, "remMinutes");
-    d.core = num(phases, "coreMinutes");
-    d.hrv = num(objectAt(row, "hrv"), "avg");
-    d.resting = num(row, "restingHeartRate");
-    d.steps = num(row, "steps");
-    d.activeEnergy = num(row, "activeEnergy");
-    d.standHours = num(row, "standHoursCount");
-    if (const auto metres = num(row, "distanceWalkingRunning")) d.distanceKm = *metres / 1000;
-    d.exercise = num(row, "appleExerciseTime");
-    if (!d.exercise) d.exercise = workoutMinutes(row.value(QStringLiteral("workouts")));
-    const QJsonObject nutrition = objectAt(row, "nutrition");
-    if (const auto kcal = num(nutrition, "kcal"); kcal && *kcal > 0) d.kcal = kcal;
-    d.protein = num(nutrition, "proteinG");
-    d.caffeine = num(nutrition, "caffeineMg");
-    d.weight = num(row, "weight");
-    d.bmi = num(row, "bmi");
-    d.bodyFat = num(row, "bodyFatPercentage");
-    d.waist = num(row, "waistCircumference");
-    d.height = num(row, "height");
-    d.daylight = num(row, "timeInDaylight");
-    d.mindful = num(row, "mindfulMinutes");
+    d.date = row.date;
+    d.sleepHours = row.sleep.totalHours;
+    d.deep = row.sleep.deepMinutes;
+    d.rem = row.sleep.remMinutes;
+    d.core = row.sleep.coreMinutes;
+    d.hrv = row.hrvAvg;
+    d.resting = row.restingHeartRate;
+    d.steps = row.steps;
+    d.activeEnergy = row.activeEnergy;
+    d.standHours = row.standHoursCount;
+    if (const auto& metres = row.distanceWalkingRunning) d.distanceKm = *metres / 1000;
+    d.exercise = row.appleExerciseTime;
+    if (!d.exercise) d.exercise = workoutMinutes(row.workouts);
+    if (const auto& kcal = row.nutrition.kcal; kcal && *kcal > 0) d.kcal = kcal;
+    d.protein = row.nutrition.proteinG;
+    d.caffeine = row.nutrition.caffeineMg;
+    d.weight = row.weight.loose;
+    d.bmi = row.bmi.loose;
+    d.bodyFat = row.bodyFatPercentage.loose;
+    d.waist = row.waistCircumference.loose;
+    d.height = row.height.loose;
+    d.daylight = row.timeInDaylight;
+    d.mindful = row.mindfulMinutes;
     return d;
 }
 
@@ -156,9 +141,8 @@ DayEvents dayEventsOf(const PhoneEventLog& log) {
 HomeDayMap rowDays(const std::vector<DayRow>& rows) {
     HomeDayMap days;
     for (const DayRow& row : rows) {
-        const QJsonValue date = row.value(QStringLiteral("date"));
-        if (!date.isString() || date.toString().isEmpty()) continue;
-        days.insert_or_assign(date.toString(), fromRow(date.toString(), row));
+        if (row.date.isEmpty()) continue;
+        days.insert_or_assign(row.date, fromRow(row));
     }
     return days;
 }
@@ -238,7 +222,7 @@ std::map<QString, double, TextLess> HomeDays::recoveriesOf(const QJsonValue& par
     const QJsonObject top = parsed.toObject();
     for (auto it = top.begin(); it != top.end(); ++it) {
         if (!it.value().isObject()) continue;
-        if (const auto score = num(it.value().toObject(), "score")) out.insert_or_assign(it.key(), *score);
+        if (const auto score = J::num(it.value().toObject().value(QLatin1String("score")))) out.insert_or_assign(it.key(), *score);
     }
     return out;
 }

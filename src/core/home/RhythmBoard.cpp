@@ -27,27 +27,22 @@ using Hourly = RhythmBoard::Hourly;
 
 namespace {
 
-const QString kDate = QStringLiteral("date");
-const QString kHeart = QStringLiteral("heartRateHourly");
-const QString kSteps = QStringLiteral("stepsHourly");
-const QString kEnergy = QStringLiteral("activeEnergyHourly");
-const QString kDaylight = QStringLiteral("timeInDaylight");
-
 // The rows whose dates are real days; all rows when none is, so that a single
 // malformed date cannot stand in for the latest day.
-std::vector<DayRow> realDayRows(std::vector<DayRow> rows) {
-    std::vector<DayRow> real;
+std::vector<const DayRow*> realDayRows(const std::vector<DayRow>& rows) {
+    std::vector<const DayRow*> real, all;
+    real.reserve(rows.size());
     for (const DayRow& r : rows)
-        if (isDayKey(r.value(kDate).toString())) real.push_back(r);
-    return real.empty() ? rows : real;
+        if (isDayKey(r.date)) real.push_back(&r);
+    if (!real.empty()) return real;
+    all.reserve(rows.size());
+    for (const DayRow& r : rows)
+        all.push_back(&r);
+    return all;
 }
 
 bool hasHourly(const DayRow& row) {
-    for (const QString* key : {&kHeart, &kSteps}) {
-        const QJsonValue v = row.value(*key);
-        if (v.isArray() && !v.toArray().isEmpty()) return true;
-    }
-    return false;
+    return row.heartRateHourly.sent || row.stepsHourly.sent;
 }
 
 // The whole part of a number as digits, or empty when it has none.
@@ -124,12 +119,12 @@ double dialKey(const Mark& m) {
 }
 
 // The mean "timeInDaylight" of the up to 30 rows before the last one.
-std::optional<double> usualDaylight(const std::vector<DayRow>& rows) {
+std::optional<double> usualDaylight(const std::vector<const DayRow*>& rows) {
     const qsizetype n = qsizetype(rows.size());
     double sum = 0;
     qsizetype count = 0;
     for (qsizetype i = std::max<qsizetype>(0, n - 31); i <= n - 2; ++i) {
-        if (const auto v = J::num(rows[size_t(i)].value(kDaylight))) {
+        if (const auto& v = rows[size_t(i)]->timeInDaylight) {
             sum += *v;
             ++count;
         }
@@ -180,19 +175,18 @@ RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const Sleep
 
 RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& allRows,
                               std::span<const SleepNight> nights, std::span<const TrainingSession> sessions) {
-    const std::vector<DayRow> rows = realDayRows(allRows);
+    const std::vector<const DayRow*> rows = realDayRows(allRows);
     if (rows.empty()) return empty();
-    const DayRow* dayRow = &rows.back();
+    const DayRow* dayRow = rows.back();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (hasHourly(*it)) {
-            dayRow = &*it;
+        if (hasHourly(**it)) {
+            dayRow = *it;
             break;
         }
     }
-    if (!dayRow->value(kDate).isString()) return empty();
 
     RhythmBoard board;
-    board.date = dayRow->value(kDate).toString();
+    board.date = dayRow->date;
 
     // The system zone read once for the whole build.
     const LocalZone zone;
@@ -241,23 +235,23 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
         midpoints.push_back((r.sleep.start + r.sleep.end) / 2);
     board.usualMidpoint = median(midpoints);
 
-    board.heart = hourly(dayRow->value(kHeart));
-    board.steps = hourly(dayRow->value(kSteps));
-    board.energy = hourly(dayRow->value(kEnergy));
+    board.heart = hourly(dayRow->heartRateHourly);
+    board.steps = hourly(dayRow->stepsHourly);
+    board.energy = hourly(dayRow->activeEnergyHourly);
     board.nightsNote = nightsNoteFor(board.nights);
     const auto daylightUsual = usualDaylight(rows);
 
     const DayRow* before = nullptr;
-    for (const DayRow& r : rows) {
-        if (r.value(kDate).toString() == yesterday) {
-            before = &r;
+    for (const DayRow* r : rows) {
+        if (r->date == yesterday) {
+            before = r;
             break;
         }
     }
     const DayRow none;
-    board.heartBefore = hourly((before ? *before : none).value(kHeart));
-    board.stepsBefore = hourly((before ? *before : none).value(kSteps));
-    board.energyBefore = hourly((before ? *before : none).value(kEnergy));
+    board.heartBefore = hourly((before ? *before : none).heartRateHourly);
+    board.stepsBefore = hourly((before ? *before : none).stepsHourly);
+    board.energyBefore = hourly((before ? *before : none).activeEnergyHourly);
 
     std::vector<Hourly> priorHeart;
     std::vector<Hourly> priorSteps;
@@ -265,31 +259,29 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
         const QDate cut = noon->date().addDays(-14);
         if (cut.isValid()) {
             const QString cutOff = dayKey(cut);
-            for (const DayRow& r : rows) {
-                const QString t = r.value(kDate).toString();
+            for (const DayRow* r : rows) {
+                const QString& t = r->date;
                 if (textLess(t, cutOff) || !textLess(t, board.date)) continue;
-                priorHeart.push_back(hourly(r.value(kHeart)));
-                priorSteps.push_back(hourly(r.value(kSteps)));
+                priorHeart.push_back(hourly(r->heartRateHourly));
+                priorSteps.push_back(hourly(r->stepsHourly));
             }
         }
     }
     board.heartUsual = hourlyMedian(priorHeart);
     board.stepsUsual = hourlyMedian(priorSteps);
-    board.daylight = J::num(dayRow->value(kDaylight));
+    board.daylight = dayRow->timeInDaylight;
 
     board.stats = statsFor(board, board.daylight, daylightUsual);
     board.headline = headlineFor(board);
     return board;
 }
 
+Hourly RhythmBoard::hourly(const DayHourly& list) {
+    return list.hours.size() == 24 ? list.hours : Hourly(24);
+}
+
 Hourly RhythmBoard::hourly(const QJsonValue& value) {
-    Hourly out(24);
-    if (!value.isArray()) return out;
-    const QJsonArray array = value.toArray();
-    if (array.size() != 24) return out;
-    for (qsizetype h = 0; h < 24; ++h)
-        if (const auto v = J::num(array.at(h)); v && *v > 0) out[size_t(h)] = v;
-    return out;
+    return hourly(PhoneDayRows::row(QJsonObject{{QStringLiteral("heartRateHourly"), value}}).heartRateHourly);
 }
 
 Hourly RhythmBoard::hourlyMedian(const std::vector<Hourly>& lists) {

@@ -111,6 +111,7 @@ struct RhythmBoard {
     bool isEmpty() const { return date.isEmpty(); }
 
     // 24 values from an array of exactly 24; only numbers above 0 count.
+    static Hourly hourly(const DayHourly& list);
     static Hourly hourly(const QJsonValue& value);
     // Per hour, the median of at least 3 values of the 24-entry lists.
     static Hourly hourlyMedian(const std::vector<Hourly>& lists);

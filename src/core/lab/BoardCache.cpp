@@ -113,10 +113,8 @@ void BoardCache::rebuild(const Inputs& inputs, const QDateTime& now, const QTime
     m_findings = Findings::fromData(data, now, zone);
 
     DayRowsByDate byDate;
-    for (const DayRow& row : rows) {
-        const QJsonValue date = row.value(QLatin1String("date"));
-        byDate.try_emplace(date.isString() ? date.toString() : QString(), row);
-    }
+    for (const DayRow& row : rows)
+        byDate.try_emplace(row.date, row);
     m_labDays = HealthBoard::mergedDays(inputs.corpus, byDate);
     const PhoneJson json(data);
     m_labLog = LabLog::make(LabLogInput::of(data, json));

@@ -113,10 +113,8 @@ LabResult evaluate(const LabExperiment& test, const std::vector<AdvisorDay>& day
 
 std::vector<AdvisorDay> days(const AdvisorCorpus& corpus, const PhoneLibrary& library) {
     DayRowsByDate byDate;
-    for (const DayRow& row : HealthRows::daily(library)) {
-        const QJsonValue date = row.value(QLatin1String("date"));
-        byDate.try_emplace(date.isString() ? date.toString() : QString(), row);
-    }
+    for (DayRow& row : HealthRows::daily(library))
+        byDate.try_emplace(row.date, std::move(row));
     return HealthBoard::mergedDays(corpus, byDate);
 }
 

@@ -19,7 +19,13 @@ const QJsonValue& PhoneData::value(const QString& key) const {
 
 const std::vector<DayRow>& PhoneData::dayRows() const {
     std::call_once(m_dayRows->once, [&] {
-        m_dayRows->rows = PhoneDayRows::merge(value(PhoneDayRows::historyKey), value(PhoneDayRows::summariesKey));
+        auto textOf = [this](const QString& key) -> const QString* {
+            const auto it = library.find(key);
+            return it == library.end() ? nullptr : &it->second;
+        };
+        thread_local PhoneRead::Parser parser;
+        m_dayRows->rows =
+            PhoneDayRows::read(textOf(PhoneDayRows::historyKey), textOf(PhoneDayRows::summariesKey), parser);
     });
     return m_dayRows->rows;
 }

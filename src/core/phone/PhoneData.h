@@ -41,8 +41,9 @@ struct PhoneData {
     // no records yet; undefined when the key is missing or unreadable. Parsed
     // on first use, once per snapshot, safely from any thread.
     const QJsonValue& value(const QString& key) const;
-    // The day rows of the two day-history keys merged by date, made on first
-    // use, once per snapshot, and shared by every board of every rebuild.
+    // The day rows of the two day-history keys merged by date, read from
+    // their texts on first use, once per snapshot, and shared by every board
+    // of every rebuild.
     const std::vector<DayRow>& dayRows() const;
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;

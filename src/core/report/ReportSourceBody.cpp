@@ -17,10 +17,13 @@ namespace {
 const QString kMealPrefix = QStringLiteral("@nutrition/meal/meal_");
 const QString kNutritionBaselineKey = QStringLiteral("@settings/nutritionBaseline");
 
-std::optional<double> positive(const QJsonValue& v) {
-    const auto n = J::num(v);
+std::optional<double> positive(const std::optional<double>& n) {
     if (n && *n > 0) return n;
     return std::nullopt;
+}
+
+std::optional<double> positive(const QJsonValue& v) {
+    return positive(J::num(v));
 }
 
 double wallHour(const LocalZone::Wall& wall) {
@@ -35,19 +38,12 @@ struct Tally {
 // The row's strength workouts: (count, minutes); none unless "workouts" is an
 // array holding only objects.
 std::optional<Tally> rowStrength(const DayRow& row) {
-    const QJsonValue workouts = row.value(QLatin1String("workouts"));
-    if (!workouts.isArray()) return std::nullopt;
-    const QJsonArray list = workouts.toArray();
-    for (const QJsonValue& w : list)
-        if (!w.isObject()) return std::nullopt;
+    if (!row.workouts) return std::nullopt;
     Tally t;
-    for (const QJsonValue& w : list) {
-        const QJsonObject o = w.toObject();
-        const QJsonValue type = o.value(QLatin1String("type"));
-        const QString text = type.isString() ? type.toString() : QString();
-        if (!text.toLower().contains(QStringLiteral("strength"))) continue;
+    for (const DayWorkout& w : *row.workouts) {
+        if (!w.type.value_or(QString()).toLower().contains(QStringLiteral("strength"))) continue;
         t.count += 1;
-        t.minutes += J::num(o.value(QLatin1String("durationMinutes"))).value_or(0);
+        t.minutes += w.durationMinutes.value_or(0);
     }
     if (t.count == 0) return std::nullopt;
     return t;
@@ -58,21 +54,15 @@ std::optional<Tally> rowStrength(const DayRow& row) {
 void ReportSources::fillBody(const PhoneData& phone) {
     // 1. Day rows.
     for (const DayRow& row : phone.dayRows()) {
-        const QJsonValue dateValue = row.value(QLatin1String("date"));
-        const QString date = dateValue.isString() ? dateValue.toString() : QString();
+        const QString& date = row.date;
         if (date.isEmpty()) continue;
         rowDates.insert(date);
-        if (const auto v = positive(row.value(QLatin1String("vo2Max")))) vo2[date] = *v;
-        if (const auto v = positive(row.value(QLatin1String("walkingSpeed")))) walkingSpeed[date] = *v * 3.6;
-        if (const auto v = positive(row.value(QLatin1String("restingHeartRate")))) resting[date] = *v;
-        if (const auto v = positive(row.value(QLatin1String("weight")))) weight[date] = *v;
-        const QJsonValue nutrition = row.value(QLatin1String("nutrition"));
-        if (nutrition.isObject()) {
-            const QJsonObject n = nutrition.toObject();
-            if (const auto kcal = positive(n.value(QLatin1String("kcal"))))
-                food[date] = FoodDay{*kcal, J::num(n.value(QLatin1String("proteinG"))),
-                                     J::num(n.value(QLatin1String("fiberG")))};
-        }
+        if (const auto v = positive(row.vo2Max)) vo2[date] = *v;
+        if (const auto v = positive(row.walkingSpeed)) walkingSpeed[date] = *v * 3.6;
+        if (const auto v = positive(row.restingHeartRate)) resting[date] = *v;
+        if (const auto v = positive(row.weight.loose)) weight[date] = *v;
+        if (const auto kcal = positive(row.nutrition.kcal))
+            food[date] = FoodDay{*kcal, row.nutrition.proteinG, row.nutrition.fiberG};
         if (const auto t = rowStrength(row)) {
             qint64& count = strength[date];
             count = std::max(count, t->count);

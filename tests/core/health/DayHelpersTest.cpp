@@ -214,7 +214,7 @@ PhoneLibrary library(const char* history, const char* summaries) {
 QStringList dates(const std::vector<DayRow>& rows) {
     QStringList out;
     for (const DayRow& r : rows)
-        out << r.value(QStringLiteral("date")).toString();
+        out << r.date;
     return out;
 }
 
@@ -225,7 +225,10 @@ TEST(DayRows, SummariesWinMemberByMember) {
         HealthRows::daily(library(R"([{"date":"2026-03-01","steps":10,"sleep":{"totalHours":7}}])",
                                   R"([{"date":"2026-03-01","steps":12,"weight":80}])"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], jo(R"({"date":"2026-03-01","steps":12,"weight":80,"sleep":{"totalHours":7}})"));
+    EXPECT_EQ(rows[0], PhoneDayRows::row(jo(R"({"date":"2026-03-01","steps":12,"weight":80,"sleep":{"totalHours":7}})")));
+    EXPECT_EQ(rows[0].steps, 12);
+    EXPECT_EQ(rows[0].weight.loose, 80);
+    EXPECT_EQ(rows[0].sleep.totalHours, 7);
 }
 
 TEST(DayRows, MergeRulesAndOrder) {
@@ -242,9 +245,9 @@ TEST(DayRows, MergeRulesAndOrder) {
          R"([{"date":"2026-03-01","weight":null}])", R"([{"date":"2026-03-01","weight":null}])"},
         {"sorted by date text", R"([{"date":"2026-03-10"},{"date":"2026-03-02"},{"date":"2026-02-28"}])",
          nullptr, R"([{"date":"2026-02-28"},{"date":"2026-03-02"},{"date":"2026-03-10"}])"},
-        {"later element wins within one array", R"([{"date":"d","a":1,"b":1},{"date":"d","a":2}])", nullptr,
-         R"([{"date":"d","a":2,"b":1}])"},
-        {"nested objects replace whole", R"([{"date":"d","sleep":{"totalHours":7,"phases":{}}}])",
+        {"later element wins within one array", R"([{"date":"d","steps":1,"bmi":1},{"date":"d","steps":2}])", nullptr,
+         R"([{"date":"d","steps":2,"bmi":1}])"},
+        {"nested objects replace whole", R"([{"date":"d","sleep":{"totalHours":7,"phases":{"deepMinutes":50}}}])",
          R"([{"date":"d","sleep":{"totalHours":6}}])", R"([{"date":"d","sleep":{"totalHours":6}}])"},
         {"objects without a text date are skipped", R"([{"steps":1},{"date":5},{"date":"d"}])", nullptr,
          R"([{"date":"d"}])"},
@@ -257,19 +260,19 @@ TEST(DayRows, MergeRulesAndOrder) {
     };
     for (const Case& c : cases) {
         const auto rows = HealthRows::daily(library(c.history, c.summaries));
-        QJsonArray got;
-        for (const DayRow& r : rows)
-            got.append(r);
-        EXPECT_EQ(got, jv(c.want).toArray()) << c.name;
+        std::vector<DayRow> want;
+        for (const QJsonValue& v : jv(c.want).toArray())
+            want.push_back(PhoneDayRows::row(v.toObject()));
+        EXPECT_EQ(rows, want) << c.name;
     }
 }
 
 TEST(DayRows, CanonicallyEqualDatesShareOneRow) {
     // "é" precomposed and decomposed name the same text on the phone.
     const auto rows =
-        HealthRows::daily(library(R"([{"date":"caf\u00e9","a":1}])", R"([{"date":"cafe\u0301","b":2}])"));
+        HealthRows::daily(library(R"([{"date":"caf\u00e9","steps":1}])", R"([{"date":"cafe\u0301","vo2Max":2}])"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].value(QStringLiteral("a")), QJsonValue(1));
-    EXPECT_EQ(rows[0].value(QStringLiteral("b")), QJsonValue(2));
+    EXPECT_EQ(rows[0].steps, 1);
+    EXPECT_EQ(rows[0].vo2Max, 2);
     EXPECT_EQ(dates(rows), QStringList{qs("cafe\u0301")});
 }
