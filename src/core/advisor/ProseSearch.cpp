@@ -166,9 +166,31 @@ public:
         return count;
     }
 
+    // The same for texts whose stems were gathered once (sorted, unique).
+    qsizetype shared(const std::vector<QString>& stems) const {
+        qsizetype count = 0;
+        for (const QString& s : m_stems)
+            if (std::binary_search(stems.begin(), stems.end(), s)) ++count;
+        return count;
+    }
+
 private:
     std::vector<QString> m_stems;
 };
+
+// Every stem the texts hold, sorted and each once: what `Query::shared` looks
+// for, gathered once for texts searched by many questions.
+std::vector<QString> stemsOf(const QStringList& texts) {
+    std::vector<QString> out;
+    QString scratch;
+    for (const QString& text : texts)
+        forEachToken(lowered(text), [&](QStringView token) {
+            out.push_back(stemOf(withoutPossessive(token), scratch).toString());
+        });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
 
 // The text of a JSON value, trimmed; empty when it is no text.
 QString string(const QJsonValue& v) {
@@ -184,50 +206,126 @@ std::optional<QJsonArray> libraryArray(const PhoneJson& library, const QString& 
     return json::objectArray(library.value(key));
 }
 
-QString renderChat(const QString& title, const QJsonArray& messages, const Query& query) {
+// A stored chat as every question searches it.
+struct IndexedChat {
+    struct Message {
+        std::vector<QString> stems;
+        QString shown; // as quoted: cut at 180 characters, after its role
+    };
+    QString title;
+    bool sleepTitle = false; // governed by the sleep switch
+    std::vector<Message> messages; // those with a text, in order
+    std::vector<QString> stems;    // of the title and every message
+};
+
+// A logged entry with prose (notes, a label or a custom name).
+struct IndexedNote {
+    QString timestamp;
+    QString kind;
+    QString subtype;
+    QString prose;  // the texts joined by " · "
+    QString joined; // the texts joined by spaces, as the question's data would hold them
+    std::vector<QString> stems;
+};
+
+// The chats and the prose of the log, read once per snapshot: the questions
+// differ, the texts they are matched against do not.
+struct ProseIndex {
+    std::optional<std::vector<IndexedChat>> chats; // none when the key holds no array of objects
+    std::optional<std::vector<IndexedNote>> notes; // newest first; none as for the chats
+};
+
+std::vector<IndexedChat> chatsOf(const QJsonArray& chats) {
+    std::vector<IndexedChat> out;
+    out.reserve(size_t(chats.size()));
+    for (const QJsonValue& v : chats) {
+        const QJsonObject chat = v.toObject();
+        IndexedChat c;
+        c.title = string(chat.value(QLatin1String("title")));
+        c.sleepTitle = KeywordMatch::any(c.title.toLower(), sleepTitleWords());
+        const QJsonArray messages =
+            json::objectArray(chat.value(QLatin1String("messages"))).value_or(QJsonArray());
+        QStringList texts{c.title};
+        for (const QJsonValue& m : messages) {
+            const QJsonObject message = m.toObject();
+            const QString text = messageText(message);
+            if (text.isEmpty()) continue;
+            texts << text;
+            QString shown =
+                graphemeCount(text) >= 181 ? graphemePrefix(text, 180) + QStringLiteral("\u2026") : text;
+            const QString role = string(message.value(QLatin1String("role")));
+            if (!role.isEmpty()) shown = role + QStringLiteral(": ") + shown;
+            c.messages.push_back({stemsOf({text}), std::move(shown)});
+        }
+        c.stems = stemsOf(texts);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<IndexedNote> notesOf(const QJsonArray& entries) {
+    std::vector<QString> stamps;
+    stamps.reserve(size_t(entries.size()));
+    for (const QJsonValue& v : entries)
+        stamps.push_back(string(v.toObject().value(QLatin1String("timestamp"))));
+    std::vector<size_t> order(stamps.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return textLess(stamps[b], stamps[a]); });
+
+    std::vector<IndexedNote> out;
+    for (size_t i : order) {
+        const QJsonObject entry = entries.at(qsizetype(i)).toObject();
+        QStringList parts;
+        for (const char* field : {"notes", "label", "customName"}) {
+            const QString t = string(entry.value(QLatin1String(field)));
+            if (!t.isEmpty()) parts << t;
+        }
+        if (parts.isEmpty()) continue;
+        IndexedNote n;
+        n.timestamp = stamps[i];
+        n.kind = string(entry.value(QLatin1String("kind")));
+        n.subtype = string(entry.value(QLatin1String("subtype")));
+        n.prose = parts.join(kDot);
+        n.joined = parts.join(u' ');
+        n.stems = stemsOf(parts);
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+ProseIndex indexOf(const PhoneJson& library) {
+    ProseIndex index;
+    if (const auto chats = libraryArray(library, kChats)) index.chats = chatsOf(*chats);
+    if (const auto entries = libraryArray(library, kEvents)) index.notes = notesOf(*entries);
+    return index;
+}
+
+QString renderChat(const IndexedChat& chat, const Query& query) {
     QStringList all, hits;
-    for (const QJsonValue& v : messages) {
-        const QJsonObject message = v.toObject();
-        const QString text = messageText(message);
-        if (text.isEmpty()) continue;
-        QString shown =
-            graphemeCount(text) >= 181 ? graphemePrefix(text, 180) + QStringLiteral("\u2026") : text;
-        const QString role = string(message.value(QLatin1String("role")));
-        if (!role.isEmpty()) shown = role + QStringLiteral(": ") + shown;
-        all << shown;
-        if (query.shared({text}) > 0) hits << shown;
+    for (const IndexedChat::Message& m : chat.messages) {
+        all << m.shown;
+        if (query.shared(m.stems) > 0) hits << m.shown;
     }
     QStringList lines = hits.isEmpty() ? all : hits;
     if (lines.size() >= 3) lines = lines.mid(0, 2);
-    QString out = QStringLiteral("- ") + title;
+    QString out = QStringLiteral("- ") + (chat.title.isEmpty() ? QStringLiteral("Chat") : chat.title);
     if (!lines.isEmpty()) out += QStringLiteral("\n  ") + lines.join(QStringLiteral("\n  "));
     return out;
 }
 
-std::optional<QString> chatBlock(const PhoneJson& library, const Query& query, const AIGate& gate) {
-    const std::optional<QJsonArray> chats = libraryArray(library, kChats);
-    if (!chats) return std::nullopt;
+std::optional<QString> chatBlock(const ProseIndex& index, const Query& query, const AIGate& gate) {
+    if (!index.chats) return std::nullopt;
     struct Scored {
         qsizetype score;
         QString line;
     };
     std::vector<Scored> found;
-    for (const QJsonValue& v : *chats) {
-        const QJsonObject chat = v.toObject();
-        const QString title = string(chat.value(QLatin1String("title")));
-        if (!gate.on(AIGate::Category::sleep) && KeywordMatch::any(title.toLower(), sleepTitleWords()))
-            continue;
-        const QJsonArray messages =
-            json::objectArray(chat.value(QLatin1String("messages"))).value_or(QJsonArray());
-        QStringList texts{title};
-        for (const QJsonValue& m : messages) {
-            const QString text = messageText(m.toObject());
-            if (!text.isEmpty()) texts << text;
-        }
-        const qsizetype score = query.shared(texts);
+    for (const IndexedChat& chat : *index.chats) {
+        if (!gate.on(AIGate::Category::sleep) && chat.sleepTitle) continue;
+        const qsizetype score = query.shared(chat.stems);
         if (score == 0) continue;
-        found.push_back(
-            {score, renderChat(title.isEmpty() ? QStringLiteral("Chat") : title, messages, query)});
+        found.push_back({score, renderChat(chat, query)});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Scored& a, const Scored& b) { return a.score > b.score; });
@@ -238,45 +336,24 @@ std::optional<QString> chatBlock(const PhoneJson& library, const Query& query, c
     return QStringLiteral("PHONE CHATS\n") + lines.join(u'\n');
 }
 
-QString noteLine(const QJsonObject& entry, const QString& prose) {
-    QStringList items{HealthBoard::localStamp(string(entry.value(QLatin1String("timestamp"))))};
-    for (const char* field : {"kind", "subtype"}) {
-        const QString t = string(entry.value(QLatin1String(field)));
-        if (!t.isEmpty()) items << t;
-    }
-    items << prose;
+QString noteLine(const IndexedNote& note) {
+    QStringList items{HealthBoard::localStamp(note.timestamp)};
+    for (const QString* t : {&note.kind, &note.subtype})
+        if (!t->isEmpty()) items << *t;
+    items << note.prose;
     return items.join(kDot);
 }
 
-std::optional<QString> noteBlock(const PhoneJson& library, const Query& query, const AIGate& gate,
+std::optional<QString> noteBlock(const ProseIndex& index, const Query& query, const AIGate& gate,
                                  const QString& already) {
-    const std::optional<QJsonArray> entries = libraryArray(library, kEvents);
-    if (!entries) return std::nullopt;
-    std::vector<QString> stamps;
-    stamps.reserve(size_t(entries->size()));
-    for (const QJsonValue& v : *entries)
-        stamps.push_back(string(v.toObject().value(QLatin1String("timestamp"))));
-    std::vector<size_t> order(stamps.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return textLess(stamps[b], stamps[a]); });
-
+    if (!index.notes) return std::nullopt;
     QStringList lines;
-    for (size_t i : order) {
+    for (const IndexedNote& note : *index.notes) {
         if (lines.size() == 4) break;
-        const QJsonObject entry = entries->at(qsizetype(i)).toObject();
-        const QString kind = string(entry.value(QLatin1String("kind")));
-        const QString subtype = string(entry.value(QLatin1String("subtype")));
-        if (const auto c = category(kind, subtype); c && !gate.on(*c)) continue;
-        QStringList parts;
-        for (const char* field : {"notes", "label", "customName"}) {
-            const QString t = string(entry.value(QLatin1String(field)));
-            if (!t.isEmpty()) parts << t;
-        }
-        if (parts.isEmpty()) continue;
-        if (query.shared(parts) == 0) continue;
-        if (already.contains(parts.join(u' '))) continue;
-        lines << noteLine(entry, parts.join(kDot));
+        if (const auto c = category(note.kind, note.subtype); c && !gate.on(*c)) continue;
+        if (query.shared(note.stems) == 0) continue;
+        if (already.contains(note.joined)) continue;
+        lines << noteLine(note);
     }
     if (lines.isEmpty()) return std::nullopt;
     return QStringLiteral("NOTES\n") + lines.join(u'\n');
@@ -345,9 +422,14 @@ std::optional<QString> excerpt(const QString& question, const PhoneJson& library
     const std::set<QString> stems = queryStems(question);
     if (stems.empty()) return std::nullopt;
     const Query query(stems);
+    // A snapshot's texts are indexed once for every question asked of it.
+    std::optional<ProseIndex> own;
+    const ProseIndex& index =
+        library.data() ? library.data()->derived<ProseIndex>([&library] { return indexOf(PhoneJson(*library.data())); })
+                       : own.emplace(indexOf(library));
     QStringList blocks;
-    if (auto chat = chatBlock(library, query, gate)) blocks << *chat;
-    if (auto notes = noteBlock(library, query, gate, already)) blocks << *notes;
+    if (auto chat = chatBlock(index, query, gate)) blocks << *chat;
+    if (auto notes = noteBlock(index, query, gate, already)) blocks << *notes;
     if (blocks.isEmpty()) return std::nullopt;
     return blocks.join(u'\n');
 }
