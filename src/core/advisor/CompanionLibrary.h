@@ -40,6 +40,11 @@ std::optional<QString> activityLog(const std::optional<QString>& text, const QSt
 std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
                                    const AIGate& gate, const std::optional<DaySpan>& span,
                                    const QDateTime& now);
+// The same from the library's "@events/log_v1"; a snapshot's log is sorted
+// once for every question asked of it.
+std::optional<QString> activityLogOf(const PhoneJson& library, const QString& question, qint64 days,
+                                     const AIGate& gate, const std::optional<DaySpan>& span,
+                                     const QDateTime& now);
 
 // The library records this question needs: the activity log, topic records,
 // the medication block, sleep stages, bio-age, recovery and HRV records and,

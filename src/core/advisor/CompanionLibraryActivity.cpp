@@ -9,6 +9,7 @@
 #include "common/Text.h"
 #include "health/HealthBoard.h"
 #include "health/J.h"
+#include "phone/PhoneData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -186,13 +187,19 @@ std::optional<QString> activityLog(const std::optional<QString>& text, const QSt
     return activityLogOf(parsed ? *parsed : QJsonValue(QJsonValue::Undefined), question, days, gate, span, now);
 }
 
-std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
-                                   const AIGate& gate, const std::optional<DaySpan>& span,
-                                   const QDateTime& now) {
+namespace {
+
+// The log newest first by the stamp's text (events without one last), each
+// event with the switch that governs it: the same for every question.
+struct SortedLog {
+    std::vector<QJsonObject> events;
+    std::vector<std::optional<AIGate::Category>> categories;
+};
+
+std::optional<SortedLog> sortedLog(const QJsonValue& parsed) {
     const std::optional<QJsonArray> log = json::objectArray(parsed);
     if (!log || log->isEmpty()) return std::nullopt;
 
-    // Newest first by the stamp's text; events without one go last.
     std::vector<QJsonObject> events;
     events.reserve(size_t(log->size()));
     for (const QJsonValue& v : *log)
@@ -206,13 +213,30 @@ std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& qu
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return textLess(stamps[b], stamps[a]); });
 
-    std::vector<QJsonObject> kept;
-    kept.reserve(events.size());
+    SortedLog out;
+    out.events.reserve(events.size());
+    out.categories.reserve(events.size());
     for (size_t i : order) {
         const QJsonObject& e = events[i];
-        const auto category =
-            ProseSearch::category(textOrEmpty(e, "kind").trimmed(), textOrEmpty(e, "subtype").trimmed());
-        if (!category || gate.on(*category)) kept.push_back(e);
+        out.categories.push_back(
+            ProseSearch::category(textOrEmpty(e, "kind").trimmed(), textOrEmpty(e, "subtype").trimmed()));
+        out.events.push_back(e);
+    }
+    return out;
+}
+
+// A snapshot's log, sorted once for every question.
+struct SnapshotLog {
+    std::optional<SortedLog> log;
+};
+
+std::optional<QString> activityFrom(const SortedLog& log, const QString& question, qint64 days, const AIGate& gate,
+                                    const std::optional<DaySpan>& span, const QDateTime& now) {
+    std::vector<QJsonObject> kept;
+    kept.reserve(log.events.size());
+    for (size_t i = 0; i < log.events.size(); ++i) {
+        const auto& category = log.categories[i];
+        if (!category || gate.on(*category)) kept.push_back(log.events[i]);
     }
 
     const std::optional<Focus> f = focus(question);
@@ -239,6 +263,26 @@ std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& qu
         if (auto line = eventLine(e)) lines << *line;
     if (lines.isEmpty()) return std::nullopt;
     return lines.join(u'\n');
+}
+
+} // namespace
+
+std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
+                                   const AIGate& gate, const std::optional<DaySpan>& span,
+                                   const QDateTime& now) {
+    const auto log = sortedLog(parsed);
+    if (!log) return std::nullopt;
+    return activityFrom(*log, question, days, gate, span, now);
+}
+
+std::optional<QString> activityLogOf(const PhoneJson& library, const QString& question, qint64 days,
+                                     const AIGate& gate, const std::optional<DaySpan>& span,
+                                     const QDateTime& now) {
+    const PhoneData* data = library.data();
+    if (!data) return activityLogOf(library.value(PhoneData::eventsKey), question, days, gate, span, now);
+    const auto& log = data->derived<SnapshotLog>([data] { return SnapshotLog{sortedLog(data->value(PhoneData::eventsKey))}; }).log;
+    if (!log) return std::nullopt;
+    return activityFrom(*log, question, days, gate, span, now);
 }
 
 } // namespace vitrel::CompanionLibrary

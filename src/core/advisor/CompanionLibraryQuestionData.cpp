@@ -121,8 +121,7 @@ QString questionData(const QString& question, const std::vector<FieldGroup>& gro
     const QString q = question.toLower();
     QStringList lines;
 
-    if (auto log =
-            activityLogOf(library.value(QStringLiteral("@events/log_v1")), question, nights, gate, span, now))
+    if (auto log = activityLogOf(library, question, nights, gate, span, now))
         lines << kLogHeading << *log;
     lines << topical(question, library);
     if (KeywordMatch::any(q, medicationWords()))

@@ -1,4 +1,5 @@
 #include "advisor/CompanionLibrary.h"
+#include "phone/PhoneData.h"
 
 #include "AdvisorTestSupport.h"
 #include "support/TestSupport.h"
@@ -128,4 +129,45 @@ TEST_F(ActivityLog, DayWindowAndMissingStamps) {
     EXPECT_EQ(*logOf(QJsonArray{event("2026-12-06 noon", "session")}, "sauna?", 7,
                      DaySpan{"2026-12-06", "2026-12-07"}),
               "2026-12-06 noon \u00B7 session");
+}
+
+// A snapshot sorts its log once; every question then reads what each question
+// read of the log's text before: any focus, window and switches.
+TEST_F(ActivityLog, SnapshotGivesWhatTheLogsTextGives) {
+    QJsonArray events;
+    const char* kinds[][2] = {{"workout", "running"}, {"event", "caffeine"}, {"event", "sunlight"},
+                              {"checkin", nullptr},   {"session", "sauna"},  {"workout", "cycling"}};
+    for (int i = 0; i < 900; ++i) {
+        const QDate day = QDate(2026, 12, 14).addDays(-(i * 7919 % 400));
+        const auto& kind = kinds[i % 6];
+        QJsonObject extra{{"durationMinutes", 20 + i % 50}, {"notes", i % 4 ? "" : "felt strong"}};
+        const QByteArray stamp = (day.toString(Qt::ISODate) + QStringLiteral("T%1:05:00Z").arg(i % 24, 2, 10, QChar(u'0'))).toUtf8();
+        events.append(event(i % 37 ? stamp.constData() : nullptr, kind[0], kind[1], extra));
+    }
+    events.append(event("2026-12-13T07:00:00Z", "workout", "running", {{"customName", "Hill reps"}}));
+    const PhoneLibrary library{{QStringLiteral("@events/log_v1"), text(events)}};
+    const auto data = PhoneData::make(library);
+    const PhoneJson snapshot(*data);
+    const PhoneJson plain(library);
+    const QJsonValue parsed = plain.value(QStringLiteral("@events/log_v1"));
+    int found = 0;
+    const std::optional<DaySpan> spans[] = {std::nullopt, DaySpan{QStringLiteral("2026-10-01"), QStringLiteral("2026-10-31")}};
+    for (const char* question : {"How was my week?", "How is my running going?", "coffee and sleep", "my gym sessions"})
+        for (const char* switches : {static_cast<const char*>(nullptr), R"({"activityEnergy":false})",
+                                     R"({"nutrition":false,"environment":false})"})
+            for (const auto& span : spans)
+                for (qint64 days : {7, 90}) {
+                    PhoneLibrary gateLibrary;
+                    if (switches) gateLibrary["@settings/aiEnabledCategories"] = QString::fromLatin1(switches);
+                    const AIGate gate(gateLibrary, kNow);
+                    const QString q = QString::fromLatin1(question);
+                    const auto want = activityLog(text(events), q, days, gate, span, kNow);
+                    found += want.has_value();
+                    EXPECT_EQ(activityLogOf(snapshot, q, days, gate, span, kNow), want);
+                    EXPECT_EQ(activityLogOf(plain, q, days, gate, span, kNow), want);
+                    EXPECT_EQ(activityLogOf(parsed, q, days, gate, span, kNow), want);
+                }
+    EXPECT_GT(found, 30);
+    const PhoneData none = PhoneData::read({{QStringLiteral("@events/log_v1"), QStringLiteral("[]")}});
+    EXPECT_FALSE(activityLogOf(PhoneJson(none), QStringLiteral("How was my week?"), 7, AIGate({}, kNow), std::nullopt, kNow));
 }
