@@ -45,9 +45,9 @@ Trace trace(const QJsonValue& v) {
     return out;
 }
 
+// A workout event as a session, all but its local day and clock.
 std::optional<TrainingSession> fromEvent(const PhoneEvent& event,
-                                         const std::map<QString, const WorkoutSummary*>& derived,
-                                         const LocalZone& zone) {
+                                         const std::map<QString, const WorkoutSummary*>& derived) {
     if (event.kind != u"workout") return std::nullopt;
     if (!event.id || event.id->isEmpty()) return std::nullopt;
     static const WorkoutSummary none;
@@ -56,16 +56,6 @@ std::optional<TrainingSession> fromEvent(const PhoneEvent& event,
 
     TrainingSession s;
     s.id = *event.id;
-    if (event.at) {
-        // One conversion to local time gives both the day and the clock.
-        const LocalZone::Wall local = zone.wall(*event.at);
-        s.date = dayKey(local.date);
-        s.clock = HealthBoard::clockOf(local.time);
-    } else {
-        const QString ts = event.timestamp.value_or(QString());
-        s.date = graphemePrefix(ts, 10);
-        s.clock = HealthBoard::clock(ts, zone);
-    }
     s.name = workoutName(event);
 
     auto rounded = [](const std::optional<double>& v) -> std::optional<qint64> {
@@ -93,15 +83,49 @@ std::optional<TrainingSession> fromEvent(const PhoneEvent& event,
     return s;
 }
 
-std::vector<TrainingSession> fromEvents(const PhoneData& data, const LocalZone& zone) {
+// The sessions of the workout events, in log order, with the instant (or,
+// without one, the text) their local day and clock are read from. They follow
+// from the snapshot alone; only the day and the clock depend on the zone.
+struct EventSession {
+    TrainingSession session;
+    std::optional<QDateTime> at;
+    QString timestamp;
+};
+
+struct EventSessions {
+    std::vector<EventSession> entries;
+};
+
+EventSessions eventSessionsOf(const PhoneData& data) {
     // Summaries by the canonical form of their ids; of ids that are
     // canonically equal, the one last in key order counts.
     std::map<QString, const WorkoutSummary*> derived;
     for (const auto& [id, summary] : data.workouts.summaries)
         derived[textKey(id)] = &summary;
-    std::vector<TrainingSession> out;
+    EventSessions out;
     for (const PhoneEvent& e : data.events.entries)
-        if (auto s = fromEvent(e, derived, zone)) out.push_back(std::move(*s));
+        if (auto s = fromEvent(e, derived))
+            out.entries.push_back({std::move(*s), e.at, e.at ? QString() : e.timestamp.value_or(QString())});
+    return out;
+}
+
+std::vector<TrainingSession> fromEvents(const PhoneData& data, const LocalZone& zone) {
+    const auto& prepared = data.derived<EventSessions>([&data] { return eventSessionsOf(data); }).entries;
+    std::vector<TrainingSession> out;
+    out.reserve(prepared.size());
+    for (const EventSession& e : prepared) {
+        TrainingSession s = e.session;
+        if (e.at) {
+            // One conversion to local time gives both the day and the clock.
+            const LocalZone::Wall local = zone.wall(*e.at);
+            s.date = dayKey(local.date);
+            s.clock = HealthBoard::clockOf(local.time);
+        } else {
+            s.date = graphemePrefix(e.timestamp, 10);
+            s.clock = HealthBoard::clock(e.timestamp, zone);
+        }
+        out.push_back(std::move(s));
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "Fortnight.h"
 #include "TrainingSessionsTextPath.h"
+#include "support/TestSupport.h"
 
 #include "../../../bench/BenchLibrary.h"
 
@@ -21,6 +22,22 @@ TEST(TrainingSessionsRecords, GiveTheTextPathsSessions) {
         const auto want = test::textpath::sessions(library, zone);
         ASSERT_FALSE(want.empty());
         EXPECT_EQ(fromRecords(library, zone), want);
+    }
+}
+
+// A snapshot works out its workout sessions once; every later build, in
+// whatever zone it runs, reads them again and gives the text path's sessions.
+TEST(TrainingSessionsRecords, OneSnapshotServesEveryZone) {
+    const PhoneLibrary libraries[] = {test::fortnightLibrary(), bench::realisticLibrary(3 * 365 + 1)};
+    for (const PhoneLibrary& library : libraries) {
+        const auto data = PhoneData::make(library);
+        for (const char* zoneName : {"Europe/Warsaw", "America/Los_Angeles", "Europe/Warsaw"}) {
+            test::ZoneGuard guard(zoneName);
+            const LocalZone zone;
+            const auto want = test::textpath::sessions(library, zone);
+            ASSERT_FALSE(want.empty());
+            EXPECT_EQ(TrainingSessions::make(AdvisorCorpus(), *data, {}, zone), want) << zoneName;
+        }
     }
 }
 
