@@ -130,23 +130,46 @@ bool textEqual(const QString& a, const QString& b) {
     return nfc(a) == nfc(b);
 }
 
+namespace {
+
+// Whether four code units, read as one word, are all ASCII.
+constexpr quint64 kNonAscii = 0xFF80FF80FF80FF80ull;
+
+quint64 word4(const char16_t* p) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+bool asciiFrom(const char16_t* p, qsizetype from, qsizetype n) {
+    qsizetype i = from;
+    for (; i + 4 <= n; i += 4)
+        if (word4(p + i) & kNonAscii) return false;
+    for (; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
 bool textLess(const QString& a, const QString& b) {
     // One pass for the common case, two ASCII texts (every map of day keys
-    // orders through here): the shared prefix is looked at once, and only a
-    // text with a character beyond ASCII pays for the canonical forms.
+    // orders through here): the shared prefix is looked at once, four code
+    // units at a time, and only a text with a character beyond ASCII pays
+    // for the canonical forms.
     const char16_t* p = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* q = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype na = a.size(), nb = b.size();
     const qsizetype n = std::min(na, nb);
     qsizetype i = 0;
-    while (i < n && p[i] == q[i]) {
-        if (p[i] >= 0x80) return scalarLess(a, b);
-        ++i;
+    for (; i + 4 <= n; i += 4) {
+        const quint64 w = word4(p + i);
+        if (w != word4(q + i)) break;
+        if (w & kNonAscii) return scalarLess(a, b);
     }
-    for (qsizetype k = i; k < na; ++k)
-        if (p[k] >= 0x80) return scalarLess(a, b);
-    for (qsizetype k = i; k < nb; ++k)
-        if (q[k] >= 0x80) return scalarLess(a, b);
+    for (; i < n && p[i] == q[i]; ++i)
+        if (p[i] >= 0x80) return scalarLess(a, b);
+    if (!asciiFrom(p, i, na) || !asciiFrom(q, i, nb)) return scalarLess(a, b);
     return i < n ? p[i] < q[i] : na < nb;
 }
 
