@@ -128,12 +128,7 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                               const QDateTime& now) {
     const PhoneJson json(data);
-    // A snapshot's own rows give the same measures every rebuild: read once.
-    std::optional<DayMeasures> own;
-    const DayMeasures& measures =
-        &rows == &data.dayRows() ? data.derived<DayMeasures>([&rows] { return dayMeasures(byDate(rows)); })
-                                 : own.emplace(dayMeasures(byDate(rows)));
-    const auto days = merged(corpus, measures);
+    const auto days = &rows == &data.dayRows() ? mergedDays(corpus, data) : merged(corpus, dayMeasures(byDate(rows)));
     // The system zone read once for the whole build.
     const LocalZone zone;
 
@@ -156,6 +151,11 @@ std::vector<AdvisorDay> HealthBoard::mergedDaily(const AdvisorCorpus& corpus, co
 
 std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const DayRowsByDate& summaries) {
     return merged(corpus, dayMeasures(summaries));
+}
+
+std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const PhoneData& data) {
+    // A snapshot's own rows give the same measures every rebuild: read once.
+    return merged(corpus, data.derived<DayMeasures>([&data] { return dayMeasures(byDate(data.dayRows())); }));
 }
 
 QString HealthBoard::format(double x) {

@@ -65,3 +65,29 @@ TEST(SleepNightsRecords, GiveTheTextPathsNightsOnOddTexts) {
 
 } // namespace
 } // namespace vitrel
+
+namespace vitrel {
+namespace {
+
+// The merged days of a snapshot, its row measures read once, are those of its
+// rows gathered by date on every call, with or without a corpus.
+TEST(MergedDays, FromASnapshotAreThoseOfItsRowsByDate) {
+    const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
+                                      bench::realisticLibrary(3 * 365 + 1)};
+    for (const PhoneLibrary& library : libraries) {
+        const auto data = PhoneData::make(library);
+        DayRowsByDate byDate;
+        for (const DayRow& row : data->dayRows())
+            byDate.try_emplace(row.date, row);
+        for (const AdvisorCorpus& corpus : {test::fortnightCorpus(), AdvisorCorpus()}) {
+            const auto want = HealthBoard::mergedDays(corpus, byDate);
+            ASSERT_FALSE(want.empty());
+            EXPECT_EQ(HealthBoard::mergedDays(corpus, *data), want);
+            EXPECT_EQ(HealthBoard::mergedDays(corpus, *data), want);
+            EXPECT_EQ(HealthBoard::mergedDaily(corpus, library), want);
+        }
+    }
+}
+
+} // namespace
+} // namespace vitrel
