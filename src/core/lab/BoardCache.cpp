@@ -116,7 +116,7 @@ void BoardCache::rebuild(const Inputs& inputs, const QDateTime& now, const QTime
     const PhoneJson json(data);
     m_labLog = LabLog::make(LabLogInput::of(data, json));
     m_labCatalog = LabCatalog::make(m_labLog, m_labDays, LabEngine::dayKey(now));
-    m_labNightSources = LabSource::nightSources(json);
+    m_labNightSources = LabSource::nightSources(data);
     ++m_rebuilds;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "lab/LabResult.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
@@ -29,6 +30,8 @@ struct LabSource {
     // Night key -> recording device, from the phone's night summaries.
     static std::map<QString, QString> nightSources(const PhoneJson& library);
     static std::map<QString, QString> nightSources(const PhoneLibrary& library);
+    // The same of a snapshot, read once for every build of it.
+    static const std::map<QString, QString>& nightSources(const PhoneData& data);
     // The devices of the nights behind a result's counted days; only for the
     // sleep metrics, and nothing when no counted night has a known device.
     static std::optional<LabSource> make(LabMetric metric, const LabResult& result,

@@ -60,6 +60,19 @@ std::map<QString, QString> LabSource::nightSources(const PhoneLibrary& library) 
     return nightSources(PhoneJson(library));
 }
 
+namespace {
+
+struct SnapshotNightSources {
+    std::map<QString, QString> byNight;
+};
+
+} // namespace
+
+const std::map<QString, QString>& LabSource::nightSources(const PhoneData& data) {
+    return data.derived<SnapshotNightSources>([&data] { return SnapshotNightSources{nightSources(PhoneJson(data))}; })
+        .byNight;
+}
+
 std::optional<LabSource> LabSource::make(LabMetric metric, const LabResult& result,
                                          const std::map<QString, QString>& nightSources) {
     if (!isSleep(metric)) return std::nullopt;

@@ -2,6 +2,11 @@
 
 #include "support/Printers.h"
 
+#include "../../../bench/BenchLibrary.h"
+#include "core/health/Fortnight.h"
+#include "lab/LabEngine.h"
+#include "lab/LabReceipts.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -145,3 +150,34 @@ TEST(BoardCache, FavouritesAreMergedUnderTheirKey) {
 }
 
 } // namespace
+
+// Every board of a rebuild is what its builder makes of the board library on
+// its own, on the first rebuild of a snapshot and on a later one for a new
+// corpus, which reads what the snapshot derived the first time.
+TEST(BoardCache, BoardsAreTheirBuildersOnTheBoardLibrary) {
+    Data d;
+    d.library = bench::realisticLibrary(3 * 365 + 1);
+    d.corpus = test::fortnightCorpus();
+    d.corpus.updatedAt = QStringLiteral("2026-12-13T08:00:00Z");
+    d.mac = {favorite(QStringLiteral("mac-1"))};
+    BoardCache cache;
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) d.corpus.days.pop_back(); // same library, another corpus
+        d.corpus.updatedAt = QStringLiteral("2026-12-1%1T08:00:00Z").arg(3 + round);
+        ASSERT_TRUE(cache.refresh(d.inputs(), kNow, QTimeZone::utc()));
+        const PhoneLibrary library = cache.boardLibrary(d.inputs());
+        const HealthBoard health = HealthBoard::make(d.corpus, library, kNow);
+        EXPECT_EQ(cache.health(), health);
+        EXPECT_EQ(cache.home(), HomeBoard::make(d.corpus, library, health.sessions, health.vo2, health.profile));
+        EXPECT_EQ(cache.rhythm(), RhythmBoard::make(library, health.nights, health.sessions));
+        EXPECT_EQ(cache.findings(), Findings::make(library, kNow, QTimeZone::utc()));
+        const auto days = LabEngine::days(d.corpus, library);
+        EXPECT_EQ(cache.labDays(), days);
+        const LabLog log = LabLog::make(library);
+        EXPECT_EQ(cache.labLog(), log);
+        EXPECT_EQ(cache.labCatalog(), LabCatalog::make(log, days, LabEngine::dayKey(kNow)));
+        EXPECT_EQ(cache.labNightSources(), LabSource::nightSources(library));
+        EXPECT_FALSE(cache.labNightSources().empty());
+    }
+    EXPECT_EQ(cache.rebuilds(), 2u);
+}

@@ -38,9 +38,14 @@ TEST(LabSource, NightSourcesFromTheNightSummaries) {
     EXPECT_EQ(LabSource::nightSources(lib),
               (std::map<QString, QString>{{march(2), QStringLiteral("Ring")},
                                           {march(6), QStringLiteral("Watch")}}));
+    // A snapshot reads them once and gives the same each time.
+    const auto data = PhoneData::make(lib);
+    EXPECT_EQ(LabSource::nightSources(*data), LabSource::nightSources(lib));
+    EXPECT_EQ(&LabSource::nightSources(*data), &LabSource::nightSources(*data));
     for (const char* bad : {R"({"nights":[]})", "{", "[]", R"({"other":{}})"}) {
         lib[QStringLiteral("@nights/derived_v1")] = QString::fromUtf8(bad);
         EXPECT_TRUE(LabSource::nightSources(lib).empty()) << bad;
+        EXPECT_TRUE(LabSource::nightSources(PhoneData::read(lib)).empty()) << bad;
     }
     EXPECT_TRUE(LabSource::nightSources(PhoneLibrary{}).empty());
 }
