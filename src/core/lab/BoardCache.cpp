@@ -112,10 +112,7 @@ void BoardCache::rebuild(const Inputs& inputs, const QDateTime& now, const QTime
     m_rhythm = RhythmBoard::make(data, rows, m_health.nights, m_health.sessions);
     m_findings = Findings::fromData(data, now, zone);
 
-    DayRowsByDate byDate;
-    for (const DayRow& row : rows)
-        byDate.try_emplace(row.date, row);
-    m_labDays = HealthBoard::mergedDays(inputs.corpus, byDate);
+    m_labDays = HealthBoard::mergedDays(inputs.corpus, data);
     const PhoneJson json(data);
     m_labLog = LabLog::make(LabLogInput::of(data, json));
     m_labCatalog = LabCatalog::make(m_labLog, m_labDays, LabEngine::dayKey(now));
