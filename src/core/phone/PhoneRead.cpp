@@ -108,6 +108,11 @@ void writeValue(const QJsonValue& v, QByteArray& out) {
 
 } // namespace
 
+Parser& Parser::ofThisThread() {
+    thread_local Parser parser;
+    return parser;
+}
+
 std::optional<Element> Parser::parse(const QString& text) {
     return parse(text.toUtf8());
 }

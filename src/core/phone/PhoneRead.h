@@ -31,6 +31,11 @@ using Array = simdjson::dom::array;
 // duplicate keys the readers keep the last, as the text path does.
 class Parser {
 public:
+    // The calling thread's own parser: its buffers, sized by the largest text
+    // read so far, are reused by every later read on that thread. Only for a
+    // reader that is done with its elements before it returns.
+    static Parser& ofThisThread();
+
     std::optional<Element> parse(const QString& text);
     std::optional<Element> parse(const QByteArray& utf8);
 
