@@ -127,10 +127,7 @@ void BM_StageLab(benchmark::State& state) {
     const Data& d = data();
     const auto records = PhoneData::make(d.library);
     for (auto _ : state) {
-        DayRowsByDate byDate;
-        for (const DayRow& row : records->dayRows())
-            byDate.try_emplace(row.date, row);
-        const auto days = HealthBoard::mergedDays(d.corpus, byDate);
+        const auto days = HealthBoard::mergedDays(d.corpus, *records);
         const PhoneJson json(*records);
         const LabLog log = LabLog::make(LabLogInput::of(*records, json));
         benchmark::DoNotOptimize(LabCatalog::make(log, days, QStringLiteral("2026-12-14")));

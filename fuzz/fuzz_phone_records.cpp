@@ -1,15 +1,24 @@
 // Arbitrary key texts through the phone records reader. Whatever the text, the
 // reader must not fail, and it must agree with the text path on whether the
 // text is JSON at all: a record family is empty exactly when the text path
-// finds no array (or object) of the right shape.
+// finds no array (or object) of the right shape. Texts of the two day-history
+// keys also go through the day rows, which must be the merged objects read
+// by each board's rule, and through the boards that read them.
+#include "../tests/core/phone/DayRowsTextPath.h"
 #include "common/Json.h"
+#include "health/HealthBoard.h"
+#include "home/HomeBoard.h"
+#include "home/RhythmBoard.h"
 #include "phone/PhoneData.h"
 
 #include <QJsonObject>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QTimeZone>
+
 #include <cstdlib>
+#include <cstring>
 
 using namespace vitrel;
 
@@ -19,10 +28,47 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// A lone surrogate escape reads as U+FFFD in the records and as the lone half
+// in the text path: such texts are compared on their shape only.
+bool hasSurrogateEscape(const std::string& bytes) {
+    for (size_t i = 0; i + 3 < bytes.size(); ++i)
+        if (bytes[i] == '\\' && bytes[i + 1] == 'u' && (bytes[i + 2] == 'd' || bytes[i + 2] == 'D') &&
+            bytes[i + 3] != '\0' && std::strchr("89abcdefABCDEF", bytes[i + 3]))
+            return true;
+    return false;
+}
+
+QString utf8(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Two day-history texts: the rows, then every board that reads them.
+void dayRows(FuzzedDataProvider& in) {
+    const std::string history = in.ConsumeRandomLengthString();
+    const std::string summaries = in.ConsumeRemainingBytesAsString();
+    const PhoneLibrary library{{PhoneDayRows::historyKey, utf8(history)},
+                               {PhoneDayRows::summariesKey, utf8(summaries)}};
+    const auto snapshot = PhoneData::make(library);
+    const std::vector<DayRow>& rows = snapshot->dayRows();
+    check(rows == PhoneDayRows::read(library));
+    if (!hasSurrogateEscape(history) && !hasSurrogateEscape(summaries)) check(rows == test::qtDayRows(library));
+
+    static const QDateTime now(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
+    const AdvisorCorpus corpus;
+    const HealthBoard health = HealthBoard::make(corpus, *snapshot, rows, now);
+    (void)HomeBoard::make(corpus, *snapshot, rows, health.sessions, health.vo2, health.profile);
+    (void)RhythmBoard::make(*snapshot, rows, health.nights, health.sessions);
+    check(health == HealthBoard::make(corpus, library, now));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
+    if (in.ConsumeBool()) {
+        dayRows(in);
+        return 0;
+    }
     static const QString keys[] = {PhoneData::eventsKey, PhoneData::supplementItemsKey,
                                    PhoneData::supplementIntakesKey, PhoneData::workoutsKey,
                                    PhoneData::nightsKey,         PhoneData::recoveryKey,

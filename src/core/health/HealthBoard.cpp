@@ -8,17 +8,25 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vitrel {
 
 namespace {
 
-DayRowsByDate byDate(const std::vector<DayRow>& rows) {
-    DayRowsByDate out;
-    // Rows come sorted, so the end is the place to insert.
+// The rows in the order of their dates, the first of equal dates only, as a
+// map of the rows by date keeps them, without copying a row.
+std::vector<const DayRow*> inDateOrder(const std::vector<DayRow>& rows) {
+    std::vector<const DayRow*> out;
+    out.reserve(rows.size());
     for (const DayRow& row : rows)
-        out.try_emplace(out.end(), row.date, row);
+        out.push_back(&row);
+    auto earlier = [](const DayRow* a, const DayRow* b) { return textLess(a->date, b->date); };
+    if (!std::is_sorted(out.begin(), out.end(), earlier)) std::stable_sort(out.begin(), out.end(), earlier);
+    out.erase(std::unique(out.begin(), out.end(),
+                          [&earlier](const DayRow* a, const DayRow* b) { return !earlier(a, b) && !earlier(b, a); }),
+              out.end());
     return out;
 }
 
@@ -67,6 +75,14 @@ DayMeasures dayMeasures(const DayRowsByDate& summaries) {
     out.byDate.reserve(summaries.size());
     for (const auto& [date, row] : summaries)
         if (!date.isEmpty()) out.byDate.emplace_back(date, measuresOf(row));
+    return out;
+}
+
+DayMeasures dayMeasures(const std::vector<DayRow>& rows) {
+    DayMeasures out;
+    out.byDate.reserve(rows.size());
+    for (const DayRow* row : inDateOrder(rows))
+        if (!row->date.isEmpty()) out.byDate.emplace_back(row->date, measuresOf(*row));
     return out;
 }
 
@@ -128,7 +144,12 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                               const QDateTime& now) {
     const PhoneJson json(data);
-    const auto days = &rows == &data.dayRows() ? mergedDays(corpus, data) : merged(corpus, dayMeasures(byDate(rows)));
+    // A snapshot's own rows give the same measures every rebuild: read once.
+    std::optional<DayMeasures> own;
+    const DayMeasures& measures =
+        &rows == &data.dayRows() ? data.derived<DayMeasures>([&rows] { return dayMeasures(rows); })
+                                 : own.emplace(dayMeasures(rows));
+    const auto days = merged(corpus, measures);
     // The system zone read once for the whole build.
     const LocalZone zone;
 
@@ -146,16 +167,16 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data
 }
 
 std::vector<AdvisorDay> HealthBoard::mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library) {
-    return mergedDays(corpus, byDate(HealthRows::daily(library)));
+    return merged(corpus, dayMeasures(HealthRows::daily(library)));
+}
+
+std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const PhoneData& data) {
+    const std::vector<DayRow>& rows = data.dayRows();
+    return merged(corpus, data.derived<DayMeasures>([&rows] { return dayMeasures(rows); }));
 }
 
 std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const DayRowsByDate& summaries) {
     return merged(corpus, dayMeasures(summaries));
-}
-
-std::vector<AdvisorDay> HealthBoard::mergedDays(const AdvisorCorpus& corpus, const PhoneData& data) {
-    // A snapshot's own rows give the same measures every rebuild: read once.
-    return merged(corpus, data.derived<DayMeasures>([&data] { return dayMeasures(byDate(data.dayRows())); }));
 }
 
 QString HealthBoard::format(double x) {

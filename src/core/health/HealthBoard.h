@@ -65,7 +65,7 @@ struct HealthBoard {
     // filled from the day row of its date, plus a new day for each row with
     // no corpus day; ascending by date. Rows under the empty date are ignored.
     static std::vector<AdvisorDay> mergedDays(const AdvisorCorpus& corpus, const DayRowsByDate& summaries);
-    // The same from a snapshot's own day rows, whose measures it reads once.
+    // The same from a snapshot's own rows, whose measures are read once.
     static std::vector<AdvisorDay> mergedDays(const AdvisorCorpus& corpus, const PhoneData& data);
 
     // "Up 1.5kg across 2 readings", "Steady across 3 readings"; nothing under two points.

@@ -1,7 +1,6 @@
 #include "health/NutritionDay.h"
 
 #include "common/Numbers.h"
-#include "health/J.h"
 
 #include <QJsonObject>
 #include <QTextBoundaryFinder>

@@ -7,7 +7,6 @@
 #include "health/TrainingSessions.h"
 #include "home/EventLog.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 namespace vitrel {

@@ -23,9 +23,8 @@ const std::vector<DayRow>& PhoneData::dayRows() const {
             const auto it = library.find(key);
             return it == library.end() ? nullptr : &it->second;
         };
-        thread_local PhoneRead::Parser parser;
-        m_dayRows->rows =
-            PhoneDayRows::read(textOf(PhoneDayRows::historyKey), textOf(PhoneDayRows::summariesKey), parser);
+        m_dayRows->rows = PhoneDayRows::read(textOf(PhoneDayRows::historyKey), textOf(PhoneDayRows::summariesKey),
+                                             PhoneRead::Parser::ofThisThread());
     });
     return m_dayRows->rows;
 }
@@ -53,7 +52,7 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     data.library = std::move(library);
     // One parser and one padded buffer per thread: simdjson's tape is
     // allocated once and reused by every later library change.
-    thread_local PhoneRead::Parser parser;
+    PhoneRead::Parser& parser = PhoneRead::Parser::ofThisThread();
     for (const auto& [key, text] : data.library) {
         data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
         if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&

@@ -250,8 +250,7 @@ std::vector<DayRow> read(const PhoneLibrary& library) {
         const auto it = library.find(key);
         return it == library.end() ? nullptr : &it->second;
     };
-    PhoneRead::Parser parser;
-    return read(textOf(historyKey), textOf(summariesKey), parser);
+    return read(textOf(historyKey), textOf(summariesKey), PhoneRead::Parser::ofThisThread());
 }
 
 DayRow row(const QJsonObject& object) {

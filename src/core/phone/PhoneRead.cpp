@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -107,6 +108,11 @@ void writeValue(const QJsonValue& v, QByteArray& out) {
 
 } // namespace
 
+Parser& Parser::ofThisThread() {
+    thread_local Parser parser;
+    return parser;
+}
+
 std::optional<Element> Parser::parse(const QString& text) {
     return parse(text.toUtf8());
 }
@@ -118,7 +124,7 @@ std::optional<Element> Parser::parse(const QByteArray& utf8) {
     m_buffer.resize(qsizetype(size));
     if (size) std::memcpy(m_buffer.data(), utf8.constData(), size);
     if (mayUnderflow(m_buffer.constData(), size) && !json::parse(utf8)) return std::nullopt;
-    if (auto e = parsePadded(m_buffer.constData(), size)) return e;
+    if (auto e = parsePadded(m_parser, m_buffer.constData(), size)) return e;
     // simdjson refuses what the text path may still read (integers beyond 64
     // bits, lone surrogate escapes): read it there and hand simdjson its values.
     const auto value = json::parse(utf8);
@@ -131,12 +137,20 @@ std::optional<Element> Parser::parse(const QByteArray& utf8) {
         m_buffer.reserve(qsizetype(n + simdjson::SIMDJSON_PADDING));
     m_buffer.resize(qsizetype(n));
     std::memcpy(m_buffer.data(), written->constData(), n);
-    return parsePadded(m_buffer.constData(), n);
+    // The text path read it, so it is no deeper than that path allows.
+    if (!m_deep) {
+        m_deep = std::make_unique<simdjson::dom::parser>();
+        if (m_deep->allocate(std::max<size_t>(n, 64), 4096) != simdjson::SUCCESS) {
+            m_deep.reset();
+            return std::nullopt;
+        }
+    }
+    return parsePadded(*m_deep, m_buffer.constData(), n);
 }
 
-std::optional<Element> Parser::parsePadded(const char* data, size_t size) {
+std::optional<Element> Parser::parsePadded(simdjson::dom::parser& parser, const char* data, size_t size) {
     Element e;
-    if (m_parser.parse(data, size, false).get(e) != simdjson::SUCCESS) return std::nullopt;
+    if (parser.parse(data, size, false).get(e) != simdjson::SUCCESS) return std::nullopt;
     if (!e.is_object() && !e.is_array()) return std::nullopt;
     return e;
 }

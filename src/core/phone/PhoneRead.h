@@ -14,6 +14,7 @@
 
 #include <simdjson.h>
 
+#include <memory>
 #include <optional>
 
 namespace vitrel::PhoneRead {
@@ -30,12 +31,21 @@ using Array = simdjson::dom::array;
 // duplicate keys the readers keep the last, as the text path does.
 class Parser {
 public:
+    // The calling thread's own parser: its buffers, sized by the largest text
+    // read so far, are reused by every later read on that thread. Only for a
+    // reader that is done with its elements before it returns.
+    static Parser& ofThisThread();
+
     std::optional<Element> parse(const QString& text);
     std::optional<Element> parse(const QByteArray& utf8);
 
 private:
-    std::optional<Element> parsePadded(const char* data, size_t size);
+    std::optional<Element> parsePadded(simdjson::dom::parser& parser, const char* data, size_t size);
     simdjson::dom::parser m_parser;
+    // For the rare text the text path reads and `m_parser` finds too deep: an
+    // object nested to the text path's very limit counts one level deeper
+    // here. Made on first use, with room to spare.
+    std::unique_ptr<simdjson::dom::parser> m_deep;
     QByteArray m_buffer;
 };
 

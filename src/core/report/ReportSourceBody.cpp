@@ -5,7 +5,6 @@
 #include "health/J.h"
 #include "health/LocalZone.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 #include <cmath>

@@ -25,6 +25,13 @@ QString nested(int depth) {
     return QString(depth, u'[') + QString(depth, u']');
 }
 
+QString nestedObjects(int depth) {
+    QString s;
+    for (int i = 0; i < depth; ++i)
+        s += QStringLiteral("{\"a\":");
+    return s + QStringLiteral("1") + QString(depth, u'}');
+}
+
 TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
     const Hostile table[] = {
         {"missing text", "", 0},
@@ -106,11 +113,19 @@ TEST(PhoneRecords, DeepNestingReadsAsTheTextPath) {
         QStringLiteral("[{\"tags\":") + nested(1023) + QStringLiteral("}]"),
         QStringLiteral("[{\"tags\":") + nested(1024) + QStringLiteral("}]"),
         QStringLiteral("[{\"tags\":") + nested(5000) + QStringLiteral("}]"),
+        // Objects holding a value at the text path's very limit.
+        QStringLiteral("[{\"tags\":") + nestedObjects(1021) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + nestedObjects(1022) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + nestedObjects(1023) + QStringLiteral("}]"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.left(40).toStdString());
         EXPECT_EQ(PhoneEventLog::read(text), test::qtEvents(text));
     }
+    // The deepest object the text path reads is read, not dropped.
+    EXPECT_EQ(PhoneEventLog::read(QStringLiteral("[{\"tags\":") + nestedObjects(1022) + QStringLiteral("}]"))
+                  .entries.size(),
+              1u);
 }
 
 TEST(PhoneRecords, NumbersKeepTheTextPathsValues) {
