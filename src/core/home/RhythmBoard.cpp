@@ -229,7 +229,7 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
     std::stable_sort(board.marks.begin(), board.marks.end(),
                      [](const Mark& a, const Mark& b) { return dialKey(a) < dialKey(b); });
 
-    board.nights = nightRowsOf(nights, sessions, data.events);
+    board.nights = nightRowsOf(nights, sessions, data);
     std::vector<double> midpoints;
     for (const NightRow& r : board.nights)
         midpoints.push_back((r.sleep.start + r.sleep.end) / 2);

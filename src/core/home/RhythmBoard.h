@@ -129,6 +129,9 @@ struct RhythmBoard {
     // The same from the event log's records.
     static std::vector<NightRow> nightRowsOf(std::span<const SleepNight> nights,
                                              std::span<const TrainingSession> sessions, const PhoneEventLog& log);
+    // The same from a snapshot, whose caffeine instants are gathered once.
+    static std::vector<NightRow> nightRowsOf(std::span<const SleepNight> nights,
+                                             std::span<const TrainingSession> sessions, const PhoneData& data);
     // The population standard deviation of hours, in whole minutes; none under 3 values.
     static std::optional<qint64> spreadMinutes(const std::vector<double>& hours);
     static QString nightsNoteFor(const std::vector<NightRow>& rows);

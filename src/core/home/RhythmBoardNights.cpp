@@ -83,11 +83,29 @@ std::vector<NightRow> RhythmBoard::nightRows(std::span<const SleepNight> nights,
     return nightRowsWith(nights, sessions, caffeine);
 }
 
-std::vector<NightRow> RhythmBoard::nightRowsOf(std::span<const SleepNight> nights,
-                                               std::span<const TrainingSession> sessions, const PhoneEventLog& log) {
+namespace {
+
+std::vector<qint64> caffeineOf(const PhoneEventLog& log) {
     std::vector<qint64> caffeine;
     for (const PhoneEvent& e : log.entries)
         if (e.at && isCaffeine(e)) caffeine.push_back(e.at->toMSecsSinceEpoch());
+    return caffeine;
+}
+
+struct CaffeineTimes {
+    std::vector<qint64> ms;
+};
+
+} // namespace
+
+std::vector<NightRow> RhythmBoard::nightRowsOf(std::span<const SleepNight> nights,
+                                               std::span<const TrainingSession> sessions, const PhoneEventLog& log) {
+    return nightRowsWith(nights, sessions, caffeineOf(log));
+}
+
+std::vector<NightRow> RhythmBoard::nightRowsOf(std::span<const SleepNight> nights,
+                                               std::span<const TrainingSession> sessions, const PhoneData& data) {
+    const auto& caffeine = data.derived<CaffeineTimes>([&data] { return CaffeineTimes{caffeineOf(data.events)}; }).ms;
     return nightRowsWith(nights, sessions, caffeine);
 }
 

@@ -38,6 +38,11 @@ TEST(BoardsFromRecords, GiveTheTextEntryPointsBoards) {
         EXPECT_EQ(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile),
                   HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
         const RhythmBoard rhythm = RhythmBoard::make(*data, rows, health.nights, health.sessions);
+        // The caffeine of the log is gathered once per snapshot.
+        const auto nightRows = RhythmBoard::nightRowsOf(health.nights, health.sessions, data->events);
+        EXPECT_FALSE(nightRows.empty());
+        EXPECT_EQ(RhythmBoard::nightRowsOf(health.nights, health.sessions, *data), nightRows);
+        EXPECT_EQ(RhythmBoard::nightRowsOf(health.nights, health.sessions, *data), nightRows);
         EXPECT_EQ(rhythm, RhythmBoard::make(library, fromTexts.nights, fromTexts.sessions));
         EXPECT_EQ(Findings::fromData(*data, now, QTimeZone::utc()), Findings::make(library, now, QTimeZone::utc()));
         // A second rebuild reads what the first derived from the snapshot and
