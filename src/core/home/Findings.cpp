@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace vitrel::Findings {
@@ -219,19 +220,31 @@ std::optional<Finding> lastNight(const std::optional<QString>& json, const QStri
     return lastNightOf(parseJson(json), today);
 }
 
-std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today) {
-    if (!top || !top->isObject()) return std::nullopt;
+SleptNights sleptNightsOf(const std::optional<QJsonValue>& top) {
+    SleptNights out;
+    if (!top || !top->isObject()) return out;
     const QJsonValue nightsValue = top->toObject().value(kNights);
-    if (!nightsValue.isObject()) return std::nullopt;
+    if (!nightsValue.isObject()) return out;
     const QJsonObject nights = nightsValue.toObject();
-    std::vector<std::pair<QString, double>> slept;
     for (auto it = nights.begin(); it != nights.end(); ++it) {
-        if (!atOrBefore(it.key(), today) || !it.value().isObject()) continue;
+        if (!it.value().isObject()) continue;
         const auto asleep = json::numberOrText(it.value().toObject().value(QStringLiteral("asleepMinutes")));
-        if (asleep && *asleep > 0) slept.emplace_back(it.key(), *asleep / 60);
+        if (asleep && *asleep > 0) out.hours.emplace_back(it.key(), *asleep / 60);
     }
-    std::stable_sort(slept.begin(), slept.end(),
+    std::stable_sort(out.hours.begin(), out.hours.end(),
                      [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
+    return out;
+}
+
+std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today) {
+    return lastNightOf(sleptNightsOf(top), today);
+}
+
+std::optional<Finding> lastNightOf(const SleptNights& nights, const QString& today) {
+    // In key order, the nights up to today come first.
+    const auto upToToday = std::partition_point(nights.hours.begin(), nights.hours.end(),
+                                                [&today](const auto& n) { return atOrBefore(n.first, today); });
+    const std::span<const std::pair<QString, double>> slept(nights.hours.begin(), upToToday);
     if (slept.empty()) return std::nullopt;
     const auto [date, h] = slept.back();
 

@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vitrel {
@@ -82,6 +83,13 @@ std::vector<Finding> fromData(const PhoneData& data, const QDateTime& now,
 std::optional<Finding> recoveryOf(const std::optional<QJsonValue>& top, const QString& today);
 std::optional<Finding> hrvStatusOf(const std::optional<QJsonValue>& top, const QString& today);
 std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today);
+// The nights with a positive asleep time, as (key, hours), stably in key
+// order: what the finding reads of the derived nights whatever day it is.
+struct SleptNights {
+    std::vector<std::pair<QString, double>> hours;
+};
+SleptNights sleptNightsOf(const std::optional<QJsonValue>& top);
+std::optional<Finding> lastNightOf(const SleptNights& nights, const QString& today);
 std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QString& today);
 std::vector<Finding> anomaliesOf(const std::optional<QJsonValue>& top, const QStringList& days);
 std::optional<Finding> patternsOf(const std::optional<QJsonValue>& top, bool all);

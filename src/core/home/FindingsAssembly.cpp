@@ -323,7 +323,9 @@ std::vector<Finding> fromData(const PhoneData& data, const QDateTime& now, const
     add(sentinelOf(entry("@sentinel/results_v1"), today));
     addAll(anomaliesOf(entry("@anomaly/history_v1"), {today, yesterday}));
     add(hrvStatusOf(entry("@hrv/nights_v1"), today));
-    add(lastNightOf(entry("@nights/derived_v1"), today));
+    // The nights slept are the same every build of a snapshot: gathered once.
+    add(lastNightOf(data.derived<SleptNights>([&entry] { return sleptNightsOf(entry("@nights/derived_v1")); }),
+                    today));
     add(patternsOf(entry("@health/correlations_v1"), false));
     addAll(commitmentsOf(entry("@commitments/list_v1"), entry("@commitments/compliance_v1"), now));
     return out;

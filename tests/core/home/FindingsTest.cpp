@@ -4,6 +4,9 @@
 #include "support/Printers.h"
 #include "home/FindingsRead.h"
 #include "support/TestSupport.h"
+#include "common/Text.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,19 @@ QString jsonText(const QJsonObject& o) {
 QString key(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+// The derived nights with only the members on or before a day, as the
+// finding read them before the slept nights were gathered once.
+struct SleptNightsCheck {
+    QJsonObject top;
+    QJsonObject upTo(const QString& today) const {
+        QJsonObject kept;
+        const QJsonObject all = top.value(QStringLiteral("nights")).toObject();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (!textLess(today, it.key())) kept.insert(it.key(), it.value());
+        return QJsonObject{{QStringLiteral("nights"), kept}};
+    }
+};
 
 const QString kToday = QStringLiteral("2026-03-02");
 const QDate kTodayDate(2026, 3, 2);
@@ -423,4 +439,38 @@ TEST(FindingsLastNight, EmptyAndFutureNightsAreSkipped) {
     EXPECT_EQ(f->signature, QStringLiteral("2026-03-01:450"));
     EXPECT_EQ(f->id, QStringLiteral("night"));
     EXPECT_EQ(f->area, QStringLiteral("Sleep"));
+}
+
+// A snapshot's slept nights are gathered once, whatever day it is; the finding
+// of any day is the one of the nights up to that day alone.
+TEST(Findings, LastNightOfAnyDayReadsOnlyTheNightsUpToIt) {
+    QJsonObject nights;
+    for (int i = 0; i < 60; ++i) {
+        const QString key = kTodayDate.addDays(i - 40).toString(Qt::ISODate);
+        nights.insert(key, QJsonObject{{QStringLiteral("asleepMinutes"), i % 9 == 0 ? QJsonValue(0) : QJsonValue(300 + (i * 37) % 200)}});
+    }
+    nights.insert(QStringLiteral("2026-03-01x"), QJsonObject{{QStringLiteral("asleepMinutes"), 400}});
+    nights.insert(QStringLiteral("caf\u00e9"), QJsonObject{{QStringLiteral("asleepMinutes"), 410}});
+    nights.insert(QStringLiteral("2026-02-20"), 5);
+    const QJsonObject top{{QStringLiteral("nights"), nights}};
+    const SleptNightsCheck check{top};
+    const Findings::SleptNights slept = Findings::sleptNightsOf(QJsonValue(top));
+    for (int i = -45; i < 25; ++i) {
+        const QString today = kTodayDate.addDays(i).toString(Qt::ISODate);
+        SCOPED_TRACE(today.toStdString());
+        const auto want = Findings::lastNightOf(QJsonValue(check.upTo(today)), today);
+        EXPECT_EQ(Findings::lastNightOf(slept, today), want);
+        EXPECT_EQ(Findings::lastNightOf(QJsonValue(top), today), want);
+    }
+    for (const char* today : {"2026-03-01x", "z", "", "caf\u00e9"}) {
+        const QString t = QString::fromUtf8(today);
+        EXPECT_EQ(Findings::lastNightOf(slept, t), Findings::lastNightOf(QJsonValue(check.upTo(t)), t)) << today;
+    }
+    // Through a snapshot asked on many days.
+    const PhoneLibrary library{{QStringLiteral("@nights/derived_v1"), jsonText(top)}};
+    const auto data = PhoneData::make(library);
+    for (int i = -5; i < 5; ++i) {
+        const QDateTime now(kTodayDate.addDays(i), QTime(9, 0), QTimeZone::utc());
+        EXPECT_EQ(Findings::fromData(*data, now, QTimeZone::utc()), Findings::make(library, now, QTimeZone::utc()));
+    }
 }
