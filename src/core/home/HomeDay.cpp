@@ -168,17 +168,26 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, co
                                                : rowDays(rows);
     for (const AdvisorDay& c : corpus.days)
         addCorpusDay(days, c);
+    // Sessions come grouped by date: one look-up per run of a date.
+    const QString* lastDate = nullptr;
+    HomeDay* sessionDay = nullptr;
     for (const TrainingSession& s : sessions) {
         if (!s.highIntensityMinutes || !(*s.highIntensityMinutes > 0)) continue;
-        const auto it = days.find(s.date);
-        if (it == days.end()) continue;
-        it->second.vigorous = it->second.vigorous.value_or(0) + *s.highIntensityMinutes;
+        if (!lastDate || *lastDate != s.date) {
+            const auto it = days.find(s.date);
+            sessionDay = it == days.end() ? nullptr : &it->second;
+            lastDate = &s.date;
+        }
+        if (sessionDay) sessionDay->vigorous = sessionDay->vigorous.value_or(0) + *s.highIntensityMinutes;
     }
     const auto& scores =
         data.derived<RecoveryScores>([&data] { return RecoveryScores{recoveriesOf(data.recoveries)}; }).scores;
+    // Both maps are in the same order: one walk finds every morning's day.
+    auto at = days.begin();
     for (const auto& [key, score] : scores) {
-        const auto it = days.find(key);
-        if (it != days.end()) it->second.recovery = score;
+        while (at != days.end() && textLess(at->first, key))
+            ++at;
+        if (at != days.end() && !textLess(key, at->first)) at->second.recovery = score;
     }
     // The system zone read once for the whole log.
     const LocalZone zone;

@@ -7,6 +7,7 @@
 #include "../../../bench/BenchLibrary.h"
 #include "health/J.h"
 #include "health/LocalZone.h"
+#include "health/TrainingSessions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -190,13 +191,21 @@ TEST(HomeDays, RecoveriesReadOnlyNumberScores) {
 namespace {
 
 // The days as they were made before the log's events were read once per
-// snapshot: every event of the log looked up on its local day, one by one.
+// snapshot: every session, morning and event looked up on its day, one by one.
 HomeDayMap daysEventByEvent(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                             std::span<const TrainingSession> sessions) {
     PhoneLibrary quiet = library;
     quiet.erase(PhoneData::eventsKey);
-    HomeDayMap days = HomeDays::make(corpus, quiet, sessions);
+    quiet.erase(PhoneData::recoveryKey);
+    HomeDayMap days = HomeDays::make(corpus, quiet, {});
     const PhoneData data = PhoneData::read(library);
+    for (const TrainingSession& s : sessions) {
+        if (!s.highIntensityMinutes || !(*s.highIntensityMinutes > 0)) continue;
+        if (const auto it = days.find(s.date); it != days.end())
+            it->second.vigorous = it->second.vigorous.value_or(0) + *s.highIntensityMinutes;
+    }
+    for (const auto& [key, score] : HomeDays::recoveriesOf(data.recoveries))
+        if (const auto it = days.find(key); it != days.end()) it->second.recovery = score;
     const LocalZone zone;
     static const QString calming[] = {qs("meditation"), qs("breathwork"), qs("sauna"), qs("stretching"),
                                       qs("massage")};
@@ -231,9 +240,10 @@ PhoneLibrary reversedLog(PhoneLibrary library) {
 
 } // namespace
 
-// Check-ins and calming sessions land on the days they did event by event,
+// Check-ins, calming sessions, hard training minutes and morning recoveries
+// land on the days they did when each was looked up on its own,
 // in any zone and in any order of the log, on first and later builds alike.
-TEST(HomeDays, EventsAddWhatTheyDidEventByEvent) {
+TEST(HomeDays, SessionsMorningsAndEventsAddWhatTheyDidOneByOne) {
     const AdvisorCorpus corpus = test::fortnightCorpus();
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
                                       bench::realisticLibrary(3 * 365 + 1)};
@@ -244,11 +254,12 @@ TEST(HomeDays, EventsAddWhatTheyDidEventByEvent) {
             if (&given == &libraries[2] && zoneName != std::string_view("Europe/Warsaw")) continue;
             for (const PhoneLibrary& library : {given, reversedLog(given)}) {
                 const auto data = PhoneData::make(library);
-                const auto want = daysEventByEvent(corpus, library, {});
+                const auto sessions = TrainingSessions::make(corpus, *data, data->dayRows(), LocalZone());
+                const auto want = daysEventByEvent(corpus, library, sessions);
                 ASSERT_FALSE(want.empty());
-                EXPECT_EQ(HomeDays::make(corpus, *data, data->dayRows(), {}), want) << zoneName;
-                EXPECT_EQ(HomeDays::make(corpus, *data, data->dayRows(), {}), want) << zoneName;
-                EXPECT_EQ(HomeDays::make(corpus, library, {}), want) << zoneName;
+                EXPECT_EQ(HomeDays::make(corpus, *data, data->dayRows(), sessions), want) << zoneName;
+                EXPECT_EQ(HomeDays::make(corpus, *data, data->dayRows(), sessions), want) << zoneName;
+                EXPECT_EQ(HomeDays::make(corpus, library, sessions), want) << zoneName;
             }
         }
     }
