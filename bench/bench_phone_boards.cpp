@@ -85,6 +85,16 @@ void BM_PartSleepNights(benchmark::State& state) {
         benchmark::DoNotOptimize(SleepNights::make(days, json, zone));
 }
 
+// The workout sessions with their heart-rate traces, in the build's zone.
+void BM_PartTrainingSessions(benchmark::State& state) {
+    const AdvisorCorpus corpus;
+    const auto data = PhoneData::make(library());
+    for (auto _ : state) {
+        const LocalZone zone;
+        benchmark::DoNotOptimize(TrainingSessions::make(corpus, *data, data->dayRows(), zone));
+    }
+}
+
 void BM_PartNutritionBoard(benchmark::State& state) {
     const auto data = PhoneData::make(library());
     const PhoneJson json(*data);
@@ -155,6 +165,7 @@ BENCHMARK(BM_FindingsAndBriefFromTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindingsAndBriefFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartHealthBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartSleepNights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartTrainingSessions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartNutritionBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartHomeDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartHomeBoard)->Unit(benchmark::kMillisecond);
