@@ -1,6 +1,7 @@
 #include "stores/ArchiveRecords.h"
 
 #include "common/Json.h"
+#include "common/JsonSimd.h"
 #include "common/JsonWriter.h"
 #include "stores/Archive.h"
 
@@ -22,38 +23,6 @@ using simdjson::dom::element_type;
 
 bool nests(const Shape& shape) {
     return !shape.nested.isEmpty() && shape.kind != K::IdList;
-}
-
-// ---- texts simdjson reads as Qt does -------------------------------------
-
-// Qt refuses some texts simdjson reads (a non-zero number too small for a
-// double reads as zero here; deep nesting) and reads others simdjson refuses
-// (lone surrogates, "1.", a raw tab). Whatever simdjson cannot read as Qt
-// would is read by Qt itself.
-constexpr int kDepthLimit = 500;
-
-bool readsAsQt(element e, int depth) {
-    if (depth > kDepthLimit) return false;
-    switch (e.type()) {
-    case element_type::DOUBLE:
-        // A literal zero is written without fraction or exponent by anyone
-        // but a hand; a zero double may be an underflow Qt refuses.
-        return e.get_double().value_unsafe() != 0.0;
-    case element_type::ARRAY: {
-        const simdjson::dom::array a = e.get_array().value_unsafe();
-        for (element child : a)
-            if (!readsAsQt(child, depth + 1)) return false;
-        return true;
-    }
-    case element_type::OBJECT: {
-        const simdjson::dom::object o = e.get_object().value_unsafe();
-        for (auto m : o)
-            if (!readsAsQt(m.value, depth + 1)) return false;
-        return true;
-    }
-    default:
-        return true;
-    }
 }
 
 struct Member {
@@ -299,7 +268,7 @@ std::optional<Records> read(QByteArrayView utf8, const Shape& shape, bool withMe
     element root;
     if (!parser.parse(padded.constData(), size_t(padded.size()), false).get(root)) {
         if (!root.is_object() && !root.is_array()) return std::nullopt; // Qt wants one at the top
-        if (readsAsQt(root, 0)) return readDom(root, shape, withMembers);
+        if (json::readsAsQt(root)) return readDom(root, shape, withMembers);
     }
     auto parsed = json::parse(utf8.toByteArray());
     if (!parsed) return std::nullopt;
