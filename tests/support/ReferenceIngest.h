@@ -3,6 +3,9 @@
 #include "link/SessionCodec.h"
 #include "stores/Archive.h"
 
+#include <QDate>
+#include <QRandomGenerator>
+
 // The ingest path as it was before it read lines with simdjson, kept the
 // archive as records and wrote its files directly: the reference that today's
 // path must match byte for byte.
@@ -20,5 +23,10 @@ std::optional<QString> unite(const QString& ours, const QString& theirs, const A
 } // namespace archive
 
 std::optional<QByteArray> encodeStringMap(const PhoneLibrary& map);
+
+// A library of every archived key over `days` days up to `last`, with escapes,
+// non-ASCII and control characters, members out of order or twice, repeated
+// ids and records missing here and there.
+PhoneLibrary sampleLibrary(QRandomGenerator& random, int days, const QDate& last);
 
 } // namespace vitrel::reference
