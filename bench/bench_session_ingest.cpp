@@ -96,7 +96,8 @@ const Send& send() {
     return s;
 }
 
-// What the listener does with one "corpus" line, in its order; with
+// What the listener does with one "corpus" line, in its order (the line read
+// with simdjson, the archive kept as records, the files written directly); with
 // `records`, also the phone's records made from the new library.
 void ingest(benchmark::State& state, bool records) {
     const Send& s = send();
@@ -104,6 +105,7 @@ void ingest(benchmark::State& state, bool records) {
     CorpusStore store = CorpusStore::inFolder(dir.path());
     StoreFile libraryFile(dir.filePath(QStringLiteral("library.json")));
     ArchiveStore archiveStore(dir.filePath(Archive::fileName()));
+    QByteArray libraryBytes; // kept between sends, as the listener keeps it
     for (auto _ : state) {
         state.PauseTiming();
         PhoneLibrary archive = s.archive;
@@ -125,7 +127,8 @@ void ingest(benchmark::State& state, bool records) {
         phone = SessionCodec::keepingHistory(std::move(*replace.entries), phone);
         archive = Archive::fold(phone, archive, parsed);
         const PhoneLibrary overlaid = Archive::overlay(phone, archive);
-        const QByteArray libraryBytes = *encodeStringMap(phone);
+        libraryBytes.resize(0);
+        encodeStringMap(phone, libraryBytes);
         benchmark::DoNotOptimize(libraryFile.write(libraryBytes).ok());
         benchmark::DoNotOptimize(archiveStore.save(archive).ok());
         benchmark::DoNotOptimize(overlaid.size());

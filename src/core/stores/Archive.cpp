@@ -238,9 +238,9 @@ Result<void> ArchiveStore::save(const PhoneLibrary& archive) {
 }
 
 Result<StoreFile::Staged> ArchiveStore::stage(const PhoneLibrary& archive) {
-    const auto bytes = encodeStringMap(archive);
-    if (!bytes) return Result<StoreFile::Staged>::failure(QStringLiteral("Could not save archive.json."));
-    return m_file.stage(*bytes);
+    m_buffer.resize(0);
+    encodeStringMap(archive, m_buffer);
+    return m_file.stage(m_buffer);
 }
 
 qint64 ArchiveStore::sizeOnDisk() const {

@@ -88,6 +88,9 @@ public:
 private:
     StoreFile m_file;
     QString m_loadError;
+    // The file's bytes, kept between saves so a large archive is not
+    // allocated afresh each time.
+    QByteArray m_buffer;
 };
 
 // Reads a JSON object of strings (the form of library.json, archive.json and
