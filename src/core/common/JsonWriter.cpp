@@ -3,8 +3,13 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vitrel::json {
 
@@ -74,6 +79,25 @@ void appendString(QByteArray& out, QStringView text) {
     const char16_t* s = text.utf16();
     const char16_t* const end = s + text.size();
     while (s != end) {
+#if defined(__SSE2__)
+        // Eight units at a time while they are plain ASCII: all eight are
+        // stored narrowed, and the output moves on past the plain ones only
+        // (the room reserved above covers the rest).
+        while (end - s >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i printable =
+                _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1f)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
+            const __m128i special =
+                _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+            const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+            const int run = std::countr_one(plain) / 2;
+            o += run;
+            s += run;
+            if (run < 8) break;
+        }
+        if (s == end) break;
+#endif
         const char16_t u = *s++;
         if (u < 0x80) {
             if (plainAscii(u))
@@ -113,6 +137,22 @@ void appendUtf8String(QByteArray& out, std::string_view utf8) {
     const char* s = utf8.data();
     const char* const end = s + utf8.size();
     while (s != end) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, as above.
+        while (end - s >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x1f)), _mm_set1_epi8(0x1f));
+            const __m128i special =
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+            const unsigned escaped = unsigned(_mm_movemask_epi8(_mm_or_si128(control, special)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+            const int run = std::countr_zero(escaped | 0x10000u);
+            o += run;
+            s += run;
+            if (run < 16) break;
+        }
+        if (s == end) break;
+#endif
         // Runs that need no escape are copied whole.
         const char* run = s;
         while (s != end) {

@@ -103,9 +103,11 @@ void writeValue(QByteArray& out, element e, int depth) {
 }
 
 QByteArray written(element e) {
-    QByteArray out;
-    writeValue(out, e, 0);
-    return out;
+    // Written into a buffer kept between values, then copied once at its size.
+    thread_local QByteArray scratch;
+    scratch.resize(0);
+    writeValue(scratch, e, 0);
+    return QByteArray(scratch.constData(), scratch.size());
 }
 
 QString text(std::string_view utf8) {

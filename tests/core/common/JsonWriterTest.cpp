@@ -77,6 +77,23 @@ TEST(JsonWriter, EscapesTextsAsQt) {
     }
 }
 
+// Long texts, the odd characters at every place within a block of plain ones.
+TEST(JsonWriter, EscapesLongTextsAsQt) {
+    for (const QString& odd : hostileTexts())
+        for (int before = 0; before < 40; ++before) {
+            const QString s = QString(before, u'a') + odd + QString(17, u'b') + odd + QString(before % 9, u'c');
+            QByteArray ours;
+            json::appendString(ours, s);
+            ASSERT_EQ(ours, qtString(s)) << before;
+            if (!hasLoneSurrogate(s)) {
+                const QByteArray utf8 = s.toUtf8();
+                QByteArray fromUtf8;
+                json::appendUtf8String(fromUtf8, std::string_view(utf8.constData(), size_t(utf8.size())));
+                ASSERT_EQ(fromUtf8, qtString(s)) << before;
+            }
+        }
+}
+
 TEST(JsonWriter, WritesAMapOfTextsAsQJsonObjectDoes) {
     std::map<QString, QString> map;
     const auto texts = hostileTexts();
