@@ -149,6 +149,42 @@ void IngestWithRecords(benchmark::State& state) {
 }
 BENCHMARK(IngestWithRecords)->Unit(benchmark::kMillisecond);
 
+// The steps of one ingest on their own: reading the line, folding the sent
+// library into the kept archive, writing library.json's and archive.json's bytes.
+void IngestReadLine(benchmark::State& state) {
+    const Send& s = send();
+    const QByteArrayView line(s.line.constData(), s.line.size() - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SessionCodec::Incoming::decode(line));
+}
+BENCHMARK(IngestReadLine)->Unit(benchmark::kMillisecond);
+
+void IngestFold(benchmark::State& state) {
+    const Send& s = send();
+    const PhoneLibrary phone = *SessionCodec::Incoming::decode(s.line.chopped(1))->entries;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Archive::ParsedTexts parsed = s.parsed;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Archive::fold(phone, s.archive, parsed));
+    }
+}
+BENCHMARK(IngestFold)->Unit(benchmark::kMillisecond);
+
+void IngestWriteTexts(benchmark::State& state) {
+    const Send& s = send();
+    const PhoneLibrary phone = *SessionCodec::Incoming::decode(s.line.chopped(1))->entries;
+    const PhoneLibrary archive = Archive::fold(phone, s.archive);
+    QByteArray bytes;
+    for (auto _ : state) {
+        bytes.resize(0);
+        encodeStringMap(phone, bytes);
+        encodeStringMap(archive, bytes);
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+BENCHMARK(IngestWriteTexts)->Unit(benchmark::kMillisecond);
+
 // The floor: parse the same bytes once and write as many bytes atomically.
 void Floor(benchmark::State& state) {
     const Send& s = send();

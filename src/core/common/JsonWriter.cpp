@@ -1,15 +1,8 @@
 #include "common/JsonWriter.h"
 
-#include <QLocale>
-
 #include <algorithm>
-#include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vitrel::json {
 
@@ -65,12 +58,66 @@ char* escapeAscii(char* o, unsigned c) {
     return o;
 }
 
-inline bool plainAscii(unsigned c) {
-    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+// What QByteArray::number(d, 'g', QLocale::FloatingPointShortest) writes,
+// without its allocation: the shortest digits that read back as `d`, in
+// decimal form unless the exponent form (exponent of two digits at least) is
+// shorter.
+void appendShortest(QByteArray& out, double d) {
+    char sci[32];
+    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+    const char* p = sci;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[24];
+    int n = 0;
+    for (; p != sciEnd && *p != 'e'; ++p)
+        if (*p != '.') digits[n++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), sciEnd, exponent);
+    const int decpt = exponent + 1; // digits before the decimal point
+
+    char buffer[48];
+    char* o = buffer;
+    if (negative) *o++ = '-';
+    const int absExponent = exponent < 0 ? -exponent : exponent;
+    const int decimalLength = decpt <= 0 ? 2 - decpt + n : decpt < n ? n + 1 : decpt;
+    const int exponentLength = n + (n > 1 ? 1 : 0) + 2 + (absExponent >= 100 ? 3 : 2);
+    const bool decimal = decimalLength <= exponentLength;
+    if (decimal) {
+        if (decpt <= 0) {
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < -decpt; ++i)
+                *o++ = '0';
+            for (int i = 0; i < n; ++i)
+                *o++ = digits[i];
+        } else {
+            for (int i = 0; i < std::max(n, decpt); ++i) {
+                if (i == decpt) *o++ = '.';
+                *o++ = i < n ? digits[i] : '0';
+            }
+        }
+    } else {
+        *o++ = digits[0];
+        if (n > 1) {
+            *o++ = '.';
+            for (int i = 1; i < n; ++i)
+                *o++ = digits[i];
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        if (absExponent >= 100) *o++ = char('0' + absExponent / 100);
+        *o++ = char('0' + absExponent / 10 % 10);
+        *o++ = char('0' + absExponent % 10);
+    }
+    out.append(buffer, o - buffer);
 }
 
 } // namespace
 
+// JSON texts hold a quote every few characters, so printable ASCII goes
+// without a branch: a backslash is written first and kept only before a quote
+// or a backslash. Only control characters and (in UTF-16) non-ASCII branch.
 void appendString(QByteArray& out, QStringView text) {
     // Six bytes is the most one UTF-16 unit can become (\u00xx, or a lone
     // surrogate's \uxxxx).
@@ -79,31 +126,14 @@ void appendString(QByteArray& out, QStringView text) {
     const char16_t* s = text.utf16();
     const char16_t* const end = s + text.size();
     while (s != end) {
-#if defined(__SSE2__)
-        // Eight units at a time while they are plain ASCII: all eight are
-        // stored narrowed, and the output moves on past the plain ones only
-        // (the room reserved above covers the rest).
-        while (end - s >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i printable =
-                _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1f)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
-            const __m128i special =
-                _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
-            const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
-            const int run = std::countr_one(plain) / 2;
-            o += run;
-            s += run;
-            if (run < 8) break;
-        }
-        if (s == end) break;
-#endif
         const char16_t u = *s++;
-        if (u < 0x80) {
-            if (plainAscii(u))
-                *o++ = char(u);
-            else
-                o = escapeAscii(o, u);
+        if (char16_t(u - 0x20) < 0x60) {
+            const int escaped = int(u == '"') | int(u == '\\');
+            o[0] = '\\';
+            o[escaped] = char(u);
+            o += 1 + escaped;
+        } else if (u < 0x20) {
+            o = escapeAscii(o, u);
         } else if (u < 0x800) {
             *o++ = char(0xc0 | (u >> 6));
             *o++ = char(0x80 | (u & 0x3f));
@@ -137,33 +167,16 @@ void appendUtf8String(QByteArray& out, std::string_view utf8) {
     const char* s = utf8.data();
     const char* const end = s + utf8.size();
     while (s != end) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time, as above.
-        while (end - s >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x1f)), _mm_set1_epi8(0x1f));
-            const __m128i special =
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-            const unsigned escaped = unsigned(_mm_movemask_epi8(_mm_or_si128(control, special)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-            const int run = std::countr_zero(escaped | 0x10000u);
-            o += run;
-            s += run;
-            if (run < 16) break;
+        const auto c = static_cast<unsigned char>(*s++);
+        if (c >= 0x20) {
+            // Bytes of non-ASCII characters go as they are, like printable ASCII.
+            const int escaped = int(c == '"') | int(c == '\\');
+            o[0] = '\\';
+            o[escaped] = char(c);
+            o += 1 + escaped;
+        } else {
+            o = escapeAscii(o, c);
         }
-        if (s == end) break;
-#endif
-        // Runs that need no escape are copied whole.
-        const char* run = s;
-        while (s != end) {
-            const auto c = static_cast<unsigned char>(*s);
-            if (c < 0x20 || c == '"' || c == '\\') break;
-            ++s;
-        }
-        std::memcpy(o, run, size_t(s - run));
-        o += s - run;
-        if (s == end) break;
-        o = escapeAscii(o, static_cast<unsigned char>(*s++));
     }
     *o++ = '"';
     finish(out, o);
@@ -187,7 +200,7 @@ void appendNumber(QByteArray& out, double d) {
         appendInteger(out, qint64(d));
         return;
     }
-    out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+    appendShortest(out, d);
 }
 
 void appendStringMap(QByteArray& out, const std::map<QString, QString>& map) {
