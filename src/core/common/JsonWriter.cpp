@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace vitrel::json {
 
@@ -62,7 +63,7 @@ char* escapeAscii(char* o, unsigned c) {
 // without its allocation: the shortest digits that read back as `d`, in
 // decimal form unless the exponent form (exponent of two digits at least) is
 // shorter.
-void appendShortest(QByteArray& out, double d) {
+char* writeShortest(char* o, double d) {
     char sci[32];
     const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
     const char* p = sci;
@@ -76,8 +77,6 @@ void appendShortest(QByteArray& out, double d) {
     std::from_chars(p + 1 + (p[1] == '+'), sciEnd, exponent);
     const int decpt = exponent + 1; // digits before the decimal point
 
-    char buffer[48];
-    char* o = buffer;
     if (negative) *o++ = '-';
     const int absExponent = exponent < 0 ? -exponent : exponent;
     const int decimalLength = decpt <= 0 ? 2 - decpt + n : decpt < n ? n + 1 : decpt;
@@ -110,7 +109,7 @@ void appendShortest(QByteArray& out, double d) {
         *o++ = char('0' + absExponent / 10 % 10);
         *o++ = char('0' + absExponent % 10);
     }
-    out.append(buffer, o - buffer);
+    return o;
 }
 
 } // namespace
@@ -161,8 +160,7 @@ void appendString(QByteArray& out, QStringView text) {
     finish(out, o);
 }
 
-void appendUtf8String(QByteArray& out, std::string_view utf8) {
-    char* o = reserveTail(out, 6 * qsizetype(utf8.size()) + 2);
+char* writeUtf8String(char* o, std::string_view utf8) {
     *o++ = '"';
     const char* s = utf8.data();
     const char* const end = s + utf8.size();
@@ -179,10 +177,14 @@ void appendUtf8String(QByteArray& out, std::string_view utf8) {
         }
     }
     *o++ = '"';
-    finish(out, o);
+    return o;
 }
 
-void appendInteger(QByteArray& out, qint64 n) {
+void appendUtf8String(QByteArray& out, std::string_view utf8) {
+    finish(out, writeUtf8String(reserveTail(out, maxStringBytes(qsizetype(utf8.size()))), utf8));
+}
+
+char* writeInteger(char* o, qint64 n) {
     char buffer[24];
     char* p = buffer + sizeof buffer;
     quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
@@ -191,16 +193,24 @@ void appendInteger(QByteArray& out, qint64 n) {
         u /= 10;
     } while (u);
     if (n < 0) *--p = '-';
-    out.append(p, buffer + sizeof buffer - p);
+    const size_t length = size_t(buffer + sizeof buffer - p);
+    std::memcpy(o, p, length);
+    return o + length;
+}
+
+char* writeNumber(char* o, double d) {
+    // Qt reads a whole number that fits 64 bits as an integer, and so writes it.
+    if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+        return writeInteger(o, qint64(d));
+    return writeShortest(o, d);
+}
+
+void appendInteger(QByteArray& out, qint64 n) {
+    finish(out, writeInteger(reserveTail(out, kMaxNumberBytes), n));
 }
 
 void appendNumber(QByteArray& out, double d) {
-    // Qt reads a whole number that fits 64 bits as an integer, and so writes it.
-    if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-        appendInteger(out, qint64(d));
-        return;
-    }
-    appendShortest(out, d);
+    finish(out, writeNumber(reserveTail(out, kMaxNumberBytes), d));
 }
 
 void appendStringMap(QByteArray& out, const std::map<QString, QString>& map) {

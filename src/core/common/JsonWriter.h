@@ -27,6 +27,17 @@ void appendInteger(QByteArray& out, qint64 n);
 // 64-bit range as an integer, anything else in its shortest form. Finite only.
 void appendNumber(QByteArray& out, double d);
 
+// The same writers on raw memory, for a caller that keeps its own cursor:
+// each writes at `o`, which must have room for the most it can write, and
+// returns the end of what it wrote.
+constexpr qsizetype maxStringBytes(qsizetype utf8Bytes) {
+    return 6 * utf8Bytes + 2;
+}
+constexpr qsizetype kMaxNumberBytes = 32;
+char* writeUtf8String(char* o, std::string_view utf8);
+char* writeInteger(char* o, qint64 n);
+char* writeNumber(char* o, double d);
+
 // A JSON object of texts. A std::map of QString keys is already in the order
 // QJsonObject keeps its keys.
 void appendStringMap(QByteArray& out, const std::map<QString, QString>& map);

@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <unordered_set>
 
@@ -53,50 +54,88 @@ std::vector<Member>& scratch(int depth) {
     return lists[size_t(depth)];
 }
 
-void writeValue(QByteArray& out, element e, int depth) {
+// A write position in a buffer that grows on demand: the many small writes
+// of a record go through a plain pointer instead of QByteArray::append.
+class Cursor {
+public:
+    explicit Cursor(QByteArray& buffer) : m_buffer(buffer) {
+        m_buffer.resize(std::max<qsizetype>(m_buffer.capacity(), 4096));
+        m_at = m_buffer.data();
+        m_end = m_at + m_buffer.size();
+    }
+    // Room for `n` more bytes.
+    char* room(qsizetype n) {
+        if (m_end - m_at < n) {
+            const qsizetype used = m_at - m_buffer.data();
+            m_buffer.resize(std::max(2 * m_buffer.size(), used + n));
+            m_at = m_buffer.data() + used;
+            m_end = m_buffer.data() + m_buffer.size();
+        }
+        return m_at;
+    }
+    void moveTo(char* at) { m_at = at; }
+    void put(char c) { *room(1) = c, ++m_at; }
+    void put(std::string_view text) {
+        std::memcpy(room(qsizetype(text.size())), text.data(), text.size());
+        m_at += text.size();
+    }
+    const char* data() const { return m_buffer.constData(); }
+    qsizetype size() const { return m_at - m_buffer.constData(); }
+
+private:
+    QByteArray& m_buffer;
+    char* m_at;
+    char* m_end;
+};
+
+void writeString(Cursor& out, std::string_view utf8) {
+    out.moveTo(json::writeUtf8String(out.room(json::maxStringBytes(qsizetype(utf8.size()))), utf8));
+}
+
+void writeValue(Cursor& out, element e, int depth) {
     switch (e.type()) {
     case element_type::NULL_VALUE:
-        out.append("null");
+        out.put("null");
         return;
     case element_type::BOOL:
-        out.append(e.get_bool().value_unsafe() ? "true" : "false");
+        out.put(e.get_bool().value_unsafe() ? "true" : "false");
         return;
     case element_type::INT64:
-        json::appendInteger(out, e.get_int64().value_unsafe());
+        out.moveTo(json::writeInteger(out.room(json::kMaxNumberBytes), e.get_int64().value_unsafe()));
         return;
     case element_type::UINT64:
-        json::appendNumber(out, double(e.get_uint64().value_unsafe()));
+        out.moveTo(json::writeNumber(out.room(json::kMaxNumberBytes), double(e.get_uint64().value_unsafe())));
         return;
     case element_type::DOUBLE:
-        json::appendNumber(out, e.get_double().value_unsafe());
+        out.moveTo(json::writeNumber(out.room(json::kMaxNumberBytes), e.get_double().value_unsafe()));
         return;
     case element_type::STRING:
-        json::appendUtf8String(out, e.get_string().value_unsafe());
+        writeString(out, e.get_string().value_unsafe());
         return;
     case element_type::ARRAY: {
-        out.append('[');
+        out.put('[');
         bool first = true;
         const simdjson::dom::array a = e.get_array().value_unsafe();
         for (element child : a) {
-            if (!first) out.append(',');
+            if (!first) out.put(',');
             first = false;
             writeValue(out, child, depth + 1);
         }
-        out.append(']');
+        out.put(']');
         return;
     }
     case element_type::OBJECT: {
         std::vector<Member>& members = scratch(depth);
         membersInOrder(e.get_object().value_unsafe(), members);
-        out.append('{');
+        out.put('{');
         // `members` may be reused by a deeper level only, never this one.
         for (size_t i = 0; i < members.size(); ++i) {
-            if (i) out.append(',');
-            json::appendUtf8String(out, members[i].key);
-            out.append(':');
+            if (i) out.put(',');
+            writeString(out, members[i].key);
+            out.put(':');
             writeValue(out, members[i].value, depth + 1);
         }
-        out.append('}');
+        out.put('}');
         return;
     }
     }
@@ -105,9 +144,9 @@ void writeValue(QByteArray& out, element e, int depth) {
 QByteArray written(element e) {
     // Written into a buffer kept between values, then copied once at its size.
     thread_local QByteArray scratch;
-    scratch.resize(0);
-    writeValue(scratch, e, 0);
-    return QByteArray(scratch.constData(), scratch.size());
+    Cursor out(scratch);
+    writeValue(out, e, 0);
+    return QByteArray(out.data(), out.size());
 }
 
 QString text(std::string_view utf8) {
