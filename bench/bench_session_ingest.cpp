@@ -64,6 +64,7 @@ struct Send {
     Archive::ParsedTexts parsed; // as the listener keeps them after the previous send
     std::vector<AdvisorDay> stored;
     qsizetype writtenBytes = 0; // what the three files of one ingest hold
+    std::vector<QByteArray> files; // as many bytes as each of them, for the floors
 
     Send() {
         const QDate today(2026, 12, 12);
@@ -86,8 +87,11 @@ struct Send {
         PhoneLibrary phone;
         for (auto it = entries.begin(); it != entries.end(); ++it)
             phone.emplace(it.key(), it.value().toString());
-        writtenBytes = json::writeCompact(corpus.toJson())->size() + encodeStringMap(phone)->size() +
-                       encodeStringMap(Archive::fold(phone, archive))->size();
+        for (qsizetype size : {json::writeCompact(corpus.toJson())->size(), encodeStringMap(phone)->size(),
+                               encodeStringMap(Archive::fold(phone, archive))->size()}) {
+            files.emplace_back(size, 'x');
+            writtenBytes += size;
+        }
     }
 };
 
@@ -185,18 +189,25 @@ void IngestWriteTexts(benchmark::State& state) {
 }
 BENCHMARK(IngestWriteTexts)->Unit(benchmark::kMillisecond);
 
-// The floor: parse the same bytes once and write as many bytes atomically.
+// The three files' bytes written atomically, each to a file of its own.
+void writeFloorFiles(const QTemporaryDir& dir, const Send& s) {
+    for (size_t i = 0; i < s.files.size(); ++i) {
+        QSaveFile f(dir.filePath(QStringLiteral("floor%1.json").arg(i)));
+        f.open(QIODevice::WriteOnly);
+        f.write(s.files[i]);
+        benchmark::DoNotOptimize(f.commit());
+    }
+}
+
+// The floor: parse the same bytes once and write as many bytes, in three
+// files, atomically.
 void Floor(benchmark::State& state) {
     const Send& s = send();
     QTemporaryDir dir;
-    const QByteArray payload(s.writtenBytes, 'x');
     for (auto _ : state) {
         QJsonDocument doc = QJsonDocument::fromJson(s.line);
         benchmark::DoNotOptimize(doc);
-        QSaveFile f(dir.filePath(QStringLiteral("floor.json")));
-        f.open(QIODevice::WriteOnly);
-        f.write(payload);
-        benchmark::DoNotOptimize(f.commit());
+        writeFloorFiles(dir, s);
     }
     state.SetBytesProcessed(state.iterations() * s.line.size());
 }
@@ -206,16 +217,12 @@ BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 void SimdjsonFloor(benchmark::State& state) {
     const Send& s = send();
     QTemporaryDir dir;
-    const QByteArray payload(s.writtenBytes, 'x');
     simdjson::dom::parser parser;
     const simdjson::padded_string line(s.line.constData(), size_t(s.line.size()));
     for (auto _ : state) {
         simdjson::dom::element doc;
         benchmark::DoNotOptimize(parser.parse(line).get(doc));
-        QSaveFile f(dir.filePath(QStringLiteral("floor.json")));
-        f.open(QIODevice::WriteOnly);
-        f.write(payload);
-        benchmark::DoNotOptimize(f.commit());
+        writeFloorFiles(dir, s);
     }
     state.SetBytesProcessed(state.iterations() * s.line.size());
 }
