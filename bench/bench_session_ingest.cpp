@@ -1,6 +1,7 @@
 // One full send from the received line to corpus.json, library.json and
-// archive.json on disk, beside the floor of parsing the same bytes and writing
-// the same number of bytes atomically; and the archive merge as it grows.
+// archive.json on disk, beside two floors in the same run: parsing the same
+// line (with QJsonDocument, with simdjson) and writing the three files' bytes
+// atomically. Then each step of a send alone, and the archive merge as it grows.
 #include "BenchData.h"
 #include "BenchLibrary.h"
 #include "common/Json.h"

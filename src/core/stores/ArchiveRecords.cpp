@@ -5,7 +5,6 @@
 #include "common/JsonWriter.h"
 #include "stores/Archive.h"
 
-#include <QJsonDocument>
 
 #include <simdjson.h>
 
