@@ -1,9 +1,15 @@
 #include "common/JsonWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace vitrel::json {
 
@@ -112,50 +118,163 @@ char* writeShortest(char* o, double d) {
     return o;
 }
 
-} // namespace
-
 // JSON texts hold a quote every few characters, so printable ASCII goes
 // without a branch: a backslash is written first and kept only before a quote
 // or a backslash. Only control characters and (in UTF-16) non-ASCII branch.
+inline char* writeUnit(char* o, const char16_t*& s, const char16_t* end) {
+    const char16_t u = *s++;
+    if (char16_t(u - 0x20) < 0x60) {
+        const int escaped = int(u == '"') | int(u == '\\');
+        o[0] = '\\';
+        o[escaped] = char(u);
+        return o + 1 + escaped;
+    }
+    if (u < 0x20) return escapeAscii(o, u);
+    if (u < 0x800) {
+        *o++ = char(0xc0 | (u >> 6));
+        *o++ = char(0x80 | (u & 0x3f));
+    } else if (u < 0xd800 || u > 0xdfff) {
+        *o++ = char(0xe0 | (u >> 12));
+        *o++ = char(0x80 | ((u >> 6) & 0x3f));
+        *o++ = char(0x80 | (u & 0x3f));
+    } else if (u < 0xdc00 && s != end && *s >= 0xdc00 && *s <= 0xdfff) {
+        const char32_t c = 0x10000 + ((char32_t(u) - 0xd800) << 10) + (char32_t(*s++) - 0xdc00);
+        *o++ = char(0xf0 | (c >> 18));
+        *o++ = char(0x80 | ((c >> 12) & 0x3f));
+        *o++ = char(0x80 | ((c >> 6) & 0x3f));
+        *o++ = char(0x80 | (c & 0x3f));
+    } else {
+        // A lone surrogate has no UTF-8 form: Qt writes it escaped.
+        *o++ = '\\';
+        *o++ = 'u';
+        *o++ = kHex[(u >> 12) & 0xf];
+        *o++ = kHex[(u >> 8) & 0xf];
+        *o++ = kHex[(u >> 4) & 0xf];
+        *o++ = kHex[u & 0xf];
+    }
+    return o;
+}
+
+inline char* writeByte(char* o, unsigned char c) {
+    if (c >= 0x20) {
+        // Bytes of non-ASCII characters go as they are, like printable ASCII.
+        const int escaped = int(c == '"') | int(c == '\\');
+        o[0] = '\\';
+        o[escaped] = char(c);
+        return o + 1 + escaped;
+    }
+    return escapeAscii(o, c);
+}
+
+#if defined(__x86_64__)
+// Sixteen characters at a time where the processor can shuffle bytes: a
+// block of printable text is stored whole, a backslash shuffled in before
+// each quote or backslash. Blocks with anything else go one by one.
+
+// For each set of the eight bytes that need a backslash: where each output
+// byte comes from (0x80: none), and the backslashes to add.
+struct Expansion {
+    alignas(16) unsigned char from[16];
+    alignas(16) unsigned char slashes[16];
+    int length;
+};
+
+const Expansion* expansions() {
+    static const auto table = [] {
+        std::array<Expansion, 256> t{};
+        for (int m = 0; m < 256; ++m) {
+            int j = 0;
+            for (int i = 0; i < 8; ++i) {
+                if (m & (1 << i)) {
+                    t[m].from[j] = 0x80;
+                    t[m].slashes[j++] = '\\';
+                }
+                t[m].from[j++] = static_cast<unsigned char>(i);
+            }
+            for (; j < 16; ++j)
+                t[m].from[j] = 0x80;
+            t[m].length = 8 + std::popcount(unsigned(m));
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+// Sixteen printable ASCII bytes. The output needs room for 32 bytes.
+__attribute__((target("ssse3"))) inline char* writeBlock(char* o, __m128i v) {
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    const unsigned mask = unsigned(_mm_movemask_epi8(special));
+    if (mask == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+        return o + 16;
+    }
+    const Expansion* table = expansions();
+    for (int half = 0; half < 2; ++half) {
+        const Expansion& e = table[(mask >> (8 * half)) & 0xff];
+        const __m128i bytes = half == 0 ? v : _mm_srli_si128(v, 8);
+        const __m128i shuffled = _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(e.from)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_or_si128(shuffled, _mm_load_si128(reinterpret_cast<const __m128i*>(e.slashes))));
+        o += e.length;
+    }
+    return o;
+}
+
+__attribute__((target("ssse3"))) char* writeUnitsBlocks(char* o, const char16_t*& s, const char16_t* end) {
+    while (end - s >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8));
+        const __m128i low = _mm_set1_epi16(0x1f);
+        const __m128i high = _mm_set1_epi16(0x80);
+        const __m128i printable = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(a, low), _mm_cmplt_epi16(a, high)),
+                                                _mm_and_si128(_mm_cmpgt_epi16(b, low), _mm_cmplt_epi16(b, high)));
+        if (_mm_movemask_epi8(printable) != 0xffff) {
+            const char16_t* const blockEnd = s + 16;
+            while (s < blockEnd) // a surrogate pair may end past the block
+                o = writeUnit(o, s, end);
+            continue;
+        }
+        o = writeBlock(o, _mm_packus_epi16(a, b));
+        s += 16;
+    }
+    return o;
+}
+
+__attribute__((target("ssse3"))) char* writeBytesBlocks(char* o, const char*& s, const char* end) {
+    while (end - s >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x1f)), _mm_set1_epi8(0x1f));
+        if (_mm_movemask_epi8(control) != 0) {
+            for (const char* blockEnd = s + 16; s < blockEnd; ++s)
+                o = writeByte(o, static_cast<unsigned char>(*s));
+            continue;
+        }
+        o = writeBlock(o, v);
+        s += 16;
+    }
+    return o;
+}
+
+bool canShuffle() {
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+#endif
+
+} // namespace
+
 void appendString(QByteArray& out, QStringView text) {
     // Six bytes is the most one UTF-16 unit can become (\u00xx, or a lone
-    // surrogate's \uxxxx).
+    // surrogate's \uxxxx), which leaves room for a block's stores too.
     char* o = reserveTail(out, 6 * text.size() + 2);
     *o++ = '"';
     const char16_t* s = text.utf16();
     const char16_t* const end = s + text.size();
-    while (s != end) {
-        const char16_t u = *s++;
-        if (char16_t(u - 0x20) < 0x60) {
-            const int escaped = int(u == '"') | int(u == '\\');
-            o[0] = '\\';
-            o[escaped] = char(u);
-            o += 1 + escaped;
-        } else if (u < 0x20) {
-            o = escapeAscii(o, u);
-        } else if (u < 0x800) {
-            *o++ = char(0xc0 | (u >> 6));
-            *o++ = char(0x80 | (u & 0x3f));
-        } else if (u < 0xd800 || u > 0xdfff) {
-            *o++ = char(0xe0 | (u >> 12));
-            *o++ = char(0x80 | ((u >> 6) & 0x3f));
-            *o++ = char(0x80 | (u & 0x3f));
-        } else if (u < 0xdc00 && s != end && *s >= 0xdc00 && *s <= 0xdfff) {
-            const char32_t c = 0x10000 + ((char32_t(u) - 0xd800) << 10) + (char32_t(*s++) - 0xdc00);
-            *o++ = char(0xf0 | (c >> 18));
-            *o++ = char(0x80 | ((c >> 12) & 0x3f));
-            *o++ = char(0x80 | ((c >> 6) & 0x3f));
-            *o++ = char(0x80 | (c & 0x3f));
-        } else {
-            // A lone surrogate has no UTF-8 form: Qt writes it escaped.
-            *o++ = '\\';
-            *o++ = 'u';
-            *o++ = kHex[(u >> 12) & 0xf];
-            *o++ = kHex[(u >> 8) & 0xf];
-            *o++ = kHex[(u >> 4) & 0xf];
-            *o++ = kHex[u & 0xf];
-        }
-    }
+#if defined(__x86_64__)
+    if (canShuffle()) o = writeUnitsBlocks(o, s, end);
+#endif
+    while (s < end)
+        o = writeUnit(o, s, end);
     *o++ = '"';
     finish(out, o);
 }
@@ -164,18 +283,11 @@ char* writeUtf8String(char* o, std::string_view utf8) {
     *o++ = '"';
     const char* s = utf8.data();
     const char* const end = s + utf8.size();
-    while (s != end) {
-        const auto c = static_cast<unsigned char>(*s++);
-        if (c >= 0x20) {
-            // Bytes of non-ASCII characters go as they are, like printable ASCII.
-            const int escaped = int(c == '"') | int(c == '\\');
-            o[0] = '\\';
-            o[escaped] = char(c);
-            o += 1 + escaped;
-        } else {
-            o = escapeAscii(o, c);
-        }
-    }
+#if defined(__x86_64__)
+    if (canShuffle()) o = writeBytesBlocks(o, s, end);
+#endif
+    while (s != end)
+        o = writeByte(o, static_cast<unsigned char>(*s++));
     *o++ = '"';
     return o;
 }

@@ -94,6 +94,28 @@ TEST(JsonWriter, EscapesLongTextsAsQt) {
         }
 }
 
+// Random texts mostly of JSON's own characters, a few odd ones mixed in.
+TEST(JsonWriter, EscapesRandomTextsAsQt) {
+    const std::vector<char16_t> pool{u'"', u'\\', u'{', u':', u'a', u'1', u'/', u' ', 0x7f, 0x1f, u'\n', 0xe9,
+                                     0x4e2d, 0xd83d, 0xde00, 0xffff};
+    QRandomGenerator random(17);
+    for (int i = 0; i < 3000; ++i) {
+        QString s;
+        const int length = int(random.bounded(80));
+        for (int k = 0; k < length; ++k)
+            s.append(QChar(random.bounded(4) ? pool.at(random.bounded(6)) : pool.at(random.bounded(int(pool.size())))));
+        QByteArray ours;
+        json::appendString(ours, s);
+        ASSERT_EQ(ours, qtString(s)) << i;
+        if (!hasLoneSurrogate(s)) {
+            const QByteArray utf8 = s.toUtf8();
+            QByteArray fromUtf8;
+            json::appendUtf8String(fromUtf8, std::string_view(utf8.constData(), size_t(utf8.size())));
+            ASSERT_EQ(fromUtf8, qtString(s)) << i;
+        }
+    }
+}
+
 TEST(JsonWriter, WritesAMapOfTextsAsQJsonObjectDoes) {
     std::map<QString, QString> map;
     const auto texts = hostileTexts();
