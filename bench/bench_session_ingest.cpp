@@ -1,6 +1,7 @@
 // One full send from the received line to corpus.json, library.json and
-// archive.json on disk, beside the floor of parsing the same bytes and writing
-// the same number of bytes atomically; and the archive merge as it grows.
+// archive.json on disk, beside two floors in the same run: parsing the same
+// line (with QJsonDocument, with simdjson) and writing the three files' bytes
+// atomically. Then each step of a send alone, and the archive merge as it grows.
 #include "BenchData.h"
 #include "BenchLibrary.h"
 #include "common/Json.h"
@@ -64,6 +65,7 @@ struct Send {
     Archive::ParsedTexts parsed; // as the listener keeps them after the previous send
     std::vector<AdvisorDay> stored;
     qsizetype writtenBytes = 0; // what the three files of one ingest hold
+    std::vector<QByteArray> files; // as many bytes as each of them, for the floors
 
     Send() {
         const QDate today(2026, 12, 12);
@@ -86,8 +88,11 @@ struct Send {
         PhoneLibrary phone;
         for (auto it = entries.begin(); it != entries.end(); ++it)
             phone.emplace(it.key(), it.value().toString());
-        writtenBytes = json::writeCompact(corpus.toJson())->size() + encodeStringMap(phone)->size() +
-                       encodeStringMap(Archive::fold(phone, archive))->size();
+        for (qsizetype size : {json::writeCompact(corpus.toJson())->size(), encodeStringMap(phone)->size(),
+                               encodeStringMap(Archive::fold(phone, archive))->size()}) {
+            files.emplace_back(size, 'x');
+            writtenBytes += size;
+        }
     }
 };
 
@@ -96,7 +101,8 @@ const Send& send() {
     return s;
 }
 
-// What the listener does with one "corpus" line, in its order; with
+// What the listener does with one "corpus" line, in its order (the line read
+// with simdjson, the archive kept as records, the files written directly); with
 // `records`, also the phone's records made from the new library.
 void ingest(benchmark::State& state, bool records) {
     const Send& s = send();
@@ -104,6 +110,7 @@ void ingest(benchmark::State& state, bool records) {
     CorpusStore store = CorpusStore::inFolder(dir.path());
     StoreFile libraryFile(dir.filePath(QStringLiteral("library.json")));
     ArchiveStore archiveStore(dir.filePath(Archive::fileName()));
+    QByteArray libraryBytes; // kept between sends, as the listener keeps it
     for (auto _ : state) {
         state.PauseTiming();
         PhoneLibrary archive = s.archive;
@@ -125,7 +132,8 @@ void ingest(benchmark::State& state, bool records) {
         phone = SessionCodec::keepingHistory(std::move(*replace.entries), phone);
         archive = Archive::fold(phone, archive, parsed);
         const PhoneLibrary overlaid = Archive::overlay(phone, archive);
-        const QByteArray libraryBytes = *encodeStringMap(phone);
+        libraryBytes.resize(0);
+        encodeStringMap(phone, libraryBytes);
         benchmark::DoNotOptimize(libraryFile.write(libraryBytes).ok());
         benchmark::DoNotOptimize(archiveStore.save(archive).ok());
         benchmark::DoNotOptimize(overlaid.size());
@@ -146,18 +154,61 @@ void IngestWithRecords(benchmark::State& state) {
 }
 BENCHMARK(IngestWithRecords)->Unit(benchmark::kMillisecond);
 
-// The floor: parse the same bytes once and write as many bytes atomically.
+// The steps of one ingest on their own: reading the line, folding the sent
+// library into the kept archive, writing library.json's and archive.json's bytes.
+void IngestReadLine(benchmark::State& state) {
+    const Send& s = send();
+    const QByteArrayView line(s.line.constData(), s.line.size() - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SessionCodec::Incoming::decode(line));
+}
+BENCHMARK(IngestReadLine)->Unit(benchmark::kMillisecond);
+
+void IngestFold(benchmark::State& state) {
+    const Send& s = send();
+    const PhoneLibrary phone = *SessionCodec::Incoming::decode(s.line.chopped(1))->entries;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Archive::ParsedTexts parsed = s.parsed;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Archive::fold(phone, s.archive, parsed));
+    }
+}
+BENCHMARK(IngestFold)->Unit(benchmark::kMillisecond);
+
+void IngestWriteTexts(benchmark::State& state) {
+    const Send& s = send();
+    const PhoneLibrary phone = *SessionCodec::Incoming::decode(s.line.chopped(1))->entries;
+    const PhoneLibrary archive = Archive::fold(phone, s.archive);
+    QByteArray bytes;
+    for (auto _ : state) {
+        bytes.resize(0);
+        encodeStringMap(phone, bytes);
+        encodeStringMap(archive, bytes);
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+BENCHMARK(IngestWriteTexts)->Unit(benchmark::kMillisecond);
+
+// The three files' bytes written atomically, each to a file of its own.
+void writeFloorFiles(const QTemporaryDir& dir, const Send& s) {
+    for (size_t i = 0; i < s.files.size(); ++i) {
+        QSaveFile f(dir.filePath(QStringLiteral("floor%1.json").arg(i)));
+        f.open(QIODevice::WriteOnly);
+        f.write(s.files[i]);
+        benchmark::DoNotOptimize(f.commit());
+    }
+}
+
+// The floor: parse the same bytes once and write as many bytes, in three
+// files, atomically.
 void Floor(benchmark::State& state) {
     const Send& s = send();
     QTemporaryDir dir;
-    const QByteArray payload(s.writtenBytes, 'x');
     for (auto _ : state) {
         QJsonDocument doc = QJsonDocument::fromJson(s.line);
         benchmark::DoNotOptimize(doc);
-        QSaveFile f(dir.filePath(QStringLiteral("floor.json")));
-        f.open(QIODevice::WriteOnly);
-        f.write(payload);
-        benchmark::DoNotOptimize(f.commit());
+        writeFloorFiles(dir, s);
     }
     state.SetBytesProcessed(state.iterations() * s.line.size());
 }
@@ -167,16 +218,12 @@ BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 void SimdjsonFloor(benchmark::State& state) {
     const Send& s = send();
     QTemporaryDir dir;
-    const QByteArray payload(s.writtenBytes, 'x');
     simdjson::dom::parser parser;
     const simdjson::padded_string line(s.line.constData(), size_t(s.line.size()));
     for (auto _ : state) {
         simdjson::dom::element doc;
         benchmark::DoNotOptimize(parser.parse(line).get(doc));
-        QSaveFile f(dir.filePath(QStringLiteral("floor.json")));
-        f.open(QIODevice::WriteOnly);
-        f.write(payload);
-        benchmark::DoNotOptimize(f.commit());
+        writeFloorFiles(dir, s);
     }
     state.SetBytesProcessed(state.iterations() * s.line.size());
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vitrel {
 
@@ -21,12 +22,42 @@ LineEvent eventFor(QByteArrayView line) {
     return {LineEvent::Invalid{decoded.error()}};
 }
 
+// One buffer left by a finished connection, kept for the next; only buffers
+// a large line grew are worth keeping.
+constexpr qsizetype kWorthKeeping = qsizetype(1) << 20;
+QMutex spareLock;
+QByteArray spare;
+
+QByteArray takeSpare(qsizetype needed) {
+    QMutexLocker locker(&spareLock);
+    if (spare.capacity() < needed) return {};
+    return std::exchange(spare, QByteArray());
+}
+
+void giveSpare(QByteArray buffer) {
+    if (buffer.capacity() < kWorthKeeping) return;
+    buffer.resize(0);
+    QMutexLocker locker(&spareLock);
+    if (buffer.capacity() > spare.capacity()) spare = std::move(buffer);
+}
+
 } // namespace
+
+LineBuffer::~LineBuffer() {
+    giveSpare(std::move(m_buffer));
+}
 
 std::vector<LineEvent> LineBuffer::append(QByteArrayView bytes) {
     QMutexLocker locker(&m_lock);
-    // Grow geometrically, but never past what the cap and one receive can need.
     const qsizetype needed = m_buffer.size() + bytes.size();
+    if (needed > m_buffer.capacity() && needed >= kWorthKeeping) {
+        QByteArray kept = takeSpare(needed);
+        if (!kept.isNull()) {
+            kept.append(m_buffer);
+            m_buffer.swap(kept);
+        }
+    }
+    // Grow geometrically, but never past what the cap and one receive can need.
     if (needed > m_buffer.capacity() && needed <= kCap + kReceiveBytes)
         m_buffer.reserve(std::min(std::max(needed, 2 * m_buffer.capacity()), kCap + kReceiveBytes));
     m_buffer.append(bytes);

@@ -47,6 +47,13 @@ public:
     // The most a reader hands over at once.
     static constexpr qsizetype kReceiveBytes = 1 << 20;
 
+    LineBuffer() = default;
+    // Hands a large buffer on to the next connection's LineBuffer, so a phone
+    // that sends a large line each session does not have it grown afresh.
+    ~LineBuffer();
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
     // Adds received bytes and returns the events of every line they completed,
     // in order. A `TooLarge` event, when there is one, is the last.
     std::vector<LineEvent> append(QByteArrayView bytes);

@@ -1,11 +1,14 @@
 #include "link/SessionCodec.h"
 
 #include "common/Json.h"
+#include "common/JsonSimd.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <simdjson.h>
 
 #include <algorithm>
 #include <limits>
@@ -23,21 +26,27 @@ std::optional<QString> text(const QJsonObject& o, QLatin1StringView key) {
 // A whole number, or a number or numeric text rounded half away from zero. A
 // number too large for 64 bits still names a schema, just not ours: it is kept
 // at the nearest end of the range instead of vanishing, so the line is refused.
-std::optional<qint64> schemaOf(const QJsonObject& o) {
-    const QString key = QStringLiteral("schema");
-    if (auto exact = lenientInt(o, key)) return exact;
-    if (auto d = lenientDouble(o, key))
+std::optional<qint64> schemaOf(const QJsonValue& v) {
+    if (auto exact = lenientInt(v)) return exact;
+    if (auto d = json::numberOrText(v))
         return *d > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return std::nullopt;
 }
 
+std::optional<qint64> schemaOf(const QJsonObject& o) {
+    return schemaOf(o.value(QLatin1StringView("schema")));
+}
+
 // A code typed as a number arrives as that number's text ("123456.0"), which
 // never equals a six-digit code.
-std::optional<QString> codeOf(const QJsonObject& o) {
-    const QJsonValue v = o.value(QLatin1StringView("code"));
+std::optional<QString> codeOf(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return shortestText(v.toDouble());
     return std::nullopt;
+}
+
+std::optional<QString> codeOf(const QJsonObject& o) {
+    return codeOf(o.value(QLatin1StringView("code")));
 }
 
 std::optional<std::vector<AdvisorDay>> daysOf(const QJsonObject& o) {
@@ -65,7 +74,11 @@ QByteArray error(const char* message) {
 
 } // namespace
 
-Result<Incoming> Incoming::decode(QByteArrayView line) {
+namespace {
+
+// The line read by Qt: the reading every other reading must equal, and the
+// one that words the errors.
+Result<Incoming> decodeWithQt(QByteArrayView line) {
     using R = Result<Incoming>;
     auto parsed = json::parse(QByteArray::fromRawData(line.data(), line.size()));
     if (!parsed) return R::failure(parsed.error());
@@ -89,6 +102,85 @@ Result<Incoming> Incoming::decode(QByteArrayView line) {
     const QJsonValue receive = o.value(QLatin1StringView("receive"));
     if (receive.isBool()) in.receive = receive.toBool();
     return in;
+}
+
+QString textOf(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// The line read by simdjson, when it reads as Qt reads it and holds a phone
+// message; absent for anything else, which Qt then reads (and words).
+std::optional<Incoming> decodeFast(QByteArrayView line) {
+    using simdjson::dom::element;
+    thread_local simdjson::dom::parser parser;
+    // Kept between lines: a send's line is copied into a buffer grown once.
+    thread_local QByteArray padded;
+    padded.resize(0);
+    padded.reserve(std::max(padded.capacity(), line.size() + qsizetype(simdjson::SIMDJSON_PADDING)));
+    padded.append(line);
+    element root;
+    if (parser.parse(padded.constData(), size_t(padded.size()), false).get(root)) return std::nullopt;
+    if (!root.is_object() || !json::readsAsQt(root)) return std::nullopt;
+
+    // Of two members with one name the later stands, as Qt keeps it.
+    std::optional<element> type, schema, deviceName, code, profile, days, entries, history, receive;
+    const simdjson::dom::object o = root.get_object().value_unsafe();
+    for (auto m : o) {
+        const std::string_view k = m.key;
+        if (k == "type") type = m.value;
+        else if (k == "schema") schema = m.value;
+        else if (k == "deviceName") deviceName = m.value;
+        else if (k == "code") code = m.value;
+        else if (k == "profile") profile = m.value;
+        else if (k == "days") days = m.value;
+        else if (k == "entries") entries = m.value;
+        else if (k == "history") history = m.value;
+        else if (k == "receive") receive = m.value;
+    }
+    if (!type || !type->is_string()) return std::nullopt;
+    const auto text = [](const std::optional<element>& e) -> std::optional<QString> {
+        if (!e || !e->is_string()) return std::nullopt;
+        return textOf(e->get_string().value_unsafe());
+    };
+
+    Incoming in;
+    in.type = *text(type);
+    if (schema) in.schema = schemaOf(json::toQJsonValue(*schema));
+    in.deviceName = text(deviceName);
+    if (code) in.code = codeOf(json::toQJsonValue(*code));
+    in.profile = text(profile);
+    if (days && days->is_array()) {
+        const simdjson::dom::array a = days->get_array().value_unsafe();
+        std::vector<AdvisorDay> list;
+        list.reserve(a.size());
+        for (element e : a)
+            if (auto d = AdvisorDay::fromJson(json::toQJsonValue(e))) list.push_back(std::move(d).value());
+        in.days = std::move(list);
+    }
+    if (entries && entries->is_object()) {
+        // All or nothing: one value that is not a text makes the whole map absent.
+        const simdjson::dom::object map = entries->get_object().value_unsafe();
+        PhoneLibrary library;
+        bool allTexts = true;
+        for (auto m : map) {
+            if (!m.value.is_string()) {
+                allTexts = false;
+                break;
+            }
+            library.insert_or_assign(textOf(m.key), textOf(m.value.get_string().value_unsafe()));
+        }
+        if (allTexts) in.entries = std::move(library);
+    }
+    in.history = text(history);
+    if (receive && receive->is_bool()) in.receive = receive->get_bool().value_unsafe();
+    return in;
+}
+
+} // namespace
+
+Result<Incoming> Incoming::decode(QByteArrayView line) {
+    if (auto fast = decodeFast(line)) return std::move(*fast);
+    return decodeWithQt(line);
 }
 
 std::optional<PhoneLibrary> Incoming::library() const {

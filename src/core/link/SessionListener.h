@@ -157,7 +157,8 @@ private:
     quint64 m_libraryRevision = 0;
     PhoneLibrary m_phoneLibrary;
     PhoneLibrary m_archive;
-    Archive::ParsedTexts m_archiveParsed; // spares each send a parse of the archive
+    Archive::ParsedTexts m_archiveParsed; // spares each send a reading of the archive
+    QByteArray m_libraryBytes;            // library.json's bytes, kept between sends
 
     std::function<void()> m_onCorpusChange;
     std::function<std::vector<MacFavorite>()> m_favoritesToSend;

@@ -102,9 +102,9 @@ bool SessionListener::storeSend(std::optional<AdvisorCorpus> corpus, const std::
         // The parsed texts are checked against the archive's own text when
         // read, so what a failed save leaves in them is never used wrongly.
         archive = Archive::fold(phone, m_archive, m_archiveParsed);
-        const auto bytes = encodeStringMap(phone);
-        auto stagedLibrary =
-            bytes ? m_libraryFile.stage(*bytes) : Result<StoreFile::Staged>::failure(libraryFailed);
+        m_libraryBytes.resize(0);
+        encodeStringMap(phone, m_libraryBytes);
+        auto stagedLibrary = m_libraryFile.stage(m_libraryBytes);
         auto stagedArchive = stagedLibrary ? m_archiveStore.stage(archive)
                                            : Result<StoreFile::Staged>::failure(libraryFailed);
         if (!stagedLibrary || !stagedArchive) {

@@ -1,26 +1,18 @@
 #include "stores/Archive.h"
 
 #include "common/Json.h"
+#include "common/JsonWriter.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace vitrel {
 
 namespace Archive {
 
 namespace {
-
-struct Record {
-    QString key;
-    std::optional<QString> day;
-    QJsonValue value;
-};
 
 using K = Shape::Kind;
 
@@ -37,131 +29,12 @@ Shape idMap(const QString& nested) {
     return Shape{K::IdMap, nested, {}, {}, {}};
 }
 
-std::optional<QJsonValue> parseText(const QString& text) {
-    auto v = json::parse(text.toUtf8());
-    if (!v) return std::nullopt;
-    return *v;
+std::optional<Records> readText(const QString& text, const Shape& shape, bool withMembers) {
+    return read(text.toUtf8(), shape, withMembers);
 }
 
-// The value holding the records: the parsed value, or its member `nested`.
-std::optional<QJsonValue> container(const QJsonValue& parsed, const QString& nested) {
-    if (nested.isEmpty()) return parsed;
-    if (!parsed.isObject()) return std::nullopt;
-    const QJsonObject o = parsed.toObject();
-    if (!o.contains(nested)) return std::nullopt;
-    return o.value(nested);
-}
-
-// An array all of whose elements are objects, or nothing.
-std::optional<QJsonArray> objectArray(const std::optional<QJsonValue>& v) {
-    if (!v || !v->isArray()) return std::nullopt;
-    const QJsonArray a = v->toArray();
-    for (const QJsonValue& e : a)
-        if (!e.isObject()) return std::nullopt;
-    return a;
-}
-
-std::vector<Record> records(const QJsonValue& parsed, const Shape& shape) {
-    std::vector<Record> out;
-    switch (shape.kind) {
-    case K::DateMap:
-    case K::IdMap: {
-        if (shape.kind == K::IdMap && shape.nested.isEmpty()) return out;
-        const auto c = container(parsed, shape.nested);
-        if (!c || !c->isObject()) return out;
-        const QJsonObject o = c->toObject();
-        out.reserve(size_t(o.size()));
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            Record r{it.key(), std::nullopt, it.value()};
-            if (shape.kind == K::DateMap) r.day = dayPrefix(it.key());
-            out.push_back(std::move(r));
-        }
-        return out;
-    }
-    case K::DateList:
-    case K::IdList: {
-        const auto a = objectArray(shape.kind == K::DateList ? container(parsed, shape.nested) : parsed);
-        if (!a) return out;
-        const QString& keyField = shape.kind == K::DateList ? shape.field : shape.idField;
-        out.reserve(size_t(a->size()));
-        for (const QJsonValue& e : *a) {
-            const QJsonObject o = e.toObject();
-            const QJsonValue k = o.value(keyField);
-            if (o.isEmpty() || !k.isString()) continue;
-            Record r{k.toString(), std::nullopt, e};
-            if (shape.kind == K::DateList) {
-                r.day = dayPrefix(r.key);
-            } else {
-                const QJsonValue d = o.value(shape.dateField);
-                if (d.isString()) r.day = dayPrefix(d.toString());
-            }
-            out.push_back(std::move(r));
-        }
-        return out;
-    }
-    }
-    return out;
-}
-
-struct Encoded {
-    QString text;
-    // The value written: reading `text` back may differ only in how a number is
-    // held (1.0 reads back as the integer 1), which writes the same.
-    QJsonValue value;
-};
-
-Encoded encode(std::vector<Record> recs, const QJsonValue& like, const Shape& shape) {
-    QJsonValue containerValue;
-    if (shape.kind == K::IdList || shape.kind == K::DateList) {
-        // Records are large: only pointers to them are sorted.
-        std::vector<const Record*> sorted;
-        sorted.reserve(recs.size());
-        for (const Record& r : recs)
-            sorted.push_back(&r);
-        if (shape.kind == K::IdList) {
-            static const QString undated;
-            std::stable_sort(sorted.begin(), sorted.end(), [](const Record* a, const Record* b) {
-                const QString& da = a->day ? *a->day : undated;
-                const QString& db = b->day ? *b->day : undated;
-                if (da != db) return da < db;
-                return a->key < b->key;
-            });
-        } else {
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const Record* a, const Record* b) { return a->key < b->key; });
-        }
-        QJsonArray a;
-        for (const Record* r : sorted)
-            a.append(r->value);
-        containerValue = a;
-    } else {
-        // Inserted in key order, each member lands at the object's end instead
-        // of moving every later one.
-        std::vector<const Record*> byKey;
-        byKey.reserve(recs.size());
-        for (const Record& r : recs)
-            byKey.push_back(&r);
-        std::stable_sort(byKey.begin(), byKey.end(),
-                         [](const Record* a, const Record* b) { return a->key < b->key; });
-        QJsonObject o;
-        for (const Record* r : byKey)
-            if (!o.contains(r->key)) // the first of two with one key stands
-                o.insert(r->key, r->value);
-        containerValue = o;
-    }
-    QJsonValue result = containerValue;
-    const bool nests = !shape.nested.isEmpty() && shape.kind != K::IdList;
-    if (nests && like.isObject()) {
-        QJsonObject o = like.toObject();
-        o.insert(shape.nested, containerValue);
-        result = o;
-    }
-    // Every number here was read from JSON text, so each is finite: no need
-    // for the finiteness walk of json::writeCompact.
-    const QByteArray bytes = result.isObject()
-                                 ? QJsonDocument(result.toObject()).toJson(QJsonDocument::Compact)
-                                 : QJsonDocument(result.toArray()).toJson(QJsonDocument::Compact);
-    return Encoded{QString::fromUtf8(bytes), std::move(result)};
+QString textOf(const QByteArray& utf8) {
+    return QString::fromUtf8(utf8);
 }
 
 } // namespace
@@ -202,82 +75,28 @@ std::optional<QString> dayPrefix(const QString& text) {
     return text.left(10);
 }
 
-namespace {
-
-// A merge's text, with its parsed value when that is known (undefined when not).
-struct Merged {
-    QString text;
-    QJsonValue value;
-};
-
-// `parseOld` gives the old text's parsed value, absent when it is not JSON; it
-// is called only when the old text is needed.
-template <typename ParseOld>
-std::optional<Merged> mergeWith(const std::optional<QString>& old, ParseOld parseOld, const QString& incoming,
-                                const Shape& shape) {
-    auto parsedNew = parseText(incoming);
-    if (!parsedNew) return std::nullopt;
-    if (!old) return Merged{incoming, std::move(*parsedNew)};
-    const std::optional<QJsonValue> parsedOld = parseOld();
-    if (!parsedOld) return Merged{incoming, std::move(*parsedNew)};
-
-    std::vector<Record> result = records(*parsedNew, shape);
-    std::vector<Record> older = records(*parsedOld, shape);
-    result.reserve(result.size() + older.size());
-    std::unordered_set<QString> newKeys;
-    newKeys.reserve(result.size());
-    std::optional<QString> windowStart;
-    for (const Record& r : result) {
-        newKeys.insert(r.key);
-        if (r.day && (!windowStart || *r.day < *windowStart)) windowStart = r.day;
-    }
-    for (Record& r : older) {
-        if (newKeys.count(r.key)) continue;
-        const bool keep = shape.kind == K::IdMap || (r.day && (!windowStart || *r.day < *windowStart));
-        if (keep) result.push_back(std::move(r));
-    }
-    Encoded encoded = encode(std::move(result), *parsedNew, shape);
-    return Merged{std::move(encoded.text), std::move(encoded.value)};
-}
-
-} // namespace
-
 std::optional<QString> merge(const std::optional<QString>& old, const QString& incoming, const Shape& shape) {
-    auto merged = mergeWith(
-        old, [&old] { return parseText(*old); }, incoming, shape);
-    if (!merged) return std::nullopt;
-    return std::move(merged->text);
+    const auto sent = readText(incoming, shape, true);
+    if (!sent) return std::nullopt;
+    if (!old) return incoming;
+    auto archived = readText(*old, shape, false);
+    if (!archived) return incoming;
+    std::vector<Record> records = merged(*sent, std::move(archived->records), shape);
+    return textOf(write(records, *sent, shape));
 }
 
 std::optional<QString> unite(const QString& ours, const QString& theirs, const Shape& shape) {
-    const auto a = parseText(ours);
+    const auto a = readText(ours, shape, true);
     if (!a) return std::nullopt;
-    const auto b = parseText(theirs);
+    auto b = readText(theirs, shape, false);
     if (!b) return std::nullopt;
-    std::vector<Record> result = records(*a, shape);
-    std::unordered_set<QString> ourKeys;
-    for (const Record& r : result)
-        ourKeys.insert(r.key);
-    for (Record& r : records(*b, shape))
-        if (!ourKeys.count(r.key)) result.push_back(std::move(r));
-    return encode(std::move(result), *a, shape).text;
+    std::vector<Record> records = united(*a, std::move(b->records));
+    return textOf(write(records, *a, shape));
 }
 
 PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into) {
-    PhoneLibrary archive = into;
-    for (const Store& s : stores()) {
-        auto sent = library.find(s.key);
-        if (sent == library.end()) continue;
-        auto kept = archive.find(s.key);
-        const std::optional<QString> old =
-            kept == archive.end() ? std::nullopt : std::optional<QString>(kept->second);
-        if (auto merged = merge(old, sent->second, s.shape))
-            archive[s.key] = *merged;
-        else if (!old)
-            archive[s.key] = sent->second; // nothing archived to lose: keep what was sent
-        // An unparsable send never replaces archived records.
-    }
-    return archive;
+    ParsedTexts none;
+    return fold(library, into, none);
 }
 
 namespace {
@@ -295,30 +114,40 @@ PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into, ParsedT
         auto kept = archive.find(s.key);
         const std::optional<QString> old =
             kept == archive.end() ? std::nullopt : std::optional<QString>(kept->second);
-        // The value read before, while it still belongs to this text.
-        std::optional<QJsonValue> known;
+        // The records read before, while they still belong to this text.
+        std::optional<std::vector<Record>> known;
         if (old) {
             auto it = parsed.find(s.key);
-            if (it != parsed.end() && sameText(it->second.text, *old)) known = std::move(it->second.value);
+            if (it != parsed.end() && sameText(it->second.text, *old)) known = std::move(it->second.records);
         }
+        auto keep = [&](const QString& text, std::vector<Record> records) {
+            next[s.key] = ParsedText{text, std::move(records)};
+        };
         auto sent = library.find(s.key);
         if (sent == library.end()) {
-            if (known) next[s.key] = ParsedText{*old, std::move(*known)};
+            if (known) keep(*old, std::move(*known));
             continue;
         }
-        auto parseOld = [&]() -> std::optional<QJsonValue> {
-            if (known) return known;
-            return parseText(*old);
-        };
-        if (auto merged = mergeWith(old, parseOld, sent->second, s.shape)) {
-            archive[s.key] = merged->text;
-            if (!merged->value.isUndefined())
-                next[s.key] = ParsedText{std::move(merged->text), std::move(merged->value)};
-        } else if (!old) {
-            archive[s.key] = sent->second; // nothing archived to lose: keep what was sent
-        } else if (known) {
-            next[s.key] = ParsedText{*old, std::move(*known)};
+        auto sentRecords = readText(sent->second, s.shape, true);
+        if (!sentRecords) {
+            if (!old) archive[s.key] = sent->second; // nothing archived to lose: keep what was sent
+            else if (known) keep(*old, std::move(*known));
+            // An unparsable send never replaces archived records.
+            continue;
         }
+        if (!known && old) {
+            if (auto read = readText(*old, s.shape, false)) known = std::move(read->records);
+        }
+        if (!known) {
+            // Nothing archived, or nothing readable: the send stands as sent.
+            archive[s.key] = sent->second;
+            keep(sent->second, std::move(sentRecords->records));
+            continue;
+        }
+        std::vector<Record> records = merged(*sentRecords, std::move(*known), s.shape);
+        const QString text = textOf(write(records, *sentRecords, s.shape));
+        archive[s.key] = text;
+        keep(text, std::move(records));
     }
     parsed = std::move(next);
     return archive;
@@ -355,9 +184,9 @@ std::optional<QString> oldestDay(const PhoneLibrary& archive) {
         if (s.shape.kind == K::IdMap) continue;
         auto it = archive.find(s.key);
         if (it == archive.end()) continue;
-        const auto parsed = parseText(it->second);
+        const auto parsed = readText(it->second, s.shape, false);
         if (!parsed) continue;
-        for (const Record& r : records(*parsed, s.shape))
+        for (const Record& r : parsed->records)
             if (r.day && (!oldest || *r.day < *oldest)) oldest = r.day;
     }
     return oldest;
@@ -378,10 +207,13 @@ std::optional<PhoneLibrary> decodeStringMap(const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> encodeStringMap(const PhoneLibrary& map) {
-    QJsonObject o;
-    for (const auto& [k, v] : map)
-        o.insert(k, v);
-    return json::writeCompact(o);
+    QByteArray out;
+    encodeStringMap(map, out);
+    return out;
+}
+
+void encodeStringMap(const PhoneLibrary& map, QByteArray& out) {
+    json::appendStringMap(out, map);
 }
 
 ArchiveStore::ArchiveStore(QString fileUrl) : m_file(std::move(fileUrl)) {}
@@ -406,9 +238,9 @@ Result<void> ArchiveStore::save(const PhoneLibrary& archive) {
 }
 
 Result<StoreFile::Staged> ArchiveStore::stage(const PhoneLibrary& archive) {
-    const auto bytes = encodeStringMap(archive);
-    if (!bytes) return Result<StoreFile::Staged>::failure(QStringLiteral("Could not save archive.json."));
-    return m_file.stage(*bytes);
+    m_buffer.resize(0);
+    encodeStringMap(archive, m_buffer);
+    return m_file.stage(m_buffer);
 }
 
 qint64 ArchiveStore::sizeOnDisk() const {

@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "common/StoreFile.h"
 #include "phone/PhoneLibrary.h"
+#include "stores/ArchiveRecords.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -15,7 +16,8 @@ namespace vitrel {
 
 // The Mac's own long memory of the phone's records: for eight storage keys it
 // keeps every record ever received, so history outlives the phone's window.
-// Works on the keys' JSON texts, record by record; all functions are pure.
+// Works on the keys' JSON texts, record by record (see ArchiveRecords.h); all
+// functions are pure.
 namespace Archive {
 
 struct Shape {
@@ -44,17 +46,17 @@ inline QString fileName() {
 
 PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into);
 
-// The parsed value of an archived key's text, beside the text it was read from.
+// The records of an archived key's text, beside the text they were read from.
 struct ParsedText {
     QString text;
-    QJsonValue value;
+    std::vector<Record> records;
 };
 using ParsedTexts = std::map<QString, ParsedText>;
 
 // The same fold, giving the same texts, for a caller that keeps the archive
 // between sends: an archived text is read from `parsed` while the entry there
-// still holds that very text, and `parsed` is left holding the values of the
-// texts returned, so the next fold parses only what was sent.
+// still holds that very text, and `parsed` is left holding the records of the
+// texts returned, so the next fold reads only what was sent.
 PhoneLibrary fold(const PhoneLibrary& library, const PhoneLibrary& into, ParsedTexts& parsed);
 PhoneLibrary overlay(const PhoneLibrary& library, const PhoneLibrary& archive);
 PhoneLibrary importing(const PhoneLibrary& file, const PhoneLibrary& into);
@@ -86,11 +88,16 @@ public:
 private:
     StoreFile m_file;
     QString m_loadError;
+    // The file's bytes, kept between saves so a large archive is not
+    // allocated afresh each time.
+    QByteArray m_buffer;
 };
 
 // Reads a JSON object of strings (the form of library.json, archive.json and
 // an exported archive file); absent when the bytes are anything else.
 std::optional<PhoneLibrary> decodeStringMap(const QByteArray& bytes);
 std::optional<QByteArray> encodeStringMap(const PhoneLibrary& map);
+// The same bytes, appended to a buffer the caller keeps between writes.
+void encodeStringMap(const PhoneLibrary& map, QByteArray& out);
 
 } // namespace vitrel

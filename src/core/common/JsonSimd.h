@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonValue>
+
+#include <simdjson.h>
+
+// simdjson's reading of a JSON text next to Qt's. simdjson refuses some texts
+// Qt reads (lone surrogate escapes, "1.", a raw tab, a byte order mark,
+// integers beyond 64 bits) and reads a few Qt refuses; a reader that must give
+// Qt's values reads with simdjson only what `readsAsQt` passes, and leaves the
+// rest to Qt.
+namespace vitrel::json {
+
+// False when the value may read otherwise in Qt: a number that reads as zero
+// with a fraction or exponent (a non-zero number too small for a double is
+// zero here but refused by Qt), or nesting deeper than Qt's limit allows for.
+bool readsAsQt(simdjson::dom::element value);
+
+// The value as QJsonDocument reads the same text: of two members with one
+// name the later, a whole number within 64 bits as an integer.
+QJsonValue toQJsonValue(simdjson::dom::element value);
+
+} // namespace vitrel::json
