@@ -1,11 +1,23 @@
 #include "common/JsonSimd.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <cmath>
 
 namespace vitrel::json {
+
+std::optional<simdjson::dom::element> PaddedParser::parse(QByteArrayView utf8) {
+    // simdjson reads past the end of the text.
+    m_padded.resize(0);
+    m_padded.reserve(std::max(m_padded.capacity(), utf8.size() + qsizetype(simdjson::SIMDJSON_PADDING)));
+    m_padded.append(utf8);
+    simdjson::dom::element root;
+    if (m_parser.parse(m_padded.constData(), size_t(m_padded.size()), false).get(root)) return std::nullopt;
+    return root;
+}
 
 namespace {
 

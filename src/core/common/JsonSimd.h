@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QJsonValue>
 
 #include <simdjson.h>
+
+#include <optional>
 
 // simdjson's reading of a JSON text next to Qt's. simdjson refuses some texts
 // Qt reads (lone surrogate escapes, "1.", a raw tab, a byte order mark,
@@ -10,6 +13,19 @@
 // Qt's values reads with simdjson only what `readsAsQt` passes, and leaves the
 // rest to Qt.
 namespace vitrel::json {
+
+// A simdjson parser with the padded copy of its text, both kept and grown
+// once, so a reader that sees one large text after another allocates nothing
+// per text. An element stays valid until the next parse.
+class PaddedParser {
+public:
+    // The text's top value; absent when simdjson refuses the text.
+    std::optional<simdjson::dom::element> parse(QByteArrayView utf8);
+
+private:
+    simdjson::dom::parser m_parser;
+    QByteArray m_padded;
+};
 
 // False when the value may read otherwise in Qt: a number that reads as zero
 // with a fraction or exponent (a non-zero number too small for a double is

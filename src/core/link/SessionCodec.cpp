@@ -112,14 +112,11 @@ QString textOf(std::string_view utf8) {
 // message; absent for anything else, which Qt then reads (and words).
 std::optional<Incoming> decodeFast(QByteArrayView line) {
     using simdjson::dom::element;
-    thread_local simdjson::dom::parser parser;
     // Kept between lines: a send's line is copied into a buffer grown once.
-    thread_local QByteArray padded;
-    padded.resize(0);
-    padded.reserve(std::max(padded.capacity(), line.size() + qsizetype(simdjson::SIMDJSON_PADDING)));
-    padded.append(line);
-    element root;
-    if (parser.parse(padded.constData(), size_t(padded.size()), false).get(root)) return std::nullopt;
+    thread_local json::PaddedParser parser;
+    const std::optional<element> parsed = parser.parse(line);
+    if (!parsed) return std::nullopt;
+    const element root = *parsed;
     if (!root.is_object() || !json::readsAsQt(root)) return std::nullopt;
 
     // Of two members with one name the later stands, as Qt keeps it.

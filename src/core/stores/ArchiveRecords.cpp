@@ -299,16 +299,10 @@ Records readQt(const QJsonValue& parsed, const Shape& shape, bool withMembers) {
 } // namespace
 
 std::optional<Records> read(QByteArrayView utf8, const Shape& shape, bool withMembers) {
-    thread_local simdjson::dom::parser parser;
-    thread_local QByteArray padded;
-    // simdjson reads past the end: the text goes into a buffer kept padded.
-    padded.resize(0);
-    padded.reserve(std::max(padded.capacity(), utf8.size() + qsizetype(simdjson::SIMDJSON_PADDING)));
-    padded.append(utf8);
-    element root;
-    if (!parser.parse(padded.constData(), size_t(padded.size()), false).get(root)) {
-        if (!root.is_object() && !root.is_array()) return std::nullopt; // Qt wants one at the top
-        if (json::readsAsQt(root)) return readDom(root, shape, withMembers);
+    thread_local json::PaddedParser parser;
+    if (const std::optional<element> root = parser.parse(utf8)) {
+        if (!root->is_object() && !root->is_array()) return std::nullopt; // Qt wants one at the top
+        if (json::readsAsQt(*root)) return readDom(*root, shape, withMembers);
     }
     auto parsed = json::parse(utf8.toByteArray());
     if (!parsed) return std::nullopt;
