@@ -1,6 +1,7 @@
 #include "phone/PhoneRead.h"
 
 #include "common/Json.h"
+#include "common/JsonWriter.h"
 #include "common/Numbers.h"
 
 #include <QJsonArray>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace vitrel::PhoneRead {
@@ -34,29 +34,18 @@ bool mayUnderflow(const char* data, size_t size) {
 }
 
 void writeText(const QString& s, QByteArray& out) {
-    out += '"';
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = p[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
-            c = QChar::surrogateToUcs4(char16_t(c), p[++i]);
-        } else if (QChar::isSurrogate(c)) {
-            c = 0xFFFD; // a lone half has no UTF-8 form
-        }
-        if (c == u'"' || c == u'\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[7];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-            out += escaped;
-        } else {
-            const QString one = QString::fromUcs4(&c, 1);
-            out += one.toUtf8();
+    // A lone surrogate half has no UTF-8 form and simdjson refuses its
+    // escape: it goes over as U+FFFD. The copy is made only when one is changed.
+    QString text = s;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QChar(0xFFFD);
         }
     }
-    out += '"';
+    json::appendString(out, text);
 }
 
 // The text path's value written so that simdjson reads the same values: every

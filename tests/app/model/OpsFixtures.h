@@ -1,29 +1,12 @@
 #pragma once
 
+#include "core/lab/LabFixtures.h"
 #include "lab/LabExperiment.h"
 #include "lab/LabFreeze.h"
 
 #include <QString>
 
 namespace vitrel::test {
-
-// A Lab test about magnesium and HRV with a plan of 14 days each way.
-inline LabExperiment labTest(const QString& id,
-                             LabExperiment::Status status = LabExperiment::Status::running) {
-    LabExperiment t;
-    t.id = id;
-    t.change = {LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral("Magnesium")};
-    t.metric = LabMetric::hrv;
-    t.name = LabExperiment::defaultName(t.change, t.metric);
-    t.mode = LabExperiment::Mode::fresh;
-    t.start = QStringLiteral("2026-03-01");
-    t.withoutDays = 14;
-    t.withDays = 14;
-    t.status = status;
-    t.createdAt = QStringLiteral("2026-02-28T20:00:00Z");
-    t.updatedAt = t.createdAt;
-    return t;
-}
 
 // A frozen record of the test's present plan.
 inline LabReceiptRecord labRecord(const LabExperiment& test, const QString& id, const QString& at) {

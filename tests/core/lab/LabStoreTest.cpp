@@ -17,24 +17,8 @@ using namespace vitrel::test;
 
 namespace {
 
-LabExperiment bareTest(const QString& id) {
-    LabExperiment t;
-    t.id = id;
-    t.change = {LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral("Magnesium")};
-    t.metric = LabMetric::hrv;
-    t.name = LabExperiment::defaultName(t.change, t.metric);
-    t.mode = LabExperiment::Mode::fresh;
-    t.start = QStringLiteral("2026-03-01");
-    t.withoutDays = 14;
-    t.withDays = 14;
-    t.status = LabExperiment::Status::running;
-    t.createdAt = QStringLiteral("2026-02-28T20:00:00Z");
-    t.updatedAt = t.createdAt;
-    return t;
-}
-
 LabExperiment fullTest() {
-    LabExperiment t = bareTest(QStringLiteral("E2"));
+    LabExperiment t = labTest(QStringLiteral("E2"));
     t.name = QStringLiteral("Coffee/tea and sleep");
     t.change = {LabChange::Kind::tag, QStringLiteral("caffeine_late"),
                 QStringLiteral("Caffeine after 14:00")};
@@ -68,7 +52,7 @@ QStringList asideFiles(const QTemporaryDir& dir) {
 TEST(LabExperiment, QuestionAndDefaultName) {
     const LabChange late{LabChange::Kind::tag, QStringLiteral("caffeine_late"),
                          QStringLiteral("Caffeine after 14:00")};
-    LabExperiment t = bareTest(QStringLiteral("E"));
+    LabExperiment t = labTest(QStringLiteral("E"));
     t.change = late;
     t.metric = LabMetric::deep;
     EXPECT_EQ(t.question(), QStringLiteral("Does caffeine after 14:00 go with a different deep sleep?"));
@@ -85,9 +69,9 @@ TEST(LabStore, RoundTripsByteForByteWithEscapedSlashes) {
     LabStore store(path(dir));
     EXPECT_EQ(QFileInfo(store.filePath()).fileName(), QStringLiteral("lab.json"));
 
-    LabExperiment gone = bareTest(QStringLiteral("E3"));
+    LabExperiment gone = labTest(QStringLiteral("E3"));
     gone.deleted = true;
-    const std::vector<LabExperiment> tests{bareTest(QStringLiteral("E1")), fullTest(), gone};
+    const std::vector<LabExperiment> tests{labTest(QStringLiteral("E1")), fullTest(), gone};
     ASSERT_TRUE(store.save(tests));
     const QByteArray bytes = readAll(store.filePath());
 
@@ -171,7 +155,7 @@ TEST(LabStore, UnreadableFileIsKeptAsideAndNamed) {
         EXPECT_EQ(loaded.error, QStringLiteral("Could not read lab.json; it was kept as ") + aside[0] +
                                     QStringLiteral("."));
 
-        ASSERT_TRUE(store.save({bareTest(QStringLiteral("E9"))}));
+        ASSERT_TRUE(store.save({labTest(QStringLiteral("E9"))}));
         EXPECT_EQ(readAll(QDir(dir.path()).filePath(aside[0])), bytes);
         EXPECT_EQ(LabStore(path(dir)).load().tests.size(), 1u);
     }
