@@ -143,7 +143,6 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json
 
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                               const QDateTime& now) {
-    const PhoneJson json(data);
     // A snapshot's own rows give the same measures every rebuild: read once.
     std::optional<DayMeasures> own;
     const DayMeasures& measures =
@@ -160,9 +159,9 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data
     board.weight = series(days, &AdvisorDay::weight);
     board.bodyFat = series(days, &AdvisorDay::bodyFat);
     board.nights = SleepNights::make(days, data, zone);
-    board.profile = PersonProfile::from(json.library(), now);
+    board.profile = PersonProfile::from(data.settings, now);
     board.body = BodyReport::make(rows, board.profile);
-    board.nutrition = NutritionBoard::make(json, rows, J::dayKey(now, zone), zone);
+    board.nutrition = NutritionBoard::make(data, rows, J::dayKey(now, zone), zone);
     return board;
 }
 

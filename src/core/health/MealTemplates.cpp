@@ -7,6 +7,7 @@
 #include "health/J.h"
 #include "health/NutritionDay.h"
 
+#include <QJsonDocument>
 #include <QStringList>
 
 #include <algorithm>
@@ -16,43 +17,33 @@ namespace vitrel::MealTemplates {
 
 namespace {
 
-qint64 rounded(const QJsonValue& value) {
-    const auto v = J::num(value);
-    if (!v) return 0;
-    return roundedInt(*v).value_or(0);
+qint64 rounded(const std::optional<double>& value) {
+    if (!value) return 0;
+    return roundedInt(*value).value_or(0);
 }
 
-QJsonArray records(const QJsonValue& top) {
-    if (!top.isObject()) return {};
-    return objectArray(top.toObject().value(QLatin1String("records")));
-}
-
-QJsonObject objectOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isObject() ? v.toObject() : QJsonObject();
-}
-
-std::optional<EveningRow> evening(const QJsonObject& record) {
-    const QJsonValue date = record.value(QLatin1String("date"));
-    if (!date.isString() || date.toString().isEmpty()) return std::nullopt;
-    const QJsonObject exposure = objectOf(record, "exposure");
-    const QJsonObject flags = objectOf(exposure, "flags");
-    const QJsonObject deltas = objectOf(objectOf(record, "response"), "deltas");
+std::optional<EveningRow> evening(const EveningReaction& record) {
     EveningRow row;
-    row.date = date.toString();
-    row.kcal = J::num(exposure.value(QLatin1String("eveningKcal"))).value_or(0);
-    if (const auto minutes = J::num(exposure.value(QLatin1String("lastMealToBedMin"))))
-        row.hoursBeforeBed = *minutes / 60;
-    row.lateCaffeine = NutritionJSON::flag(flags.value(QLatin1String("lateCaffeine")));
-    row.alcohol = NutritionJSON::flag(flags.value(QLatin1String("alcohol")));
-    row.deepMin = J::num(deltas.value(QLatin1String("deepSleepMin")));
-    row.hrvPct = J::num(deltas.value(QLatin1String("hrvPct")));
-    row.rhrBpm = J::num(deltas.value(QLatin1String("rhrBpm")));
-    row.efficiencyPct = J::num(deltas.value(QLatin1String("efficiencyPct")));
+    row.date = record.date;
+    row.kcal = record.eveningKcal.value_or(0);
+    if (record.lastMealToBedMin) row.hoursBeforeBed = *record.lastMealToBedMin / 60;
+    row.lateCaffeine = record.lateCaffeine;
+    row.alcohol = record.alcohol;
+    row.deepMin = record.deepSleepMin;
+    row.hrvPct = record.hrvPct;
+    row.rhrBpm = record.rhrBpm;
+    row.efficiencyPct = record.efficiencyPct;
     const bool saysSomething = row.kcal > 0 || row.hoursBeforeBed || row.lateCaffeine || row.alcohol ||
                                row.deepMin || row.hrvPct || row.rhrBpm || row.efficiencyPct;
     if (!saysSomething) return std::nullopt;
     return row;
+}
+
+// The JSON text of a value built or parsed elsewhere, for the records readers.
+QString textOf(const QJsonValue& value) {
+    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return {};
 }
 
 // The local day of a logged event's timestamp; a text that is no instant is
@@ -88,45 +79,52 @@ std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted) {
 }
 
 std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted, const LocalZone& zone) {
+    const QString text = textOf(QJsonValue(objects));
+    return templates(counted ? PhoneMeals::readMealIndex(text) : PhoneMeals::readFavourites(text), counted, zone);
+}
+
+std::vector<FoodTemplate> templates(const std::vector<SavedMeal>& meals, bool counted, const LocalZone& zone) {
     std::vector<FoodTemplate> out;
     qsizetype i = -1;
-    for (const QJsonValue& v : objects) {
+    for (const SavedMeal& m : meals) {
         ++i;
-        const QJsonObject o = v.toObject();
-        const auto name = NutritionJSON::text(o.value(QLatin1String("summary")));
-        if (!name) continue;
+        if (!m.summary) continue;
         FoodTemplate t;
-        t.name = *name;
-        if (const auto logged = NutritionJSON::text(o.value(QLatin1String("lastLoggedAt")))) {
-            if (const auto at = J::instant(*logged))
+        t.name = *m.summary;
+        if (m.lastLoggedAt) {
+            if (const auto at = J::instant(*m.lastLoggedAt))
                 t.lastDate = J::dayKey(*at, zone);
             else
-                t.lastDate = graphemePrefix(*logged, 10);
+                t.lastDate = graphemePrefix(*m.lastLoggedAt, 10);
         }
-        const auto id = NutritionJSON::text(o.value(counted ? QLatin1String("key") : QLatin1String("id")));
-        t.id = id ? *id : (counted ? QStringLiteral("meal-") : QStringLiteral("fav-")) + QString::number(i);
-        t.kcal = rounded(o.value(QLatin1String("calories")));
-        t.protein = rounded(o.value(QLatin1String("protein")));
-        t.carbs = rounded(o.value(QLatin1String("carbs")));
-        t.fat = rounded(o.value(QLatin1String("fat")));
-        if (counted) t.count = rounded(o.value(QLatin1String("count")));
-        t.extras = extraLine(o);
+        t.id = m.id ? *m.id : (counted ? QStringLiteral("meal-") : QStringLiteral("fav-")) + QString::number(i);
+        t.kcal = rounded(m.calories);
+        t.protein = rounded(m.protein);
+        t.carbs = rounded(m.carbs);
+        t.fat = rounded(m.fat);
+        if (counted) t.count = rounded(m.count);
+        t.extras = extraLine(m);
         out.push_back(std::move(t));
     }
     return out;
 }
 
 std::optional<QString> extraLine(const QJsonObject& meal) {
+    const auto meals = PhoneMeals::readFavourites(textOf(QJsonValue(QJsonArray{meal})));
+    if (meals.empty()) return std::nullopt;
+    return extraLine(meals.front());
+}
+
+std::optional<QString> extraLine(const SavedMeal& meal) {
     QStringList parts;
-    auto above = [&meal](const char* key) -> std::optional<double> {
-        const auto v = J::num(meal.value(QLatin1String(key)));
+    auto above = [](const std::optional<double>& v) -> std::optional<double> {
         if (v && *v > 0) return v;
         return std::nullopt;
     };
-    if (const auto v = above("satFat")) parts << QStringLiteral("Sat ") + mealGrams(*v);
-    if (const auto v = above("fiber")) parts << QStringLiteral("Fiber ") + mealGrams(*v);
-    if (const auto v = above("sugar")) parts << QStringLiteral("Sugar ") + mealGrams(*v);
-    if (const auto v = above("sodium"))
+    if (const auto v = above(meal.satFat)) parts << QStringLiteral("Sat ") + mealGrams(*v);
+    if (const auto v = above(meal.fiber)) parts << QStringLiteral("Fiber ") + mealGrams(*v);
+    if (const auto v = above(meal.sugar)) parts << QStringLiteral("Sugar ") + mealGrams(*v);
+    if (const auto v = above(meal.sodium))
         parts << QStringLiteral("Sodium ") + wholeNumberText(*v) + QStringLiteral(" mg");
     if (parts.isEmpty()) return std::nullopt;
     return parts.join(QStringLiteral(" \u00B7 "));
@@ -134,55 +132,53 @@ std::optional<QString> extraLine(const QJsonObject& meal) {
 
 std::vector<EveningRow> eveningRows(const std::optional<QString>& text) {
     if (!text) return {};
-    const auto parsed = json::parse(text->toUtf8());
-    if (!parsed) return {};
-    return eveningRowsOf(*parsed);
+    return eveningRows(PhoneMeals::readReactions(*text));
 }
 
 std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed) {
+    if (!parsed.isObject()) return {};
+    return eveningRows(PhoneMeals::readReactions(textOf(parsed)));
+}
+
+std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions) {
     // Records newest first by their dates alone, then read one by one until
     // fourteen say something: the same rows as reading all and sorting, without
     // reading years of evenings that are never shown.
-    struct Dated {
-        QString date;
-        QJsonObject record;
-    };
-    std::vector<Dated> dated;
-    for (const QJsonValue& v : records(parsed)) {
-        QJsonObject record = v.toObject();
-        const QJsonValue date = record.value(QLatin1String("date"));
-        if (!date.isString()) continue;
-        QString text = date.toString();
-        if (text.isEmpty()) continue;
-        dated.push_back({std::move(text), std::move(record)});
-    }
+    std::vector<const EveningReaction*> dated;
+    dated.reserve(reactions.size());
+    for (const EveningReaction& r : reactions)
+        dated.push_back(&r);
     std::stable_sort(dated.begin(), dated.end(),
-                     [](const Dated& a, const Dated& b) { return textLess(b.date, a.date); });
+                     [](const EveningReaction* a, const EveningReaction* b) { return textLess(b->date, a->date); });
     std::vector<EveningRow> rows;
-    for (const Dated& d : dated) {
+    for (const EveningReaction* d : dated) {
         if (rows.size() == 14) break;
-        if (auto row = evening(d.record)) rows.push_back(std::move(*row));
+        if (auto row = evening(*d)) rows.push_back(std::move(*row));
     }
     return rows;
 }
 
 std::optional<QString> hungerWord(const QString& on, const PhoneLibrary& library) {
-    return hungerWord(on, PhoneJson(library));
+    const auto it = library.find(hungerKey);
+    if (it == library.end()) return std::nullopt;
+    return hungerWord(on, PhoneMeals::readHunger(it->second));
 }
 
 std::optional<QString> hungerWord(const QString& on, const PhoneJson& library) {
-    for (const QJsonValue& v : records(library.value(hungerKey))) {
-        const QJsonObject record = v.toObject();
-        const QJsonValue date = record.value(QLatin1String("date"));
-        if (!date.isString() || !textEqual(date.toString(), on)) continue;
-        const auto level = NutritionJSON::text(record.value(QLatin1String("level")));
-        if (!level) return std::nullopt;
-        const QString lower = level->toLower();
+    if (const PhoneData* data = library.data()) return hungerWord(on, data->meals.hunger);
+    return hungerWord(on, PhoneMeals::readHunger(library.text(hungerKey).value_or(QString())));
+}
+
+std::optional<QString> hungerWord(const QString& on, const std::vector<HungerEntry>& entries) {
+    for (const HungerEntry& entry : entries) {
+        if (!textEqual(entry.date, on)) continue;
+        if (!entry.level) return std::nullopt;
+        const QString lower = entry.level->toLower();
         if (lower == u"ravenous") return QStringLiteral("Ravenous");
         if (lower == u"hungry") return QStringLiteral("Hungry");
         if (lower == u"fine") return QStringLiteral("Fine");
         if (lower == u"full") return QStringLiteral("Full");
-        return firstUpper(*level);
+        return firstUpper(*entry.level);
     }
     return std::nullopt;
 }

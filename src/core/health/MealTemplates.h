@@ -54,19 +54,24 @@ inline const QString eventsKey = QStringLiteral("@events/log_v1");
 // The value as an array holding only objects; any other element (or shape) gives an empty list.
 QJsonArray objectArray(const QJsonValue& value);
 
-// One template per object with a summary, in input order; `counted` reads the
-// meal index ("key", "count"), otherwise favourites ("id").
+// One template per saved meal with a summary, in input order; `counted` reads
+// the meal index (its "count"), otherwise favourites.
+std::vector<FoodTemplate> templates(const std::vector<SavedMeal>& meals, bool counted, const LocalZone& zone);
+// The same from the objects of the key as parsed JSON.
 std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted);
 std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted, const LocalZone& zone);
 
 // "Sat …", "Fiber …", "Sugar …", "Sodium … mg" for the values above 0, joined by " · ".
+std::optional<QString> extraLine(const SavedMeal& meal);
 std::optional<QString> extraLine(const QJsonObject& meal);
 
 // At most 14 evenings that say something, newest first (equal dates keep their order).
+std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions);
 std::vector<EveningRow> eveningRows(const std::optional<QString>& text);
 std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed);
 
 // The hunger level recorded for the day, as a word.
+std::optional<QString> hungerWord(const QString& on, const std::vector<HungerEntry>& entries);
 std::optional<QString> hungerWord(const QString& on, const PhoneLibrary& library);
 std::optional<QString> hungerWord(const QString& on, const PhoneJson& library);
 

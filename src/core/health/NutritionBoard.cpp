@@ -5,6 +5,7 @@
 #include "common/Text.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,6 @@
 namespace vitrel {
 
 namespace {
-
-const QString baselineKey = QStringLiteral("@settings/nutritionBaseline");
-const QString hydrationGoalKey = QStringLiteral("@settings/hydrationGoalMl");
-const QString hydrationUnitKey = QStringLiteral("@settings/hydrationUnit");
-
-QJsonValue member(const QJsonObject& o, const char* key) {
-    return o.value(QLatin1String(key));
-}
 
 // A mean of the values present; absent when none is.
 struct Mean {
@@ -45,8 +38,8 @@ void sortByDate(std::vector<const NutritionDay*>& days) {
         std::stable_sort(days.begin(), days.end(), earlier);
 }
 
-std::vector<FoodTemplate> repeatedMeals(const QJsonValue& mealIndex, const LocalZone& zone) {
-    auto meals = MealTemplates::templates(MealTemplates::objectArray(mealIndex), true, zone);
+std::vector<FoodTemplate> repeatedMeals(const std::vector<SavedMeal>& mealIndex, const LocalZone& zone) {
+    auto meals = MealTemplates::templates(mealIndex, true, zone);
     std::stable_sort(meals.begin(), meals.end(), [](const FoodTemplate& a, const FoodTemplate& b) {
         const qint64 ca = a.count.value_or(0), cb = b.count.value_or(0);
         if (ca != cb) return ca > cb;
@@ -56,12 +49,15 @@ std::vector<FoodTemplate> repeatedMeals(const QJsonValue& mealIndex, const Local
     return meals;
 }
 
-std::optional<QString> windowText(const QJsonObject& baseline) {
-    const auto start = NutritionJSON::text(member(baseline, "ifWindowStart"));
-    const auto end = NutritionJSON::text(member(baseline, "ifWindowEnd"));
-    if (!start || !end) return std::nullopt;
-    return *start + QChar(0x2013) + *end;
+std::optional<QString> windowText(const NutritionBaseline& baseline) {
+    if (!baseline.ifWindowStart || !baseline.ifWindowEnd) return std::nullopt;
+    return *baseline.ifWindowStart + QChar(0x2013) + *baseline.ifWindowEnd;
 }
+
+// The evenings of a snapshot's reactions, the same for every rebuild.
+struct Evenings {
+    std::vector<EveningRow> rows;
+};
 
 using Records = std::map<QString, const NutritionDay*, TextLess>;
 
@@ -126,8 +122,8 @@ void proteinTarget(NutritionBoard& board, const std::vector<NutritionDay>& days)
 }
 
 // Net energy of the described day, or the note on why it is missing.
-void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJsonObject& baseline) {
-    if (NutritionJSON::flag(member(baseline, "netEnergyHidden"))) return;
+void netEnergy(NutritionBoard& board, const NutritionDay& day, const NutritionBaseline& baseline) {
+    if (baseline.netEnergyHidden) return;
     if (!day.basal || !day.active) {
         board.missingBurnNote = NutritionBoard::missingBurnSentence();
         return;
@@ -143,8 +139,8 @@ void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJsonObject
     n.net = intake - n.basal - n.active;
     if (day.protein && day.carbs && day.fat)
         n.tef = *day.protein * 4 * 0.25 + *day.carbs * 4 * 0.07 + *day.fat * 9 * 0.02;
-    const auto low = J::num(member(baseline, "netEnergyBandLow"));
-    const auto high = J::num(member(baseline, "netEnergyBandHigh"));
+    const auto& low = baseline.netEnergyBandLow;
+    const auto& high = baseline.netEnergyBandHigh;
     if (low && high && *low < *high) {
         n.bandLow = low;
         n.bandHigh = high;
@@ -153,11 +149,21 @@ void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJsonObject
     board.net = n;
 }
 
+// A snapshot with only the records this board reads, for the text entry points.
+PhoneData recordsOf(const PhoneLibrary& library) {
+    PhoneData data;
+    data.library = library;
+    if (const auto events = data.text(PhoneData::eventsKey)) data.events = PhoneEventLog::read(*events);
+    data.meals = PhoneMeals::read(library);
+    data.settings = PhoneSettings::read(library);
+    return data;
+}
+
 } // namespace
 
 NutritionBoard NutritionBoard::make(const PhoneLibrary& library, const QString& today) {
-    const PhoneJson json(library);
-    return make(json, HealthRows::daily(library), today);
+    const PhoneData data = recordsOf(library);
+    return make(data, data.dayRows(), today, LocalZone());
 }
 
 NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
@@ -167,29 +173,32 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
 
 NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
                                     const QString& today, const LocalZone& zone) {
+    if (const PhoneData* data = library.data()) return make(*data, rows, today, zone);
+    return make(recordsOf(library.library()), rows, today, zone);
+}
+
+NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<DayRow>& rows, const QString& today,
+                                    const LocalZone& zone) {
     // A snapshot's own day rows give the same days every rebuild: read once.
     std::optional<NutritionDays> own;
-    const PhoneData* data = library.data();
-    const NutritionDays& read = data && &rows == &data->dayRows()
-                                    ? data->derived<NutritionDays>([&rows] { return nutritionDays(rows); })
+    const NutritionDays& read = &rows == &data.dayRows()
+                                    ? data.derived<NutritionDays>([&rows] { return nutritionDays(rows); })
                                     : own.emplace(nutritionDays(rows));
     const std::vector<NutritionDay>& days = read.days;
     const Records& recordOf = read.recordOf;
     const std::vector<const NutritionDay*>& logged = read.logged;
 
     NutritionBoard board;
-    board.favourites = MealTemplates::templates(
-        MealTemplates::objectArray(library.value(MealTemplates::favoritesKey)), false, zone);
-    board.repeated = repeatedMeals(library.value(MealTemplates::mealIndexKey), zone);
+    board.favourites = MealTemplates::templates(data.meals.favourites, false, zone);
+    board.repeated = repeatedMeals(data.meals.mealIndex, zone);
     if (logged.empty()) return board;
     const NutritionDay& day = *logged.back();
 
-    const QJsonValue baselineValue = library.value(baselineKey);
-    const QJsonObject baseline = baselineValue.isObject() ? baselineValue.toObject() : QJsonObject();
-    if (const auto goal = J::num(member(baseline, "dailyKcal")); goal && *goal > 0) board.goalKcal = goal;
+    const NutritionBaseline baseline = data.settings.nutritionBaseline.value_or(NutritionBaseline());
+    if (const auto& goal = baseline.dailyKcal; goal && *goal > 0) board.goalKcal = goal;
 
     proteinTarget(board, days);
-    if (const auto pct = J::num(member(baseline, "proteinPct")); pct && board.goalKcal)
+    if (const auto& pct = baseline.proteinPct; pct && board.goalKcal)
         board.setProteinGrams = *pct / 100 * *board.goalKcal * 0.25;
 
     board.headerDate = day.date;
@@ -197,16 +206,16 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
     if (board.goalKcal) board.status = kcalStatus(*day.kcal, *board.goalKcal);
     board.proteinGrams = day.protein;
     board.caffeineMg = day.caffeine;
-    board.approach = NutritionJSON::text(member(baseline, "approach"));
-    board.notes = NutritionJSON::text(member(baseline, "notes"));
+    board.approach = baseline.approach;
+    board.notes = baseline.notes;
     board.eatingWindow = windowText(baseline);
     board.macros = macroLines(day, baseline);
     board.extras = nutrientLines(day);
-    board.water = waterRead(day, library);
-    const auto clocks = MealTemplates::clocks(day.date, library, zone);
+    board.water = waterRead(day, data.settings);
+    const auto clocks = MealTemplates::clocks(day.date, data.events, zone);
     board.lastCaffeine = clocks.caffeine;
     board.alcohol = alcoholText(day, clocks.alcohol);
-    board.hunger = MealTemplates::hungerWord(day.date, library);
+    board.hunger = MealTemplates::hungerWord(day.date, data.meals.hunger);
 
     weekEnding(board, day.date, recordOf, zone);
     for (const NutritionDay* d : logged) {
@@ -214,7 +223,8 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
         if (d->protein) board.monthProtein.push_back({d->date, *d->protein});
     }
     netEnergy(board, day, baseline);
-    board.evenings = MealTemplates::eveningRowsOf(library.value(MealTemplates::reactionsKey));
+    const std::vector<EveningReaction>& reactions = data.meals.reactions;
+    board.evenings = data.derived<Evenings>([&reactions] { return Evenings{MealTemplates::eveningRows(reactions)}; }).rows;
     return board;
 }
 
@@ -234,16 +244,21 @@ std::optional<KcalStatus> NutritionBoard::kcalStatus(double consumed, double goa
 }
 
 std::vector<MacroLine> NutritionBoard::macroLines(const NutritionDay& day, const QJsonObject& baseline) {
+    const QString text = QString::fromUtf8(QJsonDocument(baseline).toJson(QJsonDocument::Compact));
+    return macroLines(day, NutritionBaseline::read(text).value_or(NutritionBaseline()));
+}
+
+std::vector<MacroLine> NutritionBoard::macroLines(const NutritionDay& day, const NutritionBaseline& baseline) {
     struct Candidate {
         const char* id;
         const char* name;
         const std::optional<double>& grams;
-        const char* key;
+        const std::optional<double>& set;
         double factor;
     };
-    const Candidate candidates[] = {{"protein", "Protein", day.protein, "proteinPct", 4},
-                                    {"carbs", "Carbs", day.carbs, "carbsPct", 4},
-                                    {"fat", "Fat", day.fat, "fatPct", 9}};
+    const Candidate candidates[] = {{"protein", "Protein", day.protein, baseline.proteinPct, 4},
+                                    {"carbs", "Carbs", day.carbs, baseline.carbsPct, 4},
+                                    {"fat", "Fat", day.fat, baseline.fatPct, 9}};
     double total = 0;
     int present = 0;
     for (const Candidate& c : candidates) {
@@ -259,7 +274,7 @@ std::vector<MacroLine> NutritionBoard::macroLines(const NutritionDay& day, const
         line.name = QString::fromLatin1(c.name);
         line.grams = *c.grams;
         if (total > 0 && present == 3) line.share = roundedInt(*c.grams * c.factor / total * 100);
-        if (const auto set = J::num(member(baseline, c.key))) line.setPercent = roundedInt(*set);
+        if (c.set) line.setPercent = roundedInt(*c.set);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -296,17 +311,19 @@ std::vector<NutrientLine> NutritionBoard::nutrientLines(const NutritionDay& day)
 }
 
 std::optional<WaterRead> NutritionBoard::waterRead(const NutritionDay& day, const PhoneJson& library) {
+    if (const PhoneData* data = library.data()) return waterRead(day, data->settings);
+    return waterRead(day, PhoneSettings::read(library.library()));
+}
+
+std::optional<WaterRead> NutritionBoard::waterRead(const NutritionDay& day, const PhoneSettings& settings) {
     if (!day.water) return std::nullopt;
     WaterRead w;
     w.ml = *day.water;
-    if (const auto goal = NutritionJSON::plain(library.text(hydrationGoalKey))) {
-        if (const auto ml = parseDouble(*goal)) {
-            w.goalMl = *ml;
-            w.goalIsCustom = true;
-        }
+    if (settings.hydrationGoalMl) {
+        w.goalMl = *settings.hydrationGoalMl;
+        w.goalIsCustom = true;
     }
-    const auto unit = NutritionJSON::plain(library.text(hydrationUnitKey));
-    w.unit = unit && *unit == u"oz" ? QStringLiteral("oz") : QStringLiteral("ml");
+    w.unit = settings.hydrationInOunces ? QStringLiteral("oz") : QStringLiteral("ml");
     return w;
 }
 

@@ -124,12 +124,17 @@ struct NutritionBoard {
     // The same with local days and clocks read through a build's zone.
     static NutritionBoard make(const PhoneJson& library, const std::vector<DayRow>& rows,
                                const QString& today, const LocalZone& zone);
+    // The same from the library's records.
+    static NutritionBoard make(const PhoneData& data, const std::vector<DayRow>& rows, const QString& today,
+                               const LocalZone& zone);
 
     // Absent only when a rounded value does not fit 64 bits; `goal` must be above 0.
     static std::optional<KcalStatus> kcalStatus(double consumed, double goal);
 
+    static std::vector<MacroLine> macroLines(const NutritionDay& day, const NutritionBaseline& baseline);
     static std::vector<MacroLine> macroLines(const NutritionDay& day, const QJsonObject& baseline);
     static std::vector<NutrientLine> nutrientLines(const NutritionDay& day);
+    static std::optional<WaterRead> waterRead(const NutritionDay& day, const PhoneSettings& settings);
     static std::optional<WaterRead> waterRead(const NutritionDay& day, const PhoneJson& library);
     static std::optional<QString> alcoholText(const NutritionDay& day, bool logged);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phone/PhoneLibrary.h"
+#include "phone/PhoneSettings.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,6 +18,7 @@ struct PersonProfile {
 
     // Each setting is read on its own; a missing or unreadable one leaves only its field absent.
     static PersonProfile from(const PhoneLibrary& library, const QDateTime& today);
+    static PersonProfile from(const PhoneSettings& settings, const QDateTime& today);
 
     // Noon of the day named by a "yyyy-MM-dd" text in the local zone (the same reading as J::date).
     static std::optional<QDateTime> isoDate(const QString& text);

@@ -38,7 +38,8 @@ PhoneData::Derived& PhoneData::derivedSlot(std::type_index type) const {
 
 bool PhoneData::operator==(const PhoneData& o) const {
     return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts &&
-           nights == o.nights && recoveries == o.recoveries;
+           nights == o.nights && recoveries == o.recoveries && meals == o.meals && nightNotes == o.nightNotes &&
+           settings == o.settings;
 }
 
 std::optional<QString> PhoneData::text(const QString& key) const {
@@ -66,6 +67,10 @@ PhoneData PhoneData::read(PhoneLibrary library) {
         else if (key == nightsKey) data.nights = PhoneRead::nights(top);
         else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
     }
+    data.meals = PhoneMeals::read(data.library, parser);
+    if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())
+        data.nightNotes = PhoneNightNotes::read(notes->second, parser);
+    data.settings = PhoneSettings::read(data.library, parser);
     return data;
 }
 

@@ -3,7 +3,10 @@
 #include "phone/PhoneLibrary.h"
 #include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneMeals.h"
+#include "phone/PhoneNightNotes.h"
 #include "phone/PhoneNights.h"
+#include "phone/PhoneSettings.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
 
@@ -29,6 +32,9 @@ struct PhoneData {
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
     PhoneNights nights;             // "@nights/derived_v1"
     PhoneRecoveries recoveries;     // "@recovery/scores_v1"
+    PhoneMeals meals;               // "@nutrition/favorites", "@nutrition/mealIndex", "@nutrition/reactions_v1", "@nutrition/hunger_v1"
+    PhoneNightNotes nightNotes;     // "@nights/notes_v1"
+    PhoneSettings settings;         // the "@settings/..." keys of the nutrition board and the profile
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");

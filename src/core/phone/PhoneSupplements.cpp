@@ -36,6 +36,7 @@ std::vector<SupplementItem> PhoneRead::supplementItems(std::optional<Element> to
         else if (k == "name") r.name = textOrEmpty(v);
         else if (k == "startedAt") r.startedAt = textOrEmpty(v);
         else if (k == "startedUnknown") r.startedUnknown = boolean(v).value_or(false);
+        else if (k == "compoundId") r.compoundId = textOrEmpty(v);
     });
 }
 

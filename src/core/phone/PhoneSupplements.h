@@ -20,6 +20,7 @@ struct SupplementItem {
     QString name;
     QString startedAt;
     bool startedUnknown = false;
+    QString compoundId;
     bool operator==(const SupplementItem&) const = default;
 };
 

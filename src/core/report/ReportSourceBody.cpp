@@ -5,8 +5,6 @@
 #include "health/J.h"
 #include "health/LocalZone.h"
 
-#include <QJsonObject>
-
 #include <cmath>
 
 namespace vitrel {
@@ -14,15 +12,10 @@ namespace vitrel {
 namespace {
 
 const QString kMealPrefix = QStringLiteral("@nutrition/meal/meal_");
-const QString kNutritionBaselineKey = QStringLiteral("@settings/nutritionBaseline");
 
 std::optional<double> positive(const std::optional<double>& n) {
     if (n && *n > 0) return n;
     return std::nullopt;
-}
-
-std::optional<double> positive(const QJsonValue& v) {
-    return positive(J::num(v));
 }
 
 double wallHour(const LocalZone::Wall& wall) {
@@ -108,10 +101,8 @@ void ReportSources::fillBody(const PhoneData& phone) {
     }
 
     // 4. The energy goal.
-    const QJsonValue baseline = phone.value(kNutritionBaselineKey);
-    if (baseline.isObject())
-        if (const auto goal = positive(baseline.toObject().value(QLatin1String("dailyKcal"))))
-            kcalGoal = goal;
+    if (const auto& baseline = phone.settings.nutritionBaseline)
+        if (const auto goal = positive(baseline->dailyKcal)) kcalGoal = goal;
 }
 
 } // namespace vitrel

@@ -5,16 +5,11 @@
 #include "health/LocalZone.h"
 #include "lab/LabLog.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <algorithm>
 
 namespace vitrel {
 
 namespace {
-
-const QString kNotesKey = QStringLiteral("@nights/notes_v1");
 
 std::optional<ReportEvent> logEvent(const PhoneEvent& e, const QString& day, double minute) {
     const QString kind = e.kindText();
@@ -40,26 +35,12 @@ std::optional<ReportEvent> logEvent(const PhoneEvent& e, const QString& day, dou
     return std::nullopt;
 }
 
-// Night notes: one event per note with at least one tag, in the object's order.
-void noteEvents(const QJsonValue& notes, std::vector<ReportEvent>& out) {
-    if (!notes.isObject()) return;
-    const QJsonObject o = notes.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!it.value().isObject()) continue;
-        const QJsonValue tags = it.value().toObject().value(QLatin1String("tags"));
-        if (!tags.isArray()) continue;
-        QStringList texts;
-        bool allTexts = true;
-        for (const QJsonValue& t : tags.toArray()) {
-            if (!t.isString()) {
-                allTexts = false;
-                break;
-            }
-            texts.append(t.toString());
-        }
-        if (!allTexts || texts.isEmpty()) continue;
-        const QString label = firstUpper(texts.mid(0, 2).join(QStringLiteral(", ")));
-        out.push_back(ReportEvent{it.key().left(10), std::nullopt, QStringLiteral("note"), label});
+// Night notes: one event per note with at least one tag, in key order.
+void noteEvents(const PhoneNightNotes& notes, std::vector<ReportEvent>& out) {
+    for (const auto& [key, tags] : notes.tags) {
+        if (tags.isEmpty()) continue;
+        const QString label = firstUpper(tags.mid(0, 2).join(QStringLiteral(", ")));
+        out.push_back(ReportEvent{key.left(10), std::nullopt, QStringLiteral("note"), label});
     }
 }
 
@@ -75,7 +56,7 @@ std::vector<ReportEvent> ReportSources::eventsOf(const PhoneData& phone) {
             (wall.time.hour() + wall.time.minute() / 60.0 + wall.time.second() / 3600.0) * 60;
         if (auto event = logEvent(e, J::dayKey(*e.at, zone), minute)) out.push_back(std::move(*event));
     }
-    noteEvents(phone.value(kNotesKey), out);
+    noteEvents(phone.nightNotes, out);
     std::stable_sort(out.begin(), out.end(), [](const ReportEvent& a, const ReportEvent& b) {
         if (textLess(a.date, b.date)) return true;
         if (textLess(b.date, a.date)) return false;

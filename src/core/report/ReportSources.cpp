@@ -5,9 +5,6 @@
 #include "health/LocalZone.h"
 #include "lab/LabLog.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <algorithm>
 
 namespace vitrel {
@@ -66,18 +63,9 @@ void caffeine(ReportSources& s, const PhoneData& phone) {
 }
 
 void stackCompounds(ReportSources& s, const PhoneData& phone) {
-    const QJsonValue items = phone.value(PhoneData::supplementItemsKey);
-    if (!items.isArray()) return;
-    const QJsonArray list = items.toArray();
-    for (const QJsonValue& item : list)
-        if (!item.isObject()) return;
-    for (const QJsonValue& item : list) {
-        const QJsonObject o = item.toObject();
-        const QJsonValue id = o.value(QLatin1String("id"));
-        const QJsonValue compound = o.value(QLatin1String("compoundId"));
-        if (!id.isString() || !compound.isString()) continue;
-        if (id.toString().isEmpty() || compound.toString().isEmpty()) continue;
-        s.stackCompound[id.toString()] = compound.toString();
+    for (const SupplementItem& item : phone.supplements.items) {
+        if (item.id.isEmpty() || item.compoundId.isEmpty()) continue;
+        s.stackCompound[item.id] = item.compoundId;
     }
 }
 

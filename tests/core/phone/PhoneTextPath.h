@@ -8,6 +8,8 @@
 #include "common/Text.h"
 #include "phone/PhoneData.h"
 
+#include "MealsTextPath.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -84,7 +86,8 @@ inline std::vector<SupplementItem> qtItems(const QString& text) {
         const QJsonValue unknown = o.value(QLatin1String("startedUnknown"));
         out.push_back(SupplementItem{qtText(o, "id").value_or(QString()), qtText(o, "name").value_or(QString()),
                                      qtText(o, "startedAt").value_or(QString()),
-                                     unknown.isBool() && unknown.toBool()});
+                                     unknown.isBool() && unknown.toBool(),
+                                     qtText(o, "compoundId").value_or(QString())});
     }
     return out;
 }
@@ -229,6 +232,9 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     d.workouts = qtWorkouts(textOf(PhoneData::workoutsKey));
     d.nights = qtNights(textOf(PhoneData::nightsKey));
     d.recoveries = qtRecoveries(textOf(PhoneData::recoveryKey));
+    d.meals = qtMeals(library);
+    d.nightNotes = qtNightNotes(library);
+    d.settings = qtSettings(library);
     return d;
 }
 
