@@ -5,6 +5,7 @@
 // keys also go through the day rows, which must be the merged objects read
 // by each board's rule, and through the boards that read them.
 #include "../tests/core/phone/DayRowsTextPath.h"
+#include "../tests/core/phone/MealsTextPath.h"
 #include "common/Json.h"
 #include "health/HealthBoard.h"
 #include "home/HomeBoard.h"
@@ -72,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString keys[] = {PhoneData::eventsKey, PhoneData::supplementItemsKey,
                                    PhoneData::supplementIntakesKey, PhoneData::workoutsKey,
                                    PhoneData::nightsKey,         PhoneData::recoveryKey,
-                                   QStringLiteral("@history/daily_v1")};
+                                   QStringLiteral("@history/daily_v1"), PhoneMeals::favoritesKey,
+                                   PhoneMeals::mealIndexKey,     PhoneMeals::reactionsKey,
+                                   PhoneMeals::hungerKey,        PhoneNightNotes::key,
+                                   PhoneSettings::nutritionBaselineKey, PhoneSettings::hydrationGoalKey,
+                                   PhoneSettings::genderKey};
     const QString& key = keys[in.ConsumeIntegralInRange<size_t>(0, std::size(keys) - 1)];
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -100,6 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (it.value().isObject()) ++objectMembers;
             check(snapshot->recoveries.mornings.size() == objectMembers);
         }
+    }
+    // The meal, note and settings records hold what the text path reads.
+    if (!hasSurrogateEscape(bytes)) {
+        check(snapshot->meals == test::qtMeals(snapshot->library));
+        check(snapshot->nightNotes == test::qtNightNotes(snapshot->library));
+        check(snapshot->settings == test::qtSettings(snapshot->library));
     }
     return 0;
 }
