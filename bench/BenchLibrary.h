@@ -127,7 +127,7 @@ inline QJsonObject realisticNight(LibraryRng& rng, const QDate& date) {
 // days. A generator of its own, so the other keys stay as they were.
 inline void addNutritionKeys(PhoneLibrary& lib, int days, const QDate& last) {
     LibraryRng rng{0xD1B54A32D192ED03ull};
-    static const char* const dishes[] = {"Porridge with berries", "Chicken rice bowl", "Greek yoghurt",
+    static const char* const dishes[] = {"Porridge with berries", "Chicken rice bowl",   "Greek yoghurt",
                                          "Omelette and toast",    "Salmon and potatoes", "Lentil soup",
                                          "Pasta bolognese",       "Tuna sandwich",       "Protein shake",
                                          "Stir-fried tofu"};
@@ -141,12 +141,14 @@ inline void addNutritionKeys(PhoneLibrary& lib, int days, const QDate& last) {
         o.insert(QStringLiteral("satFat"), rng.measure(0, 9));
         o.insert(QStringLiteral("sugar"), rng.measure(0, 25));
         o.insert(QStringLiteral("sodium"), std::round(rng.between(50, 1400)));
-        o.insert(QStringLiteral("lastLoggedAt"), utcStampAt(last.addDays(-int(rng.between(0, 60))), rng.between(7, 21)));
+        const QDate day = last.addDays(-int(rng.between(0, 60)));
+        o.insert(QStringLiteral("lastLoggedAt"), utcStampAt(day, rng.between(7, 21)));
         return o;
     };
     QJsonArray favourites, mealIndex;
     for (int i = 0; i < 8; ++i)
-        favourites.append(meal({{QStringLiteral("id"), QStringLiteral("fav_") + QString::number(i)}}, dishes[i]));
+        favourites.append(
+            meal({{QStringLiteral("id"), QStringLiteral("fav_") + QString::number(i)}}, dishes[i]));
     for (int i = 0; i < 60; ++i)
         mealIndex.append(meal({{QStringLiteral("key"), QStringLiteral("meal-key-") + QString::number(i)},
                                {QStringLiteral("count"), std::round(rng.between(1, 40))}},
@@ -157,30 +159,36 @@ inline void addNutritionKeys(PhoneLibrary& lib, int days, const QDate& last) {
     static const char* const tags[] = {"late meal", "caffeine", "stress", "travel", "alcohol", "noise"};
     for (int i = days - 1; i >= 0; --i) {
         const QString key = last.addDays(-i).toString(Qt::ISODate);
-        reactions.append(QJsonObject{
-            {QStringLiteral("date"), key},
-            {QStringLiteral("exposure"),
-             QJsonObject{{QStringLiteral("eveningKcal"), std::round(rng.between(0, 1200))},
-                         {QStringLiteral("lastMealToBedMin"), std::round(rng.between(30, 300))},
-                         {QStringLiteral("flags"), QJsonObject{{QStringLiteral("lateCaffeine"), rng.next() < 0.2},
-                                                               {QStringLiteral("alcohol"), rng.next() < 0.15}}}}},
-            {QStringLiteral("response"),
-             QJsonObject{{QStringLiteral("deltas"), QJsonObject{{QStringLiteral("deepSleepMin"), rng.measure(-30, 30)},
-                                                                {QStringLiteral("hrvPct"), rng.measure(-20, 20)},
-                                                                {QStringLiteral("rhrBpm"), rng.measure(-4, 4)},
-                                                                {QStringLiteral("efficiencyPct"), rng.measure(-8, 8)}}}}}});
+        reactions.append(
+            QJsonObject{{QStringLiteral("date"), key},
+                        {QStringLiteral("exposure"),
+                         QJsonObject{{QStringLiteral("eveningKcal"), std::round(rng.between(0, 1200))},
+                                     {QStringLiteral("lastMealToBedMin"), std::round(rng.between(30, 300))},
+                                     {QStringLiteral("flags"),
+                                      QJsonObject{{QStringLiteral("lateCaffeine"), rng.next() < 0.2},
+                                                  {QStringLiteral("alcohol"), rng.next() < 0.15}}}}},
+                        {QStringLiteral("response"),
+                         QJsonObject{{QStringLiteral("deltas"),
+                                      QJsonObject{{QStringLiteral("deepSleepMin"), rng.measure(-30, 30)},
+                                                  {QStringLiteral("hrvPct"), rng.measure(-20, 20)},
+                                                  {QStringLiteral("rhrBpm"), rng.measure(-4, 4)},
+                                                  {QStringLiteral("efficiencyPct"), rng.measure(-8, 8)}}}}}});
         if (rng.next() < 0.4)
-            hunger.append(QJsonObject{{QStringLiteral("date"), key},
-                                      {QStringLiteral("level"), QLatin1String(levels[int(rng.between(0, 4))])}});
+            hunger.append(
+                QJsonObject{{QStringLiteral("date"), key},
+                            {QStringLiteral("level"), QLatin1String(levels[int(rng.between(0, 4))])}});
         if (rng.next() < 0.3)
-            notes.insert(key, QJsonObject{{QStringLiteral("tags"), QJsonArray{QLatin1String(tags[int(rng.between(0, 6))]),
-                                                                                QLatin1String(tags[int(rng.between(0, 6))])}},
+            notes.insert(key, QJsonObject{{QStringLiteral("tags"),
+                                           QJsonArray{QLatin1String(tags[int(rng.between(0, 6))]),
+                                                      QLatin1String(tags[int(rng.between(0, 6))])}},
                                           {QStringLiteral("text"), QStringLiteral("Woke twice")}});
     }
     lib[QStringLiteral("@nutrition/favorites")] = compactText(favourites);
     lib[QStringLiteral("@nutrition/mealIndex")] = compactText(mealIndex);
-    lib[QStringLiteral("@nutrition/reactions_v1")] = compactText(QJsonObject{{QStringLiteral("records"), reactions}});
-    lib[QStringLiteral("@nutrition/hunger_v1")] = compactText(QJsonObject{{QStringLiteral("records"), hunger}});
+    lib[QStringLiteral("@nutrition/reactions_v1")] =
+        compactText(QJsonObject{{QStringLiteral("records"), reactions}});
+    lib[QStringLiteral("@nutrition/hunger_v1")] =
+        compactText(QJsonObject{{QStringLiteral("records"), hunger}});
     lib[QStringLiteral("@nights/notes_v1")] = compactText(notes);
     lib[QStringLiteral("@settings/nutritionBaseline")] = QStringLiteral(
         R"({"dailyKcal":2200,"proteinPct":30,"carbsPct":40,"fatPct":30,"approach":"High protein",)"
@@ -316,9 +324,9 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
                                          {QStringLiteral("source"), QStringLiteral("Nutrition label scan")},
                                          {QStringLiteral("brand"), QStringLiteral("Local bakery & deli")}});
             // Named by the logging instant in milliseconds, as the phone names them.
-            const QString mealId = QStringLiteral("meal_") +
-                                   QString::number(QDateTime(date, QTime(12, 30), QTimeZone::utc()).toMSecsSinceEpoch()) +
-                                   QStringLiteral("_") + QString::number(meals, 36);
+            const qint64 loggedMs = QDateTime(date, QTime(12, 30), QTimeZone::utc()).toMSecsSinceEpoch();
+            const QString mealId = QStringLiteral("meal_") + QString::number(loggedMs) + QStringLiteral("_") +
+                                   QString::number(meals, 36);
             lib[QStringLiteral("@nutrition/meal/") + mealId] = compactText(QJsonObject{
                 {QStringLiteral("id"), mealId},
                 {QStringLiteral("date"), key},
@@ -337,7 +345,8 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
     lib[QStringLiteral("@workouts/derived_v1")] = compactText(QJsonObject{{QStringLiteral("summaries"), workouts}});
     lib[QStringLiteral("@supplements/intakes_v1")] = compactText(intakes);
     lib[QStringLiteral("@supplements/items_v1")] = QStringLiteral(
-        R"([{"id":"magnesium","name":"Magnesium","startedAt":"2025-01-10T08:00:00Z","compoundId":"magnesium-glycinate"},)"
+        R"([{"id":"magnesium","name":"Magnesium","startedAt":"2025-01-10T08:00:00Z",)"
+        R"("compoundId":"magnesium-glycinate"},)"
         R"({"id":"vitamin-d","name":"Vitamin D","startedAt":"2024-11-01T08:00:00Z","compoundId":"vitamin-d3"},)"
         R"({"id":"omega-3","name":"Omega-3","startedAt":"","startedUnknown":true}])");
     lib[QStringLiteral("@settings/birthDate")] = QStringLiteral(R"({"value":"1985-04-02"})");

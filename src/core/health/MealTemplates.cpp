@@ -41,8 +41,10 @@ std::optional<EveningRow> evening(const EveningReaction& record) {
 
 // The JSON text of a value built or parsed elsewhere, for the records readers.
 QString textOf(const QJsonValue& value) {
-    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     return {};
 }
 
@@ -80,10 +82,12 @@ std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted) {
 
 std::vector<FoodTemplate> templates(const QJsonArray& objects, bool counted, const LocalZone& zone) {
     const QString text = textOf(QJsonValue(objects));
-    return templates(counted ? PhoneMeals::readMealIndex(text) : PhoneMeals::readFavourites(text), counted, zone);
+    return templates(counted ? PhoneMeals::readMealIndex(text) : PhoneMeals::readFavourites(text), counted,
+                     zone);
 }
 
-std::vector<FoodTemplate> templates(const std::vector<SavedMeal>& meals, bool counted, const LocalZone& zone) {
+std::vector<FoodTemplate> templates(const std::vector<SavedMeal>& meals, bool counted,
+                                    const LocalZone& zone) {
     std::vector<FoodTemplate> out;
     qsizetype i = -1;
     for (const SavedMeal& m : meals) {
@@ -97,7 +101,8 @@ std::vector<FoodTemplate> templates(const std::vector<SavedMeal>& meals, bool co
             else
                 t.lastDate = graphemePrefix(*m.lastLoggedAt, 10);
         }
-        t.id = m.id ? *m.id : (counted ? QStringLiteral("meal-") : QStringLiteral("fav-")) + QString::number(i);
+        t.id =
+            m.id ? *m.id : (counted ? QStringLiteral("meal-") : QStringLiteral("fav-")) + QString::number(i);
         t.kcal = rounded(m.calories);
         t.protein = rounded(m.protein);
         t.carbs = rounded(m.carbs);
@@ -148,8 +153,9 @@ std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reaction
     dated.reserve(reactions.size());
     for (const EveningReaction& r : reactions)
         dated.push_back(&r);
-    std::stable_sort(dated.begin(), dated.end(),
-                     [](const EveningReaction* a, const EveningReaction* b) { return textLess(b->date, a->date); });
+    std::stable_sort(dated.begin(), dated.end(), [](const EveningReaction* a, const EveningReaction* b) {
+        return textLess(b->date, a->date);
+    });
     std::vector<EveningRow> rows;
     for (const EveningReaction* d : dated) {
         if (rows.size() == 14) break;

@@ -177,8 +177,8 @@ NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<
     return make(recordsOf(library.library()), rows, today, zone);
 }
 
-NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<DayRow>& rows, const QString& today,
-                                    const LocalZone& zone) {
+NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<DayRow>& rows,
+                                    const QString& today, const LocalZone& zone) {
     // A snapshot's own day rows give the same days every rebuild: read once.
     std::optional<NutritionDays> own;
     const NutritionDays& read = &rows == &data.dayRows()
@@ -224,7 +224,8 @@ NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<Day
     }
     netEnergy(board, day, baseline);
     const std::vector<EveningReaction>& reactions = data.meals.reactions;
-    board.evenings = data.derived<Evenings>([&reactions] { return Evenings{MealTemplates::eveningRows(reactions)}; }).rows;
+    board.evenings =
+        data.derived<Evenings>([&reactions] { return Evenings{MealTemplates::eveningRows(reactions)}; }).rows;
     return board;
 }
 
@@ -248,7 +249,8 @@ std::vector<MacroLine> NutritionBoard::macroLines(const NutritionDay& day, const
     return macroLines(day, NutritionBaseline::read(text).value_or(NutritionBaseline()));
 }
 
-std::vector<MacroLine> NutritionBoard::macroLines(const NutritionDay& day, const NutritionBaseline& baseline) {
+std::vector<MacroLine> NutritionBoard::macroLines(const NutritionDay& day,
+                                                  const NutritionBaseline& baseline) {
     struct Candidate {
         const char* id;
         const char* name;

@@ -32,7 +32,8 @@ struct PhoneData {
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
     PhoneNights nights;             // "@nights/derived_v1"
     PhoneRecoveries recoveries;     // "@recovery/scores_v1"
-    PhoneMeals meals;               // "@nutrition/favorites", "@nutrition/mealIndex", "@nutrition/reactions_v1", "@nutrition/hunger_v1"
+    PhoneMeals meals;               // "@nutrition/favorites", "@nutrition/mealIndex", "@nutrition/reactions_v1",
+                                    // "@nutrition/hunger_v1"
     PhoneNightNotes nightNotes;     // "@nights/notes_v1"
     PhoneSettings settings;         // the "@settings/..." keys of the nutrition board and the profile
 

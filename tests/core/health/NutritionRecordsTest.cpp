@@ -41,7 +41,8 @@ TEST(NutritionRecords, FixturesAndThreeGeneratedYearsGiveTheTextPathsBoard) {
         test::ZoneGuard zone(zoneName);
         expectTheTextPathsBoard(test::fortnightLibrary(), qs("2026-03-29"), "fortnight");
         expectTheTextPathsBoard(test::fortnightBoardLibrary(), qs("2026-03-29"), "fortnight board");
-        expectTheTextPathsBoard(test::fortnightBoardLibrary(), qs("2026-03-28"), "fortnight board, a day late");
+        expectTheTextPathsBoard(test::fortnightBoardLibrary(), qs("2026-03-28"),
+                                "fortnight board, a day late");
     }
     const PhoneLibrary years = bench::realisticLibrary(3 * 365 + 1);
     expectTheTextPathsBoard(years, qs("2026-12-14"), "three years");
@@ -58,10 +59,11 @@ TEST(NutritionRecords, FixturesAndThreeGeneratedYearsGiveTheTextPathsBoard) {
 
 // A library of one logged day with the given texts of the keys the records read.
 PhoneLibrary dayWith(std::initializer_list<std::pair<const char*, const char*>> keys) {
-    PhoneLibrary lib{{HealthRows::summariesKey,
-                      qs(R"([{"date":"2026-03-04","nutrition":{"kcal":1200}},)"
-                         R"({"date":"2026-03-05","activeEnergy":400,"basalEnergy":1500,"weight":80,)"
-                         R"("nutrition":{"kcal":2350,"proteinG":120,"carbsG":200,"fatG":80,"waterMl":1800}}])")}};
+    PhoneLibrary lib{
+        {HealthRows::summariesKey,
+         qs(R"([{"date":"2026-03-04","nutrition":{"kcal":1200}},)"
+            R"({"date":"2026-03-05","activeEnergy":400,"basalEnergy":1500,"weight":80,)"
+            R"("nutrition":{"kcal":2350,"proteinG":120,"carbsG":200,"fatG":80,"waterMl":1800}}])")}};
     for (const auto& [key, text] : keys)
         lib[QString::fromUtf8(key)] = QString::fromUtf8(text);
     return lib;
@@ -74,18 +76,20 @@ TEST(NutritionRecords, OddTextsGiveTheTextPathsBoard) {
     } cases[] = {
         {"nothing else", dayWith({})},
         {"meals of wrong types",
-         dayWith({{"@nutrition/favorites",
-                   R"([{"id":5,"summary":" Oats ","calories":"300","protein":true,"carbs":null,"fat":1e300,)"
-                   R"("fiber":-2,"sodium":1e25,"lastLoggedAt":" 2026-03-05T23:30:00+01:00 "},)"
-                   R"({"id":" ","summary":"\u00a0Soup\u00a0","lastLoggedAt":"yesterday at noon"},{"summary":7}])"},
-                  {"@nutrition/mealIndex",
-                   R"([{"key":"a","summary":"A","count":2.5,"lastLoggedAt":"2026-03-01"},)"
-                   R"({"key":"b","summary":"B","count":"9"},{"summary":"C","count":true,"lastLoggedAt":"2026-03-02T10:00:00Z"},)"
-                   R"({"summary":"D","count":2.5,"lastLoggedAt":"2026-03-03"},{"summary":"E","count":-1e20}])"}})},
+         dayWith(
+             {{"@nutrition/favorites",
+               R"([{"id":5,"summary":" Oats ","calories":"300","protein":true,"carbs":null,"fat":1e300,)"
+               R"("fiber":-2,"sodium":1e25,"lastLoggedAt":" 2026-03-05T23:30:00+01:00 "},)"
+               R"({"id":" ","summary":"\u00a0Soup\u00a0","lastLoggedAt":"yesterday at noon"},{"summary":7}])"},
+              {"@nutrition/mealIndex",
+               R"([{"key":"a","summary":"A","count":2.5,"lastLoggedAt":"2026-03-01"},)"
+               R"({"key":"b","summary":"B","count":"9"},{"summary":"C","count":true,"lastLoggedAt":"2026-03-02T10:00:00Z"},)"
+               R"({"summary":"D","count":2.5,"lastLoggedAt":"2026-03-03"},{"summary":"E","count":-1e20}])"}})},
         {"a list with one wrong element reads as empty",
          dayWith({{"@nutrition/favorites", R"([{"summary":"Oats"},null])"},
                   {"@nutrition/mealIndex", R"([{"summary":"Oats"},"x"])"},
-                  {"@nutrition/reactions_v1", R"({"records":[{"date":"2026-03-05","exposure":{"eveningKcal":5}},1]})"},
+                  {"@nutrition/reactions_v1",
+                   R"({"records":[{"date":"2026-03-05","exposure":{"eveningKcal":5}},1]})"},
                   {"@nutrition/hunger_v1", R"({"records":[{"date":"2026-03-05","level":"full"},[]]})"}})},
         {"objects where arrays go and the reverse",
          dayWith({{"@nutrition/favorites", R"({"summary":"Oats"})"},
@@ -93,33 +97,38 @@ TEST(NutritionRecords, OddTextsGiveTheTextPathsBoard) {
                   {"@nutrition/hunger_v1", R"({"records":{"date":"2026-03-05"}})"},
                   {"@settings/nutritionBaseline", R"([{"dailyKcal":2000}])"}})},
         {"duplicate members: the last counts",
-         dayWith({{"@nutrition/favorites", R"([{"summary":"A","summary":3,"id":"x","id":"y","calories":1,"calories":"2"}])"},
-                  {"@nutrition/reactions_v1",
-                   R"({"records":[],"records":[{"date":"2026-03-05","date":"2026-03-04","exposure":{"eveningKcal":700},)"
-                   R"("exposure":{"flags":{"alcohol":1},"flags":5},"response":{"deltas":{"hrvPct":3}},"response":{"deltas":7}},)"
-                   R"({"date":"2026-03-03","exposure":{"flags":{"lateCaffeine":0.5,"lateCaffeine":false,"alcohol":"1"}}}]})"},
-                  {"@nutrition/hunger_v1",
-                   R"({"records":[{"date":"2026-03-05","level":"full","level":2},{"date":"2026-03-05","level":"fine"}]})"},
-                  {"@settings/nutritionBaseline",
-                   R"({"dailyKcal":2000,"dailyKcal":"2500","proteinPct":30,"proteinPct":35,"approach":"A","approach":" "})"}})},
+         dayWith(
+             {{"@nutrition/favorites",
+               R"([{"summary":"A","summary":3,"id":"x","id":"y","calories":1,"calories":"2"}])"},
+              {"@nutrition/reactions_v1",
+               R"({"records":[],"records":[{"date":"2026-03-05","date":"2026-03-04","exposure":{"eveningKcal":700},)"
+               R"("exposure":{"flags":{"alcohol":1},"flags":5},"response":{"deltas":{"hrvPct":3}},"response":{"deltas":7}},)"
+               R"({"date":"2026-03-03","exposure":{"flags":{"lateCaffeine":0.5,"lateCaffeine":false,"alcohol":"1"}}}]})"},
+              {"@nutrition/hunger_v1",
+               R"({"records":[{"date":"2026-03-05","level":"full","level":2},{"date":"2026-03-05","level":"fine"}]})"},
+              {"@settings/nutritionBaseline",
+               R"({"dailyKcal":2000,"dailyKcal":"2500","proteinPct":30,"proteinPct":35,"approach":"A","approach":" "})"}})},
         {"reactions read newest first, fourteen at most",
-         dayWith({{"@nutrition/reactions_v1",
-                   R"({"records":[{"date":"2026-03-01","exposure":{"eveningKcal":1}},{"date":"2026-03-09"},)"
-                   R"({"date":"","exposure":{"eveningKcal":9}},{"date":5,"exposure":{"eveningKcal":9}},)"
-                   R"({"date":"2026-03-02","exposure":{"lastMealToBedMin":true}},{"date":"2026-03-02","response":{"deltas":{"rhrBpm":-1}}},)"
-                   R"({"date":"2026-03-03","exposure":{"eveningKcal":-5,"flags":{"alcohol":true}}},)"
-                   R"({"date":"2026-03-04","exposure":{"eveningKcal":0},"response":{"deltas":{"deepSleepMin":0}}},)"
-                   R"({"date":"2026-03-05","exposure":{"eveningKcal":1},"response":{"deltas":{"efficiencyPct":"2"}}},)"
-                   R"({"date":"2026-03-06","exposure":{"eveningKcal":1}},{"date":"2026-03-07","exposure":{"eveningKcal":1}},)"
-                   R"({"date":"2026-03-08","exposure":{"eveningKcal":1}},{"date":"2026-03-10","exposure":{"eveningKcal":1}},)"
-                   R"({"date":"2026-03-11","exposure":{"eveningKcal":1}},{"date":"2026-03-12","exposure":{"eveningKcal":1}},)"
-                   R"({"date":"2026-03-13","exposure":{"eveningKcal":1}},{"date":"2026-03-14","exposure":{"eveningKcal":1}},)"
-                   R"({"date":"2026-3-15","exposure":{"eveningKcal":1}},{"date":"\u00e9","exposure":{"eveningKcal":1}}]})"}})},
+         dayWith(
+             {{"@nutrition/reactions_v1",
+               R"({"records":[{"date":"2026-03-01","exposure":{"eveningKcal":1}},{"date":"2026-03-09"},)"
+               R"({"date":"","exposure":{"eveningKcal":9}},{"date":5,"exposure":{"eveningKcal":9}},)"
+               R"({"date":"2026-03-02","exposure":{"lastMealToBedMin":true}},{"date":"2026-03-02","response":{"deltas":{"rhrBpm":-1}}},)"
+               R"({"date":"2026-03-03","exposure":{"eveningKcal":-5,"flags":{"alcohol":true}}},)"
+               R"({"date":"2026-03-04","exposure":{"eveningKcal":0},"response":{"deltas":{"deepSleepMin":0}}},)"
+               R"({"date":"2026-03-05","exposure":{"eveningKcal":1},"response":{"deltas":{"efficiencyPct":"2"}}},)"
+               R"({"date":"2026-03-06","exposure":{"eveningKcal":1}},{"date":"2026-03-07","exposure":{"eveningKcal":1}},)"
+               R"({"date":"2026-03-08","exposure":{"eveningKcal":1}},{"date":"2026-03-10","exposure":{"eveningKcal":1}},)"
+               R"({"date":"2026-03-11","exposure":{"eveningKcal":1}},{"date":"2026-03-12","exposure":{"eveningKcal":1}},)"
+               R"({"date":"2026-03-13","exposure":{"eveningKcal":1}},{"date":"2026-03-14","exposure":{"eveningKcal":1}},)"
+               R"({"date":"2026-3-15","exposure":{"eveningKcal":1}},{"date":"\u00e9","exposure":{"eveningKcal":1}}]})"}})},
         {"hunger words",
-         dayWith({{"@nutrition/hunger_v1",
-                   R"({"records":[{"date":"2026-03-04","level":"full"},{"date":" 2026-03-05","level":"full"},)"
-                   R"({"date":"2026-03-05","level":" \u00dfatt \n"}]})"}})},
-        {"hunger without a word", dayWith({{"@nutrition/hunger_v1", R"({"records":[{"date":"2026-03-05","level":" "}]})"}})},
+         dayWith(
+             {{"@nutrition/hunger_v1",
+               R"({"records":[{"date":"2026-03-04","level":"full"},{"date":" 2026-03-05","level":"full"},)"
+               R"({"date":"2026-03-05","level":" \u00dfatt \n"}]})"}})},
+        {"hunger without a word",
+         dayWith({{"@nutrition/hunger_v1", R"({"records":[{"date":"2026-03-05","level":" "}]})"}})},
         {"baseline texts and numbers",
          dayWith({{"@settings/nutritionBaseline",
                    R"({"dailyKcal":true,"proteinPct":"30","carbsPct":40.5,"fatPct":-3,"approach":"\tKeto\n",)"
@@ -129,24 +138,27 @@ TEST(NutritionRecords, OddTextsGiveTheTextPathsBoard) {
          dayWith({{"@settings/nutritionBaseline", R"({"dailyKcal":2400,"netEnergyHidden":0.5})"}})},
         {"baseline with a huge number is unreadable",
          dayWith({{"@settings/nutritionBaseline", R"({"dailyKcal":2400,"fatPct":1e400})"}})},
-        {"baseline nested deep", dayWith({{"@settings/nutritionBaseline",
-                                            R"({"dailyKcal":{"a":[[[[[[[[[[{"b":1}]]]]]]]]]]},"proteinPct":20})"}})},
-        {"water settings quoted", dayWith({{"@settings/hydrationGoalMl", R"( "3000" )"},
-                                           {"@settings/hydrationUnit", R"("oz")"}})},
-        {"water settings as plain texts", dayWith({{"@settings/hydrationGoalMl", "2.5e3"},
-                                                   {"@settings/hydrationUnit", " oz\n"}})},
+        {"baseline nested deep",
+         dayWith({{"@settings/nutritionBaseline",
+                   R"({"dailyKcal":{"a":[[[[[[[[[[{"b":1}]]]]]]]]]]},"proteinPct":20})"}})},
+        {"water settings quoted",
+         dayWith({{"@settings/hydrationGoalMl", R"( "3000" )"}, {"@settings/hydrationUnit", R"("oz")"}})},
+        {"water settings as plain texts",
+         dayWith({{"@settings/hydrationGoalMl", "2.5e3"}, {"@settings/hydrationUnit", " oz\n"}})},
         {"water settings that do not read", dayWith({{"@settings/hydrationGoalMl", R"({"value":3000})"},
                                                      {"@settings/hydrationUnit", R"("OZ")"}})},
-        {"water goal with one quote", dayWith({{"@settings/hydrationGoalMl", "\"3000"},
-                                               {"@settings/hydrationUnit", "\"\""}})},
-        {"water goal not finite", dayWith({{"@settings/hydrationGoalMl", "1e999"}, {"@settings/hydrationUnit", "ml"}})},
-        {"profile settings",
-         dayWith({{"@settings/birthDate", "\"1990-06-15\"\n"}, {"@settings/gender", " \"MALE\" "},
-                  {"@settings/userHeightCm", "\"181.5\""}})},
-        {"profile settings that do not read",
-         dayWith({{"@settings/birthDate", R"({"value":"1990-06-15"})"}, {"@settings/gender", "\"other\""},
-                  {"@settings/userHeightCm", "\"tall\""}})},
-        {"profile settings, odd", dayWith({{"@settings/birthDate", "1990-6-5T00:00"}, {"@settings/gender", "Female"},
+        {"water goal with one quote",
+         dayWith({{"@settings/hydrationGoalMl", "\"3000"}, {"@settings/hydrationUnit", "\"\""}})},
+        {"water goal not finite",
+         dayWith({{"@settings/hydrationGoalMl", "1e999"}, {"@settings/hydrationUnit", "ml"}})},
+        {"profile settings", dayWith({{"@settings/birthDate", "\"1990-06-15\"\n"},
+                                      {"@settings/gender", " \"MALE\" "},
+                                      {"@settings/userHeightCm", "\"181.5\""}})},
+        {"profile settings that do not read", dayWith({{"@settings/birthDate", R"({"value":"1990-06-15"})"},
+                                                       {"@settings/gender", "\"other\""},
+                                                       {"@settings/userHeightCm", "\"tall\""}})},
+        {"profile settings, odd", dayWith({{"@settings/birthDate", "1990-6-5T00:00"},
+                                           {"@settings/gender", "Female"},
                                            {"@settings/userHeightCm", "\t180"}})},
     };
     for (const Case& c : cases) {
@@ -167,7 +179,9 @@ TEST(NutritionRecords, TemplateReadersOfParsedJsonGiveTheTextPaths) {
     for (const char* text : arrays) {
         const QJsonArray objects = MealTemplates::objectArray(test::jv(text));
         for (const bool counted : {false, true})
-            EXPECT_EQ(MealTemplates::templates(objects, counted, zone), old::templates(objects, counted, zone)) << text;
+            EXPECT_EQ(MealTemplates::templates(objects, counted, zone),
+                      old::templates(objects, counted, zone))
+                << text;
         for (const QJsonValue& v : objects)
             EXPECT_EQ(MealTemplates::extraLine(v.toObject()), old::extraLine(v.toObject())) << text;
     }

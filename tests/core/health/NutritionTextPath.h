@@ -253,7 +253,8 @@ inline NutritionDays nutritionDays(const std::vector<DayRow>& rows) {
 }
 
 // The seven days ending on the described day, with their means.
-inline void weekEnding(NutritionBoard& board, const QString& last, const Records& recordOf, const LocalZone& zone) {
+inline void weekEnding(NutritionBoard& board, const QString& last, const Records& recordOf,
+                       const LocalZone& zone) {
     Mean kcal, protein;
     for (qint64 offset = -6; offset <= 0; ++offset) {
         WeekColumn column;
@@ -372,8 +373,8 @@ inline NutritionBoard make(const PhoneLibrary& texts, const std::vector<DayRow>&
     const std::vector<const NutritionDay*>& logged = read.logged;
 
     NutritionBoard board;
-    board.favourites = templates(
-        MealTemplates::objectArray(library.value(MealTemplates::favoritesKey)), false, zone);
+    board.favourites =
+        templates(MealTemplates::objectArray(library.value(MealTemplates::favoritesKey)), false, zone);
     board.repeated = repeatedMeals(library.value(MealTemplates::mealIndexKey), zone);
     if (logged.empty()) return board;
     const NutritionDay& day = *logged.back();

@@ -1,6 +1,6 @@
+#include "core/health/HealthTestSupport.h"
 #include "core/phone/PhoneTextPath.h"
 #include "phone/PhoneData.h"
-#include "core/health/HealthTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +102,9 @@ TEST(PhoneMealsRecords, SettingTextsKeepTheirRules) {
         const char* text;
         std::optional<QString> plain;
     } cases[] = {
-        {"", std::nullopt},          {" ", std::nullopt},         {"\"\"", std::nullopt},
-        {"\"oz\"", qs("oz")},        {" \"oz\"\n", qs("oz")},     {"oz", qs("oz")},
-        {"\"oz", qs("\"oz")},        {"\"\"oz\"\"", qs("\"oz\"")}, {"\"\u0301oz\"", qs("\"\u0301oz\"")},
+        {"", std::nullopt},           {" ", std::nullopt},          {"\"\"", std::nullopt},
+        {"\"oz\"", qs("oz")},         {" \"oz\"\n", qs("oz")},      {"oz", qs("oz")},
+        {"\"oz", qs("\"oz")},         {"\"\"oz\"\"", qs("\"oz\"")}, {"\"\u0301oz\"", qs("\"\u0301oz\"")},
         {"\"a\\\"b\"", qs("a\\\"b")},
     };
     for (const Case& c : cases)

@@ -73,7 +73,8 @@ TEST(ReportSourcesRecords, GiveTheTextPathsOnOddTexts) {
         PhoneLibrary library;
         if (c.notes) library[QStringLiteral("@nights/notes_v1")] = QString::fromUtf8(c.notes);
         if (c.items) library[QStringLiteral("@supplements/items_v1")] = QString::fromUtf8(c.items);
-        if (c.baseline) library[QStringLiteral("@settings/nutritionBaseline")] = QString::fromUtf8(c.baseline);
+        if (c.baseline)
+            library[QStringLiteral("@settings/nutritionBaseline")] = QString::fromUtf8(c.baseline);
         expectTheTextPaths(library, c.name);
     }
 }
@@ -83,9 +84,11 @@ TEST(ReportSourcesRecords, GiveTheTextPathsOnOddTexts) {
 TEST(ReportSourcesRecords, LoneSurrogatesReadAsReplacementCharacters) {
     const PhoneLibrary library{
         {QStringLiteral("@nights/notes_v1"), QStringLiteral(R"({"2026-03-01":{"tags":["\udc00 tag"]}})")},
-        {QStringLiteral("@supplements/items_v1"), QStringLiteral(R"([{"id":"a\ud800","compoundId":"\udfff"}])")}};
+        {QStringLiteral("@supplements/items_v1"),
+         QStringLiteral(R"([{"id":"a\ud800","compoundId":"\udfff"}])")}};
     const ReportSources s = ReportSources::make({}, {}, PhoneData::read(library), LabLog());
-    EXPECT_EQ(s.stackCompound, (std::map<QString, QString>{{QStringLiteral("a\uFFFD"), QStringLiteral("\uFFFD")}}));
+    EXPECT_EQ(s.stackCompound,
+              (std::map<QString, QString>{{QStringLiteral("a\uFFFD"), QStringLiteral("\uFFFD")}}));
     const auto notes = notesOf(s.events);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].label, QStringLiteral("\uFFFD tag"));
