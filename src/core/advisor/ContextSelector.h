@@ -53,13 +53,17 @@ SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& 
 // (30), a week or today (7), else 14 when it named a data group and 7 when not.
 qint64 windowLength(const QString& question, bool matched);
 
-// The three roads, over days and a library that have passed the data gate.
+// The three roads, over days and a library that have passed the data gate;
+// a parsed library or texts are read into records first.
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock);
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneJson& library, const QDateTime& now, const QDateTime& clock);
+SelectedContext plainContextOf(const QString& question, const QString& profile,
+                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
+                               const QDateTime& now, const QDateTime& clock);
 SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
@@ -68,6 +72,10 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneJson& library, const DaySpan& span, const QString& receipt,
                             const QDateTime& now, const QDateTime& clock);
+SelectedContext rangedSliceOf(const QString& question, const QString& profile,
+                              const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
+                              const DaySpan& span, const QString& receipt, const QDateTime& now,
+                              const QDateTime& clock);
 SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const QuestionRouter::Decision& decision,
@@ -76,6 +84,10 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneJson& library, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
+SelectedContext metricSliceOf(const QString& question, const QString& profile,
+                              const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
+                              const QuestionRouter::Decision& decision, const QDateTime& now,
+                              std::optional<qint64> maxChars, const QDateTime& clock);
 
 // The characters the measure slice's number lines and question data may use
 // within a model's budget, after the payload's frame, the question (counted up

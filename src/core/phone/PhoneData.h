@@ -1,8 +1,10 @@
 #pragma once
 
-#include "phone/PhoneLibrary.h"
+#include "phone/PhoneChats.h"
 #include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneLibrary.h"
+#include "phone/PhoneMemory.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
@@ -29,6 +31,8 @@ struct PhoneData {
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
     PhoneNights nights;             // "@nights/derived_v1"
     PhoneRecoveries recoveries;     // "@recovery/scores_v1"
+    PhoneMemory memory;             // "@ai/memory_v1"
+    PhoneInsights insights;         // "@insights/memory_v1"
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
@@ -36,6 +40,9 @@ struct PhoneData {
     static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
     static inline const QString nightsKey = QStringLiteral("@nights/derived_v1");
     static inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
+    static inline const QString memoryKey = QStringLiteral("@ai/memory_v1");
+    static inline const QString insightsKey = QStringLiteral("@insights/memory_v1");
+    static inline const QString chatsKey = QStringLiteral("@chat/sessions_v1");
 
     // The key's parsed JSON (an object or an array) for the readers that have
     // no records yet; undefined when the key is missing or unreadable. Parsed
@@ -47,6 +54,9 @@ struct PhoneData {
     const std::vector<DayRow>& dayRows() const;
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;
+    // The stored chats of "@chat/sessions_v1": only questions read them, so
+    // they are read on first use, once per snapshot, safely from any thread.
+    const PhoneChats& chats() const;
 
     // A record a later layer derives from this snapshot alone, made by `make`
     // on first use, once per snapshot, and kept with it: every rebuild of the
