@@ -37,9 +37,9 @@ PhoneData::Derived& PhoneData::derivedSlot(std::type_index type) const {
 }
 
 bool PhoneData::operator==(const PhoneData& o) const {
-    return library == o.library && events == o.events && supplements == o.supplements &&
-           workouts == o.workouts && nights == o.nights && recoveries == o.recoveries && memory == o.memory &&
-           insights == o.insights;
+    return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts &&
+           nights == o.nights && recoveries == o.recoveries &&
+           memory == o.memory && insights == o.insights;
 }
 
 const PhoneChats& PhoneData::chats() const {
@@ -64,9 +64,9 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     PhoneRead::Parser& parser = PhoneRead::Parser::ofThisThread();
     for (const auto& [key, text] : data.library) {
         data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
-        if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey &&
-            key != workoutsKey && key != nightsKey && key != recoveryKey && key != memoryKey &&
-            key != insightsKey)
+        if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&
+            key != nightsKey && key != recoveryKey &&
+            key != memoryKey && key != insightsKey)
             continue;
         const auto top = parser.parse(text);
         if (key == eventsKey) data.events = PhoneRead::eventLog(top);
@@ -75,10 +75,8 @@ PhoneData PhoneData::read(PhoneLibrary library) {
         else if (key == workoutsKey) data.workouts = PhoneRead::workouts(top);
         else if (key == nightsKey) data.nights = PhoneRead::nights(top);
         else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
-        else if (key == memoryKey)
-            data.memory = PhoneRead::memory(top);
-        else if (key == insightsKey)
-            data.insights = PhoneRead::insights(top);
+        else if (key == memoryKey) data.memory = PhoneRead::memory(top);
+        else if (key == insightsKey) data.insights = PhoneRead::insights(top);
     }
     return data;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "phone/PhoneLibrary.h"
 #include "phone/PhoneChats.h"
 #include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
-#include "phone/PhoneLibrary.h"
 #include "phone/PhoneMemory.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
