@@ -5,6 +5,7 @@
 // keys also go through the day rows, which must be the merged objects read
 // by each board's rule, and through the boards that read them.
 #include "../tests/core/phone/DayRowsTextPath.h"
+#include "../tests/core/phone/PhoneTextPath.h"
 #include "common/Json.h"
 #include "health/HealthBoard.h"
 #include "home/HomeBoard.h"
@@ -72,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString keys[] = {PhoneData::eventsKey, PhoneData::supplementItemsKey,
                                    PhoneData::supplementIntakesKey, PhoneData::workoutsKey,
                                    PhoneData::nightsKey,         PhoneData::recoveryKey,
-                                   QStringLiteral("@history/daily_v1")};
+                                   QStringLiteral("@history/daily_v1"),
+                                   PhoneData::chatsKey,          PhoneData::memoryKey,
+                                   PhoneData::insightsKey};
     const QString& key = keys[in.ConsumeIntegralInRange<size_t>(0, std::size(keys) - 1)];
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -101,5 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(snapshot->recoveries.mornings.size() == objectMembers);
         }
     }
+    // The assistant's records hold what the text path reads (a lone surrogate
+    // aside, which only changes a text).
+    if (key == PhoneData::chatsKey) {
+        check(objects || snapshot->chats().sessions.empty());
+        if (objects) check(snapshot->chats().sessions.size() == size_t(parsed->toArray().size()));
+        if (!hasSurrogateEscape(bytes)) check(snapshot->chats() == test::qtChats(text));
+    }
+    if (key == PhoneData::memoryKey && !hasSurrogateEscape(bytes)) check(snapshot->memory == test::qtMemory(text));
+    if (key == PhoneData::insightsKey && !hasSurrogateEscape(bytes))
+        check(snapshot->insights == test::qtInsights(text));
     return 0;
 }
