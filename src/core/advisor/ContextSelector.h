@@ -53,8 +53,10 @@ SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& 
 // (30), a week or today (7), else 14 when it named a data group and 7 when not.
 qint64 windowLength(const QString& question, bool matched);
 
-// The three roads, over days and a library that have passed the data gate;
-// a parsed library or texts are read into records first.
+// The three roads, over days and a library that have passed the data gate.
+// The "Of" roads read a snapshot's records (their names of their own keep `{}`
+// meaning an empty library for the others); texts or a parsed library without
+// a snapshot are read into records first.
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock);
