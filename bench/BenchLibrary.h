@@ -13,6 +13,9 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vitrel::bench {
 
 struct LibraryRng {
@@ -198,6 +201,112 @@ inline void addNutritionKeys(PhoneLibrary& lib, int days, const QDate& last) {
     lib[QStringLiteral("@settings/hydrationUnit")] = QStringLiteral(R"("ml")");
 }
 
+// What the phone's own assistant keeps: the chats (about one a week), the
+// current chat, the memory it distilled from them, its insight findings and
+// the goal check-ins. Drawn from a generator of its own, so the other keys
+// stay as they were.
+inline void addRealisticConversations(PhoneLibrary& lib, int days, const QDate& last) {
+    LibraryRng rng;
+    rng.state = 0xD1B54A32D192ED03ull;
+    static const char* titles[] = {"Knee pain after long runs", "Why is my HRV low?", "Marathon plan",
+                                   "Sleep trouble", "Caffeine and deep sleep", "Sauna routine",
+                                   "Travel and jet lag", "Protein on rest days", "Wedding week stress"};
+    static const char* asks[] = {"My knee aches after the long run on Sunday, should I skip intervals?",
+                                 "I slept badly in the hotel before the wedding, is my recovery off?",
+                                 "Does coffee after lunch really cut my deep sleep?",
+                                 "How many sauna sessions a week make sense with marathon training?",
+                                 "My sister visited and we stayed up late three nights in a row.",
+                                 "What should I eat on rest days to keep protein up?"};
+    static const char* answers[] = {
+        "Your last three long runs were followed by a drop in HRV of about 12% and a higher resting heart "
+        "rate the next morning. Keep Sunday's run easy, move the intervals to Wednesday, and if the knee still "
+        "aches on stairs after two easy days, book a physiotherapist before adding distance again.",
+        "On nights with caffeine after 14:00 your deep sleep averaged 58 minutes against 71 on the other "
+        "nights. That is a real difference over 40 nights. Try a cut-off at noon for two weeks and compare.",
+        "Two or three sessions of 15 to 20 minutes at 80 to 90 \u00B0C fit well; keep them away from the "
+        "evening before a hard session and drink about half a litre of water afterwards.",
+        "Travel and late nights show up clearly: your sleep was 5 h 40 min on average that week and your "
+        "recovery score stayed under 50 for four mornings. It came back within five days."};
+    QJsonArray sessions;
+    const int count = std::max(1, days / 7);
+    for (int s = 0; s < count; ++s) {
+        const QDate day = last.addDays(-qint64(days - 1) + qint64(s) * days / count);
+        QJsonArray messages;
+        const int turns = 2 + int(rng.between(0, 6));
+        for (int m = 0; m < turns; ++m) {
+            messages.append(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("m-%1-%2").arg(s).arg(m)},
+                {QStringLiteral("role"), QLatin1String("user")},
+                {QStringLiteral("content"), QString::fromUtf8(asks[int(rng.between(0, 6))])},
+                {QStringLiteral("timestamp"), utcStampAt(day, 19 + m * 0.1)}});
+            messages.append(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("m-%1-%2a").arg(s).arg(m)},
+                {QStringLiteral("role"), QLatin1String("assistant")},
+                {QStringLiteral("content"), QString::fromUtf8(answers[int(rng.between(0, 4))])},
+                {QStringLiteral("timestamp"), utcStampAt(day, 19.05 + m * 0.1)}});
+        }
+        sessions.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("chat-") + day.toString(Qt::ISODate)},
+                                    {QStringLiteral("title"), QString::fromUtf8(titles[s % 9])},
+                                    {QStringLiteral("createdAt"), utcStampAt(day, 19)},
+                                    {QStringLiteral("updatedAt"), utcStampAt(day, 19 + turns * 0.1)},
+                                    {QStringLiteral("messages"), messages}});
+    }
+    lib[QStringLiteral("@chat/sessions_v1")] = compactText(sessions);
+
+    QJsonArray current;
+    for (int m = 0; m < 6; ++m)
+        current.append(QJsonObject{{QStringLiteral("role"), m % 2 ? QStringLiteral("assistant") : QStringLiteral("user")},
+                                   {QStringLiteral("text"), QString::fromUtf8(m % 2 ? answers[m % 4] : asks[m % 6])},
+                                   {QStringLiteral("timestamp"), utcStampAt(last, 7 + m * 0.05)}});
+    lib[QStringLiteral("@health/messages_v1")] = compactText(current);
+
+    QJsonArray summaries;
+    for (int s = 0; s < 20; ++s) {
+        const QDate day = last.addDays(-qint64(s) * 7 - 3);
+        summaries.append(QJsonObject{
+            {QStringLiteral("date"), day.toString(Qt::ISODate)},
+            {QStringLiteral("keyTopics"), s % 4 ? QJsonArray{QStringLiteral("knee")} : QJsonArray{}},
+            {QStringLiteral("summary"), QStringLiteral("Talked about ") + QString::fromUtf8(titles[(s + 4) % 9]).toLower()}});
+    }
+    lib[QStringLiteral("@ai/memory_v1")] = compactText(QJsonObject{
+        {QStringLiteral("lastUpdated"), utcStampAt(last, 7.5)},
+        {QStringLiteral("userProfile"),
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("Anna")},
+                     {QStringLiteral("goals"), QJsonArray{QStringLiteral("Half marathon in April"),
+                                                          QStringLiteral("  Sleep 7 h  ")}},
+                     {QStringLiteral("preferences"), QJsonArray{QStringLiteral("Short answers")}},
+                     {QStringLiteral("conditions"), QJsonArray{QStringLiteral("Mild asthma")}},
+                     {QStringLiteral("concerns"), QJsonArray{}}}},
+        {QStringLiteral("discoveredPatterns"),
+         QJsonArray{QStringLiteral("Late coffee cuts deep sleep"), QStringLiteral("HRV dips after long runs")}},
+        {QStringLiteral("conversationSummaries"), summaries}});
+
+    const auto findings = [](std::initializer_list<const char*> texts) {
+        QJsonArray out;
+        for (const char* t : texts)
+            out.append(QJsonObject{{QStringLiteral("finding"), QString::fromUtf8(t)},
+                                   {QStringLiteral("confidence"), 0.8}});
+        return out;
+    };
+    lib[QStringLiteral("@insights/memory_v1")] = compactText(QJsonObject{
+        {QStringLiteral("updatedAt"), utcStampAt(last, 6)},
+        {QStringLiteral("findings"),
+         QJsonObject{{QStringLiteral("sleep"), findings({"Bedtimes after 23:30 cost about 20 minutes of sleep",
+                                                         "Deep sleep is longest on sauna evenings",
+                                                         "Weekend lie-ins shift Monday's bedtime"})},
+                     {QStringLiteral("training"), findings({"Long runs lower next-day HRV by 10%",
+                                                            "Strength days do not change sleep"})},
+                     {QStringLiteral("nutrition"), findings({"Protein is lowest on rest days"})}}}});
+
+    QJsonArray checkins;
+    for (int w = 0; w < days / 7; ++w)
+        checkins.append(QJsonObject{{QStringLiteral("goal"), QStringLiteral("Half marathon")},
+                                    {QStringLiteral("date"), last.addDays(-qint64(w) * 7).toString(Qt::ISODate)},
+                                    {QStringLiteral("progress"), std::round(rng.between(0, 100))},
+                                    {QStringLiteral("note"), QStringLiteral("Long run done, knee fine")}});
+    lib[QStringLiteral("@goals/checkins_v1")] = compactText(checkins);
+}
+
 // `days` days ending on `last`, the person's whole phone library.
 inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 12, 14)) {
     LibraryRng rng;
@@ -358,10 +467,11 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
     lib[QStringLiteral("@goals/list_v1")] = QStringLiteral(R"([{"title":"Half marathon","target":"2027-04-12"}])");
     lib[QStringLiteral("@smartAlarm/v1")] = QStringLiteral(R"({"wake":"06:30"})");
     // The smaller keys of a real library.
-    for (const char* key : {"@medications/list_v1", "@allergies/entries_v1", "@ai/memory_v1", "@chat/sessions_v1",
-                            "@health/correlations_v1", "@anomaly/history_v1", "@commitments/list_v1",
-                            "@commitments/compliance_v1", "@insights/memory_v1", "@caffeine_presets/v1"})
+    for (const char* key : {"@medications/list_v1", "@allergies/entries_v1", "@health/correlations_v1",
+                            "@anomaly/history_v1", "@commitments/list_v1", "@commitments/compliance_v1",
+                            "@caffeine_presets/v1"})
         lib[QLatin1String(key)] = QStringLiteral(R"([])");
+    addRealisticConversations(lib, days, last);
     return lib;
 }
 

@@ -6,6 +6,7 @@
 // by each board's rule, and through the boards that read them.
 #include "../tests/core/phone/DayRowsTextPath.h"
 #include "../tests/core/phone/MealsTextPath.h"
+#include "../tests/core/phone/PhoneTextPath.h"
 #include "common/Json.h"
 #include "health/HealthBoard.h"
 #include "home/HomeBoard.h"
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    PhoneMeals::mealIndexKey,     PhoneMeals::reactionsKey,
                                    PhoneMeals::hungerKey,        PhoneNightNotes::key,
                                    PhoneSettings::nutritionBaselineKey, PhoneSettings::hydrationGoalKey,
-                                   PhoneSettings::genderKey};
+                                   PhoneSettings::genderKey,     PhoneData::chatsKey,
+                                   PhoneData::memoryKey,         PhoneData::insightsKey};
     const QString& key = keys[in.ConsumeIntegralInRange<size_t>(0, std::size(keys) - 1)];
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -112,5 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(snapshot->nightNotes == test::qtNightNotes(snapshot->library));
         check(snapshot->settings == test::qtSettings(snapshot->library));
     }
+    // The assistant's records hold what the text path reads (a lone surrogate
+    // aside, which only changes a text).
+    if (key == PhoneData::chatsKey) {
+        check(objects || snapshot->chats().sessions.empty());
+        if (objects) check(snapshot->chats().sessions.size() == size_t(parsed->toArray().size()));
+        if (!hasSurrogateEscape(bytes)) check(snapshot->chats() == test::qtChats(text));
+    }
+    if (key == PhoneData::memoryKey && !hasSurrogateEscape(bytes)) check(snapshot->memory == test::qtMemory(text));
+    if (key == PhoneData::insightsKey && !hasSurrogateEscape(bytes))
+        check(snapshot->insights == test::qtInsights(text));
     return 0;
 }

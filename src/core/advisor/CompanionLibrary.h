@@ -4,6 +4,7 @@
 #include "advisor/AdvisorModelKind.h"
 #include "advisor/FieldGroups.h"
 #include "advisor/QuestionRouter.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
@@ -28,6 +29,8 @@ using DaySpan = QuestionRouter::Span;
 QString standing(const QString& question, const PhoneLibrary& library, ContextPack pack);
 // The same from a parsed library.
 QString standingOf(const QString& question, const PhoneJson& library, ContextPack pack);
+// The same from a snapshot's records.
+QString standingOf(const QString& question, const PhoneData& data, ContextPack pack);
 
 // The phone's event log for a question: gated by category, narrowed to the
 // question's focus and days, with a summary of workouts when the focus is
@@ -40,9 +43,13 @@ std::optional<QString> activityLog(const std::optional<QString>& text, const QSt
 std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
                                    const AIGate& gate, const std::optional<DaySpan>& span,
                                    const QDateTime& now);
-// The same from the library's "@events/log_v1"; a snapshot's log is sorted
-// once for every question asked of it.
+// The same from the library's "@events/log_v1".
 std::optional<QString> activityLogOf(const PhoneJson& library, const QString& question, qint64 days,
+                                     const AIGate& gate, const std::optional<DaySpan>& span,
+                                     const QDateTime& now);
+// The same from a snapshot's event records, sorted once for every question
+// asked of the snapshot.
+std::optional<QString> activityLogOf(const PhoneData& data, const QString& question, qint64 days,
                                      const AIGate& gate, const std::optional<DaySpan>& span,
                                      const QDateTime& now);
 
@@ -53,10 +60,18 @@ std::optional<QString> activityLogOf(const PhoneJson& library, const QString& qu
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneLibrary& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now);
-// The same from a parsed library, which keeps each key parsed across the parts.
+// The same from a parsed library.
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneJson& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now);
+// The same from a snapshot's records, which every part shares.
+QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
+                     const PhoneData& data, bool prose, const std::optional<DaySpan>& span,
+                     const QDateTime& now);
+
+// The data gate of a snapshot's library for `today`, as `AIGate(data.library,
+// today)` gives it: the switches are read once per snapshot.
+AIGate snapshotGate(const PhoneData& data, const QDateTime& today);
 
 // A library text trimmed and cut to `limit` characters plus "…"; nothing for
 // an absent, empty, "null" or "{}" text.

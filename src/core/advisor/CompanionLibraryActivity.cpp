@@ -11,9 +11,6 @@
 #include "health/J.h"
 #include "phone/PhoneData.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -26,11 +23,11 @@ const QString kDot = QStringLiteral(" \u00B7 ");
 
 // Which events a question is about: those whose `field` holds exactly `value`.
 struct Focus {
-    const char* field;
+    std::optional<QString> PhoneEvent::*field;
     const char* value;
-    bool matches(const QJsonObject& event) const {
-        const QJsonValue v = event.value(QLatin1String(field));
-        return v.isString() && v.toString() == QLatin1String(value);
+    bool matches(const PhoneEvent& event) const {
+        const std::optional<QString>& v = event.*field;
+        return v && *v == QLatin1String(value);
     }
 };
 
@@ -43,28 +40,24 @@ std::optional<Focus> focus(const QString& question) {
             if (q.contains(QLatin1String(w))) return true;
         return false;
     };
-    if (KeywordMatch::any(q, training)) return Focus{"kind", "workout"};
-    if (containsAny({"sauna", "plunge", "steam", "contrast", "breathwork"})) return Focus{"kind", "session"};
-    if (containsAny({"caffeine", "coffee", "espresso"})) return Focus{"subtype", "caffeine"};
-    if (containsAny({"check-in", "checkin", "mood", "soreness"})) return Focus{"kind", "checkin"};
-    if (containsAny({"supplement", "medication", "medicine"})) return Focus{"kind", "event"};
+    if (KeywordMatch::any(q, training)) return Focus{&PhoneEvent::kind, "workout"};
+    if (containsAny({"sauna", "plunge", "steam", "contrast", "breathwork"}))
+        return Focus{&PhoneEvent::kind, "session"};
+    if (containsAny({"caffeine", "coffee", "espresso"})) return Focus{&PhoneEvent::subtype, "caffeine"};
+    if (containsAny({"check-in", "checkin", "mood", "soreness"})) return Focus{&PhoneEvent::kind, "checkin"};
+    if (containsAny({"supplement", "medication", "medicine"})) return Focus{&PhoneEvent::kind, "event"};
     return std::nullopt;
 }
 
-QString textOrEmpty(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
+QString textOrEmpty(const std::optional<QString>& v) {
+    return v.value_or(QString());
 }
 
-std::optional<QString> nonempty(const QJsonValue& v) {
-    if (!v.isString()) return std::nullopt;
-    const QString t = v.toString().trimmed();
+std::optional<QString> nonempty(const std::optional<QString>& v) {
+    if (!v) return std::nullopt;
+    const QString t = v->trimmed();
     if (t.isEmpty()) return std::nullopt;
     return t;
-}
-
-std::optional<double> number(const QJsonValue& v) {
-    return json::looseNumber(v);
 }
 
 // Half away from zero; a value beyond the 64-bit range gives nothing.
@@ -97,8 +90,8 @@ public:
         }
     }
 
-    bool contains(const QJsonObject& event) const {
-        const QString stamp = textOrEmpty(event, "timestamp");
+    bool contains(const PhoneEvent& event) const {
+        const QString stamp = textOrEmpty(event.timestamp);
         if (!m_span) return !textLess(stamp, m_cutoff);
         QString day;
         if (const auto t = J::instant(stamp))
@@ -113,37 +106,36 @@ private:
     QString m_cutoff; // empty when it cannot be computed: every event is in
 };
 
-std::optional<QString> eventLine(const QJsonObject& event) {
-    const QString kind = textOrEmpty(event, "kind");
+std::optional<QString> eventLine(const PhoneEvent& event) {
+    const QString kind = event.kindText();
     if (kind.isEmpty()) return std::nullopt;
-    QStringList parts{HealthBoard::localStamp(textOrEmpty(event, "timestamp")), kind};
-    if (const QString subtype = textOrEmpty(event, "subtype"); !subtype.isEmpty()) parts << subtype;
-    if (auto label = nonempty(event.value(QLatin1String("label")))) parts << *label;
-    if (auto name = nonempty(event.value(QLatin1String("customName")))) parts << *name;
-    if (auto minutes = number(event.value(QLatin1String("durationMinutes"))))
-        if (auto w = whole(*minutes)) parts << *w + QStringLiteral(" min");
-    if (auto quantity = number(event.value(QLatin1String("quantity")))) {
-        QString q = format(*quantity);
-        if (const QString unit = textOrEmpty(event, "unit"); !unit.isEmpty()) q += u' ' + unit;
+    QStringList parts{HealthBoard::localStamp(textOrEmpty(event.timestamp)), kind};
+    if (const QString subtype = event.subtypeText(); !subtype.isEmpty()) parts << subtype;
+    if (auto label = nonempty(event.label)) parts << *label;
+    if (auto name = nonempty(event.customName)) parts << *name;
+    if (event.durationMinutes)
+        if (auto w = whole(*event.durationMinutes)) parts << *w + QStringLiteral(" min");
+    if (event.quantity) {
+        QString q = format(*event.quantity);
+        if (const QString unit = textOrEmpty(event.unit); !unit.isEmpty()) q += u' ' + unit;
         parts << q;
     }
-    if (auto celsius = number(event.value(QLatin1String("temperatureC"))))
-        if (auto w = whole(*celsius)) parts << *w + QStringLiteral("\u00B0C");
-    const QJsonValue ratingsValue = event.value(QLatin1String("ratings"));
-    if (ratingsValue.isObject()) {
+    if (event.temperatureC)
+        if (auto w = whole(*event.temperatureC)) parts << *w + QStringLiteral("\u00B0C");
+    if (event.ratings) {
+        // In key order, then by their texts.
         QStringList ratings;
-        const QJsonObject o = ratingsValue.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (auto v = number(it.value()))
-                if (auto w = whole(*v)) ratings << it.key() + u' ' + *w;
+        for (const auto& [name, value] : *event.ratings)
+            if (value)
+                if (auto w = whole(*value)) ratings << name + u' ' + *w;
         std::stable_sort(ratings.begin(), ratings.end(), textLess);
         if (!ratings.isEmpty()) parts << ratings.join(QStringLiteral(", "));
     }
-    if (auto notes = nonempty(event.value(QLatin1String("notes")))) parts << *notes;
+    if (auto notes = nonempty(event.notes)) parts << *notes;
     return parts.join(kDot);
 }
 
-QString workoutSummary(const std::vector<QJsonObject>& workouts, qint64 days,
+QString workoutSummary(const std::vector<const PhoneEvent*>& workouts, qint64 days,
                        const std::optional<DaySpan>& span) {
     struct Type {
         QString name;
@@ -152,11 +144,11 @@ QString workoutSummary(const std::vector<QJsonObject>& workouts, qint64 days,
     };
     std::vector<Type> types;
     double total = 0;
-    for (const QJsonObject& w : workouts) {
-        QString name = nonempty(w.value(QLatin1String("customName"))).value_or(QString());
-        if (name.isEmpty()) name = textOrEmpty(w, "subtype");
+    for (const PhoneEvent* w : workouts) {
+        QString name = nonempty(w->customName).value_or(QString());
+        if (name.isEmpty()) name = w->subtypeText();
         if (name.isEmpty()) name = QStringLiteral("workout");
-        const double minutes = number(w.value(QLatin1String("durationMinutes"))).value_or(0);
+        const double minutes = w->durationMinutes.value_or(0);
         total += minutes;
         auto it = std::find_if(types.begin(), types.end(), [&](const Type& t) { return t.name == name; });
         if (it == types.end()) it = types.insert(types.end(), Type{name});
@@ -179,60 +171,46 @@ QString workoutSummary(const std::vector<QJsonObject>& workouts, qint64 days,
 
 } // namespace
 
-std::optional<QString> activityLog(const std::optional<QString>& text, const QString& question, qint64 days,
-                                   const AIGate& gate, const std::optional<DaySpan>& span,
-                                   const QDateTime& now) {
-    if (!text) return std::nullopt;
-    const auto parsed = json::parse(text->toUtf8());
-    return activityLogOf(parsed ? *parsed : QJsonValue(QJsonValue::Undefined), question, days, gate, span, now);
-}
-
 namespace {
 
 // The log newest first by the stamp's text (events without one last), each
 // event with the switch that governs it: the same for every question.
 struct SortedLog {
-    std::vector<QJsonObject> events;
+    std::vector<const PhoneEvent*> events;
     std::vector<std::optional<AIGate::Category>> categories;
 };
 
-std::optional<SortedLog> sortedLog(const QJsonValue& parsed) {
-    const std::optional<QJsonArray> log = json::objectArray(parsed);
-    if (!log || log->isEmpty()) return std::nullopt;
-
-    std::vector<QJsonObject> events;
-    events.reserve(size_t(log->size()));
-    for (const QJsonValue& v : *log)
-        events.push_back(v.toObject());
+std::optional<SortedLog> sortedLog(const PhoneEventLog& log) {
+    if (log.entries.empty()) return std::nullopt;
     std::vector<QString> stamps;
-    stamps.reserve(events.size());
-    for (const QJsonObject& e : events)
-        stamps.push_back(textOrEmpty(e, "timestamp"));
-    std::vector<size_t> order(events.size());
+    stamps.reserve(log.entries.size());
+    for (const PhoneEvent& e : log.entries)
+        stamps.push_back(textOrEmpty(e.timestamp));
+    std::vector<size_t> order(log.entries.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return textLess(stamps[b], stamps[a]); });
 
     SortedLog out;
-    out.events.reserve(events.size());
-    out.categories.reserve(events.size());
+    out.events.reserve(order.size());
+    out.categories.reserve(order.size());
     for (size_t i : order) {
-        const QJsonObject& e = events[i];
-        out.categories.push_back(
-            ProseSearch::category(textOrEmpty(e, "kind").trimmed(), textOrEmpty(e, "subtype").trimmed()));
-        out.events.push_back(e);
+        const PhoneEvent& e = log.entries[i];
+        out.categories.push_back(ProseSearch::category(e.kindText().trimmed(), e.subtypeText().trimmed()));
+        out.events.push_back(&e);
     }
     return out;
 }
 
-// A snapshot's log, sorted once for every question.
+// A snapshot's log, sorted once for every question; it points into the
+// snapshot's records.
 struct SnapshotLog {
     std::optional<SortedLog> log;
 };
 
 std::optional<QString> activityFrom(const SortedLog& log, const QString& question, qint64 days, const AIGate& gate,
                                     const std::optional<DaySpan>& span, const QDateTime& now) {
-    std::vector<QJsonObject> kept;
+    std::vector<const PhoneEvent*> kept;
     kept.reserve(log.events.size());
     for (size_t i = 0; i < log.events.size(); ++i) {
         const auto& category = log.categories[i];
@@ -241,46 +219,68 @@ std::optional<QString> activityFrom(const SortedLog& log, const QString& questio
 
     const std::optional<Focus> f = focus(question);
     const Window window(days, span, now);
-    std::vector<QJsonObject> taken;
+    std::vector<const PhoneEvent*> taken;
     QStringList lines;
     if (!f) {
         const size_t limit = span ? 400 : 60;
-        for (const QJsonObject& e : kept) {
+        for (const PhoneEvent* e : kept) {
             if (taken.size() == limit) break;
-            if (!span || window.contains(e)) taken.push_back(e);
+            if (!span || window.contains(*e)) taken.push_back(e);
         }
     } else {
-        std::vector<QJsonObject> workouts;
-        for (const QJsonObject& e : kept) {
+        std::vector<const PhoneEvent*> workouts;
+        for (const PhoneEvent* e : kept) {
             if (taken.size() == 400) break;
-            if (!f->matches(e) || !window.contains(e)) continue;
+            if (!f->matches(*e) || !window.contains(*e)) continue;
             taken.push_back(e);
-            if (textOrEmpty(e, "kind") == QLatin1String("workout")) workouts.push_back(e);
+            if (e->kindText() == QLatin1String("workout")) workouts.push_back(e);
         }
         if (!workouts.empty()) lines << workoutSummary(workouts, days, span);
     }
-    for (const QJsonObject& e : taken)
-        if (auto line = eventLine(e)) lines << *line;
+    for (const PhoneEvent* e : taken)
+        if (auto line = eventLine(*e)) lines << *line;
     if (lines.isEmpty()) return std::nullopt;
     return lines.join(u'\n');
 }
 
+std::optional<QString> activityOfLog(const PhoneEventLog& log, const QString& question, qint64 days,
+                                     const AIGate& gate, const std::optional<DaySpan>& span,
+                                     const QDateTime& now) {
+    const auto sorted = sortedLog(log);
+    if (!sorted) return std::nullopt;
+    return activityFrom(*sorted, question, days, gate, span, now);
+}
+
 } // namespace
+
+std::optional<QString> activityLog(const std::optional<QString>& text, const QString& question, qint64 days,
+                                   const AIGate& gate, const std::optional<DaySpan>& span,
+                                   const QDateTime& now) {
+    if (!text) return std::nullopt;
+    return activityOfLog(PhoneEventLog::read(*text), question, days, gate, span, now);
+}
 
 std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
                                    const AIGate& gate, const std::optional<DaySpan>& span,
                                    const QDateTime& now) {
-    const auto log = sortedLog(parsed);
-    if (!log) return std::nullopt;
-    return activityFrom(*log, question, days, gate, span, now);
+    // Only an array can hold the log; its text is read as the key's would be.
+    if (!parsed.isArray()) return std::nullopt;
+    const auto written = json::writeCompact(parsed);
+    if (!written) return std::nullopt;
+    return activityOfLog(PhoneEventLog::read(QString::fromUtf8(*written)), question, days, gate, span, now);
 }
 
 std::optional<QString> activityLogOf(const PhoneJson& library, const QString& question, qint64 days,
                                      const AIGate& gate, const std::optional<DaySpan>& span,
                                      const QDateTime& now) {
-    const PhoneData* data = library.data();
-    if (!data) return activityLogOf(library.value(PhoneData::eventsKey), question, days, gate, span, now);
-    const auto& log = data->derived<SnapshotLog>([data] { return SnapshotLog{sortedLog(data->value(PhoneData::eventsKey))}; }).log;
+    if (const PhoneData* data = library.data()) return activityLogOf(*data, question, days, gate, span, now);
+    return activityLog(library.text(PhoneData::eventsKey), question, days, gate, span, now);
+}
+
+std::optional<QString> activityLogOf(const PhoneData& data, const QString& question, qint64 days,
+                                     const AIGate& gate, const std::optional<DaySpan>& span,
+                                     const QDateTime& now) {
+    const auto& log = data.derived<SnapshotLog>([&data] { return SnapshotLog{sortedLog(data.events)}; }).log;
     if (!log) return std::nullopt;
     return activityFrom(*log, question, days, gate, span, now);
 }

@@ -3,12 +3,8 @@
 #include "common/Keywords.h"
 #include "advisor/ProseSearch.h"
 
-#include "common/Json.h"
 #include "common/Numbers.h"
-#include "health/HealthRows.h"
 #include "common/Text.h"
-
-#include <QJsonObject>
 
 #include <algorithm>
 
@@ -47,16 +43,12 @@ const QStringList& medicationWords() {
     return words;
 }
 
-std::optional<QString> entry(const PhoneJson& library, const QString& key) {
-    return library.text(key);
-}
-
 // The key on its own line, then its text, when the library has a text for it.
-void addKeyed(QStringList& lines, const PhoneJson& library, const QString& key, qsizetype limit) {
-    if (auto text = clip(entry(library, key), limit)) lines << key << *text;
+void addKeyed(QStringList& lines, const PhoneData& data, const QString& key, qsizetype limit) {
+    if (auto text = clip(data.text(key), limit)) lines << key << *text;
 }
 
-QStringList topical(const QString& question, const PhoneJson& library) {
+QStringList topical(const QString& question, const PhoneData& library) {
     const QString q = question.toLower();
     QStringList lines;
     for (const Topic& topic : topics())
@@ -67,8 +59,8 @@ QStringList topical(const QString& question, const PhoneJson& library) {
         addKeyed(lines, library, QStringLiteral("@nutrition/mealIndex"), 1500);
         static const QString mealPrefix = QStringLiteral("@nutrition/meal/");
         std::vector<QString> keys;
-        for (auto it = library.library().lower_bound(mealPrefix);
-             it != library.library().end() && it->first.startsWith(mealPrefix); ++it)
+        for (auto it = library.library.lower_bound(mealPrefix);
+             it != library.library.end() && it->first.startsWith(mealPrefix); ++it)
             keys.push_back(it->first);
         std::stable_sort(keys.begin(), keys.end(), textLess);
         for (size_t i = keys.size() > 12 ? keys.size() - 12 : 0; i < keys.size(); ++i)
@@ -111,39 +103,55 @@ bool has(const std::vector<FieldGroup>& groups, FieldGroup g) {
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneLibrary& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now) {
-    return questionData(question, groups, nights, PhoneJson(library), prose, span, now);
+    return questionData(question, groups, nights, PhoneData::read(library), prose, span, now);
 }
 
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneJson& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now) {
-    const AIGate gate(library.library(), now);
+    if (const PhoneData* data = library.data())
+        return questionData(question, groups, nights, *data, prose, span, now);
+    return questionData(question, groups, nights, PhoneData::read(library.library()), prose, span, now);
+}
+
+QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
+                     const PhoneData& data, bool prose, const std::optional<DaySpan>& span,
+                     const QDateTime& now) {
+    const AIGate gate = snapshotGate(data, now);
     const QString q = question.toLower();
     QStringList lines;
 
-    if (auto log = activityLogOf(library, question, nights, gate, span, now))
-        lines << kLogHeading << *log;
-    lines << topical(question, library);
+    if (auto log = activityLogOf(data, question, nights, gate, span, now)) lines << kLogHeading << *log;
+    lines << topical(question, data);
     if (KeywordMatch::any(q, medicationWords()))
-        if (auto block = clip(entry(library, QStringLiteral("@macAdvisor/medications")), 2500))
-            lines << *block;
-    if (has(groups, FieldGroup::sleep)) {
-        if (const PhoneData* data = library.data())
-            lines << sleepStages(data->dayRows(), nights, span);
-        else
-            lines << sleepStages(HealthRows::daily(library.library()), nights, span);
-    }
+        if (auto block = clip(data.text(QStringLiteral("@macAdvisor/medications")), 2500)) lines << *block;
+    if (has(groups, FieldGroup::sleep)) lines << sleepStages(data.dayRows(), nights, span);
     if (has(groups, FieldGroup::bioAge))
         for (const QString& key : {QStringLiteral("@bioage/snapshot.v2"), QStringLiteral("@bioAge/result"),
                                    QStringLiteral("@bioage/trend.v2")})
-            addKeyed(lines, library, key, 3000);
+            addKeyed(lines, data, key, 3000);
     if (q.contains(QLatin1String("recovery")) || q.contains(QLatin1String("strain")))
-        addKeyed(lines, library, QStringLiteral("@recovery/scores_v1"), 3000);
-    if (has(groups, FieldGroup::hrv)) addKeyed(lines, library, QStringLiteral("@hrv/nights_v1"), 3000);
+        addKeyed(lines, data, QStringLiteral("@recovery/scores_v1"), 3000);
+    if (has(groups, FieldGroup::hrv)) addKeyed(lines, data, QStringLiteral("@hrv/nights_v1"), 3000);
     if (prose)
-        if (auto excerpt = ProseSearch::excerpt(question, library, gate, lines.join(u'\n')))
-            lines << *excerpt;
+        if (auto excerpt = ProseSearch::excerpt(question, data, gate, lines.join(u'\n'))) lines << *excerpt;
     return lines.join(u'\n');
+}
+
+namespace {
+
+// The switches of a snapshot's library, read once per snapshot.
+struct SnapshotSwitches {
+    AIGate gate;
+};
+
+} // namespace
+
+AIGate snapshotGate(const PhoneData& data, const QDateTime& today) {
+    const auto read = [&data] { return SnapshotSwitches{AIGate(data.library, QDateTime())}; };
+    AIGate gate = data.derived<SnapshotSwitches>(read).gate;
+    gate.today = today;
+    return gate;
 }
 
 } // namespace vitrel::CompanionLibrary

@@ -1,11 +1,7 @@
 #include "advisor/CompanionLibrary.h"
 
 #include "common/Keywords.h"
-#include "common/Json.h"
 #include "common/Text.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 namespace vitrel::CompanionLibrary {
 
@@ -13,32 +9,8 @@ namespace {
 
 const QString kEllipsis = QStringLiteral("\u2026");
 
-std::optional<QString> entry(const PhoneJson& library, const QString& key) {
-    return library.text(key);
-}
-
-// The key's parsed JSON; nothing when the key is missing or unreadable.
-std::optional<QJsonValue> parsed(const PhoneJson& library, const QString& key) {
-    const QJsonValue& v = library.value(key);
-    if (v.isUndefined()) return std::nullopt;
-    return v;
-}
-
-// A text member, absent for any other type.
-std::optional<QString> textOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
-}
-
-// The trimmed, non-empty texts of an array that holds only texts; at most `limit`.
-QStringList strings(const QJsonValue& value, qsizetype limit) {
-    if (!value.isArray()) return {};
-    QStringList all;
-    for (const QJsonValue& e : value.toArray()) {
-        if (!e.isString()) return {};
-        all << e.toString();
-    }
+// The trimmed, non-empty texts of a list; at most `limit`.
+QStringList strings(const QStringList& all, qsizetype limit) {
     QStringList out;
     for (const QString& s : all) {
         const QString t = s.trimmed();
@@ -54,27 +26,21 @@ QString cut(const QString& text, qsizetype limit) {
     return graphemePrefix(text, limit) + kEllipsis;
 }
 
-QString summaryText(const QJsonObject& summary) {
-    QString text = strings(summary.value(QLatin1String("keyTopics")), 5).join(QStringLiteral(", "));
-    if (text.isEmpty()) text = textOf(summary, "summary").value_or(QString());
+QString summaryText(const MemorySummary& summary) {
+    QString text = strings(summary.keyTopics, 5).join(QStringLiteral(", "));
+    if (text.isEmpty()) text = summary.summary.value_or(QString());
     text = text.trimmed();
     if (text.isEmpty()) return text;
-    if (const auto date = textOf(summary, "date"); date && !date->isEmpty())
-        text += QStringLiteral(" (") + *date + u')';
+    if (summary.date && !summary.date->isEmpty()) text += QStringLiteral(" (") + *summary.date + u')';
     return text;
 }
 
-// Categories are visited in the stored object's key order.
-QStringList insightFindings(const std::optional<QJsonValue>& root) {
+// Categories are visited in key order, two findings of each at most.
+QStringList insightFindings(const PhoneInsights& insights) {
     QStringList out;
-    if (!root || !root->isObject()) return out;
-    const QJsonValue findings = root->toObject().value(QLatin1String("findings"));
-    if (!findings.isObject()) return out;
-    for (const QJsonValue& category : findings.toObject()) {
-        const auto list = json::objectArray(category);
-        if (!list) continue;
-        for (qsizetype i = 0; i < list->size() && i < 2; ++i) {
-            const QString finding = textOf(list->at(i).toObject(), "finding").value_or(QString()).trimmed();
+    for (const auto& [category, findings] : insights.findings) {
+        for (size_t i = 0; i < findings.size() && i < 2; ++i) {
+            const QString finding = findings[i].value_or(QString()).trimmed();
             if (finding.isEmpty()) continue;
             out << finding;
             if (out.size() == 5) return out;
@@ -83,27 +49,22 @@ QStringList insightFindings(const std::optional<QJsonValue>& root) {
     return out;
 }
 
-std::optional<QString> memoryBlock(const std::optional<QJsonValue>& memory, const std::optional<QJsonValue>& insights,
-                                   qsizetype maxChars) {
+std::optional<QString> memoryBlock(const PhoneMemory& m, const PhoneInsights& insights, qsizetype maxChars) {
     QStringList lines;
-    const QJsonObject m = memory && memory->isObject() ? memory->toObject() : QJsonObject();
-    if (const auto updated = textOf(m, "lastUpdated"); updated && !updated->isEmpty()) {
-        const QJsonValue profileValue = m.value(QLatin1String("userProfile"));
-        const QJsonObject profile = profileValue.isObject() ? profileValue.toObject() : QJsonObject();
+    if (m.lastUpdated && !m.lastUpdated->isEmpty()) {
         QStringList topics;
-        const auto summaries = json::objectArray(m.value(QLatin1String("conversationSummaries")));
-        for (qsizetype i = 0; summaries && i < summaries->size() && i < 5; ++i)
-            if (const QString t = summaryText(summaries->at(i).toObject()); !t.isEmpty()) topics << t;
+        for (size_t i = 0; i < m.conversationSummaries.size() && i < 5; ++i)
+            if (const QString t = summaryText(m.conversationSummaries[i]); !t.isEmpty()) topics << t;
         const struct {
             const char* label;
             QStringList items;
             const char* separator;
         } rows[] = {
-            {"Goals", strings(profile.value(QLatin1String("goals")), 5), ", "},
-            {"Preferences", strings(profile.value(QLatin1String("preferences")), 5), ", "},
-            {"Health conditions", strings(profile.value(QLatin1String("conditions")), 5), ", "},
-            {"Health concerns", strings(profile.value(QLatin1String("concerns")), 5), ", "},
-            {"Discovered patterns", strings(m.value(QLatin1String("discoveredPatterns")), 5), "; "},
+            {"Goals", strings(m.goals, 5), ", "},
+            {"Preferences", strings(m.preferences, 5), ", "},
+            {"Health conditions", strings(m.conditions, 5), ", "},
+            {"Health concerns", strings(m.concerns, 5), ", "},
+            {"Discovered patterns", strings(m.discoveredPatterns, 5), "; "},
             {"Recent topics", topics, "; "},
         };
         for (const auto& row : rows)
@@ -123,33 +84,30 @@ std::optional<QString> memoryBlock(const std::optional<QJsonValue>& memory, cons
 
 // With sleep switched off, chats titled about sleep stay on the phone, as they
 // do in the prose excerpt.
-std::optional<QString> chatDigest(const std::optional<QJsonValue>& root, bool sleepAllowed) {
-    if (!root) return std::nullopt;
-    const auto all = json::objectArray(*root);
-    if (!all || all->isEmpty()) return std::nullopt;
+std::optional<QString> chatDigest(const PhoneChats& chats, bool sleepAllowed) {
+    if (chats.sessions.empty()) return std::nullopt;
     static const QStringList sleepWords{QStringLiteral("sleep"), QStringLiteral("insomnia"),
                                         QStringLiteral("nap")};
-    std::vector<QJsonObject> sessions;
-    for (const QJsonValue& v : *all) {
-        const QJsonObject session = v.toObject();
-        const QString title = textOf(session, "title").value_or(QString()).trimmed().toLower();
+    std::vector<const PhoneChat*> sessions;
+    for (const PhoneChat& session : chats.sessions) {
+        const QString title = session.title.value_or(QString()).trimmed().toLower();
         if (!sleepAllowed && KeywordMatch::any(title, sleepWords)) continue;
-        sessions.push_back(session);
+        sessions.push_back(&session);
     }
     QStringList entries;
     for (size_t i = sessions.size() > 5 ? sessions.size() - 5 : 0; i < sessions.size(); ++i) {
-        const QJsonObject& session = sessions[i];
-        QString line = QStringLiteral("- ") + textOf(session, "title").value_or(QStringLiteral("Chat"));
-        const QJsonValue messagesValue = session.value(QLatin1String("messages"));
-        const QJsonArray messages = messagesValue.isArray() ? messagesValue.toArray() : QJsonArray();
+        const PhoneChat& session = *sessions[i];
+        QString line = QStringLiteral("- ") + session.title.value_or(QStringLiteral("Chat"));
+        const auto& messages = session.messages;
         QStringList lines;
-        for (qsizetype k = std::max<qsizetype>(0, messages.size() - 2); k < messages.size(); ++k) {
-            const QJsonObject message = messages.at(k).toObject();
-            std::optional<QString> said = textOf(message, "content");
-            if (!said) said = textOf(message, "text");
+        // The last two elements, whatever they are: one that is no object says nothing.
+        for (size_t k = messages.size() > 2 ? messages.size() - 2 : 0; k < messages.size(); ++k) {
+            if (!messages[k]) continue;
+            const ChatMessage& message = *messages[k];
+            const std::optional<QString> said = message.content ? message.content : message.text;
             const QString t = said.value_or(QString()).trimmed();
             if (t.isEmpty()) continue;
-            lines << textOf(message, "role").value_or(QString()) + QStringLiteral(": ") + cut(t, 180);
+            lines << message.role.value_or(QString()) + QStringLiteral(": ") + cut(t, 180);
         }
         if (!lines.isEmpty()) line += QStringLiteral("\n  ") + lines.join(QStringLiteral("\n  "));
         entries << line;
@@ -194,24 +152,27 @@ QString bounded(const QStringList& blocks, qsizetype limit) {
 }
 
 QString standing(const QString& question, const PhoneLibrary& library, ContextPack pack) {
-    return standingOf(question, PhoneJson(library), pack);
+    return standingOf(question, PhoneData::read(library), pack);
 }
 
 QString standingOf(const QString& question, const PhoneJson& library, ContextPack pack) {
+    if (const PhoneData* data = library.data()) return standingOf(question, *data, pack);
+    return standingOf(question, PhoneData::read(library.library()), pack);
+}
+
+QString standingOf(const QString& question, const PhoneData& data, ContextPack pack) {
     const bool compact = pack == ContextPack::Compact;
     QStringList blocks;
-    if (auto memory = memoryBlock(parsed(library, QStringLiteral("@ai/memory_v1")),
-                                  parsed(library, QStringLiteral("@insights/memory_v1")), compact ? 300 : 600))
-        blocks << *memory;
+    if (auto memory = memoryBlock(data.memory, data.insights, compact ? 300 : 600)) blocks << *memory;
     for (const QString& key : {QStringLiteral("@goals/list_v1"), QStringLiteral("@goals/checkins_v1"),
                                QStringLiteral("@commitments/list_v1")})
-        if (auto text = clip(entry(library, key), 800)) blocks << key + u'\n' + *text;
+        if (auto text = clip(data.text(key), 800)) blocks << key + u'\n' + *text;
 
     if (asksAboutEarlierChats(question)) {
-        const bool sleepAllowed = AIGate(library.library(), QDateTime()).on(AIGate::Category::sleep);
-        if (auto digest = chatDigest(parsed(library, QStringLiteral("@chat/sessions_v1")), sleepAllowed))
+        const bool sleepAllowed = snapshotGate(data, QDateTime()).on(AIGate::Category::sleep);
+        if (auto digest = chatDigest(data.chats(), sleepAllowed))
             blocks << QStringLiteral("PHONE CHATS\n") + *digest;
-        if (auto current = clip(entry(library, QStringLiteral("@health/messages_v1")), 800))
+        if (auto current = clip(data.text(QStringLiteral("@health/messages_v1")), 800))
             blocks << QStringLiteral("CURRENT PHONE CHAT\n") + *current;
     }
     return bounded(blocks, compact ? 900 : 2200);

@@ -32,19 +32,19 @@ qint64 windowLength(const QString& question, bool matched) {
 namespace {
 
 SelectedContext road(const Request& request, const AdvisorCorpus& corpus, const AIGate& gate,
-                     const PhoneJson& gatedLibrary, const QDateTime& clock) {
+                     const PhoneData& gatedLibrary, const QDateTime& clock) {
     const std::vector<AdvisorDay> gatedDays = gate.days(corpus.days);
 
     if (request.span)
-        return rangedSlice(request.question, corpus.profile, gatedDays, request.pack, gatedLibrary,
-                           *request.span, request.receipt, request.now, clock);
+        return rangedSliceOf(request.question, corpus.profile, gatedDays, request.pack, gatedLibrary,
+                             *request.span, request.receipt, request.now, clock);
     const QuestionRouter::Decision decision =
         QuestionRouter::decide(request.question, request.topic, request.now);
     if (!decision.metrics.empty())
-        return metricSlice(request.question, corpus.profile, gatedDays, request.pack, gatedLibrary, decision,
-                           request.now, request.maxChars, clock);
-    return plainContext(request.question, corpus.profile, gatedDays, request.pack, gatedLibrary, request.now,
-                        clock);
+        return metricSliceOf(request.question, corpus.profile, gatedDays, request.pack, gatedLibrary,
+                             decision, request.now, request.maxChars, clock);
+    return plainContextOf(request.question, corpus.profile, gatedDays, request.pack, gatedLibrary,
+                          request.now, clock);
 }
 
 // The gated library of a snapshot, kept with it: the gate's output changes only
@@ -84,26 +84,34 @@ PhoneDataPtr gatedSnapshot(const PhoneData& data, const AIGate& gate) {
 SelectedContext select(const Request& request, const AdvisorCorpus& corpus, const PhoneLibrary& library,
                        const QDateTime& clock) {
     const AIGate gate(library, clock);
-    return road(request, corpus, gate, PhoneJson(gate.library(library)), clock);
+    return road(request, corpus, gate, PhoneData::read(gate.library(library)), clock);
 }
 
 SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& corpus, const PhoneData& data,
                                    const QDateTime& clock) {
-    const AIGate gate(data.library, clock);
+    const AIGate gate = CompanionLibrary::snapshotGate(data, clock);
     const PhoneDataPtr gated = gatedSnapshot(data, gate);
-    return road(request, corpus, gate, PhoneJson(*gated), clock);
+    return road(request, corpus, gate, *gated, clock);
 }
 
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock) {
-    return plainContext(question, profile, days, pack, PhoneJson(library), now, clock);
+    return plainContextOf(question, profile, days, pack, PhoneData::read(library), now, clock);
 }
 
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneJson& json, const QDateTime& now, const QDateTime& clock) {
-    const PhoneLibrary& library = json.library();
+    if (const PhoneData* data = json.data())
+        return plainContextOf(question, profile, days, pack, *data, now, clock);
+    return plainContextOf(question, profile, days, pack, PhoneData::read(json.library()), now, clock);
+}
+
+SelectedContext plainContextOf(const QString& question, const QString& profile,
+                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
+                               const QDateTime& now, const QDateTime& clock) {
+    const PhoneLibrary& library = data.library;
     const std::vector<FieldGroup> groups = matchCategories(question);
     const qint64 count = windowLength(question, !groups.empty());
 
@@ -150,10 +158,13 @@ SelectedContext plainContext(const QString& question, const QString& profile,
     }
 
     if (!library.empty()) {
-        const QString findings = Findings::block(json, question, pack == ContextPack::Compact, now);
-        const QString data = CompanionLibrary::questionData(question, groups, count, json, true, dated, clock);
+        const QString findings =
+            Findings::block(PhoneJson(data), question, pack == ContextPack::Compact, now);
+        const QString records =
+            CompanionLibrary::questionData(question, groups, count, data, true, dated, clock);
         ContextSections::append(
-            lines, ContextSections::extra({findings, data}, CompanionLibrary::standingOf(question, json, pack)));
+            lines,
+            ContextSections::extra({findings, records}, CompanionLibrary::standingOf(question, data, pack)));
     }
     result.text = lines.join(u'\n');
     return result;

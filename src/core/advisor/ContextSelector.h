@@ -54,12 +54,18 @@ SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& 
 qint64 windowLength(const QString& question, bool matched);
 
 // The three roads, over days and a library that have passed the data gate.
+// The "Of" roads read a snapshot's records (their names of their own keep `{}`
+// meaning an empty library for the others); texts or a parsed library without
+// a snapshot are read into records first.
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock);
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneJson& library, const QDateTime& now, const QDateTime& clock);
+SelectedContext plainContextOf(const QString& question, const QString& profile,
+                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
+                               const QDateTime& now, const QDateTime& clock);
 SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
@@ -68,6 +74,10 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneJson& library, const DaySpan& span, const QString& receipt,
                             const QDateTime& now, const QDateTime& clock);
+SelectedContext rangedSliceOf(const QString& question, const QString& profile,
+                              const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
+                              const DaySpan& span, const QString& receipt, const QDateTime& now,
+                              const QDateTime& clock);
 SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const QuestionRouter::Decision& decision,
@@ -76,6 +86,10 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneJson& library, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
+SelectedContext metricSliceOf(const QString& question, const QString& profile,
+                              const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
+                              const QuestionRouter::Decision& decision, const QDateTime& now,
+                              std::optional<qint64> maxChars, const QDateTime& clock);
 
 // The characters the measure slice's number lines and question data may use
 // within a model's budget, after the payload's frame, the question (counted up

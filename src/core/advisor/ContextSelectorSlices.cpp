@@ -73,14 +73,24 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
                             const QDateTime& now, const QDateTime& clock) {
-    return rangedSlice(question, profile, days, pack, PhoneJson(library), span, receipt, now, clock);
+    return rangedSliceOf(question, profile, days, pack, PhoneData::read(library), span, receipt, now, clock);
 }
 
 SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneJson& json, const DaySpan& span, const QString& receipt,
                             const QDateTime& now, const QDateTime& clock) {
-    const PhoneLibrary& library = json.library();
+    if (const PhoneData* data = json.data())
+        return rangedSliceOf(question, profile, days, pack, *data, span, receipt, now, clock);
+    return rangedSliceOf(question, profile, days, pack, PhoneData::read(json.library()), span, receipt, now,
+                         clock);
+}
+
+SelectedContext rangedSliceOf(const QString& question, const QString& profile,
+                              const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& records,
+                              const DaySpan& span, const QString& receipt, const QDateTime& now,
+                              const QDateTime& clock) {
+    const PhoneLibrary& library = records.library;
     std::vector<AdvisorDay> range;
     for (const AdvisorDay& d : sortedDays(days))
         if (within(d.date, span.start, span.end)) range.push_back(d);
@@ -106,12 +116,13 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
     if (!library.empty() || !dayText.isEmpty() || !receipt.isEmpty()) {
         QString findings, data;
         if (!library.empty()) {
-            findings = Findings::block(json, question, pack == ContextPack::Compact, now);
-            data = CompanionLibrary::questionData(question, groups, count, json, true, span, clock);
+            findings = Findings::block(PhoneJson(records), question, pack == ContextPack::Compact, now);
+            data = CompanionLibrary::questionData(question, groups, count, records, true, span, clock);
         }
         const QStringList block = receipt.isEmpty() ? QStringList{findings, dayText, data}
                                                     : QStringList{receipt, dayText, findings, data};
-        ContextSections::append(lines, ContextSections::extra(block, CompanionLibrary::standingOf(question, json, pack)));
+        ContextSections::append(
+            lines, ContextSections::extra(block, CompanionLibrary::standingOf(question, records, pack)));
     }
     result.text = lines.join(u'\n');
     return result;
@@ -121,14 +132,25 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock) {
-    return metricSlice(question, profile, days, pack, PhoneJson(library), decision, now, maxChars, clock);
+    return metricSliceOf(question, profile, days, pack, PhoneData::read(library), decision, now, maxChars,
+                         clock);
 }
 
 SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneJson& json, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock) {
-    const PhoneLibrary& library = json.library();
+    if (const PhoneData* data = json.data())
+        return metricSliceOf(question, profile, days, pack, *data, decision, now, maxChars, clock);
+    return metricSliceOf(question, profile, days, pack, PhoneData::read(json.library()), decision, now,
+                         maxChars, clock);
+}
+
+SelectedContext metricSliceOf(const QString& question, const QString& profile,
+                              const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& records,
+                              const QuestionRouter::Decision& decision, const QDateTime& now,
+                              std::optional<qint64> maxChars, const QDateTime& clock) {
+    const PhoneLibrary& library = records.library;
     using Kind = QuestionRouter::Window::Kind;
     const std::vector<AdvisorDay> all = sortedDays(days);
     const QuestionRouter::Window& window = decision.window;
@@ -207,14 +229,15 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
     if (!library.empty() || !numbers.isEmpty()) {
         QString findings, data;
         if (!library.empty()) {
-            findings = Findings::block(json, question, pack == ContextPack::Compact, now);
-            data = CompanionLibrary::questionData(question, groups, count, json, false, span, clock);
+            findings = Findings::block(PhoneJson(records), question, pack == ContextPack::Compact, now);
+            data = CompanionLibrary::questionData(question, groups, count, records, false, span, clock);
         }
         if (room && !numbers.isEmpty() &&
             *room < qint64(graphemeCount(numbers)) + qint64(graphemeCount(data)) + 1)
             data.clear();
-        ContextSections::append(lines, ContextSections::extra({findings, numbers, data},
-                                                CompanionLibrary::standingOf(question, json, pack)));
+        ContextSections::append(
+            lines, ContextSections::extra({findings, numbers, data},
+                                          CompanionLibrary::standingOf(question, records, pack)));
     }
     result.text = lines.join(u'\n');
     for (MetricID m : decision.metrics)

@@ -2,12 +2,8 @@
 
 #include "common/Keywords.h"
 
-#include "common/Json.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <numeric>
@@ -192,18 +188,14 @@ std::vector<QString> stemsOf(const QStringList& texts) {
     return out;
 }
 
-// The text of a JSON value, trimmed; empty when it is no text.
-QString string(const QJsonValue& v) {
-    return v.isString() ? v.toString().trimmed() : QString();
+// A stored text, trimmed; empty when there is none.
+QString string(const std::optional<QString>& v) {
+    return v ? v->trimmed() : QString();
 }
 
-QString messageText(const QJsonObject& message) {
-    const QString content = string(message.value(QLatin1String("content")));
-    return content.isEmpty() ? string(message.value(QLatin1String("text"))) : content;
-}
-
-std::optional<QJsonArray> libraryArray(const PhoneJson& library, const QString& key) {
-    return json::objectArray(library.value(key));
+QString messageText(const ChatMessage& message) {
+    const QString content = string(message.content);
+    return content.isEmpty() ? string(message.text) : content;
 }
 
 // A stored chat as every question searches it.
@@ -231,43 +223,43 @@ struct IndexedNote {
 // The chats and the prose of the log, read once per snapshot: the questions
 // differ, the texts they are matched against do not.
 struct ProseIndex {
-    std::optional<std::vector<IndexedChat>> chats; // none when the key holds no array of objects
-    std::optional<std::vector<IndexedNote>> notes; // newest first; none as for the chats
+    std::vector<IndexedChat> chats;
+    std::vector<IndexedNote> notes; // newest first
 };
 
-std::vector<IndexedChat> chatsOf(const QJsonArray& chats) {
+std::vector<IndexedChat> chatsOf(const PhoneChats& chats) {
     std::vector<IndexedChat> out;
-    out.reserve(size_t(chats.size()));
-    for (const QJsonValue& v : chats) {
-        const QJsonObject chat = v.toObject();
+    out.reserve(chats.sessions.size());
+    for (const PhoneChat& chat : chats.sessions) {
         IndexedChat c;
-        c.title = string(chat.value(QLatin1String("title")));
+        c.title = string(chat.title);
         c.sleepTitle = KeywordMatch::any(c.title.toLower(), sleepTitleWords());
-        const QJsonArray messages =
-            json::objectArray(chat.value(QLatin1String("messages"))).value_or(QJsonArray());
         QStringList texts{c.title};
-        for (const QJsonValue& m : messages) {
-            const QJsonObject message = m.toObject();
-            const QString text = messageText(message);
-            if (text.isEmpty()) continue;
-            texts << text;
-            QString shown =
-                graphemeCount(text) >= 181 ? graphemePrefix(text, 180) + QStringLiteral("\u2026") : text;
-            const QString role = string(message.value(QLatin1String("role")));
-            if (!role.isEmpty()) shown = role + QStringLiteral(": ") + shown;
-            c.messages.push_back({stemsOf({text}), std::move(shown)});
-        }
+        // A chat whose messages are not all objects is searched by its title alone.
+        if (chat.onlyMessageObjects())
+            for (const auto& m : chat.messages) {
+                const ChatMessage& message = *m;
+                const QString text = messageText(message);
+                if (text.isEmpty()) continue;
+                texts << text;
+                QString shown =
+                    graphemeCount(text) >= 181 ? graphemePrefix(text, 180) + QStringLiteral("\u2026") : text;
+                const QString role = string(message.role);
+                if (!role.isEmpty()) shown = role + QStringLiteral(": ") + shown;
+                c.messages.push_back({stemsOf({text}), std::move(shown)});
+            }
         c.stems = stemsOf(texts);
         out.push_back(std::move(c));
     }
     return out;
 }
 
-std::vector<IndexedNote> notesOf(const QJsonArray& entries) {
+std::vector<IndexedNote> notesOf(const PhoneEventLog& log) {
+    const std::vector<PhoneEvent>& entries = log.entries;
     std::vector<QString> stamps;
-    stamps.reserve(size_t(entries.size()));
-    for (const QJsonValue& v : entries)
-        stamps.push_back(string(v.toObject().value(QLatin1String("timestamp"))));
+    stamps.reserve(entries.size());
+    for (const PhoneEvent& e : entries)
+        stamps.push_back(string(e.timestamp));
     std::vector<size_t> order(stamps.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
@@ -275,17 +267,17 @@ std::vector<IndexedNote> notesOf(const QJsonArray& entries) {
 
     std::vector<IndexedNote> out;
     for (size_t i : order) {
-        const QJsonObject entry = entries.at(qsizetype(i)).toObject();
+        const PhoneEvent& entry = entries[i];
         QStringList parts;
-        for (const char* field : {"notes", "label", "customName"}) {
-            const QString t = string(entry.value(QLatin1String(field)));
+        for (const std::optional<QString>* field : {&entry.notes, &entry.label, &entry.customName}) {
+            const QString t = string(*field);
             if (!t.isEmpty()) parts << t;
         }
         if (parts.isEmpty()) continue;
         IndexedNote n;
         n.timestamp = stamps[i];
-        n.kind = string(entry.value(QLatin1String("kind")));
-        n.subtype = string(entry.value(QLatin1String("subtype")));
+        n.kind = string(entry.kind);
+        n.subtype = string(entry.subtype);
         n.prose = parts.join(kDot);
         n.joined = parts.join(u' ');
         n.stems = stemsOf(parts);
@@ -294,12 +286,14 @@ std::vector<IndexedNote> notesOf(const QJsonArray& entries) {
     return out;
 }
 
-ProseIndex indexOf(const PhoneJson& library) {
-    ProseIndex index;
-    if (const auto chats = libraryArray(library, kChats)) index.chats = chatsOf(*chats);
-    if (const auto entries = libraryArray(library, kEvents)) index.notes = notesOf(*entries);
-    return index;
+ProseIndex indexOf(const PhoneChats& chats, const PhoneEventLog& log) {
+    return ProseIndex{chatsOf(chats), notesOf(log)};
 }
+
+// What a snapshot's questions search, indexed once.
+struct SnapshotIndex {
+    ProseIndex index;
+};
 
 QString renderChat(const IndexedChat& chat, const Query& query) {
     QStringList all, hits;
@@ -315,13 +309,12 @@ QString renderChat(const IndexedChat& chat, const Query& query) {
 }
 
 std::optional<QString> chatBlock(const ProseIndex& index, const Query& query, const AIGate& gate) {
-    if (!index.chats) return std::nullopt;
     struct Scored {
         qsizetype score;
         QString line;
     };
     std::vector<Scored> found;
-    for (const IndexedChat& chat : *index.chats) {
+    for (const IndexedChat& chat : index.chats) {
         if (!gate.on(AIGate::Category::sleep) && chat.sleepTitle) continue;
         const qsizetype score = query.shared(chat.stems);
         if (score == 0) continue;
@@ -346,9 +339,8 @@ QString noteLine(const IndexedNote& note) {
 
 std::optional<QString> noteBlock(const ProseIndex& index, const Query& query, const AIGate& gate,
                                  const QString& already) {
-    if (!index.notes) return std::nullopt;
     QStringList lines;
-    for (const IndexedNote& note : *index.notes) {
+    for (const IndexedNote& note : index.notes) {
         if (lines.size() == 4) break;
         if (const auto c = category(note.kind, note.subtype); c && !gate.on(*c)) continue;
         if (query.shared(note.stems) == 0) continue;
@@ -412,26 +404,47 @@ std::optional<AIGate::Category> category(const QString& kind, const QString& sub
     return std::nullopt;
 }
 
-std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
-                               const QString& already) {
-    return excerpt(question, PhoneJson(library), gate, already);
-}
+namespace {
 
-std::optional<QString> excerpt(const QString& question, const PhoneJson& library, const AIGate& gate,
-                               const QString& already) {
-    const std::set<QString> stems = queryStems(question);
-    if (stems.empty()) return std::nullopt;
-    const Query query(stems);
-    // A snapshot's texts are indexed once for every question asked of it.
-    std::optional<ProseIndex> own;
-    const ProseIndex& index =
-        library.data() ? library.data()->derived<ProseIndex>([&library] { return indexOf(PhoneJson(*library.data())); })
-                       : own.emplace(indexOf(library));
+std::optional<QString> excerptFrom(const ProseIndex& index, const Query& query, const AIGate& gate,
+                                   const QString& already) {
     QStringList blocks;
     if (auto chat = chatBlock(index, query, gate)) blocks << *chat;
     if (auto notes = noteBlock(index, query, gate, already)) blocks << *notes;
     if (blocks.isEmpty()) return std::nullopt;
     return blocks.join(u'\n');
+}
+
+} // namespace
+
+std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
+                               const QString& already) {
+    const std::set<QString> stems = queryStems(question);
+    if (stems.empty()) return std::nullopt;
+    // A missing key reads as the empty text, which holds no records.
+    auto text = [&library](const QString& key) {
+        const auto it = library.find(key);
+        return it == library.end() ? QString() : it->second;
+    };
+    const ProseIndex index = indexOf(PhoneChats::read(text(kChats)), PhoneEventLog::read(text(kEvents)));
+    return excerptFrom(index, Query(stems), gate, already);
+}
+
+std::optional<QString> excerpt(const QString& question, const PhoneJson& library, const AIGate& gate,
+                               const QString& already) {
+    if (const PhoneData* data = library.data()) return excerpt(question, *data, gate, already);
+    return excerpt(question, library.library(), gate, already);
+}
+
+std::optional<QString> excerpt(const QString& question, const PhoneData& data, const AIGate& gate,
+                               const QString& already) {
+    const std::set<QString> stems = queryStems(question);
+    if (stems.empty()) return std::nullopt;
+    // A snapshot's texts are indexed once for every question asked of it.
+    const ProseIndex& index =
+        data.derived<SnapshotIndex>([&data] { return SnapshotIndex{indexOf(data.chats(), data.events)}; })
+            .index;
+    return excerptFrom(index, Query(stems), gate, already);
 }
 
 } // namespace vitrel::ProseSearch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "advisor/AIGate.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
@@ -21,6 +22,10 @@ namespace vitrel::ProseSearch {
 std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
                                const QString& already);
 std::optional<QString> excerpt(const QString& question, const PhoneJson& library, const AIGate& gate,
+                               const QString& already);
+// The same from a snapshot's records, whose chats and notes are indexed once
+// for every question asked of the snapshot.
+std::optional<QString> excerpt(const QString& question, const PhoneData& data, const AIGate& gate,
                                const QString& already);
 
 // The switch that governs a logged event of this kind and subtype; none for

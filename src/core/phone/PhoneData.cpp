@@ -39,7 +39,15 @@ PhoneData::Derived& PhoneData::derivedSlot(std::type_index type) const {
 bool PhoneData::operator==(const PhoneData& o) const {
     return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts &&
            nights == o.nights && recoveries == o.recoveries && meals == o.meals && nightNotes == o.nightNotes &&
-           settings == o.settings;
+           settings == o.settings && memory == o.memory && insights == o.insights;
+}
+
+const PhoneChats& PhoneData::chats() const {
+    return derived<PhoneChats>([this] {
+        const auto it = library.find(chatsKey);
+        if (it == library.end()) return PhoneChats();
+        return PhoneChats::read(it->second, PhoneRead::Parser::ofThisThread());
+    });
 }
 
 std::optional<QString> PhoneData::text(const QString& key) const {
@@ -57,7 +65,8 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     for (const auto& [key, text] : data.library) {
         data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
         if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&
-            key != nightsKey && key != recoveryKey)
+            key != nightsKey && key != recoveryKey &&
+            key != memoryKey && key != insightsKey)
             continue;
         const auto top = parser.parse(text);
         if (key == eventsKey) data.events = PhoneRead::eventLog(top);
@@ -66,6 +75,8 @@ PhoneData PhoneData::read(PhoneLibrary library) {
         else if (key == workoutsKey) data.workouts = PhoneRead::workouts(top);
         else if (key == nightsKey) data.nights = PhoneRead::nights(top);
         else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
+        else if (key == memoryKey) data.memory = PhoneRead::memory(top);
+        else if (key == insightsKey) data.insights = PhoneRead::insights(top);
     }
     data.meals = PhoneMeals::read(data.library, parser);
     if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "phone/PhoneLibrary.h"
+#include "phone/PhoneChats.h"
 #include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
 #include "phone/PhoneMeals.h"
 #include "phone/PhoneNightNotes.h"
+#include "phone/PhoneMemory.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSettings.h"
 #include "phone/PhoneSupplements.h"
@@ -36,6 +38,8 @@ struct PhoneData {
                                     // "@nutrition/hunger_v1"
     PhoneNightNotes nightNotes;     // "@nights/notes_v1"
     PhoneSettings settings;         // the "@settings/..." keys of the nutrition board and the profile
+    PhoneMemory memory;             // "@ai/memory_v1"
+    PhoneInsights insights;         // "@insights/memory_v1"
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
@@ -43,6 +47,9 @@ struct PhoneData {
     static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
     static inline const QString nightsKey = QStringLiteral("@nights/derived_v1");
     static inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
+    static inline const QString memoryKey = QStringLiteral("@ai/memory_v1");
+    static inline const QString insightsKey = QStringLiteral("@insights/memory_v1");
+    static inline const QString chatsKey = QStringLiteral("@chat/sessions_v1");
 
     // The key's parsed JSON (an object or an array) for the readers that have
     // no records yet; undefined when the key is missing or unreadable. Parsed
@@ -54,6 +61,9 @@ struct PhoneData {
     const std::vector<DayRow>& dayRows() const;
     // The key's text as stored, or nothing when the key is missing.
     std::optional<QString> text(const QString& key) const;
+    // The stored chats of "@chat/sessions_v1": only questions read them, so
+    // they are read on first use, once per snapshot, safely from any thread.
+    const PhoneChats& chats() const;
 
     // A record a later layer derives from this snapshot alone, made by `make`
     // on first use, once per snapshot, and kept with it: every rebuild of the

@@ -32,6 +32,7 @@ PhoneEvent eventOf(Object o) {
         else if (k == "source") e.source = text(v);
         else if (k == "durationMinutes") e.durationMinutes = num(v);
         else if (k == "quantity") e.quantity = num(v);
+        else if (k == "temperatureC") e.temperatureC = num(v);
         else if (k == "rpe") e.rpe = num(v);
         else if (k == "indoor") e.indoor = boolean(v);
         else if (k == "tags") e.tags = textList(v);

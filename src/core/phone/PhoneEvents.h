@@ -32,6 +32,7 @@ struct PhoneEvent {
     std::optional<QString> source;
     std::optional<double> durationMinutes;
     std::optional<double> quantity;
+    std::optional<double> temperatureC;
     std::optional<double> rpe;
     std::optional<bool> indoor;
     QStringList tags; // empty unless an array holding only strings

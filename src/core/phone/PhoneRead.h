@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "phone/PhoneChats.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneMemory.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
@@ -74,5 +76,8 @@ std::vector<SupplementIntake> supplementIntakes(std::optional<Element> top);
 PhoneWorkouts workouts(std::optional<Element> top);
 PhoneNights nights(std::optional<Element> top);
 PhoneRecoveries recoveries(std::optional<Element> top);
+PhoneChats chats(std::optional<Element> top);
+PhoneMemory memory(std::optional<Element> top);
+PhoneInsights insights(std::optional<Element> top);
 
 } // namespace vitrel::PhoneRead

@@ -60,6 +60,7 @@ inline PhoneEventLog qtEvents(const QString& text) {
         e.source = qtText(o, "source");
         e.durationMinutes = qtNum(o, "durationMinutes");
         e.quantity = qtNum(o, "quantity");
+        e.temperatureC = qtNum(o, "temperatureC");
         e.rpe = qtNum(o, "rpe");
         if (o.value(QLatin1String("indoor")).isBool()) e.indoor = o.value(QLatin1String("indoor")).toBool();
         e.tags = qtTextList(o.value(QLatin1String("tags")));
@@ -218,6 +219,71 @@ inline PhoneRecoveries qtRecoveries(const QString& text) {
     return out;
 }
 
+inline PhoneChats qtChats(const QString& text) {
+    const auto array = qtObjects(text);
+    if (!array) return {};
+    PhoneChats out;
+    for (const QJsonValue& v : *array) {
+        const QJsonObject o = v.toObject();
+        PhoneChat c;
+        c.title = qtText(o, "title");
+        const QJsonValue messages = o.value(QLatin1String("messages"));
+        if (messages.isArray())
+            for (const QJsonValue& m : messages.toArray()) {
+                if (!m.isObject()) {
+                    c.messages.push_back(std::nullopt);
+                    continue;
+                }
+                const QJsonObject mo = m.toObject();
+                c.messages.push_back(ChatMessage{qtText(mo, "role"), qtText(mo, "content"), qtText(mo, "text")});
+            }
+        out.sessions.push_back(std::move(c));
+    }
+    return out;
+}
+
+inline PhoneMemory qtMemory(const QString& text) {
+    const auto top = json::parse(text.toUtf8());
+    if (!top || !top->isObject()) return {};
+    const QJsonObject o = top->toObject();
+    PhoneMemory m;
+    m.lastUpdated = qtText(o, "lastUpdated");
+    const QJsonValue profile = o.value(QLatin1String("userProfile"));
+    if (profile.isObject()) {
+        const QJsonObject p = profile.toObject();
+        m.goals = qtTextList(p.value(QLatin1String("goals")));
+        m.preferences = qtTextList(p.value(QLatin1String("preferences")));
+        m.conditions = qtTextList(p.value(QLatin1String("conditions")));
+        m.concerns = qtTextList(p.value(QLatin1String("concerns")));
+    }
+    m.discoveredPatterns = qtTextList(o.value(QLatin1String("discoveredPatterns")));
+    if (const auto summaries = json::objectArray(o.value(QLatin1String("conversationSummaries"))))
+        for (const QJsonValue& v : *summaries) {
+            const QJsonObject so = v.toObject();
+            m.conversationSummaries.push_back(
+                MemorySummary{qtTextList(so.value(QLatin1String("keyTopics"))), qtText(so, "summary"), qtText(so, "date")});
+        }
+    return m;
+}
+
+inline PhoneInsights qtInsights(const QString& text) {
+    const auto top = json::parse(text.toUtf8());
+    if (!top || !top->isObject()) return {};
+    const QJsonValue findings = top->toObject().value(QLatin1String("findings"));
+    if (!findings.isObject()) return {};
+    PhoneInsights out;
+    const QJsonObject categories = findings.toObject();
+    for (auto it = categories.begin(); it != categories.end(); ++it) {
+        const auto list = json::objectArray(it.value());
+        if (!list) continue;
+        std::vector<std::optional<QString>> found;
+        for (const QJsonValue& e : *list)
+            found.push_back(qtText(e.toObject(), "finding"));
+        out.findings[it.key()] = std::move(found);
+    }
+    return out;
+}
+
 inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     auto textOf = [&library](const QString& key) {
         const auto it = library.find(key);
@@ -235,6 +301,8 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     d.meals = qtMeals(library);
     d.nightNotes = qtNightNotes(library);
     d.settings = qtSettings(library);
+    d.memory = qtMemory(textOf(PhoneData::memoryKey));
+    d.insights = qtInsights(textOf(PhoneData::insightsKey));
     return d;
 }
 
