@@ -38,7 +38,8 @@ PhoneData::Derived& PhoneData::derivedSlot(std::type_index type) const {
 
 bool PhoneData::operator==(const PhoneData& o) const {
     return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts &&
-           nights == o.nights && recoveries == o.recoveries;
+           nights == o.nights && recoveries == o.recoveries && sentinel == o.sentinel && anomalies == o.anomalies &&
+           hrvNights == o.hrvNights && correlations == o.correlations && commitments == o.commitments;
 }
 
 std::optional<QString> PhoneData::text(const QString& key) const {
@@ -46,6 +47,17 @@ std::optional<QString> PhoneData::text(const QString& key) const {
     if (it == library.end()) return std::nullopt;
     return it->second;
 }
+
+namespace {
+
+// The keys of the phone's own results that the findings and the Lab read.
+bool readsFindingsKey(const QString& key) {
+    return key == PhoneData::sentinelKey || key == PhoneData::anomaliesKey || key == PhoneData::hrvNightsKey ||
+           key == PhoneData::correlationsKey || key == PhoneData::commitmentListKey ||
+           key == PhoneData::commitmentComplianceKey;
+}
+
+} // namespace
 
 PhoneData PhoneData::read(PhoneLibrary library) {
     PhoneData data;
@@ -56,7 +68,7 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     for (const auto& [key, text] : data.library) {
         data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
         if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&
-            key != nightsKey && key != recoveryKey)
+            key != nightsKey && key != recoveryKey && !readsFindingsKey(key))
             continue;
         const auto top = parser.parse(text);
         if (key == eventsKey) data.events = PhoneRead::eventLog(top);
@@ -65,6 +77,12 @@ PhoneData PhoneData::read(PhoneLibrary library) {
         else if (key == workoutsKey) data.workouts = PhoneRead::workouts(top);
         else if (key == nightsKey) data.nights = PhoneRead::nights(top);
         else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
+        else if (key == sentinelKey) data.sentinel = PhoneRead::sentinel(top);
+        else if (key == anomaliesKey) data.anomalies = PhoneRead::anomalies(top);
+        else if (key == hrvNightsKey) data.hrvNights = PhoneRead::hrvNights(top);
+        else if (key == correlationsKey) data.correlations = PhoneRead::correlations(top);
+        else if (key == commitmentListKey) data.commitments.list = PhoneRead::commitmentList(top);
+        else if (key == commitmentComplianceKey) data.commitments.compliance = PhoneRead::commitmentCompliance(top);
     }
     return data;
 }

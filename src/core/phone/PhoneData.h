@@ -1,8 +1,10 @@
 #pragma once
 
 #include "phone/PhoneLibrary.h"
+#include "phone/PhoneCommitments.h"
 #include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneFindings.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
@@ -29,6 +31,11 @@ struct PhoneData {
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
     PhoneNights nights;             // "@nights/derived_v1"
     PhoneRecoveries recoveries;     // "@recovery/scores_v1"
+    PhoneSentinel sentinel;         // "@sentinel/results_v1"
+    PhoneAnomalies anomalies;       // "@anomaly/history_v1"
+    PhoneHrvNights hrvNights;       // "@hrv/nights_v1"
+    PhoneCorrelations correlations; // "@health/correlations_v1"
+    PhoneCommitments commitments;   // "@commitments/list_v1", "@commitments/compliance_v1"
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
@@ -36,6 +43,12 @@ struct PhoneData {
     static inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
     static inline const QString nightsKey = QStringLiteral("@nights/derived_v1");
     static inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
+    static inline const QString sentinelKey = QStringLiteral("@sentinel/results_v1");
+    static inline const QString anomaliesKey = QStringLiteral("@anomaly/history_v1");
+    static inline const QString hrvNightsKey = QStringLiteral("@hrv/nights_v1");
+    static inline const QString correlationsKey = QStringLiteral("@health/correlations_v1");
+    static inline const QString commitmentListKey = QStringLiteral("@commitments/list_v1");
+    static inline const QString commitmentComplianceKey = QStringLiteral("@commitments/compliance_v1");
 
     // The key's parsed JSON (an object or an array) for the readers that have
     // no records yet; undefined when the key is missing or unreadable. Parsed

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "phone/PhoneCommitments.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneFindings.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
 #include "phone/PhoneWorkouts.h"
@@ -53,6 +55,9 @@ private:
 std::optional<double> num(Element e);
 // `num` rounded half away from zero; absent when it does not fit 64 bits.
 std::optional<qint64> integer(Element e);
+// A finite JSON number (never a boolean), or a string that is wholly a finite
+// number as `parseDouble` reads it; anything else is absent.
+std::optional<double> numberOrText(Element e);
 // A JSON string; anything else is absent.
 std::optional<QString> text(Element e);
 // A JSON boolean; anything else is absent.
@@ -74,5 +79,11 @@ std::vector<SupplementIntake> supplementIntakes(std::optional<Element> top);
 PhoneWorkouts workouts(std::optional<Element> top);
 PhoneNights nights(std::optional<Element> top);
 PhoneRecoveries recoveries(std::optional<Element> top);
+PhoneSentinel sentinel(std::optional<Element> top);
+PhoneAnomalies anomalies(std::optional<Element> top);
+PhoneHrvNights hrvNights(std::optional<Element> top);
+PhoneCorrelations correlations(std::optional<Element> top);
+std::vector<PhoneCommitment> commitmentList(std::optional<Element> top);
+std::vector<PhoneCompliance> commitmentCompliance(std::optional<Element> top);
 
 } // namespace vitrel::PhoneRead
