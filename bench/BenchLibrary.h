@@ -130,8 +130,8 @@ inline QString isoWeek(const QDate& day) {
 
 // The phone's own results the findings read, over the same days: the patterns
 // it found, the values it flagged (about one day in ten, the last two days
-// among them), the commitments and their weekly counts (some written as text,
-// as older phone versions did).
+// among them), the commitments and their weekly counts, some numbers written
+// as text.
 inline void addFindingsKeys(PhoneLibrary& lib, LibraryRng& rng, int days, const QDate& last) {
     struct Metric {
         const char* id;

@@ -39,8 +39,8 @@ struct PhoneCommitments {
     // In the phone's order; none unless the top is an array holding only objects.
     std::vector<PhoneCommitment> list;
     // The object members of the top object in the order of their keys by code
-    // point (the order the text path walks them in, which sums depend on);
-    // members that are no objects are left out.
+    // point, the order the text path walks keys written unescaped in (the
+    // weekly sums depend on it); members that are no objects are left out.
     std::vector<PhoneCompliance> compliance;
 
     // From the two keys' texts (absent: the key is missing).
