@@ -305,6 +305,99 @@ inline void addRealisticConversations(PhoneLibrary& lib, int days, const QDate& 
                                     {QStringLiteral("progress"), std::round(rng.between(0, 100))},
                                     {QStringLiteral("note"), QStringLiteral("Long run done, knee fine")}});
     lib[QStringLiteral("@goals/checkins_v1")] = compactText(checkins);
+inline QString isoWeek(const QDate& day) {
+    int year = 0;
+    const int week = day.weekNumber(&year);
+    return QString::asprintf("%04d-W%02d", year, week);
+}
+
+// The phone's own results the findings read, over the same days: the patterns
+// it found, the values it flagged (about one day in ten, the last two days
+// among them), the commitments and their weekly counts, some numbers written
+// as text.
+inline void addFindingsKeys(PhoneLibrary& lib, LibraryRng& rng, int days, const QDate& last) {
+    struct Metric {
+        const char* id;
+        const char* label;
+        const char* unit;
+        double lo, hi;
+    };
+    const Metric metrics[] = {{"rhr", "Resting heart rate", "bpm", 50, 60},
+                              {"hrv", "HRV", "ms", 35, 60},
+                              {"spo2", "Blood oxygen", "%", 94, 99},
+                              {"resp", "Breathing rate", "br/min", 12, 18}};
+    QJsonArray anomalies;
+    for (int i = days - 1; i >= 0; --i) {
+        if (i > 1 && rng.next() > 0.1) continue;
+        const Metric& m = metrics[size_t(rng.next() * 4) % 4];
+        const double usual = rng.measure(m.lo, m.hi);
+        const bool high = rng.next() < 0.5;
+        const double observed = std::round((high ? usual * 1.12 : usual * 0.88) * 10) / 10;
+        QJsonObject a{{QStringLiteral("date"), last.addDays(-i).toString(Qt::ISODate)},
+                      {QStringLiteral("metricId"), QLatin1String(m.id)},
+                      {QStringLiteral("label"), QLatin1String(m.label)},
+                      {QStringLiteral("unit"), QLatin1String(m.unit)},
+                      {QStringLiteral("direction"), high ? QStringLiteral("high") : QStringLiteral("low")},
+                      {QStringLiteral("observedValue"), observed},
+                      {QStringLiteral("baselineMean"), usual},
+                      {QStringLiteral("zScore"), rng.measure(2, 4) * (high ? 1 : -1)},
+                      {QStringLiteral("absoluteThresholdTriggered"), rng.next() < 0.2}};
+        if (i % 7 == 3) a.insert(QStringLiteral("observedValue"), QString::number(observed));
+        anomalies.append(a);
+    }
+    lib[QStringLiteral("@anomaly/history_v1")] = compactText(anomalies);
+
+    QJsonArray patterns;
+    const char* pairs[][3] = {{"sauna", "hrv", "Sauna days come with a higher HRV the next morning"},
+                              {"caffeine", "sleep_duration", "Late caffeine goes with shorter sleep"},
+                              {"alcohol", "hrv", "Alcohol goes with a lower HRV"},
+                              {"alcohol", "rhr", "Alcohol goes with a higher resting heart rate"},
+                              {"workout", "steps", "Workout days have more steps"},
+                              {"water", "sleep_duration", "Well-watered days go with longer sleep"}};
+    for (const auto& p : pairs)
+        patterns.append(QJsonObject{{QStringLiteral("eventType"), QLatin1String(p[0])},
+                                    {QStringLiteral("metric"), QLatin1String(p[1])},
+                                    {QStringLiteral("label"), QLatin1String(p[2])},
+                                    {QStringLiteral("r"), rng.measure(0.2, 0.6)},
+                                    {QStringLiteral("n"), std::round(rng.between(30, 300))},
+                                    {QStringLiteral("lagDays"), 1}});
+    lib[QStringLiteral("@health/correlations_v1")] =
+        compactText(QJsonObject{{QStringLiteral("patterns"), patterns},
+                                {QStringLiteral("computedAt"), utcStampAt(last, 4)}});
+
+    struct Commitment {
+        const char* id;
+        const char* name;
+        bool active, paused;
+        double target;
+    };
+    const Commitment commitments[] = {{"c-walk", "Evening walk", true, false, 5},
+                                      {"c-mg", "Magnesium before bed", true, false, 7},
+                                      {"c-sauna", "Sauna twice a week", true, true, 2},
+                                      {"c-screens", "No screens after 22:00", false, false, 4}};
+    QJsonArray list;
+    for (const Commitment& c : commitments)
+        list.append(QJsonObject{{QStringLiteral("id"), QLatin1String(c.id)},
+                                {QStringLiteral("name"), QLatin1String(c.name)},
+                                {QStringLiteral("isActive"), c.active},
+                                {QStringLiteral("isPaused"), c.paused},
+                                {QStringLiteral("targetPerWeek"), c.target},
+                                {QStringLiteral("createdAt"), utcStampAt(last.addDays(1 - days), 9)}});
+    lib[QStringLiteral("@commitments/list_v1")] = compactText(list);
+    QJsonObject compliance;
+    for (int w = 0; w * 7 < days; ++w) {
+        const QString week = isoWeek(last.addDays(-7 * w));
+        for (const Commitment& c : commitments) {
+            const double logged = std::round(rng.between(0, c.target + 1));
+            compliance.insert(QLatin1String(c.id) + u'_' + week,
+                              QJsonObject{{QStringLiteral("week"), week},
+                                          {QStringLiteral("commitmentId"), QLatin1String(c.id)},
+                                          {QStringLiteral("logged"), w % 3 ? QJsonValue(logged)
+                                                                           : QJsonValue(QString::number(logged))},
+                                          {QStringLiteral("target"), c.target}});
+        }
+    }
+    lib[QStringLiteral("@commitments/compliance_v1")] = compactText(compliance);
 }
 
 // `days` days ending on `last`, the person's whole phone library.
@@ -472,6 +565,7 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
                             "@caffeine_presets/v1"})
         lib[QLatin1String(key)] = QStringLiteral(R"([])");
     addRealisticConversations(lib, days, last);
+    addFindingsKeys(lib, rng, days, last);
     return lib;
 }
 

@@ -3,12 +3,15 @@
 // text is JSON at all: a record family is empty exactly when the text path
 // finds no array (or object) of the right shape. Texts of the two day-history
 // keys also go through the day rows, which must be the merged objects read
-// by each board's rule, and through the boards that read them.
+// by each board's rule, and through the boards that read them. Texts of the
+// keys of the phone's own results must give the text path's findings.
+#include "../tests/core/home/FindingsTextPath.h"
 #include "../tests/core/phone/DayRowsTextPath.h"
 #include "../tests/core/phone/MealsTextPath.h"
 #include "../tests/core/phone/PhoneTextPath.h"
 #include "common/Json.h"
 #include "health/HealthBoard.h"
+#include "home/Findings.h"
 #include "home/HomeBoard.h"
 #include "home/RhythmBoard.h"
 #include "phone/PhoneData.h"
@@ -63,6 +66,15 @@ void dayRows(FuzzedDataProvider& in) {
     check(health == HealthBoard::make(corpus, library, now));
 }
 
+// The findings of one key's text, over a few days around the generated ones.
+void findings(const PhoneLibrary& library, const PhoneData& snapshot) {
+    for (const QDate day : {QDate(2026, 3, 28), QDate(2026, 12, 14)}) {
+        const QDateTime now(day, QTime(8, 0), QTimeZone::utc());
+        check(Findings::fromData(snapshot, now, QTimeZone::utc()) ==
+              test::findingsText::make(library, now, QTimeZone::utc()));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    PhoneMeals::hungerKey,        PhoneNightNotes::key,
                                    PhoneSettings::nutritionBaselineKey, PhoneSettings::hydrationGoalKey,
                                    PhoneSettings::genderKey,     PhoneData::chatsKey,
-                                   PhoneData::memoryKey,         PhoneData::insightsKey};
+                                   PhoneData::memoryKey,         PhoneData::insightsKey,
+                                   PhoneData::sentinelKey,       PhoneData::anomaliesKey,
+                                   PhoneData::hrvNightsKey,      PhoneData::correlationsKey,
+                                   PhoneData::commitmentListKey, PhoneData::commitmentComplianceKey};
     const QString& key = keys[in.ConsumeIntegralInRange<size_t>(0, std::size(keys) - 1)];
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -106,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (auto it = top.begin(); it != top.end(); ++it)
                 if (it.value().isObject()) ++objectMembers;
             check(snapshot->recoveries.mornings.size() == objectMembers);
+            check(snapshot->recoveries.mornings.size() + snapshot->recoveries.others.size() == size_t(top.size()));
         }
     }
     // The meal, note and settings records hold what the text path reads.
@@ -124,5 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key == PhoneData::memoryKey && !hasSurrogateEscape(bytes)) check(snapshot->memory == test::qtMemory(text));
     if (key == PhoneData::insightsKey && !hasSurrogateEscape(bytes))
         check(snapshot->insights == test::qtInsights(text));
+    if (key == PhoneData::sentinelKey)
+        check(snapshot->sentinel.days.size() == (parsed && parsed->isObject() ? size_t(parsed->toObject().size()) : 0));
+    if (key == PhoneData::anomaliesKey)
+        check(snapshot->anomalies.items.size() == (objects ? size_t(parsed->toArray().size()) : 0));
+    if (key == PhoneData::commitmentListKey)
+        check(snapshot->commitments.list.size() == (objects ? size_t(parsed->toArray().size()) : 0));
+    // A lone surrogate escape reads otherwise, and keys escaped beyond U+FFFF
+    // the text path orders by UTF-16 units: such texts are compared on their
+    // shape only.
+    if (!hasSurrogateEscape(bytes)) findings(PhoneLibrary{{key, text}}, *snapshot);
     return 0;
 }

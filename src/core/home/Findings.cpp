@@ -1,6 +1,5 @@
 #include "home/Findings.h"
 
-#include "common/Json.h"
 #include "common/Text.h"
 #include "home/FindingsRead.h"
 
@@ -8,13 +7,12 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string_view>
 #include <utility>
 
 namespace vitrel::Findings {
 
 namespace {
-
-const QString kNights = QStringLiteral("nights");
 
 // The recovery components the phone scores, in the order ties are settled:
 // of two parts with the same lowest value, the earlier one here is named.
@@ -39,12 +37,12 @@ struct Part {
     double value = 0;
 };
 
-std::optional<Part> weakestPart(const QJsonValue& components) {
-    if (!components.isObject()) return std::nullopt;
-    const QJsonObject parts = components.toObject();
+std::optional<Part> weakestPart(const PhoneRecovery& morning) {
     std::optional<Part> weakest;
     for (const auto& [key, name] : kRecoveryPart) {
-        const auto v = json::numberOrText(parts.value(QLatin1String(key)));
+        std::optional<double> v;
+        for (size_t i = 0; i < PhoneRecovery::componentNames.size(); ++i)
+            if (std::string_view(PhoneRecovery::componentNames[i]) == key) v = morning.componentsOrText[i];
         if (v && (!weakest || *v < weakest->value)) weakest = Part{QString::fromLatin1(name), *v};
     }
     return weakest;
@@ -53,35 +51,39 @@ std::optional<Part> weakestPart(const QJsonValue& components) {
 } // namespace
 
 std::optional<Finding> recovery(const std::optional<QString>& json, const QString& today) {
-    return recoveryOf(parseJson(json), today);
+    return recoveryOf(json ? PhoneRecoveries::read(*json) : PhoneRecoveries(), today);
 }
 
 std::optional<Finding> recoveryOf(const std::optional<QJsonValue>& top, const QString& today) {
-    if (!top || !top->isObject()) return std::nullopt;
-    const QJsonObject entries = top->toObject();
+    return recovery(jsonText(top), today);
+}
+
+std::optional<Finding> recoveryOf(const PhoneRecoveries& mornings, const QString& today) {
+    // Members that are no objects still stand among the days.
     std::vector<QString> keys;
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (atOrBefore(it.key(), today)) keys.push_back(it.key());
+    for (const auto& [key, morning] : mornings.mornings)
+        if (atOrBefore(key, today)) keys.push_back(key);
+    for (const QString& key : mornings.others)
+        if (atOrBefore(key, today)) keys.push_back(key);
     if (keys.empty()) return std::nullopt;
     sortKeys(keys);
     const QString latest = keys.back();
-    const QJsonValue entryValue = entries.value(latest);
-    if (!entryValue.isObject()) return std::nullopt;
-    const QJsonObject entry = entryValue.toObject();
-    const auto score = json::numberOrText(entry.value(QStringLiteral("score")));
+    const auto entry = mornings.mornings.find(latest);
+    if (entry == mornings.mornings.end()) return std::nullopt;
+    const auto score = entry->second.scoreOrText;
     if (!score) return std::nullopt;
-    const QString label = text(entry, QStringLiteral("label")).value_or(QString());
+    const QString label = entry->second.label.value_or(QString());
 
     std::vector<double> earlier;
     const size_t before = keys.size() - 1;
     for (size_t i = before > 30 ? before - 30 : 0; i < before; ++i) {
-        const QJsonValue e = entries.value(keys[i]);
-        if (!e.isObject()) continue;
-        if (auto s = json::numberOrText(e.toObject().value(QStringLiteral("score")))) earlier.push_back(*s);
+        const auto e = mornings.mornings.find(keys[i]);
+        if (e == mornings.mornings.end()) continue;
+        if (auto s = e->second.scoreOrText) earlier.push_back(*s);
     }
     const std::optional<double> usual =
         earlier.size() >= 7 ? std::optional<double>(mean(earlier)) : std::nullopt;
-    const std::optional<Part> weakest = weakestPart(entry.value(QStringLiteral("components")));
+    const std::optional<Part> weakest = weakestPart(entry->second);
     const bool below = usual && *score < *usual - 8;
 
     Writer w;
@@ -124,17 +126,11 @@ struct HrvNight {
     double ms = 0;
 };
 
-std::vector<HrvNight> hrvNights(const QJsonValue& top, const QString& today) {
+std::vector<HrvNight> hrvNights(const PhoneHrvNights& all, const QString& today) {
     std::vector<HrvNight> out;
-    if (!top.isObject()) return out;
-    const auto nights = json::objectArray(top.toObject().value(kNights));
-    if (!nights) return out;
-    for (const QJsonValue& v : *nights) {
-        const QJsonObject o = v.toObject();
-        const auto date = text(o, QStringLiteral("date"));
-        const auto ms = json::numberOrText(o.value(QStringLiteral("hrvMs")));
-        if (!date || !ms || !atOrBefore(*date, today)) continue;
-        out.push_back({*date, *ms});
+    for (const PhoneHrvNight& n : all.nights) {
+        if (!n.date || !n.hrvMs || !atOrBefore(*n.date, today)) continue;
+        out.push_back({*n.date, *n.hrvMs});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const HrvNight& a, const HrvNight& b) { return keyLess(a.date, b.date); });
@@ -144,12 +140,15 @@ std::vector<HrvNight> hrvNights(const QJsonValue& top, const QString& today) {
 } // namespace
 
 std::optional<Finding> hrvStatus(const std::optional<QString>& json, const QString& today) {
-    return hrvStatusOf(parseJson(json), today);
+    return hrvStatusOf(json ? PhoneHrvNights::read(*json) : PhoneHrvNights(), today);
 }
 
 std::optional<Finding> hrvStatusOf(const std::optional<QJsonValue>& top, const QString& today) {
-    if (!top) return std::nullopt;
-    const std::vector<HrvNight> nights = hrvNights(*top, today);
+    return hrvStatus(jsonText(top), today);
+}
+
+std::optional<Finding> hrvStatusOf(const PhoneHrvNights& all, const QString& today) {
+    const std::vector<HrvNight> nights = hrvNights(all, today);
     if (nights.empty()) return std::nullopt;
     const QString last = nights.back().date;
     const QString weekStart = shift(last, -6);
@@ -217,23 +216,21 @@ std::optional<Finding> hrvStatusOf(const std::optional<QJsonValue>& top, const Q
 }
 
 std::optional<Finding> lastNight(const std::optional<QString>& json, const QString& today) {
-    return lastNightOf(parseJson(json), today);
+    return lastNightOf(sleptNightsOf(json ? PhoneNights::read(*json) : PhoneNights()), today);
+}
+
+SleptNights sleptNightsOf(const PhoneNights& nights) {
+    SleptNights out;
+    for (const auto& [key, night] : nights.asSent)
+        if (night.asleepMinutes && *night.asleepMinutes > 0) out.hours.emplace_back(key, *night.asleepMinutes / 60);
+    std::sort(out.hours.begin(), out.hours.end(),
+              [](const auto& a, const auto& b) { return sentKeyLess(a.first, b.first); });
+    return out;
 }
 
 SleptNights sleptNightsOf(const std::optional<QJsonValue>& top) {
-    SleptNights out;
-    if (!top || !top->isObject()) return out;
-    const QJsonValue nightsValue = top->toObject().value(kNights);
-    if (!nightsValue.isObject()) return out;
-    const QJsonObject nights = nightsValue.toObject();
-    for (auto it = nights.begin(); it != nights.end(); ++it) {
-        if (!it.value().isObject()) continue;
-        const auto asleep = json::numberOrText(it.value().toObject().value(QStringLiteral("asleepMinutes")));
-        if (asleep && *asleep > 0) out.hours.emplace_back(it.key(), *asleep / 60);
-    }
-    std::stable_sort(out.hours.begin(), out.hours.end(),
-                     [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
-    return out;
+    const auto json = jsonText(top);
+    return sleptNightsOf(json ? PhoneNights::read(*json) : PhoneNights());
 }
 
 std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today) {

@@ -75,21 +75,31 @@ std::vector<Finding> commitments(const std::optional<QString>& list, const std::
 // yesterday), HRV, last night, patterns, commitments.
 std::vector<Finding> make(const PhoneLibrary& library, const QDateTime& now,
                           const QTimeZone& calendar = QTimeZone::systemTimeZone());
-// The same from a snapshot, whose values are parsed once per library change.
+// The same from a snapshot's records, read once per library change.
 std::vector<Finding> fromData(const PhoneData& data, const QDateTime& now,
                               const QTimeZone& calendar = QTimeZone::systemTimeZone());
 
-// Each builder above from its key's parsed JSON (none: missing or unreadable).
-std::optional<Finding> recoveryOf(const std::optional<QJsonValue>& top, const QString& today);
-std::optional<Finding> hrvStatusOf(const std::optional<QJsonValue>& top, const QString& today);
-std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today);
-// The nights with a positive asleep time, as (key, hours), stably in key
-// order: what the finding reads of the derived nights whatever day it is.
+// Each builder above from the snapshot's records of its key.
+std::optional<Finding> recoveryOf(const PhoneRecoveries& mornings, const QString& today);
+std::optional<Finding> sentinelOf(const PhoneSentinel& results, const QString& today);
+std::vector<Finding> anomaliesOf(const PhoneAnomalies& history, const QStringList& days);
+std::optional<Finding> hrvStatusOf(const PhoneHrvNights& nights, const QString& today);
+// The nights with a positive asleep time, as (key, hours), in key order: what
+// the finding reads of the derived nights whatever day it is.
 struct SleptNights {
     std::vector<std::pair<QString, double>> hours;
 };
-SleptNights sleptNightsOf(const std::optional<QJsonValue>& top);
+SleptNights sleptNightsOf(const PhoneNights& nights);
 std::optional<Finding> lastNightOf(const SleptNights& nights, const QString& today);
+std::optional<Finding> patternsOf(const PhoneCorrelations& correlations, bool all);
+std::vector<Finding> commitmentsOf(const PhoneCommitments& commitments, const QDateTime& now);
+
+// The same from a key's parsed JSON (none: missing or unreadable), read into
+// its records first.
+std::optional<Finding> recoveryOf(const std::optional<QJsonValue>& top, const QString& today);
+std::optional<Finding> hrvStatusOf(const std::optional<QJsonValue>& top, const QString& today);
+std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const QString& today);
+SleptNights sleptNightsOf(const std::optional<QJsonValue>& top);
 std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QString& today);
 std::vector<Finding> anomaliesOf(const std::optional<QJsonValue>& top, const QStringList& days);
 std::optional<Finding> patternsOf(const std::optional<QJsonValue>& top, bool all);

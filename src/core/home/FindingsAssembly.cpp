@@ -1,6 +1,5 @@
 #include "home/Findings.h"
 
-#include "common/Json.h"
 #include "common/Dates.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
@@ -39,18 +38,12 @@ struct Signal {
     double deviation = 0;
 };
 
-std::vector<Signal> signalsOf(const QJsonObject& result) {
+std::vector<Signal> signalsOf(const SentinelResult& result) {
     std::vector<Signal> out;
-    const auto list = json::objectArray(result.value(QStringLiteral("signals")));
-    if (!list) return out;
-    for (const QJsonValue& v : *list) {
-        const QJsonObject o = v.toObject();
-        const QJsonValue available = o.value(QStringLiteral("available"));
-        if (available.isBool() && !available.toBool()) continue;
-        const auto id = text(o, QStringLiteral("id"));
-        const auto z = json::numberOrText(o.value(QStringLiteral("z")));
-        if (!id || !z) continue;
-        out.push_back({signalName(*id), *z, json::numberOrText(o.value(QStringLiteral("deviation"))).value_or(*z)});
+    for (const SentinelSignal& s : result.signalList) {
+        if (s.available && !*s.available) continue;
+        if (!s.id || !s.z) continue;
+        out.push_back({signalName(*s.id), *s.z, s.deviation.value_or(*s.z)});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Signal& a, const Signal& b) { return std::fabs(a.z) > std::fabs(b.z); });
@@ -61,22 +54,23 @@ std::vector<Signal> signalsOf(const QJsonObject& result) {
 } // namespace
 
 std::optional<Finding> sentinel(const std::optional<QString>& json, const QString& today) {
-    return sentinelOf(parseJson(json), today);
+    return sentinelOf(json ? PhoneSentinel::read(*json) : PhoneSentinel(), today);
 }
 
 std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QString& today) {
-    if (!top || !top->isObject()) return std::nullopt;
-    const QJsonObject results = top->toObject();
+    return sentinel(jsonText(top), today);
+}
+
+std::optional<Finding> sentinelOf(const PhoneSentinel& results, const QString& today) {
     std::vector<QString> keys;
-    for (auto it = results.begin(); it != results.end(); ++it)
-        if (atOrBefore(it.key(), today)) keys.push_back(it.key());
+    for (const auto& [key, result] : results.days)
+        if (atOrBefore(key, today)) keys.push_back(key);
     if (keys.empty()) return std::nullopt;
     sortKeys(keys);
     const QString latest = keys.back();
-    const QJsonValue resultValue = results.value(latest);
-    if (!resultValue.isObject()) return std::nullopt;
-    const QJsonObject result = resultValue.toObject();
-    const auto state = text(result, QStringLiteral("state"));
+    const std::optional<SentinelResult>& result = results.days.at(latest);
+    if (!result) return std::nullopt;
+    const auto& state = result->state;
     if (!state) return std::nullopt;
 
     Finding f;
@@ -92,11 +86,11 @@ std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QS
     }
 
     Writer w;
-    const double persistence = std::trunc(json::numberOrText(result.value(QStringLiteral("persistence"))).value_or(0));
+    const double persistence = std::trunc(result->persistence.value_or(0));
     const QString persist = persistence >= 2
                                 ? QStringLiteral(", ") + w.truncated(persistence) + QStringLiteral(" days")
                                 : QString();
-    const std::vector<Signal> named = signalsOf(result);
+    const std::vector<Signal> named = signalsOf(*result);
     QStringList forLine, forText;
     for (const Signal& s : named) {
         forLine.append(s.name + u' ' + (s.deviation >= 0 ? QStringLiteral("up") : QStringLiteral("down")) +
@@ -119,12 +113,12 @@ std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QS
 
 namespace {
 
-std::optional<Finding> anomaly(const QJsonObject& item, const QString& date, const QString& metric,
+std::optional<Finding> anomaly(const PhoneAnomaly& item, const QString& date, const QString& metric,
                                double observed, bool today) {
-    const QString label = text(item, QStringLiteral("label")).value_or(metric);
-    const QString unit = text(item, QStringLiteral("unit")).value_or(QString());
-    const QString direction = text(item, QStringLiteral("direction")).value_or(QString());
-    const auto baseline = json::numberOrText(item.value(QStringLiteral("baselineMean")));
+    const QString label = item.label.value_or(metric);
+    const QString unit = item.unit.value_or(QString());
+    const QString direction = item.direction.value_or(QString());
+    const auto& baseline = item.baselineMean;
 
     Writer w;
     const QString unitSuffix = unit.isEmpty()               ? QString()
@@ -138,8 +132,7 @@ std::optional<Finding> anomaly(const QJsonObject& item, const QString& date, con
     const QString word = direction == QLatin1String("low") ? QStringLiteral("low") : QStringLiteral("high");
     const QString when = today ? QStringLiteral("today") : QStringLiteral("yesterday");
     const bool same = baseline && baselineText == observedText;
-    const QJsonValue flag = item.value(QStringLiteral("absoluteThresholdTriggered"));
-    const bool atAlertLine = flag.isBool() && flag.toBool();
+    const bool atAlertLine = item.absoluteThresholdTriggered.value_or(false);
 
     Finding f;
     f.id = QStringLiteral("anomaly.") + metric;
@@ -164,24 +157,24 @@ std::optional<Finding> anomaly(const QJsonObject& item, const QString& date, con
 } // namespace
 
 std::vector<Finding> anomalies(const std::optional<QString>& json, const QStringList& days) {
-    return anomaliesOf(parseJson(json), days);
+    return anomaliesOf(json ? PhoneAnomalies::read(*json) : PhoneAnomalies(), days);
 }
 
 std::vector<Finding> anomaliesOf(const std::optional<QJsonValue>& top, const QStringList& days) {
+    return anomalies(jsonText(top), days);
+}
+
+std::vector<Finding> anomaliesOf(const PhoneAnomalies& history, const QStringList& days) {
     std::vector<Finding> out;
-    if (!top) return out;
-    const auto items = json::objectArray(*top);
-    if (!items) return out;
     std::set<QString> reported;
-    for (const QJsonValue& v : *items) {
-        const QJsonObject item = v.toObject();
-        const auto date = text(item, QStringLiteral("date"));
-        const auto metric = text(item, QStringLiteral("metricId"));
+    for (const PhoneAnomaly& item : history.items) {
+        const auto& date = item.date;
+        const auto& metric = item.metricId;
         if (!date || !metric || reported.count(textKey(*metric))) continue;
         const auto listed =
             std::find_if(days.begin(), days.end(), [&](const QString& d) { return textEqual(d, *date); });
         if (listed == days.end()) continue;
-        const auto observed = json::numberOrText(item.value(QStringLiteral("observedValue")));
+        const auto& observed = item.observedValue;
         if (!observed) continue;
         reported.insert(textKey(*metric));
         if (auto f = anomaly(item, *date, *metric, *observed, listed == days.begin()))
@@ -191,16 +184,17 @@ std::vector<Finding> anomaliesOf(const std::optional<QJsonValue>& top, const QSt
 }
 
 std::optional<Finding> patterns(const std::optional<QString>& json, bool all) {
-    return patternsOf(parseJson(json), all);
+    return patternsOf(json ? PhoneCorrelations::read(*json) : PhoneCorrelations(), all);
 }
 
 std::optional<Finding> patternsOf(const std::optional<QJsonValue>& top, bool all) {
-    if (!top || !top->isObject()) return std::nullopt;
-    const auto list = json::objectArray(top->toObject().value(QStringLiteral("patterns")));
-    if (!list) return std::nullopt;
+    return patterns(jsonText(top), all);
+}
+
+std::optional<Finding> patternsOf(const PhoneCorrelations& correlations, bool all) {
     QStringList labels;
-    for (const QJsonValue& v : *list)
-        if (auto label = text(v.toObject(), QStringLiteral("label"))) labels.append(*label);
+    for (const PhonePattern& p : correlations.patterns)
+        if (p.label) labels.append(*p.label);
     if (labels.isEmpty()) return std::nullopt;
     if (!all && labels.size() >= 4) labels = labels.mid(0, 3);
 
@@ -230,15 +224,13 @@ QString isoWeekKey(const QDateTime& now) {
 
 // This week's logged and target sums per commitment id. The entries are added
 // in the order of their keys, so the sums never depend on hashing.
-std::map<QString, Progress> weekProgress(const QJsonObject& compliance, const QString& weekKey) {
+std::map<QString, Progress> weekProgress(const std::vector<PhoneCompliance>& compliance, const QString& weekKey) {
     std::map<QString, Progress> out;
-    for (auto it = compliance.begin(); it != compliance.end(); ++it) {
-        if (!it.value().isObject()) continue;
-        const QJsonObject entry = it.value().toObject();
-        const auto week = text(entry, QStringLiteral("week"));
-        const auto id = text(entry, QStringLiteral("commitmentId"));
-        const auto logged = json::numberOrText(entry.value(QStringLiteral("logged")));
-        const auto target = json::numberOrText(entry.value(QStringLiteral("target")));
+    for (const PhoneCompliance& entry : compliance) {
+        const auto& week = entry.week;
+        const auto& id = entry.commitmentId;
+        const auto& logged = entry.logged;
+        const auto& target = entry.target;
         if (!week || !textEqual(*week, weekKey) || !id || !logged || !target || *target <= 0) continue;
         Progress& p = out[textKey(*id)];
         p.logged += *logged;
@@ -247,33 +239,27 @@ std::map<QString, Progress> weekProgress(const QJsonObject& compliance, const QS
     return out;
 }
 
-bool isTrue(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    return v.isBool() && v.toBool();
-}
-
 } // namespace
 
 std::vector<Finding> commitments(const std::optional<QString>& list, const std::optional<QString>& compliance,
                                  const QDateTime& now) {
-    return commitmentsOf(parseJson(list), parseJson(compliance), now);
+    return commitmentsOf(PhoneCommitments::read(list, compliance), now);
 }
 
 std::vector<Finding> commitmentsOf(const std::optional<QJsonValue>& listTop,
-                                   const std::optional<QJsonValue>& complianceTop,
-                                   const QDateTime& now) {
-    std::vector<Finding> out;
-    if (!listTop || !complianceTop || !complianceTop->isObject()) return out;
-    const auto items = json::objectArray(*listTop);
-    if (!items) return out;
-    const QString weekKey = isoWeekKey(now);
-    const std::map<QString, Progress> progress = weekProgress(complianceTop->toObject(), weekKey);
+                                   const std::optional<QJsonValue>& complianceTop, const QDateTime& now) {
+    return commitments(jsonText(listTop), jsonText(complianceTop), now);
+}
 
-    for (const QJsonValue& v : *items) {
-        const QJsonObject c = v.toObject();
-        if (!isTrue(c, QStringLiteral("isActive")) || isTrue(c, QStringLiteral("isPaused"))) continue;
-        const auto id = text(c, QStringLiteral("id"));
-        const auto name = text(c, QStringLiteral("name"));
+std::vector<Finding> commitmentsOf(const PhoneCommitments& commitments, const QDateTime& now) {
+    std::vector<Finding> out;
+    const QString weekKey = isoWeekKey(now);
+    const std::map<QString, Progress> progress = weekProgress(commitments.compliance, weekKey);
+
+    for (const PhoneCommitment& c : commitments.list) {
+        if (!c.isActive.value_or(false) || c.isPaused.value_or(false)) continue;
+        const auto& id = c.id;
+        const auto& name = c.name;
         if (!id || !name) continue;
         const auto p = progress.find(textKey(*id));
         if (p == progress.end() || !(p->second.logged < p->second.target)) continue;
@@ -300,12 +286,6 @@ std::vector<Finding> make(const PhoneLibrary& library, const QDateTime& now, con
 }
 
 std::vector<Finding> fromData(const PhoneData& data, const QDateTime& now, const QTimeZone& calendar) {
-    // The snapshot's values, parsed once per library change.
-    const auto entry = [&data](const char* key) -> std::optional<QJsonValue> {
-        const QJsonValue& v = data.value(QString::fromLatin1(key));
-        if (v.isUndefined()) return std::nullopt;
-        return v;
-    };
     const QString today = day(now, calendar);
     const QDateTime local = now.toTimeZone(calendar);
     const QDate prior = local.date().addDays(-1);
@@ -319,15 +299,14 @@ std::vector<Finding> fromData(const PhoneData& data, const QDateTime& now, const
         for (Finding& f : list)
             out.push_back(std::move(f));
     };
-    add(recoveryOf(entry("@recovery/scores_v1"), today));
-    add(sentinelOf(entry("@sentinel/results_v1"), today));
-    addAll(anomaliesOf(entry("@anomaly/history_v1"), {today, yesterday}));
-    add(hrvStatusOf(entry("@hrv/nights_v1"), today));
+    add(recoveryOf(data.recoveries, today));
+    add(sentinelOf(data.sentinel, today));
+    addAll(anomaliesOf(data.anomalies, {today, yesterday}));
+    add(hrvStatusOf(data.hrvNights, today));
     // The nights slept are the same every build of a snapshot: gathered once.
-    add(lastNightOf(data.derived<SleptNights>([&entry] { return sleptNightsOf(entry("@nights/derived_v1")); }),
-                    today));
-    add(patternsOf(entry("@health/correlations_v1"), false));
-    addAll(commitmentsOf(entry("@commitments/list_v1"), entry("@commitments/compliance_v1"), now));
+    add(lastNightOf(data.derived<SleptNights>([&data] { return sleptNightsOf(data.nights); }), today));
+    add(patternsOf(data.correlations, false));
+    addAll(commitmentsOf(data.commitments, now));
     return out;
 }
 

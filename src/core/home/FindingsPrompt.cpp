@@ -64,11 +64,14 @@ QString block(const PhoneLibrary& library, const QString& question, bool compact
 }
 
 QString block(const PhoneJson& library, const QString& question, bool compact, const QDateTime& now) {
-    std::vector<Finding> findings = library.data()
-                                        ? fromData(*library.data(), now, QTimeZone::systemTimeZone())
-                                        : make(library.library(), now, QTimeZone::systemTimeZone());
+    if (library.data()) return block(*library.data(), question, compact, now);
+    return block(PhoneData::read(library.library()), question, compact, now);
+}
+
+QString block(const PhoneData& data, const QString& question, bool compact, const QDateTime& now) {
+    std::vector<Finding> findings = fromData(data, now, QTimeZone::systemTimeZone());
     if (asksAboutPatterns(question)) {
-        const auto all = patterns(library.text(QStringLiteral("@health/correlations_v1")), true);
+        const auto all = patternsOf(data.correlations, true);
         if (all) {
             std::erase_if(findings, [](const Finding& f) { return f.id == QLatin1String("patterns"); });
             findings.push_back(*all);

@@ -20,6 +20,8 @@ namespace vitrel::Findings {
 QString block(const PhoneLibrary& library, const QString& question, bool compact, const QDateTime& now);
 // The same from a parsed library; from a snapshot's, the findings read its records.
 QString block(const PhoneJson& library, const QString& question, bool compact, const QDateTime& now);
+// The same from a snapshot's records.
+QString block(const PhoneData& data, const QString& question, bool compact, const QDateTime& now);
 
 // The block of these findings, in their order.
 QString block(const std::vector<Finding>& findings, bool compact);

@@ -1,12 +1,14 @@
 #include "home/FindingsRead.h"
 
 #include "common/Dates.h"
-#include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "home/Findings.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -44,18 +46,11 @@ QString inSentence(const QString& label) {
     return out.join(u' ');
 }
 
-std::optional<QJsonValue> parseJson(const std::optional<QString>& json) {
-    if (!json) return std::nullopt;
-    auto parsed = json::parse(json->toUtf8());
-    if (!parsed) return std::nullopt;
-    return parsed.value();
-}
-
-
-std::optional<QString> text(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
+std::optional<QString> jsonText(const std::optional<QJsonValue>& top) {
+    if (!top) return std::nullopt;
+    if (top->isObject()) return QString::fromUtf8(QJsonDocument(top->toObject()).toJson(QJsonDocument::Compact));
+    if (top->isArray()) return QString::fromUtf8(QJsonDocument(top->toArray()).toJson(QJsonDocument::Compact));
+    return std::nullopt;
 }
 
 
@@ -67,8 +62,16 @@ bool atOrBefore(const QString& key, const QString& today) {
     return !textLess(today, key);
 }
 
+bool sentKeyLess(const QString& a, const QString& b) {
+    if (keyLess(a, b)) return true;
+    if (keyLess(b, a)) return false;
+    const QList<uint> x = a.toUcs4();
+    const QList<uint> y = b.toUcs4();
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+}
+
 void sortKeys(std::vector<QString>& keys) {
-    std::stable_sort(keys.begin(), keys.end(), keyLess);
+    std::sort(keys.begin(), keys.end(), sentKeyLess);
 }
 
 QString shift(const QString& key, qint64 n) {

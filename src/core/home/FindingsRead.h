@@ -2,8 +2,6 @@
 
 // Reading and writing helpers shared by the findings builders.
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -12,16 +10,16 @@
 
 namespace vitrel::Findings {
 
-// The phone's JSON text parsed; an object or an array at the top, else none.
-std::optional<QJsonValue> parseJson(const std::optional<QString>& json);
-
-// A text member, absent for any other type.
-std::optional<QString> text(const QJsonObject& o, const QString& key);
+// A parsed value written back as JSON text for the records readers; none
+// unless it is an object or an array.
+std::optional<QString> jsonText(const std::optional<QJsonValue>& top);
 
 // Day keys in plain text order (Unicode scalar order).
 bool keyLess(const QString& a, const QString& b);
 bool atOrBefore(const QString& key, const QString& today);
-// Ascending, stable.
+// Object keys as sent, ascending; canonically equal keys in the order the
+// phone's object lists them (by code point).
+bool sentKeyLess(const QString& a, const QString& b);
 void sortKeys(std::vector<QString>& keys);
 
 // The key moved by n days on the UTC Gregorian calendar; the key itself when it

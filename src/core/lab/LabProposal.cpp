@@ -1,10 +1,10 @@
 #include "lab/LabProposal.h"
 
-#include "common/Json.h"
 #include "common/Text.h"
 #include "lab/LabFollowUp.h"
 #include "lab/LabRepeat.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -120,21 +120,14 @@ LabProposal fromChoice(const LabChoice& c, LabMetric metric, QString reason) {
                              c.firstDay, {}, std::nullopt);
 }
 
-QString text(const QJsonValue& v) {
-    return v.isString() ? v.toString() : QString();
-}
-
 std::optional<LabProposal> patternProposal(const Tests& live, const LabCatalog& catalog,
-                                           const QJsonValue& correlations) {
-    if (!correlations.isObject()) return std::nullopt;
-    const auto patterns = json::objectArray(correlations.toObject().value(QLatin1String("patterns")));
-    if (!patterns) return std::nullopt;
+                                           const PhoneCorrelations& correlations) {
+    if (correlations.patterns.empty()) return std::nullopt;
     const std::vector<const LabChoice*> choices = catalog.changes();
-    for (const QJsonValue& value : *patterns) {
-        const QJsonObject pattern = value.toObject();
-        const auto mapped = metricMap().find(text(pattern.value(QLatin1String("metric"))));
+    for (const PhonePattern& pattern : correlations.patterns) {
+        const auto mapped = metricMap().find(pattern.metric.value_or(QString()));
         if (mapped == metricMap().end() || !lists(catalog, mapped->second)) continue;
-        const QString eventType = text(pattern.value(QLatin1String("eventType")));
+        const QString eventType = pattern.eventType.value_or(QString());
         const auto choice = std::find_if(choices.begin(), choices.end(),
                                          [&](const LabChoice* c) { return c->change.key == eventType; });
         if (choice == choices.end() || !enoughBothWays(counts(**choice))) continue;
@@ -197,7 +190,7 @@ std::optional<LabProposal> splitProposal(const Tests& live, const LabCatalog& ca
 } // namespace
 
 std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, const ResultOf& result,
-                                const LabCatalog& catalog, const QJsonValue& correlations) {
+                                const LabCatalog& catalog, const PhoneCorrelations& correlations) {
     Tests live;
     for (const LabExperiment& e : experiments)
         if (!e.deleted) live.push_back(&e);
@@ -208,15 +201,25 @@ std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, c
 }
 
 std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, const ResultOf& result,
+                                const LabCatalog& catalog, const QJsonValue& correlations) {
+    // Anything but an object holds no patterns.
+    PhoneCorrelations read;
+    if (correlations.isObject())
+        read = PhoneCorrelations::read(QString::fromUtf8(QJsonDocument(correlations.toObject()).toJson(QJsonDocument::Compact)));
+    return make(experiments, result, catalog, read);
+}
+
+std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, const ResultOf& result,
                                 const LabCatalog& catalog, const PhoneData& data, const QString&) {
-    return make(experiments, result, catalog, data.value(correlationsKey));
+    return make(experiments, result, catalog, data.correlations);
 }
 
 std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, const ResultOf& result,
                                 const LabCatalog& catalog, const PhoneLibrary& library, const QString&) {
-    QJsonValue correlations;
+    // Only an object at the top holds patterns.
+    PhoneCorrelations correlations;
     if (const auto it = library.find(correlationsKey); it != library.end())
-        if (auto object = json::parseObject(it->second.toUtf8())) correlations = std::move(object).value();
+        correlations = PhoneCorrelations::read(it->second);
     return make(experiments, result, catalog, correlations);
 }
 

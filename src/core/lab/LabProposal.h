@@ -48,6 +48,9 @@ std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, c
 // The same over the phone's data read once; the patterns come parsed.
 std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, const ResultOf& result,
                                 const LabCatalog& catalog, const PhoneData& data, const QString& today);
+// The same with the records of "@health/correlations_v1".
+std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, const ResultOf& result,
+                                const LabCatalog& catalog, const PhoneCorrelations& correlations);
 // The same with the parsed "@health/correlations_v1" entry (undefined when missing).
 std::optional<LabProposal> make(const std::vector<LabExperiment>& experiments, const ResultOf& result,
                                 const LabCatalog& catalog, const QJsonValue& correlations);

@@ -32,6 +32,8 @@ struct LabSource {
     static std::map<QString, QString> nightSources(const PhoneLibrary& library);
     // The same of a snapshot, read once for every build of it.
     static const std::map<QString, QString>& nightSources(const PhoneData& data);
+    // The same of the nights' records.
+    static std::map<QString, QString> nightSources(const PhoneNights& nights);
     // The devices of the nights behind a result's counted days; only for the
     // sleep metrics, and nothing when no counted night has a known device.
     static std::optional<LabSource> make(LabMetric metric, const LabResult& result,

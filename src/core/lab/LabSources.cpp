@@ -12,7 +12,7 @@ namespace vitrel {
 
 namespace {
 
-const QString nightsKey = QStringLiteral("@nights/derived_v1");
+const QString& nightsKey = PhoneData::nightsKey;
 
 bool isSleep(LabMetric metric) {
     return group(metric) == QStringLiteral("Sleep");
@@ -39,21 +39,20 @@ QString LabSource::device(const QString& name) {
     return trimWhitespace(s);
 }
 
-std::map<QString, QString> LabSource::nightSources(const PhoneJson& library) {
+std::map<QString, QString> LabSource::nightSources(const PhoneNights& nights) {
     std::map<QString, QString> out;
-    const QJsonValue top = library.value(nightsKey);
-    if (!top.isObject()) return out;
-    const QJsonValue nights = top.toObject().value(QLatin1String("nights"));
-    if (!nights.isObject()) return out;
-    const QJsonObject all = nights.toObject();
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (!it.value().isObject()) continue;
-        const QJsonValue source = it.value().toObject().value(QLatin1String("source"));
-        if (!source.isString()) continue;
-        const QString name = device(source.toString());
-        if (!name.isEmpty()) out.insert_or_assign(it.key(), name);
+    for (const auto& [key, night] : nights.asSent) {
+        if (!night.source) continue;
+        const QString name = device(*night.source);
+        if (!name.isEmpty()) out.insert_or_assign(key, name);
     }
     return out;
+}
+
+std::map<QString, QString> LabSource::nightSources(const PhoneJson& library) {
+    if (library.data()) return nightSources(library.data()->nights);
+    const auto text = library.text(nightsKey);
+    return nightSources(text ? PhoneNights::read(*text) : PhoneNights());
 }
 
 std::map<QString, QString> LabSource::nightSources(const PhoneLibrary& library) {
@@ -69,7 +68,7 @@ struct SnapshotNightSources {
 } // namespace
 
 const std::map<QString, QString>& LabSource::nightSources(const PhoneData& data) {
-    return data.derived<SnapshotNightSources>([&data] { return SnapshotNightSources{nightSources(PhoneJson(data))}; })
+    return data.derived<SnapshotNightSources>([&data] { return SnapshotNightSources{nightSources(data.nights)}; })
         .byNight;
 }
 

@@ -39,7 +39,9 @@ PhoneData::Derived& PhoneData::derivedSlot(std::type_index type) const {
 bool PhoneData::operator==(const PhoneData& o) const {
     return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts &&
            nights == o.nights && recoveries == o.recoveries && meals == o.meals && nightNotes == o.nightNotes &&
-           settings == o.settings && memory == o.memory && insights == o.insights;
+           settings == o.settings && memory == o.memory && insights == o.insights && sentinel == o.sentinel &&
+           anomalies == o.anomalies && hrvNights == o.hrvNights && correlations == o.correlations &&
+           commitments == o.commitments;
 }
 
 const PhoneChats& PhoneData::chats() const {
@@ -56,6 +58,17 @@ std::optional<QString> PhoneData::text(const QString& key) const {
     return it->second;
 }
 
+namespace {
+
+// The keys of the phone's own results that the findings and the Lab read.
+bool readsFindingsKey(const QString& key) {
+    return key == PhoneData::sentinelKey || key == PhoneData::anomaliesKey || key == PhoneData::hrvNightsKey ||
+           key == PhoneData::correlationsKey || key == PhoneData::commitmentListKey ||
+           key == PhoneData::commitmentComplianceKey;
+}
+
+} // namespace
+
 PhoneData PhoneData::read(PhoneLibrary library) {
     PhoneData data;
     data.library = std::move(library);
@@ -66,7 +79,7 @@ PhoneData PhoneData::read(PhoneLibrary library) {
         data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
         if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&
             key != nightsKey && key != recoveryKey &&
-            key != memoryKey && key != insightsKey)
+            key != memoryKey && key != insightsKey && !readsFindingsKey(key))
             continue;
         const auto top = parser.parse(text);
         if (key == eventsKey) data.events = PhoneRead::eventLog(top);
@@ -77,6 +90,12 @@ PhoneData PhoneData::read(PhoneLibrary library) {
         else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
         else if (key == memoryKey) data.memory = PhoneRead::memory(top);
         else if (key == insightsKey) data.insights = PhoneRead::insights(top);
+        else if (key == sentinelKey) data.sentinel = PhoneRead::sentinel(top);
+        else if (key == anomaliesKey) data.anomalies = PhoneRead::anomalies(top);
+        else if (key == hrvNightsKey) data.hrvNights = PhoneRead::hrvNights(top);
+        else if (key == correlationsKey) data.correlations = PhoneRead::correlations(top);
+        else if (key == commitmentListKey) data.commitments.list = PhoneRead::commitmentList(top);
+        else if (key == commitmentComplianceKey) data.commitments.compliance = PhoneRead::commitmentCompliance(top);
     }
     data.meals = PhoneMeals::read(data.library, parser);
     if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())

@@ -2,11 +2,13 @@
 
 #include "phone/PhoneLibrary.h"
 #include "phone/PhoneChats.h"
+#include "phone/PhoneCommitments.h"
 #include "phone/PhoneDayRows.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneFindings.h"
 #include "phone/PhoneMeals.h"
-#include "phone/PhoneNightNotes.h"
 #include "phone/PhoneMemory.h"
+#include "phone/PhoneNightNotes.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSettings.h"
 #include "phone/PhoneSupplements.h"
@@ -40,6 +42,11 @@ struct PhoneData {
     PhoneSettings settings;         // the "@settings/..." keys of the nutrition board and the profile
     PhoneMemory memory;             // "@ai/memory_v1"
     PhoneInsights insights;         // "@insights/memory_v1"
+    PhoneSentinel sentinel;         // "@sentinel/results_v1"
+    PhoneAnomalies anomalies;       // "@anomaly/history_v1"
+    PhoneHrvNights hrvNights;       // "@hrv/nights_v1"
+    PhoneCorrelations correlations; // "@health/correlations_v1"
+    PhoneCommitments commitments;   // "@commitments/list_v1", "@commitments/compliance_v1"
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
@@ -50,6 +57,12 @@ struct PhoneData {
     static inline const QString memoryKey = QStringLiteral("@ai/memory_v1");
     static inline const QString insightsKey = QStringLiteral("@insights/memory_v1");
     static inline const QString chatsKey = QStringLiteral("@chat/sessions_v1");
+    static inline const QString sentinelKey = QStringLiteral("@sentinel/results_v1");
+    static inline const QString anomaliesKey = QStringLiteral("@anomaly/history_v1");
+    static inline const QString hrvNightsKey = QStringLiteral("@hrv/nights_v1");
+    static inline const QString correlationsKey = QStringLiteral("@health/correlations_v1");
+    static inline const QString commitmentListKey = QStringLiteral("@commitments/list_v1");
+    static inline const QString commitmentComplianceKey = QStringLiteral("@commitments/compliance_v1");
 
     // The key's parsed JSON (an object or an array) for the readers that have
     // no records yet; undefined when the key is missing or unreadable. Parsed

@@ -63,19 +63,34 @@ PhoneNight nightOf(Object o) {
     return n;
 }
 
+PhoneNightAsSent asSentOf(Object o) {
+    PhoneNightAsSent n;
+    for (auto [k, v] : o) {
+        if (k == "asleepMinutes") n.asleepMinutes = numberOrText(v);
+        else if (k == "source") n.source = text(v);
+    }
+    return n;
+}
+
 PhoneRecovery recoveryOf(Object o) {
     PhoneRecovery r;
     r.empty = o.size() == 0;
     for (auto [k, v] : o) {
-        if (k == "score") r.score = num(v);
-        else if (k == "label") r.label = text(v);
+        if (k == "score") {
+            r.score = num(v);
+            r.scoreOrText = numberOrText(v);
+        } else if (k == "label") r.label = text(v);
         else if (k == "components") {
             r.components = {};
+            r.componentsOrText = {};
             Object components;
             if (v.get(components) != simdjson::SUCCESS) continue;
             for (auto [ck, cv] : components)
                 for (size_t i = 0; i < PhoneRecovery::componentNames.size(); ++i)
-                    if (ck == PhoneRecovery::componentNames[i]) r.components[i] = num(cv);
+                    if (ck == PhoneRecovery::componentNames[i]) {
+                        r.components[i] = num(cv);
+                        r.componentsOrText[i] = numberOrText(cv);
+                    }
         }
     }
     return r;
@@ -94,12 +109,17 @@ PhoneNights PhoneRead::nights(std::optional<Element> top) {
     if (!inner || inner->get(members) != simdjson::SUCCESS) return {};
     // Of duplicate keys the last counts; then canonically equal keys in key order.
     std::map<QString, PhoneNight> sent;
+    PhoneNights out;
     for (auto [k, v] : members) {
         Object night;
-        if (v.get(night) == simdjson::SUCCESS) sent.insert_or_assign(key(k), nightOf(night));
-        else sent.erase(key(k));
+        if (v.get(night) == simdjson::SUCCESS) {
+            sent.insert_or_assign(key(k), nightOf(night));
+            out.asSent.insert_or_assign(key(k), asSentOf(night));
+        } else {
+            sent.erase(key(k));
+            out.asSent.erase(key(k));
+        }
     }
-    PhoneNights out;
     for (auto& [k, night] : sent)
         out.nights.insert_or_assign(textKey(k), std::move(night));
     return out;
@@ -111,8 +131,13 @@ PhoneRecoveries PhoneRead::recoveries(std::optional<Element> top) {
     PhoneRecoveries out;
     for (auto [k, v] : o) {
         Object morning;
-        if (v.get(morning) == simdjson::SUCCESS) out.mornings.insert_or_assign(key(k), recoveryOf(morning));
-        else out.mornings.erase(key(k));
+        if (v.get(morning) == simdjson::SUCCESS) {
+            out.mornings.insert_or_assign(key(k), recoveryOf(morning));
+            out.others.erase(key(k));
+        } else {
+            out.mornings.erase(key(k));
+            out.others.insert(key(k));
+        }
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vitrel {
@@ -47,11 +48,22 @@ struct PhoneNight {
     bool operator==(const PhoneNight&) const = default;
 };
 
+// What the readers that keep every key as sent take of a night: the findings
+// read the asleep time as a finite number or a text that is wholly one (never
+// a boolean), the Lab the source.
+struct PhoneNightAsSent {
+    std::optional<double> asleepMinutes;
+    std::optional<QString> source;
+    bool operator==(const PhoneNightAsSent&) const = default;
+};
+
 // The object members of "nights" keyed by the canonical form of their keys (of
 // canonically equal keys the last in key order counts); empty when the text or
 // its shape does not read.
 struct PhoneNights {
     std::map<QString, PhoneNight> nights;
+    // The same members by their keys as sent, canonically equal keys apart.
+    std::map<QString, PhoneNightAsSent> asSent;
 
     static PhoneNights read(const QString& text, PhoneRead::Parser& parser);
     static PhoneNights read(const QString& text);
@@ -69,12 +81,19 @@ struct PhoneRecovery {
     // The "components" object's loose numbers, in the order of the names
     // above; all absent unless "components" is an object.
     std::array<std::optional<double>, 6> components;
+    // The findings' reading of the same numbers: a finite number or a text
+    // that is wholly one, never a boolean.
+    std::optional<double> scoreOrText;
+    std::array<std::optional<double>, 6> componentsOrText;
     bool operator==(const PhoneRecovery&) const = default;
 };
 
 // The mornings by key as sent, in key order; members that are no objects are left out.
 struct PhoneRecoveries {
     std::map<QString, PhoneRecovery> mornings;
+    // The keys of the members that are no objects: the findings still count
+    // them among the days.
+    std::set<QString> others;
 
     static PhoneRecoveries read(const QString& text, PhoneRead::Parser& parser);
     static PhoneRecoveries read(const QString& text);

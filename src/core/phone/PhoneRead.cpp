@@ -168,6 +168,15 @@ std::optional<qint64> integer(Element e) {
     return roundedInt(*d);
 }
 
+std::optional<double> numberOrText(Element e) {
+    if (e.is_bool()) return std::nullopt;
+    if (e.is_string()) {
+        const std::string_view s = e.get_string().value_unsafe();
+        return parseDouble(QString::fromUtf8(s.data(), qsizetype(s.size())));
+    }
+    return num(e);
+}
+
 std::optional<QString> text(Element e) {
     std::string_view s;
     if (e.get(s) != simdjson::SUCCESS) return std::nullopt;

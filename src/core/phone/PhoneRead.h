@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include "phone/PhoneChats.h"
+#include "phone/PhoneCommitments.h"
 #include "phone/PhoneEvents.h"
+#include "phone/PhoneFindings.h"
 #include "phone/PhoneMemory.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
@@ -55,6 +57,9 @@ private:
 std::optional<double> num(Element e);
 // `num` rounded half away from zero; absent when it does not fit 64 bits.
 std::optional<qint64> integer(Element e);
+// A finite JSON number (never a boolean), or a string that is wholly a finite
+// number as `parseDouble` reads it; anything else is absent.
+std::optional<double> numberOrText(Element e);
 // A JSON string; anything else is absent.
 std::optional<QString> text(Element e);
 // A JSON boolean; anything else is absent.
@@ -79,5 +84,11 @@ PhoneRecoveries recoveries(std::optional<Element> top);
 PhoneChats chats(std::optional<Element> top);
 PhoneMemory memory(std::optional<Element> top);
 PhoneInsights insights(std::optional<Element> top);
+PhoneSentinel sentinel(std::optional<Element> top);
+PhoneAnomalies anomalies(std::optional<Element> top);
+PhoneHrvNights hrvNights(std::optional<Element> top);
+PhoneCorrelations correlations(std::optional<Element> top);
+std::vector<PhoneCommitment> commitmentList(std::optional<Element> top);
+std::vector<PhoneCompliance> commitmentCompliance(std::optional<Element> top);
 
 } // namespace vitrel::PhoneRead

@@ -7,6 +7,7 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "phone/PhoneData.h"
+#include "core/phone/PhoneFindingsTextPath.h"
 
 #include "MealsTextPath.h"
 
@@ -194,6 +195,7 @@ inline PhoneNights qtNights(const QString& text) {
         n.endIso = qtText(o, "endIso");
         n.source = qtText(o, "source");
         out.nights[textKey(it.key())] = n;
+        out.asSent[it.key()] = {json::numberOrText(o.value(QLatin1String("asleepMinutes"))), n.source};
     }
     return out;
 }
@@ -204,16 +206,23 @@ inline PhoneRecoveries qtRecoveries(const QString& text) {
     PhoneRecoveries out;
     const QJsonObject o = top->toObject();
     for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!it.value().isObject()) continue;
+        if (!it.value().isObject()) {
+            out.others.insert(it.key());
+            continue;
+        }
         const QJsonObject m = it.value().toObject();
         PhoneRecovery r;
         r.empty = m.isEmpty();
         r.score = qtNum(m, "score");
+        r.scoreOrText = json::numberOrText(m.value(QLatin1String("score")));
         r.label = qtText(m, "label");
         const QJsonValue components = m.value(QLatin1String("components"));
         if (components.isObject())
-            for (size_t i = 0; i < PhoneRecovery::componentNames.size(); ++i)
+            for (size_t i = 0; i < PhoneRecovery::componentNames.size(); ++i) {
                 r.components[i] = qtNum(components.toObject(), PhoneRecovery::componentNames[i]);
+                r.componentsOrText[i] =
+                    json::numberOrText(components.toObject().value(QLatin1String(PhoneRecovery::componentNames[i])));
+            }
         out.mornings[it.key()] = r;
     }
     return out;
@@ -303,6 +312,7 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     d.settings = qtSettings(library);
     d.memory = qtMemory(textOf(PhoneData::memoryKey));
     d.insights = qtInsights(textOf(PhoneData::insightsKey));
+    qtFindingsRecords(d, textOf);
     return d;
 }
 
