@@ -117,7 +117,7 @@ QString questionData(const QString& question, const std::vector<FieldGroup>& gro
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneJson& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now) {
-    const AIGate gate(library.library(), now);
+    const AIGate gate = library.data() ? AIGate(*library.data(), now) : AIGate(library.library(), now);
     const QString q = question.toLower();
     QStringList lines;
 

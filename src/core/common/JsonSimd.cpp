@@ -5,7 +5,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "common/JsonWriter.h"
+
 #include <cmath>
+#include <deque>
+#include <vector>
 
 namespace vitrel::json {
 
@@ -53,7 +57,100 @@ QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+struct Member {
+    std::string_view key;
+    element value;
+};
+
+// One scratch list per nesting level, reused from object to object.
+std::vector<Member>& membersAt(int depth) {
+    thread_local std::deque<std::vector<Member>> lists; // grows without moving a list
+    if (size_t(depth) >= lists.size()) lists.resize(size_t(depth) + 1);
+    return lists[size_t(depth)];
+}
+
+// An object's members as a QJsonObject holds them: in key order, and of two
+// with one key the later; the keys in `leaveOut` are left out.
+void membersInOrder(simdjson::dom::object o, std::span<const std::string_view> leaveOut, std::vector<Member>& out) {
+    out.clear();
+    for (auto m : o) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), m.key) != leaveOut.end()) continue;
+        out.push_back({m.key, m.value});
+    }
+    const auto less = [](const Member& a, const Member& b) { return keyLessUtf8(a.key, b.key); };
+    if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (i + 1 < out.size() && out[i + 1].key == out[i].key) continue;
+        out[kept++] = out[i];
+    }
+    out.resize(kept);
+}
+
+void appendValue(QByteArray& out, element e, int depth);
+
+void appendObject(QByteArray& out, simdjson::dom::object o, std::span<const std::string_view> leaveOut,
+                  int depth) {
+    std::vector<Member>& members = membersAt(depth);
+    membersInOrder(o, leaveOut, members);
+    out += '{';
+    // `members` may be reused by a deeper level only, never this one.
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i) out += ',';
+        appendUtf8String(out, members[i].key);
+        out += ':';
+        appendValue(out, members[i].value, depth + 1);
+    }
+    out += '}';
+}
+
+void appendValue(QByteArray& out, element e, int depth) {
+    switch (e.type()) {
+    case element_type::NULL_VALUE:
+        out += "null";
+        return;
+    case element_type::BOOL:
+        out += e.get_bool().value_unsafe() ? "true" : "false";
+        return;
+    case element_type::INT64:
+        appendInteger(out, e.get_int64().value_unsafe());
+        return;
+    case element_type::UINT64:
+        // Beyond 64-bit integers Qt holds a double.
+        appendNumber(out, double(e.get_uint64().value_unsafe()));
+        return;
+    case element_type::DOUBLE:
+        appendNumber(out, e.get_double().value_unsafe());
+        return;
+    case element_type::STRING:
+        appendUtf8String(out, e.get_string().value_unsafe());
+        return;
+    case element_type::ARRAY: {
+        out += '[';
+        bool first = true;
+        for (element child : e.get_array().value_unsafe()) {
+            if (!first) out += ',';
+            first = false;
+            appendValue(out, child, depth + 1);
+        }
+        out += ']';
+        return;
+    }
+    case element_type::OBJECT:
+        appendObject(out, e.get_object().value_unsafe(), {}, depth);
+        return;
+    }
+}
+
 } // namespace
+
+void appendAsQt(QByteArray& out, element value) {
+    appendValue(out, value, 0);
+}
+
+void appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<const std::string_view> leaveOut) {
+    appendObject(out, object, leaveOut, 0);
+}
 
 bool readsAsQt(element value) {
     return readsAsQt(value, 0);

@@ -38,7 +38,7 @@ PhoneData::Derived& PhoneData::derivedSlot(std::type_index type) const {
 
 bool PhoneData::operator==(const PhoneData& o) const {
     return library == o.library && events == o.events && supplements == o.supplements && workouts == o.workouts &&
-           nights == o.nights && recoveries == o.recoveries;
+           nights == o.nights && recoveries == o.recoveries && aiSwitches == o.aiSwitches;
 }
 
 std::optional<QString> PhoneData::text(const QString& key) const {
@@ -66,7 +66,42 @@ PhoneData PhoneData::read(PhoneLibrary library) {
         else if (key == nightsKey) data.nights = PhoneRead::nights(top);
         else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
     }
+    if (const auto switches = data.text(PhoneSwitches::key)) data.aiSwitches = PhoneSwitches::read(*switches);
     return data;
+}
+
+std::shared_ptr<const PhoneData> PhoneData::narrowed(const PhoneData& source, PhoneLibrary library, Known known) {
+    // The keys whose records cannot be taken from the source: read them alone.
+    PhoneLibrary changed;
+    for (const auto& [key, text] : library) {
+        const auto was = source.library.find(key);
+        if (was != source.library.end() && was->second == text) continue;
+        if (key == eventsKey && known.events) continue;
+        changed.emplace(key, text);
+    }
+    PhoneData data = read(std::move(changed));
+    auto same = [&](const QString& key) {
+        const auto now = library.find(key);
+        const auto was = source.library.find(key);
+        return now != library.end() && was != source.library.end() && was->second == now->second;
+    };
+    // Every record member: the source's where its key's text is unchanged.
+    if (known.events) data.events = std::move(*known.events);
+    else if (same(eventsKey)) data.events = source.events;
+    if (same(supplementItemsKey)) data.supplements.items = source.supplements.items;
+    if (same(supplementIntakesKey)) data.supplements.intakes = source.supplements.intakes;
+    if (same(workoutsKey)) data.workouts = source.workouts;
+    if (same(nightsKey)) data.nights = source.nights;
+    if (same(recoveryKey)) data.recoveries = source.recoveries;
+    if (same(PhoneSwitches::key)) data.aiSwitches = source.aiSwitches;
+
+    data.library = std::move(library);
+    data.m_parsed.clear();
+    for (const auto& [key, text] : data.library)
+        data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
+    if (known.dayRows)
+        std::call_once(data.m_dayRows->once, [&] { data.m_dayRows->rows = std::move(*known.dayRows); });
+    return std::make_shared<const PhoneData>(std::move(data));
 }
 
 std::shared_ptr<const PhoneData> PhoneData::make(PhoneLibrary library) {

@@ -5,6 +5,7 @@
 #include "phone/PhoneEvents.h"
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSupplements.h"
+#include "phone/PhoneSwitches.h"
 #include "phone/PhoneWorkouts.h"
 
 #include <QJsonValue>
@@ -29,6 +30,7 @@ struct PhoneData {
     PhoneWorkouts workouts;         // "@workouts/derived_v1"
     PhoneNights nights;             // "@nights/derived_v1"
     PhoneRecoveries recoveries;     // "@recovery/scores_v1"
+    std::map<QString, bool> aiSwitches; // "@settings/aiEnabledCategories"
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
@@ -63,6 +65,18 @@ struct PhoneData {
     static std::shared_ptr<const PhoneData> make(PhoneLibrary library);
     // The same for a caller that keeps the snapshot by value (tests, wrappers).
     static PhoneData read(PhoneLibrary library);
+
+    // What a caller already knows of a narrowed library's records.
+    struct Known {
+        std::optional<PhoneEventLog> events;
+        std::optional<std::vector<DayRow>> dayRows;
+    };
+    // The records of `library`, a narrowing of `source`'s library (keys left
+    // out, texts changed, keys no record reads added), equal to what `read`
+    // gives, without reading again what need not be read: the records of a
+    // key whose text is the source's are the source's, those in `known` are
+    // taken as given, and only other changed keys are read.
+    static std::shared_ptr<const PhoneData> narrowed(const PhoneData& source, PhoneLibrary library, Known known);
 
     PhoneData() = default;
     PhoneData(PhoneData&&) = default;
