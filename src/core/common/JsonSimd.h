@@ -39,10 +39,14 @@ bool readsAsQt(simdjson::dom::element value);
 QJsonValue toQJsonValue(simdjson::dom::element value);
 
 // The value written as QJsonDocument's compact form writes the value Qt reads
-// from the same text (object members in Qt's key order, of two with one name
-// the later), for a value `readsAsQt` passes.
-void appendAsQt(QByteArray& out, simdjson::dom::element value);
+// from the same text (object members in the order Qt's reader gives them, of
+// two with one name the later), for a value `readsAsQt` passes. False, with
+// part written, for the rare value whose order cannot be told from simdjson's
+// reading (an object with keys beyond U+FFFF and keys of U+E000..U+FFFF, which
+// Qt orders by whether they were written with escapes): the caller writes
+// that one through Qt.
+bool appendAsQt(QByteArray& out, simdjson::dom::element value);
 // The same for an object, with the members named in `leaveOut` left out.
-void appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<const std::string_view> leaveOut);
+bool appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<const std::string_view> leaveOut);
 
 } // namespace vitrel::json

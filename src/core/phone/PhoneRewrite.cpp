@@ -40,7 +40,7 @@ std::optional<QString> withoutMembers(const QString& text, const QStringList& me
     for (PhoneRead::Element e : *array) {
         if (!first) out += ',';
         first = false;
-        json::appendObjectAsQt(out, PhoneRead::Object(e), leaveOut);
+        if (!json::appendObjectAsQt(out, PhoneRead::Object(e), leaveOut)) return std::nullopt;
     }
     out += ']';
     return written(out);
@@ -62,7 +62,7 @@ std::optional<QString> keepOnly(const QString& text, const std::vector<bool>& ke
         if (!keep[i++]) continue;
         if (!first) out += ',';
         first = false;
-        json::appendAsQt(out, e);
+        if (!json::appendAsQt(out, e)) return std::nullopt;
     }
     out += ']';
     return written(out);

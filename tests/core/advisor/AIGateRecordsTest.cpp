@@ -51,7 +51,7 @@ void expectSameGate(const PhoneLibrary& library, const std::string& label) {
     for (const auto& [key, text] : texts) {
         const auto it = snapshot->library.find(key);
         ASSERT_NE(it, snapshot->library.end()) << label << " " << key.toStdString();
-        EXPECT_EQ(it->second, text) << label << " " << key.toStdString();
+        EXPECT_EQ(it->second.toStdString(), text.toStdString()) << label << " " << key.toStdString();
     }
     const PhoneData reread = PhoneData::read(texts);
     EXPECT_TRUE(*snapshot == reread) << label;
@@ -109,9 +109,14 @@ TEST(AIGateRecords, ThreeYearLibraryGatesAlikeUnderEverySwitch) {
 // Texts the records path must gate to the bytes the text path writes, or hand
 // to the text path.
 TEST(AIGateRecords, HostileDayTextsGateAlike) {
-    const char* days[] = {
+    const std::string days[] = {
         // Non-ASCII text, escapes, and keys whose UTF-16 order is not their UTF-8 order.
         R"([{"date":"2026-03-05","steps":1,"note":"caf\u00e9 \ud83d\ude00 \"q\" \\ \/ \n\t\u0001 é 😀","":1,"\uE000":1,"😀":2,"é":3}])",
+        // The same key written with and without escapes; keys Qt orders by how they were written.
+        R"([{"date":"2026-03-05","\u00e9":1,"é":2,"e":3,"\u0065":4,"z":5,"\uE000":6,"":7,"\u007f":8}])",
+        R"([{"date":"2026-03-05","\ud83d\ude00":1,"😀":2,"\uffff":3,"x":{"\uE000":1,"😀":2}}])",
+        R"([{"date":"2026-03-05","\uE000":1,"😀":2},{"date":"2026-03-06","":1,"\ud83d\ude00":2}])",
+        R"([{"date":"2026-03-05","":1,"😀":2,"steps":4},{"date":"2026-03-06","\uffff":1,"\ud83d\ude00":2}])",
         // Numbers: huge, negative zero, zero with a fraction, tiny, beyond 2^53, beyond 64 bits.
         R"([{"date":"2026-03-05","steps":1e300,"activeEnergy":-0,"basalEnergy":0.0,"vo2Max":1.5e-5,"x":9007199254740993}])",
         R"([{"date":"2026-03-05","steps":12345678901234567890,"bmi":123456789012345678901234,"weight":-9223372036854775808}])",
@@ -137,7 +142,7 @@ TEST(AIGateRecords, HostileDayTextsGateAlike) {
         "[{\"date\":\"2026-03-05\",\"x\":" + std::string(600, '[') + std::string(600, ']') + "}]",
         "[{\"date\":\"2026-03-05\",\"x\":" + std::string(200, '[') + std::string(200, ']') + "}]",
     };
-    for (const auto& text : std::vector<std::string>(std::begin(days), std::end(days))) {
+    for (const std::string& text : days) {
         PhoneLibrary library = fixture();
         library[kSummaries] = QString::fromUtf8(text.data(), qsizetype(text.size()));
         expectSameGateForEverySwitch(library, "summaries " + text.substr(0, 80));

@@ -215,6 +215,17 @@ inline PhoneRecoveries qtRecoveries(const QString& text) {
     return out;
 }
 
+// The AI switches as the gate read them: Boolean members only, unknown names kept.
+inline std::map<QString, bool> qtSwitches(const QString& text) {
+    std::map<QString, bool> switches;
+    const auto settings = json::parse(text.toUtf8());
+    if (!settings || !settings->isObject()) return switches;
+    const QJsonObject o = settings->toObject();
+    for (auto e = o.begin(); e != o.end(); ++e)
+        if (e.value().isBool()) switches[e.key()] = e.value().toBool();
+    return switches;
+}
+
 inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     auto textOf = [&library](const QString& key) {
         const auto it = library.find(key);
@@ -229,6 +240,7 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     d.workouts = qtWorkouts(textOf(PhoneData::workoutsKey));
     d.nights = qtNights(textOf(PhoneData::nightsKey));
     d.recoveries = qtRecoveries(textOf(PhoneData::recoveryKey));
+    d.aiSwitches = qtSwitches(textOf(PhoneSwitches::key));
     return d;
 }
 
