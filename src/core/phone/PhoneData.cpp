@@ -95,6 +95,13 @@ std::shared_ptr<const PhoneData> PhoneData::narrowed(const PhoneData& source, Ph
     if (same(recoveryKey)) data.recoveries = source.recoveries;
     if (same(PhoneSwitches::key)) data.aiSwitches = source.aiSwitches;
 
+    // The day rows follow from the two day-history texts alone.
+    auto unchanged = [&](const QString& key) {
+        return same(key) || (!library.contains(key) && !source.library.contains(key));
+    };
+    if (!known.dayRows && unchanged(PhoneDayRows::historyKey) && unchanged(PhoneDayRows::summariesKey))
+        known.dayRows = source.dayRows();
+
     data.library = std::move(library);
     data.m_parsed.clear();
     for (const auto& [key, text] : data.library)

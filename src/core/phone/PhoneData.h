@@ -74,8 +74,9 @@ struct PhoneData {
     // The records of `library`, a narrowing of `source`'s library (keys left
     // out, texts changed, keys no record reads added), equal to what `read`
     // gives, without reading again what need not be read: the records of a
-    // key whose text is the source's are the source's, those in `known` are
-    // taken as given, and only other changed keys are read.
+    // key whose text is the source's are the source's (the day rows too, when
+    // both day-history texts are), those in `known` are taken as given, and
+    // only other changed keys are read.
     static std::shared_ptr<const PhoneData> narrowed(const PhoneData& source, PhoneLibrary library, Known known);
 
     PhoneData() = default;
