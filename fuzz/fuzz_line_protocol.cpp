@@ -1,6 +1,8 @@
 // Arbitrary bytes, cut at arbitrary points, through the line framing, the
 // message decoder and the decision. However the stream is cut, it must give the
-// same events as when it arrives whole, and every decision must be sound.
+// same events as when it arrives whole, and every decision must be sound. The
+// whole stream read as one line must give the days the Qt path reads.
+#include "common/Json.h"
 #include "link/LineBuffer.h"
 #include "link/SessionCodec.h"
 
@@ -53,6 +55,18 @@ void exercise(const SessionCodec::Incoming& in) {
     }
 }
 
+// The days of a line as decoded against the days Qt's reading gives.
+void daysAsQt(const std::string& line) {
+    const QByteArray bytes(line.data(), qsizetype(line.size()));
+    const auto ours = SessionCodec::Incoming::decode(bytes);
+    const auto parsed = json::parse(bytes);
+    if (!ours || !parsed || !parsed->isObject()) return;
+    const QJsonValue v = parsed->toObject().value(QLatin1StringView("days"));
+    std::optional<std::vector<AdvisorDay>> qt;
+    if (v.isArray()) qt = lossyList<AdvisorDay>(v.toArray(), &AdvisorDay::fromJson);
+    check(ours->days == qt);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 1; i < pieces; ++i)
         cuts.push_back(provider.ConsumeIntegralInRange<size_t>(0, 64));
     const std::string stream = provider.ConsumeRemainingBytesAsString();
+    daysAsQt(stream);
 
     LineBuffer whole;
     const std::vector<LineEvent> expected =

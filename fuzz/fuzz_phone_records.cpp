@@ -4,11 +4,14 @@
 // finds no array (or object) of the right shape. Texts of the two day-history
 // keys also go through the day rows, which must be the merged objects read
 // by each board's rule, and through the boards that read them. Texts of the
-// keys of the phone's own results must give the text path's findings.
+// keys of the phone's own results must give the text path's findings. Texts of
+// the keys the AI gate filters go through the gate's snapshot, which must hold the
+// texts the gate's text path writes, byte for byte, and their records.
 #include "../tests/core/home/FindingsTextPath.h"
 #include "../tests/core/phone/DayRowsTextPath.h"
 #include "../tests/core/phone/MealsTextPath.h"
 #include "../tests/core/phone/PhoneTextPath.h"
+#include "advisor/AIGate.h"
 #include "common/Json.h"
 #include "health/HealthBoard.h"
 #include "home/Findings.h"
@@ -75,6 +78,29 @@ void findings(const PhoneLibrary& library, const PhoneData& snapshot) {
     }
 }
 
+// One text of a key the gate filters, under switches drawn from the input.
+void gate(FuzzedDataProvider& in) {
+    static const QString keys[] = {PhoneDayRows::historyKey, PhoneDayRows::summariesKey, PhoneData::eventsKey};
+    const QString& key = keys[in.ConsumeIntegralInRange<size_t>(0, std::size(keys) - 1)];
+    const uint8_t off = in.ConsumeIntegral<uint8_t>();
+    QString switches = QStringLiteral("{");
+    for (size_t i = 0; i < 8; ++i)
+        switches += QStringLiteral("\"") + AIGate::rawValue(AIGate::allCategories()[i]) + QStringLiteral("\":") +
+                    ((off >> i) & 1 ? QStringLiteral("false,") : QStringLiteral("true,"));
+    switches += QStringLiteral("\"medications\":true}");
+    const PhoneLibrary library{{key, utf8(in.ConsumeRemainingBytesAsString())},
+                               {QStringLiteral("@settings/aiEnabledCategories"), switches}};
+    static const QDateTime now(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
+    const PhoneData data = PhoneData::read(library);
+    const AIGate g(data, now);
+    const PhoneLibrary texts = g.library(library);
+    const PhoneDataPtr snapshot = g.snapshot(data);
+    check(snapshot->library == texts);
+    const PhoneData reread = PhoneData::read(texts);
+    check(*snapshot == reread);
+    check(snapshot->dayRows() == reread.dayRows());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,7 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    PhoneData::sentinelKey,       PhoneData::anomaliesKey,
                                    PhoneData::hrvNightsKey,      PhoneData::correlationsKey,
                                    PhoneData::commitmentListKey, PhoneData::commitmentComplianceKey};
-    const QString& key = keys[in.ConsumeIntegralInRange<size_t>(0, std::size(keys) - 1)];
+    const size_t pick = in.ConsumeIntegralInRange<size_t>(0, std::size(keys));
+    if (pick == std::size(keys)) {
+        gate(in);
+        return 0;
+    }
+    const QString& key = keys[pick];
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     const auto snapshot = PhoneData::make(PhoneLibrary{{key, text}});

@@ -2,6 +2,8 @@
 
 #include "common/Json.h"
 #include "common/Text.h"
+#include "phone/PhoneRewrite.h"
+#include "phone/PhoneSwitches.h"
 
 #include <QJsonArray>
 
@@ -146,15 +148,15 @@ const QStringList& AIGate::nutritionSubtypes() {
     return subtypes;
 }
 
+AIGate::AIGate(const PhoneData& data, const QDateTime& now) : switches(data.aiSwitches), today(now) {}
+
 AIGate::AIGate(const PhoneLibrary& library, const QDateTime& now) : today(now) {
-    const auto it = library.find(QStringLiteral("@settings/aiEnabledCategories"));
-    if (it == library.end()) return;
-    const auto settings = json::parse(it->second.toUtf8());
-    if (!settings || !settings->isObject()) return;
-    const QJsonObject o = settings->toObject();
-    for (auto e = o.begin(); e != o.end(); ++e)
-        if (e.value().isBool()) switches[e.key()] = e.value().toBool();
+    const auto it = library.find(PhoneSwitches::key);
+    if (it != library.end()) switches = PhoneSwitches::read(it->second);
 }
+
+AIGate::AIGate(std::initializer_list<PhoneLibrary::value_type> library, const QDateTime& now)
+    : AIGate(PhoneLibrary(library), now) {}
 
 bool AIGate::on(Category c) const {
     const auto it = switches.find(rawValue(c));
@@ -201,7 +203,7 @@ std::vector<AdvisorDay> AIGate::days(std::vector<AdvisorDay> input) const {
     return input;
 }
 
-PhoneLibrary AIGate::library(const PhoneLibrary& input) const {
+PhoneLibrary AIGate::withoutWithheld(const PhoneLibrary& input) const {
     QStringList withheld;
     for (const char* p : kAlwaysWithheld)
         withheld << QLatin1String(p);
@@ -220,14 +222,12 @@ PhoneLibrary AIGate::library(const PhoneLibrary& input) const {
                 keep = false;
                 break;
             }
-        if (keep) out.emplace(key, text);
+        if (keep) out.emplace_hint(out.end(), key, text);
     }
-    for (const QString& key : {kSummaries, kHistory}) {
-        auto it = out.find(key);
-        if (it != out.end()) it->second = strippedSummaries(it->second);
-    }
-    if (auto it = out.find(kEvents); it != out.end()) it->second = filteredEvents(it->second);
+    return out;
+}
 
+void AIGate::addBlocks(const PhoneLibrary& input, PhoneLibrary& out) const {
     auto from = [&](const QString& key) -> std::optional<QString> {
         auto it = input.find(key);
         if (it == input.end()) return std::nullopt;
@@ -236,15 +236,85 @@ PhoneLibrary AIGate::library(const PhoneLibrary& input) const {
     if (auto block = medicationBlock(from(kMedications)))
         out[QStringLiteral("@macAdvisor/medications")] = *block;
     if (auto block = allergyBlock(from(kAllergies))) out[QStringLiteral("@macAdvisor/allergies")] = *block;
+}
+
+PhoneLibrary AIGate::library(const PhoneLibrary& input) const {
+    PhoneLibrary out = withoutWithheld(input);
+    for (const QString& key : {kSummaries, kHistory}) {
+        auto it = out.find(key);
+        if (it != out.end()) it->second = strippedSummaries(it->second);
+    }
+    if (auto it = out.find(kEvents); it != out.end()) it->second = filteredEvents(it->second);
+    addBlocks(input, out);
     return out;
 }
 
-QString AIGate::strippedSummaries(const QString& text) const {
+PhoneDataPtr AIGate::snapshot(const PhoneData& data) const {
+    PhoneLibrary out = withoutWithheld(data.library);
+    PhoneData::Known known;
+
+    // The day history: each text written anew without the switched-off
+    // members, the day rows cleared of them. A text simdjson cannot promise to
+    // read as Qt does goes the text path, and its rows are read from its new text.
+    const QStringList fields = strippedFields();
+    if (!fields.isEmpty()) {
+        bool rowsFollow = true;
+        for (const QString& key : {kSummaries, kHistory}) {
+            auto it = out.find(key);
+            if (it == out.end()) continue;
+            if (auto written = PhoneRewrite::withoutMembers(it->second, fields)) {
+                it->second = *written;
+            } else {
+                it->second = strippedSummaries(it->second);
+                rowsFollow = false;
+            }
+        }
+        if (rowsFollow) known.dayRows = PhoneDayRows::without(data.dayRows(), fields);
+    }
+
+    // The event log: the entries to drop are known from the records.
+    if (auto it = out.find(kEvents); it != out.end()) {
+        std::vector<bool> keep;
+        keep.reserve(data.events.entries.size());
+        PhoneEventLog kept;
+        for (const PhoneEvent& e : data.events.entries) {
+            keep.push_back(keepsEvent(e.kindText(), e.subtypeText()));
+            if (keep.back()) kept.entries.push_back(e);
+        }
+        if (kept.entries.size() != data.events.entries.size()) {
+            if (auto written = PhoneRewrite::keepOnly(it->second, keep)) {
+                it->second = *written;
+                known.events = std::move(kept);
+            } else {
+                it->second = filteredEvents(it->second);
+            }
+        }
+    }
+
+    addBlocks(data.library, out);
+    return PhoneData::narrowed(data, std::move(out), std::move(known));
+}
+
+QStringList AIGate::strippedFields() const {
     QStringList fields;
     for (const CategoryRow& r : table())
         if (!on(r.category) && r.category != Category::allergies && r.category != Category::medications)
             for (const char* f : r.summaryFields)
                 fields << QLatin1String(f);
+    return fields;
+}
+
+bool AIGate::keepsEvent(const QString& kind, const QString& subtype) const {
+    if (kind == QLatin1String("workout")) return on(Category::activityEnergy);
+    if (kind == QLatin1String("event")) {
+        if (nutritionSubtypes().contains(subtype)) return on(Category::nutrition);
+        if (subtype == QLatin1String("sunlight")) return on(Category::environment);
+    }
+    return true;
+}
+
+QString AIGate::strippedSummaries(const QString& text) const {
+    const QStringList fields = strippedFields();
     // Untouched, not even parsed, while nothing is switched off.
     if (fields.isEmpty()) return text;
 
@@ -263,25 +333,13 @@ QString AIGate::strippedSummaries(const QString& text) const {
 QString AIGate::filteredEvents(const QString& text) const {
     auto entries = parseArrayOfObjects(text);
     if (!entries) return text;
-    const bool activity = on(Category::activityEnergy);
-    const bool nutrition = on(Category::nutrition);
-    const bool environment = on(Category::environment);
     QJsonArray kept;
     bool dropped = false;
     for (const QJsonValue& v : *entries) {
         const QJsonObject o = v.toObject();
         const QString kind = textOf(o, QStringLiteral("kind")).value_or(QString());
         const QString subtype = textOf(o, QStringLiteral("subtype")).value_or(QString());
-        bool keep = true;
-        if (kind == QLatin1String("workout")) {
-            keep = activity;
-        } else if (kind == QLatin1String("event")) {
-            if (nutritionSubtypes().contains(subtype))
-                keep = nutrition;
-            else if (subtype == QLatin1String("sunlight"))
-                keep = environment;
-        }
-        if (keep)
+        if (keepsEvent(kind, subtype))
             kept.append(o);
         else
             dropped = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phone/Corpus.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QStringView>
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -45,7 +47,12 @@ struct AIGate {
     // Only the medication block reads it (its 30-day window).
     QDateTime today;
 
+    // The switches of the snapshot's records.
+    AIGate(const PhoneData& data, const QDateTime& today);
+    // The same read from the library's text of the switches alone.
     AIGate(const PhoneLibrary& library, const QDateTime& today);
+    // A library written in place (`{}` for none).
+    AIGate(std::initializer_list<PhoneLibrary::value_type> library, const QDateTime& today);
 
     bool on(Category c) const;
 
@@ -56,6 +63,11 @@ struct AIGate {
     // the event log stripped of switched-off data, and the gate's own
     // medication and allergy blocks under "@macAdvisor/".
     PhoneLibrary library(const PhoneLibrary& input) const;
+    // The snapshot of `library(data.library)`, made from the records: its texts
+    // are those `library` writes, byte for byte, and its records those
+    // `PhoneData::read` gives for them, with the event log and the day rows
+    // filtered as records instead of read again.
+    PhoneDataPtr snapshot(const PhoneData& data) const;
 
     // The blocks for "@medications/list_v1" and "@allergies/entries_v1".
     std::optional<QString> medicationBlock(const std::optional<QString>& text) const;
@@ -71,6 +83,14 @@ struct AIGate {
     bool operator==(const AIGate&) const = default;
 
 private:
+    // The library without the keys a switched-off category withholds.
+    PhoneLibrary withoutWithheld(const PhoneLibrary& input) const;
+    // The day-row members of the switched-off categories.
+    QStringList strippedFields() const;
+    // Whether an event log entry of that kind and subtype may reach a model.
+    bool keepsEvent(const QString& kind, const QString& subtype) const;
+    // The medication and allergy blocks of the input's texts, into `out`.
+    void addBlocks(const PhoneLibrary& input, PhoneLibrary& out) const;
     QString strippedSummaries(const QString& text) const;
     QString filteredEvents(const QString& text) const;
 };

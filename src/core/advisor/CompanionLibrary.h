@@ -69,10 +69,6 @@ QString questionData(const QString& question, const std::vector<FieldGroup>& gro
                      const PhoneData& data, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now);
 
-// The data gate of a snapshot's library for `today`, as `AIGate(data.library,
-// today)` gives it: the switches are read once per snapshot.
-AIGate snapshotGate(const PhoneData& data, const QDateTime& today);
-
 // A library text trimmed and cut to `limit` characters plus "…"; nothing for
 // an absent, empty, "null" or "{}" text.
 std::optional<QString> clip(const std::optional<QString>& text, qsizetype limit);

@@ -117,7 +117,7 @@ QString questionData(const QString& question, const std::vector<FieldGroup>& gro
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneData& data, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now) {
-    const AIGate gate = snapshotGate(data, now);
+    const AIGate gate(data, now);
     const QString q = question.toLower();
     QStringList lines;
 
@@ -136,22 +136,6 @@ QString questionData(const QString& question, const std::vector<FieldGroup>& gro
     if (prose)
         if (auto excerpt = ProseSearch::excerpt(question, data, gate, lines.join(u'\n'))) lines << *excerpt;
     return lines.join(u'\n');
-}
-
-namespace {
-
-// The switches of a snapshot's library, read once per snapshot.
-struct SnapshotSwitches {
-    AIGate gate;
-};
-
-} // namespace
-
-AIGate snapshotGate(const PhoneData& data, const QDateTime& today) {
-    const auto read = [&data] { return SnapshotSwitches{AIGate(data.library, QDateTime())}; };
-    AIGate gate = data.derived<SnapshotSwitches>(read).gate;
-    gate.today = today;
-    return gate;
 }
 
 } // namespace vitrel::CompanionLibrary

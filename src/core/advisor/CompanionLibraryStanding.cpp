@@ -169,7 +169,7 @@ QString standingOf(const QString& question, const PhoneData& data, ContextPack p
         if (auto text = clip(data.text(key), 800)) blocks << key + u'\n' + *text;
 
     if (asksAboutEarlierChats(question)) {
-        const bool sleepAllowed = snapshotGate(data, QDateTime()).on(AIGate::Category::sleep);
+        const bool sleepAllowed = AIGate(data, QDateTime()).on(AIGate::Category::sleep);
         if (auto digest = chatDigest(data.chats(), sleepAllowed))
             blocks << QStringLiteral("PHONE CHATS\n") + *digest;
         if (auto current = clip(data.text(QStringLiteral("@health/messages_v1")), 800))

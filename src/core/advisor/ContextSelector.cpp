@@ -71,7 +71,7 @@ PhoneDataPtr gatedSnapshot(const PhoneData& data, const AIGate& gate) {
         for (const auto& e : cache.entries)
             if (e.switches == gate.switches && e.windowStart == windowStart) return e.data;
     }
-    PhoneDataPtr gated = PhoneData::make(gate.library(data.library));
+    PhoneDataPtr gated = gate.snapshot(data);
     const std::lock_guard<std::mutex> hold(cache.lock);
     // A day's questions share one entry; the previous day's is let go.
     if (cache.entries.size() >= 2) cache.entries.erase(cache.entries.begin());
@@ -89,7 +89,7 @@ SelectedContext select(const Request& request, const AdvisorCorpus& corpus, cons
 
 SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& corpus, const PhoneData& data,
                                    const QDateTime& clock) {
-    const AIGate gate = CompanionLibrary::snapshotGate(data, clock);
+    const AIGate gate(data, clock);
     const PhoneDataPtr gated = gatedSnapshot(data, gate);
     return road(request, corpus, gate, *gated, clock);
 }

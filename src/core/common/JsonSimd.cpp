@@ -5,7 +5,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "common/JsonWriter.h"
+
 #include <cmath>
+#include <deque>
+#include <vector>
 
 namespace vitrel::json {
 
@@ -53,7 +57,128 @@ QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+struct Member {
+    std::string_view key;
+    element value;
+};
+
+// One scratch list per nesting level, reused from object to object.
+std::vector<Member>& membersAt(int depth) {
+    thread_local std::deque<std::vector<Member>> lists; // grows without moving a list
+    if (size_t(depth) >= lists.size()) lists.resize(size_t(depth) + 1);
+    return lists[size_t(depth)];
+}
+
+// Whether a key holds a character beyond U+FFFF (lead byte F0..F4), or one of
+// U+E000..U+FFFF (lead EE or EF): the only keys whose order differs between
+// code points and UTF-16 code units.
+bool beyondBmp(std::string_view key) {
+    for (const char c : key)
+        if (static_cast<unsigned char>(c) >= 0xf0) return true;
+    return false;
+}
+bool highBmp(std::string_view key) {
+    for (const char c : key) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == 0xee || u == 0xef) return true;
+    }
+    return false;
+}
+
+// An object's members as QJsonDocument reads them: in key order, and of two
+// with one key the later; the keys in `leaveOut` are left out. Qt orders keys
+// written as plain UTF-8 by code point and keys written with escapes by UTF-16
+// code unit; the two differ only between a character beyond U+FFFF and one of
+// U+E000..U+FFFF, so an object holding keys of both kinds is refused (false).
+bool membersInOrder(simdjson::dom::object o, std::span<const std::string_view> leaveOut, std::vector<Member>& out) {
+    out.clear();
+    for (auto m : o) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), m.key) != leaveOut.end()) continue;
+        out.push_back({m.key, m.value});
+    }
+    bool beyond = false, high = false;
+    for (const Member& m : out) {
+        beyond = beyond || beyondBmp(m.key);
+        high = high || highBmp(m.key);
+    }
+    if (beyond && high) return false;
+    const auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
+    if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (i + 1 < out.size() && out[i + 1].key == out[i].key) continue;
+        out[kept++] = out[i];
+    }
+    out.resize(kept);
+    return true;
+}
+
+bool appendValue(QByteArray& out, element e, int depth);
+
+bool appendObject(QByteArray& out, simdjson::dom::object o, std::span<const std::string_view> leaveOut,
+                  int depth) {
+    std::vector<Member>& members = membersAt(depth);
+    if (!membersInOrder(o, leaveOut, members)) return false;
+    out += '{';
+    // `members` may be reused by a deeper level only, never this one.
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i) out += ',';
+        appendUtf8String(out, members[i].key);
+        out += ':';
+        if (!appendValue(out, members[i].value, depth + 1)) return false;
+    }
+    out += '}';
+    return true;
+}
+
+bool appendValue(QByteArray& out, element e, int depth) {
+    switch (e.type()) {
+    case element_type::NULL_VALUE:
+        out += "null";
+        return true;
+    case element_type::BOOL:
+        out += e.get_bool().value_unsafe() ? "true" : "false";
+        return true;
+    case element_type::INT64:
+        appendInteger(out, e.get_int64().value_unsafe());
+        return true;
+    case element_type::UINT64:
+        // Beyond 64-bit integers Qt holds a double.
+        appendNumber(out, double(e.get_uint64().value_unsafe()));
+        return true;
+    case element_type::DOUBLE:
+        appendNumber(out, e.get_double().value_unsafe());
+        return true;
+    case element_type::STRING:
+        appendUtf8String(out, e.get_string().value_unsafe());
+        return true;
+    case element_type::ARRAY: {
+        out += '[';
+        bool first = true;
+        const simdjson::dom::array a = e.get_array().value_unsafe();
+        for (element child : a) {
+            if (!first) out += ',';
+            first = false;
+            if (!appendValue(out, child, depth + 1)) return false;
+        }
+        out += ']';
+        return true;
+    }
+    case element_type::OBJECT:
+        return appendObject(out, e.get_object().value_unsafe(), {}, depth);
+    }
+    return false;
+}
+
 } // namespace
+
+bool appendAsQt(QByteArray& out, element value) {
+    return appendValue(out, value, 0);
+}
+
+bool appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<const std::string_view> leaveOut) {
+    return appendObject(out, object, leaveOut, 0);
+}
 
 bool readsAsQt(element value) {
     return readsAsQt(value, 0);

@@ -6,6 +6,8 @@
 #include <simdjson.h>
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 // simdjson's reading of a JSON text next to Qt's. simdjson refuses some texts
 // Qt reads (lone surrogate escapes, "1.", a raw tab, a byte order mark,
@@ -35,5 +37,16 @@ bool readsAsQt(simdjson::dom::element value);
 // The value as QJsonDocument reads the same text: of two members with one
 // name the later, a whole number within 64 bits as an integer.
 QJsonValue toQJsonValue(simdjson::dom::element value);
+
+// The value written as QJsonDocument's compact form writes the value Qt reads
+// from the same text (object members in the order Qt's reader gives them, of
+// two with one name the later), for a value `readsAsQt` passes. False, with
+// part written, for the rare value whose order cannot be told from simdjson's
+// reading (an object with keys beyond U+FFFF and keys of U+E000..U+FFFF, which
+// Qt orders by whether they were written with escapes): the caller writes
+// that one through Qt.
+bool appendAsQt(QByteArray& out, simdjson::dom::element value);
+// The same for an object, with the members named in `leaveOut` left out.
+bool appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<const std::string_view> leaveOut);
 
 } // namespace vitrel::json

@@ -4,6 +4,7 @@
 #include "common/JsonSimd.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "phone/CorpusRead.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -146,14 +147,8 @@ std::optional<Incoming> decodeFast(QByteArrayView line) {
     in.deviceName = text(deviceName);
     if (code) in.code = codeOf(json::toQJsonValue(*code));
     in.profile = text(profile);
-    if (days && days->is_array()) {
-        const simdjson::dom::array a = days->get_array().value_unsafe();
-        std::vector<AdvisorDay> list;
-        list.reserve(a.size());
-        for (element e : a)
-            if (auto d = AdvisorDay::fromJson(json::toQJsonValue(e))) list.push_back(std::move(d).value());
-        in.days = std::move(list);
-    }
+    // The days straight from the elements, read by the rules of AdvisorDay::fromJson.
+    if (days && days->is_array()) in.days = CorpusRead::days(days->get_array().value_unsafe());
     if (entries && entries->is_object()) {
         // All or nothing: one value that is not a text makes the whole map absent.
         const simdjson::dom::object map = entries->get_object().value_unsafe();

@@ -3,6 +3,8 @@
 #include "common/Json.h"
 #include "phone/PhoneRead.h"
 
+#include <algorithm>
+
 namespace vitrel {
 
 const QJsonValue& PhoneData::value(const QString& key) const {
@@ -41,7 +43,7 @@ bool PhoneData::operator==(const PhoneData& o) const {
            nights == o.nights && recoveries == o.recoveries && meals == o.meals && nightNotes == o.nightNotes &&
            settings == o.settings && memory == o.memory && insights == o.insights && sentinel == o.sentinel &&
            anomalies == o.anomalies && hrvNights == o.hrvNights && correlations == o.correlations &&
-           commitments == o.commitments;
+           commitments == o.commitments && aiSwitches == o.aiSwitches;
 }
 
 const PhoneChats& PhoneData::chats() const {
@@ -101,7 +103,76 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())
         data.nightNotes = PhoneNightNotes::read(notes->second, parser);
     data.settings = PhoneSettings::read(data.library, parser);
+    if (const auto switches = data.text(PhoneSwitches::key)) data.aiSwitches = PhoneSwitches::read(*switches);
     return data;
+}
+
+std::shared_ptr<const PhoneData> PhoneData::narrowed(const PhoneData& source, PhoneLibrary library, Known known) {
+    // The keys whose records cannot be taken from the source: read them alone.
+    PhoneLibrary changed;
+    for (const auto& [key, text] : library) {
+        const auto was = source.library.find(key);
+        if (was != source.library.end() && was->second == text) continue;
+        if (key == eventsKey && known.events) continue;
+        changed.emplace(key, text);
+    }
+    PhoneData data = read(std::move(changed));
+    auto same = [&](const QString& key) {
+        const auto now = library.find(key);
+        const auto was = source.library.find(key);
+        return now != library.end() && was != source.library.end() && was->second == now->second;
+    };
+    // Every record member: the source's where its key's text is unchanged.
+    if (known.events) data.events = std::move(*known.events);
+    else if (same(eventsKey)) data.events = source.events;
+    if (same(supplementItemsKey)) data.supplements.items = source.supplements.items;
+    if (same(supplementIntakesKey)) data.supplements.intakes = source.supplements.intakes;
+    if (same(workoutsKey)) data.workouts = source.workouts;
+    if (same(nightsKey)) data.nights = source.nights;
+    if (same(recoveryKey)) data.recoveries = source.recoveries;
+    if (same(PhoneSwitches::key)) data.aiSwitches = source.aiSwitches;
+    if (same(memoryKey)) data.memory = source.memory;
+    if (same(insightsKey)) data.insights = source.insights;
+    if (same(sentinelKey)) data.sentinel = source.sentinel;
+    if (same(anomaliesKey)) data.anomalies = source.anomalies;
+    if (same(hrvNightsKey)) data.hrvNights = source.hrvNights;
+    if (same(correlationsKey)) data.correlations = source.correlations;
+    if (same(commitmentListKey)) data.commitments.list = source.commitments.list;
+    if (same(commitmentComplianceKey)) data.commitments.compliance = source.commitments.compliance;
+    if (same(PhoneNightNotes::key)) data.nightNotes = source.nightNotes;
+
+    auto unchanged = [&](const QString& key) {
+        return same(key) || (!library.contains(key) && !source.library.contains(key));
+    };
+    auto allUnchanged = [&](std::initializer_list<QString> keys) {
+        return std::all_of(keys.begin(), keys.end(), unchanged);
+    };
+    // Records made from several keys: the source's when none of their keys
+    // changed, else read again from the whole narrowed library.
+    PhoneRead::Parser& parser = PhoneRead::Parser::ofThisThread();
+    if (allUnchanged({PhoneMeals::favoritesKey, PhoneMeals::mealIndexKey, PhoneMeals::reactionsKey,
+                      PhoneMeals::hungerKey}))
+        data.meals = source.meals;
+    else
+        data.meals = PhoneMeals::read(library, parser);
+    if (allUnchanged({PhoneSettings::nutritionBaselineKey, PhoneSettings::hydrationGoalKey,
+                      PhoneSettings::hydrationUnitKey, PhoneSettings::birthDateKey, PhoneSettings::genderKey,
+                      PhoneSettings::heightKey}))
+        data.settings = source.settings;
+    else
+        data.settings = PhoneSettings::read(library, parser);
+
+    // The day rows follow from the two day-history texts alone.
+    if (!known.dayRows && unchanged(PhoneDayRows::historyKey) && unchanged(PhoneDayRows::summariesKey))
+        known.dayRows = source.dayRows();
+
+    data.library = std::move(library);
+    data.m_parsed.clear();
+    for (const auto& [key, text] : data.library)
+        data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
+    if (known.dayRows)
+        std::call_once(data.m_dayRows->once, [&] { data.m_dayRows->rows = std::move(*known.dayRows); });
+    return std::make_shared<const PhoneData>(std::move(data));
 }
 
 std::shared_ptr<const PhoneData> PhoneData::make(PhoneLibrary library) {

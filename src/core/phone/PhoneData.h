@@ -12,6 +12,7 @@
 #include "phone/PhoneNights.h"
 #include "phone/PhoneSettings.h"
 #include "phone/PhoneSupplements.h"
+#include "phone/PhoneSwitches.h"
 #include "phone/PhoneWorkouts.h"
 
 #include <QJsonValue>
@@ -47,6 +48,7 @@ struct PhoneData {
     PhoneHrvNights hrvNights;       // "@hrv/nights_v1"
     PhoneCorrelations correlations; // "@health/correlations_v1"
     PhoneCommitments commitments;   // "@commitments/list_v1", "@commitments/compliance_v1"
+    std::map<QString, bool> aiSwitches; // "@settings/aiEnabledCategories"
 
     static inline const QString eventsKey = QStringLiteral("@events/log_v1");
     static inline const QString supplementItemsKey = QStringLiteral("@supplements/items_v1");
@@ -93,6 +95,19 @@ struct PhoneData {
     static std::shared_ptr<const PhoneData> make(PhoneLibrary library);
     // The same for a caller that keeps the snapshot by value (tests, wrappers).
     static PhoneData read(PhoneLibrary library);
+
+    // What a caller already knows of a narrowed library's records.
+    struct Known {
+        std::optional<PhoneEventLog> events;
+        std::optional<std::vector<DayRow>> dayRows;
+    };
+    // The records of `library`, a narrowing of `source`'s library (keys left
+    // out, texts changed, keys no record reads added), equal to what `read`
+    // gives, without reading again what need not be read: the records of a
+    // key whose text is the source's are the source's (the day rows too, when
+    // both day-history texts are), those in `known` are taken as given, and
+    // only other changed keys are read.
+    static std::shared_ptr<const PhoneData> narrowed(const PhoneData& source, PhoneLibrary library, Known known);
 
     PhoneData() = default;
     PhoneData(PhoneData&&) = default;

@@ -253,6 +253,25 @@ std::vector<DayRow> read(const PhoneLibrary& library) {
     return read(textOf(historyKey), textOf(summariesKey), PhoneRead::Parser::ofThisThread());
 }
 
+std::vector<DayRow> without(std::vector<DayRow> rows, const QStringList& members) {
+    // Every reader above gives a member read from null what it gives a member
+    // never sent, so applying null undoes whatever the member had set.
+    static simdjson::dom::parser nullParser;
+    static const Element null = [] {
+        Element e;
+        const simdjson::padded_string text(std::string_view("null"));
+        [[maybe_unused]] const auto error = nullParser.parse(text).get(e);
+        return e;
+    }();
+    std::vector<std::string> names;
+    for (const QString& m : members)
+        if (m != QLatin1String("date")) names.push_back(m.toStdString());
+    for (DayRow& row : rows)
+        for (const std::string& name : names)
+            apply(name, null, row);
+    return rows;
+}
+
 DayRow row(const QJsonObject& object) {
     DayRow out;
     PhoneRead::Parser parser;

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -122,6 +123,11 @@ inline const QString summariesKey = QStringLiteral("@health/summaries_v8");
 // is skipped.
 std::vector<DayRow> read(const QString* history, const QString* summaries, PhoneRead::Parser& parser);
 std::vector<DayRow> read(const PhoneLibrary& library);
+
+// The rows the same texts give with the named members left out of every
+// object: each member reads as if it had never been sent. ("date" is no such
+// member: it places the object.)
+std::vector<DayRow> without(std::vector<DayRow> rows, const QStringList& members);
 
 // The row of one object alone (its "date" when it is a text).
 DayRow row(const QJsonObject& object);

@@ -215,6 +215,37 @@ TEST(PhoneRecords, NightsAndRecoveriesReadAsTheTextPathOnHostileInput) {
     }
 }
 
+TEST(PhoneRecords, AISwitchesReadAsTheTextPathOnHostileInput) {
+    const char* texts[] = {
+        R"({"sleep":false,"nutrition":true,"unknown":false})",
+        R"({"sleep":false,"sleep":"x"})",
+        R"({"sleep":"x","sleep":false})",
+        R"({"sleep":true,"sleep":false})",
+        R"({"sleep":0,"mobility":1,"nutrition":null,"environment":"false","allergies":{},"medications":[true]})",
+        R"({"sl\u0065ep":false,"\ud800":true,"caf\u00e9":false,"\u00e9":true,"😀":false})",
+        R"({"sleep":false,"x":1e-400})",
+        R"({"sleep":false,"x":1.})",
+        R"({"sleep":false,"x":123456789012345678901234})",
+        "{\"sleep\":false,\"note\":\"a\tb\"}",
+        "\xEF\xBB\xBF{\"sleep\":false}",
+        R"([{"sleep":false}])",
+        R"(not json)",
+        R"()",
+        R"({})",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(PhoneSwitches::read(QString::fromUtf8(text)), test::qtSwitches(QString::fromUtf8(text)));
+        const PhoneLibrary library{{PhoneSwitches::key, QString::fromUtf8(text)}};
+        EXPECT_EQ(PhoneData::read(library), test::qtPhoneData(library));
+    }
+    const QString deep = QStringLiteral("{\"sleep\":false,\"x\":") + nested(600) + QStringLiteral("}");
+    EXPECT_EQ(PhoneSwitches::read(deep), test::qtSwitches(deep));
+    EXPECT_EQ(PhoneSwitches::read(QStringLiteral(R"({"sleep":false,"sleep":"x"})")), (std::map<QString, bool>{}));
+    EXPECT_EQ(PhoneSwitches::read(QStringLiteral(R"({"sleep":"x","sleep":false})")),
+              (std::map<QString, bool>{{QStringLiteral("sleep"), false}}));
+}
+
 TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
     for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary()}) {
         const auto data = PhoneData::make(library);

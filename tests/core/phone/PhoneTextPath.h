@@ -291,6 +291,15 @@ inline PhoneInsights qtInsights(const QString& text) {
         out.findings[it.key()] = std::move(found);
     }
     return out;
+// The AI switches as the gate read them: Boolean members only, unknown names kept.
+inline std::map<QString, bool> qtSwitches(const QString& text) {
+    std::map<QString, bool> switches;
+    const auto settings = json::parse(text.toUtf8());
+    if (!settings || !settings->isObject()) return switches;
+    const QJsonObject o = settings->toObject();
+    for (auto e = o.begin(); e != o.end(); ++e)
+        if (e.value().isBool()) switches[e.key()] = e.value().toBool();
+    return switches;
 }
 
 inline PhoneData qtPhoneData(const PhoneLibrary& library) {
@@ -313,6 +322,7 @@ inline PhoneData qtPhoneData(const PhoneLibrary& library) {
     d.memory = qtMemory(textOf(PhoneData::memoryKey));
     d.insights = qtInsights(textOf(PhoneData::insightsKey));
     qtFindingsRecords(d, textOf);
+    d.aiSwitches = qtSwitches(textOf(PhoneSwitches::key));
     return d;
 }
 
