@@ -8,19 +8,6 @@ namespace {
 
 using namespace PhoneRead;
 
-std::optional<QString> trimmedText(Element v) {
-    const auto t = text(v);
-    if (!t) return std::nullopt;
-    QString s = t->trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    return s;
-}
-
-bool flag(Element v) {
-    const auto n = num(v);
-    return n && *n != 0;
-}
-
 // The last member named `name`, when it is an object.
 std::optional<Object> objectMember(std::optional<Object> o, std::string_view name) {
     if (!o) return std::nullopt;

@@ -183,6 +183,19 @@ std::optional<QString> text(Element e) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+std::optional<QString> trimmedText(Element v) {
+    const auto t = text(v);
+    if (!t) return std::nullopt;
+    QString s = t->trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    return s;
+}
+
+bool flag(Element v) {
+    const auto n = num(v);
+    return n && *n != 0;
+}
+
 std::optional<bool> boolean(Element e) {
     bool b = false;
     if (e.get(b) != simdjson::SUCCESS) return std::nullopt;

@@ -62,6 +62,11 @@ std::optional<qint64> integer(Element e);
 std::optional<double> numberOrText(Element e);
 // A JSON string; anything else is absent.
 std::optional<QString> text(Element e);
+// A JSON string trimmed of white space; absent for anything else or when
+// nothing is left.
+std::optional<QString> trimmedText(Element e);
+// `num` as a switch: any number but zero (true counts as 1) is on.
+bool flag(Element e);
 // A JSON boolean; anything else is absent.
 std::optional<bool> boolean(Element e);
 // An array all of whose elements are objects; absent for anything else.

@@ -11,19 +11,6 @@ namespace {
 
 using namespace PhoneRead;
 
-std::optional<QString> trimmedText(Element v) {
-    const auto t = text(v);
-    if (!t) return std::nullopt;
-    QString s = t->trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    return s;
-}
-
-bool flag(Element v) {
-    const auto n = num(v);
-    return n && *n != 0;
-}
-
 // Both ends of the text are double quotes standing alone, not combined with a mark.
 bool quoted(const QString& s) {
     if (s.size() < 2 || !s.startsWith(u'"') || !s.endsWith(u'"')) return false;
