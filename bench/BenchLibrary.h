@@ -305,6 +305,8 @@ inline void addRealisticConversations(PhoneLibrary& lib, int days, const QDate& 
                                     {QStringLiteral("progress"), std::round(rng.between(0, 100))},
                                     {QStringLiteral("note"), QStringLiteral("Long run done, knee fine")}});
     lib[QStringLiteral("@goals/checkins_v1")] = compactText(checkins);
+}
+
 inline QString isoWeek(const QDate& day) {
     int year = 0;
     const int week = day.weekNumber(&year);

@@ -291,6 +291,8 @@ inline PhoneInsights qtInsights(const QString& text) {
         out.findings[it.key()] = std::move(found);
     }
     return out;
+}
+
 // The AI switches as the gate read them: Boolean members only, unknown names kept.
 inline std::map<QString, bool> qtSwitches(const QString& text) {
     std::map<QString, bool> switches;
