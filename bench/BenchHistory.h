@@ -6,7 +6,7 @@
 #include "BenchData.h"
 #include "BenchLibrary.h"
 #include "health/SleepNights.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 
 #include <QDate>
 
@@ -22,7 +22,7 @@ struct History {
 inline History history(int count) {
     History h;
     h.days = years(QDate(2026, 12, 14), count);
-    h.nights = SleepNights::make(h.days, PhoneJson(realisticLibrary(count)));
+    h.nights = SleepNights::make(h.days, realisticLibrary(count));
     return h;
 }
 

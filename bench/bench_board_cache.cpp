@@ -7,7 +7,7 @@
 #include "BenchLibrary.h"
 #include "lab/BoardCache.h"
 #include "lab/LabReceipts.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,10 +128,9 @@ void BM_StageLab(benchmark::State& state) {
     const auto records = PhoneData::make(d.library);
     for (auto _ : state) {
         const auto days = HealthBoard::mergedDays(d.corpus, *records);
-        const PhoneJson json(*records);
-        const LabLog log = LabLog::make(LabLogInput::of(*records, json));
+        const LabLog log = LabLog::make(LabLogInput::of(*records));
         benchmark::DoNotOptimize(LabCatalog::make(log, days, QStringLiteral("2026-12-14")));
-        benchmark::DoNotOptimize(LabSource::nightSources(json));
+        benchmark::DoNotOptimize(LabSource::nightSources(*records));
     }
 }
 

@@ -245,13 +245,13 @@ void BM_HealthBoardMake(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-// A change of day: the same texts, parsed at the last build and kept.
+// A change of day: the same texts, read at the last build and kept.
 void BM_HealthBoardRebuild(benchmark::State& state) {
     const Data& data = dataFor(int(state.range(0)));
-    const PhoneJson kept(data.library);
+    const PhoneData kept = PhoneData::read(data.library);
     benchmark::DoNotOptimize(HealthBoard::make(data.corpus, kept, data.now));
     for (auto _ : state)
-        benchmark::DoNotOptimize(HealthBoard::make(data.corpus, PhoneJson(data.library, kept), data.now));
+        benchmark::DoNotOptimize(HealthBoard::make(data.corpus, kept, data.now));
 }
 
 // The floor under the build: parsing the JSON of every key the board reads,

@@ -19,8 +19,7 @@ using bench::labLibrary;
 void BM_LabLogMake(benchmark::State& state) {
     const PhoneLibrary library = labLibrary(int(state.range(0)));
     const PhoneData data = PhoneData::read(library);
-    const PhoneJson json(library);
-    const LabLogInput input = LabLogInput::of(data, json);
+    const LabLogInput input = LabLogInput::of(data);
     for (auto _ : state)
         benchmark::DoNotOptimize(LabLog::make(input));
     state.SetComplexityN(state.range(0));
@@ -32,14 +31,12 @@ BENCHMARK(BM_LabLogMake)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// The records read as well: the sessions and recovery scores from the parsed library.
+// The records read as well: the sessions and recovery scores from the snapshot.
 void BM_LabLogInput(benchmark::State& state) {
     const PhoneLibrary library = labLibrary(int(state.range(0)));
     const PhoneData data = PhoneData::read(library);
-    for (auto _ : state) {
-        const PhoneJson json(library);
-        benchmark::DoNotOptimize(LabLog::make(LabLogInput::of(data, json)));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LabLog::make(LabLogInput::of(data)));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LabLogInput)->Arg(365)->Arg(1096)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -79,10 +79,9 @@ void BM_PartSleepNights(benchmark::State& state) {
     const AdvisorCorpus corpus;
     const auto data = PhoneData::make(library());
     const auto days = HealthBoard::mergedDaily(corpus, library());
-    const PhoneJson json(*data);
     const LocalZone zone;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SleepNights::make(days, json, zone));
+        benchmark::DoNotOptimize(SleepNights::make(days, *data, zone));
 }
 
 // The workout sessions with their heart-rate traces, in the build's zone.
@@ -97,10 +96,9 @@ void BM_PartTrainingSessions(benchmark::State& state) {
 
 void BM_PartNutritionBoard(benchmark::State& state) {
     const auto data = PhoneData::make(library());
-    const PhoneJson json(*data);
     const LocalZone zone;
     for (auto _ : state)
-        benchmark::DoNotOptimize(NutritionBoard::make(json, data->dayRows(), QStringLiteral("2026-12-14"), zone));
+        benchmark::DoNotOptimize(NutritionBoard::make(*data, data->dayRows(), QStringLiteral("2026-12-14"), zone));
 }
 
 void BM_PartHomeDays(benchmark::State& state) {

@@ -11,7 +11,6 @@
 #include "health/SleepNights.h"
 #include "lab/LabLog.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "report/NoveltyGate.h"
 #include "report/ReportBook.h"
 #include "report/ReportComputeInput.h"
@@ -32,11 +31,10 @@ namespace {
 
 ReportBook fullBook(int days) {
     PhoneLibrary library = bench::realisticLibrary(days);
-    const PhoneJson json(library);
     const PhoneDataPtr phone = PhoneData::make(std::move(library));
-    const LabLog log = LabLog::make(LabLogInput::of(*phone, json));
+    const LabLog log = LabLog::make(LabLogInput::of(*phone));
     std::vector<AdvisorDay> history = bench::years(QDate(2026, 12, 14), days);
-    std::vector<SleepNight> nights = SleepNights::make(history, json);
+    std::vector<SleepNight> nights = SleepNights::make(history, *phone);
     const ReportSources sources = ReportSources::make(std::move(nights), std::move(history), *phone, log);
 
     ReportBook book;

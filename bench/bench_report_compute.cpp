@@ -46,11 +46,10 @@ void BM_MonthReview(benchmark::State& state) {
 
 ReportSources sourcesOf(int count) {
     PhoneLibrary library = bench::realisticLibrary(count);
-    const PhoneJson json(library);
     const PhoneDataPtr phone = PhoneData::make(std::move(library));
-    const LabLog log = LabLog::make(LabLogInput::of(*phone, json));
+    const LabLog log = LabLog::make(LabLogInput::of(*phone));
     std::vector<AdvisorDay> days = bench::years(QDate(2026, 12, 14), count);
-    std::vector<SleepNight> nights = SleepNights::make(days, json);
+    std::vector<SleepNight> nights = SleepNights::make(days, *phone);
     return ReportSources::make(std::move(nights), std::move(days), *phone, log);
 }
 

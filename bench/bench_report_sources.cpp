@@ -11,7 +11,6 @@
 #include "health/SleepNights.h"
 #include "lab/LabLog.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "report/ReportSources.h"
 
 #include <benchmark/benchmark.h>
@@ -30,11 +29,10 @@ struct Kept {
 Kept keep(int days) {
     Kept k;
     PhoneLibrary library = bench::realisticLibrary(days);
-    const PhoneJson json(library);
     k.phone = PhoneData::make(std::move(library));
-    k.log = LabLog::make(LabLogInput::of(*k.phone, json));
+    k.log = LabLog::make(LabLogInput::of(*k.phone));
     k.days = bench::years(QDate(2026, 12, 14), days);
-    k.nights = SleepNights::make(k.days, json);
+    k.nights = SleepNights::make(k.days, *k.phone);
     return k;
 }
 
@@ -50,9 +48,7 @@ void BM_ReportSourcesMake(benchmark::State& state) {
 void BM_ReportSourcesMakeWithLog(benchmark::State& state) {
     const Kept& k = bench::generatedOnce<Kept>(int(state.range(0)), keep);
     for (auto _ : state) {
-        const PhoneJson json(k.phone->library);
-        ReportSources s =
-            ReportSources::make(k.nights, k.days, *k.phone, LabLog::make(LabLogInput::of(*k.phone, json)));
+        ReportSources s = ReportSources::make(k.nights, k.days, *k.phone, LabLog::make(LabLogInput::of(*k.phone)));
         benchmark::DoNotOptimize(s);
     }
 }

@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto snapshot = PhoneData::make(PhoneLibrary{{key, text}});
 
     const auto parsed = json::parse(text.toUtf8());
-    check(bool(parsed) == !snapshot->value(key).isUndefined());
+    check(snapshot->text(key) == text); // the key's text stays as sent, whatever its records
     const bool objects = parsed && json::objectArray(*parsed).has_value();
     if (key == PhoneData::eventsKey) {
         check(objects || snapshot->events.entries.empty());

@@ -5,7 +5,6 @@
 #include "advisor/FieldGroups.h"
 #include "advisor/QuestionRouter.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
@@ -27,8 +26,6 @@ using DaySpan = QuestionRouter::Span;
 // earlier chats, the recent phone chats: at most 2200 characters (900 in the
 // compact pack). Empty when there is nothing.
 QString standing(const QString& question, const PhoneLibrary& library, ContextPack pack);
-// The same from a parsed library.
-QString standingOf(const QString& question, const PhoneJson& library, ContextPack pack);
 // The same from a snapshot's records.
 QString standingOf(const QString& question, const PhoneData& data, ContextPack pack);
 
@@ -43,10 +40,6 @@ std::optional<QString> activityLog(const std::optional<QString>& text, const QSt
 std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
                                    const AIGate& gate, const std::optional<DaySpan>& span,
                                    const QDateTime& now);
-// The same from the library's "@events/log_v1".
-std::optional<QString> activityLogOf(const PhoneJson& library, const QString& question, qint64 days,
-                                     const AIGate& gate, const std::optional<DaySpan>& span,
-                                     const QDateTime& now);
 // The same from a snapshot's event records, sorted once for every question
 // asked of the snapshot.
 std::optional<QString> activityLogOf(const PhoneData& data, const QString& question, qint64 days,
@@ -59,10 +52,6 @@ std::optional<QString> activityLogOf(const PhoneData& data, const QString& quest
 // number of days the question covers. Empty when there is nothing.
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneLibrary& library, bool prose, const std::optional<DaySpan>& span,
-                     const QDateTime& now);
-// The same from a parsed library.
-QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
-                     const PhoneJson& library, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now);
 // The same from a snapshot's records, which every part shares.
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,

@@ -270,13 +270,6 @@ std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& qu
     return activityOfLog(PhoneEventLog::read(QString::fromUtf8(*written)), question, days, gate, span, now);
 }
 
-std::optional<QString> activityLogOf(const PhoneJson& library, const QString& question, qint64 days,
-                                     const AIGate& gate, const std::optional<DaySpan>& span,
-                                     const QDateTime& now) {
-    if (const PhoneData* data = library.data()) return activityLogOf(*data, question, days, gate, span, now);
-    return activityLog(library.text(PhoneData::eventsKey), question, days, gate, span, now);
-}
-
 std::optional<QString> activityLogOf(const PhoneData& data, const QString& question, qint64 days,
                                      const AIGate& gate, const std::optional<DaySpan>& span,
                                      const QDateTime& now) {

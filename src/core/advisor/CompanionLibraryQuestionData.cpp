@@ -107,14 +107,6 @@ QString questionData(const QString& question, const std::vector<FieldGroup>& gro
 }
 
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
-                     const PhoneJson& library, bool prose, const std::optional<DaySpan>& span,
-                     const QDateTime& now) {
-    if (const PhoneData* data = library.data())
-        return questionData(question, groups, nights, *data, prose, span, now);
-    return questionData(question, groups, nights, PhoneData::read(library.library()), prose, span, now);
-}
-
-QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneData& data, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now) {
     const AIGate gate(data, now);

@@ -155,11 +155,6 @@ QString standing(const QString& question, const PhoneLibrary& library, ContextPa
     return standingOf(question, PhoneData::read(library), pack);
 }
 
-QString standingOf(const QString& question, const PhoneJson& library, ContextPack pack) {
-    if (const PhoneData* data = library.data()) return standingOf(question, *data, pack);
-    return standingOf(question, PhoneData::read(library.library()), pack);
-}
-
 QString standingOf(const QString& question, const PhoneData& data, ContextPack pack) {
     const bool compact = pack == ContextPack::Compact;
     QStringList blocks;

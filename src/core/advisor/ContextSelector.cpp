@@ -100,14 +100,6 @@ SelectedContext plainContext(const QString& question, const QString& profile,
     return plainContextOf(question, profile, days, pack, PhoneData::read(library), now, clock);
 }
 
-SelectedContext plainContext(const QString& question, const QString& profile,
-                             const std::vector<AdvisorDay>& days, ContextPack pack,
-                             const PhoneJson& json, const QDateTime& now, const QDateTime& clock) {
-    if (const PhoneData* data = json.data())
-        return plainContextOf(question, profile, days, pack, *data, now, clock);
-    return plainContextOf(question, profile, days, pack, PhoneData::read(json.library()), now, clock);
-}
-
 SelectedContext plainContextOf(const QString& question, const QString& profile,
                                const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
                                const QDateTime& now, const QDateTime& clock) {
@@ -159,7 +151,7 @@ SelectedContext plainContextOf(const QString& question, const QString& profile,
 
     if (!library.empty()) {
         const QString findings =
-            Findings::block(PhoneJson(data), question, pack == ContextPack::Compact, now);
+            Findings::block(data, question, pack == ContextPack::Compact, now);
         const QString records =
             CompanionLibrary::questionData(question, groups, count, data, true, dated, clock);
         ContextSections::append(

@@ -5,7 +5,6 @@
 #include "advisor/QuestionRouter.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
@@ -55,24 +54,16 @@ qint64 windowLength(const QString& question, bool matched);
 
 // The three roads, over days and a library that have passed the data gate.
 // The "Of" roads read a snapshot's records (their names of their own keep `{}`
-// meaning an empty library for the others); texts or a parsed library without
-// a snapshot are read into records first.
+// meaning an empty library for the others); texts are read into records first.
 SelectedContext plainContext(const QString& question, const QString& profile,
                              const std::vector<AdvisorDay>& days, ContextPack pack,
                              const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock);
-SelectedContext plainContext(const QString& question, const QString& profile,
-                             const std::vector<AdvisorDay>& days, ContextPack pack,
-                             const PhoneJson& library, const QDateTime& now, const QDateTime& clock);
 SelectedContext plainContextOf(const QString& question, const QString& profile,
                                const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
                                const QDateTime& now, const QDateTime& clock);
 SelectedContext rangedSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
-                            const QDateTime& now, const QDateTime& clock);
-SelectedContext rangedSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneJson& library, const DaySpan& span, const QString& receipt,
                             const QDateTime& now, const QDateTime& clock);
 SelectedContext rangedSliceOf(const QString& question, const QString& profile,
                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
@@ -81,10 +72,6 @@ SelectedContext rangedSliceOf(const QString& question, const QString& profile,
 SelectedContext metricSlice(const QString& question, const QString& profile,
                             const std::vector<AdvisorDay>& days, ContextPack pack,
                             const PhoneLibrary& library, const QuestionRouter::Decision& decision,
-                            const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
-SelectedContext metricSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneJson& library, const QuestionRouter::Decision& decision,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
 SelectedContext metricSliceOf(const QString& question, const QString& profile,
                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,

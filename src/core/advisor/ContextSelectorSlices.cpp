@@ -76,16 +76,6 @@ SelectedContext rangedSlice(const QString& question, const QString& profile,
     return rangedSliceOf(question, profile, days, pack, PhoneData::read(library), span, receipt, now, clock);
 }
 
-SelectedContext rangedSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneJson& json, const DaySpan& span, const QString& receipt,
-                            const QDateTime& now, const QDateTime& clock) {
-    if (const PhoneData* data = json.data())
-        return rangedSliceOf(question, profile, days, pack, *data, span, receipt, now, clock);
-    return rangedSliceOf(question, profile, days, pack, PhoneData::read(json.library()), span, receipt, now,
-                         clock);
-}
-
 SelectedContext rangedSliceOf(const QString& question, const QString& profile,
                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& records,
                               const DaySpan& span, const QString& receipt, const QDateTime& now,
@@ -116,7 +106,7 @@ SelectedContext rangedSliceOf(const QString& question, const QString& profile,
     if (!library.empty() || !dayText.isEmpty() || !receipt.isEmpty()) {
         QString findings, data;
         if (!library.empty()) {
-            findings = Findings::block(PhoneJson(records), question, pack == ContextPack::Compact, now);
+            findings = Findings::block(records, question, pack == ContextPack::Compact, now);
             data = CompanionLibrary::questionData(question, groups, count, records, true, span, clock);
         }
         const QStringList block = receipt.isEmpty() ? QStringList{findings, dayText, data}
@@ -134,16 +124,6 @@ SelectedContext metricSlice(const QString& question, const QString& profile,
                             const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock) {
     return metricSliceOf(question, profile, days, pack, PhoneData::read(library), decision, now, maxChars,
                          clock);
-}
-
-SelectedContext metricSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneJson& json, const QuestionRouter::Decision& decision,
-                            const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock) {
-    if (const PhoneData* data = json.data())
-        return metricSliceOf(question, profile, days, pack, *data, decision, now, maxChars, clock);
-    return metricSliceOf(question, profile, days, pack, PhoneData::read(json.library()), decision, now,
-                         maxChars, clock);
 }
 
 SelectedContext metricSliceOf(const QString& question, const QString& profile,
@@ -229,7 +209,7 @@ SelectedContext metricSliceOf(const QString& question, const QString& profile,
     if (!library.empty() || !numbers.isEmpty()) {
         QString findings, data;
         if (!library.empty()) {
-            findings = Findings::block(PhoneJson(records), question, pack == ContextPack::Compact, now);
+            findings = Findings::block(records, question, pack == ContextPack::Compact, now);
             data = CompanionLibrary::questionData(question, groups, count, records, false, span, clock);
         }
         if (room && !numbers.isEmpty() &&

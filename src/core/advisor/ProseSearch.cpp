@@ -430,12 +430,6 @@ std::optional<QString> excerpt(const QString& question, const PhoneLibrary& libr
     return excerptFrom(index, Query(stems), gate, already);
 }
 
-std::optional<QString> excerpt(const QString& question, const PhoneJson& library, const AIGate& gate,
-                               const QString& already) {
-    if (const PhoneData* data = library.data()) return excerpt(question, *data, gate, already);
-    return excerpt(question, library.library(), gate, already);
-}
-
 std::optional<QString> excerpt(const QString& question, const PhoneData& data, const AIGate& gate,
                                const QString& already) {
     const std::set<QString> stems = queryStems(question);

@@ -2,7 +2,6 @@
 
 #include "advisor/AIGate.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QString>
@@ -20,8 +19,6 @@ namespace vitrel::ProseSearch {
 // four), as far as either has a match; nothing when neither does. `already` is
 // the question's data text so far: notes it holds already are not repeated.
 std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
-                               const QString& already);
-std::optional<QString> excerpt(const QString& question, const PhoneJson& library, const AIGate& gate,
                                const QString& already);
 // The same from a snapshot's records, whose chats and notes are indexed once
 // for every question asked of the snapshot.

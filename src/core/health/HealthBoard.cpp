@@ -4,7 +4,7 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/J.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 
 #include <QTime>
 
@@ -133,11 +133,10 @@ std::vector<MetricPoint> series(const std::vector<AdvisorDay>& days,
 
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                               const QDateTime& now) {
-    return make(corpus, PhoneJson(library), now);
+    return make(corpus, PhoneData::read(library), now);
 }
 
-HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneJson& json, const QDateTime& now) {
-    const PhoneData data = PhoneData::read(json.library());
+HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const QDateTime& now) {
     return make(corpus, data, data.dayRows(), now);
 }
 

@@ -6,7 +6,7 @@
 #include "health/MetricPoint.h"
 #include "health/NutritionBoard.h"
 #include "health/PersonProfile.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 #include "health/SleepNights.h"
 #include "common/Text.h"
 #include "health/TrainingSessions.h"
@@ -50,10 +50,9 @@ struct HealthBoard {
     // profile's age and the nutrition board's today.
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                             const QDateTime& now);
-    // The same from a parsed library, which a caller may keep between builds
-    // (a change of day rebuilds from the same texts).
-    static HealthBoard make(const AdvisorCorpus& corpus, const PhoneJson& library,
-                            const QDateTime& now);
+    // The same from the phone's records, which a caller may keep between
+    // builds (a change of day rebuilds from the same texts).
+    static HealthBoard make(const AdvisorCorpus& corpus, const PhoneData& data, const QDateTime& now);
     // The same from the phone's records and its merged day rows, which the
     // home and rhythm boards of the same rebuild read too.
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,

@@ -170,9 +170,8 @@ std::optional<QString> hungerWord(const QString& on, const PhoneLibrary& library
     return hungerWord(on, PhoneMeals::readHunger(it->second));
 }
 
-std::optional<QString> hungerWord(const QString& on, const PhoneJson& library) {
-    if (const PhoneData* data = library.data()) return hungerWord(on, data->meals.hunger);
-    return hungerWord(on, PhoneMeals::readHunger(library.text(hungerKey).value_or(QString())));
+std::optional<QString> hungerWord(const QString& on, const PhoneData& data) {
+    return hungerWord(on, data.meals.hunger);
 }
 
 std::optional<QString> hungerWord(const QString& on, const std::vector<HungerEntry>& entries) {
@@ -190,16 +189,16 @@ std::optional<QString> hungerWord(const QString& on, const std::vector<HungerEnt
 }
 
 Clocks clocks(const QString& on, const PhoneLibrary& library) {
-    return clocks(on, PhoneJson(library));
+    const auto it = library.find(eventsKey);
+    return clocks(on, PhoneEventLog::read(it == library.end() ? QString() : it->second), LocalZone());
 }
 
-Clocks clocks(const QString& on, const PhoneJson& library) {
-    return clocks(on, library, LocalZone());
+Clocks clocks(const QString& on, const PhoneData& data) {
+    return clocks(on, data, LocalZone());
 }
 
-Clocks clocks(const QString& on, const PhoneJson& library, const LocalZone& zone) {
-    if (const PhoneData* data = library.data()) return clocks(on, data->events, zone);
-    return clocks(on, PhoneEventLog::read(library.text(eventsKey).value_or(QString())), zone);
+Clocks clocks(const QString& on, const PhoneData& data, const LocalZone& zone) {
+    return clocks(on, data.events, zone);
 }
 
 Clocks clocks(const QString& on, const PhoneEventLog& log, const LocalZone& zone) {

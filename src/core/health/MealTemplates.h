@@ -1,7 +1,7 @@
 #pragma once
 
 #include "health/LocalZone.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -73,7 +73,7 @@ std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed);
 // The hunger level recorded for the day, as a word.
 std::optional<QString> hungerWord(const QString& on, const std::vector<HungerEntry>& entries);
 std::optional<QString> hungerWord(const QString& on, const PhoneLibrary& library);
-std::optional<QString> hungerWord(const QString& on, const PhoneJson& library);
+std::optional<QString> hungerWord(const QString& on, const PhoneData& data);
 
 struct Clocks {
     std::optional<QString> caffeine; // "HH:mm" of the day's latest caffeine event
@@ -83,8 +83,8 @@ struct Clocks {
 
 // The day's caffeine and alcohol events of the phone's event log.
 Clocks clocks(const QString& on, const PhoneLibrary& library);
-Clocks clocks(const QString& on, const PhoneJson& library);
-Clocks clocks(const QString& on, const PhoneJson& library, const LocalZone& zone);
+Clocks clocks(const QString& on, const PhoneData& data);
+Clocks clocks(const QString& on, const PhoneData& data, const LocalZone& zone);
 Clocks clocks(const QString& on, const PhoneEventLog& log, const LocalZone& zone);
 
 } // namespace MealTemplates

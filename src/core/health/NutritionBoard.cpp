@@ -166,15 +166,9 @@ NutritionBoard NutritionBoard::make(const PhoneLibrary& library, const QString& 
     return make(data, data.dayRows(), today, LocalZone());
 }
 
-NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
+NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<DayRow>& rows,
                                     const QString& today) {
-    return make(library, rows, today, LocalZone());
-}
-
-NutritionBoard NutritionBoard::make(const PhoneJson& library, const std::vector<DayRow>& rows,
-                                    const QString& today, const LocalZone& zone) {
-    if (const PhoneData* data = library.data()) return make(*data, rows, today, zone);
-    return make(recordsOf(library.library()), rows, today, zone);
+    return make(data, rows, today, LocalZone());
 }
 
 NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<DayRow>& rows,
@@ -312,9 +306,8 @@ std::vector<NutrientLine> NutritionBoard::nutrientLines(const NutritionDay& day)
     return lines;
 }
 
-std::optional<WaterRead> NutritionBoard::waterRead(const NutritionDay& day, const PhoneJson& library) {
-    if (const PhoneData* data = library.data()) return waterRead(day, data->settings);
-    return waterRead(day, PhoneSettings::read(library.library()));
+std::optional<WaterRead> NutritionBoard::waterRead(const NutritionDay& day, const PhoneData& data) {
+    return waterRead(day, data.settings);
 }
 
 std::optional<WaterRead> NutritionBoard::waterRead(const NutritionDay& day, const PhoneSettings& settings) {

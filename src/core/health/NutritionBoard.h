@@ -5,7 +5,7 @@
 #include "health/MealTemplates.h"
 #include "health/MetricPoint.h"
 #include "health/NutritionDay.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
@@ -118,13 +118,9 @@ struct NutritionBoard {
 
     // `today` is a day key, from the caller's clock.
     static NutritionBoard make(const PhoneLibrary& library, const QString& today);
-    // The same from the library parsed once and its day rows.
-    static NutritionBoard make(const PhoneJson& library, const std::vector<DayRow>& rows,
-                               const QString& today);
+    // The same from the library's records and its day rows.
+    static NutritionBoard make(const PhoneData& data, const std::vector<DayRow>& rows, const QString& today);
     // The same with local days and clocks read through a build's zone.
-    static NutritionBoard make(const PhoneJson& library, const std::vector<DayRow>& rows,
-                               const QString& today, const LocalZone& zone);
-    // The same from the library's records.
     static NutritionBoard make(const PhoneData& data, const std::vector<DayRow>& rows, const QString& today,
                                const LocalZone& zone);
 
@@ -135,7 +131,7 @@ struct NutritionBoard {
     static std::vector<MacroLine> macroLines(const NutritionDay& day, const QJsonObject& baseline);
     static std::vector<NutrientLine> nutrientLines(const NutritionDay& day);
     static std::optional<WaterRead> waterRead(const NutritionDay& day, const PhoneSettings& settings);
-    static std::optional<WaterRead> waterRead(const NutritionDay& day, const PhoneJson& library);
+    static std::optional<WaterRead> waterRead(const NutritionDay& day, const PhoneData& data);
     static std::optional<QString> alcoholText(const NutritionDay& day, bool logged);
 
     bool operator==(const NutritionBoard&) const = default;

@@ -122,18 +122,16 @@ std::vector<SleepNight> assemble(const std::vector<AdvisorDay>& days, const Nigh
 } // namespace
 
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneLibrary& library) {
-    return make(days, PhoneJson(library));
+    // Only the two keys of the nights are read: no whole snapshot for them.
+    auto text = [&library](const QString& key) {
+        const auto it = library.find(key);
+        return it == library.end() ? QString() : it->second;
+    };
+    return make(days, PhoneNights::read(text(nightsKey)), PhoneRecoveries::read(text(recoveryKey)), LocalZone());
 }
 
-std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library) {
-    return make(days, library, LocalZone());
-}
-
-std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library,
-                             const LocalZone& zone) {
-    if (const PhoneData* data = library.data()) return make(days, *data, zone);
-    return make(days, PhoneNights::read(library.text(nightsKey).value_or(QString())),
-                PhoneRecoveries::read(library.text(recoveryKey).value_or(QString())), zone);
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneData& data) {
+    return make(days, data, LocalZone());
 }
 
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneData& data, const LocalZone& zone) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "health/LocalZone.h"
-#include "phone/PhoneJson.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneLibrary.h"
 #include "phone/PhoneData.h"
@@ -66,11 +65,9 @@ inline const QString recoveryKey = QStringLiteral("@recovery/scores_v1");
 // The days' sleep merged night by night with the phone's derived nights (the
 // day wins field by field), each with the next morning's recovery; newest first.
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneLibrary& library);
-std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library);
-// The same with the mornings' keys read through a build's zone.
-std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneJson& library,
-                             const LocalZone& zone);
 // The same from the phone's records.
+std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneData& data);
+// The same with the mornings' keys read through a build's zone.
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneData& data, const LocalZone& zone);
 std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneNights& derived,
                              const PhoneRecoveries& mornings, const LocalZone& zone);

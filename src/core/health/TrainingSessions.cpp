@@ -223,17 +223,12 @@ std::map<QString, QJsonObject> derivedSummariesOf(const QJsonValue& top, const Q
 
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                                   const std::vector<DayRow>& rows) {
-    return make(corpus, PhoneJson(library), rows);
+    return make(corpus, PhoneData::read(library), rows, LocalZone());
 }
 
-std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& data,
                                   const std::vector<DayRow>& rows) {
-    return make(corpus, library, rows, LocalZone());
-}
-
-std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
-                                  const std::vector<DayRow>& rows, const LocalZone& zone) {
-    return make(corpus, PhoneData::read(library.library()), rows, zone);
+    return make(corpus, data, rows, LocalZone());
 }
 
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& data,

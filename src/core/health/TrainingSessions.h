@@ -4,7 +4,6 @@
 #include "health/LocalZone.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
@@ -60,12 +59,10 @@ inline const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
 // ties keep the order of making. Corpus sessions are ordered by date alone.
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                                   const std::vector<DayRow>& rows);
-std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
+// The same from the phone's records.
+std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& data,
                                   const std::vector<DayRow>& rows);
 // The same with the local days and clocks read through a build's zone.
-std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneJson& library,
-                                  const std::vector<DayRow>& rows, const LocalZone& zone);
-// The same from the phone's records.
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& data,
                                   const std::vector<DayRow>& rows, const LocalZone& zone);
 

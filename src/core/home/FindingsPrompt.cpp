@@ -60,12 +60,7 @@ QString block(const std::vector<Finding>& findings, bool compact) {
 }
 
 QString block(const PhoneLibrary& library, const QString& question, bool compact, const QDateTime& now) {
-    return block(PhoneJson(library), question, compact, now);
-}
-
-QString block(const PhoneJson& library, const QString& question, bool compact, const QDateTime& now) {
-    if (library.data()) return block(*library.data(), question, compact, now);
-    return block(PhoneData::read(library.library()), question, compact, now);
+    return block(PhoneData::read(library), question, compact, now);
 }
 
 QString block(const PhoneData& data, const QString& question, bool compact, const QDateTime& now) {

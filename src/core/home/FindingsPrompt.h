@@ -1,7 +1,7 @@
 #pragma once
 
 #include "home/Findings.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>
@@ -18,8 +18,6 @@ namespace vitrel::Findings {
 // pattern the phone found instead of the first three. Empty when there is
 // nothing to say.
 QString block(const PhoneLibrary& library, const QString& question, bool compact, const QDateTime& now);
-// The same from a parsed library; from a snapshot's, the findings read its records.
-QString block(const PhoneJson& library, const QString& question, bool compact, const QDateTime& now);
 // The same from a snapshot's records.
 QString block(const PhoneData& data, const QString& question, bool compact, const QDateTime& now);
 

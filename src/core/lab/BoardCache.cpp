@@ -3,7 +3,7 @@
 #include "health/HealthRows.h"
 #include "lab/LabEngine.h"
 #include "lab/LabReceipts.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 
 #include <QStringList>
 
@@ -113,8 +113,7 @@ void BoardCache::rebuild(const Inputs& inputs, const QDateTime& now, const QTime
     m_findings = Findings::fromData(data, now, zone);
 
     m_labDays = HealthBoard::mergedDays(inputs.corpus, data);
-    const PhoneJson json(data);
-    m_labLog = LabLog::make(LabLogInput::of(data, json));
+    m_labLog = LabLog::make(LabLogInput::of(data));
     m_labCatalog = LabCatalog::make(m_labLog, m_labDays, LabEngine::dayKey(now));
     m_labNightSources = LabSource::nightSources(data);
     ++m_rebuilds;

@@ -240,7 +240,7 @@ void LabDaySet::insert(const QString& day) {
     if (it == m_days.end() || !textEqual(*it, day)) m_days.insert(it, day);
 }
 
-LabLogInput LabLogInput::of(const PhoneData& data, const PhoneJson&) {
+LabLogInput LabLogInput::of(const PhoneData& data) {
     const auto& rows = data.dayRows();
     LabLogInput in;
     in.items = data.supplements.items;
@@ -261,8 +261,7 @@ const std::map<QString, QString>& LabLog::excludedTags() {
 
 LabLog LabLog::make(const PhoneLibrary& library) {
     const PhoneData data = PhoneData::read(library);
-    const PhoneJson json(library);
-    return make(LabLogInput::of(data, json));
+    return make(LabLogInput::of(data));
 }
 
 LabLog LabLog::make(const LabLogInput& input) {

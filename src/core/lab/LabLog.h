@@ -6,7 +6,6 @@
 #include "lab/LabMetric.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QString>
@@ -53,9 +52,8 @@ struct LabLogInput {
     std::vector<TrainingSession> sessions;          // made from the library alone
     std::map<QString, double, TextLess> recoveries; // morning day key -> score
 
-    // The records of a snapshot, sessions and recovery scores included; the
-    // parsed library is no longer read and stays for the callers that pass it.
-    static LabLogInput of(const PhoneData& data, const PhoneJson& json);
+    // The records of a snapshot, sessions and recovery scores included.
+    static LabLogInput of(const PhoneData& data);
 };
 
 // The phone's logs indexed by day: on which days each supplement, tag, session

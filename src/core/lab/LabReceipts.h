@@ -3,7 +3,6 @@
 #include "common/Result.h"
 #include "lab/LabResult.h"
 #include "phone/PhoneData.h"
-#include "phone/PhoneJson.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QJsonObject>
@@ -28,7 +27,6 @@ struct LabSource {
     bool switched() const { return withoutMain && withMain && *withoutMain != *withMain; }
 
     // Night key -> recording device, from the phone's night summaries.
-    static std::map<QString, QString> nightSources(const PhoneJson& library);
     static std::map<QString, QString> nightSources(const PhoneLibrary& library);
     // The same of a snapshot, read once for every build of it.
     static const std::map<QString, QString>& nightSources(const PhoneData& data);

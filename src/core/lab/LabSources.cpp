@@ -49,14 +49,10 @@ std::map<QString, QString> LabSource::nightSources(const PhoneNights& nights) {
     return out;
 }
 
-std::map<QString, QString> LabSource::nightSources(const PhoneJson& library) {
-    if (library.data()) return nightSources(library.data()->nights);
-    const auto text = library.text(nightsKey);
-    return nightSources(text ? PhoneNights::read(*text) : PhoneNights());
-}
-
 std::map<QString, QString> LabSource::nightSources(const PhoneLibrary& library) {
-    return nightSources(PhoneJson(library));
+    // Only the nights' key is read: no whole snapshot for it.
+    const auto it = library.find(nightsKey);
+    return nightSources(it == library.end() ? PhoneNights() : PhoneNights::read(it->second));
 }
 
 namespace {

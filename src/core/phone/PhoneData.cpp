@@ -1,23 +1,10 @@
 #include "phone/PhoneData.h"
 
-#include "common/Json.h"
 #include "phone/PhoneRead.h"
 
 #include <algorithm>
 
 namespace vitrel {
-
-const QJsonValue& PhoneData::value(const QString& key) const {
-    static const QJsonValue undefined(QJsonValue::Undefined);
-    const auto it = m_parsed.find(key);
-    if (it == m_parsed.end()) return undefined;
-    Parsed& slot = *it->second;
-    std::call_once(slot.once, [&] {
-        slot.value = QJsonValue(QJsonValue::Undefined);
-        if (auto v = json::parse(library.at(key).toUtf8())) slot.value = std::move(v).value();
-    });
-    return slot.value;
-}
 
 const std::vector<DayRow>& PhoneData::dayRows() const {
     std::call_once(m_dayRows->once, [&] {
@@ -78,7 +65,6 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     // allocated once and reused by every later library change.
     PhoneRead::Parser& parser = PhoneRead::Parser::ofThisThread();
     for (const auto& [key, text] : data.library) {
-        data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
         if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&
             key != nightsKey && key != recoveryKey &&
             key != memoryKey && key != insightsKey && !readsFindingsKey(key))
@@ -167,9 +153,6 @@ std::shared_ptr<const PhoneData> PhoneData::narrowed(const PhoneData& source, Ph
         known.dayRows = source.dayRows();
 
     data.library = std::move(library);
-    data.m_parsed.clear();
-    for (const auto& [key, text] : data.library)
-        data.m_parsed.emplace_hint(data.m_parsed.end(), key, std::make_unique<Parsed>());
     if (known.dayRows)
         std::call_once(data.m_dayRows->once, [&] { data.m_dayRows->rows = std::move(*known.dayRows); });
     return std::make_shared<const PhoneData>(std::move(data));

@@ -15,8 +15,6 @@
 #include "phone/PhoneSwitches.h"
 #include "phone/PhoneWorkouts.h"
 
-#include <QJsonValue>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,10 +64,6 @@ struct PhoneData {
     static inline const QString commitmentListKey = QStringLiteral("@commitments/list_v1");
     static inline const QString commitmentComplianceKey = QStringLiteral("@commitments/compliance_v1");
 
-    // The key's parsed JSON (an object or an array) for the readers that have
-    // no records yet; undefined when the key is missing or unreadable. Parsed
-    // on first use, once per snapshot, safely from any thread.
-    const QJsonValue& value(const QString& key) const;
     // The day rows of the two day-history keys merged by date, read from
     // their texts on first use, once per snapshot, and shared by every board
     // of every rebuild.
@@ -113,16 +107,10 @@ struct PhoneData {
     PhoneData(PhoneData&&) = default;
     PhoneData& operator=(PhoneData&&) = default;
 
-    // The library and the records; parsed values follow from the library.
+    // The library and the records.
     bool operator==(const PhoneData& o) const;
 
 private:
-    struct Parsed {
-        std::once_flag once;
-        QJsonValue value;
-    };
-    // One slot per key, made with the snapshot, filled on first use.
-    std::map<QString, std::unique_ptr<Parsed>> m_parsed;
     struct Rows {
         std::once_flag once;
         std::vector<DayRow> rows;

@@ -1,4 +1,5 @@
 #include "advisor/CompanionLibrary.h"
+#include "common/Json.h"
 #include "phone/PhoneData.h"
 
 #include "AdvisorTestSupport.h"
@@ -147,9 +148,10 @@ TEST_F(ActivityLog, SnapshotGivesWhatTheLogsTextGives) {
     events.append(event("2026-12-13T07:00:00Z", "workout", "running", {{"customName", "Hill reps"}}));
     const PhoneLibrary library{{QStringLiteral("@events/log_v1"), text(events)}};
     const auto data = PhoneData::make(library);
-    const PhoneJson snapshot(*data);
-    const PhoneJson plain(library);
-    const QJsonValue parsed = plain.value(QStringLiteral("@events/log_v1"));
+    const PhoneData& snapshot = *data;
+    const PhoneData plain = PhoneData::read(library);
+    QJsonValue parsed(QJsonValue::Undefined);
+    if (auto v = json::parse(library.at(QStringLiteral("@events/log_v1")).toUtf8())) parsed = std::move(v).value();
     int found = 0;
     const std::optional<DaySpan> spans[] = {std::nullopt, DaySpan{QStringLiteral("2026-10-01"), QStringLiteral("2026-10-31")}};
     for (const char* question : {"How was my week?", "How is my running going?", "coffee and sleep", "my gym sessions"})
@@ -169,5 +171,5 @@ TEST_F(ActivityLog, SnapshotGivesWhatTheLogsTextGives) {
                 }
     EXPECT_GT(found, 30);
     const PhoneData none = PhoneData::read({{QStringLiteral("@events/log_v1"), QStringLiteral("[]")}});
-    EXPECT_FALSE(activityLogOf(PhoneJson(none), QStringLiteral("How was my week?"), 7, AIGate({}, kNow), std::nullopt, kNow));
+    EXPECT_FALSE(activityLogOf(none, QStringLiteral("How was my week?"), 7, AIGate({}, kNow), std::nullopt, kNow));
 }

@@ -91,7 +91,6 @@ TEST_F(ContextFromRecords, StandingBlockOnHostileLibraries) {
                     const QString want = test::textpath::standing(q, lib, pack);
                     EXPECT_EQ(CompanionLibrary::standing(q, lib, pack), want);
                     EXPECT_EQ(CompanionLibrary::standingOf(q, PhoneData::read(lib), pack), want);
-                    EXPECT_EQ(CompanionLibrary::standingOf(q, PhoneJson(lib), pack), want);
                 }
 }
 
@@ -182,7 +181,6 @@ TEST_F(ContextFromRecords, ProseExcerptOnHostileChatsAndNotes) {
                     const auto want = test::textpath::excerpt(q, lib, gate, already);
                     EXPECT_EQ(ProseSearch::excerpt(q, lib, gate, already), want);
                     EXPECT_EQ(ProseSearch::excerpt(q, *data, gate, already), want);
-                    EXPECT_EQ(ProseSearch::excerpt(q, PhoneJson(*data), gate, already), want);
                 }
     }
 }

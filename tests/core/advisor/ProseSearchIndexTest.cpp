@@ -214,7 +214,7 @@ TEST(ProseSearchIndex, FindsWhatMatchingEveryTextFound) {
     int chatsFound = 0, notesFound = 0;
     for (const PhoneLibrary& library : libraries) {
         const auto data = PhoneData::make(library);
-        const PhoneJson snapshot(*data);
+        const PhoneData& snapshot = *data;
         for (const char* question : questions)
             for (const char* switches : gates) {
                 SCOPED_TRACE(std::string(question) + " / " + (switches ? switches : "all on"));

@@ -4,7 +4,7 @@
 
 #include "../../../bench/BenchLibrary.h"
 #include "health/HealthRows.h"
-#include "phone/PhoneJson.h"
+#include "phone/PhoneData.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ void expectTheTextPathsBoard(const PhoneLibrary& library, const QString& today, 
     // The second rebuild of the snapshot reads what the first derived.
     EXPECT_EQ(NutritionBoard::make(*data, data->dayRows(), today, zone), want) << name;
     EXPECT_EQ(NutritionBoard::make(*data, rows, today, zone), want) << name;
-    EXPECT_EQ(NutritionBoard::make(PhoneJson(*data), data->dayRows(), today, zone), want) << name;
-    EXPECT_EQ(NutritionBoard::make(PhoneJson(library), rows, today, zone), want) << name;
+    EXPECT_EQ(NutritionBoard::make(*data, data->dayRows(), today), want) << name;
+    EXPECT_EQ(NutritionBoard::make(PhoneData::read(library), rows, today, zone), want) << name;
     EXPECT_EQ(NutritionBoard::make(library, today), old::make(library, rows, today, LocalZone())) << name;
     EXPECT_EQ(PersonProfile::from(data->settings, kNow), old::profile(library, kNow)) << name;
     EXPECT_EQ(PersonProfile::from(library, kNow), old::profile(library, kNow)) << name;

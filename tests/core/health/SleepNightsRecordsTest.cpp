@@ -21,7 +21,7 @@ TEST(SleepNightsRecords, GiveTheTextPathsNights) {
         const auto want = test::textpath::nights(days, library, zone);
         ASSERT_FALSE(want.empty());
         EXPECT_EQ(SleepNights::make(days, PhoneData::read(library), zone), want);
-        EXPECT_EQ(SleepNights::make(days, PhoneJson(library), zone), want);
+        EXPECT_EQ(SleepNights::make(days, library), want);
         EXPECT_EQ(SleepNights::make({}, PhoneData::read(library), zone), test::textpath::nights({}, library, zone));
         // What one snapshot works out once serves every later build, whatever its days.
         const auto data = PhoneData::make(library);

@@ -36,7 +36,7 @@ QStringList dates(const std::vector<SleepNight>& nights) {
 
 TEST(SleepNights, WhatMakesANight) {
     test::ZoneGuard zone("Europe/Warsaw");
-    EXPECT_TRUE(SleepNights::make({}, {}).empty());
+    EXPECT_TRUE(SleepNights::make({}, PhoneLibrary{}).empty());
     struct Case {
         const char* name;
         const char* days;

@@ -142,7 +142,7 @@ TEST(FindingsFromRecords, ThePromptBlockGivesTheTextPathsBlock) {
                     }
                 }
                 const QString block = Findings::block(want, compact);
-                EXPECT_EQ(Findings::block(PhoneJson(*data), qs(question), compact, now), block) << question;
+                EXPECT_EQ(Findings::block(*data, qs(question), compact, now), block) << question;
                 EXPECT_EQ(Findings::block(library, qs(question), compact, now), block) << question;
             }
         }

@@ -266,8 +266,7 @@ TEST(LabLog, InputFromASnapshotMatchesTheLibraryTexts) {
 
     for (const PhoneLibrary& library : {fixture(), rowsOnly, both, PhoneLibrary{}}) {
         const auto data = PhoneData::make(library);
-        const PhoneJson json(*data);
-        const LabLogInput in = LabLogInput::of(*data, json);
+        const LabLogInput in = LabLogInput::of(*data);
         EXPECT_EQ(in.sessions,
                   TrainingSessions::make(AdvisorCorpus::empty(), library, HealthRows::daily(library)));
         EXPECT_EQ(in.recoveries, HomeDays::recoveries(data->text(HomeDays::recoveryKey)));
@@ -287,5 +286,5 @@ TEST(LabLog, InputFromASnapshotMatchesTheLibraryTexts) {
 
     // The rows' workouts are read when no event is one.
     const auto data = PhoneData::make(rowsOnly);
-    EXPECT_EQ(LabLogInput::of(*data, PhoneJson(*data)).sessions.size(), 3u);
+    EXPECT_EQ(LabLogInput::of(*data).sessions.size(), 3u);
 }

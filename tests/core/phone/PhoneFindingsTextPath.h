@@ -18,7 +18,7 @@ inline std::optional<QJsonValue> qtTop(const QString& text) {
     return std::move(v).value();
 }
 
-inline std::optional<QString> qtString(const QJsonObject& o, const char* k) {
+inline std::optional<QString> qtStringMember(const QJsonObject& o, const char* k) {
     const QJsonValue v = o.value(QLatin1String(k));
     if (!v.isString()) return std::nullopt;
     return v.toString();
@@ -61,11 +61,11 @@ inline PhoneSentinel qtSentinel(const QString& text) {
         }
         const QJsonObject r = it.value().toObject();
         SentinelResult result;
-        result.state = qtString(r, "state");
+        result.state = qtStringMember(r, "state");
         result.persistence = qtNumberOrText(r, "persistence");
         for (const QJsonObject& s : qtObjectList(r.value(QLatin1String("signals"))))
             result.signalList.push_back(
-                {qtString(s, "id"), qtNumberOrText(s, "z"), qtNumberOrText(s, "deviation"), qtBool(s, "available")});
+                {qtStringMember(s, "id"), qtNumberOrText(s, "z"), qtNumberOrText(s, "deviation"), qtBool(s, "available")});
         out.days[it.key()] = result;
     }
     return out;
@@ -76,8 +76,8 @@ inline PhoneAnomalies qtAnomalies(const QString& text) {
     PhoneAnomalies out;
     if (!top) return out;
     for (const QJsonObject& a : qtObjectList(*top))
-        out.items.push_back({qtString(a, "date"), qtString(a, "metricId"), qtNumberOrText(a, "observedValue"),
-                             qtString(a, "label"), qtString(a, "unit"), qtString(a, "direction"),
+        out.items.push_back({qtStringMember(a, "date"), qtStringMember(a, "metricId"), qtNumberOrText(a, "observedValue"),
+                             qtStringMember(a, "label"), qtStringMember(a, "unit"), qtStringMember(a, "direction"),
                              qtNumberOrText(a, "baselineMean"), qtBool(a, "absoluteThresholdTriggered")});
     return out;
 }
@@ -85,14 +85,14 @@ inline PhoneAnomalies qtAnomalies(const QString& text) {
 inline PhoneHrvNights qtHrvNights(const QString& text) {
     PhoneHrvNights out;
     for (const QJsonObject& n : qtObjectList(qtMember(qtTop(text), "nights")))
-        out.nights.push_back({qtString(n, "date"), qtNumberOrText(n, "hrvMs")});
+        out.nights.push_back({qtStringMember(n, "date"), qtNumberOrText(n, "hrvMs")});
     return out;
 }
 
 inline PhoneCorrelations qtCorrelations(const QString& text) {
     PhoneCorrelations out;
     for (const QJsonObject& p : qtObjectList(qtMember(qtTop(text), "patterns")))
-        out.patterns.push_back({qtString(p, "label"), qtString(p, "metric"), qtString(p, "eventType")});
+        out.patterns.push_back({qtStringMember(p, "label"), qtStringMember(p, "metric"), qtStringMember(p, "eventType")});
     return out;
 }
 
@@ -101,7 +101,7 @@ inline std::vector<PhoneCommitment> qtCommitmentList(const QString& text) {
     std::vector<PhoneCommitment> out;
     if (!top) return out;
     for (const QJsonObject& c : qtObjectList(*top))
-        out.push_back({qtString(c, "id"), qtString(c, "name"), qtBool(c, "isActive"), qtBool(c, "isPaused")});
+        out.push_back({qtStringMember(c, "id"), qtStringMember(c, "name"), qtBool(c, "isActive"), qtBool(c, "isPaused")});
     return out;
 }
 
@@ -114,7 +114,7 @@ inline std::vector<PhoneCompliance> qtCompliance(const QString& text) {
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!it.value().isObject()) continue;
         const QJsonObject e = it.value().toObject();
-        out.push_back({it.key(), qtString(e, "week"), qtString(e, "commitmentId"), qtNumberOrText(e, "logged"),
+        out.push_back({it.key(), qtStringMember(e, "week"), qtStringMember(e, "commitmentId"), qtNumberOrText(e, "logged"),
                        qtNumberOrText(e, "target")});
     }
     return out;

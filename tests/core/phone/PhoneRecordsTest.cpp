@@ -76,10 +76,10 @@ TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
         const PhoneEventLog records = PhoneEventLog::read(text);
         EXPECT_EQ(qsizetype(records.entries.size()), h.entries);
         EXPECT_EQ(records, test::qtEvents(text));
-        // The key's whole value reads as the text path's too.
+        // The snapshot holds the same records and keeps the text as sent.
         const PhoneData data = PhoneData::read({{PhoneData::eventsKey, text}});
-        const auto qt = json::parse(text.toUtf8());
-        EXPECT_EQ(data.value(PhoneData::eventsKey), qt ? *qt : QJsonValue(QJsonValue::Undefined));
+        EXPECT_EQ(data.events, records);
+        EXPECT_EQ(data.text(PhoneData::eventsKey), text);
     }
 }
 
@@ -252,8 +252,7 @@ TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
         EXPECT_EQ(*data, test::qtPhoneData(library));
         for (const auto& [key, text] : library) {
             SCOPED_TRACE(key.toStdString());
-            const auto qt = json::parse(text.toUtf8());
-            EXPECT_EQ(data->value(key), qt ? *qt : QJsonValue(QJsonValue::Undefined));
+            EXPECT_EQ(data->text(key), text);
         }
         EXPECT_FALSE(data->events.entries.empty());
     }
@@ -270,21 +269,22 @@ TEST(PhoneRecords, AGeneratedThreeYearLibraryGivesTheTextPathsRecords) {
     EXPECT_GT(data->recoveries.mornings.size(), 1000u);
 }
 
-// One snapshot shared by worker threads: each key is parsed once, and every
-// thread sees the same value.
-TEST(PhoneRecords, ValuesAreParsedOnceAcrossThreads) {
+// One snapshot shared by worker threads: the day rows are read once, and
+// every thread sees the same rows.
+TEST(PhoneRecords, DayRowsAreReadOnceAcrossThreads) {
     const PhoneLibrary library = test::fortnightLibrary();
     const auto data = PhoneData::make(library);
-    std::vector<const QJsonValue*> seen(8, nullptr);
+    std::vector<const std::vector<DayRow>*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&, i] { seen[i] = &data->value(PhoneData::eventsKey); });
+        threads.emplace_back([&, i] { seen[i] = &data->dayRows(); });
     for (auto& t : threads)
         t.join();
-    for (const QJsonValue* v : seen)
+    for (const std::vector<DayRow>* v : seen)
         EXPECT_EQ(v, seen.front());
-    EXPECT_EQ(*seen.front(), *json::parse(library.at(PhoneData::eventsKey).toUtf8()));
-    EXPECT_TRUE(data->value(QStringLiteral("@no/such_key")).isUndefined());
+    EXPECT_FALSE(seen.front()->empty());
+    EXPECT_EQ(*seen.front(), PhoneData::read(library).dayRows());
+    EXPECT_EQ(data->text(QStringLiteral("@no/such_key")), std::nullopt);
 }
 
 } // namespace

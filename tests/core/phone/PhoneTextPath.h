@@ -7,9 +7,9 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "phone/PhoneData.h"
-#include "core/phone/PhoneFindingsTextPath.h"
 
 #include "MealsTextPath.h"
+#include "PhoneFindingsTextPath.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
