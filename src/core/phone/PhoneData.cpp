@@ -2,7 +2,12 @@
 
 #include "phone/PhoneRead.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <latch>
 
 namespace vitrel {
 
@@ -49,48 +54,138 @@ std::optional<QString> PhoneData::text(const QString& key) const {
 
 namespace {
 
-// The keys of the phone's own results that the findings and the Lab read.
-bool readsFindingsKey(const QString& key) {
-    return key == PhoneData::sentinelKey || key == PhoneData::anomaliesKey || key == PhoneData::hrvNightsKey ||
-           key == PhoneData::correlationsKey || key == PhoneData::commitmentListKey ||
-           key == PhoneData::commitmentComplianceKey;
+// The reader of a key that fills one record family (or one part of it): each
+// writes a member no other reader writes, so readers may run side by side.
+using Fill = void (*)(PhoneData&, std::optional<PhoneRead::Element>);
+
+Fill fillOf(const QString& key) {
+    using namespace PhoneRead;
+    using E = std::optional<Element>;
+    if (key == PhoneData::eventsKey) return [](PhoneData& d, E top) { d.events = eventLog(top); };
+    if (key == PhoneData::supplementItemsKey) return [](PhoneData& d, E top) { d.supplements.items = supplementItems(top); };
+    if (key == PhoneData::supplementIntakesKey)
+        return [](PhoneData& d, E top) { d.supplements.intakes = supplementIntakes(top); };
+    if (key == PhoneData::workoutsKey) return [](PhoneData& d, E top) { d.workouts = workouts(top); };
+    if (key == PhoneData::nightsKey) return [](PhoneData& d, E top) { d.nights = nights(top); };
+    if (key == PhoneData::recoveryKey) return [](PhoneData& d, E top) { d.recoveries = recoveries(top); };
+    if (key == PhoneData::memoryKey) return [](PhoneData& d, E top) { d.memory = memory(top); };
+    if (key == PhoneData::insightsKey) return [](PhoneData& d, E top) { d.insights = insights(top); };
+    if (key == PhoneData::sentinelKey) return [](PhoneData& d, E top) { d.sentinel = sentinel(top); };
+    if (key == PhoneData::anomaliesKey) return [](PhoneData& d, E top) { d.anomalies = anomalies(top); };
+    if (key == PhoneData::hrvNightsKey) return [](PhoneData& d, E top) { d.hrvNights = hrvNights(top); };
+    if (key == PhoneData::correlationsKey) return [](PhoneData& d, E top) { d.correlations = correlations(top); };
+    if (key == PhoneData::commitmentListKey)
+        return [](PhoneData& d, E top) { d.commitments.list = commitmentList(top); };
+    if (key == PhoneData::commitmentComplianceKey)
+        return [](PhoneData& d, E top) { d.commitments.compliance = commitmentCompliance(top); };
+    return nullptr;
+}
+
+// A library this large is read on several threads; a smaller one is read
+// faster than work can be handed over.
+constexpr qsizetype kParallelChars = 256 * 1024;
+constexpr int kLanes = 4;
+
+// Threads of their own for reading records: their tasks never wait on
+// anything, so a reader waiting for them can never hold one up, and each
+// thread keeps its parser's buffers from one library change to the next.
+QThreadPool& readerPool() {
+    static QThreadPool pool;
+    static std::once_flag once;
+    std::call_once(once, [] { pool.setMaxThreadCount(kLanes - 1); });
+    return pool;
 }
 
 } // namespace
 
-PhoneData PhoneData::read(PhoneLibrary library) {
+PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
     PhoneData data;
     data.library = std::move(library);
-    // One parser and one padded buffer per thread: simdjson's tape is
-    // allocated once and reused by every later library change.
-    PhoneRead::Parser& parser = PhoneRead::Parser::ofThisThread();
+    const auto textOf = [&data](const QString& key) -> const QString* {
+        const auto it = data.library.find(key);
+        return it == data.library.end() ? nullptr : &it->second;
+    };
+
+    // One task per record family's key, plus the families read from the
+    // library as a whole and, when asked for, the day rows.
+    struct Task {
+        qsizetype chars = 0;
+        std::function<void(PhoneRead::Parser&)> run;
+    };
+    std::vector<Task> tasks;
+    qsizetype total = 0;
     for (const auto& [key, text] : data.library) {
-        if (key != eventsKey && key != supplementItemsKey && key != supplementIntakesKey && key != workoutsKey &&
-            key != nightsKey && key != recoveryKey &&
-            key != memoryKey && key != insightsKey && !readsFindingsKey(key))
-            continue;
-        const auto top = parser.parse(text);
-        if (key == eventsKey) data.events = PhoneRead::eventLog(top);
-        else if (key == supplementItemsKey) data.supplements.items = PhoneRead::supplementItems(top);
-        else if (key == supplementIntakesKey) data.supplements.intakes = PhoneRead::supplementIntakes(top);
-        else if (key == workoutsKey) data.workouts = PhoneRead::workouts(top);
-        else if (key == nightsKey) data.nights = PhoneRead::nights(top);
-        else if (key == recoveryKey) data.recoveries = PhoneRead::recoveries(top);
-        else if (key == memoryKey) data.memory = PhoneRead::memory(top);
-        else if (key == insightsKey) data.insights = PhoneRead::insights(top);
-        else if (key == sentinelKey) data.sentinel = PhoneRead::sentinel(top);
-        else if (key == anomaliesKey) data.anomalies = PhoneRead::anomalies(top);
-        else if (key == hrvNightsKey) data.hrvNights = PhoneRead::hrvNights(top);
-        else if (key == correlationsKey) data.correlations = PhoneRead::correlations(top);
-        else if (key == commitmentListKey) data.commitments.list = PhoneRead::commitmentList(top);
-        else if (key == commitmentComplianceKey) data.commitments.compliance = PhoneRead::commitmentCompliance(top);
+        const Fill fill = fillOf(key);
+        if (!fill) continue;
+        tasks.push_back({text.size(), [&data, fill, t = &text](PhoneRead::Parser& parser) {
+                             fill(data, parser.parse(*t));
+                         }});
+        total += text.size();
     }
-    data.meals = PhoneMeals::read(data.library, parser);
-    if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())
-        data.nightNotes = PhoneNightNotes::read(notes->second, parser);
-    data.settings = PhoneSettings::read(data.library, parser);
-    if (const auto switches = data.text(PhoneSwitches::key)) data.aiSwitches = PhoneSwitches::read(*switches);
+    tasks.push_back({0, [&data](PhoneRead::Parser& parser) {
+                         data.meals = PhoneMeals::read(data.library, parser);
+                         if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())
+                             data.nightNotes = PhoneNightNotes::read(notes->second, parser);
+                         data.settings = PhoneSettings::read(data.library, parser);
+                         if (const auto switches = data.text(PhoneSwitches::key))
+                             data.aiSwitches = PhoneSwitches::read(*switches);
+                     }});
+    std::vector<DayRow> rows;
+    if (withDayRows) {
+        const QString* history = textOf(PhoneDayRows::historyKey);
+        const QString* summaries = textOf(PhoneDayRows::summariesKey);
+        const qsizetype chars = (history ? history->size() : 0) + (summaries ? summaries->size() : 0);
+        // Merging rows costs about twice what reading a record family of the
+        // same size does.
+        tasks.push_back({2 * chars, [&rows, history, summaries](PhoneRead::Parser& parser) {
+                             rows = PhoneDayRows::read(history, summaries, parser);
+                         }});
+        total += 2 * chars;
+    }
+
+    if (total < kParallelChars) {
+        // One parser and one padded buffer per thread: simdjson's tape is
+        // allocated once and reused by every later library change.
+        PhoneRead::Parser& parser = PhoneRead::Parser::ofThisThread();
+        for (Task& t : tasks)
+            t.run(parser);
+    } else {
+        // The largest first, each to the lane with the least to read; among
+        // equal lanes the pool's come first, as this thread's lane (the
+        // first) has the handing over and waiting to do as well.
+        std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.chars > b.chars; });
+        std::array<std::vector<Task*>, kLanes> lanes;
+        std::array<qsizetype, kLanes> load{};
+        for (Task& t : tasks) {
+            const auto least = std::min_element(load.rbegin(), load.rend());
+            const size_t lane = size_t(std::distance(least, load.rend()) - 1);
+            lanes[lane].push_back(&t);
+            load[lane] += t.chars;
+        }
+        const auto runLane = [](const std::vector<Task*>& lane) {
+            PhoneRead::Parser& parser = PhoneRead::Parser::ofThisThread();
+            for (Task* t : lane)
+                t->run(parser);
+        };
+        std::latch done(kLanes - 1);
+        for (size_t i = 1; i < lanes.size(); ++i)
+            readerPool().start([&runLane, &done, lane = &lanes[i]] {
+                runLane(*lane);
+                done.count_down();
+            });
+        runLane(lanes[0]);
+        done.wait();
+    }
+    if (withDayRows) std::call_once(data.m_dayRows->once, [&] { data.m_dayRows->rows = std::move(rows); });
     return data;
+}
+
+PhoneData PhoneData::read(PhoneLibrary library) {
+    return readRecords(std::move(library), false);
+}
+
+std::shared_ptr<const PhoneData> PhoneData::make(PhoneLibrary library) {
+    return std::make_shared<const PhoneData>(readRecords(std::move(library), true));
 }
 
 std::shared_ptr<const PhoneData> PhoneData::narrowed(const PhoneData& source, PhoneLibrary library, Known known) {
@@ -158,8 +253,5 @@ std::shared_ptr<const PhoneData> PhoneData::narrowed(const PhoneData& source, Ph
     return std::make_shared<const PhoneData>(std::move(data));
 }
 
-std::shared_ptr<const PhoneData> PhoneData::make(PhoneLibrary library) {
-    return std::make_shared<const PhoneData>(read(std::move(library)));
-}
 
 } // namespace vitrel

@@ -86,8 +86,10 @@ struct PhoneData {
     }
 
     // The records of a library; a missing or unreadable key gives empty records.
+    // A snapshot for sharing reads its day rows at once, beside the records.
     static std::shared_ptr<const PhoneData> make(PhoneLibrary library);
-    // The same for a caller that keeps the snapshot by value (tests, wrappers).
+    // The same for a caller that keeps the snapshot by value (tests, wrappers);
+    // its day rows are read on first use.
     static PhoneData read(PhoneLibrary library);
 
     // What a caller already knows of a narrowed library's records.
@@ -111,6 +113,7 @@ struct PhoneData {
     bool operator==(const PhoneData& o) const;
 
 private:
+    static PhoneData readRecords(PhoneLibrary library, bool withDayRows);
     struct Rows {
         std::once_flag once;
         std::vector<DayRow> rows;

@@ -287,5 +287,50 @@ TEST(PhoneRecords, DayRowsAreReadOnceAcrossThreads) {
     EXPECT_EQ(data->text(QStringLiteral("@no/such_key")), std::nullopt);
 }
 
+// A library as large as three years is read on several threads: the snapshot
+// is the one a key-by-key read gives, its day rows are read with it, and
+// snapshots made at the same time from several threads do not mix.
+TEST(PhoneRecords, ALargeLibraryReadOnSeveralThreadsIsTheKeyByKeyRead) {
+    const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
+    // Each key alone is too small to be read side by side.
+    PhoneData byKey;
+    byKey.library = library;
+    for (const auto& [key, text] : library) {
+        const PhoneData one = PhoneData::read(PhoneLibrary{{key, text}});
+        if (key == PhoneData::eventsKey) byKey.events = one.events;
+        else if (key == PhoneData::supplementItemsKey) byKey.supplements.items = one.supplements.items;
+        else if (key == PhoneData::supplementIntakesKey) byKey.supplements.intakes = one.supplements.intakes;
+        else if (key == PhoneData::workoutsKey) byKey.workouts = one.workouts;
+        else if (key == PhoneData::nightsKey) byKey.nights = one.nights;
+        else if (key == PhoneData::recoveryKey) byKey.recoveries = one.recoveries;
+        else if (key == PhoneData::memoryKey) byKey.memory = one.memory;
+        else if (key == PhoneData::insightsKey) byKey.insights = one.insights;
+        else if (key == PhoneData::sentinelKey) byKey.sentinel = one.sentinel;
+        else if (key == PhoneData::anomaliesKey) byKey.anomalies = one.anomalies;
+        else if (key == PhoneData::hrvNightsKey) byKey.hrvNights = one.hrvNights;
+        else if (key == PhoneData::correlationsKey) byKey.correlations = one.correlations;
+        else if (key == PhoneData::commitmentListKey) byKey.commitments.list = one.commitments.list;
+        else if (key == PhoneData::commitmentComplianceKey)
+            byKey.commitments.compliance = one.commitments.compliance;
+    }
+    byKey.meals = PhoneMeals::read(library);
+    byKey.settings = PhoneSettings::read(library);
+    byKey.nightNotes = PhoneData::read(PhoneLibrary{{PhoneNightNotes::key, library.at(PhoneNightNotes::key)}}).nightNotes;
+    byKey.aiSwitches = PhoneData::read(PhoneLibrary{{PhoneSwitches::key, library.at(PhoneSwitches::key)}}).aiSwitches;
+    const std::vector<DayRow> rows = PhoneDayRows::read(library);
+
+    std::vector<std::shared_ptr<const PhoneData>> made(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < made.size(); ++i)
+        threads.emplace_back([&, i] { made[i] = PhoneData::make(library); });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& data : made) {
+        EXPECT_EQ(*data, byKey);
+        EXPECT_EQ(data->dayRows(), rows);
+    }
+    EXPECT_EQ(PhoneData::read(library), byKey);
+}
+
 } // namespace
 } // namespace vitrel
