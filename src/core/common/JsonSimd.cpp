@@ -69,39 +69,19 @@ std::vector<Member>& membersAt(int depth) {
     return lists[size_t(depth)];
 }
 
-// Whether a key holds a character beyond U+FFFF (lead byte F0..F4), or one of
-// U+E000..U+FFFF (lead EE or EF): the only keys whose order differs between
-// code points and UTF-16 code units.
-bool beyondBmp(std::string_view key) {
-    for (const char c : key)
-        if (static_cast<unsigned char>(c) >= 0xf0) return true;
-    return false;
-}
-bool highBmp(std::string_view key) {
-    for (const char c : key) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u == 0xee || u == 0xef) return true;
-    }
-    return false;
-}
-
 // An object's members as QJsonDocument reads them: in key order, and of two
-// with one key the later; the keys in `leaveOut` are left out. Qt orders keys
-// written as plain UTF-8 by code point and keys written with escapes by UTF-16
-// code unit; the two differ only between a character beyond U+FFFF and one of
-// U+E000..U+FFFF, so an object holding keys of both kinds is refused (false).
+// with one key the later; the keys in `leaveOut` are left out. An object whose
+// key order depends on how its keys were written is refused (false).
 bool membersInOrder(simdjson::dom::object o, std::span<const std::string_view> leaveOut, std::vector<Member>& out) {
     out.clear();
     for (auto m : o) {
         if (std::find(leaveOut.begin(), leaveOut.end(), m.key) != leaveOut.end()) continue;
         out.push_back({m.key, m.value});
     }
-    bool beyond = false, high = false;
-    for (const Member& m : out) {
-        beyond = beyond || beyondBmp(m.key);
-        high = high || highBmp(m.key);
-    }
-    if (beyond && high) return false;
+    KeyKinds kinds;
+    for (const Member& m : out)
+        kinds.add(m.key);
+    if (kinds.mixed()) return false;
     const auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
     if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
     size_t kept = 0;
@@ -218,6 +198,14 @@ QJsonValue toQJsonValue(element e) {
     }
     }
     return QJsonValue();
+}
+
+void KeyKinds::add(std::string_view key) {
+    for (const char c : key) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0xf0) beyondBmp = true; // the lead byte of a character beyond U+FFFF
+        else if (u == 0xee || u == 0xef) highBmp = true; // of U+E000..U+FFFF
+    }
 }
 
 } // namespace vitrel::json

@@ -49,4 +49,16 @@ bool appendAsQt(QByteArray& out, simdjson::dom::element value);
 // The same for an object, with the members named in `leaveOut` left out.
 bool appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<const std::string_view> leaveOut);
 
+// The keys of one object as Qt orders them after reading a text: keys written
+// as plain UTF-8 by code point, keys written with escapes by UTF-16 code unit.
+// The two orders differ only between a character beyond U+FFFF and one of
+// U+E000..U+FFFF, so an object whose keys hold both cannot be ordered from
+// simdjson's reading alone: `mixed` tells a caller to leave it to Qt.
+struct KeyKinds {
+    bool beyondBmp = false;
+    bool highBmp = false;
+    void add(std::string_view key);
+    bool mixed() const { return beyondBmp && highBmp; }
+};
+
 } // namespace vitrel::json

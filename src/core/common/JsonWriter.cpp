@@ -338,21 +338,4 @@ void appendStringMap(QByteArray& out, const std::map<QString, QString>& map) {
     out.append('}');
 }
 
-bool keyLessUtf8(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    size_t i = 0;
-    while (i < n && a[i] == b[i])
-        ++i;
-    if (i == n) return a.size() < b.size();
-    // Equal up to here means both stand at the start of a character, or both
-    // inside characters of one length. Only a character beyond U+FFFF (lead
-    // byte F0..F4, a surrogate pair in UTF-16) against one of U+E000..U+FFFF
-    // (lead EE or EF) orders differently in UTF-16 than in UTF-8.
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (x >= 0xf0 && (y == 0xee || y == 0xef)) return true;
-    if (y >= 0xf0 && (x == 0xee || x == 0xef)) return false;
-    return x < y;
-}
-
 } // namespace vitrel::json

@@ -42,9 +42,4 @@ char* writeNumber(char* o, double d);
 // QJsonObject keeps its keys.
 void appendStringMap(QByteArray& out, const std::map<QString, QString>& map);
 
-// QJsonObject's key order: UTF-16 code units, compared one by one. For UTF-8
-// keys that is their byte order except that characters beyond U+FFFF sort
-// before U+E000..U+FFFF.
-bool keyLessUtf8(std::string_view a, std::string_view b);
-
 } // namespace vitrel::json

@@ -30,13 +30,22 @@ struct Member {
     element value;
 };
 
-// An object's members as a QJsonObject holds them: in key order, and of two
-// with one key the later.
+// Set when a text holds an object whose key order cannot be told from
+// simdjson's reading: that text is read by Qt instead.
+thread_local bool t_keyOrderUnknown = false;
+
+// An object's members as a QJsonObject read from text holds them: in key order
+// (by code point, as the keys were written plainly), and of two with one key
+// the later.
 void membersInOrder(simdjson::dom::object o, std::vector<Member>& out) {
     out.clear();
-    for (auto m : o)
+    json::KeyKinds kinds;
+    for (auto m : o) {
         out.push_back({m.key, m.value});
-    const auto less = [](const Member& a, const Member& b) { return json::keyLessUtf8(a.key, b.key); };
+        kinds.add(m.key);
+    }
+    if (kinds.mixed()) t_keyOrderUnknown = true;
+    const auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
     if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
     size_t kept = 0;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -302,7 +311,11 @@ std::optional<Records> read(QByteArrayView utf8, const Shape& shape, bool withMe
     thread_local json::PaddedParser parser;
     if (const std::optional<element> root = parser.parse(utf8)) {
         if (!root->is_object() && !root->is_array()) return std::nullopt; // Qt wants one at the top
-        if (json::readsAsQt(*root)) return readDom(*root, shape, withMembers);
+        if (json::readsAsQt(*root)) {
+            t_keyOrderUnknown = false;
+            std::optional<Records> records = readDom(*root, shape, withMembers);
+            if (!t_keyOrderUnknown) return records;
+        }
     }
     auto parsed = json::parse(utf8.toByteArray());
     if (!parsed) return std::nullopt;

@@ -137,29 +137,6 @@ TEST(JsonWriter, WritesAMapOfTextsAsQJsonObjectDoes) {
     EXPECT_EQ(empty, "{}");
 }
 
-TEST(JsonWriter, OrdersUtf8KeysAsQJsonObject) {
-    const std::vector<QString> keys{QString(),
-                                    QStringLiteral("a"),
-                                    QStringLiteral("ab"),
-                                    QStringLiteral("b"),
-                                    QStringLiteral("é"),
-                                    QString::fromUtf8("\xee\x80\x80"),
-                                    QString::fromUtf8("\xef\xbf\xbf"),
-                                    QString::fromUtf8("\xf0\x9f\x98\x80"),
-                                    QString::fromUtf8("\xf4\x8f\xbf\xbf"),
-                                    QString::fromUtf8("a\xf0\x9f\x98\x80"),
-                                    QString::fromUtf8("a\xef\xbf\xbf")};
-    for (const QString& a : keys)
-        for (const QString& b : keys) {
-            const QByteArray ua = a.toUtf8();
-            const QByteArray ub = b.toUtf8();
-            EXPECT_EQ(json::keyLessUtf8(std::string_view(ua.constData(), size_t(ua.size())),
-                                        std::string_view(ub.constData(), size_t(ub.size()))),
-                      a < b)
-                << a.toStdString() << " / " << b.toStdString();
-        }
-}
-
 // A number read back from text is written as Qt writes the value it read.
 TEST(JsonWriter, WritesNumbersAsQtWritesWhatItRead) {
     std::vector<double> values{0.5,     -0.5,   0.1,       1e-7,      1.5e-7,  1e15,   1e18,

@@ -36,6 +36,12 @@ const std::vector<QString>& oddTexts() {
         QStringLiteral("[{\"date\":\"2026-01-04\",\"id\":\"d\",\"id\":\"e\",\"timestamp\":\"2026-01-04\"},3]"),
         QStringLiteral("[{\"date\":\"2026-01-04\",\"id\":\"d\",\"timestamp\":\"2026-01-04\"},{\"id\":\"d\"}]"),
         QStringLiteral("{\"2026-01-02x\":{\"id\":\"\\u00e9\"},\"\\u00e9\":0,\"\xf0\x9f\x98\x80\":1,\"\\uffff\":2}"),
+        // Written plainly, keys order by code point; written as escapes, by
+        // UTF-16 units: the two differ for U+E000..U+FFFF against U+10000 up.
+        QStringLiteral("{\"2026-01-02x\":{\"\xee\x80\x80\":1,\"\xf0\x9f\x98\x80\":2},\"\xef\xbf\xbf\":3,\"\xf0\x9f\x98\x81\":4}"),
+        QStringLiteral("[{\"date\":\"2026-01-01\",\"id\":\"x\",\"\xee\x80\x80\":1,\"\xf0\x9f\x98\x80\":2}]"),
+        QStringLiteral("[{\"date\":\"2026-01-01\",\"id\":\"x\",\"\\ue000\":1,\"\\ud83d\\ude00\":2}]"),
+        QStringLiteral("[{\"date\":\"2026-01-01\",\"id\":\"x\",\"\\ue000\":1,\"\xf0\x9f\x98\x80\":2}]"),
     };
     return texts;
 }
