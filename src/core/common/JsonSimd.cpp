@@ -57,40 +57,11 @@ QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-struct Member {
-    std::string_view key;
-    element value;
-};
-
 // One scratch list per nesting level, reused from object to object.
 std::vector<Member>& membersAt(int depth) {
     thread_local std::deque<std::vector<Member>> lists; // grows without moving a list
     if (size_t(depth) >= lists.size()) lists.resize(size_t(depth) + 1);
     return lists[size_t(depth)];
-}
-
-// An object's members as QJsonDocument reads them: in key order, and of two
-// with one key the later; the keys in `leaveOut` are left out. An object whose
-// key order depends on how its keys were written is refused (false).
-bool membersInOrder(simdjson::dom::object o, std::span<const std::string_view> leaveOut, std::vector<Member>& out) {
-    out.clear();
-    for (auto m : o) {
-        if (std::find(leaveOut.begin(), leaveOut.end(), m.key) != leaveOut.end()) continue;
-        out.push_back({m.key, m.value});
-    }
-    KeyKinds kinds;
-    for (const Member& m : out)
-        kinds.add(m.key);
-    if (kinds.mixed()) return false;
-    const auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
-    if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
-    size_t kept = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (i + 1 < out.size() && out[i + 1].key == out[i].key) continue;
-        out[kept++] = out[i];
-    }
-    out.resize(kept);
-    return true;
 }
 
 bool appendValue(QByteArray& out, element e, int depth);
@@ -206,6 +177,27 @@ void KeyKinds::add(std::string_view key) {
         if (u >= 0xf0) beyondBmp = true; // the lead byte of a character beyond U+FFFF
         else if (u == 0xee || u == 0xef) highBmp = true; // of U+E000..U+FFFF
     }
+}
+
+bool membersInOrder(simdjson::dom::object o, std::span<const std::string_view> leaveOut, std::vector<Member>& out) {
+    out.clear();
+    for (auto m : o) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), m.key) != leaveOut.end()) continue;
+        out.push_back({m.key, m.value});
+    }
+    KeyKinds kinds;
+    for (const Member& m : out)
+        kinds.add(m.key);
+    if (kinds.mixed()) return false;
+    const auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
+    if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (i + 1 < out.size() && out[i + 1].key == out[i].key) continue;
+        out[kept++] = out[i];
+    }
+    out.resize(kept);
+    return true;
 }
 
 } // namespace vitrel::json

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // simdjson's reading of a JSON text next to Qt's. simdjson refuses some texts
 // Qt reads (lone surrogate escapes, "1.", a raw tab, a byte order mark,
@@ -60,5 +61,16 @@ struct KeyKinds {
     void add(std::string_view key);
     bool mixed() const { return beyondBmp && highBmp; }
 };
+
+// One member of a simdjson object.
+struct Member {
+    std::string_view key;
+    simdjson::dom::element value;
+};
+// An object's members as QJsonDocument reads them from text: in key order, and
+// of two with one key the later; the keys in `leaveOut` are left out. False,
+// the members left unordered, for an object whose key order depends on how its
+// keys were written (see KeyKinds).
+bool membersInOrder(simdjson::dom::object o, std::span<const std::string_view> leaveOut, std::vector<Member>& out);
 
 } // namespace vitrel::json

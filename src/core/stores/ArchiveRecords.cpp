@@ -25,34 +25,14 @@ bool nests(const Shape& shape) {
     return !shape.nested.isEmpty() && shape.kind != K::IdList;
 }
 
-struct Member {
-    std::string_view key;
-    element value;
-};
+using json::Member;
 
 // Set when a text holds an object whose key order cannot be told from
 // simdjson's reading: that text is read by Qt instead.
 thread_local bool t_keyOrderUnknown = false;
 
-// An object's members as a QJsonObject read from text holds them: in key order
-// (by code point, as the keys were written plainly), and of two with one key
-// the later.
 void membersInOrder(simdjson::dom::object o, std::vector<Member>& out) {
-    out.clear();
-    json::KeyKinds kinds;
-    for (auto m : o) {
-        out.push_back({m.key, m.value});
-        kinds.add(m.key);
-    }
-    if (kinds.mixed()) t_keyOrderUnknown = true;
-    const auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
-    if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
-    size_t kept = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (i + 1 < out.size() && out[i + 1].key == out[i].key) continue;
-        out[kept++] = out[i];
-    }
-    out.resize(kept);
+    if (!json::membersInOrder(o, {}, out)) t_keyOrderUnknown = true;
 }
 
 // One scratch list per nesting level, reused from value to value.
