@@ -1,5 +1,7 @@
 #include "phone/Corpus.h"
 
+#include "phone/DayFields.h"
+
 #include "common/Dates.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
@@ -85,91 +87,6 @@ QJsonObject AdvisorNutrition::toJson() const {
 
 namespace {
 
-enum class DayField {
-    Date,
-    SleepHours,
-    DeepMinutes,
-    RemMinutes,
-    CoreMinutes,
-    AwakeMinutes,
-    Hrv,
-    RestingHeartRate,
-    HeartRate,
-    Steps,
-    Pushes,
-    ActiveEnergy,
-    Workouts,
-    Weight,
-    Bmi,
-    BodyFat,
-    BloodPressure,
-    Spo2,
-    Temperature,
-    Vo2,
-    Nutrition,
-};
-
-template <qsizetype N> bool is(QStringView key, const char (&name)[N]) {
-    for (qsizetype i = 0; i < N - 1; ++i)
-        if (key[i].unicode() != char16_t(name[i])) return false;
-    return true;
-}
-
-// The field a key names, by its length first; keys are matched exactly.
-std::optional<DayField> dayField(QStringView key) {
-    using F = DayField;
-    switch (key.size()) {
-    case 3:
-        if (is(key, "hrv")) return F::Hrv;
-        if (is(key, "bmi")) return F::Bmi;
-        if (is(key, "vo2")) return F::Vo2;
-        break;
-    case 4:
-        if (is(key, "date")) return F::Date;
-        if (is(key, "spo2")) return F::Spo2;
-        break;
-    case 5:
-        if (is(key, "steps")) return F::Steps;
-        break;
-    case 6:
-        if (is(key, "pushes")) return F::Pushes;
-        if (is(key, "weight")) return F::Weight;
-        break;
-    case 7:
-        if (is(key, "bodyFat")) return F::BodyFat;
-        break;
-    case 8:
-        if (is(key, "workouts")) return F::Workouts;
-        break;
-    case 9:
-        if (is(key, "heartRate")) return F::HeartRate;
-        if (is(key, "nutrition")) return F::Nutrition;
-        break;
-    case 10:
-        if (is(key, "sleepHours")) return F::SleepHours;
-        if (is(key, "remMinutes")) return F::RemMinutes;
-        break;
-    case 11:
-        if (is(key, "deepMinutes")) return F::DeepMinutes;
-        if (is(key, "coreMinutes")) return F::CoreMinutes;
-        if (is(key, "temperature")) return F::Temperature;
-        break;
-    case 12:
-        if (is(key, "awakeMinutes")) return F::AwakeMinutes;
-        if (is(key, "activeEnergy")) return F::ActiveEnergy;
-        break;
-    case 13:
-        if (is(key, "bloodPressure")) return F::BloodPressure;
-        break;
-    case 16:
-        if (is(key, "restingHeartRate")) return F::RestingHeartRate;
-        break;
-    default:
-        break;
-    }
-    return std::nullopt;
-}
-
 // Stores one member of a day; false when it makes the day unreadable.
 bool readDayMember(AdvisorDay& d, DayField field, const QJsonValue& v) {
     switch (field) {
@@ -254,7 +171,7 @@ Result<AdvisorDay> AdvisorDay::fromJson(const QJsonValue& v) {
     AdvisorDay d;
     bool hasDate = false;
     for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-        const auto field = dayField(it.key());
+        const auto field = dayFieldOf(QStringView(it.key()));
         if (!field) continue;
         if (!readDayMember(d, *field, it.value())) return noDate();
         hasDate = hasDate || *field == DayField::Date;

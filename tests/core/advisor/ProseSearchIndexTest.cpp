@@ -1,6 +1,8 @@
 // The prose search reads a snapshot's chats and notes once for every question;
-// what it finds must be what matching every text again for each question found.
+// what it finds must be what matching every text again for each question found
+// (the search as it was, kept with the other context readers' old forms).
 
+#include "ContextTextPath.h"
 #include "advisor/ProseSearch.h"
 #include "common/Json.h"
 #include "common/Keywords.h"
@@ -22,117 +24,6 @@ namespace vitrel {
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
-const QString kDot = QStringLiteral(" \u00B7 ");
-
-// The search as it was: every text tokenised and stemmed for each question.
-namespace reference {
-
-QString string(const QJsonValue& v) {
-    return v.isString() ? v.toString().trimmed() : QString();
-}
-
-QString messageText(const QJsonObject& m) {
-    const QString content = string(m.value(QLatin1String("content")));
-    return content.isEmpty() ? string(m.value(QLatin1String("text"))) : content;
-}
-
-qsizetype shared(const std::set<QString>& query, const QStringList& texts) {
-    std::set<QString> seen;
-    for (const QString& text : texts)
-        for (const QString& token : ProseSearch::tokens(text)) {
-            const QString s = ProseSearch::stem(token.endsWith(QLatin1String("'s")) ? token.chopped(2) : token);
-            if (query.count(s)) seen.insert(s);
-        }
-    return qsizetype(seen.size());
-}
-
-std::optional<QString> chats(const PhoneLibrary& library, const std::set<QString>& query, const AIGate& gate) {
-    const auto it = library.find(QStringLiteral("@chat/sessions_v1"));
-    if (it == library.end()) return std::nullopt;
-    const auto parsed = json::parse(it->second.toUtf8());
-    const auto all = parsed ? json::objectArray(*parsed) : std::nullopt;
-    if (!all) return std::nullopt;
-    std::vector<std::pair<qsizetype, QString>> found;
-    for (const QJsonValue& v : *all) {
-        const QJsonObject chat = v.toObject();
-        const QString title = string(chat.value(QLatin1String("title")));
-        if (!gate.on(AIGate::Category::sleep) &&
-            KeywordMatch::any(title.toLower(), {QStringLiteral("sleep"), QStringLiteral("insomnia"), QStringLiteral("nap")}))
-            continue;
-        const QJsonArray messages = json::objectArray(chat.value(QLatin1String("messages"))).value_or(QJsonArray());
-        QStringList texts{title}, all, hits;
-        for (const QJsonValue& m : messages) {
-            const QString text = messageText(m.toObject());
-            if (text.isEmpty()) continue;
-            texts << text;
-            QString shown = graphemeCount(text) >= 181 ? graphemePrefix(text, 180) + QStringLiteral("\u2026") : text;
-            const QString role = string(m.toObject().value(QLatin1String("role")));
-            if (!role.isEmpty()) shown = role + QStringLiteral(": ") + shown;
-            all << shown;
-            if (shared(query, {text}) > 0) hits << shown;
-        }
-        const qsizetype score = shared(query, texts);
-        if (score == 0) continue;
-        QStringList lines = hits.isEmpty() ? all : hits;
-        if (lines.size() >= 3) lines = lines.mid(0, 2);
-        QString out = QStringLiteral("- ") + (title.isEmpty() ? QStringLiteral("Chat") : title);
-        if (!lines.isEmpty()) out += QStringLiteral("\n  ") + lines.join(QStringLiteral("\n  "));
-        found.emplace_back(score, out);
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    if (found.empty()) return std::nullopt;
-    QStringList lines;
-    for (size_t i = 0; i < found.size() && i < 3; ++i)
-        lines << found[i].second;
-    return QStringLiteral("PHONE CHATS\n") + lines.join(u'\n');
-}
-
-std::optional<QString> notes(const PhoneLibrary& library, const std::set<QString>& query, const AIGate& gate,
-                             const QString& already) {
-    const auto it = library.find(QStringLiteral("@events/log_v1"));
-    if (it == library.end()) return std::nullopt;
-    const auto parsed = json::parse(it->second.toUtf8());
-    const auto entries = parsed ? json::objectArray(*parsed) : std::nullopt;
-    if (!entries) return std::nullopt;
-    std::vector<QString> stamps;
-    for (const QJsonValue& v : *entries)
-        stamps.push_back(string(v.toObject().value(QLatin1String("timestamp"))));
-    std::vector<size_t> order(stamps.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return textLess(stamps[b], stamps[a]); });
-    QStringList lines;
-    for (size_t i : order) {
-        if (lines.size() == 4) break;
-        const QJsonObject entry = entries->at(qsizetype(i)).toObject();
-        const QString kind = string(entry.value(QLatin1String("kind")));
-        const QString subtype = string(entry.value(QLatin1String("subtype")));
-        if (const auto c = ProseSearch::category(kind, subtype); c && !gate.on(*c)) continue;
-        QStringList parts;
-        for (const char* field : {"notes", "label", "customName"})
-            if (const QString t = string(entry.value(QLatin1String(field))); !t.isEmpty()) parts << t;
-        if (parts.isEmpty() || shared(query, parts) == 0 || already.contains(parts.join(u' '))) continue;
-        QStringList items{HealthBoard::localStamp(stamps[i])};
-        if (!kind.isEmpty()) items << kind;
-        if (!subtype.isEmpty()) items << subtype;
-        items << parts.join(kDot);
-        lines << items.join(kDot);
-    }
-    if (lines.isEmpty()) return std::nullopt;
-    return QStringLiteral("NOTES\n") + lines.join(u'\n');
-}
-
-std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
-                               const QString& already) {
-    const auto query = ProseSearch::queryStems(question);
-    if (query.empty()) return std::nullopt;
-    QStringList blocks;
-    if (auto c = chats(library, query, gate)) blocks << *c;
-    if (auto n = notes(library, query, gate, already)) blocks << *n;
-    if (blocks.isEmpty()) return std::nullopt;
-    return blocks.join(u'\n');
-}
-
-} // namespace reference
 
 QString compact(const QJsonValue& v) {
     return QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
@@ -221,7 +112,7 @@ TEST(ProseSearchIndex, FindsWhatMatchingEveryTextFound) {
                 const AIGate gate = gateWith(switches);
                 const QString q = QString::fromUtf8(question);
                 for (const QString& already : {QString(), QStringLiteral("knee coffee")}) {
-                    const auto want = reference::excerpt(q, library, gate, already);
+                    const auto want = test::textpath::excerpt(q, library, gate, already);
                     chatsFound += want && want->contains(QLatin1String("PHONE CHATS"));
                     notesFound += want && want->contains(QLatin1String("NOTES\n"));
                     EXPECT_EQ(ProseSearch::excerpt(q, snapshot, gate, already), want);
