@@ -5,7 +5,7 @@
 
 #include "BenchData.h"
 #include "BenchLibrary.h"
-#include "lab/BoardCache.h"
+#include "boards/BoardCache.h"
 #include "lab/LabReceipts.h"
 #include "phone/PhoneData.h"
 

@@ -3,8 +3,8 @@
 // a slice of 90 days with ten measures, as context selection writes it for a
 // long question, a narrative that passes the checks, and the page it makes.
 
-#include "pages/ArtifactPage.h"
-#include "pages/PageBuilder.h"
+#include "artifacts/ArtifactPage.h"
+#include "artifacts/PageBuilder.h"
 
 #include <benchmark/benchmark.h>
 

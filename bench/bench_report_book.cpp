@@ -11,12 +11,12 @@
 #include "health/SleepNights.h"
 #include "lab/LabLog.h"
 #include "phone/PhoneData.h"
-#include "report/NoveltyGate.h"
-#include "report/ReportBook.h"
-#include "report/ReportComputeInput.h"
-#include "report/ReportShell.h"
-#include "report/ReportSources.h"
-#include "report/ReportTemplates.h"
+#include "report/gate/NoveltyGate.h"
+#include "report/runs/ReportBook.h"
+#include "report/compute/ReportComputeInput.h"
+#include "report/rulemade/ReportShell.h"
+#include "report/compute/ReportSources.h"
+#include "report/rulemade/ReportTemplates.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "BenchHistory.h"
 #include "lab/LabLog.h"
 #include "phone/PhoneData.h"
-#include "report/ReportCompute.h"
-#include "report/ReportComputeMore.h"
-#include "report/ReportRoutine.h"
-#include "report/ReportSources.h"
+#include "report/compute/ReportCompute.h"
+#include "report/compute/ReportComputeMore.h"
+#include "report/records/ReportRoutine.h"
+#include "report/compute/ReportSources.h"
 
 #include <benchmark/benchmark.h>
 

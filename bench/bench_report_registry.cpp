@@ -3,8 +3,8 @@
 // large as a 90-day month review makes (facts, daily series, logged events),
 // and the day-axis ticks of a chart over three years.
 
-#include "report/ReportAxis.h"
-#include "report/ReportInput.h"
+#include "report/rules/ReportAxis.h"
+#include "report/records/ReportInput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "health/SleepNights.h"
 #include "lab/LabLog.h"
 #include "phone/PhoneData.h"
-#include "report/ReportSources.h"
+#include "report/compute/ReportSources.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,13 @@
 
 #include "../tests/core/report/RulePageFixtures.h"
 #include "BenchHistory.h"
-#include "report/NoveltyGate.h"
-#include "report/ReportCompute.h"
-#include "report/ReportHydrator.h"
-#include "report/ReportLinter.h"
-#include "report/ReportShell.h"
-#include "report/ReportTemplates.h"
-#include "report/ReportVisual.h"
+#include "report/gate/NoveltyGate.h"
+#include "report/compute/ReportCompute.h"
+#include "report/records/ReportHydrator.h"
+#include "report/checks/ReportLinter.h"
+#include "report/rulemade/ReportShell.h"
+#include "report/rulemade/ReportTemplates.h"
+#include "report/records/ReportVisual.h"
 
 #include <benchmark/benchmark.h>
 

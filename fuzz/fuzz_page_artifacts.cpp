@@ -3,11 +3,11 @@
 // must finish, and no text of it may open or close an element of the page's
 // own: the document keeps exactly its one script element and no image. The
 // same bytes read as a stored page list (every block type) must render too.
-#include "pages/Artifact.h"
-#include "pages/ArtifactDraft.h"
-#include "pages/ArtifactPage.h"
-#include "pages/PageBuilder.h"
-#include "pages/PageNarrative.h"
+#include "artifacts/Artifact.h"
+#include "artifacts/ArtifactDraft.h"
+#include "artifacts/ArtifactPage.h"
+#include "artifacts/PageBuilder.h"
+#include "artifacts/PageNarrative.h"
 
 #include "common/Json.h"
 

@@ -2,11 +2,11 @@
 // reading it, validating it and checking its words must finish, and what
 // survives must pass the checks again unchanged.
 #include "common/Json.h"
-#include "report/ReportCopy.h"
-#include "report/ReportDirection.h"
-#include "report/ReportDraft.h"
-#include "report/ReportNarrowSpec.h"
-#include "report/ReportValidator.h"
+#include "report/checks/ReportCopy.h"
+#include "report/checks/ReportDirection.h"
+#include "report/records/ReportDraft.h"
+#include "report/writer/ReportNarrowSpec.h"
+#include "report/checks/ReportValidator.h"
 
 #include <QByteArray>
 #include <QString>

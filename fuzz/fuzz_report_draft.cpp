@@ -2,8 +2,8 @@
 // and the document reader must finish, and a document that reads must write
 // back to a text that reads as the same document.
 #include "common/Json.h"
-#include "report/ReportContract.h"
-#include "report/ReportDraft.h"
+#include "report/records/ReportContract.h"
+#include "report/records/ReportDraft.h"
 
 #include <QByteArray>
 #include <QJsonObject>

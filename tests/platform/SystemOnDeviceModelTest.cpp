@@ -2,7 +2,7 @@
 
 #include "advisor/AdvisorClient.h"
 #include "advisor/AppleIntelligence.h"
-#include "report/OnDeviceReport.h"
+#include "report/writer/OnDeviceReport.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>

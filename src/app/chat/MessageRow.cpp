@@ -5,7 +5,7 @@
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
-#include "pages/ArtifactDraft.h"
+#include "artifacts/ArtifactDraft.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

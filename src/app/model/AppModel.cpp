@@ -7,8 +7,8 @@
 #include "common/AppVersion.h"
 #include "common/PrivateFolder.h"
 #include "common/Settings.h"
-#include "report/OnDeviceReport.h"
-#include "report/ReportRoutine.h"
+#include "report/writer/OnDeviceReport.h"
+#include "report/records/ReportRoutine.h"
 #include "stores/AppSupport.h"
 #include "stores/CorpusStore.h"
 

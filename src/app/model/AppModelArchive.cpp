@@ -6,7 +6,7 @@
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/ArchiveFile.h"
 #include "common/StoreFile.h"
-#include "report/ReportBook.h"
+#include "report/runs/ReportBook.h"
 #include "stores/Archive.h"
 #include "stores/MacFavorites.h"
 

@@ -6,7 +6,7 @@
 
 #include "advisor/AdvisorPrompts.h"
 #include "common/Settings.h"
-#include "pages/ArtifactDraft.h"
+#include "artifacts/ArtifactDraft.h"
 #include "advisor/SliceChip.h"
 #include "stores/CloudConsent.h"
 

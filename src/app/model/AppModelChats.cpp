@@ -4,7 +4,7 @@
 #include "app/model/AppModel.h"
 
 #include "common/Dates.h"
-#include "pages/ArtifactStore.h"
+#include "artifacts/ArtifactStore.h"
 
 #include <QTimer>
 

@@ -4,8 +4,8 @@
 
 #include "common/Settings.h"
 #include "common/Text.h"
-#include "pages/ArtifactStore.h"
-#include "pages/PageBuilder.h"
+#include "artifacts/ArtifactStore.h"
+#include "artifacts/PageBuilder.h"
 #include "stores/CloudConsent.h"
 
 namespace vitrel {

@@ -6,12 +6,12 @@
 #include "common/Dates.h"
 #include "common/Settings.h"
 #include "lab/LabEngine.h"
-#include "report/ReportCompute.h"
-#include "report/ReportComputeInput.h"
-#include "report/ReportFinite.h"
-#include "report/ReportSources.h"
-#include "report/ReportVisual.h"
-#include "report/RoutineSchedule.h"
+#include "report/compute/ReportCompute.h"
+#include "report/compute/ReportComputeInput.h"
+#include "report/records/ReportFinite.h"
+#include "report/compute/ReportSources.h"
+#include "report/records/ReportVisual.h"
+#include "report/runs/RoutineSchedule.h"
 #include "stores/CloudConsent.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "common/AppVersion.h"
 #include "common/Settings.h"
 #include "common/Text.h"
-#include "pages/ArtifactPage.h"
+#include "artifacts/ArtifactPage.h"
 #include "stores/ReleaseVersion.h"
 
 namespace vitrel::UpdateCheck {

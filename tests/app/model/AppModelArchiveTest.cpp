@@ -5,7 +5,7 @@
 #include "app/model/ArchiveFile.h"
 #include "common/Ids.h"
 #include "lab/LabStore.h"
-#include "report/ReportBook.h"
+#include "report/runs/ReportBook.h"
 #include "stores/Archive.h"
 #include "support/Printers.h"
 

@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
 #include "common/Ids.h"
-#include "report/ReportBook.h"
+#include "report/runs/ReportBook.h"
 #include "stores/CloudConsent.h"
 #include "support/Printers.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/model/ArchiveFile.h"
 #include "common/Ids.h"
-#include "report/ReportBook.h"
+#include "report/runs/ReportBook.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "support/Printers.h"
 
-#include "pages/ArtifactStore.h"
+#include "artifacts/ArtifactStore.h"
 #include "stores/ChatStore.h"
 
 using namespace vitrel;

@@ -2,8 +2,8 @@
 
 #include "support/Printers.h"
 
-#include "pages/ArtifactStore.h"
-#include "pages/PageBuilder.h"
+#include "artifacts/ArtifactStore.h"
+#include "artifacts/PageBuilder.h"
 #include "stores/ChatStore.h"
 #include "stores/CloudConsent.h"
 

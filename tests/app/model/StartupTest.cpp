@@ -3,8 +3,8 @@
 #include "support/Printers.h"
 
 #include "lab/LabStore.h"
-#include "pages/ArtifactStore.h"
-#include "report/ReportRoutine.h"
+#include "artifacts/ArtifactStore.h"
+#include "report/records/ReportRoutine.h"
 #include "stores/ChatStore.h"
 #include "stores/MacFavorites.h"
 

@@ -2,7 +2,7 @@
 
 #include "advisor/CloudClients.h"
 #include "advisor/OllamaClient.h"
-#include "report/ReportContract.h"
+#include "report/records/ReportContract.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

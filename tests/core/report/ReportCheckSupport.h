@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReportTestSupport.h"
-#include "report/ReportRegistry.h"
+#include "report/records/ReportRegistry.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "health/J.h"
-#include "report/ReportFacts.h"
-#include "report/ReportInput.h"
-#include "report/ReportRoutine.h"
+#include "report/records/ReportFacts.h"
+#include "report/records/ReportInput.h"
+#include "report/records/ReportRoutine.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "common/Text.h"
 #include "health/J.h"
 #include "phone/PhoneLibrary.h"
-#include "report/ReportFacts.h"
+#include "report/records/ReportFacts.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "support/Printers.h"
 
-#include "report/ReportDraft.h"
+#include "report/records/ReportDraft.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

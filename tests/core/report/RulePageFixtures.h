@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/ReportInput.h"
-#include "report/ReportRoutine.h"
+#include "report/records/ReportInput.h"
+#include "report/records/ReportRoutine.h"
 
 #include <optional>
 

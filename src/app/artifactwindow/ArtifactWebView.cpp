@@ -1,0 +1,146 @@
+#include "app/artifactwindow/ArtifactWebView.h"
+
+#include "artifacts/ArtifactPage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace vitrel {
+
+namespace {
+
+// The page needs nothing from anywhere: its styles, script and charts are
+// inline. Any request that would leave the document (an image, a fetch) is
+// blocked, so nothing on the page can carry health data off the machine.
+class LocalOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme != QLatin1String("data") && scheme != QLatin1String("qrc")) info.block(true);
+    }
+};
+
+// One profile for every page window: kept in memory only (no cookies, cache
+// or storage on disk), with the request guard installed.
+QWebEngineProfile* pageProfile() {
+    static QWebEngineProfile* profile = [] {
+        auto* p = new QWebEngineProfile(qApp);
+        p->setUrlRequestInterceptor(new LocalOnly(p));
+        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        return p;
+    }();
+    return profile;
+}
+
+// The page posts to window.webkit.messageHandlers.vitrel; here that handler
+// forwards over the web channel, holding messages until the channel is up.
+QString handlerScript() {
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString source;
+    if (file.open(QIODevice::ReadOnly)) source = QString::fromUtf8(file.readAll());
+    source += QStringLiteral("\n(function () {\n"
+                             "  var queue = [], bridge = null;\n"
+                             "  var handler = { postMessage: function (m) { if (bridge) bridge.post(m); else "
+                             "queue.push(m); } };\n"
+                             "  window.webkit = { messageHandlers: {} };\n"
+                             "  window.webkit.messageHandlers[%1] = handler;\n"
+                             "  new QWebChannel(qt.webChannelTransport, function (channel) {\n"
+                             "    bridge = channel.objects.vitrel;\n"
+                             "    queue.forEach(function (m) { bridge.post(m); });\n"
+                             "    queue = [];\n"
+                             "  });\n"
+                             "})();\n")
+                  .arg(QStringLiteral("\"") + ArtifactPage::messageHandler + QStringLiteral("\""));
+    return source;
+}
+
+} // namespace
+
+void prepareWebEngine() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void PageBridge::post(const QJsonValue& message) {
+    const auto change = ArtifactPage::checkChange(message);
+    if (change && m_handler) m_handler(change->first, change->second);
+}
+
+PageWebPage::PageWebPage(QWebEngineProfile* profile, UrlOpener open, QObject* parent)
+    : QWebEnginePage(profile, parent), m_open(std::move(open)) {
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // The window's own background shows through.
+    setBackgroundColor(Qt::transparent);
+}
+
+void PageWebPage::loadPage(const QString& html) {
+    m_ownLoadPending = true;
+    setHtml(html, QUrl());
+}
+
+bool PageWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // The load asked for by loadPage() arrives as a data address; only the
+    // first one after the call is ours.
+    const bool own = m_ownLoadPending && isMainFrame && url.scheme() == QLatin1String("data");
+    if (own) m_ownLoadPending = false;
+    const PagePolicy::Kind kind =
+        type == NavigationTypeLinkClicked ? PagePolicy::Kind::LinkClicked : PagePolicy::Kind::Other;
+    const PagePolicy::Decision decision = PagePolicy::decide(url, kind, isMainFrame, own, this->url());
+    if (decision.openInBrowser && m_open) m_open(*decision.openInBrowser);
+    m_requests.append({url, type, isMainFrame, decision.allow});
+    return decision.allow;
+}
+
+QWebEnginePage* PageWebPage::createWindow(WebWindowType) {
+    // No new windows or tabs: a null page cancels the request.
+    ++m_refusedWindows;
+    return nullptr;
+}
+
+ArtifactWebView::ArtifactWebView(QWidget* parent, UrlOpener open) : QWebEngineView(parent) {
+    setObjectName(QStringLiteral("artifactWebView"));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_page = new PageWebPage(pageProfile(), std::move(open), this);
+    m_bridge = new PageBridge(this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(ArtifactPage::messageHandler, m_bridge);
+    m_page->setWebChannel(m_channel);
+
+    QWebEngineScript script;
+    script.setName(QStringLiteral("vitrel-message-handler"));
+    script.setSourceCode(handlerScript());
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    m_page->scripts().insert(script);
+    setPage(m_page);
+}
+
+ArtifactWebView::~ArtifactWebView() {
+    // The channel goes before the page that still points at it.
+    m_page->setWebChannel(nullptr);
+    m_channel->deregisterObject(m_bridge);
+}
+
+void ArtifactWebView::showPage(const QUuid& artifactID, const QString& html,
+                               PageBridge::CheckHandler onCheck) {
+    m_bridge->setHandler(std::move(onCheck));
+    if (m_loadedID == artifactID) return;
+    m_loadedID = artifactID;
+    m_page->loadPage(html);
+}
+
+} // namespace vitrel

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/artifactwindow/PagePolicy.h"
+#include "app/shell/Browser.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QUuid>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+#include <optional>
+
+class QWebChannel;
+class QWebEngineProfile;
+
+namespace vitrel {
+
+// What the web engine needs before the application object is made: call from
+// main() first thing.
+void prepareWebEngine();
+
+// The receiver of the page's messages over the web channel.
+class PageBridge : public QObject {
+    Q_OBJECT
+public:
+    using CheckHandler = std::function<void(const QString& check, bool on)>;
+
+    explicit PageBridge(QObject* parent = nullptr) : QObject(parent) {}
+    void setHandler(CheckHandler handler) { m_handler = std::move(handler); }
+
+    // A checkbox change; anything that is not one is dropped.
+    Q_INVOKABLE void post(const QJsonValue& message);
+
+private:
+    CheckHandler m_handler;
+};
+
+// The page as the web engine sees it: every navigation goes through the page
+// policy, and it opens no windows.
+class PageWebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    PageWebPage(QWebEngineProfile* profile, UrlOpener open, QObject* parent = nullptr);
+
+    // Loads a generated page's HTML, with no base address.
+    void loadPage(const QString& html);
+
+    struct Request {
+        QUrl url;
+        NavigationType type;
+        bool mainFrame;
+        bool allowed;
+    };
+    // Every navigation asked for so far, with what came of it.
+    const QList<Request>& requests() const { return m_requests; }
+    int refusedWindows() const { return m_refusedWindows; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    UrlOpener m_open;
+    bool m_ownLoadPending = false;
+    QList<Request> m_requests;
+    int m_refusedWindows = 0;
+};
+
+// A generated page in a web view. The document is loaded once per page id:
+// showing the same id again only replaces the check handler, so a redraw
+// after a tick keeps the page, its ticks and where it was scrolled.
+class ArtifactWebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit ArtifactWebView(QWidget* parent = nullptr, UrlOpener open = systemBrowser());
+    ~ArtifactWebView() override;
+
+    void showPage(const QUuid& artifactID, const QString& html, PageBridge::CheckHandler onCheck);
+
+    const std::optional<QUuid>& loadedID() const { return m_loadedID; }
+    PageWebPage* webPage() const { return m_page; }
+    PageBridge* bridge() const { return m_bridge; }
+
+private:
+    PageWebPage* m_page = nullptr;
+    PageBridge* m_bridge = nullptr;
+    QWebChannel* m_channel = nullptr;
+    std::optional<QUuid> m_loadedID;
+};
+
+} // namespace vitrel

@@ -1,0 +1,125 @@
+#include "app/artifactwindow/PageWindow.h"
+
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/model/AppModel.h"
+#include "app/artifactwindow/ArtifactWebView.h"
+#include "app/shell/ToneLabel.h"
+#include "artifacts/ArtifactPage.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+namespace {
+
+QWidget* goneView() {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("pageGone"));
+    auto* v = new QVBoxLayout(w);
+    v->setSpacing(8);
+    v->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(symbolIcon(QStringLiteral("doc.text")).pixmap(40, 40));
+    icon->setAlignment(Qt::AlignHCenter);
+    v->addWidget(icon);
+    auto* title = new ToneLabel(QStringLiteral("This page is gone"), TextStyle::Title2, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("goneTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    v->addWidget(title);
+    auto* detail =
+        new ToneLabel(QStringLiteral("It was removed with its chat."), TextStyle::Body, Tone::Secondary);
+    detail->setObjectName(QStringLiteral("goneDetail"));
+    detail->setAlignment(Qt::AlignHCenter);
+    v->addWidget(detail);
+    v->addStretch(1);
+    return w;
+}
+
+} // namespace
+
+PageWindow::PageWindow(AppModel& model, std::optional<QUuid> id, QWidget* parent, UrlOpener open)
+    : QWidget(parent, Qt::Window), m_model(model), m_id(std::move(id)), m_open(std::move(open)) {
+    setObjectName(QStringLiteral("pageWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(520, 480);
+    resize(sizeHint());
+    // The text background under the whole window; the page draws none of its own.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    setPalette(pal);
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_gone = goneView();
+    m_stack->addWidget(m_gone);
+    // A page removed or ticked elsewhere: show what is stored now.
+    connect(&m_model, &AppModel::artifactsChanged, this, &PageWindow::refresh);
+    refresh();
+}
+
+void PageWindow::showPage(std::optional<QUuid> id) {
+    m_id = std::move(id);
+    refresh();
+}
+
+bool PageWindow::isGone() const {
+    return m_stack->currentWidget() == m_gone;
+}
+
+void PageWindow::refresh() {
+    const std::optional<AdvisorArtifact> page = m_id ? m_model.artifact(*m_id) : std::nullopt;
+    if (!page) {
+        m_stack->setCurrentWidget(m_gone);
+        setWindowTitle(QStringLiteral("This page is gone"));
+        return;
+    }
+    if (!m_web) {
+        m_web = new ArtifactWebView(this, m_open);
+        m_stack->addWidget(m_web);
+    }
+    const QUuid pageID = page->id;
+    QPointer<AppModel> model(&m_model);
+    // The document stays while the id does, so its HTML is made only for a new one.
+    const QString html =
+        m_web->loadedID() == pageID ? QString() : ArtifactPage::html(page->spec, page->checks);
+    m_web->showPage(pageID, html, [model, pageID](const QString& check, bool on) {
+        if (model) model->setArtifactCheck(pageID, check, on);
+    });
+    m_stack->setCurrentWidget(m_web);
+    setWindowTitle(page->title);
+}
+
+PageWindows::PageWindows(AppModel& model, QObject* parent, UrlOpener open)
+    : QObject(parent), m_model(model), m_open(std::move(open)) {}
+
+PageWindows::~PageWindows() {
+    closeAll();
+}
+
+PageWindow* PageWindows::open(const QUuid& id) {
+    PageWindow* w = window(id);
+    if (!w) {
+        w = new PageWindow(m_model, id, nullptr, m_open);
+        m_windows.insert(id, w);
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+PageWindow* PageWindows::window(const QUuid& id) const {
+    return m_windows.value(id).data();
+}
+
+void PageWindows::closeAll() {
+    for (const QPointer<PageWindow>& w : std::as_const(m_windows))
+        if (w) delete w.data();
+    m_windows.clear();
+}
+
+} // namespace vitrel

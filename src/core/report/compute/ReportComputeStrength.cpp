@@ -1,0 +1,280 @@
+#include "common/Numbers.h"
+#include "health/J.h"
+#include "report/compute/ReportCompute.h"
+#include "report/compute/ReportComputeParts.h"
+#include "report/compute/ReportComputeBody.h"
+#include "report/records/ReportFormat.h"
+#include "report/rules/ReportGuides.h"
+#include "report/rules/ReportThresholds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel::ReportCompute {
+namespace {
+
+const QString kSource = QStringLiteral("iPhone workouts and log");
+const QString kFood = QStringLiteral("iPhone food log");
+
+bool whole(double x) { return std::isfinite(x) && x == std::floor(x); }
+
+// "1 day", "3 days", "1.5 days".
+QString daysText(double x) {
+    if (whole(x)) {
+        const auto n = roundedInt(x);
+        if (!n) return ReportFormat::missing() + QStringLiteral(" days");
+        return QString::number(*n) + (*n == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
+    }
+    return fixed(x, 1) + QStringLiteral(" days");
+}
+
+qint64 sessionsOn(const ReportSources& s, const QString& day) {
+    const auto it = s.strength.find(day);
+    return it == s.strength.end() ? 0 : it->second;
+}
+
+bool strengthDay(const ReportSources& s, const QString& day) { return sessionsOn(s, day) >= 1; }
+
+using parts::fact;
+
+} // namespace
+
+ReportInput strength(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    const qint64 n = std::max<qint64>(routine.periodDays, 7);
+    const QString from = J::shift(today, 1 - n);
+    const QStringList current = dates(from, today);
+    const QString usualFrom = J::shift(from, -28);
+    const QString usualTo = J::shift(from, -1);
+    const bool wantSessions = routine.data.contains(QStringLiteral("sessions"));
+    const bool wantProtein = routine.data.contains(QStringLiteral("protein"));
+
+    ReportInput input;
+    QStringList notes{
+        QStringLiteral("Sets are not sent to the Mac yet, so muscle groups and progression are left out.")};
+
+    qint64 strengthDays = 0;
+    qint64 sessions = 0;
+    double minutes = 0;
+    QStringList missing;
+    qint64 covered = 0;
+    for (const QString& day : current) {
+        if (strengthDay(sources, day)) ++strengthDays;
+        sessions += sessionsOn(sources, day);
+        if (const auto it = sources.strengthMinutes.find(day); it != sources.strengthMinutes.end())
+            minutes += it->second;
+        if (sources.rowDates.contains(day) || sources.strength.contains(day))
+            ++covered;
+        else
+            missing.append(day);
+    }
+    qint64 usualDays = 0;
+    for (const QString& day : dates(usualFrom, usualTo))
+        if (strengthDay(sources, day)) ++usualDays;
+    const double coverageConfidence = std::min(1.0, double(covered) / double(n));
+
+    if (wantSessions) {
+        const double perWeek = double(strengthDays) / (double(n) / 7.0);
+        const double usual = double(usualDays) * 0.25;
+        const double change = perWeek - usual;
+        const double guide = ReportThresholds::floor(QStringLiteral("who_strength"));
+        const double changeFloor = ReportThresholds::floor(QStringLiteral("strength_change"));
+        const QString now = QStringLiteral("activityEnergy");
+
+        ReportFact days = fact(QStringLiteral("fact_strength_days"),
+                               routine.periodDays < 8 ? QStringLiteral("Strength days, this week")
+                                                      : QStringLiteral("Strength days a week, this period"),
+                               daysText(perWeek), perWeek, QStringLiteral("days"), whole(perWeek) ? 0 : 1,
+                               kSource, QStringLiteral("days with a strength session \u00f7 weeks v1"));
+        days.from = from;
+        days.to = today;
+        days.category = now;
+        days.series = QStringLiteral("series_strength_weeks");
+        input.registry.facts.push_back(days);
+
+        ReportFact count = fact(QStringLiteral("fact_strength_sessions"), QStringLiteral("Strength sessions, this period"),
+                                QString::number(sessions) + QStringLiteral(" sessions"), double(sessions),
+                                QStringLiteral("sessions"), 0, kSource, QStringLiteral("count v1"));
+        count.from = from;
+        count.to = today;
+        count.category = now;
+        input.registry.facts.push_back(count);
+
+        if (minutes > 0) {
+            ReportFact m = fact(QStringLiteral("fact_strength_minutes"), QStringLiteral("Strength minutes, this period"),
+                                ReportFormat::number(minutes, 0) + QStringLiteral(" min"), minutes,
+                                QStringLiteral("min"), 0, kSource, QStringLiteral("sum v1"));
+            m.from = from;
+            m.to = today;
+            m.category = now;
+            input.registry.facts.push_back(m);
+        }
+
+        input.registry.facts.push_back(fact(QStringLiteral("fact_strength_guide"),
+                                            QStringLiteral("General guide (") + ReportGuides::strength() + u')',
+                                            QStringLiteral("2 days a week"), guide, QStringLiteral("days"), 0,
+                                            QStringLiteral("WHO guidelines on physical activity, 2020"),
+                                            QStringLiteral("general guide v1")));
+
+        ReportFact usualFact = fact(QStringLiteral("fact_strength_usual"),
+                                    QStringLiteral("Strength days a week, your usual four weeks"), daysText(usual),
+                                    usual, QStringLiteral("days"), whole(usual) ? 0 : 1, kSource,
+                                    QStringLiteral("days with a session \u00f7 4 v1"));
+        usualFact.from = usualFrom;
+        usualFact.to = usualTo;
+        usualFact.category = now;
+        input.registry.facts.push_back(usualFact);
+
+        ReportFact changeFact = fact(QStringLiteral("fact_strength_change"), QStringLiteral("Change against your usual"),
+                                     ReportFormat::signedValue(change, whole(change) ? 0 : 1, QStringLiteral("days")),
+                                     change, QStringLiteral("days"), 0, kSource,
+                                     QStringLiteral("this period minus usual v1"));
+        changeFact.category = now;
+        input.registry.facts.push_back(changeFact);
+
+        input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_strength_usual"),
+                                                  QStringLiteral("fact_strength_days"),
+                                                  QStringLiteral("fact_strength_change")});
+
+        ReportSeries weeks;
+        weeks.id = QStringLiteral("series_strength_weeks");
+        weeks.label = QStringLiteral("Strength days each week");
+        weeks.unit = QStringLiteral("days");
+        weeks.format = QStringLiteral("count");
+        for (qint64 k = 7; k >= 0; --k) {
+            const QString end = J::shift(today, -7 * k);
+            const QString start = J::shift(end, -6);
+            qint64 count = 0;
+            for (const QString& day : dates(start, end))
+                if (strengthDay(sources, day)) ++count;
+            weeks.points.push_back(ReportPoint{start, double(count), std::nullopt, std::nullopt});
+        }
+        weeks.currentFrom = J::shift(today, -6);
+        weeks.previousTo = J::shift(today, -7);
+        weeks.bandLow = guide;
+        weeks.bandHigh = 7.0;
+        weeks.category = now;
+        weeks.source = kSource;
+        weeks.aggregation = QStringLiteral("days with a strength session, per week");
+        weeks.bandLabel = QStringLiteral("A general guide: two days a week or more (WHO 2020)");
+        input.registry.series.push_back(weeks);
+
+        const QStringList guideFacts{QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_guide"),
+                                     QStringLiteral("fact_strength_usual")};
+        const QString guideRule = QStringLiteral(
+            "Read against the WHO general guide: muscle-strengthening on two or more days a week.");
+        auto candidate = [&](QString key, ReportCandidate::Direction direction, double size, double threshold,
+                             double confidence, double goal, double action, QStringList facts, QString summary,
+                             QString rule) {
+            input.candidates.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"),
+                                                      direction, size, threshold, confidence, goal, action,
+                                                      std::move(facts), std::move(summary), std::move(rule)));
+        };
+        if (perWeek < guide) {
+            candidate(QStringLiteral("strength.days.below_guide"), ReportCandidate::Direction::down, guide - perWeek,
+                      0.5, coverageConfidence, 0.8, 0.9, guideFacts,
+                      QStringLiteral("You trained strength on {{fact_strength_days}}, against a general guide of "
+                                     "{{fact_strength_guide}}."),
+                      guideRule);
+        } else if (usual < guide) {
+            candidate(QStringLiteral("strength.days.on_guide"), ReportCandidate::Direction::up, change, 0.5,
+                      coverageConfidence, 0.8, 0.6, guideFacts,
+                      QStringLiteral("You trained strength on {{fact_strength_days}}, up to the general guide of "
+                                     "{{fact_strength_guide}} from a usual {{fact_strength_usual}}."),
+                      guideRule);
+        }
+        if (changeFloor <= std::abs(change)) {
+            const bool up = change > 0;
+            const auto floorDays = std::isfinite(changeFloor) ? qint64(changeFloor) : 0;
+            candidate(up ? QStringLiteral("strength.days.up") : QStringLiteral("strength.days.down"),
+                      up ? ReportCandidate::Direction::up : ReportCandidate::Direction::down, std::abs(change),
+                      changeFloor, 0.9 * coverageConfidence, 0.7, 0.7,
+                      {QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_usual"),
+                       QStringLiteral("fact_strength_change")},
+                      QStringLiteral("Strength days were {{fact_strength_days}}, {{fact_strength_change}} against "
+                                     "your usual {{fact_strength_usual}}."),
+                      QStringLiteral("Counted when strength days a week differ from your four-week usual by ") +
+                          QString::number(floorDays) + QStringLiteral(" day or more."));
+        }
+    }
+
+    if (wantProtein) {
+        const QString proteinFrom = J::shift(today, -27);
+        const double goalHalf = sources.kcalGoal ? *sources.kcalGoal / 2.0 : 0.0;
+        const double line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")), goalHalf);
+        std::vector<double> trainValues;
+        std::vector<double> otherValues;
+        for (const QString& day : dates(proteinFrom, today)) {
+            const auto it = sources.food.find(day);
+            if (it == sources.food.end() || !(it->second.kcal >= line) || !it->second.protein) continue;
+            (strengthDay(sources, day) ? trainValues : otherValues).push_back(*it->second.protein);
+        }
+        const auto train = trainValues.size() >= 3 ? mean(trainValues) : std::nullopt;
+        const auto other = otherValues.size() >= 3 ? mean(otherValues) : std::nullopt;
+        if (train && other) {
+            const double gap = *train - *other;
+            const QString nutrition = QStringLiteral("nutrition");
+            ReportFact t = fact(QStringLiteral("fact_protein_train"),
+                                QStringLiteral("Protein on strength days (last 28 days)"),
+                                ReportFormat::number(*train, 0) + QStringLiteral(" g"), *train, QStringLiteral("g"), 0,
+                                kFood, QStringLiteral("mean of fully logged days v1"));
+            t.from = proteinFrom;
+            t.to = today;
+            t.samples = qint64(trainValues.size());
+            t.category = nutrition;
+            input.registry.facts.push_back(t);
+            ReportFact o = fact(QStringLiteral("fact_protein_other"), QStringLiteral("Protein on other days (last 28 days)"),
+                                ReportFormat::number(*other, 0) + QStringLiteral(" g"), *other, QStringLiteral("g"), 0,
+                                kFood, QStringLiteral("mean of fully logged days v1"));
+            o.from = proteinFrom;
+            o.to = today;
+            o.samples = qint64(otherValues.size());
+            o.category = nutrition;
+            input.registry.facts.push_back(o);
+            ReportFact g = fact(QStringLiteral("fact_protein_train_gap"), QStringLiteral("Strength days minus other days"),
+                                ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0,
+                                kFood, QStringLiteral("difference v1"));
+            g.category = nutrition;
+            input.registry.facts.push_back(g);
+            input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_other"),
+                                                      QStringLiteral("fact_protein_train"),
+                                                      QStringLiteral("fact_protein_train_gap")});
+
+            const QString weightFrom = J::shift(today, -60);
+            std::optional<double> w;
+            for (const auto& [day, kg] : sources.weight)
+                if (day >= weightFrom && day <= today) w = kg; // the map is ordered: the last one is the latest
+            if (w) {
+                const double perKg = *train / *w;
+                ReportFact k = fact(QStringLiteral("fact_protein_train_per_kg"),
+                                    QStringLiteral("Protein on strength days, per kg of body weight"),
+                                    fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
+                                    QStringLiteral("iPhone food log and weight"),
+                                    QStringLiteral("mean \u00f7 latest weight v1"));
+                k.category = QStringLiteral("nutrition,bodyComposition");
+                input.registry.facts.push_back(k);
+                input.registry.facts.push_back(
+                    fact(QStringLiteral("fact_protein_build_guide"),
+                         QStringLiteral("General guide when building muscle (") + ReportGuides::protein() + u')',
+                         QStringLiteral("1.6\u20132.2 g/kg"), std::nullopt, QString(), 0,
+                         QStringLiteral("International Society of Sports Nutrition position stand, 2017"),
+                         QStringLiteral("general guide v1")));
+            }
+        } else {
+            notes.append(QStringLiteral("Protein on strength days: ") + QString::number(trainValues.size()) +
+                         QStringLiteral(" strength days and ") + QString::number(otherValues.size()) +
+                         QStringLiteral(" other days fully logged in 28 days, fewer than 3 each."));
+        }
+    }
+
+    input.registry.actions = routine.allowedActions();
+    input.coverage = ReportCoverage{covered, std::min(n, routine.gate.minimumDays), QStringLiteral("days"), missing};
+    input.from = from;
+    input.to = today;
+    input.compareFrom = usualFrom;
+    input.compareTo = usualTo;
+    input.source = kSource;
+    input.notes = notes;
+    return input;
+}
+
+} // namespace vitrel::ReportCompute

@@ -1,0 +1,260 @@
+#include "support/FakeHttpServer.h"
+#include "support/Printers.h"
+
+#include "app/model/ModelFixture.h"
+#include "app/artifactwindow/ArtifactWebView.h"
+#include "app/artifactwindow/PageWindow.h"
+#include "artifacts/ArtifactStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace vitrel {
+namespace {
+
+constexpr int kWait = 20000;
+
+ArtifactSpec spec(const QString& title) {
+    ArtifactSpec s;
+    s.title = title;
+    s.blocks.append(block::Intro{QStringLiteral("Sleep"), QStringLiteral("Your nights this week.")});
+    s.blocks.append(block::Todo{QStringLiteral("Try"),
+                                {QStringLiteral("Bed by 23:00"), QStringLiteral("No coffee late")}});
+    return s;
+}
+
+class PageWindowTest : public test::ModelFixture {
+protected:
+    QList<QUrl> opened;
+    AdvisorArtifact first;
+    AdvisorArtifact second;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        first = newArtifact(QUuid::createUuid(), spec(QStringLiteral("Sleep this week")), now);
+        second = newArtifact(QUuid::createUuid(), spec(QStringLiteral("Training load")), now);
+        ASSERT_TRUE(ArtifactStore(dir.path()).save({first, second}).ok());
+        make();
+    }
+
+    UrlOpener opener() {
+        return [this](const QUrl& u) { opened.append(u); };
+    }
+
+    static QVariant js(PageWebPage* page, const QString& code) {
+        QVariant result;
+        bool done = false;
+        page->runJavaScript(code, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait)) << code.toStdString();
+        return result;
+    }
+
+    // Loads that showed a document: a cancelled navigation also ends in a
+    // (failed) load signal.
+    static int shownLoads(const QSignalSpy& loads) {
+        int n = 0;
+        for (const QList<QVariant>& args : loads)
+            if (args.first().toBool()) ++n;
+        return n;
+    }
+
+    // Waits until the page has asked to go to `url`, then a little longer so
+    // a navigation that was let through would have started.
+    static bool askedFor(PageWebPage* page, const QString& url) {
+        const bool asked = QTest::qWaitFor(
+            [&] {
+                for (const PageWebPage::Request& r : page->requests())
+                    if (r.url.toString() == url) return true;
+                return false;
+            },
+            kWait);
+        QTest::qWait(200);
+        return asked;
+    }
+};
+
+TEST_F(PageWindowTest, APageLoadsAndATickReachesTheStoreWithoutAReload) {
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Sleep this week"));
+    EXPECT_GE(window.minimumWidth(), 520);
+    EXPECT_GE(window.minimumHeight(), 480);
+    ASSERT_TRUE(window.webView());
+    QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(kWait));
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_TRUE(loads.first().first().toBool());
+    PageWebPage* page = window.webView()->webPage();
+    EXPECT_EQ(js(page, QStringLiteral("document.querySelectorAll('input[type=checkbox]').length")).toInt(),
+              2);
+
+    js(page, QStringLiteral("document.getElementById('c1').click()"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto a = model->artifact(first.id);
+            return a && a->checks.value(QStringLiteral("c1")) == true;
+        },
+        kWait));
+    EXPECT_FALSE(model->artifact(first.id)->checks.contains(QStringLiteral("c0")));
+    EXPECT_FALSE(model->artifact(second.id)->checks.contains(QStringLiteral("c1")));
+    QTest::qWait(200);
+    EXPECT_EQ(loads.size(), 1); // the tick did not reload the page
+    EXPECT_TRUE(js(page, QStringLiteral("document.getElementById('c1').checked")).toBool());
+
+    const QDir out(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(window.grab().save(out.filePath(QStringLiteral("page-window.png"))));
+
+    // Unticking is stored too; a reopened window shows the stored ticks.
+    js(page, QStringLiteral("document.getElementById('c1').click()"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->artifact(first.id)->checks.value(QStringLiteral("c1")) == false; }, kWait));
+    js(page, QStringLiteral("document.getElementById('c0').click()"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->artifact(first.id)->checks.value(QStringLiteral("c0")) == true; }, kWait));
+    PageWindow again(*model, first.id, nullptr, opener());
+    again.show();
+    QSignalSpy againLoads(again.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(againLoads.wait(kWait));
+    EXPECT_TRUE(
+        js(again.webView()->webPage(), QStringLiteral("document.getElementById('c0').checked")).toBool());
+    EXPECT_FALSE(
+        js(again.webView()->webPage(), QStringLiteral("document.getElementById('c1').checked")).toBool());
+}
+
+TEST_F(PageWindowTest, ScriptsFormsRefreshesAndNewWindowsGoNowhere) {
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(kWait));
+    PageWebPage* page = window.webView()->webPage();
+    const QUrl shown = page->url();
+    ASSERT_EQ(shown.scheme(), QStringLiteral("data"));
+
+    js(page, QStringLiteral("location.href = 'https://example.com/script'"));
+    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/script")));
+    js(page, QStringLiteral("var f = document.createElement('form'); f.action = 'https://example.com/form';"
+                            "f.method = 'post'; document.body.appendChild(f); f.submit();"));
+    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/form")));
+    js(page,
+       QStringLiteral("var m = document.createElement('meta'); m.httpEquiv = 'refresh';"
+                      "m.content = '0;url=https://example.com/refresh'; document.head.appendChild(m);"));
+    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/refresh")));
+    // The engine reports a script's move to another address as a link click,
+    // so one to the maker's site would go to the browser; the page stays.
+    js(page, QStringLiteral("location.href = 'https://vitrel.app/by-script'"));
+    EXPECT_TRUE(askedFor(page, QStringLiteral("https://vitrel.app/by-script")));
+    EXPECT_TRUE(js(page, QStringLiteral("window.open('https://example.com/window') === null")).toBool());
+
+    for (const PageWebPage::Request& r : page->requests())
+        if (r.url != shown) {
+            EXPECT_FALSE(r.allowed) << r.url.toString().toStdString();
+        }
+    EXPECT_EQ(page->url(), shown);
+    EXPECT_EQ(shownLoads(loads), 1);
+    for (const QUrl& u : opened)
+        EXPECT_EQ(u.host(), QStringLiteral("vitrel.app")) << u.toString().toStdString();
+    EXPECT_EQ(js(page, QStringLiteral("document.querySelectorAll('input[type=checkbox]').length")).toInt(),
+              2);
+}
+
+TEST_F(PageWindowTest, LinksToTheSiteOpenInTheBrowserOthersDoNothing) {
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(kWait));
+    PageWebPage* page = window.webView()->webPage();
+    const QUrl shown = page->url();
+
+    js(page, QStringLiteral("document.querySelector('footer a').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, kWait));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toString(), QStringLiteral("https://vitrel.app/"));
+    EXPECT_EQ(page->url(), shown);
+
+    js(page, QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.com/link';"
+                            "document.body.appendChild(a); a.click();"));
+    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/link")));
+    EXPECT_EQ(opened.size(), 1);
+
+    // An anchor on the page itself still works.
+    js(page, QStringLiteral("var b = document.createElement('a'); b.href = '#c1';"
+                            "document.body.appendChild(b); b.click();"));
+    QTest::qWait(300);
+    EXPECT_EQ(page->url().adjusted(QUrl::RemoveFragment), shown.adjusted(QUrl::RemoveFragment));
+    EXPECT_EQ(shownLoads(loads), 1);
+}
+
+TEST_F(PageWindowTest, NothingOnThePageReachesTheNetwork) {
+    test::FakeHttpServer server;
+    server.respond(test::HttpResponse::json("{}"));
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(kWait));
+    PageWebPage* page = window.webView()->webPage();
+    const QString base = server.base().toString();
+    js(page, QStringLiteral("var i = new Image(); i.src = '%1/image.png'; document.body.appendChild(i);"
+                            "fetch('%1/fetch').catch(function () {});"
+                            "var x = new XMLHttpRequest(); x.open('GET', '%1/xhr'); x.send();")
+                 .arg(base));
+    QTest::qWait(1000);
+    EXPECT_TRUE(server.requests().isEmpty());
+    // The check still goes through.
+    js(page, QStringLiteral("document.getElementById('c0').click()"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return model->artifact(first.id)->checks.value(QStringLiteral("c0")) == true; }, kWait));
+}
+
+TEST_F(PageWindowTest, AnotherPageIdLoadsItsPageAndAMissingPageIsGone) {
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(kWait));
+    EXPECT_FALSE(window.isGone());
+
+    window.showPage(first.id); // the same id: nothing reloads
+    QTest::qWait(200);
+    EXPECT_EQ(loads.size(), 1);
+
+    window.showPage(second.id);
+    ASSERT_TRUE(loads.wait(kWait));
+    EXPECT_EQ(window.webView()->loadedID(), second.id);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Training load"));
+    EXPECT_EQ(js(window.webView()->webPage(), QStringLiteral("document.querySelector('h1').textContent"))
+                  .toString(),
+              QStringLiteral("Training load"));
+
+    window.showPage(QUuid::createUuid());
+    EXPECT_TRUE(window.isGone());
+    PageWindow none(*model, std::nullopt, nullptr, opener());
+    EXPECT_TRUE(none.isGone());
+    EXPECT_EQ(none.findChild<QLabel*>(QStringLiteral("goneTitle"))->text(),
+              QStringLiteral("This page is gone"));
+    EXPECT_EQ(none.findChild<QLabel*>(QStringLiteral("goneDetail"))->text(),
+              QStringLiteral("It was removed with its chat."));
+    EXPECT_FALSE(none.webView());
+}
+
+TEST_F(PageWindowTest, OpeningAnOpenPageRaisesItsWindow) {
+    PageWindows windows(*model, nullptr, opener());
+    PageWindow* a = windows.open(first.id);
+    PageWindow* b = windows.open(second.id);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(windows.open(first.id), a);
+    a->close(); // deletes itself
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windows.window(first.id), nullptr);
+    EXPECT_NE(windows.open(first.id), nullptr);
+}
+
+} // namespace
+} // namespace vitrel

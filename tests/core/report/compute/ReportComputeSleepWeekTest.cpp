@@ -1,0 +1,257 @@
+#include "support/Printers.h"
+#include "health/J.h"
+#include "report/gate/NoveltyGate.h"
+#include "report/compute/ReportCompute.h"
+#include "report/records/ReportRoutine.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vitrel;
+
+namespace {
+
+QString s(const char* t) {
+    return QString::fromUtf8(t);
+}
+
+// Sunday: this week runs Monday 9 to Sunday 15 March, the week before 2 to 8 March.
+const QString kToday = QStringLiteral("2026-03-15");
+
+ReportRoutine builtIn() {
+    return ReportRoutine::builtIns().front();
+}
+
+// One night keyed on `date`, starting at `startHour` (24 and more: after midnight).
+SleepNight night(const QString& date, double hours, double startHour) {
+    SleepNight n;
+    n.date = date;
+    n.hours = hours;
+    const QDateTime evening(J::date(date)->date(), QTime(0, 0), Qt::UTC);
+    n.start = evening.addSecs(qint64(startHour * 3600));
+    n.end = n.start->addSecs(qint64(hours * 3600));
+    return n;
+}
+
+// Nights for `count` days ending on `last`; i counts back from it (0 = `last`).
+std::vector<SleepNight> span(const QString& last, int count, const std::function<double(int)>& hours,
+                             const std::function<double(int)>& start) {
+    std::vector<SleepNight> out;
+    for (int i = count - 1; i >= 0; --i)
+        out.push_back(night(J::shift(last, -i), hours(i), start(i)));
+    return out;
+}
+
+QStringList ids(const ReportInput& in) {
+    QStringList out;
+    for (const ReportFact& f : in.registry.facts)
+        out << f.id;
+    return out;
+}
+
+QStringList keys(const ReportInput& in) {
+    QStringList out;
+    for (const ReportCandidate& c : in.candidates)
+        out << c.key;
+    return out;
+}
+
+class ReportComputeSleepWeek : public ::testing::Test {
+protected:
+    test::ZoneGuard zone{"UTC"};
+};
+
+TEST_F(ReportComputeSleepWeek, EmptyWeekIsShortOfDataThroughTheGate) {
+    const ReportRoutine routine = builtIn();
+    ASSERT_TRUE(routine.goal.isEmpty());
+    const ReportInput in = ReportCompute::sleepWeek(routine, {}, kToday);
+
+    EXPECT_EQ(ids(in), (QStringList{"fact_valid_nights", "fact_valid_nights_previous", "fact_need_hours",
+                                    "fact_nights_under_need", "fact_goal_hours", "fact_nights_over_goal",
+                                    "fact_nights_target"}));
+    EXPECT_EQ(in.registry.fact(s("fact_valid_nights"))->display, s("0 of 7"));
+    EXPECT_EQ(in.registry.fact(s("fact_need_hours"))->display, s("7 h 00 min"));
+    EXPECT_EQ(in.registry.fact(s("fact_need_hours"))->label,
+              s("Your sleep need (from your nights, never under 7 h)"));
+    EXPECT_EQ(in.registry.fact(s("fact_nights_under_need"))->display, s("0 of 0 nights"));
+    EXPECT_EQ(in.registry.fact(s("fact_goal_hours"))->label, s("Goal (none set, so the 7 h floor)"));
+    EXPECT_EQ(in.registry.fact(s("fact_goal_hours"))->source, s("Routine goal"));
+    EXPECT_FALSE(in.registry.fact(s("fact_goal_hours"))->category);
+    EXPECT_EQ(in.registry.fact(s("fact_nights_target"))->display, s("7 nights"));
+    EXPECT_EQ(in.source, s("iPhone sleep data"));
+    EXPECT_EQ(*in.notes,
+              (QStringList{"Deep sleep: 0 and 0 nights with a stage estimate, fewer than 4 a side, so no comparison.",
+                           "Sleep midpoint: 0 nights with times this week, too few for a spread.",
+                           "Wake time: 0 nights with times this week, too few for a spread."}));
+    EXPECT_TRUE(in.candidates.empty());
+    ASSERT_EQ(in.registry.series.size(), 1u);
+    const ReportSeries& series = in.registry.series.front();
+    EXPECT_EQ(series.points.size(), 14u);
+    for (const ReportPoint& p : series.points)
+        EXPECT_FALSE(p.value);
+    EXPECT_FALSE(series.bandLow);
+    EXPECT_EQ(in.coverage, (ReportCoverage{0, 5, s("nights"),
+                                           {"2026-03-09", "2026-03-10", "2026-03-11", "2026-03-12", "2026-03-13",
+                                            "2026-03-14", "2026-03-15"}}));
+    EXPECT_EQ(in.from, s("2026-03-09"));
+    EXPECT_EQ(in.compareFrom, s("2026-03-02"));
+    EXPECT_EQ(in.compareTo, s("2026-03-08"));
+
+    // The run stops at the gate on the coverage, and says so in its words.
+    const GateOutcome outcome = NoveltyGate::evaluate(in.candidates, in.coverage, routine.gate, {}, kToday,
+                                                      ReportTrigger::weekly, {});
+    EXPECT_EQ(outcome.result, GateResult::insufficientData);
+    EXPECT_EQ(outcome.why(), s("0 of 5 nights with data"));
+}
+
+TEST_F(ReportComputeSleepWeek, ShortPeriodsUseThreeNights) {
+    ReportRoutine routine = builtIn();
+    routine.periodDays = 1;
+    const ReportInput in = ReportCompute::sleepWeek(routine, {}, kToday);
+    EXPECT_EQ(in.from, s("2026-03-13"));
+    EXPECT_EQ(in.registry.series.front().points.size(), 6u);
+    EXPECT_EQ(in.coverage.need, 3);
+}
+
+TEST_F(ReportComputeSleepWeek, CandidateKeys) {
+    const auto flat = [](double v) { return [v](int) { return v; }; };
+    struct Case {
+        const char* name;
+        std::vector<SleepNight> nights;
+        QStringList want;
+    };
+    // The week before: 7 nights ending 8 March; this week ending 15 March.
+    const QString before = s("2026-03-08");
+    const auto join = [](std::vector<SleepNight> a, const std::vector<SleepNight>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"longer, same timing",
+         join(span(before, 7, flat(7), flat(23)), span(kToday, 7, flat(8), flat(23))),
+         {"sleep.duration.week_up", "sleep.regularity.up", "sleep.wake.up", "sleep.weekend.shift"}},
+        {"shorter and steadier",
+         join(span(before, 7, flat(8), [](int i) { return i % 2 ? 22.0 : 24.0; }),
+              span(kToday, 7, flat(7), flat(23))),
+         {"sleep.duration.week_down", "sleep.regularity.down", "sleep.wake.down", "sleep.weekend.shift"}},
+        {"back to usual after a long week",
+         join(join(span(s("2026-03-01"), 70, [](int i) { return (i / 7) % 2 ? 6.9 : 7.1; }, flat(23)),
+                   span(before, 7, flat(9), flat(23))),
+              span(kToday, 7, flat(7), flat(23))),
+         {"sleep.duration.back_to_usual", "sleep.regularity.up", "sleep.wake.up", "sleep.weekend.shift"}},
+        {"too few nights the week before",
+         join(span(before, 3, flat(7), flat(23)), span(kToday, 7, flat(8), flat(23))),
+         {"sleep.weekend.shift"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportInput in = ReportCompute::sleepWeek(builtIn(), c.nights, kToday);
+        EXPECT_EQ(keys(in), c.want);
+    }
+
+    // The first case in detail: a full week on the side of the change.
+    const ReportInput in = ReportCompute::sleepWeek(builtIn(), cases[0].nights, kToday);
+    const ReportCandidate& length = in.candidates.front();
+    EXPECT_EQ(length.size, 60);
+    EXPECT_EQ(length.threshold, 15);
+    EXPECT_EQ(length.lastedDays, 7);
+    EXPECT_EQ(length.neededDays, 4);
+    EXPECT_EQ(length.confidence, 1.0);
+    EXPECT_EQ(in.registry.fact(s("fact_sleep_delta"))->display, s("+1 h 0 min"));
+    EXPECT_EQ(in.registry.fact(s("fact_midpoint_avg"))->display, s("03:00"));
+    EXPECT_EQ(in.registry.fact(s("fact_midpoint_spread"))->display, s("\u00B10 min"));
+    EXPECT_EQ(in.candidates[1].threshold, 10); // no history: the floor alone
+    EXPECT_TRUE(in.registry.hasPair(s("fact_sleep_avg_previous"), s("fact_sleep_avg_current"),
+                                    s("fact_sleep_delta")));
+    // Three nights before: the length note, the timing notes for the week before.
+    const ReportInput thin = ReportCompute::sleepWeek(builtIn(), cases[3].nights, kToday);
+    EXPECT_EQ(*thin.notes,
+              (QStringList{"Sleep length: 3 nights with data the week before, fewer than 4, so no comparison.",
+                           "Deep sleep: 0 and 0 nights with a stage estimate, fewer than 4 a side, so no comparison.",
+                           "Sleep midpoint: 3 nights with times the week before, fewer than 4, so no comparison.",
+                           "Wake time: 3 nights with times the week before, fewer than 4, so no comparison."}));
+}
+
+TEST_F(ReportComputeSleepWeek, WeekendShiftIsFridayAndSaturdayNights) {
+    // Two hours later to bed on the nights keyed on the given weekdays (Sunday = 1).
+    const auto later = [](std::initializer_list<int> weekdays) {
+        std::vector<SleepNight> out;
+        for (int i = 13; i >= 0; --i) {
+            const QString key = J::shift(kToday, -i);
+            const int weekday = J::date(key)->date().dayOfWeek() % 7 + 1;
+            const bool late = std::find(weekdays.begin(), weekdays.end(), weekday) != weekdays.end();
+            out.push_back(night(key, 8, late ? 25 : 23));
+        }
+        return out;
+    };
+    const ReportInput in = ReportCompute::sleepWeek(builtIn(), later({6, 7}), kToday);
+    const ReportFact* shift = in.registry.fact(s("fact_weekend_shift"));
+    ASSERT_TRUE(shift);
+    EXPECT_EQ(*shift->value, 120);
+    EXPECT_EQ(shift->display, s("+2 h 0 min"));
+    EXPECT_EQ(shift->samples, 14);
+    const ReportCandidate& c = in.candidates.back();
+    EXPECT_EQ(c.key, s("sleep.weekend.shift"));
+    EXPECT_EQ(c.direction, ReportCandidate::Direction::up);
+    EXPECT_EQ(c.size, 120);
+    EXPECT_EQ(c.threshold, 60);
+    EXPECT_EQ(c.confidence, 1.0);
+    EXPECT_EQ(*c.rule, s("Noted when weekend and weekday sleep midpoints differ by more than 60 min (general guide "
+                         "on social jetlag; verify)."));
+
+    // Late on Saturday and Sunday: only Saturday's nights are the weekend's.
+    const ReportInput sunday = ReportCompute::sleepWeek(builtIn(), later({7, 1}), kToday);
+    // Weekend: two late Saturdays and two plain Fridays; weekdays: two late Sundays among ten.
+    EXPECT_NEAR(*sunday.registry.fact(s("fact_weekend_shift"))->value, 60 - 240.0 / 10, 1e-9);
+
+    // One weekend night with a midpoint is too few: no fact, no note.
+    std::vector<SleepNight> one = later({});
+    std::erase_if(one, [](const SleepNight& n) {
+        const int weekday = J::date(n.date)->date().dayOfWeek() % 7 + 1;
+        return (weekday == 6 || weekday == 7) && n.date != u"2026-03-13";
+    });
+    const ReportInput few = ReportCompute::sleepWeek(builtIn(), one, kToday);
+    EXPECT_FALSE(few.registry.fact(s("fact_weekend_shift")));
+}
+
+TEST_F(ReportComputeSleepWeek, SourceChangeHoldsBackDeepAndHRV) {
+    std::vector<SleepNight> nights = span(s("2026-03-08"), 7, [](int) { return 7.0; }, [](int) { return 23.0; });
+    for (SleepNight& n : nights)
+        n.source = s("Ring");
+    for (SleepNight n : span(kToday, 7, [](int) { return 7.5; }, [](int) { return 23.0; })) {
+        n.source = s("Anna\u2019s Watch");
+        n.hrv = 50;
+        n.resting = 55;
+        n.deep = 60;
+        nights.push_back(n);
+    }
+    const ReportInput in = ReportCompute::sleepWeek(builtIn(), nights, kToday);
+    EXPECT_EQ(in.notes->front(),
+              s("Your source changed on 9 Mar (Ring to Watch); deep sleep and HRV compare from then on."));
+    EXPECT_FALSE(in.registry.fact(s("fact_deep_avg")));
+    EXPECT_FALSE(in.registry.fact(s("fact_night_hrv")));
+    ASSERT_TRUE(in.registry.fact(s("fact_night_rhr")));
+    EXPECT_EQ(in.registry.fact(s("fact_night_rhr"))->display, s("55 bpm"));
+    // Tied counts: the name first in text order is the main source.
+    EXPECT_EQ(in.source, s("Ring, 7 of 14 nights"));
+    EXPECT_EQ(in.registry.fact(s("fact_source"))->display, s("Ring on 7 nights"));
+}
+
+TEST_F(ReportComputeSleepWeek, GoalAndBedtimeAcrossMidnight) {
+    ReportRoutine routine = builtIn();
+    routine.goal = s("7:30 a night");
+    // 23:00 and 01:00 bedtimes alternate: the mean is midnight.
+    std::vector<SleepNight> nights = span(kToday, 4, [](int) { return 7.0; }, [](int i) { return i % 2 ? 23.0 : 25.0; });
+    const ReportInput in = ReportCompute::sleepWeek(routine, nights, kToday);
+    EXPECT_EQ(in.registry.fact(s("fact_bedtime_avg"))->display, s("00:00"));
+    EXPECT_EQ(*in.registry.fact(s("fact_bedtime_avg"))->value, 1440);
+    EXPECT_EQ(in.registry.fact(s("fact_need_hours"))->label, s("Your goal"));
+    EXPECT_EQ(*in.registry.fact(s("fact_need_hours"))->value, 7.5);
+    EXPECT_EQ(in.registry.fact(s("fact_nights_under_need"))->display, s("4 of 4 nights"));
+    EXPECT_EQ(in.registry.fact(s("fact_nights_over_goal"))->display, s("0 nights"));
+    EXPECT_FALSE(in.registry.fact(s("fact_bedtime_spread_previous")));
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+#include "core/report/ReportRunSupport.h"
+
+#include "common/Json.h"
+#include "report/runs/ReportBook.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace vitrel {
+namespace {
+
+using Status = ReportRun::Status;
+using T = ReportRoutine::Template;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+ReportRun runOf(const QString& routineID, const QString& id, const QString& ranAt,
+                Status status = Status::ready) {
+    const test::Fixture f = test::fixture(T::sleepWeek);
+    ReportRoutine routine = f.routine;
+    routine.id = routineID;
+    return ReportRun::make(id, 1, routine, ranAt, ReportTrigger::weekly, status, GateOutcome{}, f.input,
+                           test::document({test::B::Headline{s("Nights a/b"), s("neutral")}}), std::nullopt,
+                           false, {}, {}, s("5 of 5"), std::nullopt);
+}
+
+QString stamp(int day) {
+    return QStringLiteral("2026-03-%1T07:00:00Z").arg(day, 2, 10, QLatin1Char('0'));
+}
+
+std::vector<QString> idsOf(const std::vector<ReportRun>& runs) {
+    std::vector<QString> out;
+    for (const ReportRun& r : runs)
+        out.push_back(r.id);
+    return out;
+}
+
+std::vector<QString> routineIDs(const ReportBook& book) {
+    std::vector<QString> out;
+    for (const ReportRoutine& r : book.routines)
+        out.push_back(r.id);
+    return out;
+}
+
+class ReportBookFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return QDir(dir.path()).filePath(ReportBook::fileName); }
+};
+
+TEST_F(ReportBookFile, NoFileGivesTheBuiltIns) {
+    const ReportBook::Loaded loaded = ReportBook::load(path());
+    EXPECT_TRUE(loaded.error.isEmpty());
+    EXPECT_EQ(loaded.book.routines, ReportRoutine::builtIns());
+    EXPECT_TRUE(loaded.book.runs.empty());
+}
+
+TEST_F(ReportBookFile, RoundTripWithSortedKeysAndEscapedSlashes) {
+    ReportBook book = ReportBook::load(path()).book;
+    ReportRoutine mine = ReportRoutine::builtIns()[0].duplicate();
+    book.routines.push_back(mine);
+    book.add(runOf(mine.id, s("R1"), stamp(1)));
+    ReportRun marked = runOf(book.routines[0].id, s("R2"), stamp(2));
+    marked.feedback = ReportRun::Feedback{true, std::nullopt, stamp(3)};
+    book.add(marked);
+    ASSERT_TRUE(book.save(path()).ok());
+
+    const QByteArray bytes = test::readAll(path());
+    EXPECT_TRUE(bytes.startsWith("{\"routines\":["));
+    EXPECT_TRUE(bytes.contains("Nights a\\/b")); // the slash inside the stored document text
+    EXPECT_FALSE(bytes.contains("null"));
+    EXPECT_FALSE(bytes.contains('\n'));
+    const QJsonObject firstRun =
+        QJsonDocument::fromJson(bytes).object().value(s("runs")).toArray()[0].toObject();
+    EXPECT_EQ(firstRun.keys().first(), s("checks"));
+    EXPECT_EQ(firstRun.keys().last(), s("trigger"));
+
+    const ReportBook::Loaded back = ReportBook::load(path());
+    EXPECT_TRUE(back.error.isEmpty());
+    EXPECT_EQ(back.book, book);
+    // Migrations are applied once: loading and saving again changes nothing.
+    ASSERT_TRUE(back.book.save(path()).ok());
+    EXPECT_EQ(test::readAll(path()), bytes);
+}
+
+// Runs unchanged since the last save are not written out again; the bytes
+// must still be those of the whole book written at once.
+TEST_F(ReportBookFile, SavingAgainWritesTheSameBytesAsWritingItAllAtOnce) {
+    ReportBook book = ReportBook::load(path()).book;
+    for (int i = 0; i < 3; ++i)
+        book.add(runOf(book.routines[size_t(i)].id, s("R") + QString::number(i), stamp(i + 1)));
+    const auto whole = [](const ReportBook& b) {
+        return json::escapeSlashes(*json::writeCompact(b.toJson()));
+    };
+    ASSERT_EQ(book.encoded(), whole(book));
+    ASSERT_TRUE(book.save(path()).ok());
+    book.runs[1].seen = true;
+    book.runs[2].feedback = ReportRun::Feedback{false, s("Unclear"), stamp(9)};
+    EXPECT_EQ(book.encoded(), whole(book));
+    ASSERT_TRUE(book.save(path()).ok());
+
+    // A copy made before a change does not see the change, and the reverse.
+    ReportBook copy = book;
+    copy.runs[1].seen = false;
+    EXPECT_EQ(copy.encoded(), whole(copy));
+    EXPECT_EQ(book.encoded(), whole(book));
+
+    // After loading, the first save writes what was read.
+    ReportBook loaded = ReportBook::load(path()).book;
+    EXPECT_EQ(loaded, book);
+    EXPECT_EQ(loaded.encoded(), whole(loaded));
+    loaded.runs[0].hidden = true;
+    EXPECT_EQ(loaded.encoded(), whole(loaded));
+    EXPECT_EQ(ReportBook{}.encoded(), QByteArray(R"({"routines":[],"runs":[]})"));
+}
+
+TEST_F(ReportBookFile, UnreadableFileIsMovedAsideNeverOverwritten) {
+    ReportBook book = ReportBook::load(path()).book;
+    book.add(runOf(book.routines[0].id, s("R1"), stamp(1)));
+    QJsonObject broken = book.toJson();
+    QJsonArray runs = broken.value(s("runs")).toArray();
+    QJsonObject run = runs[0].toObject();
+    run.insert(s("status"), s("finished"));
+    runs[0] = run;
+    broken.insert(s("runs"), runs);
+    const QByteArray bad = QJsonDocument(broken).toJson(QJsonDocument::Compact);
+    for (const QByteArray& content : {bad, QByteArray("{")}) {
+        ASSERT_TRUE(test::writeAll(path(), content));
+        const ReportBook::Loaded loaded = ReportBook::load(path());
+        EXPECT_EQ(loaded.book.routines, ReportRoutine::builtIns());
+        EXPECT_TRUE(loaded.book.runs.empty());
+        EXPECT_TRUE(loaded.error.startsWith(
+            s("Could not read reports.json; it was kept as reports.json.unreadable-")))
+            << loaded.error.toStdString();
+        const QString kept = loaded.error.mid(loaded.error.indexOf(s("reports.json.unreadable-"))).chopped(1);
+        EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(kept)), content);
+        EXPECT_FALSE(QFile::exists(path()));
+        ASSERT_TRUE(loaded.book.save(path()).ok());
+        EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(kept)), content);
+    }
+}
+
+TEST_F(ReportBookFile, SaveFailuresAreReported) {
+    ReportBook book = ReportBook::load(path()).book;
+    ASSERT_TRUE(book.save(path()).ok());
+    const QByteArray before = test::readAll(path());
+    // A number that is not finite cannot be written as JSON; the file stays.
+    ReportRun bad = runOf(book.routines[0].id, s("R1"), stamp(1));
+    bad.gate.passed.push_back(test::candidate("k", "Area", {"f"}));
+    bad.gate.passed.back().size = std::numeric_limits<double>::quiet_NaN();
+    book.add(bad);
+    const Result<void> failed = book.save(path());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().contains(s("reports.json")));
+    EXPECT_EQ(test::readAll(path()), before);
+
+    ReportBook fine = ReportBook::load(path()).book;
+    // A file where its folder should be.
+    const Result<void> nowhere = fine.save(path() + s("/reports.json"));
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_FALSE(nowhere.error().isEmpty());
+}
+
+TEST(ReportBook, LoadingMigratesStoredRoutines) {
+    const auto& builtIns = ReportRoutine::builtIns();
+    ReportBook stored;
+    for (const ReportRoutine& b : builtIns)
+        if (b.routineTemplate != T::fitness) stored.routines.push_back(b);
+    ReportRoutine training = builtIns[size_t(T::trainingRecovery)].duplicate();
+    training.actions = {s("action_continue"), s("action_harder_fits")};
+    ReportRoutine sleep = builtIns[size_t(T::sleepWeek)].duplicate();
+    sleep.actions = {s("action_same_wake")};
+    ReportRoutine fitness = builtIns[size_t(T::fitness)].duplicate();
+    fitness.actions = {};
+    ReportRoutine caffeine = builtIns[size_t(T::caffeineBedtime)].duplicate();
+    caffeine.data = {s("bedtime"), s("sleep_length"), s("awake")};
+    caffeine.question = s("Mine?");
+    stored.routines.insert(stored.routines.begin(), {training, sleep, fitness, caffeine});
+    ReportRoutine& builtInCaffeine = stored.routines[4 + size_t(T::caffeineBedtime)];
+    builtInCaffeine.data = caffeine.data;
+    builtInCaffeine.question = s("Old question");
+    stored.routines[4].budget.maxBlocks = 8;  // the sleep built-in
+    stored.routines[5].budget.maxBlocks = 14; // the training built-in
+
+    const ReportBook book = ReportBook::migrated(stored);
+    ASSERT_EQ(book.routines.size(), stored.routines.size() + 1);
+    EXPECT_EQ(book.routines.back().id, s("builtin.fitness_vo2"));
+    EXPECT_TRUE(book.routines.back().actions.contains(s("action_record_walks")));
+    EXPECT_EQ(book.routines[0].actions, (QStringList{s("action_keep_plan"), s("action_rest_day")}));
+    EXPECT_EQ(book.routines[1].actions, (QStringList{s("action_same_wake"), s("action_daylight")}));
+    EXPECT_FALSE(book.routines[2].actions.contains(s("action_record_walks")));
+    EXPECT_EQ(book.routines[3].data, (QStringList{s("awake"), s("overnight"), s("sleep_length")}));
+    EXPECT_EQ(book.routines[3].question, s("Mine?"));
+    const ReportRoutine& migratedCaffeine = book.routines[4 + size_t(T::caffeineBedtime)];
+    EXPECT_EQ(migratedCaffeine.data, (QStringList{s("awake"), s("overnight"), s("sleep_length")}));
+    EXPECT_EQ(migratedCaffeine.question,
+              s("How does the caffeine still in me at bedtime line up with my nights?"));
+    EXPECT_EQ(book.routines[4].budget.maxBlocks, 11);
+    EXPECT_EQ(book.routines[5].budget.maxBlocks, 14);
+    EXPECT_EQ(ReportBook::migrated(book), book);
+}
+
+TEST(ReportBook, AddKeepsTwentySixPerRoutine) {
+    ReportBook book;
+    for (int i = 0; i < 26; ++i) {
+        book.add(runOf(s("a"), s("a") + QString::number(i), stamp(1)));
+        book.add(runOf(s("b"), s("b") + QString::number(i), stamp(1)));
+    }
+    EXPECT_EQ(book.runs.size(), 52u);
+    book.add(runOf(s("a"), s("a-new"), stamp(2)));
+    EXPECT_EQ(book.runs.size(), 52u);
+    EXPECT_EQ(book.runs.front().id, s("a-new"));
+    qint64 a = 0;
+    for (const ReportRun& r : book.runs) {
+        if (r.routineID == QLatin1String("a")) ++a;
+        EXPECT_NE(r.id, s("a0"));
+    }
+    EXPECT_EQ(a, 26);
+    EXPECT_EQ(book.lastRun(s("a"))->id, s("a-new"));
+    EXPECT_EQ(book.lastRun(s("b"))->id, s("b25"));
+    EXPECT_FALSE(book.lastRun(s("c")));
+}
+
+TEST(ReportBook, HomeCards) {
+    ReportBook book;
+    for (const char* id : {"r1", "r2", "r3", "r4", "gone"}) {
+        ReportRoutine r = ReportRoutine::builtIns()[0];
+        r.id = s(id);
+        r.deleted = QByteArray(id) == "gone";
+        book.routines.push_back(r);
+    }
+    const QDateTime now = QDateTime(QDate(2026, 4, 1), QTime(12, 0), Qt::UTC);
+    ReportRun hidden = runOf(s("r1"), s("h"), s("2026-03-31T12:00:00Z"));
+    hidden.hidden = true;
+    book.runs = {runOf(s("gone"), s("g"), s("2026-04-01T11:00:00Z")),
+                 runOf(s("r1"), s("silent"), s("2026-04-01T10:00:00Z"), Status::silent),
+                 hidden,
+                 runOf(s("r1"), s("r1-new"), s("2026-03-30T12:00:00Z")),
+                 runOf(s("r2"), s("r2-old"), now.addSecs(-3'024'000).toString(Qt::ISODate)),
+                 runOf(s("r2"), s("r2-older"), s("2026-03-29T12:00:00Z")),
+                 runOf(s("r3"), s("r3-future"), s("2026-05-01T12:00:00Z")),
+                 runOf(s("r4"), s("r4"), s("2026-03-29T12:00:00Z")),
+                 runOf(s("r4"), s("r4-bad"), s("yesterday"))};
+    EXPECT_EQ(idsOf(book.homeCards(now)), (std::vector<QString>{s("r1-new"), s("r3-future"), s("r4")}));
+    book.runs.back().routineID = s("r5");
+    book.routines.push_back(book.routines[0]);
+    book.routines.back().id = s("r5");
+    book.runs.insert(book.runs.begin(), book.runs.back());
+    book.runs.pop_back();
+    EXPECT_EQ(idsOf(book.homeCards(now)), (std::vector<QString>{s("r1-new"), s("r3-future"), s("r4")}));
+}
+
+TEST(ReportBook, MergeKeepsThisBooksCopyAndSortsByTime) {
+    ReportBook mine;
+    mine.routines = {ReportRoutine::builtIns()[0]};
+    ReportRun shared = runOf(s("x"), s("same"), stamp(5));
+    shared.seen = true;
+    mine.runs = {runOf(s("x"), s("m1"), stamp(2)), shared};
+    ReportBook theirs;
+    theirs.routines = {ReportRoutine::builtIns()[0], ReportRoutine::builtIns()[1]};
+    theirs.routines[0].name = s("Renamed");
+    theirs.runs = {runOf(s("x"), s("same"), stamp(9)), runOf(s("x"), s("t1"), stamp(2)),
+                   runOf(s("x"), s("t2"), stamp(7))};
+    const ReportBook merged = mine.merged(theirs);
+    EXPECT_EQ(routineIDs(merged),
+              (std::vector<QString>{ReportRoutine::builtIns()[0].id, ReportRoutine::builtIns()[1].id}));
+    EXPECT_EQ(merged.routines[0].name, ReportRoutine::builtIns()[0].name);
+    EXPECT_EQ(idsOf(merged.runs), (std::vector<QString>{s("t2"), s("same"), s("m1"), s("t1")}));
+    EXPECT_TRUE(merged.runs[1].seen);
+    EXPECT_EQ(mine.merged(ReportBook{}).runs.front().id, s("same"));
+}
+
+TEST(ReportBook, LastLookIsTheNewestThatHasOne) {
+    ReportBook book;
+    ReportRun withLook = runOf(s("a"), s("1"), stamp(1));
+    withLook.reportJSON = ReportDraft{ReportContract::schemaID,
+                                      {},
+                                      std::nullopt,
+                                      std::nullopt,
+                                      std::nullopt,
+                                      ReportShell::Look{s("number"), s("bars"), s("progress"), s("sleep")}}
+                              .json();
+    book.add(withLook);
+    book.add(runOf(s("a"), s("2"), stamp(2)));
+    ASSERT_TRUE(book.lastLook(s("a")));
+    EXPECT_EQ(book.lastLook(s("a"))->chart, s("bars"));
+    EXPECT_FALSE(book.lastLook(s("b")));
+}
+
+} // namespace
+} // namespace vitrel
