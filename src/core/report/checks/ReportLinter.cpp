@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/Overloaded.h"
 #include "report/records/ReportFormat.h"
+#include "report/rules/ReportPolarity.h"
 
 #include <QHash>
 
@@ -14,6 +15,8 @@ namespace vitrel::ReportLinter {
 namespace {
 
 using H = HydratedBlock;
+using ReportPolarity::Polarity;
+using ReportPolarity::polarity;
 
 QString quoted(const QString& s) {
     return QLatin1Char('"') + s + QLatin1Char('"');
@@ -46,15 +49,6 @@ bool drawn(const H& b) {
 }
 
 } // namespace
-
-QString rawValue(Polarity p) {
-    switch (p) {
-    case Polarity::higherIsBetter: return QStringLiteral("higherIsBetter");
-    case Polarity::lowerIsBetter: return QStringLiteral("lowerIsBetter");
-    case Polarity::neutral: break;
-    }
-    return QStringLiteral("neutral");
-}
 
 QString rawValue(Tone t) {
     switch (t) {
@@ -231,38 +225,6 @@ Passing passing(const QList<HydratedBlock>& blocks, const ReportRegistry& regist
     for (qsizetype i = 0; i < blocks.size(); ++i)
         if (!hidden.contains(i)) out.blocks << blocks[i];
     return out;
-}
-
-Polarity polarity(const QString& factID) {
-    static const std::vector<std::pair<QString, Polarity>> table{
-        {QStringLiteral("spread"), Polarity::lowerIsBetter},
-        {QStringLiteral("resting"), Polarity::lowerIsBetter},
-        {QStringLiteral("deep"), Polarity::neutral},
-        {QStringLiteral("load"), Polarity::neutral},
-        {QStringLiteral("steps"), Polarity::neutral},
-        {QStringLiteral("shift"), Polarity::neutral},
-        {QStringLiteral("bedtime_gap"), Polarity::neutral},
-        {QStringLiteral("caffeine"), Polarity::neutral},
-        {QStringLiteral("kcal"), Polarity::neutral},
-        {QStringLiteral("vo2"), Polarity::higherIsBetter},
-        {QStringLiteral("activity_week"), Polarity::higherIsBetter},
-        {QStringLiteral("zone2"), Polarity::higherIsBetter},
-        {QStringLiteral("walking"), Polarity::higherIsBetter},
-        {QStringLiteral("strength"), Polarity::higherIsBetter},
-        {QStringLiteral("protein"), Polarity::higherIsBetter},
-        {QStringLiteral("fiber"), Polarity::higherIsBetter},
-        {QStringLiteral("meal_gap"), Polarity::higherIsBetter},
-        {QStringLiteral("sleep"), Polarity::higherIsBetter},
-        {QStringLiteral("recovery"), Polarity::higherIsBetter},
-        {QStringLiteral("hrv"), Polarity::higherIsBetter},
-        {QStringLiteral("consistency"), Polarity::higherIsBetter},
-        {QStringLiteral("nights_over_goal"), Polarity::higherIsBetter},
-        {QStringLiteral("link_gap"), Polarity::higherIsBetter},
-    };
-    const QString id = factID.toLower();
-    for (const auto& [text, p] : table)
-        if (id.contains(text)) return p;
-    return Polarity::neutral;
 }
 
 QString magnitude(const ReportFact& fact) {

@@ -24,9 +24,7 @@ struct Finding {
     bool operator==(const Finding&) const = default;
 };
 
-enum class Polarity { higherIsBetter, lowerIsBetter, neutral };
 enum class Tone { good, bad, neutral };
-QString rawValue(Polarity p);
 QString rawValue(Tone t);
 
 struct Delta {
@@ -58,7 +56,6 @@ std::vector<Finding> lint(const QList<HydratedBlock>& blocks, const ReportRegist
 Passing passing(const QList<HydratedBlock>& blocks, const ReportRegistry& registry);
 std::vector<Shown> shown(const HydratedBlock& block);
 QString accessibleText(const HydratedBlock& block);
-Polarity polarity(const QString& factID);
 QString magnitude(const ReportFact& fact);
 Delta delta(const ReportFact& fact);
 bool isDelta(const ReportFact& fact);

@@ -1,7 +1,7 @@
 #include "report/rulemade/ReportShell.h"
 
-#include "report/checks/ReportLinter.h"
 #include "report/records/ReportVisual.h"
+#include "report/rules/ReportPolarity.h"
 
 #include <algorithm>
 
@@ -58,8 +58,8 @@ QString framing(Kind k, const ReportCandidate* top) {
             change = id;
             break;
         }
-    return ReportLinter::polarity(change) == ReportLinter::Polarity::lowerIsBetter ? QStringLiteral("exception")
-                                                                                  : QStringLiteral("progress");
+    return ReportPolarity::polarity(change) == ReportPolarity::Polarity::lowerIsBetter ? QStringLiteral("exception")
+                                                                                      : QStringLiteral("progress");
 }
 
 QString hero(Kind k) {

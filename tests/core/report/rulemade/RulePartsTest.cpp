@@ -6,6 +6,7 @@
 #include "report/checks/ReportDirection.h"
 #include "report/records/ReportHydrator.h"
 #include "report/checks/ReportLinter.h"
+#include "report/rules/ReportPolarity.h"
 #include "report/rulemade/ReportShell.h"
 #include "report/rulemade/ReportTemplates.h"
 #include "report/records/ReportVisual.h"
@@ -250,11 +251,11 @@ TEST(ReportLinter, BrokenPageFindings) {
 }
 
 TEST(ReportLinter, DisplayHelpers) {
-    using P = ReportLinter::Polarity;
-    EXPECT_EQ(ReportLinter::polarity(QStringLiteral("fact_deep_delta")), P::neutral);
-    EXPECT_EQ(ReportLinter::polarity(QStringLiteral("fact_sleep_delta")), P::higherIsBetter);
-    EXPECT_EQ(ReportLinter::polarity(QStringLiteral("fact_bedtime_spread_change")), P::lowerIsBetter);
-    EXPECT_EQ(ReportLinter::polarity(QStringLiteral("fact_awake_gap")), P::neutral);
+    using P = ReportPolarity::Polarity;
+    EXPECT_EQ(ReportPolarity::polarity(QStringLiteral("fact_deep_delta")), P::neutral);
+    EXPECT_EQ(ReportPolarity::polarity(QStringLiteral("fact_sleep_delta")), P::higherIsBetter);
+    EXPECT_EQ(ReportPolarity::polarity(QStringLiteral("fact_bedtime_spread_change")), P::lowerIsBetter);
+    EXPECT_EQ(ReportPolarity::polarity(QStringLiteral("fact_awake_gap")), P::neutral);
 
     ReportFact f = fact("fact_sleep_delta", "d", "\u22120.4 h", -0.4, "h");
     EXPECT_EQ(ReportLinter::delta(f).text(), QStringLiteral("\u2193 0.4 h less"));
