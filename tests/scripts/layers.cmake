@@ -1,5 +1,5 @@
-# src/core stays layered and free of widgets: see layers.py.
+# src/core stays layered and free of widgets: see layers.py for the order.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
-add_test(NAME CoreLayers
+add_test(NAME Layers
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/layers.py
-                 ${CMAKE_SOURCE_DIR}/src/core)
+                 ${CMAKE_SOURCE_DIR}/src)

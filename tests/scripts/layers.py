@@ -1,48 +1,69 @@
 #!/usr/bin/env python3
-"""Fails when a file under src/core includes a folder that sits above its own,
-or any Qt Widgets / Qt GUI header. Usage: layers.py <src/core>"""
+"""Fails when a file under src/core includes a folder that
+sits above its own, or any Qt Widgets / Qt GUI header. Usage: layers.py <src>"""
 import os
 import re
 import sys
 
-# Each folder may include itself and the folders before it. The listener in
-# link/ writes the received data through the stores, so stores/ comes first.
-ORDER = ["common", "phone", "stores", "link", "health", "home", "advisor", "lab", "report", "pages"]
-RANK = {name: i for i, name in enumerate(ORDER)}
+# Each folder may include itself and the folders of the layers before it;
+# folders sharing a layer may not include each other. The listener in link/
+# writes the received data through the stores, so stores/ comes first.
+LAYERS = [
+    ["common"], ["phone"], ["stores"], ["link"], ["health"], ["home"], ["advisor"], ["lab"],
+    ["boards"],
+    ["report/records"], ["report/rules"], ["report/compute", "report/gate"], ["report/rulemade"],
+    ["report/checks"], ["report/writer"], ["report/runs"],
+    ["artifacts"],
+]
+RANK = {folder: i for i, layer in enumerate(LAYERS) for folder in layer}
+# Where each layered tree lives under src/, and how its includes are written.
+ROOTS = {"core": ""}
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
 GUI = re.compile(r'^(QtWidgets|QtGui)(/|$)|^Q(Widget|Application|Painter|Image|Pixmap|Color|Font|Gui)\w*$')
 
 
-def main(core):
+def folder_of(path):
+    """The layered folder a path ("report/rules/X.h") lies in, or None."""
+    best = None
+    for folder in RANK:
+        if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def check_file(file, folder, shown, faults):
+    text = open(file, encoding="utf-8").read()
+    for target in QUOTED.findall(text):
+        if "/" not in target:
+            faults.append(f'{shown}: "{target}" is not written "folder/File.h"')
+            continue
+        top = folder_of(target)
+        if top is None:
+            faults.append(f'{shown}: "{target}" is outside the layered folders')
+        elif top != folder and RANK[top] >= RANK[folder]:
+            faults.append(f'{shown}: {folder}/ may not include "{target}"')
+    for target in ANGLED.findall(text):
+        if GUI.search(target):
+            faults.append(f"{shown}: <{target}> is a GUI header")
+
+
+def main(src):
     faults = []
-    for folder in sorted(os.listdir(core)):
-        path = os.path.join(core, folder)
-        if not os.path.isdir(path):
-            continue
-        if folder not in RANK:
-            faults.append(f"{folder}/: a folder outside the layer list")
-            continue
-        for dirpath, _, files in os.walk(path):
+    for root, prefix in ROOTS.items():
+        base = os.path.join(src, root)
+        for dirpath, _, files in os.walk(base):
             for name in sorted(files):
                 if not name.endswith((".h", ".cpp")):
                     continue
                 file = os.path.join(dirpath, name)
-                shown = os.path.relpath(file, core)
-                text = open(file, encoding="utf-8").read()
-                for target in QUOTED.findall(text):
-                    if "/" not in target:
-                        faults.append(f'{shown}: "{target}" is not written "folder/File.h"')
-                        continue
-                    top = target.split("/")[0]
-                    if top not in RANK:
-                        faults.append(f'{shown}: "{target}" is outside src/core')
-                    elif RANK[top] > RANK[folder]:
-                        faults.append(f'{shown}: {folder}/ may not include "{target}"')
-                for target in ANGLED.findall(text):
-                    if GUI.search(target):
-                        faults.append(f"{shown}: <{target}> is a GUI header")
-    for fault in faults:
+                shown = prefix + os.path.relpath(file, base)
+                folder = folder_of(shown)
+                if folder is None:
+                    faults.append(f"{shown}: a file outside the layer list")
+                    continue
+                check_file(file, folder, shown, faults)
+    for fault in sorted(faults):
         print(fault)
     return 1 if faults else 0
 
