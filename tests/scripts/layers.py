@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails when a file under src/core includes a folder that
+"""Fails when a file under src/core or src/app/model includes a folder that
 sits above its own, or any Qt Widgets / Qt GUI header. Usage: layers.py <src>"""
 import os
 import re
@@ -7,17 +7,19 @@ import sys
 
 # Each folder may include itself and the folders of the layers before it;
 # folders sharing a layer may not include each other. The listener in link/
-# writes the received data through the stores, so stores/ comes first.
+# writes the received data through the stores, so stores/ comes first. The app
+# model sits on the whole core and on nothing else of the app.
 LAYERS = [
     ["common"], ["phone"], ["stores"], ["link"], ["health"], ["home"], ["advisor"], ["lab"],
     ["boards"],
     ["report/records"], ["report/rules"], ["report/compute", "report/gate"], ["report/rulemade"],
     ["report/checks"], ["report/writer"], ["report/runs"],
     ["artifacts"],
+    ["app/model"],
 ]
 RANK = {folder: i for i, layer in enumerate(LAYERS) for folder in layer}
 # Where each layered tree lives under src/, and how its includes are written.
-ROOTS = {"core": ""}
+ROOTS = {"core": "", "app/model": "app/model/"}
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
 GUI = re.compile(r'^(QtWidgets|QtGui)(/|$)|^Q(Widget|Application|Painter|Image|Pixmap|Color|Font|Gui)\w*$')

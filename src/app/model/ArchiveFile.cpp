@@ -1,6 +1,6 @@
 #include "app/model/ArchiveFile.h"
 
-#include "app/kit/HealthFormat.h"
+#include "common/Dates.h"
 #include "lab/LabStore.h"
 #include "stores/Archive.h"
 
@@ -53,7 +53,7 @@ QString byteCount(qint64 bytes) {
 QString summary(qint64 bytes, const std::optional<QString>& oldestDay) {
     const QString size = byteCount(bytes);
     if (oldestDay)
-        return QStringLiteral("Kept on this Mac since ") + HealthFormat::day(*oldestDay) + QLatin1Char(' ') +
+        return QStringLiteral("Kept on this Mac since ") + shortDay(*oldestDay) + QLatin1Char(' ') +
                oldestDay->left(4) + QStringLiteral(" \u00B7 ") + size + QLatin1Char('.');
     return QStringLiteral("Nothing kept yet (") + size + QStringLiteral(").");
 }
