@@ -53,20 +53,6 @@ QWidget* placeholder(const QString& name, const QString& key) {
     return page;
 }
 
-bool readsBoard(Place::Kind kind) {
-    switch (kind) {
-    case Place::Kind::home:
-    case Place::Kind::training:
-    case Place::Kind::vo2:
-    case Place::Kind::bmi:
-    case Place::Kind::sleep:
-    case Place::Kind::nutrition:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString MainWindow::placeName(const Place& place) {
@@ -280,7 +266,6 @@ QWidget* MainWindow::currentPage() const {
 }
 
 QWidget* MainWindow::pageFor(const Place& place) {
-    if (readsBoard(place.kind())) (void)m_model.board(); // the caches follow the data first
     if (place.kind() == Place::Kind::report) {
         if (m_reportPage && m_reportID == place.reportID()) return m_reportPage;
         delete m_reportPage.data();

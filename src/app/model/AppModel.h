@@ -240,21 +240,13 @@ public:
     bool hasReportContinuation() const { return m_reportContinuation.has_value(); }
 
     // ---- Board cache ----
-    // The health board, rebuilding every cache first when the data changed.
-    const HealthBoard& board();
-    // Read `board()` first; a cache read alone may be stale.
-    const HomeBoard& homeCache() const { return m_boards.home(); }
-    const RhythmBoard& rhythmCache() const { return m_boards.rhythm(); }
-    const std::vector<Finding>& findingsCache() const { return m_boards.findings(); }
-    const std::vector<AdvisorDay>& labDaysCache() const { return m_boards.labDays(); }
-    const LabLog& labLogCache() const { return m_boards.labLog(); }
-    const LabCatalog& labCatalogCache() const { return m_boards.labCatalog(); }
-    const std::map<QString, QString>& labNightSourcesCache() const { return m_boards.labNightSources(); }
+    // Every board of the phone's data, rebuilt first when what they are made of
+    // changed; read them through here and no board is ever stale.
+    const BoardCache& boards();
     // The phone library with the Mac's meal favourites merged in.
     PhoneLibrary libraryForBoard();
     // The token text of the current boards ("" before the first build).
     QString boardToken() const;
-    const BoardCache& boardCache() const { return m_boards; }
     const BriefBaseline& briefBaseline() const { return m_briefBaseline; }
     void setBriefBaseline(BriefBaseline value); // untracked; the forget command resets it
     // Stores a meal favourite made on this computer, newest first.
@@ -437,7 +429,7 @@ Q_SIGNALS:
     void selectionLocksChanged();
     void pagingTurnIDChanged();
     void storeProblemsChanged();
-    // What `board()` is made of changed (the corpus, the library, the meal
+    // What `boards()` is made of changed (the corpus, the library, the meal
     // favourites or their revision): pages showing the boards read them again.
     void boardInputsChanged();
 

@@ -1,14 +1,14 @@
 // The board cache on the app model: every page reads the phone's data through
-// `board()`, which rebuilds the boards only when the data they were made from
+// `boards()`, which rebuilds the boards only when the data they were made from
 // changed, and moves the brief baseline along with the findings.
 #include "app/model/AppModel.h"
 
 namespace vitrel {
 
-const HealthBoard& AppModel::board() {
+const BoardCache& AppModel::boards() {
     const BoardCache::Inputs inputs{m_listener->corpus(), m_listener->library(), m_listener->libraryRevision(),
                                     m_mealsRevision, m_macFavorites};
-    if (!m_boards.refresh(inputs, m_clock())) return m_boards.health();
+    if (!m_boards.refresh(inputs, m_clock())) return m_boards;
 
     m_labResultCache.clear();
     m_labPreviewCache.clear();
@@ -18,7 +18,7 @@ const HealthBoard& AppModel::board() {
         // A failed save is dropped: the baseline in memory stays advanced.
         (void)m_briefBaselineStore->save(m_briefBaseline);
     }
-    return m_boards.health();
+    return m_boards;
 }
 
 PhoneLibrary AppModel::libraryForBoard() {

@@ -120,8 +120,7 @@ void AppModel::touch(const QUuid& id) {
 }
 
 QStringList AppModel::suggestedQuestions() {
-    board();
-    return suggestionsFrom(findingsCache());
+    return suggestionsFrom(boards().findings());
 }
 
 QStringList AppModel::suggestionsFrom(const std::vector<Finding>& findings) {

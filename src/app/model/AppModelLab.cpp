@@ -27,23 +27,23 @@ const LabExperiment* findTest(const std::vector<LabExperiment>& tests, const QSt
 } // namespace
 
 LabEngine::RecentCounts AppModel::labPreview(const LabChange& change) {
-    board();
+    const BoardCache& boards = this->boards();
     const QString today = LabEngine::dayKey(m_clock());
     const QString key = LabEdits::previewKey(today, change);
     if (const auto it = m_labPreviewCache.find(key); it != m_labPreviewCache.end()) return it->second;
     const LabEngine::RecentCounts counts =
-        LabEngine::recentCounts(change, labDaysCache(), labLogCache(), today);
+        LabEngine::recentCounts(change, boards.labDays(), boards.labLog(), today);
     m_labPreviewCache.emplace(key, counts);
     return counts;
 }
 
 LabResult AppModel::liveLabResult(const LabExperiment& experiment, const QDateTime& today) {
-    board();
+    const BoardCache& boards = this->boards();
     const QString day = LabEngine::dayKey(today);
     if (const auto it = m_labResultCache.find(experiment.id);
         it != m_labResultCache.end() && it->second.today == day && it->second.experiment == experiment)
         return it->second.result;
-    LabResult result = LabEngine::evaluate(experiment, labDaysCache(), labLogCache(), day);
+    LabResult result = LabEngine::evaluate(experiment, boards.labDays(), boards.labLog(), day);
     m_labResultCache[experiment.id] = LabResultMemo{experiment, day, result};
     return result;
 }
@@ -68,7 +68,7 @@ LabResult AppModel::labResult(const LabExperiment& experiment, const QDateTime& 
 
 LabReceiptRecord AppModel::labRecord(const LabExperiment& experiment, const LabResult& result) {
     const std::optional<LabSource> source =
-        LabSource::make(experiment.metric, result, labNightSourcesCache());
+        LabSource::make(experiment.metric, result, boards().labNightSources());
     std::optional<QString> dataUpTo;
     if (const std::optional<QDateTime> updated = m_listener->corpus().updatedDate())
         dataUpTo = utcStamp(*updated);
@@ -98,8 +98,7 @@ QString AppModel::labReceiptText(const LabExperiment& experiment, const LabResul
     if (current) {
         source = current->source;
     } else {
-        board();
-        source = LabSource::make(experiment.metric, result, labNightSourcesCache());
+        source = LabSource::make(experiment.metric, result, boards().labNightSources());
     }
     const QString rule = current ? current->rule : LabFreeze::rule(result.primary);
     std::optional<QString> repeatLine;
@@ -117,8 +116,7 @@ std::optional<LabRepeat::Group> AppModel::labRepeat(const LabExperiment& experim
         [this](const LabExperiment& t, const LabResult& r) -> std::optional<QString> {
             if (const std::optional<LabReceiptRecord> current = LabFreeze::current(t))
                 return current->source ? current->source->main() : std::nullopt;
-            board();
-            const std::optional<LabSource> source = LabSource::make(t.metric, r, labNightSourcesCache());
+            const std::optional<LabSource> source = LabSource::make(t.metric, r, boards().labNightSources());
             return source ? source->main() : std::nullopt;
         });
 }

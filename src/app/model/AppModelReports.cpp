@@ -120,11 +120,11 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     const quint64 generation = m_dataGeneration;
 
     const QString today = LabEngine::dayKey(m_clock());
-    const HealthBoard& health = board();
-    const PhoneDataPtr data = boardCache().data();
+    const BoardCache& boards = this->boards();
+    const PhoneDataPtr data = boards.data();
     static const PhoneData noData;
     const ReportSources sources =
-        ReportSources::make(health.nights, labDaysCache(), data ? *data : noData, labLogCache());
+        ReportSources::make(boards.health().nights, boards.labDays(), data ? *data : noData, boards.labLog());
     const ReportInput input = ReportCompute::input(routine, sources, today);
     const PhoneLibrary library = m_listener->library();
 
@@ -221,7 +221,7 @@ QCoro::Task<> AppModel::runRoutineNow(QString id) {
 }
 
 QCoro::Task<> AppModel::checkRoutines(bool afterSync) {
-    if (m_listener->corpus().days.empty() && board().nights.empty()) co_return;
+    if (m_listener->corpus().days.empty() && boards().health().nights.empty()) co_return;
     QPointer<AppModel> self(this);
     const quint64 generation = m_dataGeneration;
     for (const ReportRoutine& routine : routines()) {

@@ -80,11 +80,11 @@ void MenuBarController::install() {
 }
 
 MenuBarFacts MenuBarController::facts() {
-    m_model.board(); // brings the home board and the findings up to date
+    const BoardCache& boards = m_model.boards();
     MenuBarFacts f;
-    f.balance = m_model.homeCache().balance;
-    f.usualBalance = m_model.homeCache().usualBalance;
-    f.findings = m_model.findingsCache();
+    f.balance = boards.home().balance;
+    f.usualBalance = boards.home().usualBalance;
+    f.findings = boards.findings();
     const AdvisorCorpus& corpus = m_model.listener().corpus();
     f.movement = corpus.latestMovement();
     f.updatedAt = corpus.updatedAt;
@@ -94,8 +94,7 @@ MenuBarFacts MenuBarController::facts() {
 
 void MenuBarController::refreshTitle() {
     if (!m_item) return;
-    m_model.board();
-    const std::optional<qint64> balance = m_model.homeCache().balance;
+    const std::optional<qint64> balance = m_model.boards().home().balance;
     m_title = MenuBarMenu::title(balance);
     m_item->setIcon(TrayIcon::icon(balance));
     m_item->setToolTip(QStringLiteral("Vitrel") + m_title);

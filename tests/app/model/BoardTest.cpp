@@ -34,19 +34,19 @@ protected:
 
 TEST_F(BoardTest, ReadsWithoutNewDataBuildNothing) {
     AppModel& m = make();
-    m.board();
-    EXPECT_EQ(m.boardCache().rebuilds(), 1u);
+    m.boards();
+    EXPECT_EQ(m.boards().rebuilds(), 1u);
     EXPECT_FALSE(m.boardToken().isEmpty());
-    m.board();
+    m.boards();
     m.suggestedQuestions();
-    EXPECT_EQ(m.boardCache().rebuilds(), 1u);
+    EXPECT_EQ(m.boards().rebuilds(), 1u);
 }
 
 TEST_F(BoardTest, FindingsAdvanceAndSaveTheBriefBaselineOnlyWhenTheyChange) {
     AppModel& m = make();
-    m.board();
-    ASSERT_FALSE(m.findingsCache().empty());
-    EXPECT_EQ(m.findingsCache().front().id, QStringLiteral("recovery"));
+    m.boards();
+    ASSERT_FALSE(m.boards().findings().empty());
+    EXPECT_EQ(m.boards().findings().front().id, QStringLiteral("recovery"));
     EXPECT_EQ(m.briefBaseline().current.count(QStringLiteral("recovery")), 1u);
     const QString file = path(QStringLiteral("brief-baseline.json"));
     ASSERT_TRUE(QFileInfo::exists(file));
@@ -54,8 +54,8 @@ TEST_F(BoardTest, FindingsAdvanceAndSaveTheBriefBaselineOnlyWhenTheyChange) {
     // The same findings after a rebuild leave the file alone.
     QFile::remove(file);
     m.bumpMealsRevision();
-    m.board();
-    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
+    m.boards();
+    EXPECT_EQ(m.boards().rebuilds(), 2u);
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
@@ -63,7 +63,7 @@ TEST_F(BoardTest, SuggestedQuestionsPutTheWatchFindingFirst) {
     AppModel& m = make();
     const QStringList questions = m.suggestedQuestions();
     ASSERT_EQ(questions.size(), 4);
-    EXPECT_EQ(questions[0], m.findingsCache().front().question);
+    EXPECT_EQ(questions[0], m.boards().findings().front().question);
     EXPECT_EQ(questions.mid(1), AppModel::kFixedQuestions.mid(0, 3));
 }
 
@@ -104,7 +104,7 @@ TEST_F(BoardTest, SuggestionsTable) {
 
 TEST_F(BoardTest, AMacFavouriteRebuildsWithTheMergedList) {
     AppModel& m = make();
-    m.board();
+    m.boards();
     QSignalSpy inputs(&m, &AppModel::boardInputsChanged);
     MacFavorite oats;
     oats.id = QStringLiteral("mac-oats");
@@ -113,8 +113,8 @@ TEST_F(BoardTest, AMacFavouriteRebuildsWithTheMergedList) {
     m.addMacFavorite(oats);
     EXPECT_GE(inputs.count(), 1);
     EXPECT_EQ(m.mealsRevision(), 1);
-    m.board();
-    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
+    m.boards();
+    EXPECT_EQ(m.boards().rebuilds(), 2u);
     const PhoneLibrary library = m.libraryForBoard();
     ASSERT_EQ(library.count(QStringLiteral("@nutrition/favorites")), 1u);
     EXPECT_TRUE(library.at(QStringLiteral("@nutrition/favorites")).contains(QStringLiteral("mac-oats")));
@@ -127,14 +127,14 @@ TEST_F(BoardTest, AMacFavouriteRebuildsWithTheMergedList) {
 // library revision moves the token.
 TEST_F(BoardTest, AnArchiveImportRebuildsEvenWhenNoLengthChanges) {
     AppModel& m = make();
-    m.board();
-    const BoardCache::Token before = *m.boardCache().token();
+    m.boards();
+    const BoardCache::Token before = *m.boards().token();
     QJsonObject archive{{QStringLiteral("@sentinel/results_v1"),
                          QStringLiteral(R"({"2026-12-10":{"state":"clear"}})")}};
     ASSERT_TRUE(m.listener().importArchive(QJsonDocument(archive).toJson()));
-    m.board();
-    const BoardCache::Token after = *m.boardCache().token();
-    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
+    m.boards();
+    const BoardCache::Token after = *m.boards().token();
+    EXPECT_EQ(m.boards().rebuilds(), 2u);
     EXPECT_EQ(before.keys, after.keys);
     EXPECT_EQ(before.lengths, after.lengths);
     EXPECT_NE(before.libraryRevision, after.libraryRevision);
@@ -142,14 +142,25 @@ TEST_F(BoardTest, AnArchiveImportRebuildsEvenWhenNoLengthChanges) {
 
 TEST_F(BoardTest, AnImportedCorpusFileRebuilds) {
     AppModel& m = make();
-    m.board();
+    m.boards();
     QSignalSpy inputs(&m, &AppModel::boardInputsChanged);
     const QByteArray file = R"({"type":"corpus","schema":1,"profile":"","days":[{"date":"2026-12-13","steps":9000}]})";
     ASSERT_TRUE(m.listener().importFile(file)) << m.listener().lastError().toStdString();
     EXPECT_GE(inputs.count(), 1);
-    m.board();
-    EXPECT_EQ(m.boardCache().rebuilds(), 2u);
-    EXPECT_EQ(m.boardCache().token()->days, 1);
+    m.boards();
+    EXPECT_EQ(m.boards().rebuilds(), 2u);
+    EXPECT_EQ(m.boards().token()->days, 1);
+}
+
+// No read order to keep: the first read after new data already sees it.
+TEST_F(BoardTest, EveryReadIsOfTheCurrentData) {
+    AppModel& m = make();
+    EXPECT_EQ(m.boards().rebuilds(), 1u);
+    EXPECT_EQ(m.boards().findings().front().id, QStringLiteral("recovery"));
+    const QByteArray file = R"({"type":"corpus","schema":1,"profile":"","days":[{"date":"2026-12-13","steps":9000}]})";
+    ASSERT_TRUE(m.listener().importFile(file)) << m.listener().lastError().toStdString();
+    EXPECT_EQ(m.boards().token()->days, 1);
+    EXPECT_EQ(m.boards().rebuilds(), 2u);
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(MenuBarTest, TheMenuReadsTheBoardOfThePhonesLastSend) {
     MenuBarController* c = MenuBarController::install(*model, [this] { ++opened; });
     Q_EMIT c->menu()->aboutToShow();
     QString recovery;
-    for (const Finding& f : model->findingsCache())
+    for (const Finding& f : model->boards().findings())
         if (f.id == QLatin1String("recovery") && recovery.isEmpty()) recovery = f.text;
     ASSERT_FALSE(recovery.isEmpty());
     const QStringList lines = texts(c->menu());
