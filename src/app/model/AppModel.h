@@ -6,6 +6,7 @@
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/AsyncQueue.h"
 #include "app/model/ConsentWait.h"
+#include "app/model/FeatureModel.h"
 #include "app/model/Place.h"
 
 #include "advisor/AdvisorClient.h"
@@ -44,6 +45,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 namespace vitrel {
@@ -251,6 +254,16 @@ public:
     void setBriefBaseline(BriefBaseline value); // untracked; the forget command resets it
     // Stores a meal favourite made on this computer, newest first.
     void addMacFavorite(MacFavorite favorite);
+
+    // ---- Feature models ----
+    // The model of one page, made on first use and kept for the app model's life.
+    template <class Feature>
+    Feature& feature() {
+        static_assert(std::is_base_of_v<FeatureModel, Feature>);
+        std::unique_ptr<FeatureModel>& slot = m_features[std::type_index(typeid(Feature))];
+        if (!slot) slot = std::make_unique<Feature>(*this);
+        return static_cast<Feature&>(*slot);
+    }
 
     // ---- Chats ----
     QUuid newChat();
@@ -557,6 +570,9 @@ private:
                                        PhoneLibrary library, AdvisorModelKind model);
     // Applies `change` to the run of that id; true when there is one and it changed.
     bool changeRun(const QString& id, const std::function<bool(ReportRun&)>& change);
+
+    // Last, so the pages' models go first.
+    std::map<std::type_index, std::unique_ptr<FeatureModel>> m_features;
 };
 
 } // namespace vitrel
