@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/archive/WidgetArchiveDialogs.h"
 #include "app/model/AppModel.h"
+#include "app/pages/PageFactory.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
 #include "app/shell/AppMenus.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
 
     vitrel::MainWindow* window = nullptr;
     vitrel::MainWindow::Hooks hooks;
+    hooks.page = vitrel::PageFactory::make;
     hooks.makeMenuBar = [&model, &window]() -> QObject* {
         return vitrel::MenuBarController::make(model, [&window] {
             if (window) window->present();

@@ -1,0 +1,24 @@
+#include "app/pages/PageFactory.h"
+
+#include <QWidget>
+
+namespace vitrel::PageFactory {
+
+QWidget* make(const Place& place, [[maybe_unused]] AppModel& model) {
+    // One line a page: its folder's widget, made from the model.
+    switch (place.kind()) {
+    case Place::Kind::home: return nullptr;
+    case Place::Kind::chat: return nullptr; // the window's own conversation
+    case Place::Kind::training: return nullptr;
+    case Place::Kind::vo2: return nullptr;
+    case Place::Kind::bmi: return nullptr;
+    case Place::Kind::sleep: return nullptr;
+    case Place::Kind::nutrition: return nullptr;
+    case Place::Kind::lab: return nullptr;
+    case Place::Kind::routines: return nullptr;
+    case Place::Kind::report: return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace vitrel::PageFactory
