@@ -24,6 +24,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -147,6 +148,8 @@ TEST(FullDiskTmpfs, ASaveOnAFullFileSystemFailsAndKeepsThePreviousFile) {
     if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                        QStringLiteral("size=64k,mode=0700"), QStringLiteral("vitrel-full"), dir.path()}))
         GTEST_SKIP() << "this sandbox cannot mount a tmpfs";
+    const std::unique_ptr<void, std::function<void(void*)>> unmount(
+        &dir, [&](void*) { run(QStringLiteral("umount"), {dir.path()}); });
     const QString path = dir.filePath(QStringLiteral("chats.json"));
     ASSERT_TRUE(test::writeAll(path, kPrevious));
     // Fill what is left, to the last byte.
@@ -163,7 +166,6 @@ TEST(FullDiskTmpfs, ASaveOnAFullFileSystemFailsAndKeepsThePreviousFile) {
     EXPECT_FALSE(saved.ok());
     EXPECT_EQ(test::readAll(path), kPrevious);
     EXPECT_EQ(test::filesIn(dir.path()), (QStringList{QStringLiteral("chats.json"), QStringLiteral("filler")}));
-    run(QStringLiteral("umount"), {dir.path()});
 }
 
 // A group of files goes in place together: a rename that fails part way puts
