@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace vitrel {
@@ -288,6 +287,9 @@ Result<void> StoreFile::write(const QByteArray& bytes) {
 
 Result<void> StoreFile::remove() {
     if (!hasFolder()) return {};
+    // A copy kept while a group of files was put in place, left by a crash,
+    // holds the same data and goes with it.
+    QFile::remove(keptName(m_path));
     QFile f(m_path);
     if (!f.exists()) {
         setBlocked(m_path, false);

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSslPreSharedKeyAuthenticator>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTemporaryDir>
@@ -537,11 +538,22 @@ enum class Attempt { Paired, Refused, Unheard };
 
 // One pairing try from a loopback address of its own: paired, refused by the
 // handshake (a verdict on the code), or closed before any handshake.
+// Whether the listener took up the handshake: it asks for the key only then.
+std::shared_ptr<bool> heardBy(test::TestPhone& phone) {
+    auto heard = std::make_shared<bool>(false);
+    QObject::connect(&phone.socket(), &QSslSocket::preSharedKeyAuthenticationRequired, &phone.socket(),
+                     [heard](QSslPreSharedKeyAuthenticator*) { *heard = true; });
+    return heard;
+}
+
 Attempt attempt(SessionListener& listener, const QString& code, const char* from) {
     test::TestPhone phone(code);
+    const std::shared_ptr<bool> heard = heardBy(phone);
     if (!phone.socket().bind(QHostAddress(QString::fromLatin1(from)), 0)) return Attempt::Unheard;
     if (phone.connectTo(listener.port())) return Attempt::Paired;
-    return phone.handshakeFailed() ? Attempt::Refused : Attempt::Unheard;
+    // A refused handshake ends once the listener has closed it.
+    phone.waitClosed(2s);
+    return *heard ? Attempt::Refused : Attempt::Unheard;
 }
 
 QString wrongCode(const SessionListener& listener) {
@@ -559,28 +571,29 @@ TEST_F(ListenerTest, GuessesAreJudgedAtABoundedRateWhateverTheConnections) {
     listener->start();
     const char* addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5",
                                "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9"};
-    std::vector<std::unique_ptr<test::TestPhone>> phones;
+    std::vector<std::pair<std::unique_ptr<test::TestPhone>, std::shared_ptr<bool>>> phones;
     int verdicts = 0;
     int next = 0;
     QElapsedTimer clockTime;
     clockTime.start();
     constexpr qint64 kRunMs = 2000;
     while (clockTime.elapsed() < kRunMs) {
-        std::erase_if(phones, [&](const std::unique_ptr<test::TestPhone>& p) {
-            if (p->socket().state() != QAbstractSocket::UnconnectedState) return false;
-            if (p->handshakeFailed()) ++verdicts;
+        std::erase_if(phones, [&](const auto& p) {
+            if (p.first->socket().state() != QAbstractSocket::UnconnectedState) return false;
+            if (*p.second) ++verdicts;
             return true;
         });
         while (phones.size() < 6) {
             auto phone = std::make_unique<test::TestPhone>(wrongCode(*listener));
+            auto heard = heardBy(*phone);
             phone->socket().bind(QHostAddress(QString::fromLatin1(addresses[next++ % 8])), 0);
             phone->connectOnly(listener->port());
-            phones.push_back(std::move(phone));
+            phones.emplace_back(std::move(phone), std::move(heard));
         }
         QTest::qWait(2);
     }
     for (const auto& p : phones)
-        if (p->handshakeFailed()) ++verdicts;
+        if (*p.second) ++verdicts;
     EXPECT_GT(verdicts, 0);
     EXPECT_LE(verdicts, kRunMs / 200 + 3) << "verdicts in " << kRunMs << " ms";
 }
@@ -594,7 +607,10 @@ TEST_F(ListenerTest, AGuessingAddressIsHeldAndTheOwnerStillPairs) {
     const char* stranger = "127.0.0.2";
     const auto refusals = [&](int n) {
         for (int i = 0; i < n; ++i)
-            if (attempt(*listener, wrongCode(*listener), stranger) != Attempt::Refused) return false;
+            if (const Attempt a = attempt(*listener, wrongCode(*listener), stranger); a != Attempt::Refused) {
+                ADD_FAILURE() << "attempt " << i << " was " << int(a);
+                return false;
+            }
         return true;
     };
 
