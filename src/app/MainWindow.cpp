@@ -11,6 +11,7 @@
 #include "app/model/AppModel.h"
 #include "app/shell/Sidebar.h"
 #include "common/AppVersion.h"
+#include "common/RegularFile.h"
 #include "common/Settings.h"
 
 #include <QApplication>
@@ -392,11 +393,16 @@ void MainWindow::syncImporter() {
 }
 
 void MainWindow::importCorpus(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImportBytes) return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return;
-    if (m_model.listener().importFile(bytes)) {
+    // Only a plain file is read: a pipe would block and a device never ends.
+    const Result<QByteArray, FileReadProblem> bytes = readRegularFile(path, kMaxImportBytes);
+    if (!bytes) {
+        if (bytes.error() != FileReadProblem::Unreadable) {
+            m_model.setBanner(kImportFailure);
+            setNotice(kImportFailure);
+        }
+        return;
+    }
+    if (m_model.listener().importFile(*bytes)) {
         m_model.setBanner(std::nullopt);
         setNotice(QString());
     } else {

@@ -4,10 +4,15 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <ctime>
 
 namespace vitrel::test {
@@ -63,6 +68,22 @@ quint16 refusingPort() {
         return quint16(ntohs(address.sin_port)); // the socket stays open, holding the port
     }();
     return port;
+}
+
+std::optional<bool> underFileSizeLimit(qint64 limit, const std::function<bool()>& save) {
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{rlim_t(limit), rlim_t(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(3);
+        ::_exit(save() ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+    return WEXITSTATUS(status) == 1;
 }
 
 QStringList filesIn(const QString& folder) {

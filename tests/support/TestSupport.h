@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+
 namespace vitrel::test {
 
 // Pins the process time zone for the lifetime of the object (TZ plus tzset),
@@ -33,6 +36,13 @@ bool lockFolder(const QString& path, bool locked);
 // never listening, so no other program can take it over (a port merely closed
 // again can be handed to a parallel test and then answer, or hang).
 quint16 refusingPort();
+
+// Runs `save` in a forked child whose files may not grow past `limit` bytes
+// (RLIMIT_FSIZE, with SIGXFSZ ignored so a write fails with EFBIG instead of
+// killing the child). What `save` returns, or nothing when the child died.
+// The child does nothing but `save` and leaves at once, so no Qt thread or
+// destructor runs in it.
+std::optional<bool> underFileSizeLimit(qint64 limit, const std::function<bool()>& save);
 
 // The files of a folder, sorted ("" entries and folders left out).
 QStringList filesIn(const QString& folder);

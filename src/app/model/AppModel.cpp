@@ -18,19 +18,15 @@ namespace vitrel {
 
 namespace {
 
+// The private data folder, or "" when there is none: then the person is told
+// and nothing is stored anywhere (every store refuses a path with no folder).
 QString chooseDataFolder(const QString& given, QStringList& problems) {
-    if (!given.isEmpty()) {
-        makePrivateFolder(given);
-        return given;
-    }
-    const Result<QString> folder = AppSupport::directory();
+    const Result<QString> folder = given.isEmpty()               ? AppSupport::directory()
+                                   : makePrivateFolder(given) ? Result<QString>(given)
+                                                              : AppSupport::privateFolderMissing(given);
     if (folder) return folder.value();
-    // No data location at all: a private folder of our own in the temporary
-    // folder, never a shared one, and the person is told.
     problems.append(folder.error());
-    const QString fallback = QDir(QDir::tempPath()).filePath(QString::fromLatin1(AppSupport::kFolderName));
-    makePrivateFolder(fallback);
-    return fallback;
+    return QString();
 }
 
 } // namespace

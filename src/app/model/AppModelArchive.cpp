@@ -5,6 +5,7 @@
 
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/ArchiveFile.h"
+#include "common/RegularFile.h"
 #include "common/StoreFile.h"
 #include "report/runs/ReportBook.h"
 #include "stores/Archive.h"
@@ -25,13 +26,17 @@ const QString exportFailed = QStringLiteral("Could not export the archive.");
 const QString importFailed = QStringLiteral("Could not import that file.");
 const QString notAnArchive = QStringLiteral("It is not a Vitrel archive.");
 
-std::optional<QByteArray> readWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    if (file.size() > maxImportBytes) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+// Why a chosen file could not be read, for the alert.
+QString readProblem(FileReadProblem problem) {
+    switch (problem) {
+    case FileReadProblem::NotAFile:
+        return QStringLiteral("It is not a file that can be read whole (a folder, a pipe or a device).");
+    case FileReadProblem::TooLarge:
+        return QStringLiteral("It is larger than any Vitrel archive.");
+    case FileReadProblem::Unreadable:
+        break;
+    }
+    return notAnArchive;
 }
 
 } // namespace
@@ -77,8 +82,12 @@ void AppModel::importArchive() {
     const std::optional<QString> path = m_archiveDialogs->openPath(ArchiveFile::importNote);
     if (!path || path->isEmpty()) return;
 
-    const std::optional<QByteArray> bytes = readWhole(*path);
-    if (!bytes || !m_listener->importArchive(*bytes)) {
+    const Result<QByteArray, FileReadProblem> bytes = readRegularFile(*path, maxImportBytes);
+    if (!bytes) {
+        m_archiveDialogs->alert(importFailed, readProblem(bytes.error()));
+        return;
+    }
+    if (!m_listener->importArchive(*bytes)) {
         m_archiveDialogs->alert(importFailed, notAnArchive);
         return;
     }
@@ -112,7 +121,7 @@ void AppModel::forgetEverything() {
 
 void AppModel::forgetLocalFiles() {
     const QDir folder(m_dataFolder);
-    for (const QString& name : localFileNames()) {
+    for (const QString& name : m_dataFolder.isEmpty() ? QStringList() : localFileNames()) {
         QFile::remove(folder.filePath(name));
         // Copies of a file that could not be read were kept beside it; they
         // hold the same data and go with it.

@@ -1,10 +1,11 @@
 #include "app/shell/LoginItem.h"
 
+#include "common/StoreFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vitrel::LoginItem {
 
@@ -82,10 +83,8 @@ void set(bool on) {
         return;
     }
     if (!QDir().mkpath(autostartFolder())) return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(entryText(QCoreApplication::applicationFilePath()).toUtf8());
-    file.commit();
+    // Written whole or not at all: a short entry never replaces a good one.
+    (void)StoreFile(path).write(entryText(QCoreApplication::applicationFilePath()).toUtf8());
 }
 
 bool isEnabled() {

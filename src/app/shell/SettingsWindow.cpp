@@ -165,8 +165,10 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
 
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("row-") + *account);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
+        auto* column = new QVBoxLayout(row);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* h = new QHBoxLayout;
+        column->addLayout(h);
         auto* savedLabel = new ToneLabel(QStringLiteral("Key saved"), TextStyle::Body, Tone::Secondary);
         savedLabel->setObjectName(QStringLiteral("saved-") + *account);
         auto* removeButton = new QPushButton(QStringLiteral("Remove"));
@@ -183,6 +185,12 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         h->addWidget(field);
         h->addWidget(saveButton);
         h->addStretch(1);
+        // Why the keyring did not take the key, until the next try.
+        auto* errorLabel = new ToneLabel(QString(), TextStyle::Caption, Tone::Warning);
+        errorLabel->setObjectName(QStringLiteral("error-") + *account);
+        errorLabel->setWordWrap(true);
+        errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(errorLabel);
         form->addRow(kind.menuTitle(), row);
 
         const QString acc = *account;
@@ -217,9 +225,15 @@ void KeySettings::reload() {
 void KeySettings::save(const QString& account) {
     const QString key = m_drafts.value(account).trimmed();
     if (key.isEmpty()) return;
+    m_errors.remove(account);
+    refreshRows();
     QCoro::connect(m_model.keychain().set(key, account), this, [this, account](const Result<void>& stored) {
-        // A key the keyring did not take stays typed, so it can be saved again.
-        if (stored.ok()) m_drafts.remove(account);
+        // A key the keyring did not take stays typed, so it can be saved
+        // again, and the row says why it was not.
+        if (stored.ok())
+            m_drafts.remove(account);
+        else
+            m_errors.insert(account, stored.error());
         reload();
     });
 }
@@ -240,6 +254,9 @@ void KeySettings::refreshRows() {
         const QString draft = m_drafts.value(account);
         if (field->text() != draft) field->setText(draft);
         save->setEnabled(!draft.trimmed().isEmpty());
+        auto* error = findChild<QLabel*>(QStringLiteral("error-") + account);
+        error->setText(m_errors.value(account));
+        error->setVisible(!saved && m_errors.contains(account));
     }
 }
 

@@ -92,6 +92,7 @@ private:
     QStringList m_accounts;
     QSet<QString> m_saved;
     QMap<QString, QString> m_drafts;
+    QMap<QString, QString> m_errors; // account -> why the keyring refused its key
 };
 
 // The settings window: "General" and "Cloud Keys".

@@ -121,6 +121,10 @@ QCoro::Task<Outcome> exchange(Call call) {
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(call.verb == "POST" ? manager.post(request, call.body)
                                                                            : manager.get(request));
+    // Qt's network thread would otherwise keep reading a fast reply into
+    // memory until the abort below lands: one byte past the cap is room enough
+    // to see that the body is too large, and a body at the cap still fits.
+    reply->setReadBufferSize(kMaxReplyBytes + 1);
 
     // The long-wait manager also caps the whole call, however steadily the
     // bytes trickle in.
@@ -194,6 +198,8 @@ AdvisorResult<QByteArray> postResult(Outcome out, const QList<QByteArray>& secre
     if (*out.status < 200 || *out.status > 299) {
         // A server echoing the request would otherwise put the key on screen and
         // into saved chats; blank it before the cut so no part of it survives.
+        // The quote is the reply's first 280 bytes, as sent; a cut inside a
+        // character is not valid text and quotes nothing.
         QByteArray quoted = std::move(out.body);
         for (const QByteArray& secret : secrets)
             quoted.replace(secret, "\xE2\x80\xA6");

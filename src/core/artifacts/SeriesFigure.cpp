@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace vitrel::ArtifactPage {
@@ -22,13 +23,28 @@ QString n1(double x) {
     return fixed(x, 1);
 }
 
+// No coordinate written into a figure lies further out than this: far off
+// the canvas, and short to write.
+constexpr double kFar = 100000;
+
 struct Frame {
     double height; // H
     double plot;   // P
     double lo;
     double hi;
 
-    double y(double v) const { return (plot + kTop) - plot * (v - lo) / (hi - lo); }
+    // The height of a value; absent when it cannot be placed (values near the
+    // end of the double range overflow the formula). A value placed far off the
+    // canvas is held at kFar.
+    std::optional<double> y(double v) const {
+        if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
+        double out = (plot + kTop) - plot * (v - lo) / (hi - lo);
+        // The same ratio on halves, which does not overflow where the plain
+        // form does.
+        if (!std::isfinite(out)) out = (plot + kTop) - plot * ((v / 2 - lo / 2) / (hi / 2 - lo / 2));
+        if (!std::isfinite(out)) return std::nullopt;
+        return std::clamp(out, -kFar, kFar);
+    }
     double bottom() const { return plot + kTop; }
 };
 
@@ -57,7 +73,9 @@ void put(QString& out, std::initializer_list<QStringView> pieces) {
 
 void grid(QString& out, const Frame& f, const ArtifactSeries& series) {
     for (double t : ticks(f.lo, f.hi)) {
-        const double y = f.y(t);
+        const std::optional<double> at = f.y(t);
+        if (!at) continue;
+        const double y = *at;
         put(out, {u"<line class=\"grid\" x1=\"4.0\" x2=\"596.0\" y1=\"", n1(y), u"\" y2=\"", n1(y), u"\"/>",
                   u"<text x=\"638.0\" y=\"", n1(y + 4), u"\" text-anchor=\"end\">",
                   escape(tickLabel(t, series)), u"</text>"});
@@ -69,10 +87,13 @@ void bars(QString& out, const Frame& f, const std::vector<double>& values) {
     const double slot = kWidth / n;
     const double w = std::max(std::min(0.62 * slot, 28.0), 2.0);
     const double r = std::min(w / 2, 4.0);
-    const double foot = f.y(std::max(f.lo, 0.0));
+    const std::optional<double> foot = f.y(std::max(f.lo, 0.0));
+    if (!foot) return;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const double top = f.y(std::max(values[i], 0.0));
-        const double height = std::max(foot - top, 1.5);
+        const std::optional<double> at = f.y(std::max(values[i], 0.0));
+        if (!at) continue;
+        const double top = *at;
+        const double height = std::clamp(*foot - top, 1.5, kFar);
         const double x = kLeft + slot * double(i) + (slot - w) / 2;
         put(out,
             {u"<rect class=\"bar", i + 1 == values.size() ? u" last" : u"", u"\" x=\"", n1(x), u"\" y=\"",
@@ -87,15 +108,24 @@ double lineStep(std::size_t n) {
 void line(QString& out, const Frame& f, const std::vector<double>& values) {
     const double step = lineStep(values.size());
     QString list;
+    std::optional<std::size_t> first, last;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) list += u' ';
-        put(list, {n1(kLeft + step * double(i)), u",", n1(f.y(values[i]))});
+        const std::optional<double> y = f.y(values[i]);
+        if (!y) continue;
+        if (!list.isEmpty()) list += u' ';
+        put(list, {n1(kLeft + step * double(i)), u",", n1(*y)});
+        if (!first) first = i;
+        last = i;
     }
+    if (!last) return;
     const QString bottom = n1(f.bottom());
-    const QString lastX = n1(kLeft + step * double(values.size() - 1));
-    put(out, {u"<polygon class=\"area\" points=\"", n1(kLeft), u",", bottom, u" ", list, u" ", lastX, u",",
-              bottom, u"\"/><polyline class=\"line\" points=\"", list, u"\"/><circle class=\"dot\" cx=\"",
-              lastX, u"\" cy=\"", n1(f.y(values.back())), u"\" r=\"4.5\"/>"});
+    const QString firstX = n1(kLeft + step * double(*first));
+    const QString lastX = n1(kLeft + step * double(*last));
+    put(out, {u"<polygon class=\"area\" points=\"", firstX, u",", bottom, u" ", list, u" ", lastX, u",",
+              bottom, u"\"/><polyline class=\"line\" points=\"", list, u"\"/>"});
+    if (const std::optional<double> y = f.y(values.back()))
+        put(out, {u"<circle class=\"dot\" cx=\"", n1(kLeft + step * double(values.size() - 1)), u"\" cy=\"",
+                  n1(*y), u"\" r=\"4.5\"/>"});
 }
 
 void dayLabels(QString& out, const Frame& f, const std::vector<QString>& labels, bool isBar, bool isoDates) {
@@ -171,8 +201,14 @@ QString seriesFigure(const ArtifactSeries& series, bool primary, bool isoDates) 
     double sum = 0;
     for (double v : values)
         sum += v;
-    const double average = sum / double(values.size());
-    const double avgY = f.y(average);
+    double average = sum / double(values.size());
+    // Huge values overflow the sum; their shares do not.
+    if (!std::isfinite(average)) {
+        average = 0;
+        for (double v : values)
+            average += v / double(values.size());
+    }
+    const std::optional<double> avgY = f.y(average);
 
     const QString name = escape(series.name);
     const QString summary = QStringLiteral("avg ") + PageBuilder::format(average, series) +
@@ -187,8 +223,9 @@ QString seriesFigure(const ArtifactSeries& series, bool primary, bool isoDates) 
         bars(out, f, values);
     else
         line(out, f, values);
-    put(out,
-        {u"<line class=\"avg\" x1=\"4.0\" x2=\"596.0\" y1=\"", n1(avgY), u"\" y2=\"", n1(avgY), u"\"/>"});
+    if (avgY)
+        put(out, {u"<line class=\"avg\" x1=\"4.0\" x2=\"596.0\" y1=\"", n1(*avgY), u"\" y2=\"", n1(*avgY),
+                  u"\"/>"});
     dayLabels(out, f, labels, isBar, isoDates);
     out += u"</svg></figure>";
     return out;

@@ -8,7 +8,8 @@ namespace vitrel {
 // and so is every file in it, whatever the process umask says.
 
 // Makes the folder (and any missing parent) when missing and leaves it owner-only
-// (0700). False when it could not be made or its mode could not be set.
+// (0700). False when it could not be made, is not a folder, belongs to another
+// account, or its mode could not be set: such a folder is no place for health data.
 bool makePrivateFolder(const QString& path);
 
 } // namespace vitrel

@@ -1,10 +1,42 @@
 #include "common/Settings.h"
 
+#include "common/PrivateFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace vitrel {
 
-Settings::Settings(QObject* parent) : QObject(parent), m_settings(std::make_unique<QSettings>()) {}
+Settings::Settings(QObject* parent) : Settings(std::make_unique<QSettings>(), parent) {}
+
+Settings::Settings(std::unique_ptr<QSettings> settings, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)) {
+    keepPrivate();
+}
+
+std::unique_ptr<Settings> Settings::inFile(const QString& path) {
+    return std::unique_ptr<Settings>(new Settings(std::make_unique<QSettings>(path, QSettings::IniFormat), nullptr));
+}
+
+// QSettings writes its file with the umask's mode, but keeps the mode of a
+// file already there: the file is made owner-only before its first write, and
+// again after every sync.
+void Settings::keepPrivate() {
+    const QString path = m_settings->fileName();
+    if (path.isEmpty()) return;
+    (void)makePrivateFolder(QFileInfo(path).absolutePath());
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            (void)file.setPermissions(ownerOnly);
+            file.close();
+        }
+        return;
+    }
+    (void)QFile::setPermissions(path, ownerOnly);
+}
 
 Settings::Settings(InMemoryTag, QObject* parent) : QObject(parent), m_inMemory(true) {}
 
@@ -82,7 +114,9 @@ void Settings::setString(const QString& key, const QString& value) {
 }
 
 void Settings::sync() {
-    if (m_settings) m_settings->sync();
+    if (!m_settings) return;
+    m_settings->sync();
+    keepPrivate();
 }
 
 } // namespace vitrel

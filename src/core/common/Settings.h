@@ -17,8 +17,12 @@ namespace vitrel {
 class Settings : public QObject {
     Q_OBJECT
 public:
-    // Backed by QSettings with the application's organisation and name.
+    // Backed by QSettings with the application's organisation and name. The
+    // file holds the pairing code: it is readable by its owner only (0600),
+    // in an owner-only folder (0700), whatever the umask or an older version left.
     explicit Settings(QObject* parent = nullptr);
+    // The same over an INI file of the caller's choosing.
+    static std::unique_ptr<Settings> inFile(const QString& path);
     // Backed by a map in memory, for tests.
     static std::unique_ptr<Settings> inMemory();
     ~Settings() override;
@@ -45,6 +49,8 @@ Q_SIGNALS:
 private:
     struct InMemoryTag {};
     Settings(InMemoryTag, QObject* parent);
+    Settings(std::unique_ptr<QSettings> settings, QObject* parent);
+    void keepPrivate();
 
     std::unique_ptr<QSettings> m_settings;
     std::map<QString, QVariant> m_memory;

@@ -11,6 +11,11 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace vitrel {
 
 namespace {
@@ -24,8 +29,42 @@ QSet<QString>& blockedPaths() {
     return paths;
 }
 
+// One key per file, however its folder is spelled: through a symlinked
+// folder or "..", the same file must still be refused.
 QString key(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) return QDir::cleanPath(info.absoluteFilePath());
+    return folder + QLatin1Char('/') + info.fileName();
+}
+
+QMutex g_faultMutex;
+std::function<bool(const QString&)>& renameFault() {
+    static std::function<bool(const QString&)> fault;
+    return fault;
+}
+
+bool renameFails(const QString& path) {
+    QMutexLocker lock(&g_faultMutex);
+    return renameFault() && renameFault()(path);
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// While a group of files is put in place, each old file is kept under this
+// second name, so a failure part way can put every one back.
+QString keptName(const QString& path) {
+    return path + QStringLiteral(".previous");
+}
+
+// A second name for the file at `path`: a hard link, or a copy where the file
+// system has none. False when neither could be made.
+bool keepPrevious(const QString& path, const QString& kept) {
+    QFile::remove(kept);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0) return true;
+    return QFile::copy(path, kept);
 }
 
 void setBlocked(const QString& path, bool blocked) {
@@ -50,6 +89,10 @@ QString StoreFile::fileName() const {
     return QFileInfo(m_path).fileName();
 }
 
+bool StoreFile::hasFolder() const {
+    return QDir::isAbsolutePath(m_path);
+}
+
 bool StoreFile::blocked() const {
     return isBlocked(m_path);
 }
@@ -62,6 +105,7 @@ Result<void> StoreFile::fail(const QString& sentence, const QString& detail) {
 
 StoreFile::Read StoreFile::read() {
     Read r;
+    if (!hasFolder()) return r;
     QFile f(m_path);
     if (!f.exists()) return r;
     if (!f.open(QIODevice::ReadOnly) || f.size() > m_maxBytes) {
@@ -114,8 +158,17 @@ StoreFile::Staged::~Staged() {
     if (m_file) m_file->cancelWriting();
 }
 
+void StoreFile::setRenameFaultForTests(std::function<bool(const QString& path)> fails) {
+    QMutexLocker lock(&g_faultMutex);
+    renameFault() = std::move(fails);
+}
+
 Result<void> StoreFile::Staged::commit() {
     if (!m_file) return Result<void>::failure(QStringLiteral("Could not save ") + m_name + QStringLiteral("."));
+    if (renameFails(m_file->fileName())) {
+        m_file.reset();
+        return Result<void>::failure(QStringLiteral("Could not save ") + m_name + QStringLiteral("."));
+    }
     const bool ok = m_file->commit();
     const QString reason = m_file->errorString();
     m_file.reset();
@@ -129,6 +182,10 @@ Result<void> StoreFile::Staged::commit() {
 Result<StoreFile::Staged> StoreFile::stage(const QByteArray& bytes) {
     const QString name = fileName();
     const QString failed = QStringLiteral("Could not save ") + name + QStringLiteral(".");
+    if (!hasFolder()) {
+        m_detail = QStringLiteral("There is no private data folder.");
+        return Result<Staged>::failure(failed);
+    }
     if (blocked()) {
         m_detail.clear();
         return Result<Staged>::failure(QStringLiteral("Could not save ") + name +
@@ -144,17 +201,73 @@ Result<StoreFile::Staged> StoreFile::stage(const QByteArray& bytes) {
         f->cancelWriting();
         return Result<Staged>::failure(fail(failed, reason).error());
     }
-    if (f->write(bytes) != bytes.size()) {
+    // QSaveFile::commit() does not notice a failed flush of its buffer and
+    // would put a short file in place: every byte must be in the file, and on
+    // the disk, before it may be committed.
+    if (f->write(bytes) != bytes.size() || !f->flush()) {
         const QString reason = f->errorString();
+        f->cancelWriting();
+        return Result<Staged>::failure(fail(failed, reason).error());
+    }
+    if (::fsync(f->handle()) != 0) {
+        const QString reason = systemReason(errno);
         f->cancelWriting();
         return Result<Staged>::failure(fail(failed, reason).error());
     }
     return Staged(std::move(f), name);
 }
 
-Result<void> StoreFile::commitAll(std::vector<Staged>& staged) {
-    for (Staged& s : staged)
-        if (auto done = s.commit(); !done) return done;
+Result<void> StoreFile::commitAll(std::vector<Staged>& staged, std::size_t* failedAt) {
+    if (failedAt) *failedAt = 0;
+    if (staged.size() == 1) return staged.front().commit();
+    // Every old file keeps a second name until each new one is in place, so a
+    // rename that fails part way puts the earlier ones back: the files are
+    // all old or all new.
+    struct Previous {
+        QString path;
+        QString kept; // empty: there was no file
+    };
+    std::vector<Previous> previous;
+    const auto dropKept = [&previous] {
+        for (const Previous& p : previous)
+            if (!p.kept.isEmpty()) QFile::remove(p.kept);
+    };
+    for (const Staged& s : staged) {
+        if (!s.m_file) {
+            if (failedAt) *failedAt = previous.size();
+            dropKept();
+            return Result<void>::failure(QStringLiteral("Could not save ") + s.m_name + QStringLiteral("."));
+        }
+        Previous p{s.m_file->fileName(), QString()};
+        if (QFileInfo::exists(p.path)) {
+            p.kept = keptName(p.path);
+            if (!keepPrevious(p.path, p.kept)) {
+                qCDebug(logStores) << "could not keep the previous file:" << s.m_name;
+                QFile::remove(p.kept);
+                if (failedAt) *failedAt = previous.size();
+                dropKept();
+                return Result<void>::failure(QStringLiteral("Could not save ") + s.m_name + QStringLiteral("."));
+            }
+        }
+        previous.push_back(std::move(p));
+    }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (auto done = staged[i].commit(); !done) {
+            if (failedAt) *failedAt = i;
+            for (std::size_t j = 0; j < i; ++j) {
+                const Previous& p = previous[j];
+                const bool back = p.kept.isEmpty()
+                                      ? QFile::remove(p.path)
+                                      : ::rename(QFile::encodeName(p.kept).constData(),
+                                                 QFile::encodeName(p.path).constData()) == 0;
+                if (!back) qCWarning(logStores) << "could not put back:" << QFileInfo(p.path).fileName();
+            }
+            for (std::size_t j = i; j < staged.size(); ++j)
+                if (!previous[j].kept.isEmpty()) QFile::remove(previous[j].kept);
+            return done;
+        }
+    }
+    dropKept();
     return {};
 }
 
@@ -173,6 +286,10 @@ Result<void> StoreFile::write(const QByteArray& bytes) {
 }
 
 Result<void> StoreFile::remove() {
+    if (!hasFolder()) return {};
+    // A copy kept while a group of files was put in place, left by a crash,
+    // holds the same data and goes with it.
+    QFile::remove(keptName(m_path));
     QFile f(m_path);
     if (!f.exists()) {
         setBlocked(m_path, false);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace vitrel {
 
 // The one way every store reads and writes its file.
 //
-// Writes are whole and atomic (QSaveFile): on failure the previous file stays.
+// Writes are whole and atomic (QSaveFile): every byte is flushed and synced
+// before the rename, and on any failure the previous file stays as it was.
 // A file that exists but cannot be used is moved aside, in the same folder, as
 // "<name>.unreadable-<yyyyMMddTHHmmssZ>" (then "-2", "-3" ...) before anything
 // may write that name again; if that rename fails, writes to the name are
@@ -65,8 +67,15 @@ public:
         QString m_name;
     };
     [[nodiscard]] Result<Staged> stage(const QByteArray& bytes);
-    // Commits every staged write in order; stops at the first failure.
-    [[nodiscard]] static Result<void> commitAll(std::vector<Staged>& staged);
+    // Commits every staged write in order. Each old file is kept as
+    // "<name>.previous" until all are in place; when one fails, those already
+    // committed are put back, so the files are all old or all new.
+    // `failedAt`, when given, receives the index of the write that failed.
+    [[nodiscard]] static Result<void> commitAll(std::vector<Staged>& staged, std::size_t* failedAt = nullptr);
+
+    // For tests: asked before each staged write is renamed into place; false
+    // makes that rename fail as the file system would. Empty: none.
+    static void setRenameFaultForTests(std::function<bool(const QString& path)> fails);
 
     // Atomic whole-file write. Refused while an unreadable file could not be moved.
     [[nodiscard]] Result<void> write(const QByteArray& bytes);
@@ -76,6 +85,9 @@ public:
 
     // The name the unreadable file was moved to ("" when none).
     const QString& setAsidePath() const { return m_setAsidePath; }
+    // False for a path with no folder (a store made without a data folder):
+    // such a file reads as missing and is never written.
+    bool hasFolder() const;
     // True while an unreadable file at this path could not be moved aside.
     bool blocked() const;
     // The system's reason for the last failure of this object ("" when none).

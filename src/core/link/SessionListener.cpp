@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vitrel {
@@ -60,6 +61,21 @@ QString tooManyFailures(const QString& version) {
 
 // Set on a connection once its peer has named the link's identity.
 constexpr char kTriedToPair[] = "vitrelTriedToPair";
+// The address a connection came from, as text.
+constexpr char kPeer[] = "vitrelPeer";
+
+// The peer of an accepted descriptor; an IPv4 peer on an IPv6 socket is
+// written as plain IPv4, so both ways in share one hold.
+QString peerOf(qintptr descriptor) {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) != 0) return {};
+    QHostAddress address(reinterpret_cast<const sockaddr*>(&storage));
+    bool v4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&v4);
+    if (v4) address = QHostAddress(ipv4);
+    return address.toString();
+}
 
 const QByteArray kSaveFailedLine =
     QByteArrayLiteral("{\"type\":\"error\",\"message\":\"The Mac could not save this send.\"}\n");
@@ -202,11 +218,18 @@ void SessionListener::accept(qintptr descriptor) {
         ::close(int(descriptor));
         return;
     }
+    // An address whose guesses drew a new code is not heard until its hold ends.
+    const QString peer = peerOf(descriptor);
+    if (held(peer)) {
+        ::close(int(descriptor));
+        return;
+    }
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         socket->deleteLater();
         return;
     }
+    socket->setProperty(kPeer, peer);
     SessionTLS::setKeepAlive(descriptor);
     const SessionTLS::Parameters params = SessionTLS::parameters(m_pairingCode);
     socket->setSslConfiguration(params.tls);
@@ -220,7 +243,44 @@ void SessionListener::accept(qintptr descriptor) {
         return;
     }
     startSession(socket);
-    socket->startServerEncryption();
+    startHandshake(socket);
+}
+
+// Every handshake is a verdict on a guessed code: they start at most once per
+// interval, so no number of connections or addresses buys more guesses. The
+// owner's phone waits at most an interval or two.
+void SessionListener::startHandshake(QSslSocket* socket) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto at = std::max(now, m_nextHandshake);
+    m_nextHandshake = at + m_env.verdictInterval;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(at - now);
+    if (wait.count() <= 0) {
+        socket->startServerEncryption();
+        return;
+    }
+    QTimer::singleShot(wait, socket, [socket] {
+        if (socket->state() == QAbstractSocket::ConnectedState) socket->startServerEncryption();
+    });
+}
+
+bool SessionListener::held(const QString& address) {
+    const auto now = std::chrono::steady_clock::now();
+    // A hold long over is forgotten, and with it the doubling.
+    std::erase_if(m_holds, [&](const auto& entry) { return entry.second.until + m_env.longestHold < now; });
+    const auto it = m_holds.find(address);
+    return it != m_holds.end() && now < it->second.until;
+}
+
+void SessionListener::hold(const QString& address) {
+    if (address.isEmpty()) return;
+    Hold& h = m_holds[address];
+    ++h.draws;
+    std::chrono::milliseconds delay = m_env.firstHold;
+    for (int i = 1; i < h.draws && delay < m_env.longestHold; ++i)
+        delay *= 2;
+    delay = std::min(delay, m_env.longestHold);
+    h.until = std::chrono::steady_clock::now() + delay;
+    qCDebug(logLink) << "pairing held for" << delay.count() << "ms after" << h.draws << "new codes";
 }
 
 // Only a peer that named the link's identity in a TLS handshake was trying a
@@ -245,15 +305,16 @@ void SessionListener::refuseBusy(QSslSocket* socket) {
         if (!conn || conn != m_busy) return;
         const bool failed = !conn->isEncrypted() && triedToPair(conn) &&
                             error != QAbstractSocket::RemoteHostClosedError;
+        const QString from = conn->property(kPeer).toString();
         releaseBusy(conn);
         conn->abort();
-        if (failed) noteFailure();
+        if (failed) noteFailure(from);
     });
     connect(socket, &QAbstractSocket::stateChanged, this, [this, conn](QAbstractSocket::SocketState state) {
         if (state == QAbstractSocket::UnconnectedState) releaseBusy(conn);
     });
     QTimer::singleShot(m_env.pairingDeadline, socket, [socket] { socket->abort(); });
-    socket->startServerEncryption();
+    startHandshake(socket);
 }
 
 void SessionListener::releaseBusy(QSslSocket* socket) {
@@ -275,7 +336,7 @@ void SessionListener::startSession(QSslSocket* socket) {
         if (conn->property("vitrelCancelled").toBool()) return;
         // The socket's reason only: never the code or what was sent.
         qCDebug(logLink) << "connection failed before pairing:" << error << conn->errorString();
-        noteFailure();
+        noteFailure(conn->property(kPeer).toString());
     });
 
     QTimer::singleShot(m_env.pairingDeadline, this, [this, conn] {
@@ -333,12 +394,14 @@ void SessionListener::cancel(QSslSocket* socket) {
     }
 }
 
-void SessionListener::noteFailure() {
+void SessionListener::noteFailure(const QString& from) {
     ++m_failures;
     if (m_failures < kFailureLimit) {
         setError(Source::Link, pairingHelp(m_minimumIosVersion));
         return;
     }
+    // The address whose failure drew the new code is not heard for a while.
+    hold(from);
     // Failures while the phone is paired came from busy connections, a
     // stranger's: the phone's session goes on under the new code instead of
     // being cut mid-send.
@@ -381,12 +444,14 @@ SessionListener::Outcome SessionListener::consumeMessage(const SessionCodec::Inc
         socket->write(SessionCodec::helloLine(jsonString(serviceName())));
         setStatus(QStringLiteral("Paired"));
         m_failures = 0;
+        // The owner's own address starts afresh.
+        m_holds.erase(socket->property(kPeer).toString());
         return Outcome::Paired;
     }
     if (decision.is<SessionCodec::Decision::Refused>()) {
         socket->write(SessionCodec::errorLine(SessionCodec::Refusal::PairingRefused));
         cancel(socket);
-        noteFailure();
+        noteFailure(socket->property(kPeer).toString());
         return Outcome::Close;
     }
     if (decision.is<SessionCodec::Decision::SchemaMismatch>()) {

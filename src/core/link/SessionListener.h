@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
     static constexpr std::chrono::milliseconds kPairingDeadline{10'000};
     static constexpr std::chrono::milliseconds kSessionCap{120'000};
     static constexpr int kFailureLimit = 5;
+    // Guessing is slowed without locking the owner out: handshakes start at
+    // most once per interval, whoever asks, and an address whose failures drew
+    // a new code is not heard for a while, twice as long after each such draw.
+    static constexpr std::chrono::milliseconds kVerdictInterval{1'000};
+    static constexpr std::chrono::milliseconds kFirstHold{4'000};
+    static constexpr std::chrono::milliseconds kLongestHold{600'000};
     static constexpr int kServiceNameLength = 60;
     static inline const QString kServiceType = QStringLiteral("_vitrel-advisor._tcp");
     static inline const QString kPairingCodeKey = QStringLiteral("vitrel.mac.pairingCode");
@@ -62,6 +69,9 @@ public:
         quint16 port = 0;                         // 0: any free port
         std::chrono::milliseconds pairingDeadline = kPairingDeadline;
         std::chrono::milliseconds sessionCap = kSessionCap;
+        std::chrono::milliseconds verdictInterval = kVerdictInterval;
+        std::chrono::milliseconds firstHold = kFirstHold;
+        std::chrono::milliseconds longestHold = kLongestHold;
         Clock clock;                              // required: stamps the corpus and the diagnostic
     };
 
@@ -136,7 +146,10 @@ private:
     Outcome consumeMessage(const SessionCodec::Incoming& incoming, bool authenticated, QSslSocket* socket);
     void endSession(QSslSocket* socket);
     void cancel(QSslSocket* socket);
-    void noteFailure();
+    void noteFailure(const QString& from);
+    void startHandshake(QSslSocket* socket);
+    bool held(const QString& address);
+    void hold(const QString& address);
     QByteArray okReply(const SessionCodec::Incoming& incoming) const;
     QString serviceName() const;
     void saveDiagnostic(const QString& failure);
@@ -169,6 +182,15 @@ private:
     // The one connection that may handshake while a session runs.
     QPointer<QSslSocket> m_busy;
     int m_failures = 0;
+    // The earliest moment the next handshake may start.
+    std::chrono::steady_clock::time_point m_nextHandshake{};
+    // Per address whose failures drew a new code: how many draws, and until when
+    // its connections are closed unheard.
+    struct Hold {
+        int draws = 0;
+        std::chrono::steady_clock::time_point until{};
+    };
+    std::map<QString, Hold> m_holds;
 };
 
 } // namespace vitrel

@@ -115,25 +115,26 @@ bool SessionListener::storeSend(std::optional<AdvisorCorpus> corpus, const std::
         archiveFile.emplace(std::move(stagedArchive).value());
     }
 
-    if (corpusFile) {
-        if (!corpusFile->commit()) {
+    // All three files go in place together: a rename that fails puts the
+    // earlier ones back, so what the app shows stays what the disk holds.
+    std::vector<StoreFile::Staged> files;
+    if (corpusFile) files.push_back(std::move(*corpusFile));
+    if (libraryFile) files.push_back(std::move(*libraryFile));
+    if (archiveFile) files.push_back(std::move(*archiveFile));
+    std::size_t failedAt = 0;
+    if (!StoreFile::commitAll(files, &failedAt)) {
+        if (corpusFile && failedAt == 0)
             setError(Source::Corpus, QStringLiteral("Could not save the corpus."));
-            return false;
-        }
+        else
+            setError(Source::Library, libraryFailed);
+        return false;
+    }
+    if (corpus) {
         setCorpus(std::move(*corpus));
         clearError(Source::Corpus);
     }
     if (entries) {
-        if (!libraryFile->commit()) {
-            setError(Source::Library, libraryFailed);
-            return false;
-        }
         setPhoneLibrary(std::move(phone));
-        if (!archiveFile->commit()) {
-            setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
-            setError(Source::Library, libraryFailed);
-            return false;
-        }
         setArchive(std::move(archive));
         setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
         clearError(Source::Library);

@@ -7,6 +7,12 @@
 
 namespace vitrel::AppSupport {
 
+Result<QString> privateFolderMissing(const QString& folder) {
+    return Result<QString>::failure(QStringLiteral("Vitrel Advisor could not make a private data folder at ") +
+                                    QDir::toNativeSeparators(folder) +
+                                    QStringLiteral(", so it keeps none of the phone's data."));
+}
+
 Result<QString> directory() {
     return directory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
@@ -17,7 +23,7 @@ Result<QString> directory(const QString& base) {
             QStringLiteral("This computer names no folder for application data, so Vitrel Advisor "
                            "cannot keep the phone's data."));
     const QString folder = QDir(base).filePath(QString::fromLatin1(kFolderName));
-    makePrivateFolder(folder);
+    if (!makePrivateFolder(folder)) return privateFolderMissing(folder);
     return folder;
 }
 

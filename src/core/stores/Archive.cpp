@@ -2,6 +2,7 @@
 
 #include "common/Json.h"
 #include "common/JsonWriter.h"
+#include "common/Text.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -72,7 +73,8 @@ std::optional<Shape> shapeOf(const QString& key) {
 
 std::optional<QString> dayPrefix(const QString& text) {
     if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-') return std::nullopt;
-    return text.left(10);
+    // A phone's text: cut at a character, never inside one.
+    return graphemePrefix(text, 10);
 }
 
 std::optional<QString> merge(const std::optional<QString>& old, const QString& incoming, const Shape& shape) {

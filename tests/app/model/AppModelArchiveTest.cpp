@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace vitrel::test {
 namespace {
 
@@ -181,6 +183,55 @@ TEST_F(AppModelArchive, AFileThatIsNoArchiveChangesNothing) {
     m.importArchive();
     EXPECT_EQ(dialogs->shown.back(),
               QStringLiteral("alert Could not import that file. | It is not a Vitrel archive."));
+}
+
+// Only a plain file is read: a pipe would block for ever and /dev/zero never
+// ends. Each is refused at once, with the reason, and nothing changes.
+TEST_F(AppModelArchive, APipeOrADeviceIsRefusedAtOnce) {
+    AppModel& m = makeWithDialogs();
+    m.saveLab(labTest(QStringLiteral("E1")));
+    const std::vector<LabExperiment> tests = m.labExperiments();
+    const QString fifo = path(QStringLiteral("pipe.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = path(QStringLiteral("zero.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = path(QStringLiteral("folder.json"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& in : {fifo, zero, folder}) {
+        SCOPED_TRACE(in.toStdString());
+        dialogs->open = in;
+        m.importArchive();
+        EXPECT_EQ(dialogs->shown.back(),
+                  QStringLiteral("alert Could not import that file. | It is not a file that can be read whole (a "
+                                 "folder, a pipe or a device)."));
+        EXPECT_EQ(m.labExperiments(), tests);
+    }
+}
+
+// A save that cannot write every byte of the export is reported, and an
+// earlier export in that place stays as it was.
+TEST_F(AppModelArchive, AnExportCutShortIsReportedAndKeepsTheEarlierFile) {
+    AppModel& m = makeWithDialogs();
+    const QString out = path(QStringLiteral("Vitrel archive.json"));
+    dialogs->save = out;
+    m.exportArchive();
+    const QByteArray earlier = readAll(out);
+    ASSERT_FALSE(earlier.isEmpty());
+    m.saveLab(labTest(QStringLiteral("E1")));
+    for (const qint64 limit : {qint64(0), qint64(16), qint64(earlier.size())}) {
+        SCOPED_TRACE(limit);
+        const std::optional<bool> alerted = underFileSizeLimit(limit, [&] {
+            dialogs->shown.clear();
+            m.exportArchive();
+            return dialogs->shown.size() == 2 &&
+                   dialogs->shown.back().startsWith(QStringLiteral("alert Could not export the archive. | "));
+        });
+        ASSERT_TRUE(alerted.has_value());
+        EXPECT_TRUE(*alerted);
+        EXPECT_EQ(readAll(out), earlier);
+        EXPECT_EQ(filesIn(dir.path()).filter(QStringLiteral("Vitrel archive")),
+                  QStringList{QStringLiteral("Vitrel archive.json")});
+    }
 }
 
 TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {

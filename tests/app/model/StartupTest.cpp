@@ -10,6 +10,9 @@
 
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vitrel;
 using namespace vitrel::test;
 
@@ -95,6 +98,46 @@ TEST_F(StartupTest, EveryUnreadableStoreIsSetAsideAndReported) {
         EXPECT_FALSE(files.contains(QString::fromLatin1(name)));
         EXPECT_EQ(files.filter(QString::fromLatin1(name) + QStringLiteral(".unreadable-")).size(), 1);
     }
+}
+
+// A data folder that cannot be made private (another account's, left open to
+// all; or a file where the folder should be) is never used, nor is any other
+// place in its stead: the person is told and nothing is stored.
+TEST_F(StartupTest, WithoutAPrivateDataFolderNothingIsStored) {
+    QTemporaryDir cwd;
+    const QString previousCwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    QTemporaryDir base;
+    const QString foreign = QDir(base.path()).filePath(QStringLiteral("foreign"));
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0777), 0);
+    const bool chowned = ::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 54321, 54321) == 0;
+    const QString plain = QDir(base.path()).filePath(QStringLiteral("plain"));
+    ASSERT_TRUE(writeAll(plain, "x"));
+    QStringList folders{plain};
+    if (chowned) folders << foreign;
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        AppModel::Dependencies d = deps();
+        d.dataFolder = folder;
+        AppModel m(d);
+        EXPECT_TRUE(m.dataFolder().isEmpty());
+        ASSERT_EQ(m.storeProblems().size(), 1);
+        EXPECT_TRUE(m.storeProblems()[0].startsWith(
+            QStringLiteral("Vitrel Advisor could not make a private data folder at ")))
+            << m.storeProblems()[0].toStdString();
+        m.newChat();
+        m.saveLab(LabExperiment{});
+        (void)m.listener().importFile(
+            R"({"type":"corpus","schema":1,"days":[{"date":"2026-12-01","steps":9000}]})");
+        EXPECT_TRUE(filesIn(cwd.path()).isEmpty()) << filesIn(cwd.path()).join(u' ').toStdString();
+    }
+    if (chowned) {
+        EXPECT_TRUE(QDir(foreign).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QFileInfo(foreign).ownerId(), 54321u);
+    }
+    EXPECT_EQ(readAll(plain), "x");
+    ASSERT_TRUE(QDir::setCurrent(previousCwd));
 }
 
 TEST_F(StartupTest, DefaultModelReadsTheSavedStorageId) {

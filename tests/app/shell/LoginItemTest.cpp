@@ -60,6 +60,27 @@ TEST_F(ConfigHome, OnWritesTheAutostartEntryAndOffRemovesIt) {
     EXPECT_FALSE(LoginItem::isEnabled());
 }
 
+// A full disk never leaves a short entry in place of the one there was.
+TEST_F(ConfigHome, AnEntryThatCannotBeWrittenWholeLeavesThePreviousOne) {
+    LoginItem::set(true);
+    const QByteArray previous = test::readAll(LoginItem::entryPath());
+    // An older entry the desktop had switched off stays exactly as it was.
+    const QByteArray off = previous + "Hidden=true\n";
+    ASSERT_TRUE(test::writeAll(LoginItem::entryPath(), off));
+    const qint64 size = LoginItem::entryText(QCoreApplication::applicationFilePath()).toUtf8().size();
+    for (const qint64 limit : {qint64(0), qint64(1), qint64(16), size - 1}) {
+        SCOPED_TRACE(limit);
+        const std::optional<bool> finished = test::underFileSizeLimit(limit, [] {
+            LoginItem::set(true);
+            return true;
+        });
+        ASSERT_TRUE(finished.has_value());
+        EXPECT_EQ(test::readAll(LoginItem::entryPath()), off);
+        EXPECT_EQ(test::filesIn(path() + QStringLiteral("/autostart")),
+                  QStringList{QStringLiteral("vitrel-advisor.desktop")});
+    }
+}
+
 TEST_F(ConfigHome, AnEntrySwitchedOffByTheDesktopCountsAsOff) {
     LoginItem::set(true);
     for (const char* line : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -267,6 +268,24 @@ TEST_F(SettingsTest, AKeyTheKeyringRefusesStaysTyped) {
     EXPECT_TRUE(gemini.field->isVisible());
     EXPECT_EQ(gemini.field->text(), QStringLiteral("g-key"));
     EXPECT_TRUE(gemini.save->isEnabled());
+    // The row says why, in the keyring's own words.
+    auto* error = keys->findChild<QLabel*>(QStringLiteral("error-gemini"));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Could not save the key: "))) << error->text().toStdString();
+    EXPECT_TRUE(error->text().contains(QStringLiteral("test keyring failure"))) << error->text().toStdString();
+    EXPECT_FALSE(error->text().contains(QStringLiteral("g-key")));
+    const QDir out(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(window.grab().save(out.filePath(QStringLiteral("settings-key-refused.png"))));
+
+    // A key the keyring takes clears it.
+    keyring->failWith = KeyringReply::Status::Ok;
+    gemini.save->click();
+    ASSERT_TRUE(reloads(3));
+    EXPECT_TRUE(gemini.saved->isVisible());
+    EXPECT_FALSE(error->isVisible());
+    // Another account's row never shows it.
+    EXPECT_FALSE(keys->findChild<QLabel*>(QStringLiteral("error-openai"))->isVisible());
 }
 
 TEST_F(SettingsTest, OnlyKindsWithAnAccountGetARow) {

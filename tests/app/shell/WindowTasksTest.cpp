@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 using namespace vitrel;
 using namespace vitrel::test;
 
@@ -143,6 +145,30 @@ TEST_F(WindowTasksTest, ImportFailureShowsInTheWindowAndAGoodFileClearsIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(0);
     EXPECT_EQ(afterSyncPasses, before + 1);
+}
+
+// A pipe would block the window for ever and /dev/zero never ends: neither is
+// read, the failure shows, and the stored corpus stays.
+TEST_F(WindowTasksTest, ImportingAPipeOrADeviceFailsAtOnce) {
+    QString chosen;
+    hooks.chooseCorpusFile = [&chosen](QWidget*) { return chosen; };
+    MainWindow& w = open();
+    ASSERT_TRUE(model->listener().importFile(R"({"type":"corpus","schema":1,"days":[{"date":"2026-12-01","steps":9000}]})"));
+    const QByteArray stored = test::readAll(path(QStringLiteral("corpus.json")));
+    const QString fifo = path(QStringLiteral("pipe.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = path(QStringLiteral("zero.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& file : {fifo, zero}) {
+        SCOPED_TRACE(file.toStdString());
+        model->setBanner(std::nullopt);
+        chosen = file;
+        model->setShowImporter(true);
+        QTest::qWait(0);
+        EXPECT_EQ(model->banner(), MainWindow::kImportFailure);
+        EXPECT_EQ(w.notice(), MainWindow::kImportFailure);
+        EXPECT_EQ(test::readAll(path(QStringLiteral("corpus.json"))), stored);
+    }
 }
 
 TEST_F(WindowTasksTest, PageRequestsOpenTheirWindowAndStartUpRunsOnShow) {

@@ -3,6 +3,7 @@
 #include "advisor/HttpPost.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -168,6 +169,28 @@ TEST(HttpPost, ARefusalEchoingTheRequestNeverCarriesTheKey) {
         for (qsizetype i = 0; i + 8 <= key.size(); ++i)
             EXPECT_FALSE(text.contains(QString::fromLatin1(key.mid(i, 8)))) << text.toStdString();
     }
+}
+
+} // namespace
+} // namespace vitrel
+
+namespace vitrel {
+namespace {
+
+// Qt's network thread stops handing on a reply's bytes once its read buffer is
+// full, so an oversized reply costs about the cap, not what the server pushes
+// before the abort lands. One byte past the cap shows the body is too large.
+TEST(HttpPost, EveryReplyReadsIntoABufferJustPastTheCap) {
+    FakeHttpServer server;
+    server.respond(HttpResponse::json("{\"ok\":true}"));
+    qint64 bound = -1;
+    const QMetaObject::Connection watch = QObject::connect(
+        &Http::sharedManager(), &QNetworkAccessManager::finished,
+        [&bound](QNetworkReply* reply) { bound = reply->readBufferSize(); });
+    const AdvisorResult<QByteArray> r = postTo(server.base());
+    QObject::disconnect(watch);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(bound, Http::kMaxReplyBytes + 1);
 }
 
 } // namespace

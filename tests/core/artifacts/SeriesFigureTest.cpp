@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 
 using namespace vitrel;
@@ -164,4 +165,39 @@ TEST(SeriesFigure, EveryTextFromTheSeriesIsEscaped) {
     EXPECT_TRUE(svg.contains(QStringLiteral(">&quot;q&quot;</text>")));
     EXPECT_TRUE(svg.contains(QStringLiteral(">x'y</text>")));
     EXPECT_FALSE(svg.contains(QStringLiteral("<img")));
+}
+
+// Values near the end of the double range overflow the placing formula: every
+// coordinate written stays a finite number of modest size, and a value that
+// cannot be placed draws nothing.
+TEST(SeriesFigure, HugeValuesNeverWriteAnInfiniteCoordinate) {
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        const char* what;
+        std::vector<double> values;
+    } cases[] = {
+        {"near 1e306", {0, 1e306}},          {"1e306 and small", {1, 2, 1e306, 3}},
+        {"both ends", {-1e308, 1e308}},      {"the largest double", {max, 1}},
+        {"the lowest double", {-max, -1}},   {"all huge", {1e307, 1e307, 9e307}},
+    };
+    const QRegularExpression number(QStringLiteral(R"re((?:x|y|x1|x2|y1|y2|cx|cy|width|height|points)="([^"]*)")re"));
+    for (const auto& c : cases) {
+        for (const char* kind : {"line", "bar"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + kind);
+            QList<ArtifactPoint> raw;
+            for (double v : c.values) raw.append({QStringLiteral("d"), v});
+            const QString svg = seriesFigure(test::series("S", "", kind, 0, raw), true, false);
+            EXPECT_FALSE(svg.contains(QStringLiteral("inf"), Qt::CaseInsensitive)) << svg.toStdString();
+            EXPECT_FALSE(svg.contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << svg.toStdString();
+            auto it = number.globalMatch(svg);
+            while (it.hasNext()) {
+                for (const QString& piece :
+                     it.next().captured(1).split(QRegularExpression(QStringLiteral("[ ,]")), Qt::SkipEmptyParts)) {
+                    bool ok = false;
+                    const double v = piece.toDouble(&ok);
+                    EXPECT_TRUE(ok && std::isfinite(v) && std::fabs(v) <= 100000) << piece.toStdString();
+                }
+            }
+        }
+    }
 }

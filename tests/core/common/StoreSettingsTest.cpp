@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace vitrel;
 
 TEST(StoreFile, MissingFileIsNoError) {
@@ -80,4 +82,37 @@ TEST(Settings, BoolsSurviveAsTextAndChangesSignalOnce) {
     s->setValue(QStringLiteral("menuBar.on"), QStringLiteral("maybe"));
     EXPECT_TRUE(s->boolValue(QStringLiteral("menuBar.on"), true));
     EXPECT_FALSE(s->boolValue(QStringLiteral("vitrel.consent.openai"), false));
+}
+
+// The settings file holds the pairing code: owner-only, in an owner-only
+// folder, under the usual umask; an older, looser file and folder are closed.
+TEST(Settings, TheFileAndItsFolderAreOwnerOnly) {
+    const mode_t previousMask = ::umask(022);
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0777u + 1;
+    };
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("Vitrel"));
+    const QString file = folder + QStringLiteral("/VitrelAdvisor.conf");
+    {
+        std::unique_ptr<Settings> s = Settings::inFile(file);
+        s->setString(QStringLiteral("vitrel.pairing.code"), QStringLiteral("123456"));
+    }
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_TRUE(test::readAll(file).contains("123456"));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    {
+        std::unique_ptr<Settings> s = Settings::inFile(file);
+        EXPECT_EQ(s->string(QStringLiteral("vitrel.pairing.code")), QStringLiteral("123456"));
+        s->setString(QStringLiteral("vitrel.pairing.code"), QStringLiteral("654321"));
+        s->sync();
+        EXPECT_EQ(mode(file), 0600u);
+    }
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(file), 0600u);
+    ::umask(previousMask);
 }

@@ -43,6 +43,10 @@ protected:
         env.address = QHostAddress::LocalHost;
         env.pairingDeadline = pairing;
         env.clock = systemClock();
+        // These guards are about slots and counts, with the owner and the
+        // stranger on one address: the slowing of guesses has tests of its own.
+        env.verdictInterval = 0ms;
+        env.firstHold = 0ms;
         listener = std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
         listener->start();
         ASSERT_NE(listener->port(), 0);

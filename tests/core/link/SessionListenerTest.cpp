@@ -2,6 +2,7 @@
 #include "common/Dates.h"
 #include "common/Json.h"
 #include "common/Settings.h"
+#include "common/StoreFile.h"
 #include "support/TestPhone.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSslPreSharedKeyAuthenticator>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +60,10 @@ protected:
         env.pairingDeadline = pairing;
         env.sessionCap = cap;
         env.clock = clock;
+        // Most tests pair many times in a row from one address: the slowing of
+        // guesses has tests of its own.
+        env.verdictInterval = verdictInterval;
+        env.firstHold = firstHold;
         return std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
     }
 
@@ -75,6 +83,8 @@ protected:
     std::unique_ptr<Settings> settings;
     QString computerName = QStringLiteral("Desk");
     Clock clock = systemClock();
+    std::chrono::milliseconds verdictInterval{0};
+    std::chrono::milliseconds firstHold{0};
 
     // Writes one corpus send through a listener of its own; true when acknowledged.
     bool listener0() {
@@ -520,4 +530,153 @@ TEST_F(ListenerTest, TheDiagnosticAndTheExportedArchiveAreOwnerOnly) {
     EXPECT_EQ(mode(file("last-send-error.txt")), 0600u);
     EXPECT_EQ(mode(exported), 0600u);
     EXPECT_EQ(test::readAll(exported), QByteArray("{}"));
+}
+
+namespace {
+
+enum class Attempt { Paired, Refused, Unheard };
+
+// One pairing try from a loopback address of its own: paired, refused by the
+// handshake (a verdict on the code), or closed before any handshake.
+// Whether the listener took up the handshake: it asks for the key only then.
+std::shared_ptr<bool> heardBy(test::TestPhone& phone) {
+    auto heard = std::make_shared<bool>(false);
+    QObject::connect(&phone.socket(), &QSslSocket::preSharedKeyAuthenticationRequired, &phone.socket(),
+                     [heard](QSslPreSharedKeyAuthenticator*) { *heard = true; });
+    return heard;
+}
+
+Attempt attempt(SessionListener& listener, const QString& code, const char* from) {
+    test::TestPhone phone(code);
+    const std::shared_ptr<bool> heard = heardBy(phone);
+    if (!phone.socket().bind(QHostAddress(QString::fromLatin1(from)), 0)) return Attempt::Unheard;
+    if (phone.connectTo(listener.port())) return Attempt::Paired;
+    // A refused handshake ends once the listener has closed it.
+    phone.waitClosed(2s);
+    return *heard ? Attempt::Refused : Attempt::Unheard;
+}
+
+QString wrongCode(const SessionListener& listener) {
+    return listener.pairingCode() == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+}
+
+} // namespace
+
+// Strangers on several addresses, many connections at once: however hard
+// they push, the code is judged about once per interval.
+TEST_F(ListenerTest, GuessesAreJudgedAtABoundedRateWhateverTheConnections) {
+    verdictInterval = 200ms;
+    firstHold = 60s;
+    auto listener = make();
+    listener->start();
+    const char* addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5",
+                               "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9"};
+    std::vector<std::pair<std::unique_ptr<test::TestPhone>, std::shared_ptr<bool>>> phones;
+    int verdicts = 0;
+    int next = 0;
+    QElapsedTimer clockTime;
+    clockTime.start();
+    constexpr qint64 kRunMs = 2000;
+    while (clockTime.elapsed() < kRunMs) {
+        std::erase_if(phones, [&](const auto& p) {
+            if (p.first->socket().state() != QAbstractSocket::UnconnectedState) return false;
+            if (*p.second) ++verdicts;
+            return true;
+        });
+        while (phones.size() < 6) {
+            auto phone = std::make_unique<test::TestPhone>(wrongCode(*listener));
+            auto heard = heardBy(*phone);
+            phone->socket().bind(QHostAddress(QString::fromLatin1(addresses[next++ % 8])), 0);
+            phone->connectOnly(listener->port());
+            phones.emplace_back(std::move(phone), std::move(heard));
+        }
+        QTest::qWait(2);
+    }
+    for (const auto& p : phones)
+        if (*p.second) ++verdicts;
+    EXPECT_GT(verdicts, 0);
+    EXPECT_LE(verdicts, kRunMs / 200 + 3) << "verdicts in " << kRunMs << " ms";
+}
+
+// The address whose guesses drew a new code is not heard for a while, twice
+// as long after each draw; the owner, on another address, pairs meanwhile.
+TEST_F(ListenerTest, AGuessingAddressIsHeldAndTheOwnerStillPairs) {
+    firstHold = 600ms;
+    auto listener = make();
+    listener->start();
+    const char* stranger = "127.0.0.2";
+    const auto refusals = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            if (const Attempt a = attempt(*listener, wrongCode(*listener), stranger); a != Attempt::Refused) {
+                ADD_FAILURE() << "attempt " << i << " was " << int(a);
+                return false;
+            }
+        return true;
+    };
+
+    // First draw: 600 ms.
+    QString before = listener->pairingCode();
+    ASSERT_TRUE(refusals(SessionListener::kFailureLimit));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener->pairingCode() != before; }, 5000));
+    QElapsedTimer since;
+    since.start();
+    const QString drawn = listener->pairingCode();
+    // Held: closed unheard, even with the right code, and nothing counts.
+    EXPECT_EQ(attempt(*listener, wrongCode(*listener), stranger), Attempt::Unheard);
+    EXPECT_EQ(attempt(*listener, drawn, stranger), Attempt::Unheard);
+    EXPECT_EQ(listener->pairingCode(), drawn);
+    // The owner pairs from another address with the new code.
+    {
+        test::TestPhone phone(drawn);
+        ASSERT_TRUE(phone.connectTo(listener->port()));
+        phone.send("{\"type\":\"hello\",\"schema\":1,\"code\":\"" + drawn.toUtf8() + "\"}");
+        EXPECT_EQ(object(phone.readLine()).value(QStringLiteral("type")).toString(), QStringLiteral("hello"));
+    }
+    QTest::qWait(int(std::max<qint64>(0, 300 - since.elapsed())));
+    EXPECT_EQ(attempt(*listener, wrongCode(*listener), stranger), Attempt::Unheard);
+    QTest::qWait(int(std::max<qint64>(0, 850 - since.elapsed())));
+    ASSERT_EQ(attempt(*listener, wrongCode(*listener), stranger), Attempt::Refused);
+
+    // Second draw: twice as long.
+    before = listener->pairingCode();
+    ASSERT_TRUE(refusals(SessionListener::kFailureLimit - 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener->pairingCode() != before; }, 5000));
+    since.restart();
+    QTest::qWait(900);
+    EXPECT_EQ(attempt(*listener, wrongCode(*listener), stranger), Attempt::Unheard);
+    QTest::qWait(int(std::max<qint64>(0, 1450 - since.elapsed())));
+    EXPECT_EQ(attempt(*listener, wrongCode(*listener), stranger), Attempt::Refused);
+}
+
+// A send writes three files. When the rename of the second or the third
+// fails after the first went through, the ones already renamed are put back:
+// on disk all three stay as they were, and so does what the app shows.
+TEST_F(ListenerTest, ASendWhoseLaterRenameFailsLeavesEveryFileAsItWas) {
+    ASSERT_TRUE(listener0()); // a first send on disk
+    for (const char* failing : {"library.json", "archive.json"}) {
+        SCOPED_TRACE(failing);
+        const QStringList names{QStringLiteral("archive.json"), QStringLiteral("corpus.json"),
+                                QStringLiteral("library.json")};
+        QMap<QString, QByteArray> before;
+        for (const QString& name : names) before[name] = test::readAll(dir.filePath(name));
+        auto listener = make();
+        const AdvisorCorpus shownCorpus = listener->corpus();
+        const PhoneLibrary shownLibrary = listener->library();
+        const PhoneLibrary shownArchive = listener->archive();
+        listener->start();
+        auto phone = paired(*listener);
+        const QString failingPath = file(failing);
+        StoreFile::setRenameFaultForTests([&](const QString& path) { return path == failingPath; });
+        phone->send(QByteArray(R"({"type":"corpus","schema":1,"profile":"Cyclist","days":[{"date":"2026-03-05","steps":12000}],)"
+                               R"("entries":{"@settings/gender":"\"male\""}})"));
+        const QByteArray reply = phone->readLine();
+        StoreFile::setRenameFaultForTests({});
+        EXPECT_EQ(reply, QByteArray(R"({"type":"error","message":"The Mac could not save this send."})"));
+        EXPECT_EQ(listener->lastError(), QStringLiteral("Could not save the phone library."));
+        for (const QString& name : names) EXPECT_EQ(test::readAll(dir.filePath(name)), before[name]) << name.toStdString();
+        EXPECT_EQ(test::filesIn(dir.path()), names);
+        EXPECT_EQ(listener->corpus(), shownCorpus);
+        EXPECT_EQ(listener->library(), shownLibrary);
+        EXPECT_EQ(listener->archive(), shownArchive);
+    }
 }

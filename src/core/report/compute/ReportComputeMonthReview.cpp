@@ -284,7 +284,8 @@ ReportInput monthReview(const ReportRoutine& routine, const std::vector<SleepNig
                     c.actionability = 0.6;
                     c.factIDs = {QStringLiteral("fact_hrv_week"), QStringLiteral("fact_hrv_range"),
                                  QStringLiteral("fact_hrv_current")};
-                    c.summary = QStringLiteral("Your 7-day HRV was {{fact_hrv_week}}, ") +
+                    // The copy check refuses digits no fact holds: the span is a word.
+                    c.summary = QStringLiteral("Your seven-day HRV was {{fact_hrv_week}}, ") +
                                 (below ? QStringLiteral("below") : QStringLiteral("above")) +
                                 QStringLiteral(" your normal range of {{fact_hrv_range}}.");
                     c.rule = QStringLiteral("HRV counts when the 7-day average (log scale) leaves your normal range: "

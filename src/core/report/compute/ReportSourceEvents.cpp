@@ -40,7 +40,7 @@ void noteEvents(const PhoneNightNotes& notes, std::vector<ReportEvent>& out) {
     for (const auto& [key, tags] : notes.tags) {
         if (tags.isEmpty()) continue;
         const QString label = firstUpper(tags.mid(0, 2).join(QStringLiteral(", ")));
-        out.push_back(ReportEvent{key.left(10), std::nullopt, QStringLiteral("note"), label});
+        out.push_back(ReportEvent{graphemePrefix(key, 10), std::nullopt, QStringLiteral("note"), label});
     }
 }
 

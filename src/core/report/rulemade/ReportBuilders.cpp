@@ -1,5 +1,6 @@
 #include "report/rulemade/ReportBuilders.h"
 
+#include "common/Text.h"
 #include "report/rulemade/ReportHeadline.h"
 
 namespace vitrel::ReportTemplates {
@@ -220,7 +221,7 @@ QList<ReportBlock> tiles(const ReportRoutine& routine, const ReportRegistry& reg
             if (!f) continue;
             QString label = f->label;
             label.remove(QStringLiteral(", this month"));
-            first.add(label.left(32), value, QStringLiteral("fact_") + m + QStringLiteral("_delta"));
+            first.add(graphemePrefix(label, 32), value, QStringLiteral("fact_") + m + QStringLiteral("_delta"));
         }
     } else {
         for (const TileSpec& s : firstRow(t))

@@ -1,5 +1,6 @@
 #include "report/rulemade/ReportPageParts.h"
 
+#include "common/Text.h"
 #include "report/rulemade/ReportBuilders.h"
 #include "report/rulemade/ReportHeadline.h"
 
@@ -129,7 +130,7 @@ std::optional<ReportBlock> table(const ReportRegistry& reg) {
         for (const char* tail : {", this week", ", this period", ", this month"}) label.remove(QLatin1String(tail));
         if (!label.isEmpty()) label[0] = label[0].toUpper();
         if (hasDigit(label)) continue;
-        t.rows << B::TableRow{label.left(32), {p.left, p.right, p.delta}};
+        t.rows << B::TableRow{graphemePrefix(label, 32), {p.left, p.right, p.delta}};
     }
     if (t.rows.size() < 2) return std::nullopt;
     return t;
@@ -144,7 +145,7 @@ std::optional<ReportBlock> thenVsNow(const ReportRoutine& routine, const ReportR
     if (!s || !s->currentFrom || !s->previousTo || s->xFormat) return std::nullopt;
     const QStringList parts = s->label.split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString head = parts.isEmpty() ? s->label : parts.front();
-    return B::ThenVsNow{withoutDigits(head + QStringLiteral(", before and now")).left(60), {*id}};
+    return B::ThenVsNow{graphemePrefix(withoutDigits(head + QStringLiteral(", before and now")), 60), {*id}};
 }
 
 std::optional<ReportBlock> picture(const ReportRoutine& routine, const ReportRegistry& reg) {

@@ -1,7 +1,10 @@
 #include "support/Printers.h"
 #include "health/J.h"
+#include "report/gate/NoveltyGate.h"
 #include "report/compute/ReportCompute.h"
 #include "report/records/ReportRoutine.h"
+#include "report/rulemade/ReportTemplates.h"
+#include "report/checks/ReportValidator.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,3 +195,31 @@ TEST_F(ReportComputeMonthReview, SleepPrefersTheNightAndSourceChangeHoldsBackHRV
 }
 
 } // namespace
+
+// A month review led by HRV outside its range keeps its takeaway through the
+// copy check, which refuses every digit a fact does not hold.
+TEST_F(ReportComputeMonthReview, TheHrvRangeTakeawaySurvivesTheCopyCheck) {
+    const std::pair<const char*, std::function<void(int, AdvisorDay&)>> cases[] = {
+        {"below", [](int i, AdvisorDay& d) { d.hrv = i < 7 ? 30.0 : 50.0 + i % 5; }},
+        {"above", [](int i, AdvisorDay& d) { d.hrv = i < 7 ? 80.0 : 50.0 + i % 5; }},
+    };
+    for (const auto& [name, fill] : cases) {
+        SCOPED_TRACE(name);
+        const ReportRoutine routine = monthRoutine({"hrv"});
+        const ReportInput input = ReportCompute::monthReview(routine, {}, daysBack(120, fill), kToday);
+        ASSERT_FALSE(input.candidates.empty());
+        const GateOutcome outcome =
+            NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, {}, kToday,
+                                  ReportTrigger::onDemand, [](const ReportCandidate&) { return true; });
+        const auto page = ReportTemplates::page(routine, input, outcome);
+        const ReportValidation checked = ReportValidator::check(page.blocks, input.registry, routine.budget, std::nullopt);
+        const ReportBlock::Takeaway* takeaway = nullptr;
+        for (const ReportBlock& b : checked.blocks)
+            if (const auto* t = b.as<ReportBlock::Takeaway>()) takeaway = t;
+        ASSERT_TRUE(takeaway) << "the takeaway was dropped";
+        EXPECT_EQ(takeaway->text, QStringLiteral("Your seven-day HRV was {{fact_hrv_week}}, ") + QString::fromUtf8(name) +
+                                      QStringLiteral(" your normal range of {{fact_hrv_range}}."));
+        for (const ReportIssue& issue : checked.issues)
+            EXPECT_NE(issue.stage, ReportIssue::Stage::copy) << issue.message.toStdString();
+    }
+}
