@@ -1,7 +1,7 @@
 // Labels on a rule-made page are cut to a number of characters as a person
 // counts them: a cut never splits an emoji, a flag, a joined sequence or a
 // letter from its accent, so a stored page never holds half a character.
-#include "RulePageFixtures.h"
+#include "core/report/RulePageFixtures.h"
 #include "common/Text.h"
 #include "report/rulemade/ReportBuilders.h"
 #include "report/rulemade/ReportPageParts.h"
