@@ -258,6 +258,14 @@ void KeySettings::refreshRows() {
         error->setText(m_errors.value(account));
         error->setVisible(!saved && m_errors.contains(account));
     }
+    // A wrapped error line needs more height than the window may have: grow
+    // it, never shrink what the person chose.
+    if (QWidget* top = window(); top && top->isWindow() && top->layout()) {
+        top->layout()->activate();
+        const int hfw = top->heightForWidth(top->width());
+        const int need = hfw > 0 ? hfw : top->sizeHint().height();
+        if (need > top->height()) top->resize(top->width(), need);
+    }
 }
 
 SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window) {
