@@ -7,30 +7,7 @@
 namespace vitrel {
 
 FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
-    : QLayout(parent), m_hSpace(horizontalSpacing), m_vSpace(verticalSpacing) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout() {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void FlowLayout::addItem(QLayoutItem* item) {
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem* FlowLayout::itemAt(int index) const {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* FlowLayout::takeAt(int index) {
-    if (index < 0 || index >= m_items.size()) return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
+    : ItemListLayout(parent), m_hSpace(horizontalSpacing), m_vSpace(verticalSpacing) {}
 
 int FlowLayout::heightForWidth(int width) const {
     return arrange(QRect(0, 0, width, 0), false);
@@ -39,7 +16,7 @@ int FlowLayout::heightForWidth(int width) const {
 QSize FlowLayout::sizeHint() const {
     int width = 0;
     int height = 0;
-    for (const QLayoutItem* item : m_items) {
+    for (const QLayoutItem* item : items()) {
         if (item->isEmpty()) continue;
         width += (width > 0 ? m_hSpace : 0) + item->sizeHint().width();
         height = std::max(height, item->sizeHint().height());
@@ -49,7 +26,7 @@ QSize FlowLayout::sizeHint() const {
 
 QSize FlowLayout::minimumSize() const {
     QSize size;
-    for (const QLayoutItem* item : m_items)
+    for (const QLayoutItem* item : items())
         if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
     return size;
 }
@@ -63,7 +40,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     // Split into lines first, so each line can be centred on its own height.
     QList<QList<QLayoutItem*>> lines(1);
     int x = 0;
-    for (QLayoutItem* item : m_items) {
+    for (QLayoutItem* item : items()) {
         if (item->isEmpty()) continue;
         const int w = item->sizeHint().width();
         if (x > 0 && x + m_hSpace + w > rect.width()) {

@@ -1,22 +1,15 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "app/kit/ItemListLayout.h"
 
 namespace vitrel {
 
 // Widgets left to right at their preferred sizes, wrapping to a new line when
 // the next one would not fit; each line's items centred on the line.
-class FlowLayout : public QLayout {
+class FlowLayout : public ItemListLayout {
     Q_OBJECT
 public:
     FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
-    ~FlowLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    int count() const override { return int(m_items.size()); }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -30,7 +23,6 @@ private:
 
     int m_hSpace;
     int m_vSpace;
-    QList<QLayoutItem*> m_items;
 };
 
 } // namespace vitrel

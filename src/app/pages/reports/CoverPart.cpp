@@ -22,64 +22,33 @@ namespace vitrel {
 // ---- CoverLayout ----
 
 CoverLayout::CoverLayout(int sceneWidth, int stackBelow, QWidget* parent)
-    : QLayout(parent), m_sceneWidth(sceneWidth), m_stackBelow(stackBelow) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-CoverLayout::~CoverLayout() {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void CoverLayout::addItem(QLayoutItem* item) {
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem* CoverLayout::itemAt(int index) const {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* CoverLayout::takeAt(int index) {
-    if (index < 0 || index >= m_items.size()) return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
-
-namespace {
-
-int textHeight(const QLayoutItem* item, int width) {
-    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-}
-
-} // namespace
+    : ItemListLayout(parent), m_sceneWidth(sceneWidth), m_stackBelow(stackBelow) {}
 
 QSize CoverLayout::sizeFor(int width) const {
-    if (m_items.size() != 2) return {0, 0};
-    if (stacked(width)) return {width, textHeight(m_items[0], width) + kStackedSceneHeight};
-    const int text = textHeight(m_items[0], width - m_sceneWidth);
+    if (items().size() != 2) return {0, 0};
+    if (stacked(width)) return {width, itemHeight(items()[0], width) + kStackedSceneHeight};
+    const int text = itemHeight(items()[0], width - m_sceneWidth);
     return {width, std::max(text, int(std::ceil(0.7 * m_sceneWidth)))};
 }
 
 QSize CoverLayout::minimumSize() const {
-    if (m_items.size() != 2) return {0, 0};
-    return {m_items[0]->minimumSize().width(), 0};
+    if (items().size() != 2) return {0, 0};
+    return {items()[0]->minimumSize().width(), 0};
 }
 
 void CoverLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    if (m_items.size() != 2) return;
-    QLayoutItem* text = m_items[0];
-    QLayoutItem* scene = m_items[1];
+    if (items().size() != 2) return;
+    QLayoutItem* text = items()[0];
+    QLayoutItem* scene = items()[1];
     if (stacked(rect.width())) {
         scene->setGeometry(QRect(rect.x(), rect.y(), rect.width(), kStackedSceneHeight));
         text->setGeometry(
-            QRect(rect.x(), rect.y() + kStackedSceneHeight, rect.width(), textHeight(text, rect.width())));
+            QRect(rect.x(), rect.y() + kStackedSceneHeight, rect.width(), itemHeight(text, rect.width())));
         return;
     }
     const int textWidth = rect.width() - m_sceneWidth;
-    const int height = textHeight(text, textWidth);
+    const int height = itemHeight(text, textWidth);
     // Centred on the panel's middle, leading edge on its left.
     text->setGeometry(QRect(rect.x(), rect.y() + (rect.height() - height) / 2, textWidth, height));
     scene->setGeometry(QRect(rect.right() + 1 - m_sceneWidth, rect.y(), m_sceneWidth, rect.height()));

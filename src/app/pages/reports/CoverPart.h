@@ -1,12 +1,11 @@
 #pragma once
 
+#include "app/kit/ItemListLayout.h"
 #include "app/model/ReportPageModel.h"
 #include "app/pages/reports/ReportMood.h"
 #include "report/HydratedBlock.h"
 
 #include <QColor>
-#include <QLayout>
-#include <QList>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -17,23 +16,18 @@ namespace vitrel {
 // `sceneWidth` beside it; under `stackBelow` the scene (180 high) sits above
 // the text. Exactly two widgets, text first; any other count is neither
 // measured nor placed.
-class CoverLayout : public QLayout {
+class CoverLayout : public ItemListLayout {
     Q_OBJECT
 public:
     static constexpr int kStackedSceneHeight = 180;
     static constexpr int kIdealWidth = 900;
 
     CoverLayout(int sceneWidth, int stackBelow, QWidget* parent = nullptr);
-    ~CoverLayout() override;
 
     bool stacked(int width) const { return width < m_stackBelow; }
     // The size for a width (the ideal width when none is known).
     QSize sizeFor(int width) const;
 
-    void addItem(QLayoutItem* item) override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    int count() const override { return int(m_items.size()); }
     QSize sizeHint() const override { return sizeFor(kIdealWidth); }
     QSize minimumSize() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -43,7 +37,6 @@ public:
 private:
     int m_sceneWidth;
     int m_stackBelow;
-    QList<QLayoutItem*> m_items;
 };
 
 // The colour of the hero number: green for a good change, orange for a bad

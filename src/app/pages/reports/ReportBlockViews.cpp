@@ -1,6 +1,7 @@
 #include "app/pages/reports/ReportBlockViews.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/FitLabel.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -54,7 +55,8 @@ QWidget* tiles(const H::Tiles& block, const ReportRegistry& registry, QWidget* p
         c->content()->addWidget(textLabel(tile.label, textFont(TextStyle::Caption), c, Tone::Secondary));
         QFont value = textFont(TextStyle::Body, QFont::Bold);
         value.setPixelSize(24);
-        QLabel* number = textLabel(tile.value, value, c, Tone::Primary, false);
+        // One line; narrow tiles draw it smaller, down to half.
+        auto* number = new FitLabel(tile.value, value, Design::primary(c->palette()), 0.5, c);
         number->setObjectName(QStringLiteral("tileValue"));
         c->content()->addWidget(number);
         if (const ReportFact* change = ReportPageModel::tileChange(tile, registry))
@@ -93,6 +95,7 @@ QWidget* comparison(const H::Comparison& block, const ReportRegistry& registry, 
     change->setObjectName(QStringLiteral("comparisonChange"));
     row->addWidget(change, 0, Qt::AlignVCenter);
     c->content()->addLayout(row);
+    c->content()->addStretch(1);
     return c;
 }
 

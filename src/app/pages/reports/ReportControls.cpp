@@ -50,15 +50,31 @@ void Pill::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
 }
 
+// ---- HoverButton ----
+
+HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void HoverButton::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
 // ---- Chip ----
 
 Chip::Chip(const QString& title, bool on, bool small, QWidget* parent)
-    : QAbstractButton(parent), m_on(on), m_small(small) {
+    : HoverButton(parent), m_on(on), m_small(small) {
     setText(title);
     setFont(textFont(small ? TextStyle::Caption : TextStyle::Callout));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setCheckable(false);
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -84,7 +100,7 @@ void Chip::paintEvent(QPaintEvent*) {
     QColor fill = m_on ? Design::accent(palette()) : Design::card(palette());
     p.fillPath(capsule, fill);
     if (!m_on) {
-        if (m_hover || isDown()) p.fillPath(capsule, Design::fill(palette()));
+        if (hovered() || isDown()) p.fillPath(capsule, Design::fill(palette()));
         QPainterPath border;
         border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
         p.strokePath(border, QPen(Design::line(palette()), 0.5));
@@ -95,23 +111,9 @@ void Chip::paintEvent(QPaintEvent*) {
     p.drawText(outline.marginsRemoved(QMarginsF(padding())), Qt::AlignCenter, text());
 }
 
-void Chip::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Chip::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 // ---- RowButton ----
 
-RowButton::RowButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+RowButton::RowButton(QWidget* parent) : HoverButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
@@ -126,24 +128,12 @@ QSize RowButton::minimumSizeHint() const {
 void RowButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_hover || isDown()) {
+    if (hovered() || isDown()) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(shape, Design::fill(palette()));
     }
     if (hasFocus()) focusRing(p, QRectF(rect()), 6, palette());
-}
-
-void RowButton::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RowButton::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone, bool wrap) {

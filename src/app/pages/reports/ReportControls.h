@@ -26,9 +26,24 @@ private:
     double m_radius;
 };
 
+// A button that repaints when the pointer comes and goes.
+class HoverButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit HoverButton(QWidget* parent = nullptr);
+
+protected:
+    bool hovered() const { return m_hover; }
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool m_hover = false;
+};
+
 // A selectable capsule: the accent colour with white text when on, the card
 // colour with a thin border when off. Regular or small.
-class Chip : public QAbstractButton {
+class Chip : public HoverButton {
     Q_OBJECT
 public:
     Chip(const QString& title, bool on, bool small, QWidget* parent = nullptr);
@@ -38,20 +53,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QMargins padding() const;
 
     bool m_on;
     bool m_small;
-    bool m_hover = false;
 };
 
 // A whole row that is one button: give it a layout of labels; it draws only
 // a faint hover fill and a focus ring.
-class RowButton : public QAbstractButton {
+class RowButton : public HoverButton {
     Q_OBJECT
 public:
     explicit RowButton(QWidget* parent = nullptr);
@@ -61,11 +73,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool m_hover = false;
 };
 
 // A plain-text label in a font; a tone other than primary follows the

@@ -50,13 +50,13 @@ QWidget* row(QWidget* label, QLabel* value, QWidget* parent) {
     line->setContentsMargins(0, 6, 0, 6);
     line->setSpacing(10);
     label->setParent(box);
-    line->addWidget(label, 0, Qt::AlignTop);
+    line->addWidget(label, 1, Qt::AlignTop);
     line->addSpacing(8);
     value->setParent(box);
     value->setWordWrap(true);
     value->setAlignment(Qt::AlignRight | Qt::AlignTop);
     value->setObjectName(QStringLiteral("receiptValue"));
-    line->addWidget(value, 1, Qt::AlignTop);
+    line->addWidget(value, 0, Qt::AlignTop);
     column->addLayout(line);
     column->addWidget(new Divider(box));
     return box;

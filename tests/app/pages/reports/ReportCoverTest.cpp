@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <limits>
+
 namespace vitrel {
 namespace {
 
@@ -215,6 +217,9 @@ TEST(DeltaLabel, TextColourAndSpokenLabel) {
     DeltaLabel worse(fact("fact_midpoint_spread_change", 14, "min", "+14 min"), QFont());
     EXPECT_TRUE(worse.accessibleName().endsWith(QStringLiteral(", worse")));
     EXPECT_EQ(worse.palette().color(QPalette::WindowText), HomeColor::lowStrong());
+    // A change read from an imported book may be out of any range: still one line of words.
+    DeltaLabel huge(fact("fact_sleep_delta", std::numeric_limits<double>::infinity(), "min", "+\u221E"), QFont());
+    EXPECT_EQ(huge.text(), QString::fromUtf8("\u2191 \u221E more"));
 }
 
 TEST(FitLabel, ShrinksToHalfAtMost) {

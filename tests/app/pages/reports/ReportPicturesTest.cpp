@@ -67,31 +67,30 @@ protected:
     }
 };
 
-TEST_F(ReportPictures, TwoReportsInLightAndDarkAtTwoWidths) {
+// The sleep week and the month review, each in its own test to keep each short.
+class ReportPicturesOf : public ReportPictures, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReportPicturesOf, LightAndDarkAtTwoWidths) {
     AppModel& m = make();
     m.setAppleNote(QStringLiteral("No on-device model on this computer."));
-    std::vector<QString> runs;
-    for (size_t routine : {size_t(0), size_t(4)}) {
-        const auto run = QCoro::waitFor(
-            m.runRoutine(ReportRoutine::builtIns().at(routine).id, ReportTrigger::onDemand, true));
-        ASSERT_TRUE(run);
-        EXPECT_TRUE(run->draft()) << run->routineName.toStdString();
-        runs.push_back(run->id);
-    }
+    const int n = GetParam() == 0 ? 1 : 2;
+    const auto run = QCoro::waitFor(
+        m.runRoutine(ReportRoutine::builtIns().at(size_t(GetParam())).id, ReportTrigger::onDemand, true));
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->draft()) << run->routineName.toStdString();
+    const QString id = run->id;
 
     const QDir out(QCoreApplication::applicationDirPath());
-    int n = 0;
-    for (const QString& id : runs) {
-        ++n;
+    {
         for (const bool dark : {false, true}) {
             QApplication::setPalette(dark ? darkPalette() : lightPalette());
-            for (const int width : {1180, 720}) {
+            for (const int width : {1180, 600}) {
                 SCOPED_TRACE(QStringLiteral("report %1 %2 %3").arg(n).arg(dark).arg(width).toStdString());
                 ReportPage page(id, m);
                 page.resize(width, 900);
                 page.show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-                if (width == 720) page.receipt()->setOpen(true);
+                if (width == 600) page.receipt()->setOpen(true);
                 // Tall enough to show the whole report at once.
                 QWidget* content = page.scrollArea()->widget();
                 page.resize(width, content->heightForWidth(width) + 2);
@@ -111,6 +110,8 @@ TEST_F(ReportPictures, TwoReportsInLightAndDarkAtTwoWidths) {
     }
     QApplication::setPalette(lightPalette());
 }
+
+INSTANTIATE_TEST_SUITE_P(SleepWeekAndMonthReview, ReportPicturesOf, ::testing::Values(0, 4));
 
 } // namespace
 } // namespace vitrel::test
