@@ -25,8 +25,9 @@ QApplication& app() {
     static char name[] = "bench_report_page";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's own statics go first at exit.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 // A sleep week whose series hold every day of three years, run by the rules.
@@ -89,7 +90,7 @@ void BM_ReportPageBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportPageBuild)->Unit(benchmark::kMillisecond);
 
-// A feedback click: the book changes, the page updates its row only.
+// A feedback click, its save included: the book changes, the page updates its row only.
 void BM_ReportPageMark(benchmark::State& state) {
     app();
     Model m;
