@@ -26,13 +26,6 @@
 namespace vitrel::test {
 namespace {
 
-QByteArray libraryFile(const PhoneLibrary& library) {
-    QJsonObject o;
-    for (const auto& [k, v] : library)
-        o.insert(k, v);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
 // Every label whose text needs more room than it got: cut words or lines.
 QStringList clipped(QWidget* root) {
     QStringList out;
