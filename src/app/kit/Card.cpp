@@ -17,17 +17,22 @@ Card::Card(int padding, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+void Card::setRadius(double radius) {
+    m_radius = radius;
+    update();
+}
+
 void Card::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF outline = QRectF(rect());
     QPainterPath shape;
-    shape.addRoundedRect(outline, kRadius, kRadius);
+    shape.addRoundedRect(outline, m_radius, m_radius);
     p.fillPath(shape, Design::card(palette()));
     // Inset by half the line width, so the stroke lies wholly inside the outline.
     const double half = kBorderWidth / 2;
     QPainterPath border;
-    border.addRoundedRect(outline.adjusted(half, half, -half, -half), kRadius - half, kRadius - half);
+    border.addRoundedRect(outline.adjusted(half, half, -half, -half), m_radius - half, m_radius - half);
     QPen pen(Design::withOpacity(Design::line(palette()), 0.7), kBorderWidth);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);

@@ -19,6 +19,9 @@ public:
     explicit Card(int padding, QWidget* parent = nullptr);
 
     int padding() const { return m_padding; }
+    // The corner radius, 12 unless a card of another kind sets its own.
+    double radius() const { return m_radius; }
+    void setRadius(double radius);
     QVBoxLayout* content() const { return m_layout; }
 
 protected:
@@ -27,6 +30,7 @@ protected:
 
 private:
     int m_padding;
+    double m_radius = kRadius;
     QVBoxLayout* m_layout;
 };
 

@@ -223,6 +223,44 @@ const QHash<QString, Draw>& shapes() {
              p.lineTo(16, 26);
              lines(p, 11, 21, {27});
          }},
+        {QStringLiteral("arrow.clockwise"),
+         [](QPainterPath& p) {
+             // Most of a circle, the arrow head at its end.
+             p.arcMoveTo(QRectF(6, 6, 20, 20), 80);
+             p.arcTo(QRectF(6, 6, 20, 20), 80, -310);
+             p.moveTo(17, 2);
+             p.lineTo(21, 6.5);
+             p.lineTo(16, 9.5);
+         }},
+        {QStringLiteral("arrow.right"), [](QPainterPath& p) { arrow(p, {27, 16}, {5, 16}, 7); }},
+        {QStringLiteral("chevron.down"),
+         [](QPainterPath& p) {
+             p.moveTo(7, 12);
+             p.lineTo(16, 21);
+             p.lineTo(25, 12);
+         }},
+        {QStringLiteral("chevron.up"),
+         [](QPainterPath& p) {
+             p.moveTo(7, 20);
+             p.lineTo(16, 11);
+             p.lineTo(25, 20);
+         }},
+        {QStringLiteral("circle"), [](QPainterPath& p) { p.addEllipse(QRectF(4, 4, 24, 24)); }},
+        {QStringLiteral("checkmark.circle"),
+         [](QPainterPath& p) {
+             p.addEllipse(QRectF(4, 4, 24, 24));
+             p.moveTo(10, 16.5);
+             p.lineTo(14.5, 21);
+             p.lineTo(22, 11.5);
+         }},
+        {QStringLiteral("doc.text.magnifyingglass"),
+         [](QPainterPath& p) {
+             page(p, {5, 3, 17, 23});
+             lines(p, 9, 18, {9, 13});
+             p.addEllipse(QRectF(14, 15, 9, 9));
+             p.moveTo(21.5, 22.5);
+             p.lineTo(27, 28);
+         }},
         {QStringLiteral("apple.intelligence"),
          [](QPainterPath& p) {
              p.moveTo(16, 4);

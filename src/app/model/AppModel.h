@@ -237,6 +237,9 @@ public:
     void setSelectedRoutineID(std::optional<QString> value);
     int selectionLocks() const { return m_selectionLocks; }
     void setSelectionLocks(int value);
+    // Why the last save of the report book or memory failed; nothing after a good save.
+    const std::optional<QString>& saveMessage() const { return m_saveMessage; }
+    void setSaveMessage(std::optional<QString> value);
     const std::optional<QUuid>& pagingTurnID() const { return m_pagingTurnID; }
     void setPagingTurnID(std::optional<QUuid> value);
     bool hasLabContinuation() const { return m_labContinuation.has_value(); }
@@ -440,6 +443,7 @@ Q_SIGNALS:
     void runningRoutinesChanged();
     void selectedRoutineIDChanged();
     void selectionLocksChanged();
+    void saveMessageChanged();
     void pagingTurnIDChanged();
     void storeProblemsChanged();
     // What `boards()` is made of changed (the corpus, the library, the meal
@@ -510,6 +514,7 @@ private:
     std::optional<AvailableUpdate> m_availableUpdate;
     std::optional<QUuid> m_pagingTurnID;
     int m_selectionLocks = 0;
+    std::optional<QString> m_saveMessage;
 
     // ---- Stores ----
     std::unique_ptr<ChatStore> m_chats;

@@ -27,9 +27,16 @@ std::optional<QJsonValue> parsedJson(const QString& text) {
 } // namespace
 
 void AppModel::saveReports() {
-    // Written together, book first; a failed write keeps the change in memory.
-    (void)m_reportBook.save(m_reportsPath);
-    (void)m_reportMemoryStore->save(m_reportMemory);
+    // Written together, book first; a failed write keeps the change in memory
+    // and says so until a later save goes through.
+    const Result<void> book = m_reportBook.save(m_reportsPath);
+    const Result<void> memory = m_reportMemoryStore->save(m_reportMemory);
+    if (!book)
+        setSaveMessage(QStringLiteral("Your reports could not be saved: ") + book.error());
+    else if (!memory)
+        setSaveMessage(QStringLiteral("Your report history could not be saved: ") + memory.error());
+    else
+        setSaveMessage(std::nullopt);
 }
 
 void AppModel::saveRoutine(const ReportRoutine& routine) {

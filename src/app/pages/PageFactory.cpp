@@ -1,10 +1,12 @@
 #include "app/pages/PageFactory.h"
 
+#include "app/pages/reports/ReportPage.h"
+
 #include <QWidget>
 
 namespace vitrel::PageFactory {
 
-QWidget* make(const Place& place, [[maybe_unused]] AppModel& model) {
+QWidget* make(const Place& place, AppModel& model) {
     // One line a page: its folder's widget, made from the model.
     switch (place.kind()) {
     case Place::Kind::home: return nullptr;
@@ -16,7 +18,7 @@ QWidget* make(const Place& place, [[maybe_unused]] AppModel& model) {
     case Place::Kind::nutrition: return nullptr;
     case Place::Kind::lab: return nullptr;
     case Place::Kind::routines: return nullptr;
-    case Place::Kind::report: return nullptr;
+    case Place::Kind::report: return makeReportPage(place, model);
     }
     return nullptr;
 }

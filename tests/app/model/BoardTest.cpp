@@ -13,13 +13,6 @@ using namespace vitrel::test;
 
 namespace {
 
-QByteArray libraryFile(const PhoneLibrary& library) {
-    QJsonObject o;
-    for (const auto& [k, v] : library)
-        o.insert(k, v);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
 class BoardTest : public ModelFixture {
 protected:
     // The phone's last send: a recovery score far under 40 today (a "watch"

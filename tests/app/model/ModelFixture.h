@@ -9,6 +9,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -33,6 +35,14 @@ protected:
     std::unique_ptr<AppModel> model;
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    // The library as library.json holds it: one object of texts.
+    static QByteArray libraryFile(const PhoneLibrary& library) {
+        QJsonObject o;
+        for (const auto& [k, v] : library)
+            o.insert(k, v);
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
 
     AppModel::Dependencies deps() {
         AppModel::Dependencies d;

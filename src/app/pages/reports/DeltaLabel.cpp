@@ -1,0 +1,38 @@
+#include "app/pages/reports/DeltaLabel.h"
+
+#include "app/kit/HomeColor.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+#include "report/checks/ReportLinter.h"
+
+namespace vitrel {
+
+DeltaLabel::DeltaLabel(const ReportFact& fact, const QFont& font, QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("deltaLabel"));
+    const ReportLinter::Delta delta = ReportLinter::delta(fact);
+    setTextFormat(Qt::PlainText);
+    setText(delta.text());
+    setFont(font);
+    setAccessibleName(spoken(fact));
+    switch (delta.tone) {
+    case ReportLinter::Tone::good:
+        setTextColor(this, Design::accent(palette()));
+        break;
+    case ReportLinter::Tone::bad:
+        setTextColor(this, HomeColor::lowStrong());
+        break;
+    case ReportLinter::Tone::neutral:
+        setTone(this, Tone::Secondary);
+        break;
+    }
+}
+
+QString DeltaLabel::spoken(const ReportFact& fact) {
+    const ReportLinter::Delta delta = ReportLinter::delta(fact);
+    QString text = fact.label + QStringLiteral(": ") + fact.display + QStringLiteral(", ") + delta.words;
+    if (delta.tone == ReportLinter::Tone::good) text += QStringLiteral(", better");
+    if (delta.tone == ReportLinter::Tone::bad) text += QStringLiteral(", worse");
+    return text;
+}
+
+} // namespace vitrel

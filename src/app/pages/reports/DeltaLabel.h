@@ -1,0 +1,21 @@
+#pragma once
+
+#include "report/records/ReportFacts.h"
+
+#include <QLabel>
+
+namespace vitrel {
+
+// One change figure: arrow and words ("↑ 12 min more"), green when the change
+// is good for the person, orange when bad, secondary when neither. Assistive
+// technology hears the whole sentence, ending in ", better" or ", worse".
+class DeltaLabel : public QLabel {
+    Q_OBJECT
+public:
+    DeltaLabel(const ReportFact& fact, const QFont& font, QWidget* parent = nullptr);
+
+    // The text read aloud for a change fact.
+    static QString spoken(const ReportFact& fact);
+};
+
+} // namespace vitrel

@@ -1,0 +1,103 @@
+#include "app/pages/reports/FeedbackRow.h"
+
+#include "app/kit/FlowLayout.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+#include "app/model/AppModel.h"
+#include "app/model/ReportPageModel.h"
+#include "app/pages/reports/ReportControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace vitrel {
+
+namespace M = ReportPageModel;
+
+FeedbackRow::FeedbackRow(const ReportRun& run, AppModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_runID(run.id), m_feedback(run.feedback), m_chips(new QWidget(this)),
+      m_note(new QLabel(this)) {
+    setObjectName(QStringLiteral("feedbackRow"));
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto* title = new QLabel(QStringLiteral("Was this useful?"), this);
+    title->setFont(textFont(TextStyle::Headline));
+    line->addWidget(title, 0, Qt::AlignVCenter);
+    m_chips->setObjectName(QStringLiteral("feedbackChips"));
+    new FlowLayout(10, 6, m_chips);
+    line->addWidget(m_chips, 1);
+    m_note->setObjectName(QStringLiteral("feedbackNote"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setFont(textFont(TextStyle::Caption));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(m_note, 0, Qt::AlignVCenter);
+    connect(&m_model, &AppModel::saveMessageChanged, this, &FeedbackRow::showSaveState);
+    rebuild();
+    showSaveState();
+}
+
+void FeedbackRow::setRun(const ReportRun& run) {
+    if (run.id == m_runID && run.feedback == m_feedback) return;
+    m_runID = run.id;
+    m_feedback = run.feedback;
+    rebuild();
+}
+
+void FeedbackRow::rebuild() {
+    // Keep the keyboard on the chip that was clicked when the chips are made again.
+    QString focused;
+    if (auto* chip = qobject_cast<Chip*>(focusWidget()); chip && chip->parentWidget() == m_chips)
+        focused = chip->objectName();
+    QLayout* flow = m_chips->layout();
+    while (QLayoutItem* item = flow->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Out of the row at once; deleted once its own click is over.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    ReportRun shown;
+    shown.feedback = m_feedback;
+    const M::Feedback state = M::feedback(shown);
+    auto add = [&](const QString& name, const QString& title, bool on, bool small, auto action) {
+        auto* chip = new Chip(title, on, small, m_chips);
+        chip->setObjectName(name);
+        connect(chip, &QAbstractButton::clicked, this, action);
+        flow->addWidget(chip);
+        if (name == focused) chip->setFocus();
+    };
+    add(QStringLiteral("useful"), QStringLiteral("Useful"), state.useful, false, [this] {
+        const M::Answer a = M::usefulClick();
+        answer(a.useful, a.reason);
+    });
+    add(QStringLiteral("notUseful"), QStringLiteral("Not useful"), state.notUseful, false, [this] {
+        ReportRun current;
+        current.feedback = m_feedback;
+        const M::Answer a = M::notUsefulClick(current);
+        answer(a.useful, a.reason);
+    });
+    if (state.notUseful)
+        for (const QString& reason : ReportRun::notUsefulReasons())
+            add(QStringLiteral("reason:") + reason, reason, state.reason == reason, true, [this, reason] {
+                const M::Answer a = M::reasonClick(reason);
+                answer(a.useful, a.reason);
+            });
+}
+
+void FeedbackRow::answer(bool useful, const std::optional<QString>& reason) {
+    // The chips are made again below; the clicked one goes once its click is over.
+    m_model.setReportFeedback(m_runID, useful, reason);
+    if (const std::optional<ReportRun> run = m_model.run(m_runID)) setRun(*run);
+}
+
+void FeedbackRow::showSaveState() {
+    const std::optional<QString>& problem = m_model.saveMessage();
+    m_note->setText(problem ? *problem : QStringLiteral("Stays on this Mac"));
+    setTone(m_note, problem ? Tone::Warning : Tone::Secondary);
+}
+
+} // namespace vitrel

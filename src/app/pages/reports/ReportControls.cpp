@@ -1,0 +1,158 @@
+#include "app/pages/reports/ReportControls.h"
+
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vitrel {
+
+namespace {
+
+void focusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette) {
+    QPen pen(Design::accent(palette), 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+}
+
+} // namespace
+
+// ---- Pill ----
+
+Pill::Pill(const QString& text, const QFont& font, QColor textColor, QColor fill, double radius, QMargins padding,
+           QWidget* parent)
+    : QLabel(parent), m_fill(std::move(fill)), m_radius(radius) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(font);
+    setContentsMargins(padding);
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::WindowText, textColor);
+    setPalette(pal);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Pill::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        p.fillPath(shape, m_fill);
+    }
+    QLabel::paintEvent(event);
+}
+
+// ---- HoverButton ----
+
+HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void HoverButton::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// ---- Chip ----
+
+Chip::Chip(const QString& title, bool on, bool small, QWidget* parent)
+    : HoverButton(parent), m_on(on), m_small(small) {
+    setText(title);
+    setFont(textFont(small ? TextStyle::Caption : TextStyle::Callout));
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QMargins Chip::padding() const {
+    return m_small ? QMargins(8, 4, 8, 4) : QMargins(12, 6, 12, 6);
+}
+
+QSize Chip::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const QMargins pad = padding();
+    return {metrics.horizontalAdvance(text()) + pad.left() + pad.right() + 1,
+            metrics.height() + pad.top() + pad.bottom()};
+}
+
+void Chip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outline = QRectF(rect());
+    const double radius = outline.height() / 2;
+    QPainterPath capsule;
+    capsule.addRoundedRect(outline, radius, radius);
+    QColor fill = m_on ? Design::accent(palette()) : Design::card(palette());
+    p.fillPath(capsule, fill);
+    if (!m_on) {
+        if (hovered() || isDown()) p.fillPath(capsule, Design::fill(palette()));
+        QPainterPath border;
+        border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
+        p.strokePath(border, QPen(Design::line(palette()), 0.5));
+    }
+    if (hasFocus()) focusRing(p, outline, radius, palette());
+    p.setPen(m_on ? QColor(Qt::white) : Design::primary(palette()));
+    p.setFont(font());
+    p.drawText(outline.marginsRemoved(QMarginsF(padding())), Qt::AlignCenter, text());
+}
+
+// ---- RowButton ----
+
+RowButton::RowButton(QWidget* parent) : HoverButton(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QSize RowButton::sizeHint() const {
+    return layout() ? layout()->sizeHint() : QSize(0, 0);
+}
+
+QSize RowButton::minimumSizeHint() const {
+    return layout() ? layout()->minimumSize() : QSize(0, 0);
+}
+
+void RowButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hovered() || isDown()) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(shape, Design::fill(palette()));
+    }
+    if (hasFocus()) focusRing(p, QRectF(rect()), 6, palette());
+}
+
+QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone, bool wrap) {
+    auto* label = new QLabel(parent);
+    // Texts here come from stored runs: never read them as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    if (tone != Tone::Primary) setTone(label, tone);
+    return label;
+}
+
+QLabel* symbolLabel(const QString& symbol, QWidget* parent, int size) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("symbol:") + symbol);
+    label->setPixmap(symbolIcon(symbol).pixmap(size, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+} // namespace vitrel

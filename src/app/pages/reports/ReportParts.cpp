@@ -1,0 +1,30 @@
+#include "app/pages/reports/ReportParts.h"
+
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+#include "app/model/ReportPageModel.h"
+
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+PartCard::PartCard(QWidget* parent) : Card(kPadding, parent) {
+    setObjectName(QStringLiteral("partCard"));
+    setRadius(kPartRadius);
+    content()->setSpacing(kSpacing);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QLabel* makePartTitle(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("partTitle"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(ReportPageModel::partTitle(text));
+    QFont font = textFont(TextStyle::Caption, QFont::Black);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    label->setFont(font);
+    setTone(label, Tone::Secondary);
+    return label;
+}
+
+} // namespace vitrel
