@@ -40,7 +40,7 @@ bool AreaPanel::isLow(const std::optional<qint64>& score, const std::optional<qi
 }
 
 QColor AreaPanel::verdictInk(bool low, const QPalette& palette) {
-    return low ? HomeColor::lowInk() : Design::accent(palette);
+    return low ? HomeParts::lowInk(palette) : Design::accent(palette);
 }
 
 QColor AreaPanel::verdictFill(bool low) {

@@ -114,7 +114,12 @@ QRectF BaguaMap::labelRect(int index, const QPointF& c, const QSizeF& content) {
                       std::max(content.height() + 6, kLabelMinimum.height()));
     QRectF box(QPointF(), size);
     box.moveCenter(labelCentre(index, c));
-    return box;
+    // The texts stay inside the map's square, which is all the widget paints.
+    QRectF texts(QPointF(), content);
+    texts.moveCenter(box.center());
+    const double dx = std::max(0.0, -texts.left()) - std::max(0.0, texts.right() - kSide);
+    const double dy = std::max(0.0, -texts.top()) - std::max(0.0, texts.bottom() - kSide);
+    return box.translated(dx, dy);
 }
 
 QString BaguaMap::accessibleLabel(const HomeBoard::Area& area) {

@@ -20,7 +20,7 @@ QString BriefCard::signature(const Brief& brief) {
 }
 
 QColor BriefCard::areaColor(Finding::Severity severity, const QPalette& palette) {
-    if (severity == Finding::Severity::notice || severity == Finding::Severity::watch) return HomeColor::lowInk();
+    if (severity == Finding::Severity::notice || severity == Finding::Severity::watch) return HomeParts::lowInk(palette);
     return Design::accent(palette);
 }
 
@@ -62,10 +62,12 @@ BriefCard::BriefCard(const Brief& brief, HomeModel& home, QWidget* parent) : Car
         area->setObjectName(QStringLiteral("briefArea%1").arg(index));
         area->setFixedWidth(110);
         area->setWordWrap(true);
+        area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row->addWidget(area, 0, Qt::AlignTop);
         auto* text = new InkLabel(line.text, textFont(TextStyle::Callout), primaryInk(), this);
         text->setObjectName(QStringLiteral("briefText%1").arg(index));
         text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         row->addWidget(text, 3, Qt::AlignTop);
         if (line.isNew) {
@@ -78,6 +80,7 @@ BriefCard::BriefCard(const Brief& brief, HomeModel& home, QWidget* parent) : Car
                               [&home, question = line.question] { home.ask(question); }, this);
         ask->setObjectName(QStringLiteral("briefQuestion%1").arg(index));
         ask->setMaximumWidth(300);
+        ask->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row->addWidget(ask, 2, Qt::AlignTop);
         column->addLayout(row);
         ++index;

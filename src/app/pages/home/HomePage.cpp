@@ -87,9 +87,6 @@ HomePage::HomePage(AppModel& model, QWidget* parent)
     connect(&m_model, &AppModel::reportBookChanged, this, &HomePage::scheduleRebuild);
     connect(&m_home, &HomeModel::viewChanged, this, &HomePage::scheduleRebuild);
     connect(&m_home, &HomeModel::hiddenBriefChanged, this, &HomePage::scheduleRebuild);
-    connect(&m_home, &HomeModel::selectedChanged, this, [this] {
-        if (m_mapView) m_mapView->showSelection();
-    });
     rebuild();
 }
 

@@ -1,5 +1,6 @@
 #include "app/pages/home/HomeParts.h"
 
+#include "app/kit/HomeColor.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
@@ -24,6 +25,10 @@ Ink accentInk() {
 
 Ink fixedInk(QColor color) {
     return [color](const QPalette&) { return color; };
+}
+
+QColor lowInk(const QPalette& palette) {
+    return VitrelTheme::isDark(palette) ? HomeColor::low() : HomeColor::lowInk();
 }
 
 InkLabel::InkLabel(const QString& text, const QFont& font, Ink ink, QWidget* parent)
@@ -97,11 +102,37 @@ void Pill::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
 }
 
+namespace {
+
+// A label showing one link in the accent colour, kept right on palette changes.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(QString text, QWidget* parent) : QLabel(parent), m_text(std::move(text)) {
+        setTextFormat(Qt::RichText);
+        applyAccent();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+            applyAccent();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void applyAccent() {
+        const QString colour = Design::accent(QApplication::palette()).name();
+        const QString html = QStringLiteral("<a href=\"ask\" style=\"color:%1; text-decoration:none\">%2</a>")
+                                 .arg(colour, m_text.toHtmlEscaped());
+        if (text() != html) setText(html);
+    }
+    QString m_text;
+};
+
+} // namespace
+
 QLabel* linkLabel(const QString& text, const QFont& font, std::function<void()> action, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<a href=\"ask\" style=\"text-decoration:none\">") + text.toHtmlEscaped() +
-                   QStringLiteral("</a>"));
+    auto* label = new LinkLabel(text, parent);
     label->setFont(font);
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);

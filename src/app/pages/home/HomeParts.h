@@ -20,6 +20,9 @@ Ink secondaryInk();
 Ink primaryInk();
 Ink accentInk();
 Ink fixedInk(QColor color);
+// Text pointing at something below usual: the palette's warning ink, lifted
+// on a dark palette where the dark brown would not read.
+QColor lowInk(const QPalette& palette);
 
 // A plain-text label in one text style and ink, kept right on palette changes.
 class InkLabel : public QLabel {

@@ -153,6 +153,7 @@ MapView::MapView(const HomeBoard& home, HomeModel& model, QWidget* parent)
     column->addWidget(rowHost);
     column->addWidget(new OppositeSides(m_board, this));
     connect(m_map, &BaguaMap::picked, &m_model, [this](HomeBoard::Kind kind) { m_model.setSelected(kind); });
+    connect(&m_model, &HomeModel::selectedChanged, this, &MapView::showSelection);
     showSelection();
 }
 

@@ -1,6 +1,8 @@
 #include "app/pages/home/ReportCards.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/ClampedLabel.h"
+#include "app/kit/Tone.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/HomeModel.h"
@@ -175,9 +177,15 @@ QWidget* ReportCards::card(const ReportRun& run) {
     const bool quiet = isQuiet(run);
 
     auto* top = new QHBoxLayout;
-    auto* line = new InkLabel(topLine(run), textFont(TextStyle::Caption, QFont::DemiBold),
-                              quiet ? secondaryInk() : accentInk(), card);
+    // One line, cut with "…" when the card is narrow.
+    auto* line = new ClampedLabel(1, card);
     line->setObjectName(QStringLiteral("reportTop"));
+    line->setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+    if (quiet)
+        setTone(line, Tone::Secondary);
+    else
+        setTextColor(line, Design::accent(palette()));
+    line->setFullText(topLine(run));
     line->setMinimumWidth(40);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(line, 1);

@@ -5,6 +5,7 @@
 
 #include "../../../../bench/BenchLibrary.h"
 #include "app/Palettes.h"
+#include "app/kit/ClampedLabel.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Theme.h"
 #include "app/model/HomeModel.h"
@@ -220,7 +221,7 @@ TEST_F(HomePageTest, ClicksSelectTheAreaOnTopAndTheDiscSelectsNothing) {
         {"training label", BaguaMap::labelCentre(5, c), K::Training},
         {"a grid line inside the body wedge", {300 - 0.6 * 230, 300}, K::Body},
         {"the centre disc changes nothing", c, K::Body},
-        {"a week dot changes nothing", BaguaMap::dotCentre(2, 3, c, 230), K::Body},
+        {"a week dot changes nothing", BaguaMap::dotCentre(2, 0, c, 230), K::Body},
         {"the selected wedge again", {200, 300}, K::Body},
         {"the sleep label", {300, 22}, K::Sleep},
     };
@@ -350,7 +351,9 @@ TEST_F(HomePageTest, ReportCardsOpenTheirReportUnlessNavigationIsLocked) {
     auto* first = named<QWidget>(&cards, QStringLiteral("reportCard-run-7"));
     auto* second = named<QWidget>(&cards, QStringLiteral("reportCard-run-8"));
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(labelText(first, "reportTop"), QStringLiteral("SLEEP WEEK \u00b7 8\u201314 DEC"));
+    auto* top = named<ClampedLabel>(first, QStringLiteral("reportTop"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->fullText(), QStringLiteral("SLEEP WEEK \u00b7 8\u201314 DEC"));
     EXPECT_NE(named<QWidget>(first, QStringLiteral("reportNew")), nullptr);
     EXPECT_NE(named<QWidget>(first, QStringLiteral("reportOpen")), nullptr);
     EXPECT_EQ(labelText(second, "reportHeadline"), QStringLiteral("Not enough data yet: 3 of 5 nights."));
@@ -374,6 +377,23 @@ TEST_F(HomePageTest, ReportCardsOpenTheirReportUnlessNavigationIsLocked) {
 TEST_F(HomePageTest, PicturesOfTheMapViewInLightAndDarkAtTwoWidths) {
     useRealisticLibrary();
     AppModel& m = make();
+    // Two recent runs, one of them quiet, so the report cards show too.
+    ReportBook book = m.reportBook();
+    ASSERT_GE(book.routines.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        ReportRun r;
+        r.id = QStringLiteral("shot-%1").arg(i);
+        r.routineID = book.routines[i].id;
+        r.routineName = book.routines[i].name;
+        r.ranAt = QStringLiteral("2026-12-13T07:00:00Z");
+        r.status = i == 0 ? ReportRun::Status::fromTemplate : ReportRun::Status::insufficientData;
+        r.gate.coverage = {4, 7, QStringLiteral("nights"), {}};
+        r.from = QStringLiteral("2026-12-07");
+        r.to = QStringLiteral("2026-12-13");
+        book.runs.insert(book.runs.begin(), r);
+    }
+    m.setReportBook(book);
+    ASSERT_EQ(m.homeModel().reportCards().size(), 2u);
     const QPalette before = QApplication::palette();
     const QString folder = QDir::current().filePath(QStringLiteral("home-page-shots"));
     ASSERT_TRUE(QDir().mkpath(folder));
