@@ -261,6 +261,45 @@ const QHash<QString, Draw>& shapes() {
              p.moveTo(21.5, 22.5);
              p.lineTo(27, 28);
          }},
+        {QStringLiteral("octagon"),
+         [](QPainterPath& p) {
+             // Flat edges at the top, bottom and sides.
+             for (int k = 0; k < 8; ++k) {
+                 const double a = (22.5 + 45.0 * k - 90) * M_PI / 180;
+                 const QPointF corner(16 + 12 * std::cos(a), 16 + 12 * std::sin(a));
+                 if (k == 0)
+                     p.moveTo(corner);
+                 else
+                     p.lineTo(corner);
+             }
+             p.closeSubpath();
+         }},
+        {QStringLiteral("clock"),
+         [](QPainterPath& p) {
+             p.addEllipse(QPointF(16, 16), 12, 12);
+             p.moveTo(16, 9);
+             p.lineTo(16, 16);
+             p.lineTo(21, 19);
+         }},
+        {QStringLiteral("sparkles"),
+         [](QPainterPath& p) {
+             const auto star = [&p](double x, double y, double r) {
+                 p.moveTo(x, y - r);
+                 p.quadTo(x + r * 0.15, y - r * 0.15, x + r, y);
+                 p.quadTo(x + r * 0.15, y + r * 0.15, x, y + r);
+                 p.quadTo(x - r * 0.15, y + r * 0.15, x - r, y);
+                 p.quadTo(x - r * 0.15, y - r * 0.15, x, y - r);
+             };
+             star(13, 18, 9);
+             star(24, 8, 5);
+         }},
+        {QStringLiteral("xmark"),
+         [](QPainterPath& p) {
+             p.moveTo(9, 9);
+             p.lineTo(23, 23);
+             p.moveTo(23, 9);
+             p.lineTo(9, 23);
+         }},
         {QStringLiteral("apple.intelligence"),
          [](QPainterPath& p) {
              p.moveTo(16, 4);

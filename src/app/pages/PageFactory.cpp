@@ -1,5 +1,6 @@
 #include "app/pages/PageFactory.h"
 
+#include "app/pages/home/HomePage.h"
 #include "app/pages/reports/ReportPage.h"
 
 #include <QWidget>
@@ -9,7 +10,7 @@ namespace vitrel::PageFactory {
 QWidget* make(const Place& place, AppModel& model) {
     // One line a page: its folder's widget, made from the model.
     switch (place.kind()) {
-    case Place::Kind::home: return nullptr;
+    case Place::Kind::home: return makeHomePage(place, model);
     case Place::Kind::chat: return nullptr; // the window's own conversation
     case Place::Kind::training: return nullptr;
     case Place::Kind::vo2: return nullptr;

@@ -1,0 +1,94 @@
+// The Home page's content is built from boards the app model already made:
+// on three years of phone data that build (heading, brief, report cards, the
+// week map with its panel and the opposite sides) must fit in one frame,
+// 16.7 ms. The boards themselves are made once, before timing.
+
+#include "../tests/support/MemoryKeyring.h"
+#include "BenchLibrary.h"
+#include "app/model/AppModel.h"
+#include "app/model/HomeModel.h"
+#include "app/pages/home/HomePage.h"
+#include "common/Settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+using namespace vitrel;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Settings> settings = Settings::inMemory();
+    std::unique_ptr<AppModel> model;
+
+    Fixture() {
+        QJsonObject library;
+        for (const auto& [k, v] : bench::realisticLibrary(3 * 365 + 1))
+            library.insert(k, v);
+        QFile file(dir.filePath(QStringLiteral("library.json")));
+        if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(library).toJson(QJsonDocument::Compact));
+        file.close();
+        AppModel::Dependencies d;
+        d.dataFolder = dir.path();
+        d.settings = settings.get();
+        d.keyring = std::make_shared<test::MemoryKeyring>();
+        d.keyringService = QStringLiteral("vitrel.bench");
+        d.clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::utc()); };
+        d.listener.address = QHostAddress::LocalHost;
+        model = std::make_unique<AppModel>(std::move(d));
+        (void)model->boards();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_HomeMapViewBuild(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.settings->setString(HomeModel::kViewKey, QStringLiteral("map"));
+    HomePage page(*f.model);
+    page.resize(1240, 900);
+    for (auto _ : state) {
+        page.rebuild();
+        // The old content goes with the next pass of the event loop, as on screen.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["boardRebuilds"] = double(f.model->boards().rebuilds());
+}
+BENCHMARK(BM_HomeMapViewBuild)->Unit(benchmark::kMillisecond);
+
+void BM_HomeSelectArea(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.settings->setString(HomeModel::kViewKey, QStringLiteral("map"));
+    HomePage page(*f.model);
+    page.resize(1240, 900);
+    HomeModel& home = f.model->homeModel();
+    size_t i = 0;
+    for (auto _ : state) {
+        home.setSelected(HomeBoard::allKinds[i++ % HomeBoard::allKinds.size()]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_HomeSelectArea)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include "app/pages/home/HomePage.h"
+
+#include "app/kit/HealthFormat.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/model/AppModel.h"
+#include "app/model/Place.h"
+#include "app/pages/home/BriefCard.h"
+#include "app/pages/home/HomeDayContent.h"
+#include "app/pages/home/HomeParts.h"
+#include "app/pages/home/MapView.h"
+#include "app/pages/home/ReportCards.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+namespace vitrel {
+
+using namespace HomeParts;
+
+namespace {
+
+const QString kSwitchTip = QStringLiteral("Switch between the map of your week and your last day");
+
+} // namespace
+
+QString HomePage::subtitle(HomeModel::View view, const HomeBoard& home, const RhythmBoard& rhythm) {
+    const QString& key = view == HomeModel::View::map ? home.asOf : rhythm.date;
+    if (key.isEmpty()) return {};
+    const QString day = HealthFormat::day(key);
+    return view == HomeModel::View::map ? QStringLiteral("Last 7 days to ") + day : day;
+}
+
+HomePage::HomePage(AppModel& model, QWidget* parent)
+    : VitrelWash(parent), m_model(model), m_home(model.homeModel()) {
+    setObjectName(QStringLiteral("homePage"));
+    setWindowTitle(QStringLiteral("Home"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeToolbar());
+    layout->addWidget(divider(this));
+
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(makeEmptyState());
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("homeScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("homeScrollContent"));
+    holder->setAutoFillBackground(false);
+    auto* centre = new QVBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(holder);
+    m_column->setObjectName(QStringLiteral("homeColumn"));
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(28, 24, 28, 24);
+    m_columnLayout->setSpacing(22);
+    centre->addWidget(m_column);
+    centre->addStretch(1);
+    // The column keeps to its width, centred in whatever the window gives.
+    holder->installEventFilter(this);
+    m_holder = holder;
+    m_centre = centre;
+    m_scroll->setWidget(holder);
+    m_body->addWidget(m_scroll);
+    layout->addWidget(m_body, 1);
+
+    connect(&m_model, &AppModel::boardInputsChanged, this, &HomePage::scheduleRebuild);
+    connect(&m_model, &AppModel::reportBookChanged, this, &HomePage::scheduleRebuild);
+    connect(&m_home, &HomeModel::viewChanged, this, &HomePage::scheduleRebuild);
+    connect(&m_home, &HomeModel::hiddenBriefChanged, this, &HomePage::scheduleRebuild);
+    rebuild();
+}
+
+QWidget* HomePage::makeToolbar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("homeToolbar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(12);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(new InkLabel(QStringLiteral("Home"), textFont(TextStyle::Title3, QFont::Bold), primaryInk(), bar));
+    auto* subtitle = new InkLabel(QString(), textFont(TextStyle::Caption), secondaryInk(), bar);
+    subtitle->setObjectName(QStringLiteral("homeSubtitle"));
+    m_subtitle = subtitle;
+    titles->addWidget(subtitle);
+    row->addLayout(titles);
+    row->addStretch(1);
+
+    auto* segments = new QWidget(bar);
+    segments->setObjectName(QStringLiteral("homeViewSwitch"));
+    segments->setToolTip(kSwitchTip);
+    segments->setAccessibleName(QStringLiteral("View"));
+    auto* segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    segmentRow->setSpacing(0);
+    m_switch = new QButtonGroup(segments);
+    m_switch->setExclusive(true);
+    const std::array<std::tuple<QString, QString, HomeModel::View>, 2> views = {{
+        {QStringLiteral("Map"), QStringLiteral("octagon"), HomeModel::View::map},
+        {QStringLiteral("24 h"), QStringLiteral("clock"), HomeModel::View::day},
+    }};
+    for (const auto& [title, symbol, view] : views) {
+        auto* button = new QToolButton(segments);
+        button->setObjectName(QStringLiteral("homeView-") + HomeModel::rawValue(view));
+        button->setText(title);
+        button->setIcon(symbolIcon(symbol));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setCheckable(true);
+        button->setToolTip(kSwitchTip);
+        button->setMinimumWidth(76);
+        m_switch->addButton(button, int(view));
+        segmentRow->addWidget(button);
+    }
+    connect(m_switch, &QButtonGroup::idClicked, this,
+            [this](int id) { m_home.setView(HomeModel::View(id)); });
+    row->addWidget(segments);
+    row->addStretch(1);
+
+    auto* ask = new QPushButton(symbolIcon(QStringLiteral("sparkles")), QStringLiteral("Ask Advisor"), bar);
+    ask->setObjectName(QStringLiteral("homeAskAdvisor"));
+    connect(ask, &QPushButton::clicked, this, &HomePage::askAdvisor);
+    row->addWidget(ask);
+    return bar;
+}
+
+QWidget* HomePage::makeEmptyState() {
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("homeEmpty"));
+    auto* column = new QVBoxLayout(empty);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(symbolIcon(QStringLiteral("circle.hexagongrid")).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* title = new InkLabel(QStringLiteral("Nothing here yet"), textFont(TextStyle::Title2, QFont::Bold),
+                               primaryInk(), empty);
+    title->setObjectName(QStringLiteral("homeEmptyTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* text = new InkLabel(QStringLiteral("Your Home fills in with the next send from the iPhone."),
+                              textFont(TextStyle::Body), secondaryInk(), empty);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    column->addStretch(1);
+    return empty;
+}
+
+QWidget* HomePage::makeIntro(const QString& headline, HomeModel::View view) {
+    auto* intro = new QWidget(m_column);
+    intro->setObjectName(QStringLiteral("homeIntro"));
+    intro->setMaximumWidth(760);
+    auto* column = new QVBoxLayout(intro);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    QFont big = textFont(TextStyle::Body, QFont::Bold);
+    big.setPixelSize(28);
+    auto* title = new InkLabel(headline, big, primaryInk(), intro);
+    title->setObjectName(QStringLiteral("homeHeadline"));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* text = new InkLabel(view == HomeModel::View::map ? kMapIntro : kDayIntro, textFont(TextStyle::Callout),
+                              secondaryInk(), intro);
+    text->setObjectName(QStringLiteral("homeExplanation"));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    return intro;
+}
+
+void HomePage::clearColumn() {
+    m_mapView = nullptr;
+    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // A button of the old content may be what asked for this build.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void HomePage::rebuild() {
+    m_pending = false;
+    ++m_builds;
+    const HomeModel::View view = m_home.view();
+    const HomeBoard& board = m_home.home();
+    const RhythmBoard& rhythm = m_home.rhythm();
+    syncSwitch();
+    m_subtitle->setText(subtitle(view, board, rhythm));
+    m_subtitle->setVisible(!m_subtitle->text().isEmpty());
+    clearColumn();
+    if (HomeModel::isEmpty(board, rhythm)) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    m_body->setCurrentIndex(1);
+    const bool map = view == HomeModel::View::map;
+    m_column->setMaximumWidth(map ? kMapColumnWidth : kDayColumnWidth);
+    centreColumn();
+    m_columnLayout->addWidget(makeIntro(map ? board.headline : rhythm.headline, view));
+    if (map) {
+        if (const auto brief = m_home.brief()) m_columnLayout->addWidget(new BriefCard(*brief, m_home, m_column));
+        if (const auto runs = m_home.reportCards(); !runs.empty())
+            m_columnLayout->addWidget(new ReportCards(runs, m_home, m_column));
+        m_mapView = new MapView(board, m_home, m_column);
+        m_columnLayout->addWidget(m_mapView);
+    } else {
+        m_columnLayout->addWidget(makeHomeDayContent(m_home, rhythm, m_column));
+    }
+}
+
+void HomePage::scheduleRebuild() {
+    if (m_pending) return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pending) rebuild();
+    });
+}
+
+void HomePage::syncSwitch() {
+    if (QAbstractButton* button = m_switch->button(int(m_home.view())); button && !button->isChecked())
+        button->setChecked(true);
+}
+
+QString HomePage::subtitle() const {
+    return m_subtitle->text();
+}
+
+bool HomePage::showsEmptyState() const {
+    return m_body->currentIndex() == 0;
+}
+
+void HomePage::askAdvisor() {
+    // The view on screen now: the new chat takes the window away from Home.
+    const HomeModel::View view = m_home.view();
+    m_home.ask(HomeModel::question(view));
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
+    return VitrelWash::eventFilter(watched, event);
+}
+
+void HomePage::centreColumn() {
+    const int side = std::max(0, (m_holder->width() - m_column->maximumWidth()) / 2);
+    const QMargins margins(side, 0, side, 0);
+    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
+}
+
+void HomePage::changeEvent(QEvent* event) {
+    // The charts take their colours when they are made.
+    if (event->type() == QEvent::PaletteChange) scheduleRebuild();
+    VitrelWash::changeEvent(event);
+}
+
+QWidget* makeHomePage(const Place& place, AppModel& model, QWidget* parent) {
+    Q_UNUSED(place);
+    return new HomePage(model, parent);
+}
+
+} // namespace vitrel

@@ -1,0 +1,173 @@
+#include "app/pages/home/HomeParts.h"
+
+#include "app/kit/HomeColor.h"
+#include "app/kit/Theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vitrel::HomeParts {
+
+Ink secondaryInk() {
+    return [](const QPalette& p) { return Design::secondary(p); };
+}
+
+Ink primaryInk() {
+    return [](const QPalette& p) { return Design::primary(p); };
+}
+
+Ink accentInk() {
+    return [](const QPalette& p) { return Design::accent(p); };
+}
+
+Ink fixedInk(QColor color) {
+    return [color](const QPalette&) { return color; };
+}
+
+QColor lowInk(const QPalette& palette) {
+    return VitrelTheme::isDark(palette) ? HomeColor::low() : HomeColor::lowInk();
+}
+
+InkLabel::InkLabel(const QString& text, const QFont& font, Ink ink, QWidget* parent)
+    : QLabel(text, parent), m_ink(std::move(ink)) {
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    applyInk();
+}
+
+void InkLabel::setInk(Ink ink) {
+    m_ink = std::move(ink);
+    applyInk();
+}
+
+void InkLabel::applyInk() {
+    if (!m_ink || m_applying) return;
+    m_applying = true;
+    // From the application's palette: this label's own already carries the ink.
+    const QColor color = m_ink(QApplication::palette());
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::WindowText, color);
+    setPalette(pal);
+    m_applying = false;
+}
+
+void InkLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) applyInk();
+    QLabel::changeEvent(event);
+}
+
+Pill::Pill(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Pill::setLook(const QString& text, Ink ink, Ink fill) {
+    setText(text);
+    setAccessibleName(text);
+    m_ink = std::move(ink);
+    m_fill = std::move(fill);
+    updateGeometry();
+    update();
+}
+
+QSize Pill::sizeHint() const {
+    const QFontMetricsF fm(font());
+    return {int(std::ceil(fm.horizontalAdvance(text()))) + 20, int(std::ceil(fm.height())) + 8};
+}
+
+QSize Pill::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void Pill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    if (m_fill) p.fillPath(capsule, m_fill(palette()));
+    p.setPen(m_ink ? m_ink(palette()) : Design::primary(palette()));
+    p.setFont(font());
+    p.drawText(box, Qt::AlignCenter, text());
+}
+
+void Pill::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) update();
+    QLabel::changeEvent(event);
+}
+
+namespace {
+
+// A label showing one link in the accent colour, kept right on palette changes.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(QString text, QWidget* parent) : QLabel(parent), m_text(std::move(text)) {
+        setTextFormat(Qt::RichText);
+        applyAccent();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+            applyAccent();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void applyAccent() {
+        const QString colour = Design::accent(QApplication::palette()).name();
+        const QString html = QStringLiteral("<a href=\"ask\" style=\"color:%1; text-decoration:none\">%2</a>")
+                                 .arg(colour, m_text.toHtmlEscaped());
+        if (text() != html) setText(html);
+    }
+    QString m_text;
+};
+
+} // namespace
+
+QLabel* linkLabel(const QString& text, const QFont& font, std::function<void()> action, QWidget* parent) {
+    auto* label = new LinkLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setAccessibleName(text);
+    QObject::connect(label, &QLabel::linkActivated, label, [action = std::move(action)](const QString&) {
+        if (action) action();
+    });
+    return label;
+}
+
+namespace {
+
+// A 1-pixel rule in the line colour of the current palette.
+class Rule : public QFrame {
+public:
+    explicit Rule(QWidget* parent) : QFrame(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Design::line(palette()));
+    }
+};
+
+} // namespace
+
+QFrame* divider(QWidget* parent) {
+    return new Rule(parent);
+}
+
+} // namespace vitrel::HomeParts

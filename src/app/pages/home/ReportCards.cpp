@@ -1,0 +1,222 @@
+#include "app/pages/home/ReportCards.h"
+
+#include "app/kit/Card.h"
+#include "app/kit/ClampedLabel.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Theme.h"
+#include "app/model/AppModel.h"
+#include "app/model/HomeModel.h"
+#include "app/model/Place.h"
+#include "app/pages/home/HomeParts.h"
+#include "report/records/ReportFormat.h"
+#include "report/records/ReportHydrator.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+using namespace HomeParts;
+
+namespace {
+
+// One card: the whole card is the button; its menu hides the run.
+class RunCard : public Card {
+public:
+    RunCard(std::function<void()> open, std::function<void()> hide, QWidget* parent)
+        : Card(14, parent), m_open(std::move(open)), m_hide(std::move(hide)) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_open();
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+            m_open();
+            return;
+        }
+        Card::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("reportCardMenu"));
+        QAction* hide = menu.addAction(QStringLiteral("Hide this report"));
+        if (menu.exec(event->globalPos()) == hide) m_hide();
+    }
+    void paintEvent(QPaintEvent* event) override {
+        Card::paintEvent(event);
+        if (!underMouse() && !hasFocus()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        if (underMouse()) p.fillPath(shape, Design::fill(palette()));
+        if (hasFocus()) p.strokePath(shape, QPen(Design::accent(palette()), 1.5));
+    }
+    void enterEvent(QEnterEvent* event) override {
+        update();
+        Card::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        update();
+        Card::leaveEvent(event);
+    }
+
+private:
+    std::function<void()> m_open;
+    std::function<void()> m_hide;
+};
+
+// The white "NEW" on an accent rounded rectangle.
+class NewBadge : public QWidget {
+public:
+    explicit NewBadge(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("reportNew"));
+        setAccessibleName(QStringLiteral("NEW"));
+        const QFontMetricsF fm(font());
+        setFixedSize(int(std::ceil(fm.horizontalAdvance(QStringLiteral("NEW")))) + 10, int(std::ceil(fm.height())) + 4);
+    }
+    QFont font() const { return textFont(TextStyle::Caption2, QFont::Bold); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath back;
+        back.addRoundedRect(QRectF(rect()), 4, 4);
+        p.fillPath(back, Design::accent(palette()));
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("NEW"));
+    }
+};
+
+} // namespace
+
+bool ReportCards::isQuiet(const ReportRun& run) {
+    return run.status == ReportRun::Status::stable || run.status == ReportRun::Status::insufficientData;
+}
+
+QString ReportCards::quietLine(const ReportRun& run) {
+    if (run.status == ReportRun::Status::insufficientData) {
+        const auto& c = run.gate.coverage;
+        return QStringLiteral("Not enough data yet: ") + QString::number(c.have) + QStringLiteral(" of ") +
+               QString::number(c.need) + u' ' + c.unit + u'.';
+    }
+    return run.headline() + QStringLiteral(" Nothing new to act on.");
+}
+
+std::optional<HydratedBlock::Tile> ReportCards::firstTile(const ReportRun& run) {
+    const QList<HydratedBlock> blocks =
+        ReportHydrator::hydrate(run.blocks().value_or(QList<ReportBlock>{}), run.input.registry);
+    for (const HydratedBlock& block : blocks) {
+        if (const auto* tiles = block.as<HydratedBlock::Tiles>()) {
+            if (tiles->tiles.isEmpty()) return std::nullopt;
+            return tiles->tiles.front();
+        }
+    }
+    return std::nullopt;
+}
+
+std::pair<QString, QString> ReportCards::tileTexts(const HydratedBlock::Tile& tile) {
+    if (tile.delta) return {*tile.delta, tile.label + u' ' + tile.value};
+    return {tile.value, tile.label};
+}
+
+QString ReportCards::topLine(const ReportRun& run) {
+    return run.routineName.toUpper() + QStringLiteral(" \u00b7 ") + ReportFormat::period(run.from, run.to).toUpper();
+}
+
+bool ReportCards::showsBadge(const ReportRun& run) {
+    return !isQuiet(run) && !run.seen;
+}
+
+ReportCards::ReportCards(const std::vector<ReportRun>& runs, HomeModel& home, QWidget* parent)
+    : QWidget(parent), m_home(home) {
+    setObjectName(QStringLiteral("reportCards"));
+    setMaximumWidth(kMaxWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new InkLabel(QStringLiteral("Reports"), textFont(TextStyle::Headline), primaryInk(), this));
+    header->addStretch(1);
+    auto* all = linkLabel(QStringLiteral("All routines \u203a"), textFont(TextStyle::Callout),
+                          [this] { m_home.open(Place::routines()); }, this);
+    all->setObjectName(QStringLiteral("allRoutines"));
+    all->setWordWrap(false);
+    header->addWidget(all);
+    column->addLayout(header);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (const auto& run : runs)
+        row->addWidget(card(run), 1, Qt::AlignTop);
+    column->addLayout(row);
+}
+
+QWidget* ReportCards::card(const ReportRun& run) {
+    const QString id = run.id;
+    auto* card = new RunCard([this, id] { m_home.open(Place::report(id)); },
+                             [this, id] { m_home.app().hideReport(id); }, this);
+    card->setObjectName(QStringLiteral("reportCard-") + id);
+    card->setAccessibleName(run.headline());
+    auto* column = card->content();
+    column->setSpacing(8);
+    const bool quiet = isQuiet(run);
+
+    auto* top = new QHBoxLayout;
+    // One line, cut with "…" when the card is narrow.
+    auto* line = new ClampedLabel(1, card);
+    line->setObjectName(QStringLiteral("reportTop"));
+    line->setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+    if (quiet)
+        setTone(line, Tone::Secondary);
+    else
+        setTextColor(line, Design::accent(palette()));
+    line->setFullText(topLine(run));
+    line->setMinimumWidth(40);
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(line, 1);
+    if (showsBadge(run)) top->addWidget(new NewBadge(card));
+    column->addLayout(top);
+
+    auto* headline = quiet ? new InkLabel(quietLine(run), textFont(TextStyle::Callout), secondaryInk(), card)
+                           : new InkLabel(run.headline(), textFont(TextStyle::Headline), primaryInk(), card);
+    headline->setObjectName(QStringLiteral("reportHeadline"));
+    headline->setWordWrap(true);
+    column->addWidget(headline);
+    if (quiet) return card;
+
+    if (const auto tile = firstTile(run)) {
+        const auto [large, small] = tileTexts(*tile);
+        auto* number = new QHBoxLayout;
+        number->setSpacing(8);
+        auto* big = new InkLabel(large, textFont(TextStyle::Title2, QFont::Bold), primaryInk(), card);
+        big->setObjectName(QStringLiteral("reportNumber"));
+        number->addWidget(big, 0, Qt::AlignBaseline);
+        auto* label = new InkLabel(small, textFont(TextStyle::Caption), secondaryInk(), card);
+        label->setObjectName(QStringLiteral("reportNumberLabel"));
+        label->setWordWrap(true);
+        number->addWidget(label, 1, Qt::AlignBaseline);
+        column->addLayout(number);
+    }
+    auto* link = new InkLabel(QStringLiteral("Open report \u203a"), textFont(TextStyle::Callout, QFont::DemiBold),
+                              accentInk(), card);
+    link->setObjectName(QStringLiteral("reportOpen"));
+    column->addWidget(link);
+    return card;
+}
+
+} // namespace vitrel

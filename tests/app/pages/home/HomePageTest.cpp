@@ -1,0 +1,420 @@
+// The Home page driven as a person would: the frame and its two views, the
+// week map's clicks, the area panel, the brief card and the report cards, on
+// the project's realistic three-year library; plus pictures of the map view
+// in light and dark at two widths, saved next to the tests for a look.
+
+#include "../../../../bench/BenchLibrary.h"
+#include "app/Palettes.h"
+#include "app/kit/ClampedLabel.h"
+#include "app/kit/HealthFormat.h"
+#include "app/kit/Theme.h"
+#include "app/model/HomeModel.h"
+#include "app/model/ModelFixture.h"
+#include "app/pages/home/AreaPanel.h"
+#include "app/pages/home/BaguaMap.h"
+#include "app/pages/home/BriefCard.h"
+#include "app/pages/home/HomePage.h"
+#include "app/pages/home/MapView.h"
+#include "app/pages/home/OppositeSides.h"
+#include "app/pages/home/ReportCards.h"
+#include "support/Printers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vitrel;
+using namespace vitrel::test;
+using K = HomeBoard::Kind;
+
+namespace {
+
+QByteArray libraryFile(const PhoneLibrary& library) {
+    QJsonObject o;
+    for (const auto& [k, v] : library)
+        o.insert(k, v);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+const QByteArray& realisticFile() {
+    static const QByteArray bytes = libraryFile(bench::realisticLibrary(3 * 365 + 1));
+    return bytes;
+}
+
+QString labelText(QWidget* root, const char* name) {
+    auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+template <typename T> T* named(QWidget* root, const QString& name) {
+    return root->findChild<T*>(name);
+}
+
+// Runs the event loop until `done` holds, for at most five seconds.
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+HomeBoard::Area fixtureArea(K kind, std::optional<qint64> score, std::optional<qint64> usual) {
+    HomeBoard::Area a;
+    a.kind = kind;
+    a.score = score;
+    a.usual = usual;
+    a.note = QStringLiteral("A steady week.");
+    return a;
+}
+
+// Eight scored areas, sleep below its usual.
+HomeBoard fixtureBoard() {
+    HomeBoard b;
+    b.asOf = QStringLiteral("2026-12-14");
+    b.headline = QStringLiteral("A balanced week.");
+    for (K k : HomeBoard::allKinds)
+        b.areas.push_back(fixtureArea(k, 60, 60));
+    b.areas[0].score = 40;
+    b.balance = 58;
+    b.pairs = {{K::Sleep, K::Activity, QStringLiteral("More moving, less sleeping.")}};
+    return b;
+}
+
+class HomePageTest : public ModelFixture {
+protected:
+    void useRealisticLibrary() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile()));
+    }
+    void clickAt(QWidget* w, const QPointF& at) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.toPoint());
+    }
+};
+
+} // namespace
+
+// ---- The frame ----
+
+TEST_F(HomePageTest, EmptyBoardsShowNothingHereYetInBothViewsAndTheToolbarStillAsks) {
+    AppModel& m = make();
+    HomePage page(m);
+    page.resize(1100, 800);
+    page.show();
+    EXPECT_TRUE(page.showsEmptyState());
+    EXPECT_EQ(labelText(&page, "homeEmptyTitle"), QStringLiteral("Nothing here yet"));
+    EXPECT_EQ(page.subtitle(), QString());
+
+    named<QToolButton>(&page, QStringLiteral("homeView-day"))->click();
+    settle();
+    EXPECT_EQ(settings->string(HomeModel::kViewKey), QStringLiteral("day"));
+    EXPECT_TRUE(page.showsEmptyState());
+
+    named<QPushButton>(&page, QStringLiteral("homeAskAdvisor"))->click();
+    ASSERT_EQ(m.sessions().size(), 1);
+    EXPECT_EQ(m.place(), Place::chat(m.sessions().front().id));
+    ASSERT_TRUE(waitFor([&] { return !m.sessions().front().messages.isEmpty(); }));
+    EXPECT_EQ(m.sessions().front().messages.front().content, HomeModel::question(HomeModel::View::day));
+}
+
+TEST_F(HomePageTest, RealDataShowsTheMapViewAndTheSwitchMovesBetweenViews) {
+    useRealisticLibrary();
+    settings->setString(HomeModel::kViewKey, QStringLiteral("dial")); // not a view: the map
+    AppModel& m = make();
+    HomePage page(m);
+    page.resize(1200, 900);
+    page.show();
+    settle();
+    ASSERT_FALSE(page.showsEmptyState());
+    ASSERT_NE(page.mapView(), nullptr);
+    EXPECT_EQ(page.subtitle(), QStringLiteral("Last 7 days to 14 Dec"));
+    EXPECT_EQ(labelText(&page, "homeHeadline"), m.boards().home().headline);
+    EXPECT_EQ(labelText(&page, "homeExplanation"), HomePage::kMapIntro);
+    EXPECT_TRUE(named<QToolButton>(&page, QStringLiteral("homeView-map"))->isChecked());
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("homeViewSwitch"))->toolTip(),
+              QStringLiteral("Switch between the map of your week and your last day"));
+
+    named<QToolButton>(&page, QStringLiteral("homeView-day"))->click();
+    settle();
+    EXPECT_EQ(page.mapView(), nullptr);
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("briefCard")), nullptr);
+    EXPECT_EQ(labelText(&page, "homeExplanation"), HomePage::kDayIntro);
+    EXPECT_EQ(page.subtitle(), HealthFormat::day(m.boards().rhythm().date));
+    EXPECT_NE(named<QWidget>(&page, QStringLiteral("homeDayContent")), nullptr);
+
+    // Hovering and painting never build the content again.
+    const quint64 builds = page.builds();
+    named<QToolButton>(&page, QStringLiteral("homeView-map"))->click();
+    settle();
+    EXPECT_EQ(page.builds(), builds + 1);
+    BaguaMap* map = page.mapView()->map();
+    QTest::mouseMove(map, map->fromDesign(QPointF(300, 120)).toPoint());
+    map->repaint();
+    page.repaint();
+    settle();
+    EXPECT_EQ(page.builds(), builds + 1);
+}
+
+TEST_F(HomePageTest, TheBriefStaysHiddenWhileItsSignatureIsTheHiddenOne) {
+    useRealisticLibrary();
+    AppModel& m = make();
+    HomePage page(m);
+    page.resize(1200, 900);
+    page.show();
+    settle();
+    auto* card = named<BriefCard>(&page, QStringLiteral("briefCard"));
+    ASSERT_NE(card, nullptr) << "the realistic library gives a brief";
+    const QString signature = BriefCard::signature(card->brief());
+    EXPECT_LE(card->width(), BriefCard::kMaxWidth);
+
+    named<QToolButton>(card, QStringLiteral("briefHide"))->click();
+    settle();
+    EXPECT_EQ(settings->string(HomeModel::kHiddenBriefKey), signature);
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("briefCard")), nullptr);
+
+    // Another page over the same settings (a restart) keeps it hidden; a new brief comes back.
+    HomePage again(m);
+    EXPECT_EQ(named<QWidget>(&again, QStringLiteral("briefCard")), nullptr);
+    settings->setString(HomeModel::kHiddenBriefKey, QStringLiteral("old:brief"));
+    settle();
+    EXPECT_NE(named<QWidget>(&page, QStringLiteral("briefCard")), nullptr);
+
+    // Explain asks the fixed question in a new chat.
+    named<QPushButton>(&page, QStringLiteral("briefExplain"))->click();
+    ASSERT_EQ(m.sessions().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !m.sessions().front().messages.isEmpty(); }));
+    EXPECT_EQ(m.sessions().front().messages.front().content, BriefCard::kExplainQuestion);
+}
+
+// ---- The week map ----
+
+TEST_F(HomePageTest, ClicksSelectTheAreaOnTopAndTheDiscSelectsNothing) {
+    AppModel& m = make();
+    HomeModel& home = m.homeModel();
+    MapView view(fixtureBoard(), home);
+    view.resize(964, 900);
+    view.show();
+    settle();
+    BaguaMap* map = view.map();
+    ASSERT_EQ(view.row()->arranged(), std::optional<int>(600));
+    // Nothing picked: the default area (sleep, below its usual).
+    EXPECT_EQ(map->selected(), K::Sleep);
+    EXPECT_EQ(labelText(view.panel(), "areaTitle"), QStringLiteral("Sleep"));
+
+    struct Step {
+        const char* what;
+        QPointF design;
+        K expected;
+    };
+    const QPointF c(300, 300);
+    const Step steps[] = {
+        {"nutrition wedge", {450, 300}, K::Nutrition},
+        {"training label", BaguaMap::labelCentre(5, c), K::Training},
+        {"a grid line inside the body wedge", {300 - 0.6 * 230, 300}, K::Body},
+        {"the centre disc changes nothing", c, K::Body},
+        {"a week dot changes nothing", BaguaMap::dotCentre(2, 0, c, 230), K::Body},
+        {"the selected wedge again", {200, 300}, K::Body},
+        {"the sleep label", {300, 22}, K::Sleep},
+    };
+    for (const auto& step : steps) {
+        clickAt(map, map->fromDesign(step.design));
+        settle();
+        EXPECT_EQ(home.selected().value_or(K::Light), step.expected) << step.what;
+        EXPECT_EQ(map->selected(), step.expected) << step.what;
+        EXPECT_EQ(labelText(view.panel(), "areaTitle"), HomeBoard::title(step.expected)) << step.what;
+    }
+    // Keys step round the areas.
+    map->setFocus();
+    QTest::keyClick(map, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(home.selected(), K::Recovery);
+
+    // Leaving Home forgets the pick.
+    m.setPlace(Place::training());
+    EXPECT_EQ(home.selected(), std::nullopt);
+}
+
+TEST_F(HomePageTest, TheRowStepsDownWithTheWidthThenStacks) {
+    EXPECT_EQ(MapRowLayout::mapSize(964, 400, true), std::optional<int>(600));
+    EXPECT_EQ(MapRowLayout::mapSize(963, 400, true), std::optional<int>(520));
+    EXPECT_EQ(MapRowLayout::mapSize(884, 400, true), std::optional<int>(520));
+    EXPECT_EQ(MapRowLayout::mapSize(804, 400, true), std::optional<int>(440));
+    EXPECT_EQ(MapRowLayout::mapSize(744, 300, true), std::optional<int>(380));
+    EXPECT_EQ(MapRowLayout::mapSize(743, 300, true), std::nullopt);
+    EXPECT_EQ(MapRowLayout::mapSize(600, 300, false), std::optional<int>(600));
+
+    AppModel& m = make();
+    MapView view(fixtureBoard(), m.homeModel());
+    view.resize(700, 1400);
+    view.show();
+    settle();
+    EXPECT_EQ(view.row()->arranged(), std::nullopt);
+    EXPECT_EQ(view.map()->width(), 600);
+    EXPECT_GE(view.panel()->geometry().top(), view.map()->geometry().bottom());
+    EXPECT_EQ(view.panel()->width(), view.findChild<QWidget*>(QStringLiteral("mapRow"))->width());
+}
+
+// ---- The area panel ----
+
+TEST_F(HomePageTest, ThePanelShowsTheAreaAndItsActionsRespectTheLock) {
+    AppModel& m = make();
+    HomeModel& home = m.homeModel();
+    HomeBoard::Area sleep = fixtureArea(K::Sleep, 64, 70);
+    sleep.note = QStringLiteral("Shorter nights than usual.");
+    sleep.facts = {{QStringLiteral("Average"), QStringLiteral("6 h 40"), QStringLiteral("usual 7 h 20")},
+                   {QStringLiteral("Bedtime"), QStringLiteral("23:40"), QString()}};
+    sleep.unit = QStringLiteral("h");
+    sleep.days.assign(14, std::nullopt);
+    sleep.days[13] = 6.5;
+    AreaPanel panel(sleep, QStringLiteral("2026-12-14"), home);
+    panel.show();
+    EXPECT_EQ(labelText(&panel, "areaVerdict"), QStringLiteral("Below usual"));
+    EXPECT_EQ(labelText(&panel, "areaScore"), QStringLiteral("64"));
+    EXPECT_EQ(labelText(&panel, "areaUsual"), QStringLiteral("usual 70"));
+    EXPECT_EQ(labelText(&panel, "areaNote"), sleep.note);
+    EXPECT_EQ(labelText(&panel, "factLabel0"), QStringLiteral("Average"));
+    EXPECT_EQ(labelText(&panel, "factValue0"), QStringLiteral("6 h 40"));
+    EXPECT_EQ(labelText(&panel, "factHint0"), QStringLiteral("usual 7 h 20"));
+    EXPECT_EQ(named<QLabel>(&panel, QStringLiteral("factHint1")), nullptr);
+    EXPECT_EQ(labelText(&panel, "areaUnit"), QStringLiteral("h"));
+    EXPECT_NE(named<QWidget>(&panel, QStringLiteral("areaChart")), nullptr);
+    auto* open = named<QPushButton>(&panel, QStringLiteral("areaOpen"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("Open Sleep"));
+    EXPECT_EQ(named<QPushButton>(&panel, QStringLiteral("areaAsk"))->text(), QStringLiteral("Ask about sleep"));
+
+    m.setSelectionLocks(1);
+    open->click();
+    EXPECT_EQ(m.place(), Place::home());
+    m.setSelectionLocks(0);
+    open->click();
+    EXPECT_EQ(m.place(), Place::sleep());
+
+    named<QPushButton>(&panel, QStringLiteral("areaAsk"))->click();
+    named<QPushButton>(&panel, QStringLiteral("areaAsk"))->click();
+    EXPECT_EQ(m.sessions().size(), 2); // a new chat every time
+    ASSERT_TRUE(waitFor([&] { return !m.sessions().front().messages.isEmpty(); }));
+    EXPECT_EQ(m.sessions().front().messages.front().content, HomeModel::areaQuestion(K::Sleep));
+
+    // No score, no days, no page: "–", "No data", no chart and only Ask.
+    HomeBoard::Area mind = fixtureArea(K::Mind, std::nullopt, 50);
+    mind.days.assign(14, std::nullopt);
+    AreaPanel bare(mind, QStringLiteral("2026-12-14"), home);
+    EXPECT_EQ(labelText(&bare, "areaScore"), QStringLiteral("\u2013"));
+    EXPECT_EQ(labelText(&bare, "areaVerdict"), QStringLiteral("No data"));
+    EXPECT_EQ(named<QWidget>(&bare, QStringLiteral("areaChart")), nullptr);
+    EXPECT_EQ(named<QWidget>(&bare, QStringLiteral("areaOpen")), nullptr);
+    EXPECT_NE(named<QWidget>(&bare, QStringLiteral("areaAsk")), nullptr);
+    EXPECT_EQ(named<QLabel>(&bare, QStringLiteral("factLabel0")), nullptr);
+}
+
+// ---- Opposite sides and report cards ----
+
+TEST_F(HomePageTest, OppositeSidesReadEachRowAsOneText) {
+    HomeBoard board = fixtureBoard();
+    board.pairs.push_back({K::Mind, K::Body, QStringLiteral("Calm mind, steady body.")});
+    board.areas[3].score.reset();
+    OppositeSides card(board);
+    EXPECT_EQ(named<QWidget>(&card, QStringLiteral("oppositeRow0"))->accessibleName(),
+              QStringLiteral("Sleep 40, 60 Activity. More moving, less sleeping."));
+    EXPECT_EQ(named<QWidget>(&card, QStringLiteral("oppositeRow1"))->accessibleName(),
+              QStringLiteral("Mind \u2013, 60 Body. Calm mind, steady body."));
+    OppositeSides none(HomeBoard{});
+    EXPECT_EQ(named<QWidget>(&none, QStringLiteral("oppositeRow0")), nullptr);
+}
+
+TEST_F(HomePageTest, ReportCardsOpenTheirReportUnlessNavigationIsLocked) {
+    AppModel& m = make();
+    ReportRun ready;
+    ready.id = QStringLiteral("run-7");
+    ready.routineName = QStringLiteral("Sleep week");
+    ready.status = ReportRun::Status::ready;
+    ready.from = QStringLiteral("2026-12-08");
+    ready.to = QStringLiteral("2026-12-14");
+    ReportRun quiet = ready;
+    quiet.id = QStringLiteral("run-8");
+    quiet.status = ReportRun::Status::insufficientData;
+    quiet.gate.coverage = {3, 5, QStringLiteral("nights"), {}};
+    ReportCards cards({ready, quiet}, m.homeModel());
+    cards.resize(964, 300);
+    cards.show();
+    settle();
+    auto* first = named<QWidget>(&cards, QStringLiteral("reportCard-run-7"));
+    auto* second = named<QWidget>(&cards, QStringLiteral("reportCard-run-8"));
+    ASSERT_TRUE(first && second);
+    auto* top = named<ClampedLabel>(first, QStringLiteral("reportTop"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->fullText(), QStringLiteral("SLEEP WEEK \u00b7 8\u201314 DEC"));
+    EXPECT_NE(named<QWidget>(first, QStringLiteral("reportNew")), nullptr);
+    EXPECT_NE(named<QWidget>(first, QStringLiteral("reportOpen")), nullptr);
+    EXPECT_EQ(labelText(second, "reportHeadline"), QStringLiteral("Not enough data yet: 3 of 5 nights."));
+    EXPECT_EQ(named<QWidget>(second, QStringLiteral("reportNew")), nullptr);
+    EXPECT_EQ(named<QWidget>(second, QStringLiteral("reportOpen")), nullptr);
+
+    m.setSelectionLocks(1);
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(m.place(), Place::home());
+    m.setSelectionLocks(0);
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(m.place(), Place::report(QStringLiteral("run-7")));
+    first->setFocus();
+    m.setPlace(Place::home());
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(m.place(), Place::report(QStringLiteral("run-8")));
+}
+
+// ---- Pictures ----
+
+TEST_F(HomePageTest, PicturesOfTheMapViewInLightAndDarkAtTwoWidths) {
+    useRealisticLibrary();
+    AppModel& m = make();
+    // Two recent runs, one of them quiet, so the report cards show too.
+    ReportBook book = m.reportBook();
+    ASSERT_GE(book.routines.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        ReportRun r;
+        r.id = QStringLiteral("shot-%1").arg(i);
+        r.routineID = book.routines[i].id;
+        r.routineName = book.routines[i].name;
+        r.ranAt = QStringLiteral("2026-12-13T07:00:00Z");
+        r.status = i == 0 ? ReportRun::Status::fromTemplate : ReportRun::Status::insufficientData;
+        r.gate.coverage = {4, 7, QStringLiteral("nights"), {}};
+        r.from = QStringLiteral("2026-12-07");
+        r.to = QStringLiteral("2026-12-13");
+        book.runs.insert(book.runs.begin(), r);
+    }
+    m.setReportBook(book);
+    ASSERT_EQ(m.homeModel().reportCards().size(), 2u);
+    const QPalette before = QApplication::palette();
+    const QString folder = QDir::current().filePath(QStringLiteral("home-page-shots"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (int width : {1240, 860}) {
+            HomePage page(m);
+            page.resize(width, 900);
+            page.show();
+            settle();
+            auto* holder = named<QWidget>(&page, QStringLiteral("homeScrollContent"));
+            ASSERT_NE(holder, nullptr);
+            const int content = holder->heightForWidth(holder->width());
+            page.resize(width, std::max(content, holder->sizeHint().height()) + 80);
+            settle();
+            const QImage shot = page.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            const QString file = QDir(folder).filePath(QStringLiteral("home-map-%1-%2.png").arg(mode).arg(width));
+            EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
