@@ -19,6 +19,7 @@ namespace {
 class ConversationTest : public ModelFixture {
 protected:
     void SetUp() override {
+        onDeviceReady = true; // the scripted answers stand for a model that can answer
         answer = [this](AdvisorRequest, AdvisorModelKind,
                         std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             ++asked;

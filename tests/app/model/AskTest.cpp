@@ -27,6 +27,7 @@ protected:
     std::optional<ConsentWait<bool>> gate;
 
     void SetUp() override {
+        onDeviceReady = true; // the scripted answers stand for a model that can answer
         answer = [this](AdvisorRequest r, AdvisorModelKind k,
                         std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             calls.push_back({r, k, key});
