@@ -134,13 +134,16 @@ QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request reque
         Prepared prepared;
         PhoneDataPtr data;
     };
-    Worked worked = co_await onWorker([request, question, history, data, library = std::move(library),
-                                       corpus = m_listener->corpus()]() mutable {
+    // Named, not temporaries of the await: the compiler mishandles those.
+    auto work = [request, question, history, data, library = std::move(library),
+                 corpus = m_listener->corpus()]() mutable {
         const PhoneDataPtr records = data ? data : PhoneData::make(std::move(library));
         SelectedContext context = ContextSelector::selectFromSnapshot(request, corpus, *records, request.now);
         QString payload = AdvisorClient::userPayload(context.text, question, history);
         return Worked{{std::move(context), std::move(payload)}, records};
-    });
+    };
+    QCoro::Task<Worked> task = onWorker(std::move(work));
+    Worked worked = co_await std::move(task);
     // The records read here serve the next question too, unless the library
     // changed meanwhile.
     if (!haveData && m_listener->libraryRevision() == revision) {

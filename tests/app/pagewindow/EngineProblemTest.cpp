@@ -61,7 +61,7 @@ TEST_F(EngineProblemTest, ThePageWindowShowsTheReasonInsteadOfThePage) {
 
     // A page removed meanwhile still says so.
     ASSERT_TRUE(ArtifactStore(dir.path()).save({}).ok());
-    model->reloadArtifacts();
+    window.showPage(page.id);
     EXPECT_TRUE(window.isGone());
     EXPECT_TRUE(window.problem().isEmpty());
 }
