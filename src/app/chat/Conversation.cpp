@@ -338,8 +338,13 @@ bool Conversation::canSend() const {
 }
 
 QWidget* Conversation::buildWayForward(QWidget* parent) {
-    auto* card = new Card(12, parent);
-    card->setObjectName(QStringLiteral("wayForward"));
+    // Inset like the input box's own outline, so the two line up.
+    auto* wrapper = new QWidget(parent);
+    wrapper->setObjectName(QStringLiteral("wayForward"));
+    auto* inset = new QHBoxLayout(wrapper);
+    inset->setContentsMargins(4, 0, 4, 0);
+    auto* card = new Card(12, wrapper);
+    inset->addWidget(card);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     m_wayForwardText = new QLabel(card);
@@ -355,8 +360,8 @@ QWidget* Conversation::buildWayForward(QWidget* parent) {
     row->addWidget(m_wayForwardText, 1);
     row->addWidget(open, 0, Qt::AlignVCenter);
     card->content()->addLayout(row);
-    m_wayForward = card;
-    return card;
+    m_wayForward = wrapper;
+    return wrapper;
 }
 
 void Conversation::send() {

@@ -144,6 +144,7 @@ void AppModel::loadStores() {
 }
 
 AppModel::~AppModel() {
+    *m_alive = false;
     // No operation may stay suspended for ever on a consent nobody can give.
     if (auto wait = std::exchange(m_labContinuation, std::nullopt)) wait->resume(std::nullopt);
     if (auto wait = std::exchange(m_reportContinuation, std::nullopt)) wait->resume(false);

@@ -507,6 +507,9 @@ private:
     QStringList m_storeProblems;
     QSet<QUuid> m_preparing; // chats whose question is between its checks and its send
     std::optional<QDateTime> m_lastOllamaLook;
+    // False once the model is gone: work resumed from a worker thread after
+    // that touches nothing of it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // No saved default and no on-device model: the model moves to the first
     // Ollama model listed, until the person picks one.
     bool m_followFirstAvailable = false;

@@ -89,7 +89,9 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
         }
         if (!CloudConsent::allows(*m_settings, *provider)) {
             // The sheet shows the exact payload, so it is made first.
+            const std::shared_ptr<bool> alive = m_alive;
             Prepared prepared = co_await prepare(request, question, history);
+            if (!*alive) co_return;
             m_preparing.remove(sessionID);
             // One consent at a time: with another send on the sheet, the
             // question stays in the composer to be asked again.
@@ -113,7 +115,9 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     if (m_draft == asked) setDraft(QString());
     if (!chat(sessionID)) co_return;
     const QUuid turnID = postQuestion(sessionID, question, nullptr);
+    const std::shared_ptr<bool> alive = m_alive;
     Prepared prepared = co_await prepare(request, question, history);
+    if (!*alive) co_return;
     if (!chat(sessionID)) {
         // Deleted meanwhile: nothing is asked for it.
         m_waitingIDs.remove(sessionID);
@@ -142,8 +146,10 @@ QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request reque
         QString payload = AdvisorClient::userPayload(context.text, question, history);
         return Worked{{std::move(context), std::move(payload)}, records};
     };
+    const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<Worked> task = onWorker(std::move(work));
     Worked worked = co_await std::move(task);
+    if (!*alive) co_return std::move(worked.prepared);
     // The records read here serve the next question too, unless the library
     // changed meanwhile.
     if (!haveData && m_listener->libraryRevision() == revision) {

@@ -288,6 +288,9 @@ SettingsWindow* SettingsWindow::open(AppModel& model, QWidget* over) {
         window = new SettingsWindow(model, over);
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (over) {
+            // Its final size first: the fixed-size layout sets it.
+            window->ensurePolished();
+            window->layout()->activate();
             window->adjustSize();
             const QRect screen = over->screen() ? over->screen()->availableGeometry() : QRect();
             window->move(centredOn(over->frameGeometry(), window->frameGeometry().size(), screen));

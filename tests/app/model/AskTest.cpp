@@ -193,6 +193,8 @@ TEST_F(AskTest, OneQuestionAtATimePerChatAndADeletedChatDropsItsAnswer) {
     m.setDraft(QStringLiteral("Second?"));
     wait(m.sendAsk());
     EXPECT_EQ(m.draft(), QStringLiteral("Second?")) << "a question typed while waiting stays";
+    // The first question's data slice is made on a worker; then it is asked, alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.empty(); }, 5000));
     EXPECT_EQ(calls.size(), 1u);
 
     m.deleteChat(id);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 
 using namespace vitrel;
@@ -49,8 +50,11 @@ TEST_F(DesktopConventionsTest, SettingsOpensOverTheWindowAtTheModelChoiceAndEsca
     QPointer<SettingsWindow> settingsWindow = SettingsWindow::open(*model, &w);
     ASSERT_TRUE(settingsWindow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow.data()));
-    const QPoint centre = settingsWindow->frameGeometry().center();
-    EXPECT_LE((centre - w.frameGeometry().center()).manhattanLength(), 4);
+    // Centred on the window, as far as the screen allows (the test screen is
+    // smaller than the window; the placement itself is the table above).
+    const QPoint expected = SettingsWindow::centredOn(w.frameGeometry(), settingsWindow->frameGeometry().size(),
+                                                      w.screen()->availableGeometry());
+    EXPECT_LE((settingsWindow->frameGeometry().topLeft() - expected).manhattanLength(), 4);
     EXPECT_EQ(settingsWindow->parentWidget(), &w); // kept above the window
 
     settingsWindow->tabs()->setCurrentIndex(1);
