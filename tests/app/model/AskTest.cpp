@@ -133,7 +133,13 @@ TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     QCoreApplication::processEvents();
     m.navigate(Place::chat(older));
     ASSERT_EQ(m.place(), Place::chat(older));
-    ask(m, QStringLiteral("  How did I sleep\nthis week?  "));
+    m.setDraft(QStringLiteral("  How did I sleep\nthis week?  "));
+    auto asking = m.sendAsk();
+    // The question is posted at once, and its chat moves to the top.
+    ASSERT_EQ(m.sessions().front().id, older) << "the asking chat moves to the top";
+    m.navigate(Place::chat(newer));
+    EXPECT_EQ(m.place(), Place::chat(older)) << "a pick during the reorder is ignored";
+    wait(std::move(asking));
 
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].model, AdvisorModelKind::apple());
@@ -141,9 +147,6 @@ TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     EXPECT_TRUE(calls[0].request.user.endsWith(QStringLiteral("Question: How did I sleep\nthis week?")));
     EXPECT_FALSE(calls[0].request.minimalSystem.isEmpty());
 
-    ASSERT_EQ(m.sessions().front().id, older) << "the asking chat moves to the top";
-    m.navigate(Place::chat(newer));
-    EXPECT_EQ(m.place(), Place::chat(older)) << "a pick during the reorder is ignored";
     QCoreApplication::processEvents();
     EXPECT_EQ(m.selectionLocks(), 0);
     EXPECT_EQ(m.sessions()[1].id, newer);
