@@ -9,6 +9,7 @@
 #include "app/kit/Typography.h"
 #include "app/kit/VitrelWash.h"
 #include "app/model/AppModel.h"
+#include "app/shell/AboutDialog.h"
 #include "app/shell/Sidebar.h"
 #include "common/AppVersion.h"
 #include "common/RegularFile.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     m_pageHost.openPage = [this](QUuid id) { m_model.setPageToOpen(id); };
     m_pageHost.openLink =
         m_hooks.openLink ? m_hooks.openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_pageHost.openModelSettings = m_hooks.openModelSettings;
 
     m_footer = new PairingFooter(m_model.listener());
     m_footer->setOnWhatsNew([this] { m_model.setShowChangelog(true); });
@@ -212,12 +214,14 @@ void MainWindow::buildMenus() {
     AppMenuActions app = m_hooks.appMenu;
     app.whatsNew = [this] { m_model.setShowChangelog(true); };
     app.feedback = [this] { m_model.setShowFeedback(true); };
+    app.about = [this] { showAbout(); };
     QMenu* appMenuItem = appMenu(bar, app);
     if (m_hooks.openSettings) {
         appMenuItem->addSeparator();
         QAction* settings = appMenuItem->addAction(QStringLiteral("Settings\u2026"));
         settings->setObjectName(QStringLiteral("settingsAction"));
-        settings->setShortcut(QKeySequence::Preferences);
+        // Ctrl+, on every desktop (Qt's Preferences key is empty on most of them).
+        settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
         connect(settings, &QAction::triggered, this, [this] { m_hooks.openSettings(); });
     }
     appMenuItem->addSeparator();
@@ -245,6 +249,23 @@ void MainWindow::buildMenus() {
     };
     refreshPages();
     connect(&m_model, &AppModel::artifactsChanged, this, refreshPages);
+
+    // Where Linux users look for the app's name and version.
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction* about = help->addAction(QStringLiteral("About Vitrel Advisor"));
+    about->setObjectName(QStringLiteral("helpAboutAction"));
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::showAbout() {
+    if (!m_about) {
+        m_about = new AboutDialog(this);
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void MainWindow::pick(const QString& key) {
@@ -428,9 +449,10 @@ void MainWindow::syncPageToOpen() {
 }
 
 void MainWindow::applyTint() {
-    // Every control of the window takes the accent: selections and highlights.
+    // Every control of the window takes the accent: selections and highlights
+    // (in the shade that keeps white text readable).
     QPalette pal = palette();
-    const QColor accent = Design::accent(QApplication::palette());
+    const QColor accent = Design::selection(QApplication::palette());
     if (pal.color(QPalette::Active, QPalette::Highlight) == accent &&
         pal.color(QPalette::Inactive, QPalette::Highlight) == accent)
         return;
@@ -443,6 +465,9 @@ void MainWindow::applyTint() {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (isPaletteChange(event)) applyTint();
+    // Back from another window (a terminal that started Ollama, say): look
+    // for the local server again if it was marked not running.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) (void)m_model.noticeOllama();
     QMainWindow::changeEvent(event);
 }
 

@@ -48,6 +48,8 @@ public:
         // Opens (or raises) the window of a generated page.
         std::function<void(const QUuid&)> openPage;
         std::function<void()> openSettings;
+        // Opens Settings at the default-model choice.
+        std::function<void()> openModelSettings;
         // The sheets; each dialog is shown window-modal and deleted on close.
         std::function<QDialog*(QWidget* parent)> whatsNew;
         std::function<QDialog*(QWidget* parent)> feedback;
@@ -82,6 +84,8 @@ public:
     bool tasksRunning() const { return m_running; }
     // The pages menu of the menu bar.
     PagesMenu* pagesMenu() const { return m_pagesMenu; }
+    // The About window while it is open.
+    QDialog* aboutDialog() const { return m_about.data(); }
 
     static QString placeName(const Place& place);
     static QString placeKey(const Place& place);
@@ -105,6 +109,7 @@ private:
     void syncUpdate();
     void syncImporter();
     void syncPageToOpen();
+    void showAbout();
     void importCorpus(const QString& path);
     void setNotice(const QString& text);
 
@@ -133,6 +138,7 @@ private:
     QPointer<QDialog> m_changelog;
     QPointer<QDialog> m_feedback;
     QPointer<QDialog> m_update;
+    QPointer<QDialog> m_about;
 
     bool m_running = false;
     int m_generation = 0; // a closed window's tasks see a newer generation and stop

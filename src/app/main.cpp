@@ -9,14 +9,17 @@
 #include "app/shell/MenuBarController.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellSheets.h"
+#include "app/shell/SingleInstance.h"
 #include "common/AppVersion.h"
 #include "common/Settings.h"
 #include "platform/AvahiAdvertiser.h"
 #include "platform/ComputerName.h"
 #include "platform/SecretServiceKeyring.h"
 #include "platform/SystemOnDeviceModel.h"
+#include "stores/AppSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 
 #include <memory>
@@ -29,6 +32,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("VitrelAdvisor"));
     QApplication::setApplicationVersion(vitrel::AppVersion::current());
     QApplication::setApplicationDisplayName(QStringLiteral("Vitrel Advisor"));
+
+    // One app per user: a second launch shows the running one's window and
+    // ends before it reads or writes any store.
+    const vitrel::Result<QString> folder = vitrel::AppSupport::directory();
+    vitrel::SingleInstance instance(folder ? folder.value() : QDir(QDir::tempPath()).filePath(QStringLiteral("VitrelAdvisor")),
+                                    vitrel::SingleInstance::defaultSocketPath());
+    if (!instance.isPrimary()) {
+        if (instance.askPrimaryToShow()) return 0;
+        qWarning("Vitrel Advisor is already running but did not answer.");
+        return 1;
+    }
 
     vitrel::Settings settings;
     vitrel::AvahiAdvertiser advertiser;
@@ -61,7 +75,8 @@ int main(int argc, char** argv) {
                         [&model] { model.forgetEverything(); });
     };
     hooks.openPage = [&pages](const QUuid& id) { pages.open(id); };
-    hooks.openSettings = [&model] { vitrel::SettingsWindow::open(model); };
+    hooks.openSettings = [&model, &window] { vitrel::SettingsWindow::open(model, window); };
+    hooks.openModelSettings = [&model, &window] { vitrel::SettingsWindow::open(model, window)->showModelChoice(); };
     vitrel::ShellSheets::plugInto(hooks, settings);
     hooks.appMenu.menuBarOn = [&settings] { return vitrel::MenuBarController::isOn(settings); };
     hooks.appMenu.setMenuBar = [&model](bool on) { vitrel::MenuBarController::setOn(model, on); };
@@ -69,6 +84,8 @@ int main(int argc, char** argv) {
     hooks.appMenu.setLoginItem = [](bool on) { vitrel::LoginItem::set(on); };
     vitrel::MainWindow mainWindow(model, std::move(hooks));
     window = &mainWindow;
+    QObject::connect(&instance, &vitrel::SingleInstance::showRequested, &mainWindow,
+                     [&mainWindow] { mainWindow.present(); });
 
     // Closing the last window ends the app unless the menu-bar item keeps it
     // reachable, which needs a tray to show it in.

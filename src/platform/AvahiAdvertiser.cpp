@@ -17,6 +17,10 @@ QString AvahiAdvertiser::notAdvertisedText() {
     return QStringLiteral("This computer is not advertised on the network");
 }
 
+QString AvahiAdvertiser::whatToDo() {
+    return QStringLiteral("Start the avahi-daemon service to let the phone find this computer.");
+}
+
 AvahiAdvertiser::AvahiAdvertiser(QObject* parent) : ServiceAdvertiser(parent) {}
 
 AvahiAdvertiser::~AvahiAdvertiser() {
@@ -140,7 +144,7 @@ void AvahiAdvertiser::groupCallback(AvahiEntryGroup* g, int state, void* p) {
 }
 
 void AvahiAdvertiser::reportUnavailable(const QString& detail) {
-    const QString text = notAdvertisedText() + QStringLiteral(" (") + detail + QStringLiteral(").");
+    const QString text = notAdvertisedText() + QStringLiteral(" (") + detail + QStringLiteral("). ") + whatToDo();
     QMetaObject::invokeMethod(
         this, [this, text] { Q_EMIT unavailable(text); }, Qt::QueuedConnection);
 }

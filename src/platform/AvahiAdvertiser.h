@@ -20,6 +20,8 @@ public:
     void withdraw() override;
 
     static QString notAdvertisedText();
+    // The sentence after the reason: how the person gets the computer found.
+    static QString whatToDo();
 
 private:
     static void clientCallback(AvahiClient* c, int state, void* self);

@@ -61,7 +61,11 @@ TEST(AvahiAdvertiser, WithoutADaemonItSaysTheComputerIsNotAdvertised) {
     else
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", previous);
     ASSERT_TRUE(got);
-    EXPECT_TRUE(spy.first().first().toString().startsWith(AvahiAdvertiser::notAdvertisedText()));
+    const QString reason = spy.first().first().toString();
+    EXPECT_TRUE(reason.startsWith(AvahiAdvertiser::notAdvertisedText()));
+    // The warning says what to do, not only the library's error.
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("Start the avahi-daemon service to let the phone find this computer.")))
+        << reason.toStdString();
 }
 
 TEST(AvahiAdvertiser, PublishesTheServiceOnLoopback) {

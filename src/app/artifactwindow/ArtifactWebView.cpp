@@ -3,6 +3,8 @@
 #include "artifacts/ArtifactPage.h"
 
 #include <QCoreApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QFile>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -11,6 +13,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+
+#include <unistd.h>
 
 namespace vitrel {
 
@@ -67,6 +71,44 @@ QString handlerScript() {
 
 void prepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+std::optional<QString> webEngineProblem(bool root, const QByteArray& disableSandbox,
+                                        const QByteArray& chromiumFlags) {
+    if (!root) return std::nullopt;
+    if (!disableSandbox.isEmpty() && disableSandbox != "0") return std::nullopt;
+    if (chromiumFlags.split(' ').contains("--no-sandbox")) return std::nullopt;
+    return QStringLiteral("Pages can't be shown while Vitrel Advisor runs as root. Start it as your own "
+                          "user to see them.");
+}
+
+std::optional<QString> webEngineProblem() {
+    return webEngineProblem(::geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
+                            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+}
+
+QByteArray softwareRenderingFlags(bool gpuUsable, const QByteArray& chromiumFlags) {
+    if (gpuUsable || chromiumFlags.split(' ').contains("--disable-gpu")) return {};
+    return QByteArrayLiteral("--disable-gpu --disable-gpu-compositing");
+}
+
+void chooseWebRendering() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The engine reads its flags when the first page is made, so this must
+    // come before any web view exists.
+    bool gpuUsable = false;
+    {
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        gpuUsable = context.create() && context.makeCurrent(&surface);
+        if (gpuUsable) context.doneCurrent();
+    }
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray extra = softwareRenderingFlags(gpuUsable, flags);
+    if (!extra.isEmpty()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + extra).trimmed());
 }
 
 void PageBridge::post(const QJsonValue& message) {

@@ -21,6 +21,21 @@ namespace vitrel {
 // main() first thing.
 void prepareWebEngine();
 
+// Why the web engine cannot start in this process, or nothing: its sandbox
+// refuses to run for root unless told to go without, and then it ends the
+// whole process. `root`: the process runs as root; the other two are the
+// environment's QTWEBENGINE_DISABLE_SANDBOX and QTWEBENGINE_CHROMIUM_FLAGS.
+std::optional<QString> webEngineProblem(bool root, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
+// The same for this process.
+std::optional<QString> webEngineProblem();
+// The flags to add so the engine draws in software: none when a GPU context
+// can be made, else those that turn its GPU use off (a page would otherwise
+// stay a white window).
+QByteArray softwareRenderingFlags(bool gpuUsable, const QByteArray& chromiumFlags);
+// Before the first web view: falls back to software rendering where no GPU
+// context can be made. Runs once.
+void chooseWebRendering();
+
 // The receiver of the page's messages over the web channel.
 class PageBridge : public QObject {
     Q_OBJECT

@@ -15,9 +15,9 @@ namespace vitrel {
 
 namespace {
 
-QWidget* goneView() {
+QWidget* messageView(const QString& name, const QString& heading, const QString& text) {
     auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("pageGone"));
+    w->setObjectName(name);
     auto* v = new QVBoxLayout(w);
     v->setSpacing(8);
     v->addStretch(1);
@@ -25,23 +25,33 @@ QWidget* goneView() {
     icon->setPixmap(symbolIcon(QStringLiteral("doc.text")).pixmap(40, 40));
     icon->setAlignment(Qt::AlignHCenter);
     v->addWidget(icon);
-    auto* title = new ToneLabel(QStringLiteral("This page is gone"), TextStyle::Title2, QFont::DemiBold);
-    title->setObjectName(QStringLiteral("goneTitle"));
+    auto* title = new ToneLabel(heading, TextStyle::Title2, QFont::DemiBold);
+    title->setObjectName(name + QStringLiteral("Title"));
     title->setAlignment(Qt::AlignHCenter);
     v->addWidget(title);
-    auto* detail =
-        new ToneLabel(QStringLiteral("It was removed with its chat."), TextStyle::Body, Tone::Secondary);
-    detail->setObjectName(QStringLiteral("goneDetail"));
+    auto* detail = new ToneLabel(text, TextStyle::Body, Tone::Secondary);
+    detail->setObjectName(name + QStringLiteral("Detail"));
     detail->setAlignment(Qt::AlignHCenter);
+    detail->setWordWrap(true);
     v->addWidget(detail);
     v->addStretch(1);
     return w;
 }
 
+QWidget* goneView() {
+    QWidget* w = messageView(QStringLiteral("pageGone"), QStringLiteral("This page is gone"),
+                             QStringLiteral("It was removed with its chat."));
+    w->findChild<QWidget*>(QStringLiteral("pageGoneTitle"))->setObjectName(QStringLiteral("goneTitle"));
+    w->findChild<QWidget*>(QStringLiteral("pageGoneDetail"))->setObjectName(QStringLiteral("goneDetail"));
+    return w;
+}
+
 } // namespace
 
-PageWindow::PageWindow(AppModel& model, std::optional<QUuid> id, QWidget* parent, UrlOpener open)
-    : QWidget(parent, Qt::Window), m_model(model), m_id(std::move(id)), m_open(std::move(open)) {
+PageWindow::PageWindow(AppModel& model, std::optional<QUuid> id, QWidget* parent, UrlOpener open,
+                       EngineCheck engineProblem)
+    : QWidget(parent, Qt::Window), m_model(model), m_id(std::move(id)), m_open(std::move(open)),
+      m_engineProblem(engineProblem ? std::move(engineProblem) : EngineCheck([] { return webEngineProblem(); })) {
     setObjectName(QStringLiteral("pageWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(520, 480);
@@ -70,6 +80,21 @@ bool PageWindow::isGone() const {
     return m_stack->currentWidget() == m_gone;
 }
 
+QString PageWindow::problem() const {
+    if (!m_problem || m_stack->currentWidget() != m_problem) return {};
+    return m_problem->findChild<QLabel*>(QStringLiteral("pageProblemDetail"))->text();
+}
+
+void PageWindow::showProblem(const QString& text) {
+    // The window stays, with the reason, and the app keeps running.
+    if (!m_problem) {
+        m_problem = messageView(QStringLiteral("pageProblem"), QStringLiteral("This page can't be shown"), text);
+        m_stack->addWidget(m_problem);
+    }
+    m_problem->findChild<QLabel*>(QStringLiteral("pageProblemDetail"))->setText(text);
+    m_stack->setCurrentWidget(m_problem);
+}
+
 void PageWindow::refresh() {
     const std::optional<AdvisorArtifact> page = m_id ? m_model.artifact(*m_id) : std::nullopt;
     if (!page) {
@@ -77,9 +102,21 @@ void PageWindow::refresh() {
         setWindowTitle(QStringLiteral("This page is gone"));
         return;
     }
+    setWindowTitle(page->title);
+    if (const std::optional<QString> problem = m_engineProblem()) {
+        showProblem(*problem);
+        return;
+    }
     if (!m_web) {
+        chooseWebRendering();
         m_web = new ArtifactWebView(this, m_open);
         m_stack->addWidget(m_web);
+        connect(m_web->page(), &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                    if (status == QWebEnginePage::NormalTerminationStatus) return;
+                    showProblem(QStringLiteral("The page's web engine stopped. Close this window and open the "
+                                               "page again."));
+                });
     }
     const QUuid pageID = page->id;
     QPointer<AppModel> model(&m_model);
@@ -90,7 +127,6 @@ void PageWindow::refresh() {
         if (model) model->setArtifactCheck(pageID, check, on);
     });
     m_stack->setCurrentWidget(m_web);
-    setWindowTitle(page->title);
 }
 
 PageWindows::PageWindows(AppModel& model, QObject* parent, UrlOpener open)

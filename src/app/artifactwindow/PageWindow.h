@@ -7,6 +7,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QStackedLayout;
@@ -23,8 +24,11 @@ class ArtifactWebView;
 class PageWindow : public QWidget {
     Q_OBJECT
 public:
+    // Why the web engine cannot start here, or nothing (default: this process's answer).
+    using EngineCheck = std::function<std::optional<QString>()>;
+
     PageWindow(AppModel& model, std::optional<QUuid> id, QWidget* parent = nullptr,
-               UrlOpener open = systemBrowser());
+               UrlOpener open = systemBrowser(), EngineCheck engineProblem = {});
 
     const std::optional<QUuid>& pageID() const { return m_id; }
     // Shows another page in this window (or the same one again: then the
@@ -32,18 +36,23 @@ public:
     void showPage(std::optional<QUuid> id);
     // Whether the "This page is gone" view is up.
     bool isGone() const;
+    // The reason shown in place of the page when the web engine cannot show it; else empty.
+    QString problem() const;
     ArtifactWebView* webView() const { return m_web; }
 
     QSize sizeHint() const override { return QSize(780, 860); }
 
 private:
     void refresh();
+    void showProblem(const QString& text);
 
     AppModel& m_model;
     std::optional<QUuid> m_id;
     UrlOpener m_open;
+    EngineCheck m_engineProblem;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_gone = nullptr;
+    QWidget* m_problem = nullptr;
     ArtifactWebView* m_web = nullptr;
 };
 

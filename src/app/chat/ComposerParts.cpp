@@ -23,7 +23,11 @@ QuestionField::QuestionField(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    // Only the background is its own: a style sheet would freeze the text
+    // colour of the appearance it was polished in.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
     document()->setDocumentMargin(0);
     setViewportMargins(0, 9, 0, 9);
     connect(this, &QPlainTextEdit::textChanged, this, &QuestionField::fitHeight);

@@ -2,6 +2,7 @@
 
 #include "app/chat/ComposerParts.h"
 #include "app/chat/ConversationText.h"
+#include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Symbols.h"
@@ -111,7 +112,10 @@ Conversation::Conversation(AppModel& model, const PageHost& host, QWidget* paren
         refreshModelMenu();
         refreshComposer();
     });
-    connect(&m_model, &AppModel::ollamaModelsChanged, this, &Conversation::refreshModelMenu);
+    connect(&m_model, &AppModel::ollamaModelsChanged, this, [this] {
+        refreshModelMenu();
+        refreshComposer();
+    });
     connect(&m_model, &AppModel::artifactsChanged, this, &Conversation::refreshPages);
     connect(&m_model.listener(), &SessionListener::corpusChanged, this, &Conversation::refreshEmptyState);
     connect(&m_model, &AppModel::boardInputsChanged, this, &Conversation::refreshEmptyState);
@@ -219,6 +223,8 @@ QWidget* Conversation::buildComposer() {
     column->setContentsMargins(32, 8, 32, 16);
     column->setSpacing(8);
 
+    column->addWidget(buildWayForward(composer));
+
     m_bannerRow = new QWidget(composer);
     auto* bannerRow = new QHBoxLayout(m_bannerRow);
     bannerRow->setContentsMargins(0, 0, 0, 0);
@@ -294,6 +300,8 @@ QWidget* Conversation::buildComposer() {
     m_modelMenu->setAutoRaise(true);
     m_modelMenu->setFont(textFont(TextStyle::Caption));
     m_modelMenu->setMenu(new QMenu(m_modelMenu));
+    // Opening the menu looks for a local server started since the last look.
+    connect(m_modelMenu->menu(), &QMenu::aboutToShow, this, [this] { (void)m_model.noticeOllama(); });
     m_modelNote = new ClampedLabel(1, composer);
     m_modelNote->setObjectName(QStringLiteral("modelNote"));
     m_modelNote->setFont(textFont(TextStyle::Caption));
@@ -326,7 +334,34 @@ QString Conversation::title() const {
 }
 
 bool Conversation::canSend() const {
-    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat));
+    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat), m_model.modelReady());
+}
+
+QWidget* Conversation::buildWayForward(QWidget* parent) {
+    // Inset like the input box's own outline, so the two line up.
+    auto* wrapper = new QWidget(parent);
+    wrapper->setObjectName(QStringLiteral("wayForward"));
+    auto* inset = new QHBoxLayout(wrapper);
+    inset->setContentsMargins(4, 0, 4, 0);
+    auto* card = new Card(12, wrapper);
+    inset->addWidget(card);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    m_wayForwardText = new QLabel(card);
+    m_wayForwardText->setObjectName(QStringLiteral("wayForwardText"));
+    m_wayForwardText->setTextFormat(Qt::PlainText);
+    m_wayForwardText->setWordWrap(true);
+    m_wayForwardText->setFont(textFont(TextStyle::Callout));
+    auto* open = new QPushButton(QStringLiteral("Choose a Model\u2026"), card);
+    open->setObjectName(QStringLiteral("chooseModel"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (m_host.openModelSettings) m_host.openModelSettings();
+    });
+    row->addWidget(m_wayForwardText, 1);
+    row->addWidget(open, 0, Qt::AlignVCenter);
+    card->content()->addLayout(row);
+    m_wayForward = wrapper;
+    return wrapper;
 }
 
 void Conversation::send() {
@@ -415,6 +450,9 @@ void Conversation::refreshComposer() {
     const auto note = ConversationText::modelNote(m_model.model(), m_model.appleNote(), m_model.ollamaNote());
     m_modelNote->setVisible(note.has_value());
     m_modelNote->setFullText(note.value_or(QString()));
+    const bool ready = m_model.modelReady();
+    m_wayForward->setVisible(!ready);
+    if (!ready) m_wayForwardText->setText(ConversationText::wayForward(!m_model.ollamaModels().isEmpty()));
     m_send->setEnabled(canSend());
 }
 
@@ -434,7 +472,7 @@ void Conversation::refreshModelMenu() {
         item->setCheckable(true);
         item->setChecked(choice.kind == current);
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, kind = choice.kind] { m_model.setModel(kind); });
+        connect(item, &QAction::triggered, this, [this, kind = choice.kind] { m_model.chooseModel(kind); });
     }
 }
 

@@ -60,6 +60,7 @@ private:
     void refreshWaiting();
     void send();
     void scrollToBottom();
+    QWidget* buildWayForward(QWidget* parent);
 
     AppModel& m_model;
     PageHost m_host;
@@ -79,6 +80,8 @@ private:
     std::vector<MessageRow*> m_rows;
     QPropertyAnimation* m_scrollAnimation = nullptr;
 
+    QWidget* m_wayForward = nullptr;
+    QLabel* m_wayForwardText = nullptr;
     QLabel* m_banner = nullptr;
     QWidget* m_bannerRow = nullptr;
     QWidget* m_keyRow = nullptr;

@@ -9,6 +9,18 @@ bool canSend(const QString& draft, bool waiting) {
     return !waiting && !draft.trimmed().isEmpty();
 }
 
+bool canSend(const QString& draft, bool waiting, bool modelReady) {
+    return modelReady && canSend(draft, waiting);
+}
+
+QString wayForward(bool ollamaListsModels) {
+    if (ollamaListsModels)
+        return QStringLiteral("To get an answer, pick an Ollama model in the menu below, or add a cloud "
+                              "API key in Settings.");
+    return QStringLiteral("To get an answer, start Ollama with a model pulled, or add a cloud API key in "
+                          "Settings.");
+}
+
 std::optional<QString> modelNote(const AdvisorModelKind& model, const std::optional<QString>& appleNote,
                                  const std::optional<QString>& ollamaNote) {
     switch (model.kind()) {

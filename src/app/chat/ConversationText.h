@@ -15,6 +15,12 @@ namespace vitrel::ConversationText {
 // The send button is live only for a draft with something besides blanks,
 // in a chat that is not waiting for an answer.
 bool canSend(const QString& draft, bool waiting);
+// The same, and only while the chosen model can take a question.
+bool canSend(const QString& draft, bool waiting, bool modelReady);
+
+// What the chat says while the chosen model cannot answer: how to get one
+// that can. `ollamaListsModels`: the local server listed at least one model.
+QString wayForward(bool ollamaListsModels);
 
 // The line beside the model menu: why the chosen local model cannot answer.
 std::optional<QString> modelNote(const AdvisorModelKind& model, const std::optional<QString>& appleNote,

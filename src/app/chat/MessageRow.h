@@ -27,6 +27,9 @@ struct PageHost {
     std::function<void(QUuid)> openPage; // asks the window to open the page
     // Opens an address in the default browser; only http and https reach it.
     std::function<void(const QUrl&)> openLink;
+    // Opens Settings at the model choice (the chat's way forward when the
+    // chosen model cannot answer).
+    std::function<void()> openModelSettings;
 };
 
 namespace MessageText {

@@ -122,6 +122,7 @@ PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent)
     versionColumn->setContentsMargins(0, 0, 0, 0);
     versionColumn->setSpacing(1);
     m_versionLine = new QLabel(QStringLiteral("Version ") + kVersion, m_version);
+    m_versionLine->setObjectName(QStringLiteral("versionLine"));
     m_versionLine->setFont(textFont(TextStyle::Caption));
     m_requirement = new QLabel(phoneRequirement(), m_version);
     m_requirement->setObjectName(QStringLiteral("phoneRequirement"));
@@ -166,12 +167,14 @@ void PairingFooter::refresh() {
 void PairingFooter::applyColors() {
     const bool warning = !m_listener.lastError().isEmpty();
     m_status->setProperty("warning", warning);
+    // A problem says what to do about it, so it gets the room to say it.
+    m_status->setMaxLines(warning ? 5 : 2);
     const QPalette& app = QApplication::palette();
     setTextColor(m_status, warning ? warningOrange(app) : Design::secondary(app));
     setTone(findChild<QLabel*>(QStringLiteral("pairingCaption")), Tone::Secondary);
     setTone(m_newCode, Tone::Secondary);
     setTone(m_versionLine, Tone::Secondary);
-    setTone(m_requirement, Tone::Tertiary);
+    setTone(m_requirement, Tone::Secondary);
     setTone(m_feedback, Tone::Secondary);
     setTone(findChild<QFrame*>(QStringLiteral("footerDivider")), Tone::Line);
 }

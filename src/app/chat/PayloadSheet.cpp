@@ -56,8 +56,8 @@ QString PayloadSheet::explanation(bool report) {
     if (report)
         return QStringLiteral(
             "A routine sends its question and these facts, worked out on this Mac, nothing else. "
-            "The model only words them. The key stays in the Keychain.");
-    return QStringLiteral("This is the exact text that leaves this Mac. The key stays in the Keychain.");
+            "The model only words them. The key stays in the keyring.");
+    return QStringLiteral("This is the exact text that leaves this Mac. The key stays in the keyring.");
 }
 
 PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool report,

@@ -12,6 +12,12 @@ ClampedLabel::ClampedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_ma
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
+void ClampedLabel::setMaxLines(int maxLines) {
+    if (maxLines == m_maxLines) return;
+    m_maxLines = maxLines;
+    relayout();
+}
+
 void ClampedLabel::setFullText(const QString& text) {
     m_full = text;
     setAccessibleName(text);

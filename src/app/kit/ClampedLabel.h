@@ -14,6 +14,8 @@ public:
 
     void setFullText(const QString& text);
     const QString& fullText() const { return m_full; }
+    void setMaxLines(int maxLines);
+    int maxLines() const { return m_maxLines; }
 
     // The text as laid out in `width` pixels with `font`, cut after `maxLines`.
     static QString clamp(const QString& text, const QFont& font, int width, int maxLines);

@@ -84,6 +84,15 @@ QColor accent(const QPalette& palette) {
     return VitrelTheme::green(palette);
 }
 
+const DynamicColor& selectionColor() {
+    static const DynamicColor c = VitrelTheme::dynamic({30, 107, 63}, {38, 122, 74});
+    return c;
+}
+
+QColor selection(const QPalette& palette) {
+    return selectionColor().resolve(palette);
+}
+
 QColor reading(const QPalette& palette) {
     return palette.color(QPalette::Active, QPalette::Base);
 }

@@ -51,6 +51,10 @@ QColor washEnd(const QPalette& palette = QGuiApplication::palette());
 namespace Design {
 
 QColor accent(const QPalette& palette = QGuiApplication::palette());
+// The fill of a selected row under white text: the accent, a shade darker in
+// dark mode so the text keeps a 4.5:1 contrast.
+const DynamicColor& selectionColor();
+QColor selection(const QPalette& palette = QGuiApplication::palette());
 // The reading surface (text background).
 QColor reading(const QPalette& palette = QGuiApplication::palette());
 // The card surface.

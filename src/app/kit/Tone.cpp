@@ -78,8 +78,21 @@ bool isPaletteChange(const QEvent* event) {
     return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
 }
 
+QPalette readableDisabledText(QPalette palette) {
+    const QColor over = palette.color(QPalette::Active, QPalette::Window);
+    const QColor tone = Design::secondary(palette);
+    const double a = tone.alphaF();
+    const QColor shown = QColor::fromRgbF(float(tone.redF() * a + over.redF() * (1 - a)),
+                                          float(tone.greenF() * a + over.greenF() * (1 - a)),
+                                          float(tone.blueF() * a + over.blueF() * (1 - a)));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, shown);
+    return palette;
+}
+
 QColor warningOrange(const QPalette& palette) {
-    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(230, 126, 0);
+    // Dark enough on a light window for a 4.5:1 contrast.
+    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(160, 82, 0);
 }
 
 } // namespace vitrel

@@ -21,6 +21,10 @@ QColor toneColor(Tone tone, const QPalette& palette);
 // A change of the widget's palette, or of the desktop's.
 bool isPaletteChange(const QEvent* event);
 
+// `palette` with its disabled texts in the secondary tone laid over the
+// window colour: rows that only inform (a menu's data lines) stay readable.
+QPalette readableDisabledText(QPalette palette);
+
 // The warning orange of status lines, for a light or dark palette.
 QColor warningOrange(const QPalette& palette);
 

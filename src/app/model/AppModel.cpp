@@ -81,6 +81,11 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     else
         m_appleNote = QStringLiteral("Apple Intelligence is not available on this Mac.");
 
+    // Without an on-device model and without a saved default, the first
+    // model that can answer takes over once the local server lists one.
+    m_followFirstAvailable = m_appleNote.has_value() && !m_settings->contains(kDefaultModelKey) &&
+                             m_model.kind() == AdvisorModelKind::Case::Apple;
+
     // 14, 15.
     m_listener->setMinimumIosVersion(AppVersion::minimumPhone());
     m_listener->setFavoritesToSend([self = QPointer<AppModel>(this)]() -> std::vector<MacFavorite> {
@@ -137,6 +142,7 @@ void AppModel::loadStores() {
 }
 
 AppModel::~AppModel() {
+    *m_alive = false;
     // No operation may stay suspended for ever on a consent nobody can give.
     if (auto wait = std::exchange(m_labContinuation, std::nullopt)) wait->resume(std::nullopt);
     if (auto wait = std::exchange(m_reportContinuation, std::nullopt)) wait->resume(false);
@@ -173,6 +179,7 @@ QCoro::Task<> AppModel::start() {
 QCoro::Task<> AppModel::refreshOllama() {
     // Each await is a statement of its own: the compiler mishandles temporaries
     // of an await inside a conditional expression.
+    m_lastOllamaLook = m_clock();
     AdvisorResult<QStringList> result;
     if (m_ollamaModelsCall)
         result = co_await m_ollamaModelsCall();
@@ -190,6 +197,44 @@ QCoro::Task<> AppModel::refreshOllama() {
     if (m_model.kind() == AdvisorModelKind::Case::Ollama && !names.isEmpty() &&
         !names.contains(m_model.ollamaName()))
         setModel(AdvisorModelKind::ollama(names.front()));
+    if (m_followFirstAvailable && !names.isEmpty() && !m_settings->contains(kDefaultModelKey) &&
+        m_model.kind() == AdvisorModelKind::Case::Apple && m_waitingIDs.isEmpty()) {
+        m_followFirstAvailable = false;
+        setModel(AdvisorModelKind::ollama(names.front()));
+    }
+}
+
+bool AppModel::ollamaMarkedOff() const {
+    return m_ollamaModels.isEmpty() && m_ollamaNote.has_value() &&
+           *m_ollamaNote != QStringLiteral("Ollama is running, with no models pulled.");
+}
+
+QCoro::Task<> AppModel::noticeOllama() {
+    // Only a server marked off is worth asking again; the person may just
+    // have started it, or may want the model menu to list it.
+    const bool waitingFor =
+        ollamaMarkedOff() ||
+        (m_followFirstAvailable && m_model.kind() == AdvisorModelKind::Case::Apple && m_ollamaModels.isEmpty());
+    if (!waitingFor) co_return;
+    if (m_lastOllamaLook && m_lastOllamaLook->secsTo(m_clock()) < kOllamaLookInterval) co_return;
+    co_await refreshOllama();
+}
+
+bool AppModel::modelReady() const {
+    switch (m_model.kind()) {
+    case AdvisorModelKind::Case::Apple:
+        return !m_appleNote.has_value();
+    case AdvisorModelKind::Case::Ollama:
+        // A note means the last look found no server, or none of its models.
+        return !m_model.ollamaName().isEmpty() && !m_ollamaNote.has_value();
+    default:
+        return true;
+    }
+}
+
+void AppModel::chooseModel(AdvisorModelKind kind) {
+    m_followFirstAvailable = false;
+    setModel(std::move(kind));
 }
 
 void AppModel::presentChangelogIfNeeded() {

@@ -34,6 +34,7 @@
 #include <QCoro/QCoroTask>
 #endif
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -171,6 +172,20 @@ public:
     // Starts the phone listener and refreshes the Ollama list; again harmless.
     QCoro::Task<> start();
     QCoro::Task<> refreshOllama();
+    // Looks at the local server again when it was marked not running and the
+    // last look is at least `kOllamaLookInterval` old (the window regaining
+    // focus, the model menu opening, a question asked); else does nothing.
+    QCoro::Task<> noticeOllama();
+    static constexpr qint64 kOllamaLookInterval = 4; // seconds
+    // Whether the last look found the local server not running.
+    bool ollamaMarkedOff() const;
+    // Whether the chosen model can take a question now, as far as is known
+    // without asking it: the on-device model without its reason, an Ollama
+    // model the server listed. Cloud models are checked for a key on sending.
+    bool modelReady() const;
+    // The person's own pick in the model menu: from then on the model no
+    // longer moves to the first one that can answer.
+    void chooseModel(AdvisorModelKind kind);
     void presentChangelogIfNeeded();
     // Installs the menu bar item once: `make` builds it (the first one stays;
     // the model owns it).
@@ -469,6 +484,18 @@ private:
     // Asking
     QCoro::Task<> send(QUuid sessionID, QString question, SelectedContext context, QString payload,
                        AdvisorModelKind model);
+    // The data slice and the exact payload of a question, made on a worker
+    // thread so the window keeps painting.
+    struct Prepared {
+        SelectedContext context;
+        QString payload;
+    };
+    QCoro::Task<Prepared> prepare(ContextSelector::Request request, QString question, QList<ChatTurn> history);
+    // Appends the person's turn (with its slice when known) and marks the chat waiting.
+    QUuid postQuestion(const QUuid& sessionID, const QString& question, const SelectedContext* context);
+    void fillSlice(const QUuid& sessionID, const QUuid& turnID, const SelectedContext& context);
+    QCoro::Task<> answer(QUuid sessionID, QString question, SelectedContext context, QString payload,
+                         AdvisorModelKind model);
     QCoro::Task<AdvisorResult<AdvisorAnswer>> callAnswer(AdvisorRequest request, AdvisorModelKind model,
                                                          std::optional<QString> key);
     QString nowStamp() const;
@@ -491,6 +518,13 @@ private:
     QObject* m_menuBar = nullptr;
     QStringList m_storeProblems;
     QSet<QUuid> m_preparing; // chats whose question is between its checks and its send
+    std::optional<QDateTime> m_lastOllamaLook;
+    // False once the model is gone: work resumed from a worker thread after
+    // that touches nothing of it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // No saved default and no on-device model: the model moves to the first
+    // Ollama model listed, until the person picks one.
+    bool m_followFirstAvailable = false;
 
     // ---- Tracked state ----
     QList<ChatSession> m_sessions;

@@ -3,6 +3,7 @@
 // consent sheet's two buttons, and the one consent slot that chat questions,
 // Lab sends and report runs share.
 #include "app/model/AppModel.h"
+#include "app/model/OnWorker.h"
 
 #include "advisor/AdvisorPrompts.h"
 #include "common/Settings.h"
@@ -33,11 +34,18 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     const QString question = trimmedText(asked);
     if (question.isEmpty()) co_return;
 
+    // A server marked off may have been started since: look again first.
+    if (!modelReady()) co_await noticeOllama();
+
     if (m_model.kind() == AdvisorModelKind::Case::Ollama && m_model.ollamaName().isEmpty()) {
         setBanner(m_ollamaNote.value_or(kOllamaOff));
         setBannerChat(chatOnScreen());
         co_return;
     }
+    // A model that cannot answer now: the question stays in the composer,
+    // never shown as asked. The chat already says why (the model's note) and
+    // what to do about it, for as long as the model is not ready.
+    if (!modelReady()) co_return;
 
     QUuid sessionID;
     if (const auto onScreen = chatOnScreen())
@@ -67,22 +75,24 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     request.maxChars = model.sliceBudget();
     request.span = span;
     request.receipt = receipt;
-    const SelectedContext context =
-        ContextSelector::selectFromSnapshot(request, m_listener->corpus(), questionData(), request.now);
-    const QString payload = AdvisorClient::userPayload(context.text, question, history);
 
     if (const std::optional<QString> provider = model.keyAccount()) {
         // The keyring may take a moment; meanwhile this chat counts as busy.
         m_preparing.insert(sessionID);
         const bool hasKey = co_await m_keychain->has(*provider);
-        m_preparing.remove(sessionID);
         if (!hasKey) {
+            m_preparing.remove(sessionID);
             setShowKeyField(true);
             setBanner(kAddKey);
             setBannerChat(sessionID);
             co_return;
         }
         if (!CloudConsent::allows(*m_settings, *provider)) {
+            // The sheet shows the exact payload, so it is made first.
+            const std::shared_ptr<bool> alive = m_alive;
+            Prepared prepared = co_await prepare(request, question, history);
+            if (!*alive) co_return;
+            m_preparing.remove(sessionID);
             // One consent at a time: with another send on the sheet, the
             // question stays in the composer to be asked again.
             if (consentBusy()) co_return;
@@ -90,25 +100,68 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
             send.id = QUuid::createUuid();
             send.sessionID = sessionID;
             send.question = question;
-            send.context = context;
-            send.payload = payload;
+            send.context = std::move(prepared.context);
+            send.payload = std::move(prepared.payload);
             send.provider = *provider;
             send.model = model;
             setPending(std::move(send));
             co_return;
         }
+        m_preparing.remove(sessionID);
     }
 
-    // The composer empties only for the text this question took from it.
+    // The question shows at once; its data slice is made off the window's
+    // thread and filled in before the model is called.
     if (m_draft == asked) setDraft(QString());
-    co_await send(sessionID, question, context, payload, model);
+    if (!chat(sessionID)) co_return;
+    const QUuid turnID = postQuestion(sessionID, question, nullptr);
+    const std::shared_ptr<bool> alive = m_alive;
+    Prepared prepared = co_await prepare(request, question, history);
+    if (!*alive) co_return;
+    if (!chat(sessionID)) {
+        // Deleted meanwhile: nothing is asked for it.
+        m_waitingIDs.remove(sessionID);
+        Q_EMIT waitingIDsChanged();
+        co_return;
+    }
+    fillSlice(sessionID, turnID, prepared.context);
+    co_await answer(sessionID, question, std::move(prepared.context), std::move(prepared.payload), model);
 }
 
-QCoro::Task<> AppModel::send(QUuid sessionID, QString question, SelectedContext context, QString payload,
-                             AdvisorModelKind model) {
-    ChatSession* c = chat(sessionID);
-    if (!c) co_return;
+QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request request, QString question,
+                                                  QList<ChatTurn> history) {
+    const quint64 revision = m_listener->libraryRevision();
+    const bool haveData = m_questionData && m_questionDataRevision == revision;
+    PhoneDataPtr data = haveData ? m_questionData : PhoneDataPtr();
+    PhoneLibrary library = haveData ? PhoneLibrary() : m_listener->library();
+    struct Worked {
+        Prepared prepared;
+        PhoneDataPtr data;
+    };
+    // Named, not temporaries of the await: the compiler mishandles those.
+    auto work = [request, question, history, data, library = std::move(library),
+                 corpus = m_listener->corpus()]() mutable {
+        const PhoneDataPtr records = data ? data : PhoneData::make(std::move(library));
+        SelectedContext context = ContextSelector::selectFromSnapshot(request, corpus, *records, request.now);
+        QString payload = AdvisorClient::userPayload(context.text, question, history);
+        return Worked{{std::move(context), std::move(payload)}, records};
+    };
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<Worked> task = onWorker(std::move(work));
+    Worked worked = co_await std::move(task);
+    if (!*alive) co_return std::move(worked.prepared);
+    // The records read here serve the next question too, unless the library
+    // changed meanwhile.
+    if (!haveData && m_listener->libraryRevision() == revision) {
+        m_questionData = worked.data;
+        m_questionDataRevision = revision;
+    }
+    co_return std::move(worked.prepared);
+}
 
+QUuid AppModel::postQuestion(const QUuid& sessionID, const QString& question, const SelectedContext* context) {
+    ChatSession* c = chat(sessionID);
+    if (!c) return {};
     m_waitingIDs.insert(sessionID);
     Q_EMIT waitingIDsChanged();
     if (m_bannerChat == sessionID) {
@@ -121,17 +174,45 @@ QCoro::Task<> AppModel::send(QUuid sessionID, QString question, SelectedContext 
     turn.id = QUuid::createUuid();
     turn.role = QStringLiteral("user");
     turn.content = question;
-    turn.chip = context.chip;
     turn.createdAt = stamp;
-    turn.sent = context.text;
-    if (!context.topic.isEmpty()) turn.topic = context.topic;
+    if (context) {
+        turn.chip = context->chip;
+        turn.sent = context->text;
+        if (!context->topic.isEmpty()) turn.topic = context->topic;
+    }
     c->messages.append(turn);
     c->updatedAt = stamp;
     c->title = ChatStore::title(c->messages);
     Q_EMIT sessionsChanged();
     touch(sessionID);
     saveChats();
+    return turn.id;
+}
 
+void AppModel::fillSlice(const QUuid& sessionID, const QUuid& turnID, const SelectedContext& context) {
+    ChatSession* c = chat(sessionID);
+    if (!c) return;
+    for (ChatTurn& turn : c->messages) {
+        if (turn.id != turnID) continue;
+        turn.chip = context.chip;
+        turn.sent = context.text;
+        if (!context.topic.isEmpty()) turn.topic = context.topic;
+        Q_EMIT sessionsChanged();
+        saveChats();
+        return;
+    }
+}
+
+QCoro::Task<> AppModel::send(QUuid sessionID, QString question, SelectedContext context, QString payload,
+                             AdvisorModelKind model) {
+    if (!chat(sessionID)) co_return;
+    postQuestion(sessionID, question, &context);
+    co_await answer(std::move(sessionID), std::move(question), std::move(context), std::move(payload),
+                    std::move(model));
+}
+
+QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContext context, QString payload,
+                               AdvisorModelKind model) {
     const QDateTime now = m_clock();
     const std::optional<QDateTime> sentAt = m_listener->corpus().updatedDate();
     AdvisorRequest request;

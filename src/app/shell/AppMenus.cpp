@@ -7,6 +7,12 @@ namespace vitrel {
 QMenu* appMenu(QMenuBar* bar, const AppMenuActions& actions) {
     QMenu* menu = bar->addMenu(QStringLiteral("Vitrel"));
     menu->setObjectName(QStringLiteral("appMenu"));
+    QAction* about = menu->addAction(QStringLiteral("About Vitrel Advisor"));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    QObject::connect(about, &QAction::triggered, menu, [f = actions.about] {
+        if (f) f();
+    });
+    menu->addSeparator();
     QAction* whatsNew = menu->addAction(QStringLiteral("What's New\u2026"));
     whatsNew->setObjectName(QStringLiteral("whatsNewAction"));
     QObject::connect(whatsNew, &QAction::triggered, menu, [f = actions.whatsNew] {

@@ -15,6 +15,7 @@ namespace vitrel {
 // What the application menu's items do; each is a small call into the app
 // model, the settings or the login-item service.
 struct AppMenuActions {
+    std::function<void()> about;
     std::function<void()> whatsNew;
     std::function<void()> feedback;
     std::function<bool()> menuBarOn;
@@ -24,8 +25,9 @@ struct AppMenuActions {
     std::function<void(bool)> setLoginItem;
 };
 
-// The application menu: "What's New…", "Share Feedback…", a divider and the
-// "Show in Menu Bar" and "Open at Login" switches.
+// The application menu: "About Vitrel Advisor" and a divider, "What's New…",
+// "Share Feedback…", a divider and the "Show in Menu Bar" and "Open at Login"
+// switches.
 QMenu* appMenu(QMenuBar* bar, const AppMenuActions& actions);
 
 // The "Pages" menu: one item per generated page, in order, or the disabled

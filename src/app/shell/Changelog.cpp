@@ -130,14 +130,14 @@ QList<Entry> build() {
           "Forget Everything on This Mac deletes it all.",
           "Vitrel can stay in the menu bar. Closing the window then keeps it listening, so " AUTO_SEND
           " still lands. Turn it off, or open Vitrel at login, in Settings.",
-          "Settings (⌘,) has a default model, so Vitrel can start with Ollama or a cloud model instead of "
+          "Settings (Ctrl+,) has a default model, so Vitrel can start with Ollama or a cloud model instead of "
           "Apple Intelligence. Cloud keys can be added or removed there too."}},
         {"0.1.0",
          "October 2026",
          "Initial beta",
          "2.11.21",
-         {"This is the initial beta, and it is experimental. It needs macOS 26 or later. Download the DMG "
-          "and drag Vitrel into Applications. It is not on the Mac App Store.",
+         {"This is the initial beta, and it is experimental. Install the package from the release page; "
+          "newer versions come from there too.",
           "Vitrel for Mac is the desktop companion to the iPhone app.",
           "On the iPhone, open Settings → Mac, turn sync on, and enter the code at the bottom of the Mac "
           "sidebar. Both devices need the same Wi-Fi.",

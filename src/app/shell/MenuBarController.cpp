@@ -1,5 +1,6 @@
 #include "app/shell/MenuBarController.h"
 
+#include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
 #include "app/shell/TrayIcon.h"
 #include "common/Settings.h"
@@ -103,6 +104,8 @@ void MenuBarController::refreshTitle() {
 
 void MenuBarController::rebuildMenu() {
     if (!m_menu) return;
+    // The data rows are disabled (nothing to click) but must stay readable.
+    m_menu->setPalette(readableDisabledText(QApplication::palette()));
     m_menu->clear();
     const MenuBarFacts f = facts();
     for (const QString& line : MenuBarMenu::lines(f)) {

@@ -13,9 +13,13 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vitrel {
 
@@ -203,7 +207,7 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         connect(removeButton, &QPushButton::clicked, this, [this, acc] { remove(acc); });
     }
     v->addLayout(form);
-    v->addWidget(footer(QStringLiteral("Keys stay in this Mac's keychain. A cloud model gets only the health "
+    v->addWidget(footer(QStringLiteral("Keys stay in this Mac's keyring. A cloud model gets only the health "
                                        "data you approve before each send.")));
     v->addStretch(1);
     refreshRows();
@@ -282,13 +286,40 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     m_tabs->addTab(m_keys, symbolIcon(QStringLiteral("key")), QStringLiteral("Cloud Keys"));
     v->addWidget(m_tabs);
     v->setSizeConstraint(QLayout::SetFixedSize);
+    // Escape closes it, as it closes every dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-SettingsWindow* SettingsWindow::open(AppModel& model) {
+void SettingsWindow::showModelChoice() {
+    m_tabs->setCurrentWidget(m_general);
+    m_general->picker()->setFocus(Qt::OtherFocusReason);
+}
+
+QPoint SettingsWindow::centredOn(const QRect& over, const QSize& size, const QRect& screen) {
+    QPoint at(over.center().x() - size.width() / 2, over.center().y() - size.height() / 2);
+    if (screen.isValid()) {
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
+    }
+    return at;
+}
+
+SettingsWindow* SettingsWindow::open(AppModel& model, QWidget* over) {
     static QPointer<SettingsWindow> window;
     if (!window) {
-        window = new SettingsWindow(model);
+        // A child window of the main one: the desktop keeps it above it.
+        window = new SettingsWindow(model, over);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        if (over) {
+            // Its final size first: the fixed-size layout sets it.
+            window->ensurePolished();
+            window->layout()->activate();
+            window->adjustSize();
+            const QRect screen = over->screen() ? over->screen()->availableGeometry() : QRect();
+            window->move(centredOn(over->frameGeometry(), window->frameGeometry().size(), screen));
+        }
     }
     window->show();
     window->raise();

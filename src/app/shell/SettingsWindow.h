@@ -101,8 +101,13 @@ class SettingsWindow : public QWidget {
 public:
     explicit SettingsWindow(AppModel& model, QWidget* parent = nullptr);
 
-    // Opens the one settings window, or raises it when it is open.
-    static SettingsWindow* open(AppModel& model);
+    // Opens the one settings window, or raises it when it is open; a new one
+    // is centred on `over` (the main window) and kept on its screen.
+    static SettingsWindow* open(AppModel& model, QWidget* over = nullptr);
+    // Shows the General tab with the default-model picker focused.
+    void showModelChoice();
+    // Where a window of `size` goes to be centred on `over`, kept inside `screen`.
+    static QPoint centredOn(const QRect& over, const QSize& size, const QRect& screen);
 
     GeneralSettings* general() const { return m_general; }
     KeySettings* keys() const { return m_keys; }

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QToolTip>
@@ -55,6 +56,31 @@ protected:
 private:
     Sidebar* m_owner;
 };
+
+// The arrow beside a section's header: pointing down while the section is
+// open, right while it is closed.
+QIcon disclosureArrow(bool open, const QColor& color) {
+    QIcon icon;
+    for (int side : {16, 32}) {
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 16.0, side / 16.0);
+        p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (open)
+            p.drawPolyline(QPolygonF{QPointF(5, 6.5), QPointF(8, 9.5), QPointF(11, 6.5)});
+        else
+            p.drawPolyline(QPolygonF{QPointF(6.5, 5), QPointF(9.5, 8), QPointF(6.5, 11)});
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+void showDisclosure(QTreeWidgetItem* section, const QPalette& palette) {
+    section->setIcon(0, disclosureArrow(section->isExpanded(), Design::secondary(palette)));
+}
 
 QTreeWidgetItem* section(QTreeWidget* list, const QString& title) {
     auto* item = new QTreeWidgetItem(list, {title});
@@ -140,6 +166,12 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
     m_chats->setData(0, kKeyRole, QStringLiteral("section:chats"));
     m_health->setExpanded(true);
     m_chats->setExpanded(true);
+    for (QTreeWidgetItem* header : {m_health, m_chats}) {
+        header->setToolTip(0, QStringLiteral("Show or hide"));
+        showDisclosure(header, palette());
+    }
+    connect(m_list, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { showDisclosure(it, palette()); });
+    connect(m_list, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { showDisclosure(it, palette()); });
     // A click on a section's header opens or closes it; the selection stays.
     connect(m_list, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* it) {
         if (it->data(0, kKeyRole).toString().startsWith(QLatin1String("section:")))
@@ -160,7 +192,7 @@ Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
 }
 
 void Sidebar::applyStyle() {
-    const QColor accent = Design::accent(palette());
+    const QColor accent = Design::selection(palette());
     m_list->setStyleSheet(
         QStringLiteral(
             "QTreeWidget { background: transparent; outline: 0; selection-background-color: transparent; } "
@@ -176,6 +208,8 @@ void Sidebar::changeEvent(QEvent* event) {
         const QColor secondary = Design::secondary(QApplication::palette());
         for (QTreeWidgetItemIterator it(m_list); *it; ++it)
             if (!((*it)->flags() & Qt::ItemIsSelectable)) (*it)->setForeground(0, secondary);
+        for (QTreeWidgetItem* header : {m_health, m_chats})
+            showDisclosure(header, QApplication::palette());
     }
     QWidget::changeEvent(event);
 }

@@ -19,6 +19,7 @@ namespace {
 class ConversationTest : public ModelFixture {
 protected:
     void SetUp() override {
+        onDeviceReady = true; // the scripted answers stand for a model that can answer
         answer = [this](AdvisorRequest, AdvisorModelKind,
                         std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             ++asked;
@@ -126,6 +127,7 @@ TEST_F(ConversationTest, BannerShowsOnlyInItsOwnChatAndTheModelMenuFollowsTheMod
                            AdvisorModelKind::anthropic().menuTitle(), AdvisorModelKind::openai().menuTitle(),
                            AdvisorModelKind::gemini().menuTitle()}));
     auto* note = view->findChild<ClampedLabel*>(QStringLiteral("modelNote"));
+    model->setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
     EXPECT_EQ(note->fullText(), *model->appleNote());
     for (QAction* a : menuButton->menu()->actions())
         if (a->text() == QStringLiteral("Ollama")) a->trigger();

@@ -17,7 +17,7 @@ TEST(PayloadSheetText, TitleAndExplanation) {
     EXPECT_EQ(PayloadSheet::capitalized(QStringLiteral("gEMINI pro")), QStringLiteral("Gemini Pro"));
     EXPECT_TRUE(PayloadSheet::explanation(true).startsWith(QStringLiteral("A routine sends its question")));
     EXPECT_EQ(PayloadSheet::explanation(false),
-              QStringLiteral("This is the exact text that leaves this Mac. The key stays in the Keychain."));
+              QStringLiteral("This is the exact text that leaves this Mac. The key stays in the keyring."));
 }
 
 namespace {

@@ -27,6 +27,7 @@ protected:
     std::optional<ConsentWait<bool>> gate;
 
     void SetUp() override {
+        onDeviceReady = true; // the scripted answers stand for a model that can answer
         answer = [this](AdvisorRequest r, AdvisorModelKind k,
                         std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             calls.push_back({r, k, key});
@@ -132,7 +133,13 @@ TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     QCoreApplication::processEvents();
     m.navigate(Place::chat(older));
     ASSERT_EQ(m.place(), Place::chat(older));
-    ask(m, QStringLiteral("  How did I sleep\nthis week?  "));
+    m.setDraft(QStringLiteral("  How did I sleep\nthis week?  "));
+    auto asking = m.sendAsk();
+    // The question is posted at once, and its chat moves to the top.
+    ASSERT_EQ(m.sessions().front().id, older) << "the asking chat moves to the top";
+    m.navigate(Place::chat(newer));
+    EXPECT_EQ(m.place(), Place::chat(older)) << "a pick during the reorder is ignored";
+    wait(std::move(asking));
 
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].model, AdvisorModelKind::apple());
@@ -140,9 +147,6 @@ TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     EXPECT_TRUE(calls[0].request.user.endsWith(QStringLiteral("Question: How did I sleep\nthis week?")));
     EXPECT_FALSE(calls[0].request.minimalSystem.isEmpty());
 
-    ASSERT_EQ(m.sessions().front().id, older) << "the asking chat moves to the top";
-    m.navigate(Place::chat(newer));
-    EXPECT_EQ(m.place(), Place::chat(older)) << "a pick during the reorder is ignored";
     QCoreApplication::processEvents();
     EXPECT_EQ(m.selectionLocks(), 0);
     EXPECT_EQ(m.sessions()[1].id, newer);
@@ -192,6 +196,8 @@ TEST_F(AskTest, OneQuestionAtATimePerChatAndADeletedChatDropsItsAnswer) {
     m.setDraft(QStringLiteral("Second?"));
     wait(m.sendAsk());
     EXPECT_EQ(m.draft(), QStringLiteral("Second?")) << "a question typed while waiting stays";
+    // The first question's data slice is made on a worker; then it is asked, alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.empty(); }, 5000));
     EXPECT_EQ(calls.size(), 1u);
 
     m.deleteChat(id);

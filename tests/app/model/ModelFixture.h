@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.h"
+#include "advisor/OnDeviceModel.h"
 #include "common/Settings.h"
 #include "support/MemoryKeyring.h"
 #include "support/TestSupport.h"
@@ -18,6 +19,21 @@
 
 namespace vitrel::test {
 
+// An on-device model that is there: the scripted answer function stands for
+// its replies, so it is never called itself.
+class ReadyOnDeviceModel final : public OnDeviceModel {
+public:
+    Availability availability() const override { return Availability::Available; }
+    QCoro::Task<AdvisorResult<QString>> respond(QString, QString) override { co_return unused(); }
+    QCoro::Task<AdvisorResult<QString>> respondNarrow(QString, QString, QString, QJsonObject) override {
+        co_return unused();
+    }
+    QCoro::Task<AdvisorResult<QString>> respondReport(QString, QString) override { co_return unused(); }
+
+private:
+    static AdvisorError unused() { return AdvisorError(QStringLiteral("No on-device call in this test.")); }
+};
+
 // An app model over a temporary data folder, in-memory settings, a memory
 // keyring and scripted model calls; nothing leaves 127.0.0.1.
 class ModelFixture : public ::testing::Test {
@@ -33,6 +49,9 @@ protected:
         co_return AdvisorError(QStringLiteral("Ollama is not running."));
     };
     std::unique_ptr<AppModel> model;
+    // Whether this computer has an on-device model that can answer (set
+    // before make(); by default there is none, as on Linux).
+    bool onDeviceReady = false;
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
 
@@ -58,6 +77,7 @@ protected:
             co_return AdvisorError(QStringLiteral("No model in this test."));
         };
         d.ollamaModels = [this]() { return ollama(); };
+        if (onDeviceReady) d.services.onDevice = std::make_shared<ReadyOnDeviceModel>();
         return d;
     }
 

@@ -58,7 +58,7 @@ TEST(Changelog, LinesGivenInPiecesReadWhole) {
                        "less\u201d."));
     EXPECT_EQ(
         e.at(3).changes.at(8),
-        QStringLiteral("Settings (\u2318,) has a default model, so Vitrel can start with Ollama or a cloud "
+        QStringLiteral("Settings (Ctrl+,) has a default model, so Vitrel can start with Ollama or a cloud "
                        "model instead of Apple Intelligence. Cloud keys can be added or removed there too."));
 }
 

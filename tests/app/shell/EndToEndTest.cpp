@@ -26,6 +26,7 @@ const QByteArray kCorpusLine = QByteArray(R"({"type":"corpus","schema":1,"profil
 class EndToEndTest : public WindowFixture {
 protected:
     void SetUp() override {
+        onDeviceReady = true; // the scripted answers stand for a model that can answer
         answer = [](AdvisorRequest, AdvisorModelKind,
                     std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             co_return AdvisorAnswer{

@@ -238,9 +238,10 @@ TEST_F(WindowTasksTest, MenusAndTheQuitRule) {
     titles.clear();
     for (QAction* a : app->actions())
         if (!a->isSeparator()) titles << a->text();
-    EXPECT_EQ(titles.mid(0, 4),
-              (QStringList{QStringLiteral("What's New\u2026"), QStringLiteral("Share Feedback\u2026"),
-                           QStringLiteral("Show in Menu Bar"), QStringLiteral("Open at Login")}));
+    EXPECT_EQ(titles.mid(0, 5),
+              (QStringList{QStringLiteral("About Vitrel Advisor"), QStringLiteral("What's New\u2026"),
+                           QStringLiteral("Share Feedback\u2026"), QStringLiteral("Show in Menu Bar"),
+                           QStringLiteral("Open at Login")}));
     EXPECT_FALSE(app->findChild<QAction*>(QStringLiteral("loginToggle"))->isEnabled());  // no service given
     EXPECT_TRUE(app->findChild<QAction*>(QStringLiteral("menuBarToggle"))->isChecked()); // unset: on
     app->findChild<QAction*>(QStringLiteral("feedbackAction"))->trigger();

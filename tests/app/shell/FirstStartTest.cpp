@@ -1,0 +1,225 @@
+// A first start on a computer with no on-device model: the chat says how to
+// get an answer, posts nothing it cannot send, and notices a local Ollama
+// server started after the app.
+#include "WindowFixture.h"
+
+#include "app/Palettes.h"
+#include "app/chat/ComposerParts.h"
+#include "app/chat/Conversation.h"
+#include "app/kit/ClampedLabel.h"
+#include "app/shell/AboutDialog.h"
+#include "app/shell/SettingsWindow.h"
+#include "advisor/OllamaClient.h"
+#include "support/FakeHttpServer.h"
+#include "support/Printers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+const QByteArray kTags = R"({"models":[{"name":"llama3.2:3b"},{"name":"qwen3:8b"}]})";
+
+class FirstStartTest : public WindowFixture {
+protected:
+    // Where the app looks for Ollama: nothing listens there until the test
+    // starts a server.
+    QUrl ollamaBase = FakeHttpServer::refusingBase();
+    std::unique_ptr<FakeHttpServer> server;
+    int modelSettingsOpened = 0;
+    std::vector<AdvisorModelKind> askedModels;
+
+    void SetUp() override {
+        ollama = [this]() {
+            OllamaEndpoint endpoint;
+            endpoint.base = ollamaBase;
+            endpoint.tagsTimeoutSeconds = 5;
+            return OllamaClient::models(endpoint);
+        };
+        answer = [this](AdvisorRequest, AdvisorModelKind kind,
+                        std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+            askedModels.push_back(kind);
+            co_return AdvisorAnswer{QStringLiteral("You slept 7 h a night."), QString(), QString()};
+        };
+        hooks.openModelSettings = [this] { ++modelSettingsOpened; };
+    }
+
+    // The app, shown, with its first look at Ollama done.
+    MainWindow& start() {
+        MainWindow& w = open();
+        w.resize(1100, 720);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return model->ollamaNote().has_value(); }, 10000));
+        w.sidebar()->newChatAction()->trigger();
+        QTest::qWait(0);
+        return w;
+    }
+
+    // Ollama starts, a few seconds after the app last looked.
+    void startOllama() {
+        server = std::make_unique<FakeHttpServer>();
+        server->respond(HttpResponse::json(kTags));
+        ollamaBase = server->base();
+        now = now.addSecs(AppModel::kOllamaLookInterval + 1);
+    }
+
+    QWidget* wayForward() const { return window->conversation()->findChild<QWidget*>(QStringLiteral("wayForward")); }
+    QuestionField* field() const { return window->conversation()->findChild<QuestionField*>(QStringLiteral("questionField")); }
+    SendButton* sendButton() const { return window->conversation()->findChild<SendButton*>(QStringLiteral("sendButton")); }
+    qsizetype turns() const {
+        return model->sessions().isEmpty() ? 0 : model->sessions().front().messages.size();
+    }
+
+    void save(QWidget* w, const QString& name) {
+        QTest::qWait(30);
+        const QImage image = w->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    }
+};
+
+} // namespace
+
+TEST_F(FirstStartTest, NoModelReachableShowsTheWayForwardAndPostsNothing) {
+    MainWindow& w = start();
+    EXPECT_EQ(model->model(), AdvisorModelKind::apple());
+    EXPECT_EQ(model->ollamaNote(), QStringLiteral("Ollama is not running."));
+    EXPECT_FALSE(model->modelReady());
+
+    ASSERT_TRUE(wayForward());
+    EXPECT_TRUE(wayForward()->isVisible());
+    EXPECT_EQ(w.conversation()->findChild<QLabel*>(QStringLiteral("wayForwardText"))->text(),
+              QStringLiteral("To get an answer, start Ollama with a model pulled, or add a cloud API key in "
+                             "Settings."));
+    EXPECT_EQ(w.conversation()->findChild<ClampedLabel*>(QStringLiteral("modelNote"))->fullText(),
+              QStringLiteral("Apple Intelligence is not available on this Mac."));
+
+    // A question that cannot go: the button stays grey, Return keeps it in the
+    // composer, and nothing is posted or asked.
+    QTest::keyClicks(field(), QStringLiteral("How did I sleep?"));
+    EXPECT_FALSE(sendButton()->isEnabled());
+    QTest::keyClick(field(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(turns(), 0);
+    EXPECT_TRUE(askedModels.empty());
+    EXPECT_EQ(model->draft(), QStringLiteral("How did I sleep?"));
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("How did I sleep?"));
+    EXPECT_TRUE(model->waitingIDs().isEmpty());
+    EXPECT_TRUE(wayForward()->isVisible());
+
+    // The button opens Settings at the model choice.
+    auto* choose = wayForward()->findChild<QPushButton*>(QStringLiteral("chooseModel"));
+    ASSERT_TRUE(choose);
+    choose->click();
+    EXPECT_EQ(modelSettingsOpened, 1);
+
+    // The next start is the same first start: nothing was saved as a default.
+    EXPECT_FALSE(settings->contains(AppModel::kDefaultModelKey));
+}
+
+TEST_F(FirstStartTest, OllamaStartedLaterIsNoticedWhenTheWindowComesBack) {
+    MainWindow& w = start();
+    QTest::keyClicks(field(), QStringLiteral("How did I sleep?"));
+    ASSERT_FALSE(sendButton()->isEnabled());
+
+    // The person starts Ollama in a terminal, then comes back to the window.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    startOllama();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model->modelReady(); }, 10000));
+    EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b")));
+    EXPECT_EQ(model->ollamaModels(), (QStringList{QStringLiteral("llama3.2:3b"), QStringLiteral("qwen3:8b")}));
+    EXPECT_FALSE(model->ollamaNote().has_value());
+    EXPECT_FALSE(wayForward()->isVisible());
+    EXPECT_TRUE(sendButton()->isEnabled());
+    EXPECT_EQ(server->requests().size(), 1);
+    // The saved default is still unset: the person's choice in Settings wins.
+    EXPECT_FALSE(settings->contains(AppModel::kDefaultModelKey));
+
+    // Coming back again at once does not ask again.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::qWait(50);
+    EXPECT_EQ(server->requests().size(), 1);
+}
+
+TEST_F(FirstStartTest, OllamaStartedLaterIsNoticedOnSend) {
+    start();
+    startOllama();
+    QTest::keyClicks(field(), QStringLiteral("How did I sleep?"));
+    QTest::keyClick(field(), Qt::Key_Return);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return turns() == 2; }, 10000));
+    ASSERT_EQ(askedModels.size(), 1u);
+    EXPECT_EQ(askedModels.front(), AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b")));
+    EXPECT_EQ(model->sessions().front().messages.front().content, QStringLiteral("How did I sleep?"));
+    EXPECT_TRUE(model->draft().isEmpty());
+    EXPECT_FALSE(model->banner().has_value());
+}
+
+TEST_F(FirstStartTest, TheModelMenuLooksAgainAndASavedDefaultWins) {
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("apple"));
+    MainWindow& w = start();
+    startOllama();
+    auto* menuButton = w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu"));
+    ASSERT_TRUE(menuButton);
+    Q_EMIT menuButton->menu()->aboutToShow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !model->ollamaModels().isEmpty(); }, 10000));
+    // Apple was saved as the default: it stays chosen, and the way forward
+    // now points at the listed models.
+    EXPECT_EQ(model->model(), AdvisorModelKind::apple());
+    EXPECT_TRUE(wayForward()->isVisible());
+    EXPECT_EQ(w.conversation()->findChild<QLabel*>(QStringLiteral("wayForwardText"))->text(),
+              QStringLiteral("To get an answer, pick an Ollama model in the menu below, or add a cloud API key "
+                             "in Settings."));
+    // Picking one in the menu makes the chat ready.
+    for (QAction* a : menuButton->menu()->actions())
+        if (a->text() == QStringLiteral("qwen3:8b")) a->trigger();
+    EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QStringLiteral("qwen3:8b")));
+    EXPECT_FALSE(wayForward()->isVisible());
+}
+
+// What a new user sees first, in both appearances; the pictures are kept
+// in the build folder to be looked at.
+TEST_F(FirstStartTest, PicturesOfTheFirstStartChatSettingsAndAbout) {
+    MainWindow& w = start();
+    const QPalette original = QApplication::palette();
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        QTest::keyClicks(field(), QStringLiteral("How did I sleep?"));
+        QTest::keyClick(field(), Qt::Key_Return);
+        save(&w, QStringLiteral("first-start-chat-%1.png").arg(mode));
+        field()->clear();
+
+        SettingsWindow settingsWindow(*model);
+        settingsWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settingsWindow));
+        save(&settingsWindow, QStringLiteral("settings-general-%1.png").arg(mode));
+        settingsWindow.tabs()->setCurrentIndex(1);
+        save(&settingsWindow, QStringLiteral("settings-keys-%1.png").arg(mode));
+
+        AboutDialog about(&w);
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        save(&about, QStringLiteral("about-%1.png").arg(mode));
+    }
+    QApplication::setPalette(original);
+}
