@@ -72,7 +72,7 @@ void BM_HomeSelectArea(benchmark::State& state) {
     f.settings->setString(HomeModel::kViewKey, QStringLiteral("map"));
     HomePage page(*f.model);
     page.resize(1240, 900);
-    HomeModel& home = f.model->homeModel();
+    HomeModel& home = f.model->feature<HomeModel>();
     size_t i = 0;
     for (auto _ : state) {
         home.setSelected(HomeBoard::allKinds[i++ % HomeBoard::allKinds.size()]);

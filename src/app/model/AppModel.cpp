@@ -2,7 +2,6 @@
 // its fields, navigation, the Ollama list and the What's New check.
 #include "app/model/AppModel.h"
 
-#include "app/model/HomeModel.h"
 
 #include "advisor/AppleIntelligence.h"
 #include "advisor/OllamaClient.h"
@@ -146,11 +145,6 @@ AppModel::~AppModel() {
     // No operation may stay suspended for ever on a consent nobody can give.
     if (auto wait = std::exchange(m_labContinuation, std::nullopt)) wait->resume(std::nullopt);
     if (auto wait = std::exchange(m_reportContinuation, std::nullopt)) wait->resume(false);
-}
-
-HomeModel& AppModel::homeModel() {
-    if (!m_homeModel) m_homeModel = std::make_unique<HomeModel>(*this);
-    return *m_homeModel;
 }
 
 AdvisorModelKind AppModel::defaultModel(const Settings& settings) {

@@ -52,7 +52,6 @@
 
 namespace vitrel {
 
-class HomeModel;
 class Keyring;
 class Settings;
 
@@ -273,8 +272,6 @@ public:
     void setBriefBaseline(BriefBaseline value); // untracked; the forget command resets it
     // Stores a meal favourite made on this computer, newest first.
     void addMacFavorite(MacFavorite favorite);
-    // The Home page's state and decisions, made on first use.
-    HomeModel& homeModel();
 
     // ---- Feature models ----
     // The model of one page, made on first use and kept for the app model's life.
@@ -604,7 +601,6 @@ private:
     // Report runs read and write the memory one at a time.
     AsyncQueue m_reportQueue;
     std::shared_ptr<ArchiveDialogs> m_archiveDialogs;
-    std::unique_ptr<HomeModel> m_homeModel;
 
     void loadReportBook();
     void saveReports();

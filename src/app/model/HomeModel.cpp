@@ -8,7 +8,7 @@
 
 namespace vitrel {
 
-HomeModel::HomeModel(AppModel& model, QObject* parent) : QObject(parent), m_model(model) {
+HomeModel::HomeModel(AppModel& model) : FeatureModel(model), m_model(model) {
     connect(&m_model.settings(), &Settings::changed, this, [this](const QString& key) {
         if (key == kViewKey) Q_EMIT viewChanged();
         if (key == kHiddenBriefKey) Q_EMIT hiddenBriefChanged();

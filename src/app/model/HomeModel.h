@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/FeatureModel.h"
 #include "app/model/Place.h"
 #include "home/Brief.h"
 #include "home/HomeBoard.h"
@@ -21,7 +22,7 @@ class AppModel;
 // person picked, which brief and which report cards to show, and the page's
 // questions to the advisor. The page reads the boards through here, so the
 // app model's caches are current first.
-class HomeModel : public QObject {
+class HomeModel : public FeatureModel {
     Q_OBJECT
 public:
     enum class View { map, day };
@@ -29,9 +30,8 @@ public:
     static inline const QString kViewKey = QStringLiteral("home.view");
     static inline const QString kHiddenBriefKey = QStringLiteral("home.hiddenBrief");
 
-    explicit HomeModel(AppModel& model, QObject* parent = nullptr);
+    explicit HomeModel(AppModel& model);
 
-    AppModel& app() const { return m_model; }
 
     // "map" and "day"; any other text reads as the map.
     static QString rawValue(View view);

@@ -44,7 +44,7 @@ QString HomePage::subtitle(HomeModel::View view, const HomeBoard& home, const Rh
 }
 
 HomePage::HomePage(AppModel& model, QWidget* parent)
-    : VitrelWash(parent), m_model(model), m_home(model.homeModel()) {
+    : VitrelWash(parent), m_model(model), m_home(model.feature<HomeModel>()) {
     setObjectName(QStringLiteral("homePage"));
     setWindowTitle(QStringLiteral("Home"));
     auto* layout = new QVBoxLayout(this);

@@ -199,7 +199,7 @@ TEST_F(HomePageTest, TheBriefStaysHiddenWhileItsSignatureIsTheHiddenOne) {
 
 TEST_F(HomePageTest, ClicksSelectTheAreaOnTopAndTheDiscSelectsNothing) {
     AppModel& m = make();
-    HomeModel& home = m.homeModel();
+    HomeModel& home = m.feature<HomeModel>();
     MapView view(fixtureBoard(), home);
     view.resize(964, 900);
     view.show();
@@ -253,7 +253,7 @@ TEST_F(HomePageTest, TheRowStepsDownWithTheWidthThenStacks) {
     EXPECT_EQ(MapRowLayout::mapSize(600, 300, false), std::optional<int>(600));
 
     AppModel& m = make();
-    MapView view(fixtureBoard(), m.homeModel());
+    MapView view(fixtureBoard(), m.feature<HomeModel>());
     view.resize(700, 1400);
     view.show();
     settle();
@@ -267,7 +267,7 @@ TEST_F(HomePageTest, TheRowStepsDownWithTheWidthThenStacks) {
 
 TEST_F(HomePageTest, ThePanelShowsTheAreaAndItsActionsRespectTheLock) {
     AppModel& m = make();
-    HomeModel& home = m.homeModel();
+    HomeModel& home = m.feature<HomeModel>();
     HomeBoard::Area sleep = fixtureArea(K::Sleep, 64, 70);
     sleep.note = QStringLiteral("Shorter nights than usual.");
     sleep.facts = {{QStringLiteral("Average"), QStringLiteral("6 h 40"), QStringLiteral("usual 7 h 20")},
@@ -344,7 +344,7 @@ TEST_F(HomePageTest, ReportCardsOpenTheirReportUnlessNavigationIsLocked) {
     quiet.id = QStringLiteral("run-8");
     quiet.status = ReportRun::Status::insufficientData;
     quiet.gate.coverage = {3, 5, QStringLiteral("nights"), {}};
-    ReportCards cards({ready, quiet}, m.homeModel());
+    ReportCards cards({ready, quiet}, m.feature<HomeModel>());
     cards.resize(964, 300);
     cards.show();
     settle();
@@ -393,7 +393,7 @@ TEST_F(HomePageTest, PicturesOfTheMapViewInLightAndDarkAtTwoWidths) {
         book.runs.insert(book.runs.begin(), r);
     }
     m.setReportBook(book);
-    ASSERT_EQ(m.homeModel().reportCards().size(), 2u);
+    ASSERT_EQ(m.feature<HomeModel>().reportCards().size(), 2u);
     const QPalette before = QApplication::palette();
     const QString folder = QDir::current().filePath(QStringLiteral("home-page-shots"));
     ASSERT_TRUE(QDir().mkpath(folder));
