@@ -301,6 +301,9 @@ void AppModel::setSelectedRoutineID(std::optional<QString> value) {
 void AppModel::setSelectionLocks(int value) {
     assign(m_selectionLocks, value, &AppModel::selectionLocksChanged);
 }
+void AppModel::setSaveMessage(std::optional<QString> value) {
+    assign(m_saveMessage, std::move(value), &AppModel::saveMessageChanged);
+}
 void AppModel::setPagingTurnID(std::optional<QUuid> value) {
     assign(m_pagingTurnID, std::move(value), &AppModel::pagingTurnIDChanged);
 }

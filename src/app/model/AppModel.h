@@ -237,6 +237,9 @@ public:
     const std::optional<QUuid>& pagingTurnID() const { return m_pagingTurnID; }
     void setPagingTurnID(std::optional<QUuid> value);
     bool hasLabContinuation() const { return m_labContinuation.has_value(); }
+    // Why the last save of a store failed; cleared by the next save that succeeds.
+    const std::optional<QString>& saveMessage() const { return m_saveMessage; }
+    void setSaveMessage(std::optional<QString> value);
     bool hasReportContinuation() const { return m_reportContinuation.has_value(); }
 
     // ---- Board cache ----
@@ -437,6 +440,7 @@ Q_SIGNALS:
     void selectionLocksChanged();
     void pagingTurnIDChanged();
     void storeProblemsChanged();
+    void saveMessageChanged();
     // What `board()` is made of changed (the corpus, the library, the meal
     // favourites or their revision): pages showing the boards read them again.
     void boardInputsChanged();
@@ -505,6 +509,7 @@ private:
     std::optional<AvailableUpdate> m_availableUpdate;
     std::optional<QUuid> m_pagingTurnID;
     int m_selectionLocks = 0;
+    std::optional<QString> m_saveMessage;
 
     // ---- Stores ----
     std::unique_ptr<ChatStore> m_chats;
