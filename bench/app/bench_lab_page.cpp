@@ -10,10 +10,12 @@
 #include "common/Settings.h"
 #include "support/LabHistory.h"
 #include "support/MemoryKeyring.h"
+#include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -36,8 +38,9 @@ struct World {
         d.keyringService = QStringLiteral("vitrel.bench");
         d.clock = [] { return kNow; };
         d.listener.address = QHostAddress::LocalHost;
+        test::writeAll(QDir(dir.path()).filePath(QStringLiteral("library.json")),
+                       test::archiveFile(test::labHistory(kNow.date(), 3 * 365 + 1)));
         model = std::make_unique<AppModel>(std::move(d));
-        (void)model->listener().importArchive(test::archiveFile(test::labHistory(kNow.date(), 3 * 365 + 1)));
         model->board();
         for (int i = 0; i < 20; ++i) {
             LabExperiment t;

@@ -93,7 +93,8 @@ bool LabPageModel::describe(const QString& sentence) {
     m_describing = now();
     Q_EMIT describingChanged();
     read(trimmed, current, m_draftRevision);
-    return true;
+    // A model known at once not to be ready has already opened the wizard.
+    return m_describing.has_value();
 }
 
 QCoro::Task<> LabPageModel::read(QString sentence, LabCatalog catalog, quint64 revision) {

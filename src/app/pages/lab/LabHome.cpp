@@ -24,22 +24,6 @@ namespace T = LabWizardText;
 
 namespace {
 
-QVBoxLayout* column(QWidget* host, int spacing) {
-    auto* l = new QVBoxLayout(host);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    return l;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Design::line(parent->palette()));
-    line->setPalette(pal);
-    return line;
-}
 
 } // namespace
 

@@ -88,6 +88,7 @@ LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
     outer->addWidget(columnHost, 1);
     outer->addStretch(0);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the wash shows through
     stack->addWidget(m_scroll);
     auto* wash = new VitrelWash(this);
     stack->addWidget(wash);

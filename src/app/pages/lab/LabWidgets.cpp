@@ -369,6 +369,19 @@ void TimelineBar::paintEvent(QPaintEvent*) {
 
 // ---- Helpers ----
 
+QVBoxLayout* column(QWidget* host, int spacing) {
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new Panel(Design::line(parent->palette()), 0, parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
 QFont styled(TextStyle style, QFont::Weight weight) {
     return textFont(style, weight);
 }

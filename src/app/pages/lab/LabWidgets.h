@@ -17,6 +17,7 @@
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 // The small widgets the Lab page is made of.
 namespace vitrel::lab {
@@ -180,6 +181,10 @@ private:
 };
 
 // ---- Helpers ----
+// A column layout without margins.
+QVBoxLayout* column(QWidget* host, int spacing);
+// A thin horizontal line in the hairline colour.
+QWidget* divider(QWidget* parent);
 QFont styled(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont titleFont(); // the page title: large and bold
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = true,

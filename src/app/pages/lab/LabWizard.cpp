@@ -226,11 +226,7 @@ QWidget* LabWizard::planCard() {
                       card);
     dates->setObjectName(QStringLiteral("planDates"));
     column->addWidget(dates);
-    auto* line = new QFrame(card);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Design::line(pal).name(QColor::HexArgb)));
-    column->addWidget(line);
+    column->addWidget(divider(card));
     column->addWidget(label(QStringLiteral("Data check"), styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal),
                             false, card));
     for (const T::Note& note : T::dataCheck(draft, catalog, m_page.app().listener().corpus().updatedDate())) {

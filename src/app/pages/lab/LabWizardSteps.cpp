@@ -30,13 +30,6 @@ namespace T = LabWizardText;
 
 namespace {
 
-QVBoxLayout* column(QWidget* host, int spacing) {
-    auto* l = new QVBoxLayout(host);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    return l;
-}
-
 QLabel* heading(const QString& text, QWidget* parent) {
     return label(text, styled(TextStyle::Title2, QFont::DemiBold), Design::primary(parent->palette()), true, parent);
 }
@@ -452,23 +445,20 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     hintText->setObjectName(QStringLiteral("hintText"));
     hintRow->addWidget(hintText, 1);
     col->addWidget(hintBox);
-    auto* gapRow = new QHBoxLayout;
-    gapRow->setSpacing(8);
-    auto* gap = new QCheckBox(card);
+    auto* gapRow = new QVBoxLayout;
+    gapRow->setSpacing(2);
+    auto* gap = new QCheckBox(QStringLiteral("Add a 3-day break in between"), card);
     gap->setObjectName(QStringLiteral("gapSwitch"));
-    gap->setAccessibleName(QStringLiteral("Add a 3-day break in between"));
+    gap->setFont(styled(TextStyle::Callout, QFont::DemiBold));
     gap->setChecked(draft.gap);
     QObject::connect(gap, &QCheckBox::toggled, &wizard,
                      [&wizard](bool on) { wizard.edit([&](LabDraft& d) { d.gap = on; }); });
-    gapRow->addWidget(gap, 0, Qt::AlignTop);
-    auto* gapTexts = new QVBoxLayout;
-    gapTexts->setSpacing(2);
-    gapTexts->addWidget(label(QStringLiteral("Add a 3-day break in between"), styled(TextStyle::Callout, QFont::DemiBold),
-                              Design::primary(pal), true, card));
-    gapTexts->addWidget(label(QStringLiteral("Helps when a change may still work for a few days after you stop. Break "
-                                             "days are not counted."),
-                              styled(TextStyle::Caption), Design::secondary(pal), true, card));
-    gapRow->addLayout(gapTexts, 1);
+    gapRow->addWidget(gap);
+    auto* gapNote = label(QStringLiteral("Helps when a change may still work for a few days after you stop. Break days "
+                                         "are not counted."),
+                          styled(TextStyle::Caption), Design::secondary(pal), true, card);
+    gapNote->setContentsMargins(24, 0, 0, 0);
+    gapRow->addWidget(gapNote);
     col->addLayout(gapRow);
     return card;
 }

@@ -131,6 +131,7 @@ TEST_F(LabPageModelTest, AReadingThatFindsNothingOpensStepOne) {
                  {"no JSON", QStringLiteral("I cannot tell.")},
                  {"unknown ids", QStringLiteral("{\"change\": \"stack:nope\", \"metric\": \"deep\"}")}};
     AppModel& m = makeWithData();
+    delay = std::chrono::milliseconds(10);
     for (const Case& c : cases) {
         LabPageModel page(m);
         reply = c.reply;

@@ -62,7 +62,7 @@ protected:
         LabExperiment t;
         t.id = id;
         t.name = name;
-        t.change = state().catalog().stack.front().change;
+        t.change = model->labCatalogCache().stack.front().change;
         t.metric = LabMetric::hrv;
         t.start = QStringLiteral("2026-11-20");
         t.withoutDays = 10;
@@ -114,6 +114,7 @@ TEST_F(LabPageTest, WithNothingToTestTheHomeShowsTheNoticeAndTheTests) {
 
 TEST_F(LabPageTest, TheHomeListsTheTestsNewestFirstWithBadgesAndSummaries) {
     AppModel& m = makeWithData();
+    m.board();
     open(m);
     EXPECT_TRUE(find(QStringLiteral("newTestCard")));
     EXPECT_TRUE(find(QStringLiteral("describe"))->isVisible());
@@ -151,7 +152,7 @@ TEST_F(LabPageTest, TheDescribeFieldEmptiesWhenNothingIsRead) {
     EXPECT_EQ(state().screen(), LabScreen::home());
 
     reply = QStringLiteral("{\"change\": \"stack:mg\", \"metric\": \"deep\"}");
-    delay = std::chrono::milliseconds(3200);
+    delay = std::chrono::milliseconds(1500);
     m.setModel(AdvisorModelKind::ollama(QStringLiteral("llama3")));
     QTest::keyClicks(field, QStringLiteral("omega-3 or meditation and sleep"));
     EXPECT_TRUE(setUp->isEnabled());
@@ -251,11 +252,11 @@ TEST_F(LabPageTest, TheFifthTabBuildsAMeasureChange) {
     ASSERT_TRUE(state().draft().change);
     const std::optional<LabChange::Threshold> threshold = state().draft().change->threshold();
     ASSERT_TRUE(threshold);
-    EXPECT_EQ(threshold->metric, LabMetric::steps); // workout time is offered only when logged enough
+    EXPECT_EQ(threshold->metric, LabMetric::workoutMinutes); // offered: the builder starts on it
     EXPECT_TRUE(threshold->atLeast);
     const double before = threshold->value;
     click(find(QStringLiteral("builderValue"))->findChild<QWidget*>(QStringLiteral("stepperUp")));
-    EXPECT_EQ(state().draft().change->threshold()->value, before + 1000);
+    EXPECT_EQ(state().draft().change->threshold()->value, before + 5);
     EXPECT_TRUE(find(QStringLiteral("builderPreview")));
     // Picking a card of another kind replaces the measure.
     click(find(QStringLiteral("kindTab_stack")));
@@ -291,6 +292,7 @@ TEST_F(LabPageTest, AnEvilLabelStaysText) {
 // test program for a person to look at.
 TEST_F(LabPageTest, PicturesOfEveryScreen) {
     AppModel& m = makeWithData(3 * 365 + 1);
+    m.board();
     m.saveLab(test(QStringLiteral("A"), QStringLiteral("Magnesium and HRV"), LabExperiment::Status::ended));
     m.saveLab(test(QStringLiteral("B"), QStringLiteral("Sauna nights"), LabExperiment::Status::running));
     const struct {
