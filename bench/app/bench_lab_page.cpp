@@ -10,12 +10,12 @@
 #include "common/Settings.h"
 #include "support/LabHistory.h"
 #include "support/MemoryKeyring.h"
-#include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -38,8 +38,10 @@ struct World {
         d.keyringService = QStringLiteral("vitrel.bench");
         d.clock = [] { return kNow; };
         d.listener.address = QHostAddress::LocalHost;
-        test::writeAll(QDir(dir.path()).filePath(QStringLiteral("library.json")),
-                       test::archiveFile(test::labHistory(kNow.date(), 3 * 365 + 1)));
+        QFile library(QDir(dir.path()).filePath(QStringLiteral("library.json")));
+        if (library.open(QIODevice::WriteOnly))
+            library.write(test::archiveFile(test::labHistory(kNow.date(), 3 * 365 + 1)));
+        library.close();
         model = std::make_unique<AppModel>(std::move(d));
         model->board();
         for (int i = 0; i < 20; ++i) {

@@ -29,8 +29,9 @@ inline QString jsonText(const QJsonArray& a) {
 }
 
 inline QString stampAt(const QDate& date, int hour, int minute) {
-    return date.toString(Qt::ISODate) +
-           QStringLiteral("T%1:%2:00Z").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+    return date.toString(Qt::ISODate) + QStringLiteral("T%1:%2:00Z")
+                                            .arg(hour, 2, 10, QLatin1Char('0'))
+                                            .arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 inline PhoneLibrary labHistory(const QDate& last, int days) {
@@ -71,24 +72,25 @@ inline PhoneLibrary labHistory(const QDate& last, int days) {
         if (rng.next() < 0.4) event("session", "meditation", 7);
         if (rng.next() < 0.45) {
             QJsonObject workout{{QStringLiteral("kind"), QStringLiteral("workout")},
-                                {QStringLiteral("subtype"), rng.next() < 0.7 ? QStringLiteral("run") : QStringLiteral("strength")},
+                                {QStringLiteral("subtype"),
+                                 rng.next() < 0.7 ? QStringLiteral("run") : QStringLiteral("strength")},
                                 {QStringLiteral("timestamp"), stampAt(date, rng.next() < 0.15 ? 20 : 17, 30)},
                                 {QStringLiteral("id"), QStringLiteral("w%1").arg(i)},
                                 {QStringLiteral("durationMinutes"), rng.between(25, 70)}};
             events.append(workout);
         }
-        rows.append(QJsonObject{
-            {QStringLiteral("date"), date.toString(Qt::ISODate)},
-            {QStringLiteral("steps"), rng.between(3500, 14500)},
-            {QStringLiteral("activeEnergy"), rng.between(250, 900)},
-            {QStringLiteral("restingHeartRate"), rng.between(50, 62)},
-            {QStringLiteral("hrv"), QJsonObject{{QStringLiteral("avg"), rng.between(35, 70)}}},
-            {QStringLiteral("sleep"),
-             QJsonObject{{QStringLiteral("totalHours"), 6.0 + rng.between(0, 10) * 0.25},
-                         {QStringLiteral("phases"),
-                          QJsonObject{{QStringLiteral("deepMinutes"), rng.between(40, 95)},
-                                      {QStringLiteral("remMinutes"), rng.between(70, 125)},
-                                      {QStringLiteral("awakeMinutes"), rng.between(8, 35)}}}}}});
+        rows.append(
+            QJsonObject{{QStringLiteral("date"), date.toString(Qt::ISODate)},
+                        {QStringLiteral("steps"), rng.between(3500, 14500)},
+                        {QStringLiteral("activeEnergy"), rng.between(250, 900)},
+                        {QStringLiteral("restingHeartRate"), rng.between(50, 62)},
+                        {QStringLiteral("hrv"), QJsonObject{{QStringLiteral("avg"), rng.between(35, 70)}}},
+                        {QStringLiteral("sleep"),
+                         QJsonObject{{QStringLiteral("totalHours"), 6.0 + rng.between(0, 10) * 0.25},
+                                     {QStringLiteral("phases"),
+                                      QJsonObject{{QStringLiteral("deepMinutes"), rng.between(40, 95)},
+                                                  {QStringLiteral("remMinutes"), rng.between(70, 125)},
+                                                  {QStringLiteral("awakeMinutes"), rng.between(8, 35)}}}}}});
     }
     PhoneLibrary lib;
     lib[QStringLiteral("@supplements/items_v1")] = jsonText(items);

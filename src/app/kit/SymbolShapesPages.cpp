@@ -35,7 +35,10 @@ void crescent(QPainterPath& p) {
 
 const QHash<QString, Draw>& shapes() {
     static const QHash<QString, Draw> table = {
-        {QStringLiteral("checkmark"), [](QPainterPath& p) { tick(p, {7, 17}, {13, 23}, {25, 9}); }},
+        {QStringLiteral("checkmark"),
+         [](QPainterPath& p) {
+             tick(p, {7, 17}, {13, 23}, {25, 9});
+         }},
         {QStringLiteral("checkmark.circle"),
          [](QPainterPath& p) {
              ring(p);
@@ -69,7 +72,10 @@ const QHash<QString, Draw>& shapes() {
              p.lineTo(16, 22);
              dot(p, {16, 10});
          }},
-        {QStringLiteral("chevron.right"), [](QPainterPath& p) { tick(p, {12, 7}, {21, 16}, {12, 25}); }},
+        {QStringLiteral("chevron.right"),
+         [](QPainterPath& p) {
+             tick(p, {12, 7}, {21, 16}, {12, 25});
+         }},
         {QStringLiteral("circle"), [](QPainterPath& p) { ring(p); }},
         {QStringLiteral("largecircle.fill.circle"),
          [](QPainterPath& p) {

@@ -41,7 +41,8 @@ LabDraft LabDraft::fromProposal(const LabProposal& proposal, const QDateTime& no
     return d;
 }
 
-LabDraft LabDraft::fromLookBack(const LabLookBack& lookBack, const LabCatalog& catalog, const QDateTime& now) {
+LabDraft LabDraft::fromLookBack(const LabLookBack& lookBack, const LabCatalog& catalog,
+                                const QDateTime& now) {
     LabDraft d = blank(now);
     d.change = lookBack.change;
     d.mode = LabExperiment::Mode::lookBack;

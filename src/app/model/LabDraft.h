@@ -36,7 +36,8 @@ struct LabDraft {
     // ---- The six ways in; each starts from a blank draft made `now` ----
     static LabDraft blank(const QDateTime& now);
     static LabDraft fromProposal(const LabProposal& proposal, const QDateTime& now);
-    static LabDraft fromLookBack(const LabLookBack& lookBack, const LabCatalog& catalog, const QDateTime& now);
+    static LabDraft fromLookBack(const LabLookBack& lookBack, const LabCatalog& catalog,
+                                 const QDateTime& now);
     static LabDraft again(const LabExperiment& test, const QDateTime& now);
     static LabDraft described(const LabChange& change, LabMetric metric, const QString& name,
                               const LabCatalog& catalog, const QDateTime& now);

@@ -25,7 +25,7 @@ class AppModel;
 struct LabScreen {
     enum class Kind { home, wizard, detail };
     Kind kind = Kind::home;
-    int step = 1;    // wizard only: 1 to 4
+    int step = 1;   // wizard only: 1 to 4
     QString testID; // detail only
 
     static LabScreen home() { return {}; }

@@ -158,7 +158,8 @@ QString changeSymbol(const LabChange& change) {
     case LabChange::Kind::session:
         return QStringLiteral("flame");
     case LabChange::Kind::workout:
-        return change.key == LabChange::lateWorkoutKey ? QStringLiteral("moon.stars") : QStringLiteral("figure.run");
+        return change.key == LabChange::lateWorkoutKey ? QStringLiteral("moon.stars")
+                                                       : QStringLiteral("figure.run");
     case LabChange::Kind::measure:
         break;
     }
@@ -185,7 +186,8 @@ const std::vector<LabChoice>& choices(const LabCatalog& catalog, LabChange::Kind
 std::vector<KindTab> kindTabs(const LabCatalog& catalog) {
     const auto count = [&](LabChange::Kind k) { return qint64(choices(catalog, k).size()); };
     return {
-        {LabChange::Kind::stack, QStringLiteral("Stack"), QStringLiteral("pills"), count(LabChange::Kind::stack)},
+        {LabChange::Kind::stack, QStringLiteral("Stack"), QStringLiteral("pills"),
+         count(LabChange::Kind::stack)},
         {LabChange::Kind::tag, QStringLiteral("Tags"), QStringLiteral("tag"), count(LabChange::Kind::tag)},
         {LabChange::Kind::session, QStringLiteral("Sessions"), QStringLiteral("flame"),
          count(LabChange::Kind::session)},
@@ -218,13 +220,15 @@ QString groupSymbol(const QString& name) {
 }
 
 Note previewNote(qint64 with, qint64 without) {
-    return {QStringLiteral("In the last 60 days, %1 days match and %2 do not. Days with no number are left out.")
-                .arg(num(with), num(without)),
-            with >= 5 && without >= 5};
+    return {
+        QStringLiteral("In the last 60 days, %1 days match and %2 do not. Days with no number are left out.")
+            .arg(num(with), num(without)),
+        with >= 5 && without >= 5};
 }
 
 QString typicalLine(LabMetric metric, double typical) {
-    return QStringLiteral("A typical day with %1 is about %2. Pick a value near it so both sides have enough days.")
+    return QStringLiteral(
+               "A typical day with %1 is about %2. Pick a value near it so both sides have enough days.")
         .arg(lowercasedFirst(label(metric)), format(metric, typical));
 }
 
@@ -232,10 +236,12 @@ QString typicalLine(LabMetric metric, double typical) {
 
 Note hint(const LabDraft& draft) {
     if (std::min(draft.without, draft.with) >= 10)
-        return {QStringLiteral("At least 10 days on each side gives a fair picture. A day that does not match its "
-                               "part is added at the end, so the counts hold."),
+        return {QStringLiteral(
+                    "At least 10 days on each side gives a fair picture. A day that does not match its "
+                    "part is added at the end, so the counts hold."),
                 true};
-    return {QStringLiteral("Fewer than 10 days on a side is often too few to tell. Numbers vary a lot from day to day."),
+    return {QStringLiteral(
+                "Fewer than 10 days on a side is often too few to tell. Numbers vary a lot from day to day."),
             false};
 }
 
@@ -349,7 +355,8 @@ std::optional<QString> datesLine(int step, const LabDraft& draft) {
     if (draft.mode == LabExperiment::Mode::fresh)
         return QStringLiteral("%1 days, %2 to %3. %4 without, then %5 with.")
             .arg(num(draft.totalDays()), start, dayText(draft.endKey()), num(draft.without), num(draft.with));
-    return QStringLiteral("%1 days before and %2 days since %3.").arg(num(draft.without), num(draft.with), start);
+    return QStringLiteral("%1 days before and %2 days since %3.")
+        .arg(num(draft.without), num(draft.with), start);
 }
 
 std::vector<Note> dataCheck(const LabDraft& draft, const LabCatalog& catalog,
@@ -371,7 +378,8 @@ std::vector<Note> dataCheck(const LabDraft& draft, const LabCatalog& catalog,
     if (lastSync) {
         const QLocale locale;
         const QDateTime local = lastSync->toLocalTime();
-        out.push_back({QStringLiteral("Last sync from iPhone: ") + locale.toString(local.date(), QStringLiteral("d MMM yyyy")) +
+        out.push_back({QStringLiteral("Last sync from iPhone: ") +
+                           locale.toString(local.date(), QStringLiteral("d MMM yyyy")) +
                            QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat),
                        true});
     }
@@ -383,12 +391,13 @@ std::vector<Pieces> nextLines(const LabDraft& draft) {
         markdown(QStringLiteral("**Log as usual on your iPhone.** Stack, check-ins, tags. Nothing new.")),
         markdown(QStringLiteral("**The Lab updates after each sync.** You will see which days counted."))};
     if (draft.mode == LabExperiment::Mode::lookBack)
-        out.push_back(
-            markdown(QStringLiteral("**You get the result right away,** from the days already in your history.")));
+        out.push_back(markdown(
+            QStringLiteral("**You get the result right away,** from the days already in your history.")));
     else
-        out.push_back(markdown(QStringLiteral("**On %1 you get the result.** Early numbers jump around, so the result "
-                                              "waits until both parts are done."),
-                               {dayText(draft.endKey())}));
+        out.push_back(
+            markdown(QStringLiteral("**On %1 you get the result.** Early numbers jump around, so the result "
+                                    "waits until both parts are done."),
+                     {dayText(draft.endKey())}));
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/LabDraft.h"
 #include "advisor/AdvisorModelKind.h"
+#include "app/model/LabDraft.h"
 #include "lab/LabCatalog.h"
 #include "lab/LabExperiment.h"
 #include "lab/LabResult.h"

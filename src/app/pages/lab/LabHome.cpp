@@ -22,10 +22,7 @@ namespace vitrel {
 using namespace lab;
 namespace T = LabWizardText;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(page), m_model(page.app()) {
     setObjectName(QStringLiteral("labHome"));
@@ -37,9 +34,10 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
     auto* title = label(QStringLiteral("Lab"), titleFont(), Design::primary(pal), false, header);
     title->setObjectName(QStringLiteral("labTitle"));
     headerColumn->addWidget(title);
-    headerColumn->addWidget(label(QStringLiteral("Pick one change, watch one number, and see what your own days say. "
-                                                 "You keep logging on your iPhone as usual. Nothing new to log."),
-                                  styled(TextStyle::Body), Design::secondary(pal), true, header));
+    headerColumn->addWidget(
+        label(QStringLiteral("Pick one change, watch one number, and see what your own days say. "
+                             "You keep logging on your iPhone as usual. Nothing new to log."),
+              styled(TextStyle::Body), Design::secondary(pal), true, header));
     layout->addWidget(header);
 
     auto* ways = new QWidget(this);
@@ -49,15 +47,18 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
     m_describe = new QWidget(this);
     m_describe->setObjectName(QStringLiteral("describe"));
     auto* describeColumn = column(m_describe, 8);
-    describeColumn->addWidget(
-        label(QStringLiteral("Or describe it"), styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal), false,
-              m_describe));
+    describeColumn->addWidget(label(QStringLiteral("Or describe it"),
+                                    styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal), false,
+                                    m_describe));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     m_field = new QLineEdit(m_describe);
     m_field->setObjectName(QStringLiteral("describeField"));
     m_field->setPlaceholderText(QStringLiteral("Sauna nights and deep sleep"));
     m_field->setClearButtonEnabled(true);
+    QPalette fieldPalette = m_field->palette();
+    fieldPalette.setColor(QPalette::PlaceholderText, Design::secondary(pal));
+    m_field->setPalette(fieldPalette);
     m_setUp = button(QStringLiteral("Set it up"), m_describe);
     m_setUp->setObjectName(QStringLiteral("setItUp"));
     row->addWidget(m_field, 1);
@@ -102,8 +103,9 @@ void LabHome::refresh() {
     if (catalog.isEmpty()) {
         auto* empty = new EmptyState(
             QStringLiteral("flask"), QStringLiteral("Nothing to test yet"),
-            QStringLiteral("The Lab uses things you already log on your iPhone: a Stack item, a tag, or a session. "
-                           "Send from your iPhone once you have logged a few days."),
+            QStringLiteral(
+                "The Lab uses things you already log on your iPhone: a Stack item, a tag, or a session. "
+                "Send from your iPhone once you have logged a few days."),
             260, this);
         empty->setObjectName(QStringLiteral("nothingToTest"));
         m_ways->addWidget(empty);
@@ -125,8 +127,8 @@ QWidget* LabHome::newTestCard() {
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(label(QStringLiteral("NEW TEST"), styled(TextStyle::Caption, QFont::DemiBold), Design::secondary(pal),
-                           false, card));
+    texts->addWidget(label(QStringLiteral("NEW TEST"), styled(TextStyle::Caption, QFont::DemiBold),
+                           Design::secondary(pal), false, card));
     T::Pieces question{{QStringLiteral("Does "), false},
                        {QStringLiteral("a change"), true},
                        {QStringLiteral(" go with a different "), false},
@@ -152,8 +154,8 @@ QWidget* LabHome::proposalCard() {
     const QDateTime now = m_model.clock()();
     const QString today = LabEngine::dayKey(now);
     const std::optional<LabProposal> proposal = LabProposalMaker::make(
-        m_model.labExperiments(), [this, now](const LabExperiment& t) { return m_model.labResult(t, now); }, catalog,
-        m_model.listener().library(), today);
+        m_model.labExperiments(), [this, now](const LabExperiment& t) { return m_model.labResult(t, now); },
+        catalog, m_model.listener().library(), today);
     if (!proposal) return nullptr;
     auto* card = new Card(16, this);
     card->setObjectName(QStringLiteral("proposalCard"));
@@ -163,7 +165,8 @@ QWidget* LabHome::proposalCard() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(label(proposal->reason, styled(TextStyle::Caption), Design::secondary(pal), true, card));
-    auto* sentence = label(proposal->sentence, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), true, card);
+    auto* sentence =
+        label(proposal->sentence, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), true, card);
     sentence->setObjectName(QStringLiteral("proposalSentence"));
     texts->addWidget(sentence);
     row->addLayout(texts, 1);
@@ -182,12 +185,14 @@ QWidget* LabHome::lookBackCard() {
     const QPalette pal = palette();
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(symbol(QStringLiteral("clock.arrow.circlepath"), 22, Design::accent(pal), card), 0, Qt::AlignVCenter);
+    row->addWidget(symbol(QStringLiteral("clock.arrow.circlepath"), 22, Design::accent(pal), card), 0,
+                   Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(label(QStringLiteral("Look back \u2014 no waiting"), styled(TextStyle::Body, QFont::DemiBold),
-                           Design::primary(pal), true, card));
-    auto* text = label(T::lookBackText(lookBack), styled(TextStyle::Caption), Design::secondary(pal), true, card);
+    texts->addWidget(label(QStringLiteral("Look back \u2014 no waiting"),
+                           styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), true, card));
+    auto* text =
+        label(T::lookBackText(lookBack), styled(TextStyle::Caption), Design::secondary(pal), true, card);
     text->setObjectName(QStringLiteral("lookBackText"));
     texts->addWidget(text);
     row->addLayout(texts, 1);
@@ -208,7 +213,8 @@ QWidget* LabHome::testsSection() {
                             Design::primary(pal), false, section));
     const std::vector<LabExperiment>& tests = m_model.labExperiments();
     if (tests.empty()) {
-        auto* none = label(QStringLiteral("No tests yet."), styled(TextStyle::Body), Design::secondary(pal), false, section);
+        auto* none = label(QStringLiteral("No tests yet."), styled(TextStyle::Body), Design::secondary(pal),
+                           false, section);
         none->setObjectName(QStringLiteral("noTests"));
         layout->addWidget(none);
         return section;
@@ -231,16 +237,19 @@ QWidget* LabHome::testsSection() {
         content->setContentsMargins(4, 12, 4, 12);
         content->setSpacing(12);
         content->addWidget(new LabBadge(test, result, row), 0, Qt::AlignVCenter);
-        auto* name = label(test.name, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), false, row);
+        auto* name =
+            label(test.name, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), false, row);
         name->setObjectName(QStringLiteral("testName"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         content->addWidget(name, 1);
-        auto* summary = label(T::summary(test, result, today), styled(TextStyle::Caption), Design::secondary(pal), false, row);
+        auto* summary = label(T::summary(test, result, today), styled(TextStyle::Caption),
+                              Design::secondary(pal), false, row);
         summary->setObjectName(QStringLiteral("testSummary"));
         content->addWidget(summary);
         content->addWidget(symbol(QStringLiteral("chevron.right"), 12, Design::tertiary(pal), row));
         row->finish();
-        connect(row, &Tile::clicked, &m_page, [this, id = test.id] { m_page.setScreen(LabScreen::detail(id)); });
+        connect(row, &Tile::clicked, &m_page,
+                [this, id = test.id] { m_page.setScreen(LabScreen::detail(id)); });
         card->content()->addWidget(row);
         if (test.id != lastID) card->content()->addWidget(divider(card));
     }

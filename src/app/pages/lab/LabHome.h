@@ -38,10 +38,10 @@ private:
 
     LabPageModel& m_page;
     AppModel& m_model;
-    QVBoxLayout* m_ways = nullptr;   // the cards above the describe field, or the empty notice
-    QWidget* m_describe = nullptr;   // heading, field and waiting line
-    QVBoxLayout* m_after = nullptr;  // the look-back card
-    QVBoxLayout* m_tests = nullptr;  // "Your tests"
+    QVBoxLayout* m_ways = nullptr;  // the cards above the describe field, or the empty notice
+    QWidget* m_describe = nullptr;  // heading, field and waiting line
+    QVBoxLayout* m_after = nullptr; // the look-back card
+    QVBoxLayout* m_tests = nullptr; // "Your tests"
     QLineEdit* m_field = nullptr;
     QPushButton* m_setUp = nullptr;
     QWidget* m_waiting = nullptr;

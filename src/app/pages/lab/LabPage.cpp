@@ -51,8 +51,8 @@ QWidget* plainDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     name->setObjectName(QStringLiteral("detailName"));
     row->addWidget(name, 1);
     col->addLayout(row);
-    col->addWidget(label(LabWizardText::summary(test, result, LabEngine::dayKey(now)), styled(TextStyle::Body),
-                         Design::secondary(pal), true, host));
+    col->addWidget(label(LabWizardText::summary(test, result, LabEngine::dayKey(now)),
+                         styled(TextStyle::Body), Design::secondary(pal), true, host));
     auto* again = button(QStringLiteral("Test it again"), host);
     again->setObjectName(QStringLiteral("detailAgain"));
     QObject::connect(again, &QPushButton::clicked, &page, [&page, test] { page.again(test); });
@@ -64,7 +64,7 @@ QWidget* plainDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
 
 LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
     : QWidget(parent), m_model(model), m_state(new LabPageModel(model, this)),
-      m_detail(detail ? std::move(detail) : DetailFactory(plainDetail)) {
+      m_detail(detail ? detail : DetailFactory(plainDetail)), m_ownDetail(bool(detail)) {
     setObjectName(QStringLiteral("labPage"));
     setWindowTitle(QStringLiteral("Lab"));
     auto* stack = new QStackedLayout(this);
@@ -97,7 +97,8 @@ LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
 
     connect(m_state, &LabPageModel::screenChanged, this, &LabPage::showScreen);
     connect(m_state, &LabPageModel::draftChanged, this, [this] {
-        if (auto* wizard = qobject_cast<LabWizard*>(m_screen); wizard && wizard->opening() == m_state->openings())
+        if (auto* wizard = qobject_cast<LabWizard*>(m_screen);
+            wizard && wizard->opening() == m_state->openings())
             wizard->rebuild();
     });
     connect(&m_model, &AppModel::labExperimentsChanged, this, &LabPage::dataChanged);
@@ -116,7 +117,8 @@ void LabPage::showScreen() {
         break;
     case LabScreen::Kind::wizard:
         // A wizard already on screen only changes its step.
-        if (auto* wizard = qobject_cast<LabWizard*>(m_screen); wizard && wizard->opening() == m_state->openings()) {
+        if (auto* wizard = qobject_cast<LabWizard*>(m_screen);
+            wizard && wizard->opening() == m_state->openings()) {
             wizard->rebuild();
             return;
         }
@@ -136,9 +138,11 @@ void LabPage::showScreen() {
 
 QWidget* LabPage::detail(const QString& id) {
     const std::vector<LabExperiment>& tests = m_model.labExperiments();
-    const auto it = std::find_if(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
+    const auto it =
+        std::find_if(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
     if (it != tests.end()) return m_detail(*m_state, *it, this);
-    auto* gone = new EmptyState(QStringLiteral("flask"), QStringLiteral("This test is gone"), QString(), 260, this);
+    auto* gone =
+        new EmptyState(QStringLiteral("flask"), QStringLiteral("This test is gone"), QString(), 260, this);
     gone->setObjectName(QStringLiteral("testGone"));
     // Shown once, then the Lab home.
     QTimer::singleShot(0, m_state, [state = m_state, id] {
@@ -159,9 +163,16 @@ void LabPage::dataChanged() {
     case LabScreen::Kind::wizard:
         if (auto* wizard = qobject_cast<LabWizard*>(m_screen)) wizard->rebuild();
         break;
-    case LabScreen::Kind::detail:
-        showScreen();
+    case LabScreen::Kind::detail: {
+        // A test's own page follows its test itself; the page is made again
+        // only when the test is gone (or for the plain stand-in).
+        const QString id = m_state->screen().testID;
+        const std::vector<LabExperiment>& tests = m_model.labExperiments();
+        const bool gone =
+            std::none_of(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
+        if (gone || !m_ownDetail) showScreen();
         break;
+    }
     }
 }
 

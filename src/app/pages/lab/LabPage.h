@@ -21,9 +21,12 @@ class Place;
 class LabPage : public QWidget {
     Q_OBJECT
 public:
-    // Builds a test's own page. The page hands it the page state (its
-    // `setScreen`, `again` and `cancel` are the page's back, again and show).
-    using DetailFactory = std::function<QWidget*(LabPageModel& page, const LabExperiment& test, QWidget* parent)>;
+    // Builds a test's own page for the detail screen. Through the page state
+    // it goes back (`setScreen(LabScreen::home())`), starts again (`again`)
+    // and shows another test (`setScreen(LabScreen::detail(id))`). Without
+    // one, a plain stand-in shows the test's name, badge and state.
+    using DetailFactory =
+        std::function<QWidget*(LabPageModel& page, const LabExperiment& test, QWidget* parent)>;
 
     LabPage(AppModel& model, DetailFactory detail = {}, QWidget* parent = nullptr);
     ~LabPage() override;
@@ -44,6 +47,7 @@ private:
     AppModel& m_model;
     LabPageModel* m_state;
     DetailFactory m_detail;
+    bool m_ownDetail = false; // a test's page made by the caller follows its test itself
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_screen = nullptr;

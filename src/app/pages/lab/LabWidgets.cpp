@@ -75,12 +75,14 @@ int FlowGrid::place(const QRect& rect, bool apply) const {
         int rowHeight = 0;
         for (qsizetype i = start; i < std::min<qsizetype>(start + cols, m_items.size()); ++i) {
             QLayoutItem* item = m_items[i];
-            const int h = item->hasHeightForWidth() ? item->heightForWidth(colWidth) : item->sizeHint().height();
+            const int h =
+                item->hasHeightForWidth() ? item->heightForWidth(colWidth) : item->sizeHint().height();
             rowHeight = std::max(rowHeight, h);
         }
         for (qsizetype i = start; i < std::min<qsizetype>(start + cols, m_items.size()); ++i) {
             QLayoutItem* item = m_items[i];
-            const int h = item->hasHeightForWidth() ? item->heightForWidth(colWidth) : item->sizeHint().height();
+            const int h =
+                item->hasHeightForWidth() ? item->heightForWidth(colWidth) : item->sizeHint().height();
             if (apply) item->setGeometry(QRect(rect.x() + int(i - start) * (colWidth + gap), y, colWidth, h));
         }
         y += rowHeight + gap;
@@ -153,7 +155,8 @@ void Tile::paintEvent(QPaintEvent*) {
 
 // ---- Panel ----
 
-Panel::Panel(QColor fill, double radius, QWidget* parent) : QWidget(parent), m_fill(std::move(fill)), m_radius(radius) {}
+Panel::Panel(QColor fill, double radius, QWidget* parent)
+    : QWidget(parent), m_fill(std::move(fill)), m_radius(radius) {}
 
 void Panel::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -166,7 +169,8 @@ void Panel::paintEvent(QPaintEvent*) {
 // ---- Dot ----
 
 Dot::Dot(int diameter, QColor fill, QColor ink, QString text, QWidget* parent)
-    : QWidget(parent), m_diameter(diameter), m_fill(std::move(fill)), m_ink(std::move(ink)), m_text(std::move(text)) {
+    : QWidget(parent), m_diameter(diameter), m_fill(std::move(fill)), m_ink(std::move(ink)),
+      m_text(std::move(text)) {
     setFixedSize(diameter, diameter);
 }
 
@@ -183,7 +187,8 @@ void Dot::paintEvent(QPaintEvent*) {
 
 // ---- Stepper ----
 
-Stepper::Stepper(double value, double low, double high, double step, Format format, int labelWidth, QWidget* parent)
+Stepper::Stepper(double value, double low, double high, double step, Format format, int labelWidth,
+                 QWidget* parent)
     : QWidget(parent), m_value(value), m_low(low), m_high(high), m_step(step), m_format(std::move(format)),
       m_label(new QLabel(this)), m_down(new QToolButton(this)), m_up(new QToolButton(this)) {
     auto* row = new QHBoxLayout(this);
@@ -237,8 +242,8 @@ void Stepper::refresh() {
 
 // ---- EmptyState ----
 
-EmptyState::EmptyState(const QString& symbolName, const QString& title, const QString& description, int minHeight,
-                       QWidget* parent)
+EmptyState::EmptyState(const QString& symbolName, const QString& title, const QString& description,
+                       int minHeight, QWidget* parent)
     : QWidget(parent) {
     setMinimumHeight(minHeight);
     auto* column = new QVBoxLayout(this);
@@ -247,7 +252,8 @@ EmptyState::EmptyState(const QString& symbolName, const QString& title, const QS
     auto* icon = symbol(symbolName, 40, Design::secondary(palette()), this);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* heading = label(title, styled(TextStyle::Title2, QFont::Bold), Design::primary(palette()), true, this);
+    auto* heading =
+        label(title, styled(TextStyle::Title2, QFont::Bold), Design::primary(palette()), true, this);
     heading->setAlignment(Qt::AlignCenter);
     heading->setObjectName(QStringLiteral("emptyTitle"));
     column->addWidget(heading);
@@ -273,8 +279,8 @@ void Sparkline::paintEvent(QPaintEvent*) {
     for (size_t i = 0; i < m_values.size(); ++i)
         if (m_values[i] && std::isfinite(*m_values[i])) points.emplace_back(int(i), *m_values[i]);
     if (points.empty()) return;
-    const auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
-                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto [lo, hi] = std::minmax_element(
+        points.begin(), points.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     const double low = lo->second;
     const double span = hi->second - low;
     const double w = width() - 2;
@@ -355,16 +361,16 @@ void TimelineBar::paintEvent(QPaintEvent*) {
     };
     const QFont semibold = styled(TextStyle::Caption, QFont::DemiBold);
     segment(0, withoutWidth, Design::withOpacity(secondary, 0.28),
-            QStringLiteral("Without \u00B7 %1 days").arg(m_timeline.without), semibold, Design::primary(palette()),
-            false);
+            QStringLiteral("Without \u00B7 %1 days").arg(m_timeline.without), semibold,
+            Design::primary(palette()), false);
     double x = withoutWidth + gap;
     if (hasBreak) {
         segment(x, breakWidth, Design::withOpacity(secondary, 0.10), QStringLiteral("Break"),
                 styled(TextStyle::Caption), Design::primary(palette()), true);
         x += breakWidth + gap;
     }
-    segment(x, width() - x, Design::accent(palette()), QStringLiteral("With \u00B7 %1 days").arg(m_timeline.with),
-            semibold, Qt::white, false);
+    segment(x, width() - x, Design::accent(palette()),
+            QStringLiteral("With \u00B7 %1 days").arg(m_timeline.with), semibold, Qt::white, false);
 }
 
 // ---- Helpers ----
@@ -396,8 +402,9 @@ namespace {
 
 void setInk(QWidget* w, const QColor& color) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
+    // A label in a button draws in the button's text role.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, color);
     w->setPalette(pal);
 }
 

@@ -155,7 +155,8 @@ QWidget* LabWizard::stepsBar() {
         dot->setObjectName(QStringLiteral("stepBadge"));
         dot->setAccessibleName(n < current ? QStringLiteral("\u2713") : QString::number(n));
         content->addWidget(dot);
-        content->addWidget(label(T::titles[i], styled(TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
+        content->addWidget(label(T::titles[i],
+                                 styled(TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
                                  now ? Design::primary(pal) : Design::secondary(pal), false, item));
         item->finish();
         item->setEnabled(n < current);
@@ -215,25 +216,27 @@ QWidget* LabWizard::planCard() {
     column->setSpacing(12);
     column->addWidget(label(QStringLiteral("YOUR PLAN SO FAR"), styled(TextStyle::Caption, QFont::DemiBold),
                             Design::secondary(pal), false, card));
-    auto* question = richLabel(T::smallQuestion(draft), styled(TextStyle::Callout), Design::primary(pal), std::nullopt, card);
+    auto* question = richLabel(T::smallQuestion(draft), styled(TextStyle::Callout), Design::primary(pal),
+                               std::nullopt, card);
     question->setObjectName(QStringLiteral("planQuestion"));
     column->addWidget(question);
     QLabel* dates = nullptr;
     if (const std::optional<QString> line = T::datesLine(step(), draft))
         dates = label(*line, styled(TextStyle::Callout), Design::primary(pal), true, card);
     else
-        dates = label(QStringLiteral("Dates come in step 2."), styled(TextStyle::Caption), Design::secondary(pal), true,
-                      card);
+        dates = label(QStringLiteral("Dates come in step 2."), styled(TextStyle::Caption),
+                      Design::secondary(pal), true, card);
     dates->setObjectName(QStringLiteral("planDates"));
     column->addWidget(dates);
     column->addWidget(divider(card));
-    column->addWidget(label(QStringLiteral("Data check"), styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal),
-                            false, card));
+    column->addWidget(label(QStringLiteral("Data check"), styled(TextStyle::Callout, QFont::DemiBold),
+                            Design::primary(pal), false, card));
     for (const T::Note& note : T::dataCheck(draft, catalog, m_page.app().listener().corpus().updatedDate())) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         const QColor ink = note.good ? Design::accent(pal) : orange();
-        row->addWidget(symbol(note.good ? QStringLiteral("checkmark") : QStringLiteral("exclamationmark"), 12, ink, card),
+        row->addWidget(symbol(note.good ? QStringLiteral("checkmark") : QStringLiteral("exclamationmark"), 12,
+                              ink, card),
                        0, Qt::AlignTop);
         auto* text = label(note.text, styled(TextStyle::Caption), Design::primary(pal), true, card);
         text->setObjectName(note.good ? QStringLiteral("checkGood") : QStringLiteral("checkWarning"));

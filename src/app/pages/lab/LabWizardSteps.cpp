@@ -31,7 +31,8 @@ namespace T = LabWizardText;
 namespace {
 
 QLabel* heading(const QString& text, QWidget* parent) {
-    return label(text, styled(TextStyle::Title2, QFont::DemiBold), Design::primary(parent->palette()), true, parent);
+    return label(text, styled(TextStyle::Title2, QFont::DemiBold), Design::primary(parent->palette()), true,
+                 parent);
 }
 
 QString daysText(double v) {
@@ -48,7 +49,8 @@ QWidget* sectionTitle(int n, const QString& title, const QString& detail, QWidge
     row->addWidget(new Dot(22, Design::accent(pal), Qt::white, QString::number(n), host), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal), true, host));
+    texts->addWidget(
+        label(title, styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal), true, host));
     texts->addWidget(label(detail, styled(TextStyle::Caption), Design::secondary(pal), true, host));
     row->addLayout(texts, 1);
     return host;
@@ -63,7 +65,8 @@ void chooseLook(Tile* tile, bool chosen) {
         tile->setLook(Design::card(pal), Design::line(pal), 0.5, 12);
 }
 
-QWidget* noteRow(const T::Note& note, TextStyle style, QWidget* parent, const QString& good, const QString& bad) {
+QWidget* noteRow(const T::Note& note, TextStyle style, QWidget* parent, const QString& good,
+                 const QString& bad) {
     auto* host = new QWidget(parent);
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
@@ -95,22 +98,25 @@ QWidget* changeCard(LabWizard& wizard, const LabChoice& choice, bool chosen, QWi
     square->setFixedSize(30, 30);
     auto* squareLayout = new QVBoxLayout(square);
     squareLayout->setContentsMargins(0, 0, 0, 0);
-    squareLayout->addWidget(symbol(T::changeSymbol(choice.change), 15, chosen ? QColor(Qt::white) : accent, square), 0,
-                            Qt::AlignCenter);
+    squareLayout->addWidget(
+        symbol(T::changeSymbol(choice.change), 15, chosen ? QColor(Qt::white) : accent, square), 0,
+        Qt::AlignCenter);
     header->addWidget(square, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(choice.change.label, styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), true, card));
-    auto* meta = label(QStringLiteral("%1 of the last 60 days").arg(choice.recentDays), styled(TextStyle::Caption),
-                       Design::secondary(pal), false, card);
+    texts->addWidget(label(choice.change.label, styled(TextStyle::Callout, QFont::DemiBold),
+                           Design::primary(pal), true, card));
+    auto* meta = label(QStringLiteral("%1 of the last 60 days").arg(choice.recentDays),
+                       styled(TextStyle::Caption), Design::secondary(pal), false, card);
     meta->setObjectName(QStringLiteral("changeMeta"));
     texts->addWidget(meta);
     header->addLayout(texts, 1);
-    if (chosen) header->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 16, accent, card), 0, Qt::AlignTop);
+    if (chosen)
+        header->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 16, accent, card), 0, Qt::AlignTop);
     col->addLayout(header);
     col->addWidget(new DayStrip(choice.recentMask, chosen, card));
-    col->addWidget(noteRow(T::balanceNote(choice.recentDays), TextStyle::Caption2, card, QStringLiteral("checkmark"),
-                           QStringLiteral("exclamationmark.circle")));
+    col->addWidget(noteRow(T::balanceNote(choice.recentDays), TextStyle::Caption2, card,
+                           QStringLiteral("checkmark"), QStringLiteral("exclamationmark.circle")));
     card->finish();
     QObject::connect(card, &Tile::clicked, &wizard, [&wizard, change = choice.change] {
         const LabCatalog& catalog = wizard.page().catalog();
@@ -138,25 +144,29 @@ QWidget* kindTabs(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent)
         item->setObjectName(QStringLiteral("kindTab_") + rawValue(tab.kind));
         item->setAccessibleName(tab.title);
         item->setLook(selected ? Design::accent(pal) : Design::fill(pal), Qt::transparent, 0, -1);
-        const QColor ink = selected ? QColor(Qt::white)
-                                    : (tab.count && *tab.count == 0 ? Design::secondary(pal) : Design::primary(pal));
+        const QColor ink =
+            selected ? QColor(Qt::white)
+                     : (tab.count && *tab.count == 0 ? Design::secondary(pal) : Design::primary(pal));
         auto* content = new QHBoxLayout(item);
         content->setContentsMargins(12, 7, 12, 7);
         content->setSpacing(6);
         content->addWidget(symbol(tab.symbol, 12, ink, item));
-        content->addWidget(label(tab.title, styled(TextStyle::Callout, selected ? QFont::DemiBold : QFont::Normal), ink,
+        content->addWidget(label(tab.title,
+                                 styled(TextStyle::Callout, selected ? QFont::DemiBold : QFont::Normal), ink,
                                  false, item));
         if (tab.count) {
             auto* count = new Panel(selected ? QColor(255, 255, 255, 64) : Design::fill(pal), 8, item);
             auto* countLayout = new QHBoxLayout(count);
             countLayout->setContentsMargins(6, 1, 6, 1);
-            auto* number = label(QString::number(*tab.count), styled(TextStyle::Caption2, QFont::DemiBold), ink, false, count);
+            auto* number = label(QString::number(*tab.count), styled(TextStyle::Caption2, QFont::DemiBold),
+                                 ink, false, count);
             number->setObjectName(QStringLiteral("tabCount"));
             countLayout->addWidget(number);
             content->addWidget(count);
         }
         item->finish();
-        QObject::connect(item, &Tile::clicked, &wizard, [&wizard, kind = tab.kind] { wizard.selectKind(kind); });
+        QObject::connect(item, &Tile::clicked, &wizard,
+                         [&wizard, kind = tab.kind] { wizard.selectKind(kind); });
         row->addWidget(item);
     }
     row->addStretch();
@@ -178,7 +188,8 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
     const LabMeasureBuilder& builder = wizard.view().builder;
     auto* controls = new QHBoxLayout;
     controls->setSpacing(10);
-    controls->addWidget(label(QStringLiteral("A day when"), styled(TextStyle::Callout), Design::primary(pal), false, host));
+    controls->addWidget(
+        label(QStringLiteral("A day when"), styled(TextStyle::Callout), Design::primary(pal), false, host));
     auto* metric = new QComboBox(host);
     metric->setObjectName(QStringLiteral("builderMetric"));
     metric->setAccessibleName(QStringLiteral("Number"));
@@ -205,7 +216,8 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
     controls->addWidget(direction);
     const LabMetric m = builder.metric;
     auto* value = new Stepper(
-        builder.value, builder.step(), 100000, builder.step(), [m](double v) { return format(m, v); }, 90, host);
+        builder.value, builder.step(), 100000, builder.step(), [m](double v) { return format(m, v); }, 90,
+        host);
     value->setObjectName(QStringLiteral("builderValue"));
     QObject::connect(value, &Stepper::edited, &wizard, [&wizard](double v) { wizard.setBuilderValue(v); });
     controls->addWidget(value);
@@ -245,20 +257,22 @@ QWidget* changeCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
     if (kind == LabChange::Kind::measure) {
         col->addWidget(measureBuilder(wizard, catalog, card));
     } else if (const std::vector<LabChoice>& list = T::choices(catalog, kind); list.empty()) {
-        auto* none = label(QStringLiteral("Nothing logged here yet."), styled(TextStyle::Callout), Design::secondary(pal),
-                           false, card);
+        auto* none = label(QStringLiteral("Nothing logged here yet."), styled(TextStyle::Callout),
+                           Design::secondary(pal), false, card);
         none->setObjectName(QStringLiteral("nothingLogged"));
         col->addWidget(none);
     } else {
         auto* gridHost = new QWidget(card);
         auto* grid = new FlowGrid(230, 10, gridHost);
         for (const LabChoice& choice : list)
-            grid->addWidget(changeCard(wizard, choice, draft.change && *draft.change == choice.change, gridHost));
+            grid->addWidget(
+                changeCard(wizard, choice, draft.change && *draft.change == choice.change, gridHost));
         col->addWidget(gridHost);
     }
-    col->addWidget(label(QStringLiteral("Only things you log on your iPhone are shown, so the Mac can tell which days "
-                                        "you did them."),
-                         styled(TextStyle::Caption), Design::secondary(pal), true, card));
+    col->addWidget(
+        label(QStringLiteral("Only things you log on your iPhone are shown, so the Mac can tell which days "
+                             "you did them."),
+              styled(TextStyle::Caption), Design::secondary(pal), true, card));
     return card;
 }
 
@@ -273,29 +287,32 @@ QWidget* metricCard(LabWizard& wizard, const LabMetricChoice& choice, bool chose
     col->setSpacing(6);
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
-    auto* name = label(label(choice.metric), styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), false, card);
+    auto* name = label(label(choice.metric), styled(TextStyle::Callout, QFont::DemiBold),
+                       Design::primary(pal), false, card);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(name, 1);
     if (chosen)
-        top->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 16, Design::accent(pal), card), 0, Qt::AlignVCenter);
+        top->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 16, Design::accent(pal), card), 0,
+                       Qt::AlignVCenter);
     col->addLayout(top);
     if (choice.typical) {
         auto* usual = new QHBoxLayout;
         usual->setSpacing(4);
-        auto* value = label(format(choice.metric, *choice.typical), styled(TextStyle::Title3, QFont::DemiBold),
-                            Design::primary(pal), false, card);
+        auto* value = label(format(choice.metric, *choice.typical),
+                            styled(TextStyle::Title3, QFont::DemiBold), Design::primary(pal), false, card);
         value->setObjectName(QStringLiteral("metricTypical"));
         usual->addWidget(value, 0, Qt::AlignBaseline);
-        usual->addWidget(label(QStringLiteral("usual"), styled(TextStyle::Caption), Design::secondary(pal), false, card), 0,
-                         Qt::AlignBaseline);
+        usual->addWidget(
+            label(QStringLiteral("usual"), styled(TextStyle::Caption), Design::secondary(pal), false, card),
+            0, Qt::AlignBaseline);
         usual->addStretch();
         col->addLayout(usual);
     }
-    col->addWidget(new Sparkline(choice.recent,
-                                 chosen ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.7), 26,
-                                 card));
-    col->addWidget(label(QStringLiteral("%1 of the last 60 days").arg(choice.recentDays), styled(TextStyle::Caption2),
-                         Design::secondary(pal), false, card));
+    col->addWidget(new Sparkline(
+        choice.recent, chosen ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.7), 26,
+        card));
+    col->addWidget(label(QStringLiteral("%1 of the last 60 days").arg(choice.recentDays),
+                         styled(TextStyle::Caption2), Design::secondary(pal), false, card));
     card->finish();
     QObject::connect(card, &Tile::clicked, &wizard, [&wizard, metric = choice.metric] {
         wizard.edit([&](LabDraft& d) { d.pickMetric(metric); });
@@ -320,8 +337,8 @@ QWidget* numberCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
         auto* title = new QHBoxLayout;
         title->setSpacing(5);
         title->addWidget(symbol(T::groupSymbol(group.name), 12, Design::secondary(pal), section));
-        title->addWidget(label(group.name, styled(TextStyle::Subheadline, QFont::DemiBold), Design::secondary(pal), false,
-                               section));
+        title->addWidget(label(group.name, styled(TextStyle::Subheadline, QFont::DemiBold),
+                               Design::secondary(pal), false, section));
         title->addStretch();
         sectionColumn->addLayout(title);
         auto* gridHost = new QWidget(section);
@@ -336,12 +353,13 @@ QWidget* numberCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
 
 // ---- Step 2 ----
 
-QWidget* modeCard(LabWizard& wizard, const QString& title, const QString& text, LabExperiment::Mode mode, bool enabled,
-                  QWidget* parent) {
+QWidget* modeCard(LabWizard& wizard, const QString& title, const QString& text, LabExperiment::Mode mode,
+                  bool enabled, QWidget* parent) {
     const QPalette pal = parent->palette();
     const bool selected = wizard.page().draft().mode == mode;
     auto* card = new Tile(parent);
-    card->setObjectName(mode == LabExperiment::Mode::fresh ? QStringLiteral("modeFresh") : QStringLiteral("modeLookBack"));
+    card->setObjectName(mode == LabExperiment::Mode::fresh ? QStringLiteral("modeFresh")
+                                                           : QStringLiteral("modeLookBack"));
     card->setAccessibleName(title);
     chooseLook(card, selected);
     auto* row = new QHBoxLayout(card);
@@ -352,7 +370,8 @@ QWidget* modeCard(LabWizard& wizard, const QString& title, const QString& text, 
                    0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(label(title, styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), true, card));
+    texts->addWidget(
+        label(title, styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), true, card));
     texts->addWidget(label(text, styled(TextStyle::Caption), Design::secondary(pal), true, card));
     row->addLayout(texts, 1);
     card->finish();
@@ -369,8 +388,8 @@ QWidget* modeCard(LabWizard& wizard, const QString& title, const QString& text, 
     return card;
 }
 
-QWidget* dayStepper(LabWizard& wizard, const QString& title, const QString& name, qint64 value, const QColor& color,
-                    int low, int high, bool withSide, QWidget* parent) {
+QWidget* dayStepper(LabWizard& wizard, const QString& title, const QString& name, qint64 value,
+                    const QColor& color, int low, int high, bool withSide, QWidget* parent) {
     const QPalette pal = parent->palette();
     auto* host = new QWidget(parent);
     host->setObjectName(name);
@@ -380,7 +399,8 @@ QWidget* dayStepper(LabWizard& wizard, const QString& title, const QString& name
     auto* swatch = new Panel(color, 3, host);
     swatch->setFixedSize(10, 10);
     header->addWidget(swatch);
-    header->addWidget(label(title, styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), false, host));
+    header->addWidget(
+        label(title, styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), false, host));
     header->addStretch();
     col->addLayout(header);
     auto* stepper = new Stepper(double(value), low, high, 1, daysText, 70, host);
@@ -403,16 +423,17 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     col->setSpacing(18);
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
-    row->addWidget(dayStepper(wizard, QStringLiteral("Without ") + phrase, QStringLiteral("without"), draft.without,
-                              Design::withOpacity(Design::secondary(pal), 0.5), 5, 42, false, card),
+    row->addWidget(dayStepper(wizard, QStringLiteral("Without ") + phrase, QStringLiteral("without"),
+                              draft.without, Design::withOpacity(Design::secondary(pal), 0.5), 5, 42, false,
+                              card),
                    0, Qt::AlignBottom);
     row->addWidget(dayStepper(wizard, QStringLiteral("With ") + phrase, QStringLiteral("with"), draft.with,
                               Design::accent(pal), 5, 42, true, card),
                    0, Qt::AlignBottom);
     auto* starts = new QVBoxLayout;
     starts->setSpacing(6);
-    starts->addWidget(label(QStringLiteral("Starts"), styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal),
-                            false, card));
+    starts->addWidget(label(QStringLiteral("Starts"), styled(TextStyle::Callout, QFont::DemiBold),
+                            Design::primary(pal), false, card));
     auto* date = new QDateEdit(card);
     date->setObjectName(QStringLiteral("startDate"));
     date->setAccessibleName(QStringLiteral("Starts"));
@@ -440,7 +461,8 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     auto* hintRow = new QHBoxLayout(hintBox);
     hintRow->setContentsMargins(12, 12, 12, 12);
     hintRow->setSpacing(10);
-    hintRow->addWidget(symbol(QStringLiteral("info.circle"), 14, Design::accent(pal), hintBox), 0, Qt::AlignTop);
+    hintRow->addWidget(symbol(QStringLiteral("info.circle"), 14, Design::accent(pal), hintBox), 0,
+                       Qt::AlignTop);
     auto* hintText = label(hint.text, styled(TextStyle::Callout), Design::primary(pal), true, hintBox);
     hintText->setObjectName(QStringLiteral("hintText"));
     hintRow->addWidget(hintText, 1);
@@ -454,16 +476,18 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     QObject::connect(gap, &QCheckBox::toggled, &wizard,
                      [&wizard](bool on) { wizard.edit([&](LabDraft& d) { d.gap = on; }); });
     gapRow->addWidget(gap);
-    auto* gapNote = label(QStringLiteral("Helps when a change may still work for a few days after you stop. Break days "
-                                         "are not counted."),
-                          styled(TextStyle::Caption), Design::secondary(pal), true, card);
+    auto* gapNote =
+        label(QStringLiteral("Helps when a change may still work for a few days after you stop. Break days "
+                             "are not counted."),
+              styled(TextStyle::Caption), Design::secondary(pal), true, card);
     gapNote->setContentsMargins(24, 0, 0, 0);
     gapRow->addWidget(gapNote);
     col->addLayout(gapRow);
     return card;
 }
 
-QWidget* lookBackCard(LabWizard& wizard, const std::optional<QString>& firstDay, bool matching, QWidget* parent) {
+QWidget* lookBackCard(LabWizard& wizard, const std::optional<QString>& firstDay, bool matching,
+                      QWidget* parent) {
     const QPalette pal = parent->palette();
     const LabDraft& draft = wizard.page().draft();
     auto* card = new Card(20, parent);
@@ -484,13 +508,15 @@ QWidget* lookBackCard(LabWizard& wizard, const std::optional<QString>& firstDay,
                               Design::accent(pal), 7, 90, true, card));
     row->addStretch();
     col->addLayout(row);
-    col->addWidget(label(QStringLiteral("We compare the days before with the days since that had a number. If your "
-                                        "history has fewer days, the result uses what there is."),
-                         styled(TextStyle::Caption), Design::secondary(pal), true, card));
+    col->addWidget(
+        label(QStringLiteral("We compare the days before with the days since that had a number. If your "
+                             "history has fewer days, the result uses what there is."),
+              styled(TextStyle::Caption), Design::secondary(pal), true, card));
     if (!matching)
-        col->addWidget(label(QStringLiteral("Tip: a look back works best when you have at least 14 days of numbers "
-                                            "before the first day you logged it."),
-                             styled(TextStyle::Caption), Design::secondary(pal), true, card));
+        col->addWidget(
+            label(QStringLiteral("Tip: a look back works best when you have at least 14 days of numbers "
+                                 "before the first day you logged it."),
+                  styled(TextStyle::Caption), Design::secondary(pal), true, card));
     return card;
 }
 
@@ -534,18 +560,19 @@ QWidget* chip(LabWizard& wizard, LabMetric metric, QWidget* parent) {
     item->setAccessibleName(label(metric));
     item->setCheckable(true);
     item->setChecked(on);
-    item->setLook(on ? Design::accent(pal) : QColor(Qt::transparent), on ? Design::accent(pal) : Design::line(pal), 0.5, -1);
+    item->setLook(on ? Design::accent(pal) : QColor(Qt::transparent),
+                  on ? Design::accent(pal) : Design::line(pal), 0.5, -1);
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(12, 8, 12, 8);
     auto* text = label(label(metric), styled(TextStyle::Callout),
-                       on ? QColor(Qt::white) : (disabled ? Design::secondary(pal) : Design::primary(pal)), false, item);
+                       on ? QColor(Qt::white) : (disabled ? Design::secondary(pal) : Design::primary(pal)),
+                       false, item);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(text);
     item->finish();
     item->setEnabled(!disabled);
-    QObject::connect(item, &Tile::clicked, &wizard, [&wizard, metric] {
-        wizard.edit([&](LabDraft& d) { d.toggleAlso(metric); });
-    });
+    QObject::connect(item, &Tile::clicked, &wizard,
+                     [&wizard, metric] { wizard.edit([&](LabDraft& d) { d.toggleAlso(metric); }); });
     return item;
 }
 
@@ -614,11 +641,12 @@ QWidget* when(LabWizard& wizard, QWidget* parent) {
         col->addWidget(freshCard(wizard, host));
     else
         col->addWidget(lookBackCard(wizard, firstDay, matching, host));
-    col->addWidget(noteCard(QStringLiteral("exclamationmark.triangle"),
-                            T::markdown(QStringLiteral("**Travel, illness and alcohol days are left out.** If you tag "
-                                                       "them on your iPhone, those days do not count, and the part runs "
-                                                       "a day longer so you still get the full count.")),
-                            host, QStringLiteral("leftOut")));
+    col->addWidget(
+        noteCard(QStringLiteral("exclamationmark.triangle"),
+                 T::markdown(QStringLiteral("**Travel, illness and alcohol days are left out.** If you tag "
+                                            "them on your iPhone, those days do not count, and the part runs "
+                                            "a day longer so you still get the full count.")),
+                 host, QStringLiteral("leftOut")));
     return host;
 }
 
@@ -631,7 +659,8 @@ QWidget* days(LabWizard& wizard, QWidget* parent) {
     auto* top = new QVBoxLayout;
     top->setSpacing(4);
     top->addWidget(heading(QStringLiteral("Which days count?"), host));
-    auto* source = label(QStringLiteral("The Mac reads this from %1. You don't tick anything extra.").arg(T::sourceName(draft)),
+    auto* source = label(QStringLiteral("The Mac reads this from %1. You don't tick anything extra.")
+                             .arg(T::sourceName(draft)),
                          styled(TextStyle::Body), Design::secondary(pal), true, host);
     source->setObjectName(QStringLiteral("sourceLine"));
     top->addWidget(source);
@@ -641,16 +670,17 @@ QWidget* days(LabWizard& wizard, QWidget* parent) {
     auto* rules = new Card(16, host);
     rules->setObjectName(QStringLiteral("rulesCard"));
     rules->content()->setSpacing(10);
-    rules->content()->addWidget(rule(Design::withOpacity(Design::secondary(pal), 0.5),
-                                     T::markdown(QStringLiteral("**Without days** count when %1 is **not** logged that day."),
-                                                 {name}),
-                                     rules));
+    rules->content()->addWidget(rule(
+        Design::withOpacity(Design::secondary(pal), 0.5),
+        T::markdown(QStringLiteral("**Without days** count when %1 is **not** logged that day."), {name}),
+        rules));
+    rules->content()->addWidget(rule(
+        Design::accent(pal),
+        T::markdown(QStringLiteral("**With days** count when %1 **is** logged that day."), {name}), rules));
     rules->content()->addWidget(
-        rule(Design::accent(pal), T::markdown(QStringLiteral("**With days** count when %1 **is** logged that day."), {name}),
-             rules));
-    rules->content()->addWidget(label(QStringLiteral("A day that does not match its part is not counted. You will see it "
-                                                     "on the day strip."),
-                                      styled(TextStyle::Caption), Design::secondary(pal), true, rules));
+        label(QStringLiteral("A day that does not match its part is not counted. You will see it "
+                             "on the day strip."),
+              styled(TextStyle::Caption), Design::secondary(pal), true, rules));
     col->addWidget(rules);
 
     auto* extra = new Card(16, host);
@@ -658,14 +688,14 @@ QWidget* days(LabWizard& wizard, QWidget* parent) {
     extra->content()->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(label(QStringLiteral("Also watch"), styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal),
-                            false, extra));
-    header->addWidget(label(QStringLiteral("optional, up to 2"), styled(TextStyle::Caption), Design::secondary(pal), false,
-                            extra));
+    header->addWidget(label(QStringLiteral("Also watch"), styled(TextStyle::Headline, QFont::DemiBold),
+                            Design::primary(pal), false, extra));
+    header->addWidget(label(QStringLiteral("optional, up to 2"), styled(TextStyle::Caption),
+                            Design::secondary(pal), false, extra));
     header->addStretch();
     auto* mainLine = label((draft.metric ? label(*draft.metric) : QStringLiteral("The number")) +
-                           QStringLiteral(" stays the main number."),
-                       styled(TextStyle::Caption), Design::secondary(pal), false, extra);
+                               QStringLiteral(" stays the main number."),
+                           styled(TextStyle::Caption), Design::secondary(pal), false, extra);
     mainLine->setObjectName(QStringLiteral("mainNumber"));
     header->addWidget(mainLine);
     extra->content()->addLayout(header);
@@ -676,11 +706,12 @@ QWidget* days(LabWizard& wizard, QWidget* parent) {
     extra->content()->addWidget(gridHost);
     col->addWidget(extra);
 
-    col->addWidget(noteCard(QStringLiteral("flag"),
-                            T::markdown(QStringLiteral("**Marked on the result, not left out:** late workouts and coffee "
-                                                       "after 14:00. They show next to the result, so you can see what "
-                                                       "else was going on.")),
-                            host, QStringLiteral("markedCard")));
+    col->addWidget(noteCard(
+        QStringLiteral("flag"),
+        T::markdown(QStringLiteral("**Marked on the result, not left out:** late workouts and coffee "
+                                   "after 14:00. They show next to the result, so you can see what "
+                                   "else was going on.")),
+        host, QStringLiteral("markedCard")));
     return host;
 }
 
@@ -697,8 +728,10 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
     planColumn->setSpacing(12);
     planColumn->addWidget(label(QStringLiteral("YOUR PLAN"), styled(TextStyle::Caption, QFont::DemiBold),
                                 Design::secondary(pal), false, plan));
-    auto* sentence = richLabel(T::planSentence(draft), styled(TextStyle::Title3), Design::primary(pal), Design::accent(pal), plan);
-    sentence->setText(QStringLiteral("<p style=\"line-height:140%\">") + sentence->text() + QStringLiteral("</p>"));
+    auto* sentence = richLabel(T::planSentence(draft), styled(TextStyle::Title3), Design::primary(pal),
+                               Design::accent(pal), plan);
+    sentence->setText(QStringLiteral("<p style=\"line-height:140%\">") + sentence->text() +
+                      QStringLiteral("</p>"));
     sentence->setObjectName(QStringLiteral("planSentence"));
     planColumn->addWidget(sentence);
     if (draft.mode == LabExperiment::Mode::fresh) {
@@ -708,12 +741,16 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
     planColumn->addSpacing(6);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    nameRow->addWidget(label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(pal), false, plan));
+    nameRow->addWidget(
+        label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(pal), false, plan));
     auto* name = new QLineEdit(plan);
     name->setObjectName(QStringLiteral("nameField"));
     name->setAccessibleName(QStringLiteral("Name"));
     name->setMaximumWidth(320);
     name->setPlaceholderText(draft.autoName());
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::PlaceholderText, Design::secondary(pal));
+    name->setPalette(namePalette);
     name->setText(draft.name);
     QObject::connect(name, &QLineEdit::textEdited, &wizard,
                      [&wizard](const QString& text) { wizard.page().setDraftName(text); });
@@ -722,11 +759,13 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
     planColumn->addLayout(nameRow);
     auto* links = new QHBoxLayout;
     links->setSpacing(14);
-    const std::pair<const char*, int> targets[] = {{"Change what", 1}, {"Change when", 2}, {"Change days", 3}};
+    const std::pair<const char*, int> targets[] = {
+        {"Change what", 1}, {"Change when", 2}, {"Change days", 3}};
     for (const auto& [text, target] : targets) {
         auto* link = linkButton(QString::fromLatin1(text), plan);
         link->setObjectName(QStringLiteral("changeLink%1").arg(target));
-        QObject::connect(link, &QPushButton::clicked, &wizard, [&wizard, target] { wizard.page().go(target); });
+        QObject::connect(link, &QPushButton::clicked, &wizard,
+                         [&wizard, target] { wizard.page().go(target); });
         links->addWidget(link);
     }
     links->addStretch();
@@ -736,8 +775,9 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
     auto* next = new Card(16, host);
     next->setObjectName(QStringLiteral("whatHappensNext"));
     next->content()->setSpacing(10);
-    next->content()->addWidget(label(QStringLiteral("What happens next"), styled(TextStyle::Headline, QFont::DemiBold),
-                                     Design::primary(pal), false, next));
+    next->content()->addWidget(label(QStringLiteral("What happens next"),
+                                     styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal),
+                                     false, next));
     const std::vector<T::Pieces> lines = T::nextLines(draft);
     for (size_t i = 0; i < lines.size(); ++i) {
         auto* row = new QHBoxLayout;
@@ -745,17 +785,19 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
         row->addWidget(new Dot(22, Design::withOpacity(Design::accent(pal), 0.12), Design::accent(pal),
                                QString::number(i + 1), next),
                        0, Qt::AlignTop);
-        auto* text = richLabel(lines[i], styled(TextStyle::Callout), Design::primary(pal), std::nullopt, next);
+        auto* text =
+            richLabel(lines[i], styled(TextStyle::Callout), Design::primary(pal), std::nullopt, next);
         text->setObjectName(QStringLiteral("nextLine"));
         row->addWidget(text, 1);
         next->content()->addLayout(row);
     }
     col->addWidget(next);
-    col->addWidget(noteCard(QStringLiteral("lock"),
-                            {{QStringLiteral("Once it starts, the plan is locked so the result stays fair. You can still "
-                                             "pause, end early, or add notes."),
-                              false}},
-                            host, QStringLiteral("lockNote")));
+    col->addWidget(noteCard(
+        QStringLiteral("lock"),
+        {{QStringLiteral("Once it starts, the plan is locked so the result stays fair. You can still "
+                         "pause, end early, or add notes."),
+          false}},
+        host, QStringLiteral("lockNote")));
     return host;
 }
 

@@ -53,19 +53,21 @@ TEST_F(LabDraftTest, ALookBackClampsItsDaysAndPrefersDeepSleep) {
         qint64 before, since, wantWithout, wantWith;
     } cases[] = {{3, 90, 7, 60}, {7, 60, 7, 60}, {30, 12, 30, 12}};
     for (const Case& c : cases) {
-        const LabDraft d = LabDraft::fromLookBack({magnesium(), QStringLiteral("2026-01-12"), c.before, c.since},
-                                                  catalog, now);
+        const LabDraft d = LabDraft::fromLookBack(
+            {magnesium(), QStringLiteral("2026-01-12"), c.before, c.since}, catalog, now);
         EXPECT_EQ(d.without, c.wantWithout) << c.before;
         EXPECT_EQ(d.with, c.wantWith) << c.since;
         EXPECT_EQ(d.mode, Mode::lookBack);
         EXPECT_EQ(d.since, QStringLiteral("2026-01-12"));
     }
     LabCatalog metrics = catalog;
-    std::rotate(metrics.metrics.begin(), metrics.metrics.begin() + 2, metrics.metrics.end()); // deep not first
+    std::rotate(metrics.metrics.begin(), metrics.metrics.begin() + 2,
+                metrics.metrics.end()); // deep not first
     EXPECT_EQ(LabDraft::fromLookBack(*catalog.lookBack, metrics, now).metric, LabMetric::deep);
-    metrics.metrics.erase(std::remove_if(metrics.metrics.begin(), metrics.metrics.end(),
-                                         [](const LabMetricChoice& m) { return m.metric == LabMetric::deep; }),
-                          metrics.metrics.end());
+    metrics.metrics.erase(
+        std::remove_if(metrics.metrics.begin(), metrics.metrics.end(),
+                       [](const LabMetricChoice& m) { return m.metric == LabMetric::deep; }),
+        metrics.metrics.end());
     EXPECT_EQ(LabDraft::fromLookBack(*catalog.lookBack, metrics, now).metric, metrics.metrics.front().metric);
     metrics.metrics.clear();
     EXPECT_FALSE(LabDraft::fromLookBack(*catalog.lookBack, metrics, now).metric);
@@ -109,9 +111,11 @@ TEST_F(LabDraftTest, ADescribedChangeLooksBackFromItsFirstLoggedDay) {
     EXPECT_EQ(d.mode, Mode::fresh);
     EXPECT_FALSE(d.since);
     EXPECT_EQ(d.name, QStringLiteral("Steps and sleep"));
-    d = LabDraft::described(change(LabChange::Kind::stack, "omega", "Omega-3"), LabMetric::hrv, QString(), catalog, now);
+    d = LabDraft::described(change(LabChange::Kind::stack, "omega", "Omega-3"), LabMetric::hrv, QString(),
+                            catalog, now);
     EXPECT_EQ(d.mode, Mode::fresh); // listed, but with no first day
-    EXPECT_EQ(LabDraft::unmatched(QStringLiteral("sauna and sleep"), now).name, QStringLiteral("sauna and sleep"));
+    EXPECT_EQ(LabDraft::unmatched(QStringLiteral("sauna and sleep"), now).name,
+              QStringLiteral("sauna and sleep"));
 }
 
 TEST_F(LabDraftTest, ThePlanDatesFollowTheModeAndTheBreak) {
@@ -125,7 +129,8 @@ TEST_F(LabDraftTest, ThePlanDatesFollowTheModeAndTheBreak) {
     } cases[] = {
         {"fresh", Mode::fresh, std::nullopt, false, "2026-03-05", "2026-04-01", 28},
         {"fresh with break", Mode::fresh, std::nullopt, true, "2026-03-05", "2026-04-04", 31},
-        {"fresh ignores since", Mode::fresh, QStringLiteral("2026-01-12"), false, "2026-03-05", "2026-04-01", 28},
+        {"fresh ignores since", Mode::fresh, QStringLiteral("2026-01-12"), false, "2026-03-05", "2026-04-01",
+         28},
         {"look back", Mode::lookBack, QStringLiteral("2026-01-12"), true, "2026-01-12", "2026-02-08", 28},
         {"look back without since", Mode::lookBack, std::nullopt, false, "2026-03-05", "2026-04-01", 28},
     };
@@ -168,7 +173,8 @@ TEST_F(LabDraftTest, SavingMapsEveryField) {
 
     d.mode = Mode::lookBack;
     d.name = QStringLiteral("  Mg test ");
-    const LabExperiment back = *d.experiment(LabExperiment::Status::draft, QStringLiteral("ID"), QStringLiteral("n"));
+    const LabExperiment back =
+        *d.experiment(LabExperiment::Status::draft, QStringLiteral("ID"), QStringLiteral("n"));
     EXPECT_EQ(back.start, QStringLiteral("2026-01-12"));
     EXPECT_EQ(back.gapDays, 0); // a look back never stores a break
     EXPECT_EQ(back.name, QStringLiteral("Mg test"));
@@ -181,7 +187,8 @@ TEST_F(LabDraftTest, PickingAChangeEmptiesOnlyTheAutomaticName) {
         QString before, after;
         LabChange picked;
     } cases[] = {
-        {"automatic name of the new change", QStringLiteral("Magnesium and deep sleep"), QString(), magnesium()},
+        {"automatic name of the new change", QStringLiteral("Magnesium and deep sleep"), QString(),
+         magnesium()},
         {"another change keeps it", QStringLiteral("Magnesium and deep sleep"),
          QStringLiteral("Magnesium and deep sleep"), caffeine},
         {"own name stays", QStringLiteral("My test"), QStringLiteral("My test"), magnesium()},
@@ -283,7 +290,7 @@ TEST_F(LabDraftTest, TheMeasureBuilderLoadsOrStartsFromTheCatalogue) {
         LabMetric metric;
         double step;
     } steps[] = {{LabMetric::steps, 1000}, {LabMetric::trainingLoad, 10}, {LabMetric::workoutMinutes, 5},
-                 {LabMetric::zone2, 5}, {LabMetric::distance, 1}, {LabMetric::activeEnergy, 50}};
+                 {LabMetric::zone2, 5},    {LabMetric::distance, 1},      {LabMetric::activeEnergy, 50}};
     for (const Step& s : steps) {
         LabMeasureBuilder x;
         x.metric = s.metric;

@@ -46,9 +46,12 @@ inline LabCatalog sampleCatalog() {
     c.stack = {choice(magnesium(), 12, QStringLiteral("2026-01-12")),
                choice(change(LabChange::Kind::stack, "d3", "Vitamin D3"), 56, QStringLiteral("2025-06-01")),
                choice(change(LabChange::Kind::stack, "omega", "Omega-3"), 4, std::nullopt)};
-    c.sessions = {choice(change(LabChange::Kind::session, "meditation", "Meditation"), 25, QStringLiteral("2025-02-01"))};
-    c.workouts = {choice(change(LabChange::Kind::workout, "any", "Any workout"), 40, QStringLiteral("2024-01-01")),
-                  choice(change(LabChange::Kind::workout, "late", "Workout after 20:00"), 5, QStringLiteral("2025-09-09"))};
+    c.sessions = {choice(change(LabChange::Kind::session, "meditation", "Meditation"), 25,
+                         QStringLiteral("2025-02-01"))};
+    c.workouts = {
+        choice(change(LabChange::Kind::workout, "any", "Any workout"), 40, QStringLiteral("2024-01-01")),
+        choice(change(LabChange::Kind::workout, "late", "Workout after 20:00"), 5,
+               QStringLiteral("2025-09-09"))};
     c.measures = {LabMeasure{LabMetric::steps, 8000, 60}, LabMeasure{LabMetric::activeEnergy, 450, 58}};
     c.metrics = {metricChoice(LabMetric::deep, 55, 62), metricChoice(LabMetric::rem, 55, 95),
                  metricChoice(LabMetric::hrv, 29, 48), metricChoice(LabMetric::steps, 60, 8200),

@@ -4,8 +4,8 @@
 #include "app/model/ModelFixture.h"
 #include "support/LabHistory.h"
 
-#include <QCoro/QCoroTimer>
 #include <QCoreApplication>
+#include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 
 namespace vitrel::test {
@@ -35,7 +35,8 @@ protected:
             co_return AdvisorAnswer{text, r.user, r.user};
         };
         // The phone's last send, as the listener finds it at start.
-        EXPECT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), days))));
+        EXPECT_TRUE(
+            writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), days))));
         AppModel& m = make();
         m.setAppleNote(std::nullopt); // the on-device stand-in answers
         return m;

@@ -17,8 +17,9 @@ TEST_F(LabPageModelTest, TheCatalogueOfTheFixtureOffersWhatTheTestsUse) {
     LabPageModel page(m);
     const LabCatalog& c = page.catalog();
     ASSERT_FALSE(c.isEmpty());
-    const auto mg = std::find_if(c.stack.begin(), c.stack.end(),
-                                 [](const LabChoice& e) { return e.change.label == QLatin1String("Magnesium"); });
+    const auto mg = std::find_if(c.stack.begin(), c.stack.end(), [](const LabChoice& e) {
+        return e.change.label == QLatin1String("Magnesium");
+    });
     ASSERT_NE(mg, c.stack.end());
     EXPECT_TRUE(mg->firstDay);
     EXPECT_TRUE(std::any_of(c.metrics.begin(), c.metrics.end(),
@@ -65,8 +66,9 @@ TEST_F(LabPageModelTest, TheWaysInReplaceTheDraftAndPickTheStep) {
 
 TEST_F(LabPageModelTest, ALookBackWithoutNumbersOpensStepOne) {
     LabPageModel page(make()); // no data: no numbers
-    page.begin(LabLookBack{LabChange{LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral("Magnesium")},
-                           QStringLiteral("2026-10-01"), 30, 30});
+    page.begin(
+        LabLookBack{LabChange{LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral("Magnesium")},
+                    QStringLiteral("2026-10-01"), 30, 30});
     EXPECT_EQ(page.screen(), LabScreen::wizard(1));
     EXPECT_FALSE(page.draft().metric);
 }
@@ -215,17 +217,20 @@ TEST_F(LabPageModelTest, AFailedSaveSetsTheSaveMessage) {
 
 TEST_F(LabPageModelTest, TheRequestTextListsChangesAndNumbers) {
     LabCatalog c;
-    c.stack = {LabChoice{{LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral("Magnesium")}, 1, 1, {}, {}}};
-    c.workouts = {LabChoice{{LabChange::Kind::workout, QStringLiteral("any"), QStringLiteral("Any workout")}, 1, 1, {}, {}}};
+    c.stack = {
+        LabChoice{{LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral("Magnesium")}, 1, 1, {}, {}}};
+    c.workouts = {LabChoice{
+        {LabChange::Kind::workout, QStringLiteral("any"), QStringLiteral("Any workout")}, 1, 1, {}, {}}};
     c.measures = {LabMeasure{LabMetric::steps, 8000, 60}};
     LabMetricChoice deep;
     deep.metric = LabMetric::deep;
     LabMetricChoice rhr;
     rhr.metric = LabMetric::restingHeartRate;
     c.metrics = {deep, rhr};
-    EXPECT_EQ(LabPageModel::request(QStringLiteral("s"), c),
-              QStringLiteral("Changes:\nstack:mg Magnesium\nworkout:any Any workout\n\nNumbers:\ndeep Deep sleep\n"
-                             "restingHeartRate Resting heart rate\n\nSentence: s"));
+    EXPECT_EQ(
+        LabPageModel::request(QStringLiteral("s"), c),
+        QStringLiteral("Changes:\nstack:mg Magnesium\nworkout:any Any workout\n\nNumbers:\ndeep Deep sleep\n"
+                       "restingHeartRate Resting heart rate\n\nSentence: s"));
 }
 
 } // namespace

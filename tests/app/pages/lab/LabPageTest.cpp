@@ -1,5 +1,6 @@
 #include "LabPageFixture.h"
 
+#include "../../Palettes.h"
 #include "app/kit/Theme.h"
 #include "app/model/LabWizardText.h"
 #include "app/model/Place.h"
@@ -8,7 +9,6 @@
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/lab/LabWidgets.h"
 #include "app/pages/lab/LabWizard.h"
-#include "../../Palettes.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -87,7 +87,8 @@ protected:
         QCoreApplication::processEvents();
         const QImage image = page->grab().toImage();
         page->resize(before);
-        const QString dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lab-pages"));
+        const QString dir =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lab-pages"));
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
     }
@@ -119,7 +120,8 @@ TEST_F(LabPageTest, TheHomeListsTheTestsNewestFirstWithBadgesAndSummaries) {
     EXPECT_TRUE(find(QStringLiteral("newTestCard")));
     EXPECT_TRUE(find(QStringLiteral("describe"))->isVisible());
     EXPECT_TRUE(find(QStringLiteral("lookBackCard")));
-    EXPECT_TRUE(text(QStringLiteral("lookBackText")).startsWith(QStringLiteral("You first logged magnesium on ")));
+    EXPECT_TRUE(
+        text(QStringLiteral("lookBackText")).startsWith(QStringLiteral("You first logged magnesium on ")));
     m.saveLab(test(QStringLiteral("A"), QStringLiteral("First"), LabExperiment::Status::draft));
     m.saveLab(test(QStringLiteral("B"), QStringLiteral("Second"), LabExperiment::Status::paused));
     m.saveLab(test(QStringLiteral("C"), QStringLiteral("Third"), LabExperiment::Status::running));
@@ -181,9 +183,11 @@ TEST_F(LabPageTest, TheWizardWalksItsStepsAndSavesTheTest) {
     EXPECT_EQ(find<QPushButton>(QStringLiteral("backButton"))->text(), QStringLiteral("Cancel"));
     click(card(QStringLiteral("changeCard"), QStringLiteral("Magnesium")));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("nextButton"))->isEnabled());
-    EXPECT_EQ(text(QStringLiteral("questionLine")), QStringLiteral("Does magnesium go with a different number?"));
+    EXPECT_EQ(text(QStringLiteral("questionLine")),
+              QStringLiteral("Does magnesium go with a different number?"));
     click(card(QStringLiteral("metricCard"), QStringLiteral("Deep sleep")));
-    EXPECT_EQ(text(QStringLiteral("questionLine")), QStringLiteral("Does magnesium go with a different deep sleep?"));
+    EXPECT_EQ(text(QStringLiteral("questionLine")),
+              QStringLiteral("Does magnesium go with a different deep sleep?"));
     EXPECT_EQ(text(QStringLiteral("planDates")), QStringLiteral("Dates come in step 2."));
     click(find(QStringLiteral("nextButton")));
     ASSERT_EQ(state().screen(), LabScreen::wizard(2));
@@ -191,11 +195,14 @@ TEST_F(LabPageTest, TheWizardWalksItsStepsAndSavesTheTest) {
     // The steps bar on step 2: the first step done and clickable, the rest not.
     QStringList badges;
     for (int n = 1; n <= 4; ++n)
-        badges << find(QStringLiteral("stepButton%1").arg(n))->findChild<QWidget*>(QStringLiteral("stepBadge"))->accessibleName();
+        badges << find(QStringLiteral("stepButton%1").arg(n))
+                      ->findChild<QWidget*>(QStringLiteral("stepBadge"))
+                      ->accessibleName();
     EXPECT_EQ(badges, (QStringList{"\u2713", "2", "3", "4"}));
     EXPECT_TRUE(find(QStringLiteral("stepButton1"))->isEnabled());
     EXPECT_FALSE(find(QStringLiteral("stepButton3"))->isEnabled());
-    EXPECT_EQ(text(QStringLiteral("planDates")), QStringLiteral("28 days, 14 Dec to 10 Jan. 14 without, then 14 with."));
+    EXPECT_EQ(text(QStringLiteral("planDates")),
+              QStringLiteral("28 days, 14 Dec to 10 Jan. 14 without, then 14 with."));
 
     click(find(QStringLiteral("withStepper"))->findChild<QWidget*>(QStringLiteral("stepperUp")));
     EXPECT_EQ(state().draft().with, 15);
@@ -209,8 +216,10 @@ TEST_F(LabPageTest, TheWizardWalksItsStepsAndSavesTheTest) {
     EXPECT_EQ(state().draft().also, std::vector<LabMetric>{LabMetric::hrv});
     click(find(QStringLiteral("nextButton")));
     ASSERT_EQ(state().screen(), LabScreen::wizard(4));
-    EXPECT_EQ(find<QPushButton>(QStringLiteral("startTestButton"))->text(), QStringLiteral("Start on 14 Dec"));
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("nameField"))->placeholderText(), QStringLiteral("Magnesium and deep sleep"));
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("startTestButton"))->text(),
+              QStringLiteral("Start on 14 Dec"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("nameField"))->placeholderText(),
+              QStringLiteral("Magnesium and deep sleep"));
 
     click(find(QStringLiteral("changeLink2")));
     EXPECT_EQ(state().screen(), LabScreen::wizard(2));
@@ -272,12 +281,51 @@ TEST_F(LabPageTest, AGoneTestShowsOnceAndThenTheHome) {
     EXPECT_TRUE(until([&] { return state().screen() == LabScreen::home(); }));
 }
 
+TEST_F(LabPageTest, TheDetailScreenComesFromTheGivenFactory) {
+    AppModel& m = makeWithData();
+    m.board();
+    m.saveLab(test(QStringLiteral("A"), QStringLiteral("First"), LabExperiment::Status::running));
+    int made = 0;
+    page = std::make_unique<LabPage>(m, [&made](LabPageModel&, const LabExperiment& t, QWidget* parent) {
+        ++made;
+        auto* w = new QLabel(t.name, parent);
+        w->setObjectName(QStringLiteral("customDetail"));
+        return w;
+    });
+    page->show();
+    state().setScreen(LabScreen::detail(QStringLiteral("A")));
+    EXPECT_EQ(text(QStringLiteral("customDetail")), QStringLiteral("First"));
+    m.saveLab(test(QStringLiteral("B"), QStringLiteral("Second"), LabExperiment::Status::draft));
+    EXPECT_EQ(made, 1); // the test's page follows its test itself
+    m.deleteLab(QStringLiteral("A"));
+    EXPECT_TRUE(find(QStringLiteral("testGone")));
+    EXPECT_TRUE(until([&] { return state().screen() == LabScreen::home(); }));
+}
+
+TEST_F(LabPageTest, ThePlainDetailGoesBackOrStartsAgain) {
+    AppModel& m = makeWithData();
+    m.board();
+    LabExperiment t = test(QStringLiteral("A"), QStringLiteral("First"), LabExperiment::Status::ended);
+    t.mode = LabExperiment::Mode::lookBack;
+    m.saveLab(t);
+    open(m);
+    state().setScreen(LabScreen::detail(QStringLiteral("A")));
+    EXPECT_EQ(text(QStringLiteral("detailName")), QStringLiteral("First"));
+    click(find(QStringLiteral("detailAgain")));
+    EXPECT_EQ(state().screen(), LabScreen::wizard(2));
+    EXPECT_EQ(state().draft().mode, LabExperiment::Mode::fresh);
+    state().setScreen(LabScreen::detail(QStringLiteral("A")));
+    click(find(QStringLiteral("detailBack")));
+    EXPECT_EQ(state().screen(), LabScreen::home());
+}
+
 // A label from the phone is shown as text: no bold runs of its own, no link.
 TEST_F(LabPageTest, AnEvilLabelStaysText) {
     AppModel& m = makeWithData();
     open(m);
     const QString evil = QStringLiteral("**[x](https://evil.example)** <a href=x>y</a>");
-    state().openDescribed(LabChange{LabChange::Kind::tag, QStringLiteral("evil"), evil}, LabMetric::deep, QString());
+    state().openDescribed(LabChange{LabChange::Kind::tag, QStringLiteral("evil"), evil}, LabMetric::deep,
+                          QString());
     state().go(3);
     const QList<QLabel*> rules = all<QLabel>(QStringLiteral("ruleText"));
     ASSERT_EQ(rules.size(), 2);

@@ -48,15 +48,16 @@ TEST_F(LabWizardTextTest, SummaryAndBadgeFollowTheStatusAndTheResult) {
     } cases[] = {
         {"draft", Status::draft, Mode::fresh, true, LabVerdict::clear, false, "Not started", "DRAFT",
          T::BadgeTone::secondary},
-        {"paused", Status::paused, Mode::fresh, true, LabVerdict::clear, false, "Paused", "PAUSED", T::BadgeTone::orange},
-        {"running, complete", Status::running, Mode::fresh, true, LabVerdict::moderate, true, "Moderate \u00B7 mixed",
-         "READY", T::BadgeTone::accent},
-        {"running look back, incomplete", Status::running, Mode::lookBack, false, LabVerdict::small, false, "Small",
-         "READY", T::BadgeTone::accent},
+        {"paused", Status::paused, Mode::fresh, true, LabVerdict::clear, false, "Paused", "PAUSED",
+         T::BadgeTone::orange},
+        {"running, complete", Status::running, Mode::fresh, true, LabVerdict::moderate, true,
+         "Moderate \u00B7 mixed", "READY", T::BadgeTone::accent},
+        {"running look back, incomplete", Status::running, Mode::lookBack, false, LabVerdict::small, false,
+         "Small", "READY", T::BadgeTone::accent},
         {"ended, incomplete", Status::ended, Mode::fresh, false, LabVerdict::clear, true, "Clear", "DONE",
          T::BadgeTone::secondary},
-        {"ended, too few", Status::ended, Mode::fresh, true, LabVerdict::tooFew, true, "Not enough days", "DONE",
-         T::BadgeTone::secondary},
+        {"ended, too few", Status::ended, Mode::fresh, true, LabVerdict::tooFew, true, "Not enough days",
+         "DONE", T::BadgeTone::secondary},
         {"ended, none", Status::ended, Mode::fresh, true, LabVerdict::none, false, "No clear link", "DONE",
          T::BadgeTone::secondary},
     };
@@ -78,7 +79,8 @@ TEST_F(LabWizardTextTest, SummaryAndBadgeFollowTheStatusAndTheResult) {
 
 TEST_F(LabWizardTextTest, TheWaitingLineDependsOnTimeAndModel) {
     const QString reading = QStringLiteral("Reading your sentence\u2026");
-    const QString loading = QStringLiteral("Loading the model into memory. The first time can take a minute.");
+    const QString loading =
+        QStringLiteral("Loading the model into memory. The first time can take a minute.");
     const QString waiting = QStringLiteral("Still waiting for the answer\u2026");
     struct Case {
         double elapsed;
@@ -112,11 +114,14 @@ TEST_F(LabWizardTextTest, CanContinueAndTheNavigationTexts) {
         const LabDraft* draft;
         bool want;
     } cases[] = {
-        {"step 1, nothing", 1, &none, false},         {"step 1, change only", 1, &changeOnly, false},
-        {"step 1, both", 1, &both, true},             {"step 2, fresh", 2, &none, true},
+        {"step 1, nothing", 1, &none, false},
+        {"step 1, change only", 1, &changeOnly, false},
+        {"step 1, both", 1, &both, true},
+        {"step 2, fresh", 2, &none, true},
         {"step 2, look back, no since", 2, &lookBack, false},
         {"step 2, look back, empty since", 2, &lookBackEmptySince, true},
-        {"step 3", 3, &none, true},                   {"step 4", 4, &none, true},
+        {"step 3", 3, &none, true},
+        {"step 4", 4, &none, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(T::canContinue(c.step, *c.draft), c.want) << c.name;
@@ -192,8 +197,9 @@ TEST_F(LabWizardTextTest, NumbersAreGroupedByAreaInCatalogueOrder) {
     EXPECT_EQ(T::groupSymbol(QStringLiteral("Other")), QStringLiteral("face.smiling"));
     EXPECT_FALSE(T::previewNote(4, 40).good);
     EXPECT_TRUE(T::previewNote(5, 5).good);
-    EXPECT_EQ(T::previewNote(4, 40).text,
-              QStringLiteral("In the last 60 days, 4 days match and 40 do not. Days with no number are left out."));
+    EXPECT_EQ(
+        T::previewNote(4, 40).text,
+        QStringLiteral("In the last 60 days, 4 days match and 40 do not. Days with no number are left out."));
 }
 
 TEST_F(LabWizardTextTest, StepTwoHintTimelineAndLookBackDay) {
@@ -270,30 +276,38 @@ TEST_F(LabWizardTextTest, ThePlanSentenceForEachShapeOfPlan) {
         const LabDraft* draft;
         QString want;
     } cases[] = {
-        {"fresh", &fresh, "For 28 days, from 5 Mar to 1 Apr: 14 days without magnesium, then 14 days with it. " + tail},
+        {"fresh", &fresh,
+         "For 28 days, from 5 Mar to 1 Apr: 14 days without magnesium, then 14 days with it. " + tail},
         {"break", &withBreak,
-         "For 31 days, from 5 Mar to 4 Apr: 14 days without magnesium, a 3-day break, then 14 days with it. " + tail},
+         "For 31 days, from 5 Mar to 4 Apr: 14 days without magnesium, a 3-day break, then 14 days with "
+         "it. " +
+             tail},
         {"look back", &lookBack,
          "Look back: 30 days before you first logged magnesium on 12 Jan, against 30 days since. " + tail},
         {"one also", &alsoOne,
-         "For 28 days, from 5 Mar to 1 Apr: 14 days without magnesium, then 14 days with it. We watch deep sleep, "
+         "For 28 days, from 5 Mar to 1 Apr: 14 days without magnesium, then 14 days with it. We watch deep "
+         "sleep, "
          "and also HRV. A day counts by your Stack log."},
         {"two also", &alsoTwo,
-         "For 28 days, from 5 Mar to 1 Apr: 14 days without magnesium, then 14 days with it. We watch deep sleep, "
+         "For 28 days, from 5 Mar to 1 Apr: 14 days without magnesium, then 14 days with it. We watch deep "
+         "sleep, "
          "and also HRV and steps. A day counts by your Stack log."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(T::plain(T::planSentence(*c.draft)), c.want) << c.name;
-    EXPECT_TRUE(T::plain(T::planSentence(measure)).endsWith(QStringLiteral("A day counts by your daily numbers.")));
-    EXPECT_TRUE(T::plain(T::planSentence(tag)).endsWith(QStringLiteral("A day counts by your wellness log.")));
-    EXPECT_TRUE(T::plain(T::planSentence(workout)).endsWith(QStringLiteral("A day counts by your workout log.")));
+    EXPECT_TRUE(
+        T::plain(T::planSentence(measure)).endsWith(QStringLiteral("A day counts by your daily numbers.")));
+    EXPECT_TRUE(
+        T::plain(T::planSentence(tag)).endsWith(QStringLiteral("A day counts by your wellness log.")));
+    EXPECT_TRUE(
+        T::plain(T::planSentence(workout)).endsWith(QStringLiteral("A day counts by your workout log.")));
 
     // The emphasised runs of the break sentence, in order.
     QStringList strong;
     for (const T::Piece& p : T::planSentence(withBreak))
         if (p.strong) strong << p.text;
-    EXPECT_EQ(strong, (QStringList{"31 days", "5 Mar", "14 days without", "3-day break", "14 days with it", "deep sleep",
-                                   "Stack log"}));
+    EXPECT_EQ(strong, (QStringList{"31 days", "5 Mar", "14 days without", "3-day break", "14 days with it",
+                                   "deep sleep", "Stack log"}));
     EXPECT_EQ(T::plain(T::planSentence(LabDraft::blank(now))).count(QStringLiteral("a change")), 1);
 }
 
@@ -318,7 +332,7 @@ TEST_F(LabWizardTextTest, ThePlanCardAndWhatHappensNext) {
     EXPECT_EQ(rows[0], (T::Note{"Magnesium logged on 12 of the last 60 days", true}));
     EXPECT_EQ(rows[1], (T::Note{"Deep sleep: data on 55 of the last 60 days", true}));
     EXPECT_TRUE(rows[2].text.startsWith(QStringLiteral("Last sync from iPhone: ")));
-    d.metric = LabMetric::hrv; // 29 days: a warning
+    d.metric = LabMetric::hrv;                                   // 29 days: a warning
     d.change = LabChange::measure(LabMetric::steps, true, 8000); // no change row
     const std::vector<T::Note> warn = T::dataCheck(d, catalog, std::nullopt);
     ASSERT_EQ(warn.size(), 1u);
@@ -329,7 +343,8 @@ TEST_F(LabWizardTextTest, ThePlanCardAndWhatHappensNext) {
     const std::vector<T::Pieces> fresh = T::nextLines(magnesiumPlan());
     ASSERT_EQ(fresh.size(), 3u);
     EXPECT_EQ(fresh[2][0], (T::Piece{"On 1 Apr you get the result.", true}));
-    EXPECT_EQ(fresh[2][1].text, QStringLiteral(" Early numbers jump around, so the result waits until both parts are done."));
+    EXPECT_EQ(fresh[2][1].text,
+              QStringLiteral(" Early numbers jump around, so the result waits until both parts are done."));
     EXPECT_EQ(T::plain(T::nextLines(back)[2]),
               QStringLiteral("You get the result right away, from the days already in your history."));
 }
