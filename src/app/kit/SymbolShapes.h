@@ -11,5 +11,7 @@ QString symbolThemeName(const QString& name);
 // The outline of a symbol drawn on a 32 × 32 grid, for symbols the desktop
 // theme lacks; false for a name without a drawing.
 bool symbolShape(const QString& name, QPainterPath& path);
+// The same for the symbols of the pages' cards.
+bool pageSymbolShape(const QString& name, QPainterPath& path);
 
 } // namespace vitrel

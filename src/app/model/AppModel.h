@@ -252,12 +252,12 @@ public:
     void setSelectedRoutineID(std::optional<QString> value);
     int selectionLocks() const { return m_selectionLocks; }
     void setSelectionLocks(int value);
-    // Why the last save of the report book or memory failed; nothing after a good save.
-    const std::optional<QString>& saveMessage() const { return m_saveMessage; }
-    void setSaveMessage(std::optional<QString> value);
     const std::optional<QUuid>& pagingTurnID() const { return m_pagingTurnID; }
     void setPagingTurnID(std::optional<QUuid> value);
     bool hasLabContinuation() const { return m_labContinuation.has_value(); }
+    // Why the last save of a store failed; cleared by the next save that succeeds.
+    const std::optional<QString>& saveMessage() const { return m_saveMessage; }
+    void setSaveMessage(std::optional<QString> value);
     bool hasReportContinuation() const { return m_reportContinuation.has_value(); }
 
     // ---- Board cache ----

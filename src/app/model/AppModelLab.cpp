@@ -156,7 +156,11 @@ void AppModel::mergeLab(const std::vector<LabExperiment>& tests) {
 
 void AppModel::saveLabTests() {
     // A failed write keeps the change in memory; the next edit writes it again.
-    (void)m_labStore->save(m_labExperiments);
+    const Result<void> saved = m_labStore->save(m_labExperiments);
+    if (saved)
+        setSaveMessage(std::nullopt);
+    else
+        setSaveMessage(QStringLiteral("Your Lab tests could not be saved: ") + saved.error());
 }
 
 std::optional<LabReply> AppModel::savedLabReply(const LabExperiment& experiment, LabReply::Kind kind,

@@ -1,6 +1,7 @@
 #include "app/pages/PageFactory.h"
 
 #include "app/pages/home/HomePage.h"
+#include "app/pages/lab/LabPage.h"
 #include "app/pages/reports/ReportPage.h"
 
 #include <QWidget>
@@ -17,7 +18,7 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::bmi: return nullptr;
     case Place::Kind::sleep: return nullptr;
     case Place::Kind::nutrition: return nullptr;
-    case Place::Kind::lab: return nullptr;
+    case Place::Kind::lab: return makeLabPage(place, model);
     case Place::Kind::routines: return nullptr;
     case Place::Kind::report: return makeReportPage(place, model);
     }

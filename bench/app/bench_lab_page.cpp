@@ -1,0 +1,101 @@
+// The Lab page draws its screens from the boards the app model already made:
+// on three years of phone data, building the home (with its proposal, its
+// look back and twenty tests with their results) and each wizard step must
+// fit in one frame (16.7 ms).
+
+#include "app/model/AppModel.h"
+#include "app/model/LabPageModel.h"
+#include "app/pages/lab/LabPage.h"
+#include "app/pages/lab/LabWizard.h"
+#include "common/Settings.h"
+#include "support/LabHistory.h"
+#include "support/MemoryKeyring.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+using namespace vitrel;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::utc());
+
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<Settings> settings = Settings::inMemory();
+    std::unique_ptr<AppModel> model;
+
+    World() {
+        AppModel::Dependencies d;
+        d.dataFolder = dir.path();
+        d.settings = settings.get();
+        d.keyring = std::make_shared<test::MemoryKeyring>();
+        d.keyringService = QStringLiteral("vitrel.bench");
+        d.clock = [] { return kNow; };
+        d.listener.address = QHostAddress::LocalHost;
+        QFile library(QDir(dir.path()).filePath(QStringLiteral("library.json")));
+        if (library.open(QIODevice::WriteOnly))
+            library.write(test::archiveFile(test::labHistory(kNow.date(), 3 * 365 + 1)));
+        library.close();
+        model = std::make_unique<AppModel>(std::move(d));
+        model->boards();
+        for (int i = 0; i < 20; ++i) {
+            LabExperiment t;
+            t.id = QStringLiteral("T%1").arg(i);
+            t.name = QStringLiteral("Test %1").arg(i);
+            t.change = model->boards().labCatalog().stack.front().change;
+            t.metric = i % 2 ? LabMetric::hrv : LabMetric::deep;
+            t.mode = i % 3 ? LabExperiment::Mode::fresh : LabExperiment::Mode::lookBack;
+            t.start = QDate(2026, 12, 14).addDays(-20 * i - 30).toString(Qt::ISODate);
+            t.withoutDays = 14;
+            t.withDays = 14;
+            t.status = LabExperiment::Status(i % 4);
+            t.createdAt = QStringLiteral("2026-01-01T08:00:00Z");
+            model->saveLab(t);
+        }
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void BM_LabHome(benchmark::State& state) {
+    World& w = world();
+    LabPage warm(*w.model); // results worked out once, as the first draw does
+    for (auto _ : state) {
+        LabPage page(*w.model);
+        benchmark::DoNotOptimize(page.screenWidget());
+    }
+}
+BENCHMARK(BM_LabHome)->Unit(benchmark::kMillisecond);
+
+void BM_LabWizardStep(benchmark::State& state) {
+    World& w = world();
+    LabPage page(*w.model);
+    page.state().openDescribed(w.model->boards().labCatalog().stack.front().change, LabMetric::deep, QString());
+    page.state().go(int(state.range(0)));
+    auto* wizard = qobject_cast<LabWizard*>(page.screenWidget());
+    for (auto _ : state) {
+        wizard->rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_LabWizardStep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

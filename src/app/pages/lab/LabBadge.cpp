@@ -1,0 +1,48 @@
+#include "app/pages/lab/LabBadge.h"
+
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vitrel {
+
+LabBadge::LabBadge(const LabExperiment& test, const LabResult& result, QWidget* parent)
+    : QWidget(parent), m_style(LabWizardText::badge(test, result)) {
+    setObjectName(QStringLiteral("labBadge"));
+    setAccessibleName(m_style.word);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QColor LabBadge::color(LabWizardText::BadgeTone tone, const QPalette& palette) {
+    switch (tone) {
+    case LabWizardText::BadgeTone::accent:
+        return Design::accent(palette);
+    case LabWizardText::BadgeTone::orange:
+        return QColor(255, 149, 0);
+    case LabWizardText::BadgeTone::secondary:
+        break;
+    }
+    return Design::secondary(palette);
+}
+
+QSize LabBadge::sizeHint() const {
+    const QFontMetrics metrics(textFont(TextStyle::Caption2, QFont::Bold));
+    return {metrics.horizontalAdvance(m_style.word) + 14, metrics.height() + 6};
+}
+
+void LabBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = color(m_style.tone, palette());
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 6, 6);
+    p.fillPath(shape, Design::withOpacity(ink, 0.14));
+    p.setFont(textFont(TextStyle::Caption2, QFont::Bold));
+    p.setPen(ink);
+    p.drawText(rect(), Qt::AlignCenter, m_style.word);
+}
+
+} // namespace vitrel

@@ -1,0 +1,514 @@
+#include "app/pages/lab/LabWidgets.h"
+
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/shell/ProminentButton.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel::lab {
+
+// ---- FlowGrid ----
+
+FlowGrid::FlowGrid(int minColumn, int spacing, QWidget* parent) : QLayout(parent), m_minColumn(minColumn) {
+    setSpacing(spacing);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowGrid::~FlowGrid() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void FlowGrid::addItem(QLayoutItem* item) {
+    m_items.append(item);
+}
+
+QLayoutItem* FlowGrid::itemAt(int index) const {
+    return index >= 0 && index < m_items.size() ? m_items[index] : nullptr;
+}
+
+QLayoutItem* FlowGrid::takeAt(int index) {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+int FlowGrid::columns(int width) const {
+    return std::max(1, (width + spacing()) / (m_minColumn + spacing()));
+}
+
+QSize FlowGrid::sizeHint() const {
+    const int width = m_minColumn * 2 + spacing();
+    return {width, heightForWidth(width)};
+}
+
+QSize FlowGrid::minimumSize() const {
+    return {m_minColumn, heightForWidth(m_minColumn)};
+}
+
+int FlowGrid::heightForWidth(int width) const {
+    return place(QRect(0, 0, width, 0), false);
+}
+
+void FlowGrid::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int FlowGrid::place(const QRect& rect, bool apply) const {
+    if (m_items.isEmpty()) return 0;
+    const int cols = columns(rect.width());
+    const int gap = spacing();
+    const int colWidth = std::max(1, (rect.width() - gap * (cols - 1)) / cols);
+    int y = rect.y();
+    for (qsizetype start = 0; start < m_items.size(); start += cols) {
+        int rowHeight = 0;
+        for (qsizetype i = start; i < std::min<qsizetype>(start + cols, m_items.size()); ++i) {
+            QLayoutItem* item = m_items[i];
+            const int h =
+                item->hasHeightForWidth() ? item->heightForWidth(colWidth) : item->sizeHint().height();
+            rowHeight = std::max(rowHeight, h);
+        }
+        for (qsizetype i = start; i < std::min<qsizetype>(start + cols, m_items.size()); ++i) {
+            QLayoutItem* item = m_items[i];
+            const int h =
+                item->hasHeightForWidth() ? item->heightForWidth(colWidth) : item->sizeHint().height();
+            if (apply) item->setGeometry(QRect(rect.x() + int(i - start) * (colWidth + gap), y, colWidth, h));
+        }
+        y += rowHeight + gap;
+    }
+    return y - gap - rect.y();
+}
+
+// ---- Tile ----
+
+Tile::Tile(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_fill = Design::card(palette());
+    m_border = Design::line(palette());
+}
+
+void Tile::setLook(QColor fill, QColor border, double borderWidth, double radius) {
+    m_fill = std::move(fill);
+    m_border = std::move(border);
+    m_borderWidth = borderWidth;
+    m_radius = radius;
+    update();
+}
+
+void Tile::finish() {
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize Tile::sizeHint() const {
+    return layout() ? layout()->sizeHint() : QSize(40, 24);
+}
+
+QSize Tile::minimumSizeHint() const {
+    return layout() ? layout()->minimumSize() : QSize(20, 20);
+}
+
+bool Tile::hasHeightForWidth() const {
+    return layout() && layout()->hasHeightForWidth();
+}
+
+int Tile::heightForWidth(int width) const {
+    return layout() ? layout()->totalHeightForWidth(width) : -1;
+}
+
+void Tile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outline = QRectF(rect());
+    const double radius = m_radius < 0 ? outline.height() / 2 : m_radius;
+    QPainterPath shape;
+    shape.addRoundedRect(outline, radius, radius);
+    p.fillPath(shape, m_fill);
+    if (isEnabled() && (underMouse() || isDown()))
+        p.fillPath(shape, Design::withOpacity(Design::primary(palette()), isDown() ? 0.08 : 0.04));
+    if (m_borderWidth > 0) {
+        const double half = m_borderWidth / 2;
+        QPainterPath border;
+        border.addRoundedRect(outline.adjusted(half, half, -half, -half), radius - half, radius - half);
+        p.strokePath(border, QPen(m_border, m_borderWidth));
+    }
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(outline.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        p.strokePath(ring, QPen(Design::withOpacity(Design::accent(palette()), 0.6), 2, Qt::DotLine));
+    }
+}
+
+// ---- Panel ----
+
+Panel::Panel(QColor fill, double radius, QWidget* parent)
+    : QWidget(parent), m_fill(std::move(fill)), m_radius(radius) {}
+
+void Panel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    p.fillPath(shape, m_fill);
+}
+
+// ---- Dot ----
+
+Dot::Dot(int diameter, QColor fill, QColor ink, QString text, QWidget* parent)
+    : QWidget(parent), m_diameter(diameter), m_fill(std::move(fill)), m_ink(std::move(ink)),
+      m_text(std::move(text)) {
+    setFixedSize(diameter, diameter);
+}
+
+void Dot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_fill);
+    p.drawEllipse(QRectF(rect()));
+    p.setPen(m_ink);
+    p.setFont(styled(TextStyle::Caption, QFont::Bold));
+    p.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+// ---- Stepper ----
+
+Stepper::Stepper(double value, double low, double high, double step, Format format, int labelWidth,
+                 QWidget* parent)
+    : QWidget(parent), m_value(value), m_low(low), m_high(high), m_step(step), m_format(std::move(format)),
+      m_label(new QLabel(this)), m_down(new QToolButton(this)), m_up(new QToolButton(this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    m_label->setMinimumWidth(labelWidth);
+    m_label->setFont(styled(TextStyle::Callout));
+    m_label->setObjectName(QStringLiteral("stepperValue"));
+    m_down->setText(QStringLiteral("\u2212"));
+    m_up->setText(QStringLiteral("+"));
+    m_down->setObjectName(QStringLiteral("stepperDown"));
+    m_up->setObjectName(QStringLiteral("stepperUp"));
+    m_down->setAccessibleName(QStringLiteral("Decrease"));
+    m_up->setAccessibleName(QStringLiteral("Increase"));
+    for (QToolButton* b : {m_down, m_up})
+        b->setFixedSize(24, 22);
+    row->addWidget(m_label);
+    row->addWidget(m_down);
+    row->addWidget(m_up);
+    row->addStretch();
+    connect(m_down, &QToolButton::clicked, this, [this] { press(-1); });
+    connect(m_up, &QToolButton::clicked, this, [this] { press(1); });
+    setFocusPolicy(Qt::TabFocus);
+    refresh();
+}
+
+double Stepper::moved(double value, double low, double high, double step, int direction) {
+    const double next = value + direction * step;
+    return std::clamp(next, low, high);
+}
+
+void Stepper::press(int direction) {
+    const double next = moved(m_value, m_low, m_high, m_step, direction);
+    if (next == m_value) return;
+    m_value = next;
+    refresh();
+    Q_EMIT edited(m_value);
+}
+
+void Stepper::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Plus) return press(1);
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Minus) return press(-1);
+    QWidget::keyPressEvent(event);
+}
+
+void Stepper::refresh() {
+    m_label->setText(m_format(m_value));
+    m_down->setEnabled(m_value > m_low);
+    m_up->setEnabled(m_value < m_high);
+}
+
+// ---- EmptyState ----
+
+EmptyState::EmptyState(const QString& symbolName, const QString& title, const QString& description,
+                       int minHeight, QWidget* parent)
+    : QWidget(parent) {
+    setMinimumHeight(minHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(8);
+    column->addStretch();
+    auto* icon = symbol(symbolName, 40, Design::secondary(palette()), this);
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* heading =
+        label(title, styled(TextStyle::Title2, QFont::Bold), Design::primary(palette()), true, this);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setObjectName(QStringLiteral("emptyTitle"));
+    column->addWidget(heading);
+    if (!description.isEmpty()) {
+        auto* text = label(description, styled(TextStyle::Callout), Design::secondary(palette()), true, this);
+        text->setAlignment(Qt::AlignCenter);
+        text->setObjectName(QStringLiteral("emptyDescription"));
+        column->addWidget(text);
+    }
+    column->addStretch();
+}
+
+// ---- Sparkline ----
+
+Sparkline::Sparkline(std::vector<std::optional<double>> values, QColor color, int height, QWidget* parent)
+    : QWidget(parent), m_values(std::move(values)), m_color(std::move(color)) {
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Sparkline::paintEvent(QPaintEvent*) {
+    std::vector<std::pair<int, double>> points;
+    for (size_t i = 0; i < m_values.size(); ++i)
+        if (m_values[i] && std::isfinite(*m_values[i])) points.emplace_back(int(i), *m_values[i]);
+    if (points.empty()) return;
+    const auto [lo, hi] = std::minmax_element(
+        points.begin(), points.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const double low = lo->second;
+    const double span = hi->second - low;
+    const double w = width() - 2;
+    const double h = height() - 4;
+    const double n = std::max<double>(1, double(m_values.size()) - 1);
+    QPainterPath path;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const double x = 1 + w * points[k].first / n;
+        const double y = 2 + (span > 0 ? h * (1 - (points[k].second - low) / span) : h / 2);
+        if (k == 0)
+            path.moveTo(x, y);
+        else
+            path.lineTo(x, y);
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.strokePath(path, QPen(m_color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// ---- DayStrip ----
+
+DayStrip::DayStrip(std::vector<bool> days, bool chosen, QWidget* parent)
+    : QWidget(parent), m_days(std::move(days)), m_chosen(chosen) {
+    setFixedHeight(14);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const qsizetype on = std::count(m_days.begin(), m_days.end(), true);
+    setAccessibleName(QStringLiteral("%1 of the last %2 days").arg(on).arg(m_days.size()));
+}
+
+void DayStrip::paintEvent(QPaintEvent*) {
+    if (m_days.empty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double gap = 1.5;
+    const double n = double(m_days.size());
+    const double bar = std::max(0.5, (width() - gap * (n - 1)) / n);
+    const QColor on = Design::withOpacity(Design::accent(palette()), m_chosen ? 1.0 : 0.75);
+    const QColor off = Design::withOpacity(Design::secondary(palette()), 0.14);
+    for (size_t i = 0; i < m_days.size(); ++i) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(double(i) * (bar + gap), 0, bar, height()), 1, 1);
+        p.fillPath(path, m_days[i] ? on : off);
+    }
+}
+
+// ---- TimelineBar ----
+
+TimelineBar::TimelineBar(LabWizardText::Timeline timeline, QWidget* parent)
+    : QWidget(parent), m_timeline(std::move(timeline)) {
+    setFixedHeight(34);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setObjectName(QStringLiteral("timelineBar"));
+}
+
+void TimelineBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 8, 8);
+    p.setClipPath(clip);
+    const double gap = 2;
+    const double total = double(m_timeline.total);
+    const bool hasBreak = m_timeline.breakDays > 0;
+    const double w = width() - gap * (hasBreak ? 2 : 1);
+    const double withoutWidth = w * double(m_timeline.without) / total;
+    const double breakWidth = hasBreak ? w * 3.0 / total : 0;
+    const QColor secondary = Design::secondary(palette());
+    const auto segment = [&](double x, double width, const QColor& fill, const QString& text, const QFont& f,
+                             const QColor& ink, bool centred) {
+        if (width <= 0) return;
+        const QRectF r(x, 0, width, height());
+        p.fillRect(r, fill);
+        p.setFont(f);
+        p.setPen(ink);
+        const QRectF inner = centred ? r : r.adjusted(8, 0, -4, 0);
+        const QString shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, int(inner.width()));
+        p.drawText(inner, (centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter), shown);
+    };
+    const QFont semibold = styled(TextStyle::Caption, QFont::DemiBold);
+    segment(0, withoutWidth, Design::withOpacity(secondary, 0.28),
+            QStringLiteral("Without \u00B7 %1 days").arg(m_timeline.without), semibold,
+            Design::primary(palette()), false);
+    double x = withoutWidth + gap;
+    if (hasBreak) {
+        segment(x, breakWidth, Design::withOpacity(secondary, 0.10), QStringLiteral("Break"),
+                styled(TextStyle::Caption), Design::primary(palette()), true);
+        x += breakWidth + gap;
+    }
+    segment(x, width() - x, Design::accent(palette()),
+            QStringLiteral("With \u00B7 %1 days").arg(m_timeline.with), semibold, Qt::white, false);
+}
+
+// ---- Helpers ----
+
+QVBoxLayout* column(QWidget* host, int spacing) {
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new Panel(Design::line(parent->palette()), 0, parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QFont styled(TextStyle style, QFont::Weight weight) {
+    return textFont(style, weight);
+}
+
+QFont titleFont() {
+    QFont f = textFont(TextStyle::Title2, QFont::Bold);
+    f.setPixelSize(26);
+    return f;
+}
+
+namespace {
+
+void setInk(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    // A label in a button draws in the button's text role.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, color);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+QLabel* label(const QString& text, const QFont& f, const QColor& color, bool wrap, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(f);
+    l->setWordWrap(wrap);
+    setInk(l, color);
+    return l;
+}
+
+QString html(const LabWizardText::Pieces& pieces, const std::optional<QColor>& strongColor) {
+    QString out;
+    for (const LabWizardText::Piece& piece : pieces) {
+        const QString text = piece.text.toHtmlEscaped();
+        if (!piece.strong)
+            out += text;
+        else if (strongColor)
+            out += QStringLiteral("<span style=\"font-weight:600; color:%1\">%2</span>")
+                       .arg(strongColor->name(QColor::HexRgb), text);
+        else
+            out += QStringLiteral("<b>") + text + QStringLiteral("</b>");
+    }
+    return out;
+}
+
+QLabel* richLabel(const LabWizardText::Pieces& pieces, const QFont& f, const QColor& color,
+                  const std::optional<QColor>& strongColor, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::RichText);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    l->setOpenExternalLinks(false);
+    l->setText(html(pieces, strongColor));
+    l->setAccessibleName(LabWizardText::plain(pieces));
+    l->setFont(f);
+    l->setWordWrap(true);
+    setInk(l, color);
+    return l;
+}
+
+QPixmap tinted(const QString& name, int size, const QColor& color) {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap source = symbolIcon(name).pixmap(QSize(size, size), ratio);
+    QPixmap out(source.size());
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawPixmap(0, 0, source);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), color);
+    return out;
+}
+
+QLabel* symbol(const QString& name, int size, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(tinted(name, size, color));
+    l->setFixedSize(size, size);
+    l->setAccessibleName(name);
+    return l;
+}
+
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QPushButton* prominentButton(const QString& text, QWidget* parent) {
+    auto* b = button(text, parent);
+    makeProminent(b);
+    b->setDefault(false);
+    return b;
+}
+
+QPushButton* linkButton(const QString& text, QWidget* parent) {
+    auto* b = button(text, parent);
+    b->setFlat(true);
+    b->setFont(styled(TextStyle::Callout));
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }"
+                                    "QPushButton:hover { text-decoration: underline; }")
+                         .arg(Design::accent(b->palette()).name()));
+    return b;
+}
+
+QColor orange() {
+    return QColor(255, 149, 0);
+}
+
+void clear(QLayout* layout) {
+    if (!layout) return;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        // Later: the widget may be the button whose click is being handled.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        if (QLayout* inner = item->layout()) clear(inner);
+        delete item;
+    }
+}
+
+} // namespace vitrel::lab

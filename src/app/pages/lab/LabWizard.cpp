@@ -1,0 +1,249 @@
+#include "app/pages/lab/LabWizard.h"
+
+#include "app/kit/Card.h"
+#include "app/kit/Theme.h"
+#include "app/model/AppModel.h"
+#include "app/model/LabPageModel.h"
+#include "app/model/LabWizardText.h"
+#include "app/pages/lab/LabWidgets.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+using namespace lab;
+namespace T = LabWizardText;
+
+LabWizard::LabWizard(LabPageModel& page, QWidget* parent)
+    : QWidget(parent), m_page(page), m_view(opening(page.draft())), m_opening(page.openings()) {
+    setObjectName(QStringLiteral("labWizard"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(18);
+    rebuild();
+}
+
+LabWizard::View LabWizard::opening(const LabDraft& draft) {
+    View view;
+    if (draft.change) view.kind = draft.change->kind;
+    view.builder.load(draft);
+    return view;
+}
+
+int LabWizard::step() const {
+    return m_page.screen().step;
+}
+
+void LabWizard::edit(const std::function<void(LabDraft&)>& change) {
+    LabDraft next = m_page.draft();
+    change(next);
+    m_page.setDraft(std::move(next));
+}
+
+void LabWizard::selectKind(LabChange::Kind kind) {
+    if (m_view.kind == kind) return;
+    m_view.kind = kind;
+    rebuild();
+}
+
+void LabWizard::writeBuilder() {
+    const LabChange change = m_view.builder.change();
+    const LabCatalog& catalog = m_page.catalog();
+    edit([&](LabDraft& d) { d.setChange(change, catalog); });
+}
+
+void LabWizard::setBuilderMetric(LabMetric metric) {
+    if (m_view.builder.metric == metric) return;
+    m_view.builder.metric = metric;
+    m_view.builder.resetValue(m_page.catalog());
+    writeBuilder();
+}
+
+void LabWizard::setBuilderAtLeast(bool atLeast) {
+    if (m_view.builder.atLeast == atLeast) return;
+    m_view.builder.atLeast = atLeast;
+    writeBuilder();
+}
+
+void LabWizard::setBuilderValue(double value) {
+    if (m_view.builder.value == value) return;
+    m_view.builder.value = value;
+    writeBuilder();
+}
+
+void LabWizard::prepare() {
+    const int current = step();
+    if (current == 2 && m_shownStep != 2) {
+        const LabCatalog& catalog = m_page.catalog();
+        edit([&](LabDraft& d) { d.fillSince(catalog); });
+    }
+    if (current == 1 && m_view.kind == LabChange::Kind::measure &&
+        m_view.builder.sync(m_page.draft(), m_page.catalog()))
+        writeBuilder();
+    m_shownStep = current;
+}
+
+void LabWizard::rebuild() {
+    if (m_rebuilding) return;
+    m_rebuilding = true;
+    // Keep the keyboard where it was: the same control in the new drawing.
+    QWidget* focused = focusWidget();
+    const bool hadFocus = focused && isAncestorOf(focused);
+    const QString focusName = hadFocus ? focused->objectName() : QString();
+    const QString focusLabel = hadFocus ? focused->accessibleName() : QString();
+
+    prepare();
+    clear(m_layout);
+    m_layout->addWidget(stepsBar());
+    auto* row = new QHBoxLayout;
+    row->setSpacing(20);
+    QWidget* content = nullptr;
+    switch (step()) {
+    case 1:
+        content = LabSteps::what(*this, this);
+        break;
+    case 2:
+        content = LabSteps::when(*this, this);
+        break;
+    case 3:
+        content = LabSteps::days(*this, this);
+        break;
+    default:
+        content = LabSteps::check(*this, this);
+        break;
+    }
+    content->setObjectName(QStringLiteral("step%1").arg(std::clamp(step(), 1, 4)));
+    row->addWidget(content, 1, Qt::AlignTop);
+    row->addWidget(planCard(), 0, Qt::AlignTop);
+    m_layout->addLayout(row);
+    m_layout->addWidget(navBar());
+
+    if (hadFocus && !focusName.isEmpty())
+        for (QWidget* w : findChildren<QWidget*>(focusName))
+            if (w->accessibleName() == focusLabel && w->isEnabled()) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    m_rebuilding = false;
+}
+
+QWidget* LabWizard::stepsBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("stepsBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+    const QPalette pal = palette();
+    const int current = step();
+    for (int i = 0; i < int(T::titles.size()); ++i) {
+        const int n = i + 1;
+        auto* item = new Tile(bar);
+        item->setObjectName(QStringLiteral("stepButton%1").arg(n));
+        item->setAccessibleName(T::titles[i]);
+        item->setLook(Qt::transparent, Qt::transparent, 0, 6);
+        auto* content = new QHBoxLayout(item);
+        content->setContentsMargins(2, 2, 6, 2);
+        content->setSpacing(7);
+        const bool now = n == current;
+        auto* dot = new Dot(22, now ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.15),
+                            now ? QColor(Qt::white) : Design::primary(pal),
+                            n < current ? QStringLiteral("\u2713") : QString::number(n), item);
+        dot->setObjectName(QStringLiteral("stepBadge"));
+        dot->setAccessibleName(n < current ? QStringLiteral("\u2713") : QString::number(n));
+        content->addWidget(dot);
+        content->addWidget(label(T::titles[i],
+                                 styled(TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
+                                 now ? Design::primary(pal) : Design::secondary(pal), false, item));
+        item->finish();
+        item->setEnabled(n < current);
+        if (n >= current) item->setCursor(Qt::ArrowCursor);
+        connect(item, &Tile::clicked, this, [this, n] { m_page.go(n); });
+        row->addWidget(item);
+    }
+    row->addStretch();
+    return bar;
+}
+
+QWidget* LabWizard::navBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("navBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const int current = step();
+    auto* back = button(T::backTitle(current), bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    connect(back, &QPushButton::clicked, this, [this, current] {
+        if (current <= 1)
+            m_page.cancel();
+        else
+            m_page.go(current - 1);
+    });
+    row->addWidget(back);
+    row->addStretch();
+    const bool can = T::canContinue(current, m_page.draft());
+    if (current <= 3) {
+        auto* next = prominentButton(T::nextTitle(current), bar);
+        next->setObjectName(QStringLiteral("nextButton"));
+        next->setEnabled(can);
+        connect(next, &QPushButton::clicked, this, [this, current] { m_page.go(current + 1); });
+        row->addWidget(next);
+    } else {
+        auto* draft = button(QStringLiteral("Save as draft"), bar);
+        draft->setObjectName(QStringLiteral("saveDraftButton"));
+        connect(draft, &QPushButton::clicked, this, [this] { m_page.save(LabExperiment::Status::draft); });
+        row->addWidget(draft);
+        auto* start = prominentButton(T::startTitle(m_page.draft()), bar);
+        start->setObjectName(QStringLiteral("startTestButton"));
+        start->setEnabled(can);
+        connect(start, &QPushButton::clicked, this, [this] { m_page.save(LabExperiment::Status::running); });
+        row->addWidget(start);
+    }
+    return bar;
+}
+
+QWidget* LabWizard::planCard() {
+    const LabDraft& draft = m_page.draft();
+    const LabCatalog& catalog = m_page.catalog();
+    const QPalette pal = palette();
+    auto* card = new Card(16, this);
+    card->setObjectName(QStringLiteral("planCard"));
+    card->setFixedWidth(280);
+    QVBoxLayout* column = card->content();
+    column->setSpacing(12);
+    column->addWidget(label(QStringLiteral("YOUR PLAN SO FAR"), styled(TextStyle::Caption, QFont::DemiBold),
+                            Design::secondary(pal), false, card));
+    auto* question = richLabel(T::smallQuestion(draft), styled(TextStyle::Callout), Design::primary(pal),
+                               std::nullopt, card);
+    question->setObjectName(QStringLiteral("planQuestion"));
+    column->addWidget(question);
+    QLabel* dates = nullptr;
+    if (const std::optional<QString> line = T::datesLine(step(), draft))
+        dates = label(*line, styled(TextStyle::Callout), Design::primary(pal), true, card);
+    else
+        dates = label(QStringLiteral("Dates come in step 2."), styled(TextStyle::Caption),
+                      Design::secondary(pal), true, card);
+    dates->setObjectName(QStringLiteral("planDates"));
+    column->addWidget(dates);
+    column->addWidget(divider(card));
+    column->addWidget(label(QStringLiteral("Data check"), styled(TextStyle::Callout, QFont::DemiBold),
+                            Design::primary(pal), false, card));
+    for (const T::Note& note : T::dataCheck(draft, catalog, m_page.app().listener().corpus().updatedDate())) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        const QColor ink = note.good ? Design::accent(pal) : orange();
+        row->addWidget(symbol(note.good ? QStringLiteral("checkmark") : QStringLiteral("exclamationmark"), 12,
+                              ink, card),
+                       0, Qt::AlignTop);
+        auto* text = label(note.text, styled(TextStyle::Caption), Design::primary(pal), true, card);
+        text->setObjectName(note.good ? QStringLiteral("checkGood") : QStringLiteral("checkWarning"));
+        row->addWidget(text, 1);
+        column->addLayout(row);
+    }
+    return card;
+}
+
+} // namespace vitrel

@@ -1,0 +1,111 @@
+#pragma once
+// A person's phone data as the Lab reads it: a supplement stack, tags,
+// sessions, workouts and the day rows, over any number of days up to a last
+// day, deterministic. Magnesium is taken from 40 days before the last day on
+// about two days in three, so the Lab offers a look back over it.
+
+#include "phone/PhoneLibrary.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace vitrel::test {
+
+struct HistoryRng {
+    quint64 state = 0x2545F4914F6CDD1Dull;
+    double next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) / double(1ull << 53);
+    }
+    int between(int lo, int hi) { return lo + int(std::floor(next() * (hi - lo + 1))); }
+};
+
+inline QString jsonText(const QJsonArray& a) {
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+inline QString stampAt(const QDate& date, int hour, int minute) {
+    return date.toString(Qt::ISODate) + QStringLiteral("T%1:%2:00Z")
+                                            .arg(hour, 2, 10, QLatin1Char('0'))
+                                            .arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+inline PhoneLibrary labHistory(const QDate& last, int days) {
+    HistoryRng rng;
+    QJsonArray items{
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("mg")},
+                    {QStringLiteral("name"), QStringLiteral("Magnesium")},
+                    {QStringLiteral("startedAt"), stampAt(last.addDays(-40), 8, 0)}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("d3")},
+                    {QStringLiteral("name"), QStringLiteral("Vitamin D3")},
+                    {QStringLiteral("startedAt"), stampAt(last.addDays(-days), 8, 0)}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("omega")},
+                    {QStringLiteral("name"), QStringLiteral("Omega-3")},
+                    {QStringLiteral("startedAt"), stampAt(last.addDays(-days), 8, 0)}},
+    };
+    QJsonArray intakes, events, rows;
+    const QDate first = last.addDays(-days + 1);
+    for (int i = 0; i < days; ++i) {
+        const QDate date = first.addDays(i);
+        const int left = int(date.daysTo(last));
+        const auto taken = [&](const char* id) {
+            intakes.append(QJsonObject{{QStringLiteral("status"), QStringLiteral("taken")},
+                                       {QStringLiteral("itemId"), QLatin1String(id)},
+                                       {QStringLiteral("date"), stampAt(date, 7, 30)}});
+        };
+        if (left <= 40 && rng.next() < 0.66) taken("mg");
+        if (rng.next() < 0.5) taken("d3");
+        if (rng.next() < 0.9) taken("omega");
+        const auto event = [&](const char* kind, const char* subtype, int hour) {
+            events.append(QJsonObject{{QStringLiteral("kind"), QLatin1String(kind)},
+                                      {QStringLiteral("subtype"), QLatin1String(subtype)},
+                                      {QStringLiteral("timestamp"), stampAt(date, hour, 10)}});
+        };
+        event("event", "caffeine", 8);
+        if (rng.next() < 0.35) event("event", "caffeine", 15);
+        if (rng.next() < 0.2) event("event", "sauna", 19);
+        if (rng.next() < 0.12) event("event", "alcohol", 21);
+        if (rng.next() < 0.4) event("session", "meditation", 7);
+        if (rng.next() < 0.45) {
+            QJsonObject workout{{QStringLiteral("kind"), QStringLiteral("workout")},
+                                {QStringLiteral("subtype"),
+                                 rng.next() < 0.7 ? QStringLiteral("run") : QStringLiteral("strength")},
+                                {QStringLiteral("timestamp"), stampAt(date, rng.next() < 0.15 ? 20 : 17, 30)},
+                                {QStringLiteral("id"), QStringLiteral("w%1").arg(i)},
+                                {QStringLiteral("durationMinutes"), rng.between(25, 70)}};
+            events.append(workout);
+        }
+        rows.append(
+            QJsonObject{{QStringLiteral("date"), date.toString(Qt::ISODate)},
+                        {QStringLiteral("steps"), rng.between(3500, 14500)},
+                        {QStringLiteral("activeEnergy"), rng.between(250, 900)},
+                        {QStringLiteral("restingHeartRate"), rng.between(50, 62)},
+                        {QStringLiteral("hrv"), QJsonObject{{QStringLiteral("avg"), rng.between(35, 70)}}},
+                        {QStringLiteral("sleep"),
+                         QJsonObject{{QStringLiteral("totalHours"), 6.0 + rng.between(0, 10) * 0.25},
+                                     {QStringLiteral("phases"),
+                                      QJsonObject{{QStringLiteral("deepMinutes"), rng.between(40, 95)},
+                                                  {QStringLiteral("remMinutes"), rng.between(70, 125)},
+                                                  {QStringLiteral("awakeMinutes"), rng.between(8, 35)}}}}}});
+    }
+    PhoneLibrary lib;
+    lib[QStringLiteral("@supplements/items_v1")] = jsonText(items);
+    lib[QStringLiteral("@supplements/intakes_v1")] = jsonText(intakes);
+    lib[QStringLiteral("@events/log_v1")] = jsonText(events);
+    lib[QStringLiteral("@health/summaries_v8")] = jsonText(rows);
+    return lib;
+}
+
+// The library as an archive file the listener imports.
+inline QByteArray archiveFile(const PhoneLibrary& library) {
+    QJsonObject o;
+    for (const auto& [key, text] : library)
+        o.insert(key, text);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace vitrel::test
