@@ -6,6 +6,7 @@
 #include <QJsonParseError>
 
 #include <cmath>
+#include <cstring>
 
 namespace vitrel::json {
 
@@ -117,6 +118,88 @@ std::optional<double> looseNumber(const QJsonValue& v) {
     if (v.isBool()) return v.toBool() ? 1.0 : 0.0;
     if (v.isDouble()) return v.toDouble();
     return std::nullopt;
+}
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+bool numberReadsAsQt(std::string_view token) {
+    size_t i = 0;
+    if (i < token.size() && token[i] == '-') ++i;
+    // The power of ten of the first non-zero digit, counted from the point.
+    std::optional<long long> lead;
+    long long place = 0; // digits before the point, then minus those after
+    while (i < token.size() && isDigit(token[i])) {
+        if (!lead && token[i] != '0') lead = place;
+        ++place;
+        ++i;
+    }
+    const long long whole = place;
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        long long after = 0;
+        while (i < token.size() && isDigit(token[i])) {
+            ++after;
+            if (!lead && token[i] != '0') lead = whole + after;
+            ++i;
+        }
+    }
+    if (!lead) return true; // zero, however written
+    long long exponent = 0;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < token.size() && (token[i] == '-' || token[i] == '+')) negative = token[i++] == '-';
+        while (i < token.size() && isDigit(token[i])) {
+            if (exponent < 1'000'000) exponent = exponent * 10 + (token[i] - '0');
+            ++i;
+        }
+        if (negative) exponent = -exponent;
+    }
+    // The first non-zero digit stands for 10^magnitude.
+    const long long magnitude = (*lead < whole ? whole - 1 - *lead : whole - *lead) + exponent;
+    // The smallest double is about 4.9e-324: from 1e-323 up nothing rounds to zero.
+    return magnitude >= -323;
+}
+
+bool numbersReadAsQt(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '"') {
+            // Past the string: its closing quote is the first one not escaped.
+            ++p;
+            for (;;) {
+                const void* q = std::memchr(p, '"', size_t(end - p));
+                if (!q) return true;
+                const char* quote = static_cast<const char*>(q);
+                const char* b = quote;
+                while (b > p && b[-1] == '\\')
+                    --b;
+                p = quote + 1;
+                if ((quote - b) % 2 == 0) break;
+            }
+        } else if (c == '-' || isDigit(c)) {
+            const char* start = p;
+            bool exponentOrLong = false;
+            while (p < end && (isDigit(*p) || *p == '-' || *p == '+' || *p == '.' || *p == 'e' || *p == 'E')) {
+                if (*p == 'e' || *p == 'E') exponentOrLong = true;
+                ++p;
+            }
+            // Without an exponent only a very long fraction can underflow.
+            if ((exponentOrLong || p - start > 300) && !numberReadsAsQt(std::string_view(start, size_t(p - start))))
+                return false;
+        } else {
+            ++p;
+        }
+    }
+    return true;
 }
 
 std::optional<qint64> strictInteger(const QJsonValue& v) {

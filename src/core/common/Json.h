@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace vitrel::json {
 
@@ -48,5 +49,20 @@ std::optional<double> looseNumber(const QJsonValue& v);
 // Strict reading of our own records: integer from a whole, finite JSON number in
 // the int64 range (never from a Bool); absent for anything else.
 std::optional<qint64> strictInteger(const QJsonValue& v);
+
+// Whether Qt reads one JSON number token (as simdjson accepted it) to the
+// same value. The one number that reads otherwise is one that underflows: a
+// non-zero digit in its mantissa, yet too small for a double ("1e-400"), which
+// simdjson reads as zero and Qt refuses. A zero written any way ("0.0",
+// "-0.0", "0e5") reads the same in both; so does every other number simdjson
+// accepts (it refuses what lies beyond the double range or 64-bit integers,
+// which then go to Qt whole). A number at the very edge of the smallest double
+// is left to Qt too, as its rounding decides.
+bool numberReadsAsQt(std::string_view token);
+
+// Whether every number token of a JSON text reads as Qt reads it, by
+// `numberReadsAsQt`; the texts of strings are skipped, whatever they hold.
+// For a text simdjson accepted.
+bool numbersReadAsQt(std::string_view text);
 
 } // namespace vitrel::json

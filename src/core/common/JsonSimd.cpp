@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "common/Json.h"
 #include "common/JsonWriter.h"
 
 #include <cmath>
@@ -31,21 +32,25 @@ using simdjson::dom::element_type;
 // Well inside Qt's nesting limit, so a text Qt finds too deep is never read here.
 constexpr int kDepthLimit = 500;
 
-bool readsAsQt(element e, int depth) {
+// True when the value nests no deeper than the limit; `zero` is set when one
+// of its numbers reads as zero from a fraction or an exponent, the only kind
+// of value an underflowing token can give.
+bool withinDepth(element e, int depth, bool& zero) {
     if (depth > kDepthLimit) return false;
     switch (e.type()) {
     case element_type::DOUBLE:
-        return e.get_double().value_unsafe() != 0.0;
+        if (e.get_double().value_unsafe() == 0.0) zero = true;
+        return true;
     case element_type::ARRAY: {
         const simdjson::dom::array a = e.get_array().value_unsafe();
         for (element child : a)
-            if (!readsAsQt(child, depth + 1)) return false;
+            if (!withinDepth(child, depth + 1, zero)) return false;
         return true;
     }
     case element_type::OBJECT: {
         const simdjson::dom::object o = e.get_object().value_unsafe();
         for (auto m : o)
-            if (!readsAsQt(m.value, depth + 1)) return false;
+            if (!withinDepth(m.value, depth + 1, zero)) return false;
         return true;
     }
     default:
@@ -131,8 +136,10 @@ bool appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<c
     return appendObject(out, object, leaveOut, 0);
 }
 
-bool readsAsQt(element value) {
-    return readsAsQt(value, 0);
+bool readsAsQt(element value, std::string_view text) {
+    bool zero = false;
+    if (!withinDepth(value, 0, zero)) return false;
+    return !zero || numbersReadAsQt(text);
 }
 
 QJsonValue toQJsonValue(element e) {

@@ -30,10 +30,11 @@ private:
     QByteArray m_padded;
 };
 
-// False when the value may read otherwise in Qt: a number that reads as zero
-// with a fraction or exponent (a non-zero number too small for a double is
-// zero here but refused by Qt), or nesting deeper than Qt's limit allows for.
-bool readsAsQt(simdjson::dom::element value);
+// False when the value, parsed from `text`, may read otherwise in Qt: one of
+// its numbers fails `numberReadsAsQt`, or it nests deeper than Qt's limit
+// allows for. Only a text holding a number that reads as zero has its tokens
+// looked at.
+bool readsAsQt(simdjson::dom::element value, std::string_view text);
 
 // The value as QJsonDocument reads the same text: of two members with one
 // name the later, a whole number within 64 bits as an integer.

@@ -118,7 +118,8 @@ std::optional<Incoming> decodeFast(QByteArrayView line) {
     const std::optional<element> parsed = parser.parse(line);
     if (!parsed) return std::nullopt;
     const element root = *parsed;
-    if (!root.is_object() || !json::readsAsQt(root)) return std::nullopt;
+    if (!root.is_object() || !json::readsAsQt(root, std::string_view(line.data(), size_t(line.size()))))
+        return std::nullopt;
 
     // Of two members with one name the later stands, as Qt keeps it.
     std::optional<element> type, schema, deviceName, code, profile, days, entries, history, receive;

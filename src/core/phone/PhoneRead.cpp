@@ -1,6 +1,7 @@
 #include "phone/PhoneRead.h"
 
 #include "common/Json.h"
+#include "common/JsonSimd.h"
 #include "common/JsonWriter.h"
 #include "common/Numbers.h"
 
@@ -15,23 +16,6 @@
 namespace vitrel::PhoneRead {
 
 namespace {
-
-// An exponent of three digits or more may underflow, which the text path
-// refuses and simdjson reads as zero; such rare texts are checked again.
-bool mayUnderflow(const char* data, size_t size) {
-    for (size_t i = 0; i + 1 < size; ++i) {
-        if (data[i] != 'e' && data[i] != 'E') continue;
-        size_t j = i + 1;
-        if (j < size && (data[j] == '-' || data[j] == '+')) ++j;
-        size_t digits = 0;
-        while (j < size && data[j] >= '0' && data[j] <= '9') {
-            ++j;
-            ++digits;
-        }
-        if (digits >= 3) return true;
-    }
-    return false;
-}
 
 void writeText(const QString& s, QByteArray& out) {
     // A lone surrogate half has no UTF-8 form and simdjson refuses its
@@ -112,10 +96,13 @@ std::optional<Element> Parser::parse(const QByteArray& utf8) {
         m_buffer.reserve(qsizetype(size + simdjson::SIMDJSON_PADDING));
     m_buffer.resize(qsizetype(size));
     if (size) std::memcpy(m_buffer.data(), utf8.constData(), size);
-    if (mayUnderflow(m_buffer.constData(), size) && !json::parse(utf8)) return std::nullopt;
-    if (auto e = parsePadded(m_parser, m_buffer.constData(), size)) return e;
+    if (auto e = parsePadded(m_parser, m_buffer.constData(), size)) {
+        if (json::readsAsQt(*e, std::string_view(m_buffer.constData(), size))) return e;
+    }
     // simdjson refuses what the text path may still read (integers beyond 64
-    // bits, lone surrogate escapes): read it there and hand simdjson its values.
+    // bits, lone surrogate escapes), and reads a few texts otherwise (an
+    // underflowing number, which the text path refuses): read it there and
+    // hand simdjson its values.
     const auto value = json::parse(utf8);
     if (!value) return std::nullopt;
     QByteArray written_;
@@ -155,6 +142,8 @@ std::optional<double> num(Element e) {
     case simdjson::dom::element_type::DOUBLE: {
         const double d = double(e);
         if (!std::isfinite(d)) return std::nullopt;
+        // The text path reads "-0.0" as the whole number 0.
+        if (d == 0) return 0.0;
         return d;
     }
     default:

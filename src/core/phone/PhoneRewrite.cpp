@@ -12,8 +12,9 @@ namespace {
 // The text's top value when simdjson reads it as Qt would. Each thread keeps
 // its parser and its output buffer, grown once to the largest text.
 std::optional<PhoneRead::Element> readAsQt(json::PaddedParser& parser, const QString& text) {
-    const auto top = parser.parse(text.toUtf8());
-    if (!top || !json::readsAsQt(*top)) return std::nullopt;
+    const QByteArray utf8 = text.toUtf8();
+    const auto top = parser.parse(utf8);
+    if (!top || !json::readsAsQt(*top, std::string_view(utf8.constData(), size_t(utf8.size())))) return std::nullopt;
     return top;
 }
 

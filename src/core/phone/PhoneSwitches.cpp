@@ -25,7 +25,7 @@ std::map<QString, bool> read(const QString& text) {
     const auto top = parser.parse(utf8);
     // The text is tiny: what simdjson refuses or may read otherwise (a lone
     // surrogate escape in a name, an underflowing number) goes to Qt.
-    if (!top || !json::readsAsQt(*top)) return textPath(text);
+    if (!top || !json::readsAsQt(*top, std::string_view(utf8.constData(), size_t(utf8.size())))) return textPath(text);
     simdjson::dom::object o;
     if (top->get(o) != simdjson::SUCCESS) return {};
     std::map<QString, bool> out;

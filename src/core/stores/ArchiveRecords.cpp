@@ -291,7 +291,7 @@ std::optional<Records> read(QByteArrayView utf8, const Shape& shape, bool withMe
     thread_local json::PaddedParser parser;
     if (const std::optional<element> root = parser.parse(utf8)) {
         if (!root->is_object() && !root->is_array()) return std::nullopt; // Qt wants one at the top
-        if (json::readsAsQt(*root)) {
+        if (json::readsAsQt(*root, std::string_view(utf8.data(), size_t(utf8.size())))) {
             t_keyOrderUnknown = false;
             std::optional<Records> records = readDom(*root, shape, withMembers);
             if (!t_keyOrderUnknown) return records;
