@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     deps.listener.advertiser = &advertiser;
     deps.listener.computerName = [] { return vitrel::computerName(); };
     vitrel::AppModel model(std::move(deps));
+    model.setBoardsInBackground(true); // a library change never holds up the window
     vitrel::PageWindows pages(model);
 
     vitrel::MainWindow* window = nullptr;

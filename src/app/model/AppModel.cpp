@@ -15,6 +15,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace vitrel {
 
 namespace {
@@ -98,6 +100,15 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     connect(m_listener.get(), &SessionListener::libraryChanged, this, &AppModel::boardInputsChanged);
     connect(this, &AppModel::mealsRevisionChanged, this, &AppModel::boardInputsChanged);
     connect(this, &AppModel::macFavoritesChanged, this, &AppModel::boardInputsChanged);
+    connect(&m_rebuilder, &BoardRebuilder::adopted, this, [this](quint64 revision, const PhoneDataPtr& shared) {
+        // Records the worker read serve questions too, while still current.
+        if (shared && revision == m_listener->libraryRevision() && (!m_phoneData || m_phoneDataRevision != revision)) {
+            PhoneData::releaseElsewhere(std::exchange(m_phoneData, shared));
+            m_phoneDataRevision = revision;
+        }
+        boardsRebuilt();
+        Q_EMIT boardInputsChanged(); // readers of the boards read them again
+    });
 }
 
 void AppModel::loadStores() {

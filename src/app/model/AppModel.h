@@ -262,8 +262,13 @@ public:
 
     // ---- Board cache ----
     // Every board of the phone's data, rebuilt first when what they are made of
-    // changed; read them through here and no board is ever stale.
+    // changed; read them through here and no board is ever stale. With
+    // rebuilds in the background, the boards on hand come back at once and
+    // new ones follow from a worker thread, swapped in whole;
+    // `boardInputsChanged` tells when they are in place.
     const BoardCache& boards();
+    // The window's mode: a library change never holds up the main thread.
+    void setBoardsInBackground(bool on) { m_boardsInBackground = on; }
     // The phone library with the Mac's meal favourites merged in.
     PhoneLibrary libraryForBoard();
     // The token text of the current boards ("" before the first build).
@@ -561,12 +566,18 @@ private:
 
     // ---- Board cache ----
     BoardCache m_boards;
+    BoardRebuilder m_rebuilder{m_boards};
+    bool m_boardsInBackground = false;
+    // What follows new boards: the Lab's memos cleared, the brief baseline moved on.
+    void boardsRebuilt();
 
-    // The phone library's records for questions, read once per library
-    // revision (the boards read the library with the Mac favourites merged).
-    const PhoneData& questionData() const;
-    mutable PhoneDataPtr m_questionData;
-    mutable quint64 m_questionDataRevision = 0;
+    // The phone library's records, read once per library revision and shared
+    // by the boards, questions, the Lab and reports; the snapshot it replaces
+    // is let go of off the main thread.
+    const PhoneDataPtr& phoneData() const;
+    const PhoneData& questionData() const { return *phoneData(); }
+    mutable PhoneDataPtr m_phoneData;
+    mutable quint64 m_phoneDataRevision = 0;
 
     // ---- Consent waits (one consent at a time) ----
     std::optional<ConsentWait<std::optional<QString>>> m_labContinuation;

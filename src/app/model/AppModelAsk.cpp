@@ -11,6 +11,8 @@
 #include "advisor/SliceChip.h"
 #include "stores/CloudConsent.h"
 
+#include <utility>
+
 namespace vitrel {
 
 namespace {
@@ -131,8 +133,9 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
 QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request request, QString question,
                                                   QList<ChatTurn> history) {
     const quint64 revision = m_listener->libraryRevision();
-    const bool haveData = m_questionData && m_questionDataRevision == revision;
-    PhoneDataPtr data = haveData ? m_questionData : PhoneDataPtr();
+    // The snapshot the boards share, when already read; else the worker reads it.
+    const bool haveData = m_phoneData && m_phoneDataRevision == revision;
+    PhoneDataPtr data = haveData ? m_phoneData : PhoneDataPtr();
     PhoneLibrary library = haveData ? PhoneLibrary() : m_listener->library();
     struct Worked {
         Prepared prepared;
@@ -150,11 +153,11 @@ QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request reque
     QCoro::Task<Worked> task = onWorker(std::move(work));
     Worked worked = co_await std::move(task);
     if (!*alive) co_return std::move(worked.prepared);
-    // The records read here serve the next question too, unless the library
-    // changed meanwhile.
-    if (!haveData && m_listener->libraryRevision() == revision) {
-        m_questionData = worked.data;
-        m_questionDataRevision = revision;
+    // The records read here serve the boards and the next question too, unless
+    // the library changed meanwhile or another reader got there first.
+    if (m_listener->libraryRevision() == revision && (!m_phoneData || m_phoneDataRevision != revision)) {
+        PhoneData::releaseElsewhere(std::exchange(m_phoneData, worked.data));
+        m_phoneDataRevision = revision;
     }
     co_return std::move(worked.prepared);
 }

@@ -6,10 +6,22 @@
 namespace vitrel {
 
 const BoardCache& AppModel::boards() {
+    if (m_boardsInBackground) {
+        // The records only when already read: else the worker reads them.
+        const quint64 revision = m_listener->libraryRevision();
+        const PhoneDataPtr known = m_phoneData && m_phoneDataRevision == revision ? m_phoneData : nullptr;
+        const BoardCache::Inputs inputs{m_listener->corpus(), m_listener->library(), revision,
+                                        m_mealsRevision,      m_macFavorites,         known};
+        m_rebuilder.request(inputs, m_clock());
+        return m_boards;
+    }
     const BoardCache::Inputs inputs{m_listener->corpus(), m_listener->library(), m_listener->libraryRevision(),
-                                    m_mealsRevision, m_macFavorites};
-    if (!m_boards.refresh(inputs, m_clock())) return m_boards;
+                                    m_mealsRevision,      m_macFavorites,         phoneData()};
+    if (m_boards.refresh(inputs, m_clock())) boardsRebuilt();
+    return m_boards;
+}
 
+void AppModel::boardsRebuilt() {
     m_labResultCache.clear();
     m_labPreviewCache.clear();
     BriefBaseline next = m_briefBaseline.advanced(m_boards.findings());
@@ -18,7 +30,6 @@ const BoardCache& AppModel::boards() {
         // A failed save is dropped: the baseline in memory stays advanced.
         (void)m_briefBaselineStore->save(m_briefBaseline);
     }
-    return m_boards;
 }
 
 PhoneLibrary AppModel::libraryForBoard() {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace vitrel {
 
@@ -176,12 +177,12 @@ std::optional<AppModel::Source> AppModel::source(const QUuid& answerID) const {
     return std::nullopt;
 }
 
-const PhoneData& AppModel::questionData() const {
-    if (!m_questionData || m_questionDataRevision != m_listener->libraryRevision()) {
-        m_questionData = PhoneData::make(m_listener->library());
-        m_questionDataRevision = m_listener->libraryRevision();
+const PhoneDataPtr& AppModel::phoneData() const {
+    if (!m_phoneData || m_phoneDataRevision != m_listener->libraryRevision()) {
+        PhoneData::releaseElsewhere(std::exchange(m_phoneData, PhoneData::make(m_listener->library())));
+        m_phoneDataRevision = m_listener->libraryRevision();
     }
-    return *m_questionData;
+    return m_phoneData;
 }
 
 } // namespace vitrel

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace vitrel {
 
 namespace {
@@ -48,9 +50,11 @@ PhoneLibrary BoardCache::boardLibrary(const Inputs& inputs) {
     std::optional<QString> phone;
     if (auto it = inputs.library.find(favoritesKey); it != inputs.library.end()) phone = it->second;
     const QString key = mergeKey(inputs.mealsRevision, inputs.macFavorites.size(), phone);
-    if (!m_mergeMade || key != m_mergeKey) {
+    // The key alone misses a new phone text of the same length: the text is compared too.
+    if (!m_mergeMade || key != m_mergeKey || phone != m_mergeSource) {
         m_merge = MacFavorites::mergedJson(phone, inputs.macFavorites);
         m_mergeKey = key;
+        m_mergeSource = phone;
         m_mergeMade = true;
     }
     if (m_merge) library.insert_or_assign(favoritesKey, *m_merge);
@@ -92,31 +96,129 @@ BoardCache::Token BoardCache::tokenOf(const Inputs& inputs) {
 bool BoardCache::refresh(const Inputs& inputs, const QDateTime& now, const QTimeZone& zone) {
     Token token = tokenOf(inputs);
     if (m_token && *m_token == token) return false;
-    rebuild(inputs, now, zone);
-    m_token = std::move(token);
+    adopt(build(plan(inputs, std::move(token), now, zone), inputs.corpus));
     return true;
 }
 
-void BoardCache::rebuild(const Inputs& inputs, const QDateTime& now, const QTimeZone& zone) {
-    const LibraryParts& parts = libraryParts(inputs);
-    if (!m_data || !m_dataParts || !m_dataParts->sameLibrary(parts)) {
-        m_library = boardLibrary(inputs);
-        m_data = PhoneData::make(m_library);
-        m_dataParts = parts;
+BoardCache::Plan BoardCache::plan(const Inputs& inputs, Token token, const QDateTime& now, const QTimeZone& zone) {
+    Plan p;
+    p.parts = libraryParts(inputs);
+    p.token = std::move(token);
+    p.now = now;
+    p.zone = zone;
+    p.adoptedBefore = m_rebuilds;
+    if (m_data && m_dataParts && m_dataParts->sameLibrary(p.parts)) {
+        p.current = m_data;
+        p.library = m_library;
+        return p;
     }
-    const PhoneData& data = *m_data;
+    p.library = boardLibrary(inputs);
+    const auto theirs = inputs.library.find(favoritesKey);
+    const auto ours = p.library.find(favoritesKey);
+    p.favoritesMerged = theirs == inputs.library.end() ? ours != p.library.end()
+                                                       : ours == p.library.end() || ours->second != theirs->second;
+    p.shared = inputs.data;
+    // Records read from the inputs' library serve its other readers too; with
+    // the favourites merged in, the board library is read directly instead.
+    if (!p.shared && !p.favoritesMerged) p.phoneLibrary = inputs.library;
+    return p;
+}
+
+BoardCache::Built BoardCache::build(Plan plan, const AdvisorCorpus& corpus) {
+    Built b;
+    if (plan.current) {
+        b.data = plan.current;
+    } else if (plan.shared) {
+        b.shared = plan.shared;
+        b.data = plan.favoritesMerged ? PhoneData::narrowed(*plan.shared, plan.library, {}) : plan.shared;
+    } else if (!plan.favoritesMerged) {
+        b.shared = PhoneData::make(plan.phoneLibrary);
+        b.data = b.shared;
+    } else {
+        b.data = PhoneData::make(plan.library);
+    }
+    plan.phoneLibrary = {};
+    const PhoneData& data = *b.data;
+    const QDateTime& now = plan.now;
     const std::vector<DayRow>& rows = data.dayRows();
 
-    m_health = HealthBoard::make(inputs.corpus, data, rows, now);
-    m_home = HomeBoard::make(inputs.corpus, data, rows, m_health.sessions, m_health.vo2, m_health.profile);
-    m_rhythm = RhythmBoard::make(data, rows, m_health.nights, m_health.sessions);
-    m_findings = Findings::fromData(data, now, zone);
+    b.health = HealthBoard::make(corpus, data, rows, now);
+    b.home = HomeBoard::make(corpus, data, rows, b.health.sessions, b.health.vo2, b.health.profile);
+    b.rhythm = RhythmBoard::make(data, rows, b.health.nights, b.health.sessions);
+    b.findings = Findings::fromData(data, now, plan.zone);
 
-    m_labDays = HealthBoard::mergedDays(inputs.corpus, data);
-    m_labLog = LabLog::make(LabLogInput::of(data));
-    m_labCatalog = LabCatalog::make(m_labLog, m_labDays, LabEngine::dayKey(now));
-    m_labNightSources = LabSource::nightSources(data);
+    b.labDays = HealthBoard::mergedDays(corpus, data);
+    b.labLog = LabLog::make(LabLogInput::of(data));
+    b.labCatalog = LabCatalog::make(b.labLog, b.labDays, LabEngine::dayKey(now));
+    b.labNightSources = LabSource::nightSources(data);
+    b.plan = std::move(plan);
+    return b;
+}
+
+void BoardCache::adopt(Built built) {
+    m_health = std::move(built.health);
+    m_home = std::move(built.home);
+    m_rhythm = std::move(built.rhythm);
+    m_findings = std::move(built.findings);
+    m_labDays = std::move(built.labDays);
+    m_labLog = std::move(built.labLog);
+    m_labCatalog = std::move(built.labCatalog);
+    m_labNightSources = std::move(built.labNightSources);
+    if (built.data != m_data) {
+        m_library = std::move(built.plan.library);
+        PhoneData::releaseElsewhere(std::exchange(m_data, std::move(built.data)));
+    }
+    m_dataParts = built.plan.parts;
+    m_token = std::move(built.plan.token);
     ++m_rebuilds;
+}
+
+BoardRebuilder::BoardRebuilder(BoardCache& cache, QObject* parent) : QObject(parent), m_cache(cache) {
+    m_pool.setMaxThreadCount(1);
+}
+
+BoardRebuilder::~BoardRebuilder() {
+    m_pool.waitForDone();
+}
+
+void BoardRebuilder::request(const BoardCache::Inputs& inputs, const QDateTime& now, const QTimeZone& zone) {
+    BoardCache::Token token = m_cache.tokenOf(inputs);
+    const std::optional<BoardCache::Token>& latest = m_running ? m_running : m_cache.token();
+    if (latest && *latest == token) {
+        m_waiting.reset(); // a change undone before its turn
+        return;
+    }
+    Job job{m_cache.plan(inputs, std::move(token), now, zone), inputs.corpus};
+    if (m_running) {
+        m_waiting = std::move(job); // the last one asked for wins
+        return;
+    }
+    start(std::move(job));
+}
+
+void BoardRebuilder::start(Job job) {
+    m_running = job.plan.token;
+    m_pool.start([this, job = std::make_shared<Job>(std::move(job))] {
+        auto built = std::make_shared<BoardCache::Built>(BoardCache::build(std::move(job->plan), job->corpus));
+        // Delivered on this object's thread; the destructor waits for this task first.
+        QMetaObject::invokeMethod(this, [this, built] { finished(built); }, Qt::QueuedConnection);
+    });
+}
+
+void BoardRebuilder::finished(std::shared_ptr<BoardCache::Built> built) {
+    m_running.reset();
+    if (m_waiting) {
+        Job next = std::move(*m_waiting);
+        m_waiting.reset();
+        start(std::move(next));
+        return;
+    }
+    // The cache took boards of its own since this was planned: they are newer.
+    if (m_cache.rebuilds() != built->plan.adoptedBefore) return;
+    const quint64 revision = built->plan.parts.revision;
+    const PhoneDataPtr shared = built->plan.shared ? nullptr : built->shared;
+    m_cache.adopt(std::move(*built));
+    Q_EMIT adopted(revision, shared);
 }
 
 } // namespace vitrel

@@ -12,11 +12,14 @@
 #include "stores/MacFavorites.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QThreadPool>
 #include <QString>
 #include <QTimeZone>
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,6 +43,10 @@ public:
         quint64 libraryRevision = 0;
         qint64 mealsRevision = 0;
         const std::vector<MacFavorite>& macFavorites;
+        // The records of `library` when the caller already holds them (the
+        // snapshot it shares with its other readers); the cache reads its own
+        // when null. Only the favourites merge is read anew.
+        PhoneDataPtr data = nullptr;
     };
 
     // The keys whose stored length is part of the token, in token order.
@@ -106,7 +113,6 @@ public:
         m_dataParts.reset();
     }
 
-private:
     // The library-derived parts of the token, kept per library revision, meals
     // revision and Mac favourite count, so the unchanged path never measures a text.
     struct LibraryParts {
@@ -120,14 +126,50 @@ private:
             return revision == o.revision && mealsRevision == o.mealsRevision && macCount == o.macCount;
         }
     };
+
+    // A rebuild in three steps, so the costly middle one can run on a worker
+    // thread while the cache keeps its boards: `plan` (on the cache's thread)
+    // takes what the rebuild reads, `build` (on any thread) reads the records
+    // when they are new and makes every board from the plan alone, and `adopt`
+    // (on the cache's thread) puts them in place in one step.
+    struct Plan {
+        Token token;
+        LibraryParts parts;
+        PhoneLibrary library;       // the board library
+        PhoneLibrary phoneLibrary;  // the inputs' library, for records not yet read
+        bool favoritesMerged = false; // the board library's favourites differ from the inputs'
+        PhoneDataPtr shared;        // the records of `phoneLibrary`, when the caller holds them
+        PhoneDataPtr current;       // the cache's records, when the library is unchanged
+        QDateTime now;
+        QTimeZone zone;
+        quint64 adoptedBefore = 0; // the cache's rebuild count when planned
+    };
+    struct Built {
+        Plan plan;
+        PhoneDataPtr data;   // the board library's records
+        PhoneDataPtr shared; // the inputs' library's records, when the build read or was given them
+        HealthBoard health;
+        HomeBoard home = HomeBoard::empty();
+        RhythmBoard rhythm = RhythmBoard::empty();
+        std::vector<Finding> findings;
+        std::vector<AdvisorDay> labDays;
+        LabLog labLog;
+        LabCatalog labCatalog = LabCatalog::empty();
+        std::map<QString, QString> labNightSources;
+    };
+    Plan plan(const Inputs& inputs, Token token, const QDateTime& now, const QTimeZone& zone);
+    static Built build(Plan plan, const AdvisorCorpus& corpus);
+    void adopt(Built built);
+
+private:
     const LibraryParts& libraryParts(const Inputs& inputs);
-    void rebuild(const Inputs& inputs, const QDateTime& now, const QTimeZone& zone);
 
     std::optional<Token> m_token;
     std::optional<LibraryParts> m_parts;
 
     QString m_mergeKey;
     std::optional<QString> m_merge;
+    std::optional<QString> m_mergeSource; // the phone's text the merge was made from
     bool m_mergeMade = false;
 
     HealthBoard m_health;
@@ -144,6 +186,48 @@ private:
     // alone reuses them.
     std::optional<LibraryParts> m_dataParts;
     quint64 m_rebuilds = 0;
+};
+
+// Rebuilds a cache's boards on a worker thread of its own. The cache keeps
+// showing its boards until the new ones are made, then takes them in one step
+// on the rebuilder's (the main) thread. A change asked for while a rebuild
+// runs waits for it, and of several only the last is built: the running one's
+// boards are then dropped. Boards the cache took meanwhile by a refresh of its
+// own are never replaced by older ones.
+class BoardRebuilder : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BoardRebuilder(BoardCache& cache, QObject* parent = nullptr);
+    // Waits for a running rebuild, whose boards are dropped.
+    ~BoardRebuilder() override;
+
+    // Asks for the boards of `inputs` (copied; the caller may change its own
+    // at once). Nothing is built when the cache or the running rebuild already
+    // holds their token.
+    void request(const BoardCache::Inputs& inputs, const QDateTime& now,
+                 const QTimeZone& zone = QTimeZone::systemTimeZone());
+    // Whether a rebuild runs or waits.
+    bool busy() const { return m_running || m_waiting.has_value(); }
+
+Q_SIGNALS:
+    // The cache took new boards, built for that library revision; `shared`
+    // holds the records of the inputs' library when the build read them (null
+    // when it had them already or read the board library alone).
+    void adopted(quint64 libraryRevision, const vitrel::PhoneDataPtr& shared);
+
+private:
+    struct Job {
+        BoardCache::Plan plan;
+        AdvisorCorpus corpus;
+    };
+    void start(Job job);
+    void finished(std::shared_ptr<BoardCache::Built> built);
+
+    BoardCache& m_cache;
+    QThreadPool m_pool;
+    std::optional<BoardCache::Token> m_running;
+    std::optional<Job> m_waiting;
 };
 
 } // namespace vitrel

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <latch>
 
@@ -184,8 +185,23 @@ PhoneData PhoneData::read(PhoneLibrary library) {
     return readRecords(std::move(library), false);
 }
 
+namespace {
+std::atomic<quint64> g_makes{0};
+} // namespace
+
 std::shared_ptr<const PhoneData> PhoneData::make(PhoneLibrary library) {
+    g_makes.fetch_add(1, std::memory_order_relaxed);
     return std::make_shared<const PhoneData>(readRecords(std::move(library), true));
+}
+
+quint64 PhoneData::makes() {
+    return g_makes.load(std::memory_order_relaxed);
+}
+
+void PhoneData::releaseElsewhere(std::shared_ptr<const PhoneData>&& data) {
+    if (!data) return;
+    // Only the last holder frees; if that is this task, the main thread is spared it.
+    QThreadPool::globalInstance()->start([held = std::move(data)]() mutable { held.reset(); });
 }
 
 std::shared_ptr<const PhoneData> PhoneData::narrowed(const PhoneData& source, PhoneLibrary library, Known known) {

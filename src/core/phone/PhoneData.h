@@ -88,6 +88,12 @@ struct PhoneData {
     // The records of a library; a missing or unreadable key gives empty records.
     // A snapshot for sharing reads its day rows at once, beside the records.
     static std::shared_ptr<const PhoneData> make(PhoneLibrary library);
+    // How many snapshots `make` has made in this process (tests count them).
+    static quint64 makes();
+    // Lets go of a snapshot on a worker thread: when it is the last holder,
+    // a large library's records are freed there rather than on the caller's
+    // (the main) thread.
+    static void releaseElsewhere(std::shared_ptr<const PhoneData>&& data);
     // The same for a caller that keeps the snapshot by value (tests, wrappers);
     // its day rows are read on first use.
     static PhoneData read(PhoneLibrary library);

@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 
+#include "core/lab/LabFixtures.h"
+#include "phone/PhoneData.h"
 #include "support/Printers.h"
 
 #include <QFileInfo>
@@ -113,6 +115,41 @@ TEST_F(BoardTest, AMacFavouriteRebuildsWithTheMergedList) {
     EXPECT_TRUE(library.at(QStringLiteral("@nutrition/favorites")).contains(QStringLiteral("mac-oats")));
     EXPECT_EQ(m.listener().library().count(QStringLiteral("@nutrition/favorites")), 0u);
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("mac-favorites.json"))));
+}
+
+// The boards, a question and a Lab evaluation read one snapshot of the
+// library, made once per library change.
+TEST_F(BoardTest, OneSnapshotPerLibraryChangeServesBoardsQuestionsAndTheLab) {
+    AppModel& m = make();
+    m.setModel(AdvisorModelKind::apple());
+    const LabExperiment lab = labTest(QStringLiteral("E1"));
+    const auto readEverything = [&](const QString& question) {
+        m.boards();
+        m.setDraft(question);
+        wait(m.sendAsk());
+        (void)m.labResult(lab, now);
+        m.boards();
+    };
+
+    const quint64 before = PhoneData::makes();
+    readEverything(QStringLiteral("How did I sleep?"));
+    EXPECT_EQ(PhoneData::makes() - before, 1u);
+    const PhoneDataPtr first = m.boards().data();
+    ASSERT_NE(first, nullptr);
+
+    // An archive import changes the library: one more snapshot, read by all.
+    QJsonObject archive{{QStringLiteral("@sentinel/results_v1"),
+                         QStringLiteral(R"({"2026-12-10":{"state":"clear"}})")}};
+    ASSERT_TRUE(m.listener().importArchive(QJsonDocument(archive).toJson()));
+    readEverything(QStringLiteral("And my recovery?"));
+    EXPECT_EQ(PhoneData::makes() - before, 2u);
+    EXPECT_NE(m.boards().data(), first);
+    EXPECT_EQ(m.boards().data()->text(QStringLiteral("@sentinel/results_v1")),
+              m.listener().library().at(QStringLiteral("@sentinel/results_v1")));
+
+    // Nothing new: nothing is read again.
+    readEverything(QStringLiteral("And today?"));
+    EXPECT_EQ(PhoneData::makes() - before, 2u);
 }
 
 // An archive import that adds a record to a key outside the token's seven

@@ -154,6 +154,19 @@ TEST(BoardCache, FavouritesAreMergedUnderTheirKey) {
 // Every board of a rebuild is what its builder makes of the board library on
 // its own, on the first rebuild of a snapshot and on a later one for a new
 // corpus, which reads what the snapshot derived the first time.
+// The phone's new favourites of the same length as the old ones are not the old ones.
+TEST(BoardCache, NewFavouritesOfTheSameLengthAreMergedAnew) {
+    Data d = base();
+    d.library[BoardCache::favoritesKey] = QStringLiteral(R"([{"id":"a","summary":"Oats"}])");
+    BoardCache cache;
+    cache.refresh(d.inputs(), kNow, QTimeZone::utc());
+    d.library[BoardCache::favoritesKey] = QStringLiteral(R"([{"id":"b","summary":"Eggs"}])");
+    ++d.revision;
+    cache.refresh(d.inputs(), kNow, QTimeZone::utc());
+    EXPECT_EQ(cache.library().at(BoardCache::favoritesKey), d.library.at(BoardCache::favoritesKey));
+    EXPECT_EQ(cache.data()->text(BoardCache::favoritesKey), d.library.at(BoardCache::favoritesKey));
+}
+
 TEST(BoardCache, BoardsAreTheirBuildersOnTheBoardLibrary) {
     Data d;
     d.library = bench::realisticLibrary(3 * 365 + 1);
