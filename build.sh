@@ -127,7 +127,8 @@ cmd_test() {
 
 cmd_bench() {
   install_packages
-  configure build-bench -DCMAKE_BUILD_TYPE=Release -DVITREL_BUILD_APP=OFF -DVITREL_BUILD_TESTS=OFF
+  # The app is built too: the start-up benchmark starts it.
+  configure build-bench -DCMAKE_BUILD_TYPE=Release -DVITREL_BUILD_TESTS=OFF
   cmake --build build-bench -j"$(jobs)"
   local b
   for b in build-bench/bench/*; do

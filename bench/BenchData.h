@@ -4,6 +4,9 @@
 #include "phone/Corpus.h"
 
 #include <QDate>
+#include <QtGlobal>
+
+#include <algorithm>
 
 #include <map>
 #include <vector>
@@ -43,6 +46,12 @@ inline std::vector<AdvisorDay> years(const QDate& last, int count = 3 * 365 + 1)
     for (int i = 0; i < count; ++i)
         days.push_back(fullDay(last.addDays(i - count + 1), i));
     return days;
+}
+
+// The days of data a benchmark reads: as many as asked, or a month when it
+// runs as a smoke test (VITREL_BENCH_SMOKE set), which only checks it still runs.
+inline int benchDays(int days) {
+    return qEnvironmentVariableIsSet("VITREL_BENCH_SMOKE") ? std::min(days, 31) : days;
 }
 
 // Generated once per size and kept for every run of a benchmark.

@@ -4,8 +4,10 @@
 // workouts with their heart-rate traces, the sentinel results and the
 // supplement intakes, plus one key per logged meal. Deterministic.
 
+#include "common/JsonWriter.h"
 #include "phone/PhoneLibrary.h"
 
+#include <QCborValue>
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -14,7 +16,9 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace vitrel::bench {
 
@@ -29,9 +33,99 @@ struct LibraryRng {
     double measure(double lo, double hi) { return std::round(between(lo, hi) * 100) / 100; }
 };
 
+// How a library's texts are written: by QJsonDocument (a whole double as an
+// integer, "72"), or as the phone writes them: a double always with a
+// fraction ("0.0", "72.0"), integers as integers, and ids named by the instant in milliseconds with a counter after
+// an "e" ("ev_1702818405000_e124").
+enum class Writer { Qt, Phone };
+
+inline Writer& libraryWriter() {
+    thread_local Writer writer = Writer::Qt;
+    return writer;
+}
+
+// The writer for the libraries made while it lives.
+struct WriterScope {
+    Writer before;
+    explicit WriterScope(Writer w) : before(libraryWriter()) { libraryWriter() = w; }
+    ~WriterScope() { libraryWriter() = before; }
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
+};
+
+inline void appendPhoneText(QByteArray& out, const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out += "null";
+        return;
+    case QJsonValue::Bool:
+        out += v.toBool() ? "true" : "false";
+        return;
+    case QJsonValue::Double: {
+        const QCborValue number = QCborValue::fromJsonValue(v);
+        if (number.isInteger()) {
+            out += QByteArray::number(number.toInteger());
+            return;
+        }
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, number.toDouble());
+        const std::string_view text(buffer, size_t(end.ptr - buffer));
+        out.append(text.data(), qsizetype(text.size()));
+        if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+        return;
+    }
+    case QJsonValue::String:
+        json::appendString(out, v.toString());
+        return;
+    case QJsonValue::Array: {
+        out += '[';
+        bool first = true;
+        for (const QJsonValue& e : v.toArray()) {
+            if (!first) out += ',';
+            first = false;
+            appendPhoneText(out, e);
+        }
+        out += ']';
+        return;
+    }
+    case QJsonValue::Object: {
+        out += '{';
+        bool first = true;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (!first) out += ',';
+            first = false;
+            json::appendString(out, it.key());
+            out += ':';
+            appendPhoneText(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    }
+}
+
+inline QByteArray phoneText(const QJsonValue& v) {
+    QByteArray out;
+    appendPhoneText(out, v);
+    return out;
+}
+
 inline QString compactText(const QJsonValue& v) {
+    if (libraryWriter() == Writer::Phone) return QString::fromUtf8(phoneText(v));
     const QJsonDocument doc = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
     return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+}
+
+// An id as the library's writer names it: "<prefix>-<date>-<n>" by Qt's,
+// "<prefix>_<ms>_e<nnn>" by the phone's.
+inline QString recordId(const char* prefix, const QDate& day, double hour, const QString& counter, int n) {
+    if (libraryWriter() == Writer::Qt)
+        return QLatin1String(prefix) + u'-' + day.toString(Qt::ISODate) + (counter.isEmpty() ? QString() : u'-' + counter);
+    const qint64 ms = QDateTime(day, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch() + qint64(hour * 3600000);
+    return QLatin1String(prefix) + u'_' + QString::number(ms) + QStringLiteral("_e") +
+           QString::number(100 + n % 900);
 }
 
 inline QString utcStampAt(const QDate& day, double hour) {
@@ -447,7 +541,8 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
                                     {QStringLiteral("direction"), QStringLiteral("down")}}}}});
 
         const auto logged = [&](double hour, const char* kind, QJsonObject members) {
-            members.insert(QStringLiteral("id"), QStringLiteral("ev-") + key + u'-' + QString::number(events.size()));
+            members.insert(QStringLiteral("id"), recordId("ev", date, hour, QString::number(events.size()),
+                                                          int(events.size())));
             members.insert(QStringLiteral("timestamp"), utcStampAt(date, hour));
             members.insert(QStringLiteral("kind"), QLatin1String(kind));
             events.append(members);
@@ -477,7 +572,7 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
                     {QStringLiteral("quantity"), 1},
                     {QStringLiteral("unit"), QStringLiteral("drink")}});
         if (rng.next() < 0.5) {
-            const QString id = QStringLiteral("wk-") + key;
+            const QString id = recordId("wk", date, 6, QString(), i);
             const double minutes = std::round(rng.between(25, 80));
             logged(rng.between(6, 19), "workout",
                    {{QStringLiteral("id"), id},
@@ -507,7 +602,7 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
         }
         for (const char* item : {"magnesium", "vitamin-d", "omega-3"})
             intakes.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("in-") + key + u'-' + QLatin1String(item)},
+                {QStringLiteral("id"), recordId("in", date, 8.5, QLatin1String(item), int(intakes.size()))},
                 {QStringLiteral("itemId"), QLatin1String(item)},
                 {QStringLiteral("status"), rng.next() < 0.9 ? QStringLiteral("taken") : QStringLiteral("skipped")},
                 {QStringLiteral("date"), utcStampAt(date, 8.5)}});
@@ -569,6 +664,20 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
     addRealisticConversations(lib, days, last);
     addFindingsKeys(lib, rng, days, last);
     return lib;
+}
+
+// The same library as the phone writes it (see Writer).
+inline PhoneLibrary phoneWrittenLibrary(int days, const QDate& last = QDate(2026, 12, 14)) {
+    const WriterScope phone(Writer::Phone);
+    return realisticLibrary(days, last);
+}
+
+inline PhoneLibrary libraryWrittenBy(Writer writer, int days, const QDate& last = QDate(2026, 12, 14)) {
+    return writer == Writer::Phone ? phoneWrittenLibrary(days, last) : realisticLibrary(days, last);
+}
+
+inline const char* writerName(Writer writer) {
+    return writer == Writer::Phone ? "phone-written" : "QJsonDocument-written";
 }
 
 } // namespace vitrel::bench

@@ -25,25 +25,47 @@ struct Data {
     std::vector<MacFavorite> mac;
 };
 
+// The corpus and library of `days` days (a month in a smoke run), the library
+// written by QJsonDocument or, with `writer` 1, as the phone writes it.
+const Data& dataFor(int writer, int days) {
+    static std::map<std::pair<int, int>, Data> cache;
+    days = bench::benchDays(days);
+    auto it = cache.find({writer, days});
+    if (it != cache.end()) return it->second;
+    Data out;
+    out.corpus.days = bench::years(QDate(2026, 12, 14), days);
+    out.corpus.updatedAt = QStringLiteral("2026-12-14T07:00:00Z");
+    out.library = bench::libraryWrittenBy(bench::Writer(writer), days);
+    MacFavorite oats;
+    oats.id = QStringLiteral("mac-oats");
+    oats.summary = QStringLiteral("Oats");
+    oats.calories = 300;
+    out.mac = {oats};
+    return cache.emplace(std::pair{writer, days}, std::move(out)).first->second;
+}
+
 const Data& data() {
-    static const Data d = [] {
-        Data out;
-        out.corpus.days = bench::years(QDate(2026, 12, 14));
-        out.corpus.updatedAt = QStringLiteral("2026-12-14T07:00:00Z");
-        out.library = bench::realisticLibrary(3 * 365 + 1);
-        MacFavorite oats;
-        oats.id = QStringLiteral("mac-oats");
-        oats.summary = QStringLiteral("Oats");
-        oats.calories = 300;
-        out.mac = {oats};
-        return out;
-    }();
-    return d;
+    return dataFor(0, 3 * 365 + 1);
+}
+
+// A library change until the home page can show it: the records read, then
+// the health, home and rhythm boards.
+void BM_LibraryChangeToBoards(benchmark::State& state) {
+    const Data& d = dataFor(int(state.range(0)), int(state.range(1)));
+    state.SetLabel(bench::writerName(bench::Writer(state.range(0))));
+    for (auto _ : state) {
+        const auto records = PhoneData::make(d.library);
+        const auto& rows = records->dayRows();
+        const HealthBoard health = HealthBoard::make(d.corpus, *records, rows, kNow);
+        benchmark::DoNotOptimize(HomeBoard::make(d.corpus, *records, rows, health.sessions, health.vo2, health.profile));
+        benchmark::DoNotOptimize(RhythmBoard::make(*records, rows, health.nights, health.sessions));
+    }
 }
 
 // Each iteration is a new library (as after a phone send): everything is built.
 void BM_BoardRebuild(benchmark::State& state) {
-    const Data& d = data();
+    const Data& d = dataFor(int(state.range(0)), int(state.range(1)));
+    state.SetLabel(bench::writerName(bench::Writer(state.range(0))));
     BoardCache cache;
     quint64 revision = 0;
     for (auto _ : state) {
@@ -51,6 +73,24 @@ void BM_BoardRebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(cache.refresh(inputs, kNow, QTimeZone::utc()));
     }
     state.counters["rebuilds"] = double(cache.rebuilds());
+}
+
+// The main thread's part of a rebuild made on a worker: the plan taken (the
+// token, the board library) and the made boards put in place; the build
+// itself is left out of the time.
+void BM_BoardRebuildMainThreadPart(benchmark::State& state) {
+    const Data& d = dataFor(int(state.range(0)), int(state.range(1)));
+    state.SetLabel(bench::writerName(bench::Writer(state.range(0))));
+    BoardCache cache;
+    quint64 revision = 0;
+    for (auto _ : state) {
+        const BoardCache::Inputs inputs{d.corpus, d.library, ++revision, 1, d.mac};
+        BoardCache::Plan plan = cache.plan(inputs, cache.tokenOf(inputs), kNow, QTimeZone::utc());
+        state.PauseTiming();
+        BoardCache::Built built = BoardCache::build(std::move(plan), d.corpus);
+        state.ResumeTiming();
+        cache.adopt(std::move(built));
+    }
 }
 
 // A new phone send of the same size: only the corpus stamp moves, the library
@@ -141,6 +181,20 @@ BENCHMARK(BM_StageRecordsAndBuilders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageBoardsAndFindings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageLab)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardRebuild)->Unit(benchmark::kMillisecond);
+// Writer and days: three years as QJsonDocument writes them, three and ten
+// as the phone does.
+BENCHMARK(BM_LibraryChangeToBoards)
+    ->Args({0, 3 * 365 + 1})
+    ->Args({1, 3 * 365 + 1})
+    ->Args({1, 10 * 365 + 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardRebuildMainThreadPart)
+    ->Args({1, 3 * 365 + 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardRebuild)
+    ->Args({0, 3 * 365 + 1})
+    ->Args({1, 3 * 365 + 1})
+    ->Args({1, 10 * 365 + 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardRebuildSameLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardUnchanged)->Unit(benchmark::kNanosecond);

@@ -1,6 +1,7 @@
 // Reading the phone library into records once per library change, on a
 // library as large as three years of real data.
 
+#include "BenchData.h"
 #include "BenchLibrary.h"
 #include "common/Json.h"
 #include "phone/PhoneData.h"
@@ -11,10 +12,14 @@ using namespace vitrel;
 
 namespace {
 
-const PhoneLibrary& libraryFor(int days) {
-    static std::map<int, PhoneLibrary> cache;
-    auto it = cache.find(days);
-    if (it == cache.end()) it = cache.emplace(days, bench::realisticLibrary(days)).first;
+// The library of `days` days (cut to a month in a smoke run), written by
+// QJsonDocument or, with `writer` 1, as the phone writes it.
+const PhoneLibrary& libraryFor(int days, int writer = 0) {
+    static std::map<std::pair<int, int>, PhoneLibrary> cache;
+    days = bench::benchDays(days);
+    auto it = cache.find({days, writer});
+    if (it == cache.end())
+        it = cache.emplace(std::pair{days, writer}, bench::libraryWrittenBy(bench::Writer(writer), days)).first;
     return it->second;
 }
 
@@ -26,7 +31,8 @@ qint64 libraryBytes(const PhoneLibrary& library) {
 }
 
 void BM_PhoneDataBuild(benchmark::State& state) {
-    const PhoneLibrary& library = libraryFor(int(state.range(0)));
+    const PhoneLibrary& library = libraryFor(int(state.range(0)), int(state.range(1)));
+    state.SetLabel(bench::writerName(bench::Writer(state.range(1))));
     for (auto _ : state)
         benchmark::DoNotOptimize(PhoneData::make(library));
     state.counters["keys"] = double(library.size());
@@ -66,7 +72,8 @@ void BM_DayRowsParseOnly(benchmark::State& state) {
 
 // The floor it replaces: every key parsed by QJsonDocument.
 void BM_QJsonDocumentEveryKey(benchmark::State& state) {
-    const PhoneLibrary& library = libraryFor(int(state.range(0)));
+    const PhoneLibrary& library = libraryFor(int(state.range(0)), int(state.range(1)));
+    state.SetLabel(bench::writerName(bench::Writer(state.range(1))));
     for (auto _ : state)
         for (const auto& [key, text] : library)
             benchmark::DoNotOptimize(json::parse(text.toUtf8()));
@@ -75,8 +82,18 @@ void BM_QJsonDocumentEveryKey(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PhoneDataBuild)->Arg(365)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
+// Days and writer: one and three years as QJsonDocument writes them, three
+// and ten as the phone does.
+BENCHMARK(BM_PhoneDataBuild)
+    ->Args({365, 0})
+    ->Args({3 * 365 + 1, 0})
+    ->Args({3 * 365 + 1, 1})
+    ->Args({10 * 365 + 2, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhoneDataDayRows)->Arg(365)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayRowsTextPath)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayRowsParseOnly)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QJsonDocumentEveryKey)->Arg(365)->Arg(3 * 365 + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocumentEveryKey)
+    ->Args({3 * 365 + 1, 0})
+    ->Args({3 * 365 + 1, 1})
+    ->Unit(benchmark::kMillisecond);

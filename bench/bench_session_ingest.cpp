@@ -22,6 +22,9 @@
 
 #include <simdjson.h>
 
+#include <map>
+#include <memory>
+
 using namespace vitrel;
 
 namespace {
@@ -67,24 +70,28 @@ struct Send {
     qsizetype writtenBytes = 0; // what the three files of one ingest hold
     std::vector<QByteArray> files; // as many bytes as each of them, for the floors
 
-    Send() {
+    // A send of `count` days after one of as many days a month before, the
+    // line and its library written by `writer`.
+    Send(bench::Writer writer, int count) {
         const QDate today(2026, 12, 12);
         QJsonArray days;
-        for (const AdvisorDay& d : bench::years(today))
+        for (const AdvisorDay& d : bench::years(today, count))
             days.append(d.toJson());
         QJsonObject entries;
-        for (const auto& [k, v] : bench::realisticLibrary(3 * 365 + 1, today))
+        for (const auto& [k, v] : bench::libraryWrittenBy(writer, count, today))
             entries.insert(k, v);
         const QJsonObject message{{QStringLiteral("type"), QStringLiteral("corpus")},
                                   {QStringLiteral("profile"), QStringLiteral("runner")},
                                   {QStringLiteral("days"), days},
                                   {QStringLiteral("entries"), entries}};
-        line = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-        archive = Archive::fold(bench::realisticLibrary(3 * 365 + 1, today.addDays(-30)), {}, parsed);
-        stored = bench::years(today.addDays(-30));
+        line = (writer == bench::Writer::Phone ? bench::phoneText(message)
+                                               : QJsonDocument(message).toJson(QJsonDocument::Compact)) +
+               '\n';
+        archive = Archive::fold(bench::libraryWrittenBy(writer, count, today.addDays(-30)), {}, parsed);
+        stored = bench::years(today.addDays(-30), count);
 
         AdvisorCorpus corpus;
-        corpus.days = bench::years(today);
+        corpus.days = bench::years(today, count);
         PhoneLibrary phone;
         for (auto it = entries.begin(); it != entries.end(); ++it)
             phone.emplace(it.key(), it.value().toString());
@@ -96,16 +103,33 @@ struct Send {
     }
 };
 
-const Send& send() {
-    static const Send s;
-    return s;
+// The send of a benchmark whose arguments are the writer (0 QJsonDocument,
+// 1 the phone) and the days (a month in a smoke run); three years by default.
+const Send& send(const benchmark::State* state = nullptr) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Send>> sends;
+    const int writer = state && state->range(0) ? 1 : 0;
+    const int days = bench::benchDays(state ? int(state->range(1)) : 3 * 365 + 1);
+    auto& s = sends[{writer, days}];
+    if (!s) s = std::make_unique<Send>(bench::Writer(writer), days);
+    return *s;
+}
+
+// Writer and days: three years as QJsonDocument writes them, three and ten
+// years as the phone does.
+void sendArgs(benchmark::internal::Benchmark* b) {
+    b->Args({0, 3 * 365 + 1})->Args({1, 3 * 365 + 1})->Args({1, 10 * 365 + 2});
+}
+
+void label(benchmark::State& state) {
+    state.SetLabel(bench::writerName(bench::Writer(state.range(0))));
 }
 
 // What the listener does with one "corpus" line, in its order (the line read
 // with simdjson, the archive kept as records, the files written directly); with
 // `records`, also the phone's records made from the new library.
 void ingest(benchmark::State& state, bool records) {
-    const Send& s = send();
+    const Send& s = send(&state);
+    label(state);
     QTemporaryDir dir;
     CorpusStore store = CorpusStore::inFolder(dir.path());
     StoreFile libraryFile(dir.filePath(QStringLiteral("library.json")));
@@ -147,25 +171,27 @@ void ingest(benchmark::State& state, bool records) {
 void Ingest(benchmark::State& state) {
     ingest(state, false);
 }
-BENCHMARK(Ingest)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ingest)->Apply(sendArgs)->Unit(benchmark::kMillisecond);
 
 void IngestWithRecords(benchmark::State& state) {
     ingest(state, true);
 }
-BENCHMARK(IngestWithRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(IngestWithRecords)->Apply(sendArgs)->Unit(benchmark::kMillisecond);
 
 // The steps of one ingest on their own: reading the line, folding the sent
 // library into the kept archive, writing library.json's and archive.json's bytes.
 void IngestReadLine(benchmark::State& state) {
-    const Send& s = send();
+    const Send& s = send(&state);
+    label(state);
     const QByteArrayView line(s.line.constData(), s.line.size() - 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(SessionCodec::Incoming::decode(line));
 }
-BENCHMARK(IngestReadLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(IngestReadLine)->Apply(sendArgs)->Unit(benchmark::kMillisecond);
 
 void IngestFold(benchmark::State& state) {
-    const Send& s = send();
+    const Send& s = send(&state);
+    label(state);
     const PhoneLibrary phone = *SessionCodec::Incoming::decode(s.line.chopped(1))->entries;
     for (auto _ : state) {
         state.PauseTiming();
@@ -174,7 +200,7 @@ void IngestFold(benchmark::State& state) {
         benchmark::DoNotOptimize(Archive::fold(phone, s.archive, parsed));
     }
 }
-BENCHMARK(IngestFold)->Unit(benchmark::kMillisecond);
+BENCHMARK(IngestFold)->Apply(sendArgs)->Unit(benchmark::kMillisecond);
 
 void IngestWriteTexts(benchmark::State& state) {
     const Send& s = send();
@@ -203,7 +229,8 @@ void writeFloorFiles(const QTemporaryDir& dir, const Send& s) {
 // The floor: parse the same bytes once and write as many bytes, in three
 // files, atomically.
 void Floor(benchmark::State& state) {
-    const Send& s = send();
+    const Send& s = send(&state);
+    label(state);
     QTemporaryDir dir;
     for (auto _ : state) {
         QJsonDocument doc = QJsonDocument::fromJson(s.line);
@@ -212,11 +239,12 @@ void Floor(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * s.line.size());
 }
-BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor)->Apply(sendArgs)->Unit(benchmark::kMillisecond);
 
 // The same floor with simdjson's parse.
 void SimdjsonFloor(benchmark::State& state) {
-    const Send& s = send();
+    const Send& s = send(&state);
+    label(state);
     QTemporaryDir dir;
     simdjson::dom::parser parser;
     const simdjson::padded_string line(s.line.constData(), size_t(s.line.size()));
@@ -227,14 +255,14 @@ void SimdjsonFloor(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * s.line.size());
 }
-BENCHMARK(SimdjsonFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(SimdjsonFloor)->Apply(sendArgs)->Unit(benchmark::kMillisecond);
 
 // Folding a send into an archive that holds 1, 3 or 10 years.
 void ArchiveFold(benchmark::State& state) {
     const int years = int(state.range(0));
     const QDate today(2026, 12, 12);
-    const PhoneLibrary archive = Archive::fold(library(years * 365, today.addDays(-30)), {});
-    const PhoneLibrary phone = library(365, today);
+    const PhoneLibrary archive = Archive::fold(library(bench::benchDays(years * 365), today.addDays(-30)), {});
+    const PhoneLibrary phone = library(bench::benchDays(365), today);
     for (auto _ : state)
         benchmark::DoNotOptimize(Archive::fold(phone, archive));
     state.SetComplexityN(years * 365);
@@ -246,8 +274,8 @@ void ArchiveFoldKept(benchmark::State& state) {
     const int years = int(state.range(0));
     const QDate today(2026, 12, 12);
     Archive::ParsedTexts kept;
-    const PhoneLibrary archive = Archive::fold(library(years * 365, today.addDays(-30)), {}, kept);
-    const PhoneLibrary phone = library(365, today);
+    const PhoneLibrary archive = Archive::fold(library(bench::benchDays(years * 365), today.addDays(-30)), {}, kept);
+    const PhoneLibrary phone = library(bench::benchDays(365), today);
     for (auto _ : state) {
         Archive::ParsedTexts parsed = kept;
         benchmark::DoNotOptimize(Archive::fold(phone, archive, parsed));

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -32,6 +33,10 @@
 namespace vitrel {
 
 namespace {
+
+// Off by default; QT_LOGGING_RULES="vitrel.shell.debug=true" tells when the
+// window first paints (the start-up benchmark times it).
+Q_LOGGING_CATEGORY(logShell, "vitrel.shell", QtInfoMsg)
 
 // A corpus file is read whole; anything far beyond a phone's export is not one.
 constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
@@ -476,6 +481,14 @@ void MainWindow::present() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        qCDebug(logShell) << "first paint";
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -92,6 +92,7 @@ public:
     static std::optional<Place> placeForKey(const QString& key);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -141,6 +142,7 @@ private:
     QPointer<QDialog> m_about;
 
     bool m_running = false;
+    bool m_painted = false;
     int m_generation = 0; // a closed window's tasks see a newer generation and stop
     QTimer m_loopTimer;
     QString m_lastSync;

@@ -1,0 +1,120 @@
+// The memory of a headless process that loads the stores of a phone-written
+// library (corpus.json, library.json, archive.json) and builds the boards, as
+// the app does at start. Measured in a child process of its own, so the
+// generated data of this one counts for nothing: its peak resident size, what
+// it holds with the boards built, and the time it took.
+#include "BenchData.h"
+#include "BenchLibrary.h"
+#include "common/Settings.h"
+#include "lab/BoardCache.h"
+#include "link/SessionListener.h"
+#include "phone/PhoneData.h"
+#include "stores/Archive.h"
+#include "stores/CorpusStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdio>
+
+using namespace vitrel;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
+
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
+double statusMB(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').front().toDouble() / 1024;
+    return -1;
+}
+
+// The child: load the folder's stores, build the boards, print what it holds.
+int loadAndBuild(const QString& folder) {
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<Settings> settings = Settings::inMemory();
+    SessionListener::Environment env;
+    env.settings = settings.get();
+    env.dataFolder = folder;
+    env.address = QHostAddress::LocalHost;
+    env.clock = [] { return kNow; };
+    SessionListener listener(CorpusStore::inFolder(folder), env);
+    const double loadedMB = statusMB("VmRSS");
+    BoardCache boards;
+    const std::vector<MacFavorite> mac;
+    const BoardCache::Inputs inputs{listener.corpus(), listener.library(), listener.libraryRevision(), 0, mac,
+                                    PhoneData::make(listener.library())};
+    boards.refresh(inputs, kNow, QTimeZone::utc());
+    std::printf("%f %f %f %f %zu\n", statusMB("VmHWM"), statusMB("VmRSS"), loadedMB, double(clock.nsecsElapsed()) / 1e6,
+                listener.library().size());
+    return 0;
+}
+
+// The three stores of `days` days of phone-written data, in `folder`.
+void writeStores(const QString& folder, int days) {
+    const QDate today(2026, 12, 14);
+    const PhoneLibrary library = bench::phoneWrittenLibrary(days, today);
+    AdvisorCorpus corpus;
+    corpus.days = bench::years(today, days);
+    corpus.updatedAt = QStringLiteral("2026-12-14T07:00:00Z");
+    (void)CorpusStore::inFolder(folder).save(corpus);
+    QFile file(QDir(folder).filePath(QStringLiteral("library.json")));
+    if (file.open(QIODevice::WriteOnly)) file.write(*encodeStringMap(library));
+    file.close();
+    (void)ArchiveStore(QDir(folder).filePath(Archive::fileName())).save(Archive::fold(library, {}));
+}
+
+struct Folder {
+    QTemporaryDir dir;
+    explicit Folder(int days) { writeStores(dir.path(), days); }
+};
+
+void HeadlessStoresAndBoards(benchmark::State& state) {
+    const int days = bench::benchDays(int(state.range(0)));
+    const Folder folder(days);
+    QStringList out;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), folder.dir.path()});
+        child.waitForFinished(120'000);
+        out = QString::fromUtf8(child.readAllStandardOutput()).split(u' ');
+    }
+    if (out.size() < 5) {
+        state.SkipWithError("the child printed nothing");
+        return;
+    }
+    state.counters["peak_MB"] = out[0].toDouble();
+    state.counters["built_MB"] = out[1].toDouble();
+    state.counters["loaded_MB"] = out[2].toDouble();
+    state.counters["child_ms"] = out[3].toDouble();
+    state.counters["keys"] = out[4].toDouble();
+}
+BENCHMARK(HeadlessStoresAndBoards)->Arg(3 * 365 + 1)->Arg(10 * 365 + 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // The child; and, for a heap profiler, the stores alone ("--write <folder> <days>").
+    if (argc == 3 && QByteArray(argv[1]) == "--load") return loadAndBuild(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && QByteArray(argv[1]) == "--write") {
+        writeStores(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
