@@ -3,14 +3,11 @@
 // the app does at start. Measured in a child process of its own, so the
 // generated data of this one counts for nothing: its peak resident size, what
 // it holds with the boards built, and the time it took.
-#include "BenchData.h"
-#include "BenchLibrary.h"
+#include "BenchStores.h"
 #include "common/Settings.h"
 #include "lab/BoardCache.h"
 #include "link/SessionListener.h"
 #include "phone/PhoneData.h"
-#include "stores/Archive.h"
-#include "stores/CorpusStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,23 +59,9 @@ int loadAndBuild(const QString& folder) {
     return 0;
 }
 
-// The three stores of `days` days of phone-written data, in `folder`.
-void writeStores(const QString& folder, int days) {
-    const QDate today(2026, 12, 14);
-    const PhoneLibrary library = bench::phoneWrittenLibrary(days, today);
-    AdvisorCorpus corpus;
-    corpus.days = bench::years(today, days);
-    corpus.updatedAt = QStringLiteral("2026-12-14T07:00:00Z");
-    (void)CorpusStore::inFolder(folder).save(corpus);
-    QFile file(QDir(folder).filePath(QStringLiteral("library.json")));
-    if (file.open(QIODevice::WriteOnly)) file.write(*encodeStringMap(library));
-    file.close();
-    (void)ArchiveStore(QDir(folder).filePath(Archive::fileName())).save(Archive::fold(library, {}));
-}
-
 struct Folder {
     QTemporaryDir dir;
-    explicit Folder(int days) { writeStores(dir.path(), days); }
+    explicit Folder(int days) { bench::writeStores(dir.path(), days); }
 };
 
 void HeadlessStoresAndBoards(benchmark::State& state) {
@@ -110,7 +93,7 @@ int main(int argc, char** argv) {
     // The child; and, for a heap profiler, the stores alone ("--write <folder> <days>").
     if (argc == 3 && QByteArray(argv[1]) == "--load") return loadAndBuild(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && QByteArray(argv[1]) == "--write") {
-        writeStores(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        bench::writeStores(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -2,11 +2,8 @@
 // phone-written data in the stores and with none: the real app started under
 // the offscreen platform, timed until Qt reports the window's first flush to
 // the screen.
-#include "BenchData.h"
-#include "BenchLibrary.h"
+#include "BenchStores.h"
 #include "stores/AppSupport.h"
-#include "stores/Archive.h"
-#include "stores/CorpusStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,21 +38,11 @@ struct Home {
         if (days == 0) return;
         // The stores where the app looks for them.
         const QString base = QDir(dir.filePath(QStringLiteral("data"))).filePath(QStringLiteral("Vitrel/VitrelAdvisor"));
-        const QString folder = *AppSupport::directory(base);
-        const QDate today(2026, 12, 14);
-        const PhoneLibrary library = bench::phoneWrittenLibrary(days, today);
-        AdvisorCorpus corpus;
-        corpus.days = bench::years(today, days);
-        corpus.updatedAt = QStringLiteral("2026-12-14T07:00:00Z");
-        (void)CorpusStore::inFolder(folder).save(corpus);
-        QFile file(QDir(folder).filePath(QStringLiteral("library.json")));
-        if (file.open(QIODevice::WriteOnly)) file.write(*encodeStringMap(library));
-        file.close();
-        (void)ArchiveStore(QDir(folder).filePath(Archive::fileName())).save(Archive::fold(library, {}));
+        bench::writeStores(*AppSupport::directory(base), days);
     }
 };
 
-// Milliseconds from the start to the first flush of a window, or -1.
+// Milliseconds from the start to the main window's first paint, or -1.
 double firstPaint(const Home& home) {
     QProcess app;
     app.setProcessEnvironment(home.env);
