@@ -52,7 +52,7 @@ double firstPaint(const Home& home) {
     clock.start();
     app.start(QStringLiteral(VITREL_APP_PATH), {});
     double ms = -1;
-    while (clock.elapsed() < 30'000 && app.state() != QProcess::NotRunning) {
+    while (clock.elapsed() < 120'000 && app.state() != QProcess::NotRunning) {
         app.waitForReadyRead(50);
         seen += app.readAll();
         if (seen.contains("first paint")) {
