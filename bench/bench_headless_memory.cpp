@@ -5,7 +5,7 @@
 // it holds with the boards built, and the time it took.
 #include "BenchStores.h"
 #include "common/Settings.h"
-#include "lab/BoardCache.h"
+#include "boards/BoardCache.h"
 #include "link/SessionListener.h"
 #include "phone/PhoneData.h"
 

@@ -1,7 +1,7 @@
 // Boards rebuilt on a worker thread: the cache keeps its boards until the new
 // ones are in place, all in one step; of quick changes only the last is built,
 // and its boards are those a fresh build gives.
-#include "lab/BoardCache.h"
+#include "boards/BoardCache.h"
 
 #include "support/Printers.h"
 
