@@ -93,6 +93,8 @@ HomeBoard fixtureBoard() {
 
 class HomePageTest : public ModelFixture {
 protected:
+    // The page's asks are posted only when a model can answer them.
+    void SetUp() override { onDeviceReady = true; }
     void useRealisticLibrary() {
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile()));
     }
