@@ -8,13 +8,13 @@
 
 namespace vitrel {
 
-HomeModel::HomeModel(AppModel& model) : FeatureModel(model), m_model(model) {
-    connect(&m_model.settings(), &Settings::changed, this, [this](const QString& key) {
+HomeModel::HomeModel(AppModel& model) : FeatureModel(model) {
+    connect(&app().settings(), &Settings::changed, this, [this](const QString& key) {
         if (key == kViewKey) Q_EMIT viewChanged();
         if (key == kHiddenBriefKey) Q_EMIT hiddenBriefChanged();
     });
-    connect(&m_model, &AppModel::placeChanged, this, [this] {
-        if (m_model.place().kind() != Place::Kind::home) setSelected(std::nullopt);
+    connect(&app(), &AppModel::placeChanged, this, [this] {
+        if (app().place().kind() != Place::Kind::home) setSelected(std::nullopt);
     });
 }
 
@@ -27,19 +27,19 @@ HomeModel::View HomeModel::viewFromRaw(const QString& raw) {
 }
 
 HomeModel::View HomeModel::view() const {
-    return viewFromRaw(m_model.settings().string(kViewKey));
+    return viewFromRaw(app().settings().string(kViewKey));
 }
 
 void HomeModel::setView(View view) {
-    m_model.settings().setString(kViewKey, rawValue(view));
+    app().settings().setString(kViewKey, rawValue(view));
 }
 
 QString HomeModel::hiddenBrief() const {
-    return m_model.settings().string(kHiddenBriefKey);
+    return app().settings().string(kHiddenBriefKey);
 }
 
 void HomeModel::setHiddenBrief(const QString& signature) {
-    m_model.settings().setString(kHiddenBriefKey, signature);
+    app().settings().setString(kHiddenBriefKey, signature);
 }
 
 void HomeModel::setSelected(std::optional<HomeBoard::Kind> kind) {
@@ -49,19 +49,19 @@ void HomeModel::setSelected(std::optional<HomeBoard::Kind> kind) {
 }
 
 const HomeBoard& HomeModel::home() {
-    return m_model.boards().home();
+    return app().boards().home();
 }
 
 const RhythmBoard& HomeModel::rhythm() {
-    return m_model.boards().rhythm();
+    return app().boards().rhythm();
 }
 
 std::optional<Brief> HomeModel::brief() {
-    return visibleBrief(Brief::make(m_model.boards().findings(), m_model.briefBaseline()), hiddenBrief());
+    return visibleBrief(Brief::make(app().boards().findings(), app().briefBaseline()), hiddenBrief());
 }
 
 std::vector<ReportRun> HomeModel::reportCards() const {
-    return m_model.reportBook().homeCards(m_model.clock()());
+    return app().reportBook().homeCards(app().clock()());
 }
 
 void HomeModel::hideBrief(const Brief& brief) {
@@ -69,14 +69,14 @@ void HomeModel::hideBrief(const Brief& brief) {
 }
 
 void HomeModel::ask(const QString& question) {
-    (void)m_model.newChat();
-    m_model.setDraft(question);
-    (void)m_model.sendAsk(std::nullopt, QString());
+    (void)app().newChat();
+    app().setDraft(question);
+    (void)app().sendAsk(std::nullopt, QString());
 }
 
 void HomeModel::open(const Place& place) {
-    if (m_model.selectionLocks() >= 1) return;
-    m_model.setPlace(place);
+    if (app().selectionLocks() >= 1) return;
+    app().setPlace(place);
 }
 
 bool HomeModel::isEmpty(const HomeBoard& home, const RhythmBoard& rhythm) {

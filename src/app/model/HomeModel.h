@@ -85,7 +85,6 @@ Q_SIGNALS:
     void selectedChanged();
 
 private:
-    AppModel& m_model;
     std::optional<HomeBoard::Kind> m_selected;
 };
 
