@@ -282,8 +282,8 @@ QWidget* recovery(const TrainingSession& session, QWidget* parent) {
         row->addWidget(drop, 0, Qt::AlignBottom);
         auto* unit = label(QStringLiteral("bpm in the first minute"), TextStyle::Body, Tone::Secondary, c);
         unit->setContentsMargins(0, 0, 0, 4);
-        row->addWidget(unit, 0, Qt::AlignBottom);
-        row->addStretch(1);
+        unit->setWordWrap(true); // beside the comparison in a narrow window
+        row->addWidget(unit, 1, Qt::AlignBottom);
         c->content()->addLayout(row);
     }
     auto* sentence = label(session.recoveryDrop ? Text::recoverySentence(*session.recoveryDrop)
@@ -376,9 +376,11 @@ void addAll(QVBoxLayout* column, QWidget* parent, const TrainingSession& session
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
+    // The comparison keeps the width its title and grid ask for; the
+    // recovery card, whose sentences wrap, takes the rest.
     row->addWidget(recovery(session, pair), 1);
     if (const auto result = WorkoutInsights::comparison(session, board.sessions))
-        row->addWidget(compare(session, *result, pair), 1);
+        row->addWidget(compare(session, *result, pair), 0);
     column->addWidget(pair);
 
     column->addWidget(week(session, board.sessions, parent));

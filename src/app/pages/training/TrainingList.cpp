@@ -81,7 +81,9 @@ Qt::ItemFlags TrainingListRows::flags(const QModelIndex& index) const {
 // ---- Delegate ----
 
 QSize TrainingRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return {option.rect.width(), index.data(TrainingListRows::HeaderRole).toBool() ? kHeaderHeight : kRowHeight};
+    Q_UNUSED(option);
+    // No width of its own: every row is as wide as the list.
+    return {0, index.data(TrainingListRows::HeaderRole).toBool() ? kHeaderHeight : kRowHeight};
 }
 
 void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -183,6 +185,7 @@ TrainingList::TrainingList(TrainingModel& model, QWidget* parent) : QWidget(pare
     m_view->setMouseTracking(true);
     m_view->setAttribute(Qt::WA_Hover);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_rows = new TrainingListRows(m_view);
@@ -241,7 +244,8 @@ void TrainingList::syncSelection() {
     } else {
         const QModelIndex index = m_rows->index(row);
         m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        m_view->scrollTo(index);
+        // Before the list has its size, scrolling would only hide the first header.
+        if (m_view->isVisible() && m_view->viewport()->height() > 0) m_view->scrollTo(index);
     }
     m_syncing = false;
 }

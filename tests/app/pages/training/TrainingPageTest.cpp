@@ -6,6 +6,7 @@
 #include "../../../../bench/BenchLibrary.h"
 #include "app/Palettes.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/HealthFormat.h"
 #include "app/kit/Theme.h"
 #include "app/model/ModelFixture.h"
 #include "app/model/TrainingModel.h"
@@ -52,22 +53,23 @@ QString text(QWidget* root, const QString& name) {
 }
 
 // The realistic library with a birth date, so the zones are personal.
-const QByteArray& realisticFile() {
-    static const QByteArray bytes = [] {
-        PhoneLibrary lib = bench::realisticLibrary(3 * 365 + 1);
-        lib[PhoneSettings::birthDateKey] = QStringLiteral("\"1988-06-15\"");
-        QJsonObject o;
-        for (const auto& [k, v] : lib)
-            o.insert(k, v);
-        return QJsonDocument(o).toJson(QJsonDocument::Compact);
-    }();
-    return bytes;
+QByteArray realisticFile(int days) {
+    PhoneLibrary lib = bench::realisticLibrary(days);
+    lib[PhoneSettings::birthDateKey] = QStringLiteral("\"1988-06-15\"");
+    QJsonObject o;
+    for (const auto& [k, v] : lib)
+        o.insert(k, v);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 class TrainingPageTest : public ModelFixture {
 protected:
     void SetUp() override { onDeviceReady = true; }
-    void useRealisticLibrary() { ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile())); }
+    // Three years for the pictures; a little over a year, still two kinds in
+    // every month, where only the page's behaviour is checked.
+    void useRealisticLibrary(int days = 400) {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile(days)));
+    }
 
     // The session ids the list shows, in order.
     static QStringList listed(const TrainingList& list) {
@@ -363,7 +365,7 @@ QStringList clipped(QWidget* root) {
 } // namespace
 
 TEST_F(TrainingPageTest, PicturesInLightAndDarkAtTwoWidths) {
-    useRealisticLibrary();
+    useRealisticLibrary(3 * 365 + 1);
     AppModel& m = make();
     const QDir out(QCoreApplication::applicationDirPath());
     for (const bool dark : {false, true}) {
