@@ -71,6 +71,18 @@ protected:
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile(days)));
     }
 
+    AppModel& makeWithData() {
+        useRealisticLibrary();
+        return make();
+    }
+    static bool showPage(TrainingPage& page) {
+        page.resize(1200, 800);
+        page.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&page);
+        settle();
+        return exposed;
+    }
+
     // The session ids the list shows, in order.
     static QStringList listed(const TrainingList& list) {
         QStringList out;
@@ -134,13 +146,9 @@ TEST_F(TrainingPageTest, NoSessionsShowNoWorkoutsYetAndSelectAWorkout) {
 }
 
 TEST_F(TrainingPageTest, TheFilterNarrowsTheListAndMovesTheSelection) {
-    useRealisticLibrary();
-    AppModel& m = make();
+    AppModel& m = makeWithData();
     TrainingPage page(m);
-    page.resize(1200, 800);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    settle();
+    ASSERT_TRUE(showPage(page));
     TrainingList& list = *page.list();
     const auto& sessions = m.boards().health().sessions;
     ASSERT_GT(sessions.size(), 100u);
@@ -185,13 +193,9 @@ TEST_F(TrainingPageTest, TheFilterNarrowsTheListAndMovesTheSelection) {
 }
 
 TEST_F(TrainingPageTest, ClicksAndArrowKeysChooseSessionsAndSkipMonthHeaders) {
-    useRealisticLibrary();
-    AppModel& m = make();
+    AppModel& m = makeWithData();
     TrainingPage page(m);
-    page.resize(1200, 800);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    settle();
+    ASSERT_TRUE(showPage(page));
     QListView* view = page.list()->view();
     const auto& rows = page.list()->rows().rows();
     ASSERT_TRUE(rows.front().header);
@@ -233,13 +237,9 @@ TEST_F(TrainingPageTest, ClicksAndArrowKeysChooseSessionsAndSkipMonthHeaders) {
 }
 
 TEST_F(TrainingPageTest, TheAskRowStartsAChatAboutTheSession) {
-    useRealisticLibrary();
-    AppModel& m = make();
+    AppModel& m = makeWithData();
     TrainingPage page(m);
-    page.resize(1200, 800);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    settle();
+    ASSERT_TRUE(showPage(page));
     const TrainingSession shown = *page.training().selected();
     auto* ask = named<QWidget>(&page, QStringLiteral("trainingAsk"));
     ASSERT_NE(ask, nullptr);
