@@ -301,6 +301,10 @@ TEST(TrainingSessionPage, ARunShowsEveryCard) {
     // The ask row answers a click and the keyboard.
     auto* ask = named<QWidget>(&c.root, "trainingAsk");
     c.root.show();
+    // A picture of every card at once, the felt card and the cost rows included.
+    c.root.resize(820, c.root.heightForWidth(820) > 0 ? c.root.heightForWidth(820) : c.root.sizeHint().height());
+    settle();
+    EXPECT_TRUE(c.root.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("training-run-cards.png")));
     QTest::mouseClick(ask, Qt::LeftButton, {}, ask->rect().center());
     ask->setFocus();
     QTest::keyClick(ask, Qt::Key_Return);
