@@ -84,8 +84,9 @@ QWidget* fact(const Text::Fact& f, QWidget* parent) {
     auto* column = new QVBoxLayout(cell);
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(2);
-    for (auto [text, font, opacity] : {std::tuple{f.key, textFont(TextStyle::Caption2, QFont::DemiBold), 0.55},
-                                       std::tuple{f.value, textFont(TextStyle::Callout, QFont::DemiBold), 1.0}}) {
+    for (auto [text, font, opacity] :
+         {std::tuple{f.key, textFont(TextStyle::Caption2, QFont::DemiBold), 0.55},
+          std::tuple{f.value, textFont(TextStyle::Callout, QFont::DemiBold), 1.0}}) {
         auto* l = whiteLabel(text, font, opacity, cell);
         l->setAlignment(Qt::AlignCenter);
         column->addWidget(l);
@@ -135,7 +136,8 @@ QWidget* zonesBlock(const TrainingSession& session, const std::optional<Training
     column->setSpacing(12);
     column->addWidget(divider(block));
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("TIME IN ZONES"), TextStyle::Caption2, QFont::Bold, Tone::Secondary, block));
+    head->addWidget(
+        label(QStringLiteral("TIME IN ZONES"), TextStyle::Caption2, QFont::Bold, Tone::Secondary, block));
     head->addStretch(1);
     if (zones) {
         auto* note = label(Text::maxHrNote(zones->maximum), TextStyle::Caption2, Tone::Secondary, block);
@@ -179,7 +181,8 @@ QWidget* hero(const TrainingSession& session, QWidget* parent) {
     titleRow->addWidget(symbolBubble(HealthFormat::symbol(session.name), panel));
     column->addLayout(titleRow);
 
-    auto* when = whiteLabel(Text::when(session).toUpper(), textFont(TextStyle::Caption, QFont::DemiBold), 0.7, panel);
+    auto* when =
+        whiteLabel(Text::when(session).toUpper(), textFont(TextStyle::Caption, QFont::DemiBold), 0.7, panel);
     when->setObjectName(QStringLiteral("heroWhen"));
     column->addWidget(when);
 
@@ -187,7 +190,8 @@ QWidget* hero(const TrainingSession& session, QWidget* parent) {
     headline->setObjectName(QStringLiteral("heroHeadline"));
     column->addWidget(headline);
 
-    if (const auto facts = Text::heroFacts(session); !facts.empty()) column->addWidget(factsStrip(facts, panel));
+    if (const auto facts = Text::heroFacts(session); !facts.empty())
+        column->addWidget(factsStrip(facts, panel));
     return panel;
 }
 
@@ -202,8 +206,8 @@ QWidget* askRow(std::function<void()> ask, QWidget* parent) {
     texts->setSpacing(1);
     texts->addWidget(label(QStringLiteral("Ask about this workout"), TextStyle::Callout, QFont::DemiBold,
                            Tone::Primary, c));
-    texts->addWidget(label(QStringLiteral("Starts a chat with this session and the night after"), TextStyle::Caption,
-                           Tone::Secondary, c));
+    texts->addWidget(label(QStringLiteral("Starts a chat with this session and the night after"),
+                           TextStyle::Caption, Tone::Secondary, c));
     row->addLayout(texts, 1);
     auto* chevron = symbolLabel(QStringLiteral("chevron.right"), 12, c);
     chevron->setEnabled(false); // drawn faint, as the tertiary colour
@@ -216,7 +220,8 @@ QWidget* effort(const TrainingSession& session, const PersonProfile& profile, QW
     if (!Text::showsEffort(session)) return nullptr;
     auto* c = card(16, 12, "effortCard", parent);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Effort"), TextStyle::Headline, Tone::Primary, c), 0, Qt::AlignBottom);
+    head->addWidget(label(QStringLiteral("Effort"), TextStyle::Headline, Tone::Primary, c), 0,
+                    Qt::AlignBottom);
     head->addStretch(1);
     if (const auto avg = Text::averageText(session)) {
         auto* l = label(*avg, TextStyle::Callout, QFont::DemiBold, Tone::Primary, c);
@@ -233,8 +238,9 @@ QWidget* effort(const TrainingSession& session, const PersonProfile& profile, QW
     const auto zones = TrainingCharts::zonesFor(profile);
     const auto points = Text::points(session);
     if (points.size() >= 2) {
-        auto* chart = chartIn(QStringLiteral("Heart rate, ") + session.name, 170,
-                              TrainingCharts::heartSpec(points, zones), TrainingCharts::heartTips(points, zones), c);
+        auto* chart =
+            chartIn(QStringLiteral("Heart rate, ") + session.name, 170,
+                    TrainingCharts::heartSpec(points, zones), TrainingCharts::heartTips(points, zones), c);
         chart->setObjectName(QStringLiteral("heartChart"));
         c->content()->addWidget(chart);
     }
@@ -248,8 +254,8 @@ QWidget* cost(const WorkoutInsights::Cost& cost, QWidget* parent) {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(label(QStringLiteral("What it cost you"), TextStyle::Headline, Tone::Primary, c));
-    titles->addWidget(label(QStringLiteral("The night after · the tick is your 30-night usual"), TextStyle::Caption,
-                            Tone::Secondary, c));
+    titles->addWidget(label(QStringLiteral("The night after · the tick is your 30-night usual"),
+                            TextStyle::Caption, Tone::Secondary, c));
     head->addLayout(titles);
     head->addStretch(1);
     if (cost.verdict) {
@@ -296,7 +302,8 @@ QWidget* recovery(const TrainingSession& session, QWidget* parent) {
     return c;
 }
 
-QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparison& comparison, QWidget* parent) {
+QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparison& comparison,
+                 QWidget* parent) {
     auto* c = card(16, 8, "compareCard", parent);
     c->content()->addWidget(new CardTitle(Text::compareTitle(session), std::nullopt, c));
     auto* grid = new QGridLayout;
@@ -311,7 +318,8 @@ QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparis
         const bool mine = i == 0;
         const QFont::Weight weight = mine ? QFont::DemiBold : QFont::Normal;
         const int r = int(i) + 1;
-        auto* name = label(rows[i].label, TextStyle::Callout, weight, mine ? Tone::Primary : Tone::Secondary, c);
+        auto* name =
+            label(rows[i].label, TextStyle::Callout, weight, mine ? Tone::Primary : Tone::Secondary, c);
         name->setObjectName(QStringLiteral("compareLabel"));
         grid->addWidget(name, r, 0);
         auto* load = label(rows[i].load, TextStyle::Callout, weight, Tone::Primary, c);
@@ -331,8 +339,8 @@ QWidget* week(const TrainingSession& session, const std::vector<TrainingSession>
     const auto days = WorkoutInsights::weekLoad(session, sessions);
     auto* c = card(16, 12, "weekCard", parent);
     c->content()->addWidget(new CardTitle(QStringLiteral("This week's load"), Text::weekDetail(days), c));
-    auto* chart = chartIn(QStringLiteral("This week's load"), 120, TrainingCharts::weekSpec(days, session.date),
-                          TrainingCharts::weekTips(days), c);
+    auto* chart = chartIn(QStringLiteral("This week's load"), 120,
+                          TrainingCharts::weekSpec(days, session.date), TrainingCharts::weekTips(days), c);
     chart->setObjectName(QStringLiteral("weekChart"));
     c->content()->addWidget(chart);
     return c;
@@ -348,7 +356,8 @@ QWidget* felt(const TrainingSession& session, QWidget* parent) {
         auto* bars = new EffortBars(*session.rpe, c);
         bars->setObjectName(QStringLiteral("effortBars"));
         row->addWidget(bars, 1, Qt::AlignVCenter);
-        auto* text = label(Text::effortText(*session.rpe), TextStyle::Callout, QFont::DemiBold, Tone::Primary, c);
+        auto* text =
+            label(Text::effortText(*session.rpe), TextStyle::Callout, QFont::DemiBold, Tone::Primary, c);
         text->setObjectName(QStringLiteral("effortText"));
         text->setContentsMargins(8, 0, 0, 0);
         row->addWidget(text);
@@ -368,7 +377,8 @@ void addAll(QVBoxLayout* column, QWidget* parent, const TrainingSession& session
     column->addWidget(hero(session, parent));
     column->addWidget(askRow(std::move(ask), parent));
     if (QWidget* card = effort(session, board.profile, parent)) column->addWidget(card);
-    if (const auto result = WorkoutInsights::cost(session, board.nights)) column->addWidget(cost(*result, parent));
+    if (const auto result = WorkoutInsights::cost(session, board.nights))
+        column->addWidget(cost(*result, parent));
 
     // Recovery and comparison side by side, ending level at the bottom.
     auto* pair = new QWidget(parent);

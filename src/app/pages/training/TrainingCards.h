@@ -24,7 +24,8 @@ QWidget* effort(const TrainingSession& session, const PersonProfile& profile, QW
 // What the night after cost against the usual nights.
 QWidget* cost(const WorkoutInsights::Cost& cost, QWidget* parent);
 QWidget* recovery(const TrainingSession& session, QWidget* parent);
-QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparison& comparison, QWidget* parent);
+QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparison& comparison,
+                 QWidget* parent);
 QWidget* week(const TrainingSession& session, const std::vector<TrainingSession>& sessions, QWidget* parent);
 // How it felt; null without an effort and without notes.
 QWidget* felt(const TrainingSession& session, QWidget* parent);

@@ -23,14 +23,15 @@ ChartSpec heartSpec(const std::vector<QPointF>& points, const std::optional<Zone
     ChartSpec spec;
     if (points.size() < 2) return spec;
     const TrainingText::Domain domain = TrainingText::heartDomain(points);
-    const auto [first, last] = std::minmax_element(points.begin(), points.end(),
-                                                   [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    const auto [first, last] = std::minmax_element(
+        points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     spec.x = LinearScale{first->x(), last->x()};
     spec.y = LinearScale{domain.lower, domain.upper};
     spec.clip = true;
 
     if (zones)
-        for (const TrainingText::Band& band : TrainingText::zoneBands(zones->floors, zones->maximum, domain)) {
+        for (const TrainingText::Band& band :
+             TrainingText::zoneBands(zones->floors, zones->maximum, domain)) {
             RectangleMark r;
             r.yStart = band.lower;
             r.yEnd = band.upper;
@@ -73,7 +74,8 @@ std::vector<ChartTip> heartTips(const std::vector<QPointF>& points, const std::o
         const auto bpm = roundedInt(p.y());
         QStringList lines{(bpm ? QString::number(*bpm) : TrainingText::dash()) + QStringLiteral(" bpm")};
         lines << TrainingText::zoneLine(p.y(), floors);
-        tips.push_back({QString::number(i), p.x(), p.y(), TrainingText::minuteText(p.x()), lines, Design::heart()});
+        tips.push_back(
+            {QString::number(i), p.x(), p.y(), TrainingText::minuteText(p.x()), lines, Design::heart()});
     }
     return tips;
 }

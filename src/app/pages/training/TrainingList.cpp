@@ -35,10 +35,11 @@ void TrainingListRows::setMonths(const std::vector<TrainingModel::Month>& months
     beginResetModel();
     m_rows.clear();
     for (const TrainingModel::Month& month : months) {
-        m_rows.push_back({true, month.key, TrainingText::monthTitle(month.key), TrainingText::monthDetail(month), {}, {}});
+        m_rows.push_back(
+            {true, month.key, TrainingText::monthTitle(month.key), TrainingText::monthDetail(month), {}, {}});
         for (const TrainingSession* s : month.sessions)
-            m_rows.push_back({false, s->id, s->name, TrainingText::subtitle(*s), HealthFormat::duration(s->minutes),
-                              HealthFormat::symbol(s->name)});
+            m_rows.push_back({false, s->id, s->name, TrainingText::subtitle(*s),
+                              HealthFormat::duration(s->minutes), HealthFormat::symbol(s->name)});
     }
     endResetModel();
 }
@@ -57,17 +58,25 @@ QVariant TrainingListRows::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || size_t(index.row()) >= m_rows.size()) return {};
     const Row& r = m_rows[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return r.title;
+    case Qt::DisplayRole:
+        return r.title;
     case Qt::AccessibleTextRole:
         return r.header ? r.title + QStringLiteral(", ") + r.subtitle
                         : r.title + QStringLiteral(", ") + r.subtitle + QStringLiteral(", ") + r.duration;
-    case IdRole: return r.id;
-    case SubtitleRole: return r.subtitle;
-    case DetailRole: return r.subtitle;
-    case DurationRole: return r.duration;
-    case SymbolRole: return r.symbol;
-    case HeaderRole: return r.header;
-    default: return {};
+    case IdRole:
+        return r.id;
+    case SubtitleRole:
+        return r.subtitle;
+    case DetailRole:
+        return r.subtitle;
+    case DurationRole:
+        return r.duration;
+    case SymbolRole:
+        return r.symbol;
+    case HeaderRole:
+        return r.header;
+    default:
+        return {};
     }
 }
 
@@ -86,7 +95,8 @@ QSize TrainingRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     return {0, index.data(TrainingListRows::HeaderRole).toBool() ? kHeaderHeight : kRowHeight};
 }
 
-void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = option.palette;
@@ -97,7 +107,8 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->setPen(Design::secondary(pal));
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         p->setFont(textFont(TextStyle::Caption));
-        p->drawText(text, Qt::AlignRight | Qt::AlignVCenter, index.data(TrainingListRows::DetailRole).toString());
+        p->drawText(text, Qt::AlignRight | Qt::AlignVCenter,
+                    index.data(TrainingListRows::DetailRole).toString());
         p->restore();
         return;
     }
@@ -194,9 +205,9 @@ TrainingList::TrainingList(TrainingModel& model, QWidget* parent) : QWidget(pare
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onCurrentChanged(current); });
     m_body->addWidget(m_view);
-    auto* empty = TrainingWidgets::emptyView(QStringLiteral("figure.run"), QStringLiteral("No workouts yet"),
-                                             QStringLiteral("Workouts arrive with the next send from the iPhone."),
-                                             m_body);
+    auto* empty = TrainingWidgets::emptyView(
+        QStringLiteral("figure.run"), QStringLiteral("No workouts yet"),
+        QStringLiteral("Workouts arrive with the next send from the iPhone."), m_body);
     empty->setObjectName(QStringLiteral("trainingListEmpty"));
     m_body->addWidget(empty);
     column->addWidget(m_body, 1);

@@ -125,7 +125,8 @@ void TrainingDetail::rebuild() {
 void TrainingDetail::fill(const TrainingSession& session) {
     TrainingModel* model = &m_model;
     const QString question = TrainingText::question(session);
-    TrainingCards::addAll(m_columnLayout, m_column, session, m_model.board(), [model, question] { model->ask(question); });
+    TrainingCards::addAll(m_columnLayout, m_column, session, m_model.board(),
+                          [model, question] { model->ask(question); });
 }
 
 bool TrainingDetail::eventFilter(QObject* watched, QEvent* event) {

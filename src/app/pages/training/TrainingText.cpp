@@ -81,8 +81,9 @@ QString filterTitle(const QString& filter) {
 // ---- The hero and the frame ----
 
 bool isDistanceSport(const QString& name) {
-    static const QStringList sports{QStringLiteral("Running"), QStringLiteral("Walking"), QStringLiteral("Cycling"),
-                                    QStringLiteral("Hiking"), QStringLiteral("Swimming")};
+    static const QStringList sports{QStringLiteral("Running"), QStringLiteral("Walking"),
+                                    QStringLiteral("Cycling"), QStringLiteral("Hiking"),
+                                    QStringLiteral("Swimming")};
     return sports.contains(name);
 }
 
@@ -110,7 +111,8 @@ std::vector<Fact> heroFacts(const TrainingSession& session) {
                 const double pace = std::trunc(minutes * 60 / km);
                 if (std::isfinite(pace) && pace < 1e12) {
                     const auto p = qint64(pace);
-                    facts.push_back({QStringLiteral("AVG PACE"), QString::asprintf("%lld:%02lld", p / 60, p % 60),
+                    facts.push_back({QStringLiteral("AVG PACE"),
+                                     QString::asprintf("%lld:%02lld", p / 60, p % 60),
                                      QStringLiteral("/km")});
                 }
             } else if (const double speed = km / (minutes / 60); std::isfinite(speed)) {
@@ -129,7 +131,8 @@ std::vector<Fact> heroFacts(const TrainingSession& session) {
         if (const auto m = roundedInt(*session.highIntensityMinutes))
             facts.push_back({QStringLiteral("IN Z4+"), HealthFormat::duration(*m), std::nullopt});
     if (session.activeKcal)
-        facts.push_back({QStringLiteral("ACTIVE"), QString::number(*session.activeKcal), QStringLiteral("kcal")});
+        facts.push_back(
+            {QStringLiteral("ACTIVE"), QString::number(*session.activeKcal), QStringLiteral("kcal")});
     return facts;
 }
 
@@ -172,7 +175,8 @@ QString effortText(qint64 rpe) {
 std::vector<QPointF> points(const TrainingSession& session) {
     std::vector<QPointF> out;
     const bool timed = !session.sparkMinutes.empty();
-    const size_t n = timed ? std::min(session.spark.size(), session.sparkMinutes.size()) : session.spark.size();
+    const size_t n =
+        timed ? std::min(session.spark.size(), session.sparkMinutes.size()) : session.spark.size();
     out.reserve(n);
     for (size_t i = 0; i < n; ++i)
         out.emplace_back(timed ? session.sparkMinutes[i] : double(i), session.spark[i]);
@@ -201,16 +205,22 @@ std::optional<QString> peakText(const TrainingSession& session) {
 }
 
 QString maxHrNote(qint64 maximum) {
-    return QStringLiteral("max HR ") + QString::number(maximum) + QStringLiteral(" · estimated from your age");
+    return QStringLiteral("max HR ") + QString::number(maximum) +
+           QStringLiteral(" · estimated from your age");
 }
 
 QString zoneName(qsizetype index) {
     switch (index) {
-    case 0: return QStringLiteral("Recovery");
-    case 1: return QStringLiteral("Aerobic");
-    case 2: return QStringLiteral("Tempo");
-    case 3: return QStringLiteral("Threshold");
-    default: return QStringLiteral("VO₂max");
+    case 0:
+        return QStringLiteral("Recovery");
+    case 1:
+        return QStringLiteral("Aerobic");
+    case 2:
+        return QStringLiteral("Tempo");
+    case 3:
+        return QStringLiteral("Threshold");
+    default:
+        return QStringLiteral("VO₂max");
     }
 }
 
@@ -228,7 +238,8 @@ std::optional<QString> zoneRange(qsizetype index, const Floors& floors) {
 
 QStringList zoneLine(double bpm, const std::optional<Floors>& floors) {
     if (!floors) return {};
-    const auto k = std::count_if(floors->begin(), floors->end(), [bpm](qint64 f) { return bpm >= double(f); });
+    const auto k =
+        std::count_if(floors->begin(), floors->end(), [bpm](qint64 f) { return bpm >= double(f); });
     return {zoneLabel(k)};
 }
 
@@ -253,8 +264,8 @@ std::vector<ZoneRow> zoneRows(const TrainingSession& session, const std::optiona
 
 Domain heartDomain(const std::vector<QPointF>& points) {
     if (points.empty()) return {};
-    const auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
-                                              [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    const auto [lo, hi] = std::minmax_element(
+        points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
     return {lo->y() - 8, hi->y() + 8};
 }
 
@@ -278,7 +289,8 @@ QString minuteText(double minute) {
 // ---- Cost and recovery ----
 
 QString costValue(const WorkoutInsights::CostRow& row, double x, bool withUnit) {
-    const QString text = row.decimals != 0 ? fixedOrDash(x, int(std::clamp<qint64>(row.decimals, 0, 10))) : whole(x);
+    const QString text =
+        row.decimals != 0 ? fixedOrDash(x, int(std::clamp<qint64>(row.decimals, 0, 10))) : whole(x);
     return withUnit ? text + u' ' + row.unit : text;
 }
 
@@ -349,7 +361,8 @@ std::vector<WeekTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days)
         if (!HealthFormat::date(d.date)) continue;
         QStringList lines;
         if (d.minutes >= 1)
-            lines << QStringLiteral("Load ") + HealthFormat::number(d.load) << HealthFormat::duration(d.minutes);
+            lines << QStringLiteral("Load ") + HealthFormat::number(d.load)
+                  << HealthFormat::duration(d.minutes);
         else
             lines << QStringLiteral("Rest day");
         tips.push_back({d.date, HealthFormat::day(d.date), lines});

@@ -148,7 +148,8 @@ struct CompareRow {
     bool operator==(const CompareRow&) const = default;
 };
 // This one, the average and, with a hardest session, the hardest.
-std::vector<CompareRow> compareRows(const TrainingSession& session, const WorkoutInsights::Comparison& comparison);
+std::vector<CompareRow> compareRows(const TrainingSession& session,
+                                    const WorkoutInsights::Comparison& comparison);
 
 // "215 total · 3h 20m".
 QString weekDetail(const std::vector<WorkoutInsights::DayLoad>& days);

@@ -78,7 +78,8 @@ QLabel* label(const QString& text, TextStyle style, QFont::Weight weight, Tone t
 }
 
 QLabel* label(const QString& text, TextStyle style, Tone tone, QWidget* parent) {
-    return label(text, style, textFont(style).weight() == QFont::Bold ? QFont::Bold : QFont::Normal, tone, parent);
+    return label(text, style, textFont(style).weight() == QFont::Bold ? QFont::Bold : QFont::Normal, tone,
+                 parent);
 }
 
 QLabel* whiteLabel(const QString& text, const QFont& font, double opacity, QWidget* parent) {
@@ -118,8 +119,8 @@ QWidget* emptyView(const QString& symbol, const QString& title, const QString& d
 // ---- Badge ----
 
 Badge::Badge(QString text, const QFont& font, Ink ink, double fillOpacity, QMargins padding, QWidget* parent)
-    : QWidget(parent), m_text(std::move(text)), m_font(font), m_ink(std::move(ink)), m_fillOpacity(fillOpacity),
-      m_padding(padding) {
+    : QWidget(parent), m_text(std::move(text)), m_font(font), m_ink(std::move(ink)),
+      m_fillOpacity(fillOpacity), m_padding(padding) {
     setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -199,7 +200,8 @@ void Headline::paintEvent(QPaintEvent*) {
     x += unit.horizontalAdvance(m_primary.unit) + 10;
     if (!m_badge) return;
     // The badge's text sits on the same baseline; its capsule around it.
-    const QRectF box(x, baseline - badge.ascent() - 4, badge.horizontalAdvance(*m_badge) + 18, badge.height() + 8);
+    const QRectF box(x, baseline - badge.ascent() - 4, badge.horizontalAdvance(*m_badge) + 18,
+                     badge.height() + 8);
     fillCapsule(p, box, white(0.16));
     p.setFont(m_badgeFont);
     p.setPen(Qt::white);
@@ -227,7 +229,8 @@ void EffortBars::paintEvent(QPaintEvent*) {
 
 // ---- Zone row ----
 
-ZoneRowView::ZoneRowView(TrainingText::ZoneRow row, QWidget* parent) : QWidget(parent), m_row(std::move(row)) {
+ZoneRowView::ZoneRowView(TrainingText::ZoneRow row, QWidget* parent)
+    : QWidget(parent), m_row(std::move(row)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_row.label + QStringLiteral(", ") + m_row.minutesText + QStringLiteral(", ") +
                       m_row.percentText);
@@ -242,7 +245,8 @@ QSize ZoneRowView::sizeHint() const {
 }
 
 QSize ZoneRowView::minimumSizeHint() const {
-    return {kDot + kGap + kZoneLabel + kGap + 40 + kGap + kZoneMinutes + kGap + kZoneShare, sizeHint().height()};
+    return {kDot + kGap + kZoneLabel + kGap + 40 + kGap + kZoneMinutes + kGap + kZoneShare,
+            sizeHint().height()};
 }
 
 void ZoneRowView::paintEvent(QPaintEvent*) {
@@ -265,8 +269,8 @@ void ZoneRowView::paintEvent(QPaintEvent*) {
     if (m_row.range) {
         p.setFont(rangeFont);
         p.setPen(Design::secondary(palette()));
-        p.drawText(QRect(left, lm.height(), kZoneLabel, height() - lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   *m_row.range);
+        p.drawText(QRect(left, lm.height(), kZoneLabel, height() - lm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, *m_row.range);
     }
 
     const int shareLeft = width() - kZoneShare;
@@ -278,15 +282,18 @@ void ZoneRowView::paintEvent(QPaintEvent*) {
 
     p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
     p.setPen(Design::primary(palette()));
-    p.drawText(QRect(minutesLeft, 0, kZoneMinutes, height()), Qt::AlignRight | Qt::AlignVCenter, m_row.minutesText);
+    p.drawText(QRect(minutesLeft, 0, kZoneMinutes, height()), Qt::AlignRight | Qt::AlignVCenter,
+               m_row.minutesText);
     p.setFont(textFont(TextStyle::Caption));
     p.setPen(Design::secondary(palette()));
-    p.drawText(QRect(shareLeft, 0, kZoneShare, height()), Qt::AlignRight | Qt::AlignVCenter, m_row.percentText);
+    p.drawText(QRect(shareLeft, 0, kZoneShare, height()), Qt::AlignRight | Qt::AlignVCenter,
+               m_row.percentText);
 }
 
 // ---- Cost row ----
 
-CostRowView::CostRowView(WorkoutInsights::CostRow row, QWidget* parent) : QWidget(parent), m_row(std::move(row)) {
+CostRowView::CostRowView(WorkoutInsights::CostRow row, QWidget* parent)
+    : QWidget(parent), m_row(std::move(row)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
     setAccessibleName(m_row.label + QStringLiteral(", ") + TrainingText::costValue(m_row, m_row.value, true) +
@@ -333,7 +340,8 @@ void CostRowView::paintEvent(QPaintEvent*) {
     fillCapsule(p, QRectF(bar.left(), mid - 3, valueWidth, 6), Design::withOpacity(tone, 0.8));
     const double tick = scale.x(m_row.baseline, bar.width());
     if (std::isfinite(tick))
-        p.fillRect(QRectF(bar.left() + tick - 1, mid - 7, 2, 14), Design::withOpacity(Design::primary(palette()), 0.7));
+        p.fillRect(QRectF(bar.left() + tick - 1, mid - 7, 2, 14),
+                   Design::withOpacity(Design::primary(palette()), 0.7));
     p.restore();
 
     const int valueLeft = int(bar.right()) + kGap;

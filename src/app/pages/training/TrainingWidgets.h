@@ -42,7 +42,8 @@ QWidget* emptyView(const QString& symbol, const QString& title, const QString& d
 class Badge : public QWidget {
     Q_OBJECT
 public:
-    Badge(QString text, const QFont& font, Ink ink, double fillOpacity, QMargins padding, QWidget* parent = nullptr);
+    Badge(QString text, const QFont& font, Ink ink, double fillOpacity, QMargins padding,
+          QWidget* parent = nullptr);
     const QString& text() const { return m_text; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -3,6 +3,7 @@
 // ask row; and pictures of the page on three years of realistic phone data in
 // light and dark at two widths, saved beside the test program for a look.
 
+#include "app/pages/training/TrainingPage.h"
 #include "../../../../bench/BenchLibrary.h"
 #include "app/Palettes.h"
 #include "app/kit/CardTitle.h"
@@ -12,7 +13,6 @@
 #include "app/model/TrainingModel.h"
 #include "app/pages/training/TrainingCards.h"
 #include "app/pages/training/TrainingList.h"
-#include "app/pages/training/TrainingPage.h"
 #include "app/pages/training/TrainingWidgets.h"
 #include "phone/PhoneSettings.h"
 #include "support/Printers.h"
@@ -202,7 +202,8 @@ TEST_F(TrainingPageTest, ClicksAndArrowKeysChooseSessionsAndSkipMonthHeaders) {
     ASSERT_FALSE(rows[1].header);
 
     // Clicking a month header chooses nothing.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 0)).center());
     settle();
     EXPECT_EQ(m.selectedSessionID(), rows[1].id);
 
@@ -255,7 +256,8 @@ TEST_F(TrainingPageTest, TheAskRowStartsAChatAboutTheSession) {
 // ---- The session page ----
 
 TEST(TrainingSessionPage, ARunShowsEveryCard) {
-    TrainingSession run = make(QStringLiteral("run"), QStringLiteral("Running"), QStringLiteral("2026-03-05"), 50);
+    TrainingSession run =
+        make(QStringLiteral("run"), QStringLiteral("Running"), QStringLiteral("2026-03-05"), 50);
     run.distanceKm = 10;
     run.fromHealth = true;
     run.load = 92;
@@ -277,7 +279,8 @@ TEST(TrainingSessionPage, ARunShowsEveryCard) {
         board.nights.push_back(night(QDate(2026, 3, 5).addDays(-d).toString(Qt::ISODate), 47));
 
     Column c(run, board);
-    EXPECT_EQ(named<TrainingWidgets::Headline>(&c.root, "heroHeadline")->primary(), (TrainingText::Primary{"10.0", "km"}));
+    EXPECT_EQ(named<TrainingWidgets::Headline>(&c.root, "heroHeadline")->primary(),
+              (TrainingText::Primary{"10.0", "km"}));
     EXPECT_EQ(named<TrainingWidgets::Headline>(&c.root, "heroHeadline")->badge(), QStringLiteral("LOAD 92"));
     EXPECT_EQ(text(&c.root, "heroSource"), QStringLiteral("Apple Health"));
     EXPECT_EQ(c.root.findChildren<QWidget*>(QStringLiteral("heroFact")).size(), 5);
@@ -290,7 +293,8 @@ TEST(TrainingSessionPage, ARunShowsEveryCard) {
     EXPECT_EQ(named<TrainingWidgets::Badge>(&c.root, "costVerdict")->text(), QStringLiteral("EXPENSIVE"));
     EXPECT_TRUE(c.has("costRow-hrv"));
     EXPECT_EQ(text(&c.root, "recoveryDrop"), QStringLiteral("−24"));
-    EXPECT_EQ(text(&c.root, "recoverySentence"), QStringLiteral("A drop of 20 or more is a sign of good fitness."));
+    EXPECT_EQ(text(&c.root, "recoverySentence"),
+              QStringLiteral("A drop of 20 or more is a sign of good fitness."));
     EXPECT_TRUE(c.has("compareCard"));
     EXPECT_TRUE(c.has("weekCard"));
     EXPECT_EQ(named<QWidget>(&c.root, "weekCard")->findChild<CardTitle*>()->detail(),
@@ -302,9 +306,11 @@ TEST(TrainingSessionPage, ARunShowsEveryCard) {
     auto* ask = named<QWidget>(&c.root, "trainingAsk");
     c.root.show();
     // A picture of every card at once, the felt card and the cost rows included.
-    c.root.resize(820, c.root.heightForWidth(820) > 0 ? c.root.heightForWidth(820) : c.root.sizeHint().height());
+    c.root.resize(820,
+                  c.root.heightForWidth(820) > 0 ? c.root.heightForWidth(820) : c.root.sizeHint().height());
     settle();
-    EXPECT_TRUE(c.root.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("training-run-cards.png")));
+    EXPECT_TRUE(
+        c.root.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("training-run-cards.png")));
     QTest::mouseClick(ask, Qt::LeftButton, {}, ask->rect().center());
     ask->setFocus();
     QTest::keyClick(ask, Qt::Key_Return);
@@ -312,7 +318,8 @@ TEST(TrainingSessionPage, ARunShowsEveryCard) {
 }
 
 TEST(TrainingSessionPage, ARideAloneHasSpeedAndNoComparisonOrCost) {
-    TrainingSession ride = make(QStringLiteral("ride"), QStringLiteral("Cycling"), QStringLiteral("2026-03-05"), 60);
+    TrainingSession ride =
+        make(QStringLiteral("ride"), QStringLiteral("Cycling"), QStringLiteral("2026-03-05"), 60);
     ride.distanceKm = 20;
     ride.hrrReason = QStringLiteral("no_tail");
     HealthBoard board;
@@ -331,13 +338,15 @@ TEST(TrainingSessionPage, ARideAloneHasSpeedAndNoComparisonOrCost) {
 }
 
 TEST(TrainingSessionPage, AStrengthSessionWithoutReadingsHasThreeHeroRowsAndItsNotes) {
-    TrainingSession lift = make(QStringLiteral("lift"), QStringLiteral("Strength"), QStringLiteral("2026-03-05"), 45);
+    TrainingSession lift =
+        make(QStringLiteral("lift"), QStringLiteral("Strength"), QStringLiteral("2026-03-05"), 45);
     lift.clock.clear();
     lift.notes = QStringLiteral("  ");
     HealthBoard board;
     board.sessions = {lift};
     Column c(lift, board);
-    EXPECT_EQ(named<TrainingWidgets::Headline>(&c.root, "heroHeadline")->primary(), (TrainingText::Primary{"45", "min"}));
+    EXPECT_EQ(named<TrainingWidgets::Headline>(&c.root, "heroHeadline")->primary(),
+              (TrainingText::Primary{"45", "min"}));
     EXPECT_EQ(named<TrainingWidgets::Headline>(&c.root, "heroHeadline")->badge(), std::nullopt);
     EXPECT_EQ(text(&c.root, "heroSource"), QStringLiteral("Logged by you"));
     EXPECT_FALSE(c.has("heroFacts"));
@@ -361,7 +370,8 @@ QStringList clipped(QWidget* root) {
         const int needed = label->wordWrap() ? label->heightForWidth(label->width())
                                              : metrics.boundingRect(label->text()).height();
         const int wide = label->wordWrap() ? 0 : metrics.horizontalAdvance(label->text());
-        if (needed > label->height() + 1 || wide > label->contentsRect().width() + 1) out << label->text().left(40);
+        if (needed > label->height() + 1 || wide > label->contentsRect().width() + 1)
+            out << label->text().left(40);
     }
     return out;
 }

@@ -2,10 +2,10 @@
 // month groups and selection; the hero's number, facts and time; the zones;
 // the cost, recovery, comparison and week texts; the two charts' specs.
 
+#include "app/pages/training/TrainingText.h"
 #include "app/kit/chart/AxisMarks.h"
 #include "app/model/TrainingModel.h"
 #include "app/pages/training/TrainingCharts.h"
-#include "app/pages/training/TrainingText.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -363,7 +363,8 @@ TEST(TrainingRecovery, SentencesForDropsAndReasons) {
     EXPECT_EQ(Text::recoveryReason(QStringLiteral("no_tail")), stopped);
     EXPECT_EQ(Text::recoveryReason(QStringLiteral("no_samples")), stopped);
     EXPECT_EQ(Text::recoveryReason(QStringLiteral("something_else")), none);
-    EXPECT_TRUE(Text::recoveryReason(QStringLiteral("effort_low")).startsWith("Not measured: the session didn't"));
+    EXPECT_TRUE(
+        Text::recoveryReason(QStringLiteral("effort_low")).startsWith("Not measured: the session didn't"));
 }
 
 // ---- Comparison and week ----
@@ -376,15 +377,16 @@ TEST(TrainingCompare, RowsTable) {
     auto c = WorkoutInsights::comparison(me, all);
     ASSERT_TRUE(c);
     EXPECT_EQ(Text::compareTitle(me), "Vs your other running sessions");
-    EXPECT_EQ(Text::compareRows(me, *c), (std::vector<Text::CompareRow>{{"This one", "—", "40 min"},
-                                                                        {"Average (2)", "—", "45 min"}}));
+    EXPECT_EQ(Text::compareRows(me, *c),
+              (std::vector<Text::CompareRow>{{"This one", "—", "40 min"}, {"Average (2)", "—", "45 min"}}));
     // Others with loads: the hardest is the other with the higher load.
     all[1].load = 60;
     all[2].load = 80;
     c = WorkoutInsights::comparison(me, all);
-    EXPECT_EQ(Text::compareRows(me, *c), (std::vector<Text::CompareRow>{{"This one", "—", "40 min"},
-                                                                        {"Average (2)", "70", "45 min"},
-                                                                        {"Hardest · 20 Feb", "80", "44 min"}}));
+    EXPECT_EQ(Text::compareRows(me, *c),
+              (std::vector<Text::CompareRow>{{"This one", "—", "40 min"},
+                                             {"Average (2)", "70", "45 min"},
+                                             {"Hardest · 20 Feb", "80", "44 min"}}));
     // The shown session is the hardest: its own day and numbers.
     me.load = 95;
     all[0] = me;
