@@ -67,6 +67,7 @@ World& world() {
 void BM_TrainingPage(benchmark::State& state) {
     World& w = world();
     state.counters["sessions"] = double(w.model->boards().health().sessions.size());
+    { TrainingPage warm(*w.model); } // fonts, icons and styles loaded once, as the first draw does
     for (auto _ : state) {
         TrainingPage page(*w.model);
         benchmark::DoNotOptimize(page.detail()->column());
