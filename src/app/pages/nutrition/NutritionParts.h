@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/kit/Typography.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// The nutrition page's colours and the small widgets its cards share.
+namespace vitrel::NutritionColor {
+
+// The "over" status line: sRGB 251, 146, 60.
+QColor warm();
+// Protein the accent, carbs the awake orange, any other macro (fat) the core blue.
+QColor tint(const QString& macroId, const QPalette& palette);
+
+} // namespace vitrel::NutritionColor
+
+namespace vitrel::nutrition {
+
+// A colour worked out from the palette, so it follows light and dark.
+using Ink = std::function<QColor(const QPalette&)>;
+Ink primary();
+Ink secondary();
+Ink tertiary();
+Ink accent();
+Ink fixedInk(QColor color);
+Ink macroInk(const QString& macroId);
+
+// A plain-text label in one font and ink, kept right on palette changes.
+class Text : public QLabel {
+    Q_OBJECT
+public:
+    Text(const QString& text, const QFont& font, Ink ink, QWidget* parent = nullptr);
+    void setInk(Ink ink);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyInk();
+    Ink m_ink;
+    bool m_applying = false;
+};
+
+Text* text(const QString& value, TextStyle style, Ink ink, QWidget* parent, const QString& name = {});
+Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, const QString& name = {});
+
+// A filled circle `size` across.
+class Dot : public QWidget {
+    Q_OBJECT
+public:
+    Dot(int size, Ink ink, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Ink m_ink;
+};
+
+// A horizontal run of coloured parts, clipped to a capsule: the day's macro
+// bar (widths by percent share, the rest left empty) and a meal tile's bar
+// (energy shares with 2 points between the parts). Parts are given as widths
+// for the bar's width, worked out on every paint from the shares.
+class CapsuleBar : public QWidget {
+    Q_OBJECT
+public:
+    using Widths = std::function<std::vector<double>(double width)>;
+    CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_height;
+    double m_gap;
+    std::vector<Ink> m_inks;
+    Widths m_widths;
+    Ink m_empty;
+};
+
+// The label-and-value row: the label at the leading edge, the value in the
+// secondary ink at the trailing edge, on one baseline.
+QWidget* labeled(const QString& label, const QString& value, QWidget* parent, const QString& name = {});
+
+// A thin line in the card border colour, across the width.
+QWidget* divider(QWidget* parent);
+
+// A symbol's icon drawn in one colour, so it takes the page's tint.
+QPixmap tinted(const QString& symbol, int size, const QColor& color);
+
+} // namespace vitrel::nutrition
