@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +41,7 @@ protected:
 
 private:
     QLineEdit* numberField(const QString& title, const QString& unit, const QString& name, QWidget* tint,
-                           QWidget* parent, class QGridLayout* grid, int row, int column);
+                           QWidget* parent, QGridLayout* grid, int row, int column);
     void refresh();
     void useEstimate();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/VitrelWash.h"
+#include "app/pages/nutrition/MealForm.h"
 #include "health/NutritionBoard.h"
 
 #include <QPointer>
@@ -15,7 +16,6 @@ class QVBoxLayout;
 namespace vitrel {
 
 class AppModel;
-class MealForm;
 class NutritionModel;
 class Place;
 

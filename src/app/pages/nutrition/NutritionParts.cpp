@@ -138,7 +138,7 @@ QWidget* labeled(const QString& label, const QString& value, QWidget* parent, co
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text(label, TextStyle::Callout, primary(), row), 0, Qt::AlignBaseline);
     layout->addStretch(1);
-    auto* v = text(value, TextStyle::Callout, secondary(), row, name.isEmpty() ? QString() : name + u"Value");
+    auto* v = text(value, TextStyle::Callout, secondary(), row, name.isEmpty() ? QString() : name + QStringLiteral("Value"));
     layout->addWidget(v, 0, Qt::AlignBaseline);
     row->setAccessibleName(label + QStringLiteral(": ") + value);
     return row;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace vitrel;
+using namespace vitrel::test;
 namespace C = vitrel::NutritionCharts;
 
 namespace {

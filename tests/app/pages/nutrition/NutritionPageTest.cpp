@@ -19,6 +19,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,8 +33,15 @@ using namespace vitrel::test;
 
 namespace {
 
+QByteArray libraryFile(const PhoneLibrary& library) {
+    QJsonObject o;
+    for (const auto& [k, v] : library)
+        o.insert(k, v);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
 const QByteArray& realisticFile() {
-    static const QByteArray bytes = ModelFixture::libraryFile(bench::realisticLibrary(3 * 365 + 1));
+    static const QByteArray bytes = libraryFile(bench::realisticLibrary(3 * 365 + 1));
     return bytes;
 }
 

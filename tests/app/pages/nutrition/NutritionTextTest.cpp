@@ -13,6 +13,7 @@
 #include <limits>
 
 using namespace vitrel;
+using namespace vitrel::test;
 namespace T = vitrel::NutritionText;
 
 namespace {
