@@ -98,6 +98,9 @@ Block trendChart(const QString& title, const std::vector<MetricPoint>& points, c
     line.color = color;
     line.curve = chart::kSharedCurve;
     std::vector<QDate> days;
+    days.reserve(points.size());
+    line.points.reserve(points.size());
+    b.tips.reserve(points.size());
     for (const MetricPoint& p : points) {
         const auto day = dayOf(p.date);
         if (!day) continue;

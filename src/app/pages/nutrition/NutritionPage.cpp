@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace vitrel {
 
 using namespace nutrition;
@@ -128,14 +130,16 @@ private:
 };
 
 // One chart block: the kit's expandable chart over a chart view with tips.
-QWidget* chartBlock(const NutritionCharts::Block& block, QWidget* parent) {
-    const auto factory = [block]() -> QWidget* {
-        auto* view = new chart::ChartView(block.spec);
-        chart::attachChartTips(view, block.tips, chart::ChartTipMatch::Column, {});
+// The card and the larger sheet share one block, so a long series is not copied twice.
+QWidget* chartBlock(NutritionCharts::Block block, QWidget* parent) {
+    const auto shared = std::make_shared<const NutritionCharts::Block>(std::move(block));
+    const auto factory = [shared]() -> QWidget* {
+        auto* view = new chart::ChartView(shared->spec);
+        chart::attachChartTips(view, shared->tips, chart::ChartTipMatch::Column, {});
         return view;
     };
-    auto* expandable = new chart::ExpandableChart(block.title, block.height, std::nullopt, factory, parent);
-    expandable->setAccessibleName(block.title);
+    auto* expandable = new chart::ExpandableChart(shared->title, shared->height, std::nullopt, factory, parent);
+    expandable->setAccessibleName(shared->title);
     return expandable;
 }
 
@@ -393,7 +397,6 @@ QWidget* NutritionPage::header(const NutritionBoard& board) {
     if (board.setProteinGrams) {
         auto* set = text(T::setLine(*board.setProteinGrams, board.mapProteinTarget), TextStyle::Caption, secondary(),
                          c, QStringLiteral("nutritionSetLine"));
-        set->setWordWrap(true);
         trailing(set);
     }
     protein->addStretch(1);

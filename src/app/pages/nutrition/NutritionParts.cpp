@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -163,12 +164,19 @@ QWidget* divider(QWidget* parent) {
 }
 
 QPixmap tinted(const QString& symbol, int size, const QColor& color) {
+    // Every tile of a shelf shows the same few: drawn once each.
+    static QHash<QString, QPixmap> drawn;
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QString key = symbol + u'|' + QString::number(size) + u'|' + color.name(QColor::HexArgb) + u'|' +
+                        QString::number(ratio);
+    if (const auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
     QPixmap pixmap = symbolIcon(symbol).pixmap(QSize(size, size), ratio);
-    if (pixmap.isNull()) return pixmap;
-    QPainter p(&pixmap);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(pixmap.rect(), color);
+    if (!pixmap.isNull()) {
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(pixmap.rect(), color);
+    }
+    drawn.insert(key, pixmap);
     return pixmap;
 }
 

@@ -309,6 +309,18 @@ TEST_F(NutritionPageTest, PicturesInLightAndDarkAtTwoWidths) {
             const QString file = QDir(folder).filePath(QStringLiteral("nutrition-%1-%2.png").arg(mode).arg(width));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
         }
+        // The new-meal sheet with a hint, an invalid number and the optional nutrients open.
+        MealForm form([](const MacFavorite&) {}, [this] { return now; });
+        form.show();
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealName")), QStringLiteral("Oats with milk"));
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealProtein")), QStringLiteral("12"));
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealCarbs")), QStringLiteral("54,5"));
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealCalories")), QStringLiteral("300"));
+        named<QToolButton>(&form, QStringLiteral("mealMore"))->click();
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealSodium")), QStringLiteral("lots"));
+        settle();
+        const QString file = QDir(folder).filePath(QStringLiteral("nutrition-meal-form-%1.png").arg(mode));
+        EXPECT_TRUE(form.grab().toImage().save(file)) << file.toStdString();
     }
     QApplication::setPalette(before);
 }
