@@ -92,7 +92,9 @@ TEST(MacFavorites, DraftsWhoseCaloriesAreNotFiniteAreRefused) {
     for (const auto& c : cases) {
         const auto f = MacFavorites::favorite(draft("Huge", c.protein, c.calories), kNow);
         EXPECT_EQ(f.has_value(), c.saved) << c.protein << " / " << c.calories;
-        if (f) EXPECT_TRUE(std::isfinite(f->calories));
+        if (f) {
+            EXPECT_TRUE(std::isfinite(f->calories));
+        }
     }
     MacMealDraft fat = draft("Fat", "");
     fat.fat = QStringLiteral("1e308");
