@@ -21,19 +21,9 @@ using namespace nutrition;
 namespace {
 
 // The rounded field background behind a text field and its unit.
-class FieldPanel : public QWidget {
-public:
-    explicit FieldPanel(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Design::fill(palette()));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
+Plate* fieldPanel(QWidget* parent) {
+    return new Plate(10, [](const QPalette& p) { return Design::fill(p); }, parent);
+}
 
 QLineEdit* plainEdit(const QString& name, const QFont& font, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -82,7 +72,7 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     auto* nameBox = new QVBoxLayout;
     nameBox->setSpacing(6);
     nameBox->addWidget(text(QStringLiteral("Name"), TextStyle::Caption, secondary(), this));
-    auto* namePanel = new FieldPanel(this);
+    auto* namePanel = fieldPanel(this);
     auto* nameRow = new QHBoxLayout(namePanel);
     nameRow->setContentsMargins(12, 12, 12, 12);
     m_name = plainEdit(QStringLiteral("mealName"), textFont(TextStyle::Title3), namePanel);
@@ -117,6 +107,9 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_use->setAutoDefault(false);
     m_use->setFont(textFont(TextStyle::Callout, QFont::DemiBold));
     m_use->setCursor(Qt::PointingHandCursor);
+    QPalette link = m_use->palette();
+    link.setColor(QPalette::ButtonText, Design::accent(palette()));
+    m_use->setPalette(link);
     connect(m_use, &QPushButton::clicked, this, &MealForm::useEstimate);
     hintLine->addWidget(m_use, 0, Qt::AlignBaseline);
     layout->addWidget(m_hintRow);
@@ -129,6 +122,7 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_more->setAutoRaise(true);
     m_more->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_more->setArrowType(Qt::RightArrow);
+    m_more->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px 0; }"));
     layout->addWidget(m_more);
     m_moreBox = new QWidget(this);
     m_moreBox->setObjectName(QStringLiteral("mealMoreBox"));
@@ -165,10 +159,14 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_add = new QPushButton(QStringLiteral("Add to favourites"), this);
     m_add->setObjectName(QStringLiteral("mealSave"));
     m_add->setDefault(true);
-    QPalette accent = m_add->palette();
-    accent.setColor(QPalette::Button, Design::accent(palette()));
-    accent.setColor(QPalette::ButtonText, Qt::white);
-    m_add->setPalette(accent);
+    // Bordered prominent: white on the accent (kept at 4.5:1 in dark mode);
+    // disabled, the plain button look, so it reads as unavailable.
+    QPalette prominent = m_add->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, Design::selection(palette()));
+        prominent.setColor(group, QPalette::ButtonText, Qt::white);
+    }
+    m_add->setPalette(prominent);
     connect(m_add, &QPushButton::clicked, this, &MealForm::save);
     buttons->addWidget(m_add);
     layout->addLayout(buttons);
@@ -193,7 +191,7 @@ QLineEdit* MealForm::numberField(const QString& title, const QString& unit, cons
     label->addWidget(text(title, TextStyle::Caption, secondary(), box), 0, Qt::AlignVCenter);
     label->addStretch(1);
     layout->addLayout(label);
-    auto* panel = new FieldPanel(box);
+    auto* panel = fieldPanel(box);
     auto* value = new QHBoxLayout(panel);
     value->setContentsMargins(12, 10, 12, 10);
     value->setSpacing(6);

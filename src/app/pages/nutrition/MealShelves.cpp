@@ -27,19 +27,11 @@ namespace {
 const QString kMacroIds[3] = {QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")};
 
 // The tile's mark: a rounded plate of the card colour behind a star or the count.
-class MarkPlate : public QWidget {
-public:
-    MarkPlate(QSize size, QWidget* parent) : QWidget(parent) { setFixedSize(size); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Design::card(palette()));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
+Plate* markPlate(QSize size, QWidget* parent) {
+    auto* plate = new Plate(8, [](const QPalette& p) { return Design::card(p); }, parent);
+    plate->setFixedSize(size);
+    return plate;
+}
 
 QWidget* shelf(const QString& title, const QString& symbol, Ink tint, const std::vector<FoodTemplate>& meals,
                bool favourite, QWidget* parent) {
@@ -137,14 +129,14 @@ MealTile::MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent)
 
 QWidget* MealTile::mark() {
     if (m_favourite) {
-        auto* plate = new MarkPlate(QSize(32, 32), this);
+        auto* plate = markPlate(QSize(32, 32), this);
         auto* star = new QLabel(plate);
         star->setPixmap(tinted(QStringLiteral("star.fill"), 13, Design::accent(palette())));
         star->setAlignment(Qt::AlignCenter);
         star->setGeometry(plate->rect());
         return plate;
     }
-    auto* plate = new MarkPlate(QSize(44, 36), this);
+    auto* plate = markPlate(QSize(44, 36), this);
     plate->setObjectName(QStringLiteral("mealTileCount"));
     auto* layout = new QVBoxLayout(plate);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -27,57 +27,8 @@ QColor tint(const QString& macroId, const QPalette& palette) {
 
 namespace vitrel::nutrition {
 
-Ink primary() {
-    return [](const QPalette& p) { return Design::primary(p); };
-}
-
-Ink secondary() {
-    return [](const QPalette& p) { return Design::secondary(p); };
-}
-
-Ink tertiary() {
-    return [](const QPalette& p) { return Design::tertiary(p); };
-}
-
-Ink accent() {
-    return [](const QPalette& p) { return Design::accent(p); };
-}
-
-Ink fixedInk(QColor color) {
-    return [color](const QPalette&) { return color; };
-}
-
 Ink macroInk(const QString& macroId) {
     return [macroId](const QPalette& p) { return NutritionColor::tint(macroId, p); };
-}
-
-Text::Text(const QString& text, const QFont& font, Ink ink, QWidget* parent)
-    : QLabel(text, parent), m_ink(std::move(ink)) {
-    setTextFormat(Qt::PlainText);
-    setFont(font);
-    applyInk();
-}
-
-void Text::setInk(Ink ink) {
-    m_ink = std::move(ink);
-    applyInk();
-}
-
-void Text::applyInk() {
-    if (!m_ink || m_applying) return;
-    m_applying = true;
-    // From the application's palette: the label's own already carries the ink.
-    const QColor color = m_ink(QApplication::palette());
-    QPalette pal = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::WindowText, color);
-    setPalette(pal);
-    m_applying = false;
-}
-
-void Text::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) applyInk();
-    QLabel::changeEvent(event);
 }
 
 Text* text(const QString& value, TextStyle style, Ink ink, QWidget* parent, const QString& name) {
@@ -88,6 +39,17 @@ Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, co
     auto* label = new Text(value, font, std::move(ink), parent);
     if (!name.isEmpty()) label->setObjectName(name);
     return label;
+}
+
+Plate::Plate(double radius, Ink fill, QWidget* parent)
+    : QWidget(parent), m_radius(radius), m_fill(std::move(fill)) {}
+
+void Plate::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_fill(palette()));
+    p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
 
 Dot::Dot(int size, Ink ink, QWidget* parent) : QWidget(parent), m_ink(std::move(ink)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/InkLabel.h"
 #include "app/kit/Typography.h"
 
 #include <QColor>
@@ -24,33 +25,31 @@ QColor tint(const QString& macroId, const QPalette& palette);
 
 namespace vitrel::nutrition {
 
-// A colour worked out from the palette, so it follows light and dark.
-using Ink = std::function<QColor(const QPalette&)>;
-Ink primary();
-Ink secondary();
-Ink tertiary();
-Ink accent();
-Ink fixedInk(QColor color);
+// The kit's ink label under a short name, and the page's inks.
+using Text = InkLabel;
+inline Ink primary() { return primaryInk(); }
+inline Ink secondary() { return secondaryInk(); }
+inline Ink tertiary() { return tertiaryInk(); }
+inline Ink accent() { return accentInk(); }
 Ink macroInk(const QString& macroId);
-
-// A plain-text label in one font and ink, kept right on palette changes.
-class Text : public QLabel {
-    Q_OBJECT
-public:
-    Text(const QString& text, const QFont& font, Ink ink, QWidget* parent = nullptr);
-    void setInk(Ink ink);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyInk();
-    Ink m_ink;
-    bool m_applying = false;
-};
 
 Text* text(const QString& value, TextStyle style, Ink ink, QWidget* parent, const QString& name = {});
 Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, const QString& name = {});
+
+// A rounded rectangle filled with one ink behind its children: the meal
+// sheet's field backgrounds and a meal tile's mark.
+class Plate : public QWidget {
+    Q_OBJECT
+public:
+    Plate(double radius, Ink fill, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_radius;
+    Ink m_fill;
+};
 
 // A filled circle `size` across.
 class Dot : public QWidget {

@@ -14,6 +14,7 @@
 #include "app/pages/nutrition/MealShelves.h"
 #include "app/pages/nutrition/NutritionPage.h"
 #include "app/pages/nutrition/NutritionText.h"
+#include "app/pages/PageFactory.h"
 #include "support/Printers.h"
 
 #include <QAbstractButton>
@@ -119,6 +120,12 @@ TEST_F(NutritionPageTest, WithoutALoggedDayOnlyTheEmptyStateAndTheMealsShow) {
     // The toolbar's tool opens the importer.
     named<QToolButton>(&page, QStringLiteral("nutritionOpenCorpus"))->click();
     EXPECT_TRUE(m.showImporter());
+}
+
+TEST_F(NutritionPageTest, ThePageFactoryMakesItForTheNutritionPlace) {
+    AppModel& m = make();
+    std::unique_ptr<QWidget> page(PageFactory::make(Place::nutrition(), m));
+    EXPECT_NE(qobject_cast<NutritionPage*>(page.get()), nullptr);
 }
 
 TEST_F(NutritionPageTest, ANewMealIsSavedAndShowsOnTheFavouritesShelf) {
@@ -319,6 +326,7 @@ TEST_F(NutritionPageTest, PicturesInLightAndDarkAtTwoWidths) {
         named<QToolButton>(&form, QStringLiteral("mealMore"))->click();
         QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealSodium")), QStringLiteral("lots"));
         settle();
+        EXPECT_FALSE(named<QPushButton>(&form, QStringLiteral("mealSave"))->isEnabled());
         const QString file = QDir(folder).filePath(QStringLiteral("nutrition-meal-form-%1.png").arg(mode));
         EXPECT_TRUE(form.grab().toImage().save(file)) << file.toStdString();
     }
