@@ -37,17 +37,6 @@ QLineEdit* plainEdit(const QString& name, const QFont& font, QWidget* parent) {
     return edit;
 }
 
-QGridLayout* twoColumns() {
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnMinimumWidth(0, 10);
-    grid->setColumnMinimumWidth(1, 10);
-    return grid;
-}
-
 } // namespace
 
 MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
@@ -82,7 +71,7 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     nameBox->addWidget(namePanel);
     layout->addLayout(nameBox);
 
-    auto* main = twoColumns();
+    auto* main = twoColumnGrid();
     m_calories = numberField(QStringLiteral("Calories"), QStringLiteral("kcal"), QStringLiteral("mealCalories"),
                              nullptr, this, main, 0, 0);
     m_protein = numberField(QStringLiteral("Protein"), QStringLiteral("g"), QStringLiteral("mealProtein"),
@@ -126,7 +115,7 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     layout->addWidget(m_more);
     m_moreBox = new QWidget(this);
     m_moreBox->setObjectName(QStringLiteral("mealMoreBox"));
-    auto* moreGrid = twoColumns();
+    auto* moreGrid = twoColumnGrid();
     moreGrid->setContentsMargins(0, 8, 0, 0);
     m_moreBox->setLayout(moreGrid);
     m_satFat = numberField(QStringLiteral("Saturated fat"), QStringLiteral("g"), QStringLiteral("mealSatFat"), nullptr,

@@ -54,13 +54,7 @@ QWidget* shelf(const QString& title, const QString& symbol, Ink tint, const std:
                          box->objectName() + QStringLiteral("Count")),
                     0, Qt::AlignVCenter);
     layout->addLayout(head);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnMinimumWidth(0, 10);
-    grid->setColumnMinimumWidth(1, 10);
+    QGridLayout* grid = twoColumnGrid();
     for (size_t i = 0; i < meals.size(); ++i)
         grid->addWidget(new MealTile(meals[i], favourite, box), int(i / 2), int(i % 2));
     layout->addLayout(grid);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -105,6 +106,17 @@ QWidget* labeled(const QString& label, const QString& value, QWidget* parent, co
     layout->addWidget(v, 0, Qt::AlignBaseline);
     row->setAccessibleName(label + QStringLiteral(": ") + value);
     return row;
+}
+
+QGridLayout* twoColumnGrid() {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    for (int column : {0, 1}) {
+        grid->setColumnStretch(column, 1);
+        grid->setColumnMinimumWidth(column, 10);
+    }
+    return grid;
 }
 
 QWidget* divider(QWidget* parent) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class QGridLayout;
+
 // The nutrition page's colours and the small widgets its cards share.
 namespace vitrel::NutritionColor {
 
@@ -90,6 +92,9 @@ private:
 // The label-and-value row: the label at the leading edge, the value in the
 // secondary ink at the trailing edge, on one baseline.
 QWidget* labeled(const QString& label, const QString& value, QWidget* parent, const QString& name = {});
+
+// Two equal flexible columns, at least 10 wide, 10 apart each way.
+QGridLayout* twoColumnGrid();
 
 // A thin line in the card border colour, across the width.
 QWidget* divider(QWidget* parent);
