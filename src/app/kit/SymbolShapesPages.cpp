@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 #include <functional>
 
 namespace vitrel {
@@ -186,6 +188,50 @@ const QHash<QString, Draw>& shapes() {
              p.moveTo(16, 10);
              p.lineTo(16, 16);
              p.lineTo(20, 19);
+         }},
+        {QStringLiteral("star.fill"),
+         [](QPainterPath& p) {
+             // Five points, outer radius 12 and inner 5, the top point up.
+             for (int i = 0; i < 10; ++i) {
+                 const double r = i % 2 ? 5.2 : 12;
+                 const double a = (-90 + 36 * i) * 3.14159265358979 / 180;
+                 const QPointF at(16 + r * std::cos(a), 17 + r * std::sin(a));
+                 if (i == 0)
+                     p.moveTo(at);
+                 else
+                     p.lineTo(at);
+             }
+             p.closeSubpath();
+         }},
+        {QStringLiteral("repeat"),
+         [](QPainterPath& p) {
+             p.moveTo(6, 15);
+             p.lineTo(6, 11);
+             p.lineTo(25, 11);
+             p.moveTo(21, 7);
+             p.lineTo(25, 11);
+             p.lineTo(21, 15);
+             p.moveTo(26, 17);
+             p.lineTo(26, 21);
+             p.lineTo(7, 21);
+             p.moveTo(11, 17);
+             p.lineTo(7, 21);
+             p.lineTo(11, 25);
+         }},
+        {QStringLiteral("bubble.left.and.text.bubble.right"),
+         [](QPainterPath& p) {
+             p.addRoundedRect(QRectF(3, 5, 17, 12), 4, 4);
+             p.moveTo(7, 17);
+             p.lineTo(6, 21);
+             p.lineTo(10.5, 17);
+             p.addRoundedRect(QRectF(13, 13, 16, 11), 4, 4);
+             p.moveTo(24, 24);
+             p.lineTo(26, 28);
+             p.lineTo(21, 24);
+             p.moveTo(17, 17.5);
+             p.lineTo(25, 17.5);
+             p.moveTo(17, 20.5);
+             p.lineTo(23, 20.5);
          }},
         {QStringLiteral("heart"),
          [](QPainterPath& p) {

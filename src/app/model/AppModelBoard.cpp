@@ -46,8 +46,14 @@ void AppModel::addMacFavorite(MacFavorite favorite) {
     m_macFavorites.insert(m_macFavorites.begin(), std::move(favorite));
     Q_EMIT macFavoritesChanged();
     bumpMealsRevision();
-    // A failed save is dropped: the list in memory stays ahead of the file.
-    (void)MacFavorites::save(m_macFavorites, m_macFavoritesPath);
+    // A failed save keeps the list in memory ahead of the file and says so;
+    // the next good save clears only this message.
+    static const QString failure = QStringLiteral("Your meal favourites could not be saved: ");
+    const Result<void> saved = MacFavorites::save(m_macFavorites, m_macFavoritesPath);
+    if (!saved)
+        setSaveMessage(failure + saved.error());
+    else if (m_saveMessage && m_saveMessage->startsWith(failure))
+        setSaveMessage(std::nullopt);
 }
 
 } // namespace vitrel

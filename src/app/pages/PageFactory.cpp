@@ -2,6 +2,7 @@
 
 #include "app/pages/home/HomePage.h"
 #include "app/pages/lab/LabPage.h"
+#include "app/pages/nutrition/NutritionPage.h"
 #include "app/pages/reports/ReportPage.h"
 #include "app/pages/training/TrainingPage.h"
 
@@ -18,7 +19,7 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::vo2: return nullptr;
     case Place::Kind::bmi: return nullptr;
     case Place::Kind::sleep: return nullptr;
-    case Place::Kind::nutrition: return nullptr;
+    case Place::Kind::nutrition: return makeNutritionPage(place, model);
     case Place::Kind::lab: return makeLabPage(place, model);
     case Place::Kind::routines: return nullptr;
     case Place::Kind::report: return makeReportPage(place, model);

@@ -120,6 +120,9 @@ std::optional<MacFavorite> favorite(const MacMealDraft& draft, const QDateTime& 
     f.carbs = carbs->value;
     f.fat = fat->value;
     f.calories = kcal->kind == Amount::Kind::Blank ? calories(f.protein, f.carbs, f.fat) : kcal->value;
+    // Huge macros make calories that overflow to infinity, which no store or
+    // reply to the phone can hold.
+    if (!std::isfinite(f.calories)) return std::nullopt;
     if (!(f.protein > 0 || f.carbs > 0 || f.fat > 0 || f.calories > 0)) return std::nullopt;
 
     std::optional<double>* nutrients[] = {&f.satFat, &f.sodium, &f.fiber, &f.sugar};

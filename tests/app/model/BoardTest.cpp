@@ -117,6 +117,32 @@ TEST_F(BoardTest, AMacFavouriteRebuildsWithTheMergedList) {
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("mac-favorites.json"))));
 }
 
+// A favourite that cannot be written stays in memory and says so; the next
+// good save clears that message but leaves another store's alone.
+TEST_F(BoardTest, AFailedFavouriteSaveSetsTheSaveMessageUntilOneGoesThrough) {
+    AppModel& m = make();
+    MacFavorite oats;
+    oats.id = QStringLiteral("mac-oats");
+    oats.summary = QStringLiteral("Oats");
+    oats.calories = 300;
+    if (!lockFolder(dir.path(), true)) GTEST_SKIP() << "the folder cannot be locked here";
+    m.addMacFavorite(oats);
+    lockFolder(dir.path(), false);
+    ASSERT_TRUE(m.saveMessage());
+    EXPECT_TRUE(m.saveMessage()->startsWith(QStringLiteral("Your meal favourites could not be saved: ")));
+    EXPECT_EQ(m.macFavorites().size(), 1u);
+
+    oats.id = QStringLiteral("mac-oats-2");
+    m.addMacFavorite(oats);
+    EXPECT_FALSE(m.saveMessage());
+    EXPECT_EQ(m.macFavorites().size(), 2u);
+
+    m.setSaveMessage(QStringLiteral("Your reports could not be saved: disk full"));
+    oats.id = QStringLiteral("mac-oats-3");
+    m.addMacFavorite(oats);
+    EXPECT_EQ(m.saveMessage(), QStringLiteral("Your reports could not be saved: disk full"));
+}
+
 // The boards, a question and a Lab evaluation read one snapshot of the
 // library, made once per library change.
 TEST_F(BoardTest, OneSnapshotPerLibraryChangeServesBoardsQuestionsAndTheLab) {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <cmath>
+
 using namespace vitrel;
 
 namespace {
@@ -71,6 +73,32 @@ TEST(MacFavorites, DraftsAreCheckedAndCaloriesFilledIn) {
     MacMealDraft sugar = draft("Cake", "5");
     sugar.sugar = QStringLiteral("-1");
     EXPECT_FALSE(MacFavorites::favorite(sugar, kNow));
+}
+
+// Calories worked out from huge macros overflow to infinity: such a draft is
+// refused, so nothing that JSON cannot hold reaches the store or the phone.
+TEST(MacFavorites, DraftsWhoseCaloriesAreNotFiniteAreRefused) {
+    struct Case {
+        const char* protein;
+        const char* calories;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"1e308", "", false},   // 4 × 1e308 is infinite
+        {"1e308", "500", true}, // typed calories are taken as read
+        {"1e300", "", true},
+        {"1e309", "", false},   // reads as infinite: invalid
+    };
+    for (const auto& c : cases) {
+        const auto f = MacFavorites::favorite(draft("Huge", c.protein, c.calories), kNow);
+        EXPECT_EQ(f.has_value(), c.saved) << c.protein << " / " << c.calories;
+        if (f) {
+            EXPECT_TRUE(std::isfinite(f->calories));
+        }
+    }
+    MacMealDraft fat = draft("Fat", "");
+    fat.fat = QStringLiteral("1e308");
+    EXPECT_FALSE(MacFavorites::favorite(fat, kNow));
 }
 
 TEST(MacFavorites, LoadSkipsBadEntriesAndSetsAnUnreadableFileAside) {

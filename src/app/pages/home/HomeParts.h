@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/InkLabel.h"
 #include "app/kit/Typography.h"
 
 #include <QColor>
@@ -14,31 +15,17 @@ class QPushButton;
 // Small widgets the Home page's cards share.
 namespace vitrel::HomeParts {
 
-// A colour worked out from the palette, so it follows light and dark.
-using Ink = std::function<QColor(const QPalette&)>;
-Ink secondaryInk();
-Ink primaryInk();
-Ink accentInk();
-Ink fixedInk(QColor color);
+// The kit's inks and ink label, under the names the Home cards use.
+using vitrel::Ink;
+using vitrel::InkLabel;
+using vitrel::accentInk;
+using vitrel::fixedInk;
+using vitrel::primaryInk;
+using vitrel::secondaryInk;
+
 // Text pointing at something below usual: the palette's warning ink, lifted
 // on a dark palette where the dark brown would not read.
 QColor lowInk(const QPalette& palette);
-
-// A plain-text label in one text style and ink, kept right on palette changes.
-class InkLabel : public QLabel {
-    Q_OBJECT
-public:
-    InkLabel(const QString& text, const QFont& font, Ink ink, QWidget* parent = nullptr);
-    void setInk(Ink ink);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyInk();
-    Ink m_ink;
-    bool m_applying = false;
-};
 
 // A text in a filled capsule (the verdict pill).
 class Pill : public QLabel {

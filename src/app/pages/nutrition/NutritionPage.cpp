@@ -1,0 +1,600 @@
+#include "app/pages/nutrition/NutritionPage.h"
+
+#include "app/kit/BandScale.h"
+#include "app/kit/Card.h"
+#include "app/kit/CardTitle.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/chart/ChartTipLayer.h"
+#include "app/kit/chart/ChartView.h"
+#include "app/kit/chart/ExpandableChart.h"
+#include "app/model/AppModel.h"
+#include "app/model/NutritionModel.h"
+#include "app/model/Place.h"
+#include "app/pages/nutrition/MealForm.h"
+#include "app/pages/nutrition/MealShelves.h"
+#include "app/pages/nutrition/NutritionCharts.h"
+#include "app/pages/nutrition/NutritionParts.h"
+#include "app/pages/nutrition/NutritionText.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vitrel {
+
+using namespace nutrition;
+namespace T = NutritionText;
+
+namespace {
+
+QVBoxLayout* stack(Card* card, int spacing) {
+    card->content()->setSpacing(spacing);
+    return card->content();
+}
+
+Card* card(int padding, const QString& name, QWidget* parent) {
+    auto* c = new Card(padding, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+Text* wrapped(Text* label) {
+    label->setWordWrap(true);
+    return label;
+}
+
+// The ask row: the whole card is the button, with a hover tint and a focus
+// ring; Return or Space work too.
+class AskRow : public Card {
+public:
+    AskRow(std::function<void()> action, QWidget* parent) : Card(14, parent), m_action(std::move(action)) {
+        setObjectName(QStringLiteral("nutritionAsk"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        setAccessibleName(QStringLiteral("Ask about your eating"));
+        setAccessibleDescription(QStringLiteral("Starts a chat with calories, protein, and caffeine"));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto* icon = new QLabel(this);
+        icon->setPixmap(tinted(QStringLiteral("bubble.left.and.text.bubble.right"), 18, Design::accent(palette())));
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+        auto* words = new QVBoxLayout;
+        words->setSpacing(1);
+        words->addWidget(text(QStringLiteral("Ask about your eating"), textFont(TextStyle::Callout, QFont::DemiBold),
+                              primary(), this));
+        words->addWidget(text(QStringLiteral("Starts a chat with calories, protein, and caffeine"),
+                              TextStyle::Caption, secondary(), this));
+        row->addLayout(words);
+        row->addStretch(1);
+        auto* chevron = new QLabel(this);
+        chevron->setPixmap(tinted(QStringLiteral("chevron.right"), 12, Design::tertiary(palette())));
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+        content()->addLayout(row);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton) m_action();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+            m_action();
+            return;
+        }
+        Card::keyPressEvent(event);
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
+        return Card::event(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        update();
+        Card::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        update();
+        Card::focusOutEvent(e);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        Card::paintEvent(event);
+        if (!underMouse() && !hasFocus()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Design::withOpacity(Design::primary(palette()), 0.04));
+            p.drawRoundedRect(box, radius(), radius());
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(Design::accent(palette()), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box, radius(), radius());
+        }
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// One chart block: the kit's expandable chart over a chart view with tips.
+// The card and the larger sheet share one block, so a long series is not copied twice.
+QWidget* chartBlock(NutritionCharts::Block block, QWidget* parent) {
+    const auto shared = std::make_shared<const NutritionCharts::Block>(std::move(block));
+    const auto factory = [shared]() -> QWidget* {
+        auto* view = new chart::ChartView(shared->spec);
+        chart::attachChartTips(view, shared->tips, chart::ChartTipMatch::Column, {});
+        return view;
+    };
+    auto* expandable = new chart::ExpandableChart(shared->title, shared->height, std::nullopt, factory, parent);
+    expandable->setAccessibleName(shared->title);
+    return expandable;
+}
+
+} // namespace
+
+NutritionPage::NutritionPage(AppModel& model, QWidget* parent)
+    : VitrelWash(parent), m_model(model), m_nutrition(model.feature<NutritionModel>()) {
+    setObjectName(QStringLiteral("nutritionPage"));
+    setWindowTitle(QStringLiteral("Nutrition"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeTitleBar());
+    layout->addWidget(divider(this));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("nutritionScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_holder = new QWidget;
+    m_holder->setObjectName(QStringLiteral("nutritionScrollContent"));
+    m_holder->setAutoFillBackground(false);
+    m_centre = new QVBoxLayout(m_holder);
+    m_centre->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(m_holder);
+    m_column->setObjectName(QStringLiteral("nutritionColumn"));
+    m_column->setMaximumWidth(kColumnWidth);
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(32, 28, 32, 28);
+    m_columnLayout->setSpacing(16);
+    m_centre->addWidget(m_column);
+    m_centre->addStretch(1);
+    m_holder->installEventFilter(this);
+    m_scroll->setWidget(m_holder);
+    layout->addWidget(m_scroll, 1);
+
+    connect(&m_model, &AppModel::boardInputsChanged, this, &NutritionPage::boardMayHaveChanged);
+    rebuild();
+}
+
+QWidget* NutritionPage::makeTitleBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("nutritionTitleBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->addWidget(text(QStringLiteral("Nutrition"), textFont(TextStyle::Title3, QFont::Bold), primary(), bar,
+                        QStringLiteral("nutritionTitle")));
+    row->addStretch(1);
+    auto* open = new QToolButton(bar);
+    open->setObjectName(QStringLiteral("nutritionOpenCorpus"));
+    open->setText(QStringLiteral("Open corpus file"));
+    open->setIcon(symbolIcon(QStringLiteral("square.and.arrow.down")));
+    open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    open->setToolTip(QStringLiteral("Open a corpus file instead of a send from the iPhone"));
+    connect(open, &QToolButton::clicked, this, [this] { m_nutrition.showImporter(); });
+    row->addWidget(open);
+    return bar;
+}
+
+void NutritionPage::setRecent(bool recent) {
+    if (m_recent == recent) return;
+    m_recent = recent;
+    replaceMonthCard();
+}
+
+void NutritionPage::openMealForm() {
+    if (m_form) {
+        m_form->raise();
+        m_form->activateWindow();
+        return;
+    }
+    m_form = new MealForm([this](const MacFavorite& favourite) { m_nutrition.saveFavorite(favourite); },
+                          m_model.clock(), window());
+    connect(m_form, &QDialog::finished, m_form, &QObject::deleteLater);
+    m_form->open();
+}
+
+bool NutritionPage::showsEmptyState() const {
+    return !m_shown || !m_shown->headerDate;
+}
+
+void NutritionPage::boardMayHaveChanged() {
+    // A hidden page catches up when it is shown again.
+    if (!isVisible()) {
+        m_dirty = true;
+        return;
+    }
+    scheduleRebuild();
+}
+
+void NutritionPage::scheduleRebuild() {
+    if (m_pending) return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_pending) return;
+        m_pending = false;
+        // The same board draws the same page: keep the one on screen.
+        if (m_shown && *m_shown == m_nutrition.board()) return;
+        rebuild();
+    });
+}
+
+void NutritionPage::showEvent(QShowEvent* event) {
+    VitrelWash::showEvent(event);
+    if (m_dirty) {
+        m_dirty = false;
+        scheduleRebuild();
+    }
+}
+
+void NutritionPage::changeEvent(QEvent* event) {
+    // The charts take their colours when they are made.
+    if (event->type() == QEvent::PaletteChange && m_shown) {
+        m_shown.reset();
+        scheduleRebuild();
+    }
+    VitrelWash::changeEvent(event);
+}
+
+bool NutritionPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
+    return VitrelWash::eventFilter(watched, event);
+}
+
+void NutritionPage::centreColumn() {
+    const int side = std::max(0, (m_holder->width() - kColumnWidth) / 2);
+    const QMargins margins(side, 0, side, 0);
+    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
+}
+
+void NutritionPage::clearColumn() {
+    m_monthCard = nullptr;
+    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // A button of the old content may be what asked for this build.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void NutritionPage::rebuild() {
+    m_pending = false;
+    ++m_builds;
+    const NutritionBoard& board = m_nutrition.board();
+    m_shown = board;
+    clearColumn();
+    const T::Cards show = T::cards(board);
+    if (show.empty) m_columnLayout->addWidget(emptyState());
+    if (show.header) {
+        m_columnLayout->addWidget(header(board));
+        m_columnLayout->addWidget(askRow());
+        m_columnLayout->addWidget(dayCard(board));
+        m_columnLayout->addWidget(weekCard(board));
+    }
+    if (show.notes) m_columnLayout->addWidget(notesCard(*board.notes));
+    if (show.net) m_columnLayout->addWidget(netCard(*board.net, board));
+    if (show.missingBurn)
+        m_columnLayout->addWidget(wrapped(text(*board.missingBurnNote, TextStyle::Caption, secondary(), m_column,
+                                               QStringLiteral("nutritionMissingBurn"))));
+    if (show.header) {
+        m_monthCard = monthCard(board);
+        m_columnLayout->addWidget(m_monthCard);
+    }
+    m_columnLayout->addWidget(mealsCard(board, [this] { openMealForm(); }, m_column));
+    if (show.evenings) m_columnLayout->addWidget(eveningsCard(board.evenings, m_column));
+    m_columnLayout->addStretch(1);
+    centreColumn();
+}
+
+void NutritionPage::replaceMonthCard() {
+    if (!m_monthCard || !m_shown) return;
+    const int index = m_columnLayout->indexOf(m_monthCard);
+    QWidget* next = monthCard(*m_shown);
+    m_monthCard->hide();
+    m_monthCard->deleteLater();
+    m_columnLayout->removeWidget(m_monthCard);
+    m_columnLayout->insertWidget(index, next);
+    m_monthCard = next;
+}
+
+QWidget* NutritionPage::emptyState() {
+    auto* empty = new QWidget(m_column);
+    empty->setObjectName(QStringLiteral("nutritionEmpty"));
+    empty->setMinimumHeight(280);
+    auto* column = new QVBoxLayout(empty);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(symbolIcon(QStringLiteral("fork.knife")).pixmap(44, 44));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* title = text(QStringLiteral("No logged days on this Mac yet"), textFont(TextStyle::Title2, QFont::Bold),
+                       primary(), empty, QStringLiteral("nutritionEmptyTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* description = wrapped(text(QStringLiteral("Daily calories arrive with a send from the iPhone. You can "
+                                                    "still save a meal as a favourite."),
+                                     TextStyle::Body, secondary(), empty));
+    description->setAlignment(Qt::AlignCenter);
+    column->addWidget(description);
+    column->addStretch(1);
+    return empty;
+}
+
+QWidget* NutritionPage::header(const NutritionBoard& board) {
+    Card* c = card(18, QStringLiteral("nutritionHeader"), m_column);
+    QVBoxLayout* layout = stack(c, 14);
+    layout->addWidget(text(T::dateLine(board), TextStyle::Subheadline, secondary(), c,
+                           QStringLiteral("nutritionDateLine")));
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(24);
+    auto* calories = new QVBoxLayout;
+    calories->setSpacing(6);
+    auto* figure = new QHBoxLayout;
+    figure->setSpacing(8);
+    QFont big = textFont(TextStyle::Body, QFont::Bold);
+    big.setPixelSize(52);
+    figure->addWidget(text(T::kcalText(board), big, primary(), c, QStringLiteral("nutritionKcal")), 0,
+                      Qt::AlignBaseline);
+    figure->addWidget(text(QStringLiteral("kcal"), TextStyle::Title3, secondary(), c), 0, Qt::AlignBaseline);
+    figure->addStretch(1);
+    calories->addLayout(figure);
+    if (board.goalKcal)
+        calories->addWidget(text(T::goalLine(*board.goalKcal), TextStyle::Callout, secondary(), c,
+                                 QStringLiteral("nutritionGoal")));
+    if (board.status) {
+        Ink ink = board.status->kind == KcalStatus::Kind::OnTarget ? accent()
+                  : board.status->kind == KcalStatus::Kind::Over   ? fixedInk(NutritionColor::warm())
+                                                                   : secondary();
+        calories->addWidget(text(T::statusText(*board.status), TextStyle::Headline, std::move(ink), c,
+                                 QStringLiteral("nutritionStatus")));
+    }
+    row->addLayout(calories);
+    row->addStretch(1);
+
+    auto* protein = new QVBoxLayout;
+    protein->setSpacing(4);
+    const auto trailing = [&](Text* label) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        protein->addWidget(label, 0, Qt::AlignRight);
+    };
+    trailing(text(QStringLiteral("PROTEIN"), textFont(TextStyle::Caption2, QFont::DemiBold), secondary(), c));
+    QFont title = textFont(TextStyle::Body, QFont::DemiBold);
+    title.setPixelSize(22);
+    trailing(text(T::proteinText(board.proteinGrams), title, primary(), c, QStringLiteral("nutritionProtein")));
+    trailing(text(T::mapTargetLine(board), TextStyle::Caption, secondary(), c, QStringLiteral("nutritionMapTarget")));
+    if (board.setProteinGrams) {
+        auto* set = text(T::setLine(*board.setProteinGrams, board.mapProteinTarget), TextStyle::Caption, secondary(),
+                         c, QStringLiteral("nutritionSetLine"));
+        trailing(set);
+    }
+    protein->addStretch(1);
+    row->addLayout(protein);
+    layout->addLayout(row);
+
+    if (const auto approach = T::approachLine(board))
+        layout->addWidget(wrapped(text(*approach, TextStyle::Callout, secondary(), c,
+                                       QStringLiteral("nutritionApproach"))));
+    if (!board.net && board.hunger)
+        layout->addWidget(wrapped(text(T::hungerLine(*board.hunger), TextStyle::Callout, primary(), c,
+                                       QStringLiteral("nutritionHunger"))));
+    return c;
+}
+
+QWidget* NutritionPage::askRow() {
+    return new AskRow([this] { m_nutrition.ask(); }, m_column);
+}
+
+QWidget* NutritionPage::dayCard(const NutritionBoard& board) {
+    Card* c = card(16, QStringLiteral("nutritionDay"), m_column);
+    QVBoxLayout* layout = stack(c, 12);
+    layout->addWidget(new CardTitle(QStringLiteral("This day"), std::nullopt, c));
+    if (T::caloriesOnly(board))
+        layout->addWidget(wrapped(text(T::caloriesOnlySentence(), TextStyle::Callout, secondary(), c,
+                                       QStringLiteral("nutritionCaloriesOnly"))));
+    if (!board.macros.empty()) {
+        if (T::showsMacroBar(board.macros)) {
+            std::vector<Ink> inks;
+            for (const MacroLine& l : board.macros)
+                inks.push_back(macroInk(l.id));
+            const std::vector<MacroLine> macros = board.macros;
+            auto* bar = new CapsuleBar(
+                10, 0, std::move(inks), [macros](double w) { return T::macroBarWidths(macros, w); }, {}, c);
+            bar->setObjectName(QStringLiteral("nutritionMacroBar"));
+            layout->addWidget(bar);
+        }
+        for (const MacroLine& l : board.macros) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(new Dot(8, macroInk(l.id), c), 0, Qt::AlignVCenter);
+            row->addWidget(text(l.name, TextStyle::Callout, primary(), c), 0, Qt::AlignBaseline);
+            row->addStretch(1);
+            row->addWidget(text(T::macroDetail(l), TextStyle::Callout, secondary(), c,
+                                QStringLiteral("nutritionMacro-") + l.id),
+                           0, Qt::AlignBaseline);
+            layout->addLayout(row);
+        }
+    }
+    if (!board.extras.empty()) {
+        layout->addWidget(divider(c));
+        for (const NutrientLine& n : board.extras)
+            layout->addWidget(labeled(n.name, n.text, c, QStringLiteral("nutritionExtra-") + n.id));
+    }
+    if (board.water) {
+        layout->addWidget(divider(c));
+        layout->addWidget(labeled(QStringLiteral("Water"), T::waterText(*board.water), c,
+                                  QStringLiteral("nutritionWater")));
+    }
+    if (T::showsCaffeine(board)) {
+        layout->addWidget(divider(c));
+        layout->addWidget(labeled(QStringLiteral("Caffeine"), T::caffeineText(board), c,
+                                  QStringLiteral("nutritionCaffeine")));
+    }
+    if (board.alcohol) {
+        layout->addWidget(divider(c));
+        layout->addWidget(labeled(QStringLiteral("Alcohol"), *board.alcohol, c, QStringLiteral("nutritionAlcohol")));
+    }
+    return c;
+}
+
+QWidget* NutritionPage::weekCard(const NutritionBoard& board) {
+    Card* c = card(16, QStringLiteral("nutritionWeek"), m_column);
+    QVBoxLayout* layout = stack(c, 12);
+    auto* title = new CardTitle(QStringLiteral("Last 7 days"), T::weekDetail(board), c);
+    title->setObjectName(QStringLiteral("nutritionWeekTitle"));
+    layout->addWidget(title);
+    const QDate today = m_model.clock()().date();
+    const QColor green = Design::accent(palette());
+    QWidget* kcal = chartBlock(
+        NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Kcal, QStringLiteral("kcal"), green, today),
+        c);
+    kcal->setObjectName(QStringLiteral("nutritionWeekKcal"));
+    layout->addWidget(kcal);
+    layout->addWidget(text(T::proteinWeekDetail(board), TextStyle::Caption, secondary(), c,
+                           QStringLiteral("nutritionWeekProteinDetail")));
+    if (board.weekProteinLogged >= 1) {
+        QWidget* protein = chartBlock(NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Protein,
+                                                                 QStringLiteral("g"),
+                                                                 Design::withOpacity(green, 0.75), today),
+                                      c);
+        protein->setObjectName(QStringLiteral("nutritionWeekProtein"));
+        layout->addWidget(protein);
+    }
+    return c;
+}
+
+QWidget* NutritionPage::notesCard(const QString& notes) {
+    Card* c = card(16, QStringLiteral("nutritionNotes"), m_column);
+    QVBoxLayout* layout = stack(c, 8);
+    layout->addWidget(new CardTitle(QStringLiteral("Your notes"), std::nullopt, c));
+    auto* body = wrapped(text(notes, TextStyle::Callout, primary(), c, QStringLiteral("nutritionNotesText")));
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(body);
+    return c;
+}
+
+QWidget* NutritionPage::netCard(const NetRead& net, const NutritionBoard& board) {
+    Card* c = card(16, QStringLiteral("nutritionNet"), m_column);
+    QVBoxLayout* layout = stack(c, 12);
+    auto* row = new QHBoxLayout;
+    row->addWidget(text(T::netTitle(net), TextStyle::Headline, primary(), c, QStringLiteral("nutritionNetTitle")), 0,
+                   Qt::AlignBaseline);
+    row->addStretch(1);
+    row->addWidget(text(T::signedWhole(net.net) + QStringLiteral(" kcal"),
+                        textFont(TextStyle::Title2, QFont::DemiBold), primary(), c, QStringLiteral("nutritionNetValue")),
+                   0, Qt::AlignBaseline);
+    layout->addLayout(row);
+    if (net.soFar)
+        layout->addWidget(wrapped(text(QStringLiteral("Resting burn still to come is not included."),
+                                       TextStyle::Callout, secondary(), c, QStringLiteral("nutritionNetSoFar"))));
+    layout->addWidget(labeled(QStringLiteral("Intake"), T::kcal(net.intake), c, QStringLiteral("nutritionNetIntake")));
+    layout->addWidget(labeled(QStringLiteral("Resting"), T::kcal(net.basal), c, QStringLiteral("nutritionNetResting")));
+    layout->addWidget(labeled(QStringLiteral("Active"), T::kcal(net.active), c, QStringLiteral("nutritionNetActive")));
+    if (net.tef)
+        layout->addWidget(wrapped(text(T::tefLine(*net.tef), TextStyle::Caption, secondary(), c,
+                                       QStringLiteral("nutritionNetTef"))));
+    if (net.bandLow && net.bandHigh) {
+        const NutritionText::NetBand band = T::netBand(net.net, *net.bandLow, *net.bandHigh);
+        auto* scale = new BandScale(net.net, std::nullopt, band.bands, band.lower, band.upper, 12, true, c);
+        scale->setObjectName(QStringLiteral("nutritionNetBand"));
+        layout->addWidget(scale);
+    }
+    if (board.hunger)
+        layout->addWidget(wrapped(text(T::hungerLine(*board.hunger), TextStyle::Callout, primary(), c,
+                                       QStringLiteral("nutritionHunger"))));
+    return c;
+}
+
+QWidget* NutritionPage::trend(const QString& title, const std::vector<MetricPoint>& points, const QString& unit,
+                              QWidget* parent) {
+    auto* block = new QWidget(parent);
+    block->setObjectName(QStringLiteral("nutritionTrend-") + unit);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(text(title, textFont(TextStyle::Subheadline, QFont::DemiBold), primary(), block));
+    if (points.size() < 2) {
+        layout->addWidget(wrapped(text(T::oneDaySentence(), TextStyle::Callout, secondary(), block,
+                                       QStringLiteral("nutritionOneDay"))));
+        return block;
+    }
+    QWidget* chart = chartBlock(NutritionCharts::trendChart(title, points, unit, Design::accent(palette())), block);
+    chart->setObjectName(QStringLiteral("nutritionTrendChart-") + unit);
+    layout->addWidget(chart);
+    return block;
+}
+
+QWidget* NutritionPage::monthCard(const NutritionBoard& board) {
+    Card* c = card(16, QStringLiteral("nutritionMonth"), m_column);
+    QVBoxLayout* layout = stack(c, 12);
+    auto* row = new QHBoxLayout;
+    row->addWidget(text(QStringLiteral("Logged days"), TextStyle::Headline, primary(), c), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    auto* picker = new QWidget(c);
+    picker->setObjectName(QStringLiteral("nutritionRange"));
+    picker->setAccessibleName(QStringLiteral("Range"));
+    auto* segments = new QHBoxLayout(picker);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    auto* group = new QButtonGroup(picker);
+    for (const auto& [label, recent] : {std::pair{QStringLiteral("7 days"), true}, std::pair{QStringLiteral("All"), false}}) {
+        auto* button = new QToolButton(picker);
+        button->setObjectName(recent ? QStringLiteral("nutritionRange-recent") : QStringLiteral("nutritionRange-all"));
+        button->setText(label);
+        button->setCheckable(true);
+        button->setChecked(recent == m_recent);
+        button->setMinimumWidth(56);
+        group->addButton(button);
+        segments->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, recent = recent] {
+            // After the click is done: the card holding the button is replaced.
+            QTimer::singleShot(0, this, [this, recent] { setRecent(recent); });
+        });
+    }
+    row->addWidget(picker, 0, Qt::AlignVCenter);
+    layout->addLayout(row);
+
+    const std::vector<MetricPoint> calories = T::monthCalories(board.monthKcal, m_recent);
+    const std::vector<MetricPoint> protein = T::monthProtein(board.monthProtein, calories);
+    layout->addWidget(text(T::span(calories), TextStyle::Caption, secondary(), c, QStringLiteral("nutritionSpan")));
+    layout->addWidget(trend(QStringLiteral("Calories"), calories, QStringLiteral("kcal"), c));
+    if (protein.size() >= 2) layout->addWidget(trend(QStringLiteral("Protein"), protein, QStringLiteral("g"), c));
+    return c;
+}
+
+QWidget* makeNutritionPage(const Place& place, AppModel& model, QWidget* parent) {
+    Q_UNUSED(place);
+    return new NutritionPage(model, parent);
+}
+
+} // namespace vitrel

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/kit/VitrelWash.h"
+#include "app/pages/nutrition/MealForm.h"
+#include "health/NutritionBoard.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QButtonGroup;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vitrel {
+
+class AppModel;
+class NutritionModel;
+class Place;
+
+// The nutrition page: a title bar with the corpus-file tool, then a scrolling
+// column (at most 860 wide, centred) of the latest logged day's status, the
+// ask row, the day, the week, notes, net energy, the month's logged days,
+// the meals and the evenings, or the empty state when nothing is logged.
+// Built from the app model's nutrition board; built again only when that
+// board changes or the palette does, never on a paint or a hover.
+class NutritionPage : public VitrelWash {
+    Q_OBJECT
+public:
+    static constexpr int kColumnWidth = 860;
+
+    explicit NutritionPage(AppModel& model, QWidget* parent = nullptr);
+
+    // The month card's range: the last 7 logged days (the default) or all.
+    bool recent() const { return m_recent; }
+    void setRecent(bool recent);
+
+    // Opens the new-meal form as a window-modal sheet; the open one, if any.
+    void openMealForm();
+    MealForm* mealForm() const { return m_form; }
+
+    bool showsEmptyState() const;
+    // How many times the content was built (tests and the benchmark read it).
+    quint64 builds() const { return m_builds; }
+
+    // The cards as the page builds them from a board; tests build them from fixtures.
+    QWidget* header(const NutritionBoard& board);
+    QWidget* dayCard(const NutritionBoard& board);
+    QWidget* weekCard(const NutritionBoard& board);
+    QWidget* netCard(const NetRead& net, const NutritionBoard& board);
+    QWidget* monthCard(const NutritionBoard& board);
+
+public Q_SLOTS:
+    // Builds the content again from the board now.
+    void rebuild();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeTitleBar();
+    void boardMayHaveChanged();
+    void scheduleRebuild();
+    void clearColumn();
+    void centreColumn();
+    void replaceMonthCard();
+
+    QWidget* askRow();
+    QWidget* notesCard(const QString& notes);
+    QWidget* trend(const QString& title, const std::vector<MetricPoint>& points, const QString& unit,
+                   QWidget* parent);
+    QWidget* emptyState();
+
+    AppModel& m_model;
+    NutritionModel& m_nutrition;
+    bool m_recent = true;
+    bool m_pending = false;
+    bool m_dirty = false;
+    quint64 m_builds = 0;
+    std::optional<NutritionBoard> m_shown;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_holder = nullptr;
+    QVBoxLayout* m_centre = nullptr;
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_columnLayout = nullptr;
+    QWidget* m_monthCard = nullptr;
+    QPointer<MealForm> m_form;
+};
+
+QWidget* makeNutritionPage(const Place& place, AppModel& model, QWidget* parent = nullptr);
+
+} // namespace vitrel

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/kit/InkLabel.h"
+#include "app/kit/Typography.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QGridLayout;
+
+// The nutrition page's colours and the small widgets its cards share.
+namespace vitrel::NutritionColor {
+
+// The "over" status line: sRGB 251, 146, 60.
+QColor warm();
+// Protein the accent, carbs the awake orange, any other macro (fat) the core blue.
+QColor tint(const QString& macroId, const QPalette& palette);
+
+} // namespace vitrel::NutritionColor
+
+namespace vitrel::nutrition {
+
+// The kit's ink label under a short name, and the page's inks.
+using Text = InkLabel;
+inline Ink primary() { return primaryInk(); }
+inline Ink secondary() { return secondaryInk(); }
+inline Ink tertiary() { return tertiaryInk(); }
+inline Ink accent() { return accentInk(); }
+Ink macroInk(const QString& macroId);
+
+Text* text(const QString& value, TextStyle style, Ink ink, QWidget* parent, const QString& name = {});
+Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, const QString& name = {});
+
+// A rounded rectangle filled with one ink behind its children: the meal
+// sheet's field backgrounds and a meal tile's mark.
+class Plate : public QWidget {
+    Q_OBJECT
+public:
+    Plate(double radius, Ink fill, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_radius;
+    Ink m_fill;
+};
+
+// A filled circle `size` across.
+class Dot : public QWidget {
+    Q_OBJECT
+public:
+    Dot(int size, Ink ink, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Ink m_ink;
+};
+
+// A horizontal run of coloured parts, clipped to a capsule: the day's macro
+// bar (widths by percent share, the rest left empty) and a meal tile's bar
+// (energy shares with 2 points between the parts). Parts are given as widths
+// for the bar's width, worked out on every paint from the shares.
+class CapsuleBar : public QWidget {
+    Q_OBJECT
+public:
+    using Widths = std::function<std::vector<double>(double width)>;
+    CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_height;
+    double m_gap;
+    std::vector<Ink> m_inks;
+    Widths m_widths;
+    Ink m_empty;
+};
+
+// The label-and-value row: the label at the leading edge, the value in the
+// secondary ink at the trailing edge, on one baseline.
+QWidget* labeled(const QString& label, const QString& value, QWidget* parent, const QString& name = {});
+
+// Two equal flexible columns, at least 10 wide, 10 apart each way.
+QGridLayout* twoColumnGrid();
+
+// A thin line in the card border colour, across the width.
+QWidget* divider(QWidget* parent);
+
+// A symbol's icon drawn in one colour, so it takes the page's tint.
+QPixmap tinted(const QString& symbol, int size, const QColor& color);
+
+} // namespace vitrel::nutrition

@@ -1,0 +1,334 @@
+// The nutrition page driven as a person would, on the project's realistic
+// three-year library and on fixtures: its cards, the ask row, the month
+// range, the new-meal sheet, the rebuild rule; plus pictures in light and
+// dark at two widths, saved in the build folder for a look.
+
+#include "../../../../bench/BenchLibrary.h"
+#include "app/Palettes.h"
+#include "app/kit/BandScale.h"
+#include "app/kit/CardTitle.h"
+#include "app/kit/chart/ExpandableChart.h"
+#include "app/model/ModelFixture.h"
+#include "app/model/NutritionModel.h"
+#include "app/pages/nutrition/MealForm.h"
+#include "app/pages/nutrition/MealShelves.h"
+#include "app/pages/nutrition/NutritionPage.h"
+#include "app/pages/nutrition/NutritionText.h"
+#include "app/pages/PageFactory.h"
+#include "support/Printers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+QByteArray libraryFile(const PhoneLibrary& library) {
+    QJsonObject o;
+    for (const auto& [k, v] : library)
+        o.insert(k, v);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+const QByteArray& realisticFile() {
+    static const QByteArray bytes = libraryFile(bench::realisticLibrary(3 * 365 + 1));
+    return bytes;
+}
+
+template <typename T> T* named(QWidget* root, const QString& name) {
+    return root->findChild<T*>(name);
+}
+
+QString labelText(QWidget* root, const char* name) {
+    auto* label = named<QLabel>(root, QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+// Every label text under `root`, in widget order.
+QStringList texts(QWidget* root) {
+    QStringList out;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) out << l->text();
+    return out;
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+NutritionBoard fixtureBoard() {
+    NutritionBoard b;
+    b.headerDate = QStringLiteral("2026-03-03");
+    b.monthKcal = {{QStringLiteral("2026-03-03"), 2140.4}};
+    b.goalKcal = 2200;
+    b.status = KcalStatus::under(60, 97);
+    b.proteinGrams = 118.6;
+    b.mapProteinTarget = 120;
+    b.setProteinGrams = 119.0;
+    b.macros = {{QStringLiteral("protein"), QStringLiteral("Protein"), 118.6, 22, 25},
+                {QStringLiteral("carbs"), QStringLiteral("Carbs"), 250, 47, {}},
+                {QStringLiteral("fat"), QStringLiteral("Fat"), 73, 31, {}}};
+    b.extras = {{QStringLiteral("fiber"), QStringLiteral("Fiber"), QStringLiteral("28 g")}};
+    b.water = WaterRead{1200, 2000, QStringLiteral("ml"), false};
+    b.lastCaffeine = QStringLiteral("14:30");
+    b.caffeineMg = 190;
+    b.alcohol = QStringLiteral("2 drinks");
+    return b;
+}
+
+class NutritionPageTest : public ModelFixture {
+protected:
+    void SetUp() override { onDeviceReady = true; }
+    void useRealisticLibrary() { ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile())); }
+};
+
+} // namespace
+
+TEST_F(NutritionPageTest, WithoutALoggedDayOnlyTheEmptyStateAndTheMealsShow) {
+    AppModel& m = make();
+    NutritionPage page(m);
+    page.resize(1000, 800);
+    page.show();
+    settle();
+    EXPECT_TRUE(page.showsEmptyState());
+    EXPECT_EQ(labelText(&page, "nutritionEmptyTitle"), QStringLiteral("No logged days on this Mac yet"));
+    EXPECT_NE(named<QWidget>(&page, QStringLiteral("nutritionMeals")), nullptr);
+    for (const char* card : {"nutritionHeader", "nutritionAsk", "nutritionDay", "nutritionWeek", "nutritionNotes",
+                             "nutritionNet", "nutritionMonth", "nutritionEvenings"})
+        EXPECT_EQ(named<QWidget>(&page, QString::fromLatin1(card)), nullptr) << card;
+    EXPECT_EQ(labelText(&page, "nutritionNoMeals"),
+              QStringLiteral("No saved meals yet. New meal asks for a name and the macros."));
+
+    // The toolbar's tool opens the importer.
+    named<QToolButton>(&page, QStringLiteral("nutritionOpenCorpus"))->click();
+    EXPECT_TRUE(m.showImporter());
+}
+
+TEST_F(NutritionPageTest, ThePageFactoryMakesItForTheNutritionPlace) {
+    AppModel& m = make();
+    std::unique_ptr<QWidget> page(PageFactory::make(Place::nutrition(), m));
+    EXPECT_NE(qobject_cast<NutritionPage*>(page.get()), nullptr);
+}
+
+TEST_F(NutritionPageTest, ANewMealIsSavedAndShowsOnTheFavouritesShelf) {
+    AppModel& m = make();
+    NutritionPage page(m);
+    page.resize(1000, 800);
+    page.show();
+    settle();
+    QTest::mouseClick(named<QPushButton>(&page, QStringLiteral("nutritionNewMeal")), Qt::LeftButton);
+    MealForm* form = page.mealForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(waitFor([&] { return form->isVisible(); }));
+    auto* name = named<QLineEdit>(form, QStringLiteral("mealName"));
+    QTest::keyClicks(name, QStringLiteral("Oats with milk"));
+    QTest::keyClicks(named<QLineEdit>(form, QStringLiteral("mealProtein")), QStringLiteral("20"));
+    QTest::keyClick(named<QLineEdit>(form, QStringLiteral("mealProtein")), Qt::Key_Return);
+    ASSERT_EQ(m.macFavorites().size(), 1u);
+    EXPECT_EQ(m.macFavorites().front().summary, QStringLiteral("Oats with milk"));
+    EXPECT_EQ(m.macFavorites().front().calories, 80);
+    EXPECT_FALSE(m.saveMessage());
+    ASSERT_TRUE(waitFor([&] { return named<QWidget>(&page, QStringLiteral("nutritionShelf-favourites")) != nullptr; }));
+    EXPECT_EQ(labelText(&page, "nutritionShelf-favouritesCount"), QStringLiteral("1"));
+    const auto tiles = page.findChildren<MealTile*>();
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_TRUE(tiles[0]->isFavourite());
+    EXPECT_EQ(tiles[0]->accessibleName(),
+              QStringLiteral("Oats with milk, 80 kilocalories, 20 grams of protein, 0 grams of carbs, 0 grams of fat"));
+    ASSERT_TRUE(waitFor([&] { return page.mealForm() == nullptr; })); // the sheet went away
+}
+
+TEST_F(NutritionPageTest, TheDayCardReadsTheFixture) {
+    AppModel& m = make();
+    NutritionPage page(m);
+    NutritionBoard b = fixtureBoard();
+    std::unique_ptr<QWidget> day(page.dayCard(b));
+    EXPECT_EQ(named<QWidget>(day.get(), QStringLiteral("nutritionMacroBar")) != nullptr, true);
+    EXPECT_EQ(labelText(day.get(), "nutritionMacro-protein"), QStringLiteral("119 g \u00B7 22% \u00B7 you set 25%"));
+    EXPECT_EQ(labelText(day.get(), "nutritionMacro-carbs"), QStringLiteral("250 g \u00B7 47%"));
+    EXPECT_EQ(labelText(day.get(), "nutritionExtra-fiberValue"), QStringLiteral("28 g"));
+    EXPECT_EQ(labelText(day.get(), "nutritionWaterValue"), QStringLiteral("1.2 L \u00B7 2.0 L default"));
+    EXPECT_EQ(labelText(day.get(), "nutritionCaffeineValue"), QStringLiteral("190 mg \u00B7 last 14:30"));
+    EXPECT_EQ(labelText(day.get(), "nutritionAlcoholValue"), QStringLiteral("2 drinks"));
+    EXPECT_EQ(named<QLabel>(day.get(), QStringLiteral("nutritionCaloriesOnly")), nullptr);
+
+    // One macro without a share: no bar, every row still there.
+    b.macros[2].share.reset();
+    std::unique_ptr<QWidget> noBar(page.dayCard(b));
+    EXPECT_EQ(named<QWidget>(noBar.get(), QStringLiteral("nutritionMacroBar")), nullptr);
+    EXPECT_EQ(labelText(noBar.get(), "nutritionMacro-fat"), QStringLiteral("73 g"));
+
+    // Calories only: the title and the sentence; a last caffeine time joins them.
+    NutritionBoard bare;
+    bare.headerDate = b.headerDate;
+    std::unique_ptr<QWidget> caloriesOnly(page.dayCard(bare));
+    EXPECT_EQ(texts(caloriesOnly.get()),
+              QStringList{QStringLiteral("Calories are here. Protein, carbs, and fat were not in the send.")});
+    EXPECT_EQ(caloriesOnly->findChild<CardTitle*>()->title(), QStringLiteral("This day"));
+    bare.lastCaffeine = QStringLiteral("14:30");
+    std::unique_ptr<QWidget> withCaffeine(page.dayCard(bare));
+    EXPECT_EQ(labelText(withCaffeine.get(), "nutritionCaffeineValue"), QStringLiteral("last 14:30"));
+    EXPECT_NE(named<QLabel>(withCaffeine.get(), QStringLiteral("nutritionCaloriesOnly")), nullptr);
+}
+
+TEST_F(NutritionPageTest, TheHeaderAndTheNetCardPlaceTheHungerOnce) {
+    ZoneGuard utc("UTC");
+    AppModel& m = make();
+    NutritionPage page(m);
+    NutritionBoard b = fixtureBoard();
+    b.hunger = QStringLiteral("hungry");
+    b.status = KcalStatus::over(240, 112);
+    std::unique_ptr<QWidget> header(page.header(b));
+    EXPECT_EQ(labelText(header.get(), "nutritionDateLine"), QStringLiteral("Tue 3 Mar \u00B7 not today"));
+    EXPECT_EQ(labelText(header.get(), "nutritionKcal"), QStringLiteral("2140"));
+    EXPECT_EQ(labelText(header.get(), "nutritionGoal"), QStringLiteral("of 2200"));
+    EXPECT_EQ(labelText(header.get(), "nutritionStatus"), QStringLiteral("240 kcal over \u00B7 112%"));
+    EXPECT_EQ(named<QLabel>(header.get(), QStringLiteral("nutritionStatus"))->palette().color(QPalette::WindowText),
+              QColor(251, 146, 60));
+    EXPECT_EQ(labelText(header.get(), "nutritionProtein"), QStringLiteral("119 g"));
+    EXPECT_EQ(labelText(header.get(), "nutritionSetLine"), QStringLiteral("119 g from your macro split"));
+    EXPECT_EQ(labelText(header.get(), "nutritionHunger"), QStringLiteral("You marked this day hungry."));
+
+    NetRead net{2140, 1650, 420, 70, 214, -300, -200, true};
+    b.net = net;
+    std::unique_ptr<QWidget> withNet(page.header(b));
+    EXPECT_EQ(named<QLabel>(withNet.get(), QStringLiteral("nutritionHunger")), nullptr);
+    std::unique_ptr<QWidget> card(page.netCard(net, b));
+    EXPECT_EQ(labelText(card.get(), "nutritionNetTitle"), QStringLiteral("So far"));
+    EXPECT_EQ(labelText(card.get(), "nutritionNetValue"), QStringLiteral("+70 kcal"));
+    EXPECT_NE(named<QLabel>(card.get(), QStringLiteral("nutritionNetSoFar")), nullptr);
+    EXPECT_EQ(labelText(card.get(), "nutritionNetIntakeValue"), QStringLiteral("2140 kcal"));
+    EXPECT_EQ(labelText(card.get(), "nutritionNetTef"),
+              QStringLiteral("Thermic effect about 214 kcal, not included in the number."));
+    EXPECT_EQ(labelText(card.get(), "nutritionHunger"), QStringLiteral("You marked this day hungry."));
+    EXPECT_NE(card->findChild<BandScale*>(), nullptr);
+    net.bandHigh.reset();
+    std::unique_ptr<QWidget> noBand(page.netCard(net, b));
+    EXPECT_EQ(noBand->findChild<BandScale*>(), nullptr);
+}
+
+TEST_F(NutritionPageTest, RealDataFillsThePageAndTheControlsWork) {
+    useRealisticLibrary();
+    AppModel& m = make();
+    NutritionPage page(m);
+    page.resize(1100, 900);
+    page.show();
+    settle();
+    ASSERT_FALSE(page.showsEmptyState());
+    const NutritionBoard& board = m.feature<NutritionModel>().board();
+    ASSERT_TRUE(board.headerDate);
+    for (const char* card : {"nutritionHeader", "nutritionAsk", "nutritionDay", "nutritionWeek", "nutritionMonth",
+                             "nutritionMeals"})
+        EXPECT_NE(named<QWidget>(&page, QString::fromLatin1(card)), nullptr) << card;
+    EXPECT_EQ(named<CardTitle>(&page, QStringLiteral("nutritionWeekTitle"))->detail(),
+              NutritionText::weekDetail(board));
+    EXPECT_NE(named<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal")), nullptr);
+
+    // The range picker: all logged days, then back to seven.
+    EXPECT_TRUE(page.recent());
+    const QString recentSpan = labelText(&page, "nutritionSpan");
+    named<QToolButton>(&page, QStringLiteral("nutritionRange-all"))->click();
+    ASSERT_TRUE(waitFor([&] { return !page.recent(); }));
+    EXPECT_EQ(labelText(&page, "nutritionSpan"), NutritionText::span(board.monthKcal));
+    EXPECT_TRUE(named<QToolButton>(&page, QStringLiteral("nutritionRange-all"))->isChecked());
+    named<QToolButton>(&page, QStringLiteral("nutritionRange-recent"))->click();
+    ASSERT_TRUE(waitFor([&] { return page.recent(); }));
+    EXPECT_EQ(labelText(&page, "nutritionSpan"), recentSpan);
+
+    // Hovering and painting never build the content again; the same board does not either.
+    const quint64 builds = page.builds();
+    auto* chart = named<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal"));
+    for (int x = 10; x < chart->width(); x += 40)
+        QTest::mouseMove(chart->chart(), QPoint(x, chart->chart()->height() / 2));
+    page.repaint();
+    Q_EMIT m.boardInputsChanged();
+    settle();
+    EXPECT_EQ(page.builds(), builds);
+
+    // The ask row, by click and by key, starts a chat with the fixed question each time.
+    auto* ask = named<QWidget>(&page, QStringLiteral("nutritionAsk"));
+    QTest::mouseClick(ask, Qt::LeftButton, {}, ask->rect().center());
+    ASSERT_EQ(m.sessions().size(), 1);
+    EXPECT_EQ(m.place(), Place::chat(m.sessions().front().id));
+    ask->setFocus();
+    QTest::keyClick(ask, Qt::Key_Return);
+    ASSERT_EQ(m.sessions().size(), 2);
+    ASSERT_TRUE(waitFor([&] { return !m.sessions().front().messages.isEmpty(); }));
+    EXPECT_EQ(m.sessions().front().messages.front().content, NutritionModel::question());
+}
+
+TEST_F(NutritionPageTest, AHiddenPageCatchesUpWhenShown) {
+    AppModel& m = make();
+    NutritionPage page(m);
+    EXPECT_TRUE(page.showsEmptyState());
+    const quint64 builds = page.builds();
+    MacFavorite tea;
+    tea.id = QStringLiteral("fav_mac_1_abcdef");
+    tea.summary = QStringLiteral("Tea");
+    tea.calories = 5;
+    m.addMacFavorite(tea);
+    settle();
+    EXPECT_EQ(page.builds(), builds); // not while hidden
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.builds() == builds + 1; }));
+    EXPECT_NE(named<QWidget>(&page, QStringLiteral("nutritionShelf-favourites")), nullptr);
+}
+
+TEST_F(NutritionPageTest, PicturesInLightAndDarkAtTwoWidths) {
+    useRealisticLibrary();
+    AppModel& m = make();
+    const QPalette before = QApplication::palette();
+    const QString folder = QDir::current().filePath(QStringLiteral("nutrition-page-shots"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (int width : {1100, 700}) {
+            NutritionPage page(m);
+            page.resize(width, 900);
+            page.show();
+            settle();
+            auto* holder = named<QWidget>(&page, QStringLiteral("nutritionScrollContent"));
+            ASSERT_NE(holder, nullptr);
+            const int content = std::max(holder->heightForWidth(holder->width()), holder->sizeHint().height());
+            page.resize(width, content + 80);
+            settle();
+            const QImage shot = page.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            const QString file = QDir(folder).filePath(QStringLiteral("nutrition-%1-%2.png").arg(mode).arg(width));
+            EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        }
+        // The new-meal sheet with a hint, an invalid number and the optional nutrients open.
+        MealForm form([](const MacFavorite&) {}, [this] { return now; });
+        form.show();
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealName")), QStringLiteral("Oats with milk"));
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealProtein")), QStringLiteral("12"));
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealCarbs")), QStringLiteral("54,5"));
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealCalories")), QStringLiteral("300"));
+        named<QToolButton>(&form, QStringLiteral("mealMore"))->click();
+        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealSodium")), QStringLiteral("lots"));
+        settle();
+        EXPECT_FALSE(named<QPushButton>(&form, QStringLiteral("mealSave"))->isEnabled());
+        const QString file = QDir(folder).filePath(QStringLiteral("nutrition-meal-form-%1.png").arg(mode));
+        EXPECT_TRUE(form.grab().toImage().save(file)) << file.toStdString();
+    }
+    QApplication::setPalette(before);
+}
