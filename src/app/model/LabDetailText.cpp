@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "lab/LabEngine.h"
 #include "lab/LabFreeze.h"
+#include "lab/LabReceipt.h"
 #include "lab/LabSteward.h"
 #include "lab/LabText.h"
 #include "lab/LabTiming.h"
@@ -403,6 +404,155 @@ SparkPath sparkPath(const std::vector<std::optional<double>>& values, double wid
         out.dot = p;
     }
     return out;
+}
+
+// ---- Model actions and kept replies ----
+
+QString explainTitle(bool waiting, bool kept) {
+    if (waiting) return QStringLiteral("Explaining\u2026");
+    return kept ? QStringLiteral("Explain again") : QStringLiteral("Explain this");
+}
+
+QString citedHtml(const QString& reply) {
+    QString out;
+    for (const LabReceipt::Piece& piece : LabReceipt::pieces(reply)) {
+        out += piece.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        if (piece.id)
+            out += QStringLiteral(" <span style=\"font-family:monospace; font-size:small; color:#007AFF\">") +
+                   piece.id->toHtmlEscaped() + QStringLiteral("</span>");
+    }
+    return out;
+}
+
+QString citedPlain(const QString& reply) {
+    QString out;
+    for (const LabReceipt::Piece& piece : LabReceipt::pieces(reply)) {
+        out += piece.text;
+        if (piece.id) out += QLatin1Char(' ') + *piece.id;
+    }
+    return out;
+}
+
+QString replyTitle(LabReply::Kind kind) {
+    switch (kind) {
+    case LabReply::Kind::compare:
+        return QStringLiteral("Compare these");
+    case LabReply::Kind::days:
+        return QStringLiteral("Ask about the days so far");
+    case LabReply::Kind::context:
+        return QStringLiteral("Read my notes");
+    case LabReply::Kind::explain:
+        break;
+    }
+    return QStringLiteral("Explain this");
+}
+
+QString replyCheck(bool shown) {
+    return shown ? QStringLiteral("Shown \u00B7 numbers checked")
+                 : QStringLiteral("Not shown \u00B7 a number was not on the receipt");
+}
+
+QString replyMeta(const LabReply& reply) {
+    return QStringList{reply.model, reply.cloud ? QStringLiteral("cloud") : QStringLiteral("on this Mac"),
+                       reply.prompt, when(reply.at)}
+        .join(kDot);
+}
+
+QString when(const QString& iso) {
+    const std::optional<QDateTime> t = parseInstant(iso, Fraction::Refused);
+    if (!t) return iso;
+    const QDateTime local = t->toLocalTime();
+    const QLocale locale;
+    return locale.toString(local.date(), QStringLiteral("d MMM")) + QStringLiteral(", ") +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+// ---- The receipt sheet ----
+
+QString receiptHeader(const std::optional<LabReceiptRecord>& current) {
+    if (!current) return QStringLiteral("Worked out now. It is kept as it is once the test ends or its days are full.");
+    QString out = QStringLiteral("Kept since ") + when(current->computedAt);
+    if (current->dataUpTo) out += QStringLiteral(" \u00B7 data up to ") + when(*current->dataUpTo);
+    return out + QStringLiteral(" \u00B7 receipt v") + n(current->schema);
+}
+
+std::vector<HistoryRow> history(const LabExperiment& test) {
+    const QString key = LabFreeze::planKey(test);
+    std::vector<HistoryRow> out;
+    for (const LabReceiptRecord& r : test.receipts) {
+        if (r.planKey != key) continue;
+        const LabMetricResult& p = r.result.primary;
+        const QString diff = p.medianWith && p.medianWithout
+                                 ? formatDifference(test.metric, *p.medianWith - *p.medianWithout)
+                                 : QStringLiteral("\u2014");
+        out.push_back(HistoryRow{r.id, when(r.computedAt), diff + kDot + p.strength()});
+    }
+    if (out.size() < 2) return {};
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// ---- Other tries ----
+
+bool isThisTry(const LabRepeat::Try& t, const QString& testID) {
+    return t.id == testID || t.versions.contains(testID);
+}
+
+QString tryLine(const LabRepeat::Try& t, LabMetric metric) {
+    const LabMetricResult& m = t.metric;
+    if (!m.medianWithout || !m.medianWith) return m.strength();
+    QString out = format(metric, *m.medianWithout) + QStringLiteral(" \u2192 ") + format(metric, *m.medianWith) +
+                  kDot + m.strength();
+    if (t.device) out += kDot + *t.device;
+    return out;
+}
+
+QString tryName(const LabRepeat::Group& group, const QString& id) {
+    for (size_t i = 0; i < group.tries.size(); ++i)
+        if (group.tries[i].id == id) return QStringLiteral("Try ") + n(qint64(i) + 1);
+    return QStringLiteral("A try");
+}
+
+QString pairLine(const LabRepeat::Group& group, const LabRepeat::Pair& pair) {
+    return tryName(group, pair.a) + QStringLiteral(" and ") + tryName(group, pair.b) + QStringLiteral(": ") +
+           n(pair.shared) + QStringLiteral(" of ") + n(pair.of) + QStringLiteral(" days shared, ") + n(pair.between) +
+           QStringLiteral(" days apart.");
+}
+
+bool pairOverlaps(const LabRepeat::Pair& pair) {
+    return pair.of >= 1 && double(pair.shared) / double(pair.of) >= 0.3;
+}
+
+QString trySpan(const LabRepeat::Try& t) {
+    return shortDay(t.firstDay) + QStringLiteral(" \u2013 ") + shortDay(t.lastDay);
+}
+
+QString versionsLine(qsizetype count) {
+    return n(count) + QStringLiteral(" leave-out ") + (count == 1 ? QStringLiteral("copy") : QStringLiteral("copies")) +
+           QStringLiteral(" of this try");
+}
+
+// ---- The context sheet ----
+
+QString sideTag(const LabResult& result, const QString& day) {
+    const auto it =
+        std::find_if(result.days.begin(), result.days.end(), [&](const LabDay& d) { return d.date == day; });
+    if (it == result.days.end()) return QStringLiteral("outside the test");
+    if (it->state.state != LabDayState::Case::counted) return QStringLiteral("not counted");
+    return it->part == LabPart::with ? QStringLiteral("with-day") : QStringLiteral("without-day");
+}
+
+std::vector<LabNote> notesByDay(const std::vector<LabNote>& notes) {
+    std::vector<LabNote> out = notes;
+    std::sort(out.begin(), out.end(), [](const LabNote& a, const LabNote& b) {
+        return a.date != b.date ? a.date < b.date : a.id < b.id;
+    });
+    return out;
+}
+
+QString readTitle(bool reading, bool hasProposal) {
+    if (reading) return QStringLiteral("Reading\u2026");
+    return hasProposal ? QStringLiteral("Read again") : QStringLiteral("Read the ticked notes");
 }
 
 } // namespace vitrel::LabDetailText

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lab/LabExperiment.h"
+#include "lab/LabRepeat.h"
 #include "lab/LabReceipts.h"
 #include "lab/LabResult.h"
 
@@ -142,5 +143,54 @@ struct SparkPath {
     bool operator==(const SparkPath&) const = default;
 };
 SparkPath sparkPath(const std::vector<std::optional<double>>& values, double width, double height);
+
+// ---- Model actions and kept replies ----
+// "Explaining…", "Explain again" or "Explain this".
+QString explainTitle(bool waiting, bool kept);
+// A reply with its receipt citations as rich text: every piece escaped, each
+// cited id after its number in small blue monospaced type.
+QString citedHtml(const QString& reply);
+// The reply without its brackets, as the rich text reads.
+QString citedPlain(const QString& reply);
+// "Explain this", "Compare these", "Ask about the days so far", "Read my notes".
+QString replyTitle(LabReply::Kind kind);
+QString replyCheck(bool shown);
+// "Llama 3 · on this Mac · lab-explain-3 · 5 Mar, 14:05".
+QString replyMeta(const LabReply& reply);
+// An ISO 8601 time as the day, month and time of day; the text itself when unreadable.
+QString when(const QString& iso);
+
+// ---- The receipt sheet ----
+QString receiptHeader(const std::optional<LabReceiptRecord>& current);
+struct HistoryRow {
+    QString id;
+    QString when;
+    QString value; // "+4 ms · Small", "— · Not enough days"
+    bool operator==(const HistoryRow&) const = default;
+};
+// The kept records of the test's present plan, newest first; none below two.
+std::vector<HistoryRow> history(const LabExperiment& test);
+
+// ---- Other tries ----
+bool isThisTry(const LabRepeat::Try& t, const QString& testID);
+// "48 ms → 52 ms · Small · Ring", or the verdict word alone.
+QString tryLine(const LabRepeat::Try& t, LabMetric metric);
+// "Try 2", or "A try" for an id not among the tries.
+QString tryName(const LabRepeat::Group& group, const QString& id);
+// "Try 1 and Try 2: 4 of 14 days shared, 6 days apart."
+QString pairLine(const LabRepeat::Group& group, const LabRepeat::Pair& pair);
+// The pair shares 30 % or more of the smaller try's counted days.
+bool pairOverlaps(const LabRepeat::Pair& pair);
+// "3 Mar – 30 Mar".
+QString trySpan(const LabRepeat::Try& t);
+// "2 leave-out copies of this try".
+QString versionsLine(qsizetype count);
+
+// ---- The context sheet ----
+// "with-day", "without-day", "not counted" or "outside the test".
+QString sideTag(const LabResult& result, const QString& day);
+// By day, then by id.
+std::vector<LabNote> notesByDay(const std::vector<LabNote>& notes);
+QString readTitle(bool reading, bool hasProposal);
 
 } // namespace vitrel::LabDetailText

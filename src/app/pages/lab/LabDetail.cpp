@@ -10,9 +10,11 @@
 #include "app/pages/lab/LabBadge.h"
 #include "app/pages/lab/LabCharts.h"
 #include "app/pages/lab/LabDetailWidgets.h"
+#include "app/pages/lab/LabSheets.h"
 #include "app/pages/lab/LabWidgets.h"
 #include "lab/LabFreeze.h"
 #include "lab/LabReceipt.h"
+#include "lab/LabSteward.h"
 #include "lab/LabTiming.h"
 
 #include <QEvent>
@@ -214,6 +216,7 @@ void LabDetail::buildResult(const LabExperiment& test, const LabResult& result) 
     buildAnswer(test, result, m_result);
     if (QWidget* charts = LabCharts::chartsRow(test, result, m_result->parentWidget())) m_result->addWidget(charts);
     buildCounts(test, result, m_result);
+    if (const std::optional<LabRepeat::Group> group = m_app.labRepeat(test)) buildRepeat(test, *group, m_result);
     buildTiming(test, result, m_result);
     auto* dataCard = new Card(16, m_result->parentWidget());
     dataCard->setObjectName(QStringLiteral("dataUsedCard"));
@@ -271,6 +274,53 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
             left->addLayout(sourceRow);
         }
     }
+    // The model's readings: this visit's checked reply, else the one kept for
+    // exactly this receipt.
+    const QString receipt = m_app.labReceiptText(test, result, false);
+    const std::optional<LabReply> keptExplain = m_app.savedLabReply(test, LabReply::Kind::explain, receipt);
+    const LabDetailModel::Reading& explanation = m_model->explanation();
+    const std::optional<QString> explainText =
+        explanation.reply ? explanation.reply : keptExplain ? std::optional(keptExplain->reply) : std::nullopt;
+    if (explainText) {
+        auto* box = new Panel(Design::withOpacity(systemBlue(), 0.06), 8, card);
+        box->setObjectName(QStringLiteral("explanationBox"));
+        auto* inner = new QVBoxLayout(box);
+        inner->setContentsMargins(10, 10, 10, 10);
+        inner->setSpacing(4);
+        auto* cited = citedLabel(*explainText, styled(TextStyle::Callout), Design::primary(pal), box);
+        cited->setObjectName(QStringLiteral("explanation"));
+        inner->addWidget(cited);
+        if (keptExplain)
+            inner->addWidget(named(label(QStringLiteral("Every number checked against the receipt \u00B7 ") +
+                                             keptExplain->model +
+                                             (keptExplain->cloud ? QString() : QStringLiteral(", on this Mac")),
+                                         styled(TextStyle::Caption2), Design::secondary(pal), true, box),
+                                   QStringLiteral("explanationChecked")));
+        left->addWidget(box);
+    }
+    if (explanation.failed)
+        left->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
+                              QStringLiteral("explainRefusal")));
+    const LabDetailModel::Reading& comparison = m_model->comparison();
+    if (comparison.waiting) {
+        left->addWidget(named(label(QStringLiteral("Reading both results\u2026"), styled(TextStyle::Caption),
+                                    Design::secondary(pal), true, card),
+                              QStringLiteral("comparing")));
+    } else {
+        std::optional<QString> compareText = comparison.reply;
+        if (!compareText)
+            if (const std::optional<QString> both = m_model->comparisonReceipt(result))
+                if (const std::optional<LabReply> kept = m_app.savedLabReply(test, LabReply::Kind::compare, *both))
+                    compareText = kept->reply;
+        if (compareText) {
+            auto* cited = citedLabel(*compareText, styled(TextStyle::Callout), Design::primary(pal), card);
+            cited->setObjectName(QStringLiteral("comparison"));
+            left->addWidget(cited);
+        }
+    }
+    if (comparison.failed)
+        left->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
+                              QStringLiteral("compareRefusal")));
     if (const std::optional<QString> early = Text::endedEarly(test, result))
         left->addWidget(named(label(*early, styled(TextStyle::Caption), Design::secondary(pal), true, card),
                               QStringLiteral("endedEarly")));
@@ -478,6 +528,102 @@ void LabDetail::buildDays(const LabExperiment& test, const LabResult& result) {
         card->content()->addWidget(panel);
     }
     m_days->addWidget(card);
+    buildSteward(test, result);
+}
+
+void LabDetail::buildSteward(const LabExperiment& test, const LabResult& result) {
+    using Status = LabExperiment::Status;
+    if (test.status != Status::running && test.status != Status::paused) return;
+    QWidget* host = m_days->parentWidget();
+    const QPalette pal = palette();
+    auto* steward = new QWidget(host);
+    steward->setObjectName(QStringLiteral("steward"));
+    auto* col = new QVBoxLayout(steward);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    for (const QString& line : LabSteward::lines(test, result, LabEngine::dayKey(m_app.clock()())))
+        col->addWidget(named(label(line, styled(TextStyle::Callout), Design::primary(pal), true, steward),
+                             QStringLiteral("stewardLine")));
+    const LabDetailModel::Reading& reading = m_model->steward();
+    if (m_model->modelReady()) {
+        auto* ask = button(reading.waiting ? QStringLiteral("Reading the days\u2026")
+                                           : QStringLiteral("Ask about the days so far"),
+                           steward);
+        ask->setObjectName(QStringLiteral("askDays"));
+        ask->setEnabled(!reading.waiting);
+        connect(ask, &QPushButton::clicked, m_model, [this, result] { m_model->askDays(result); });
+        col->addWidget(ask, 0, Qt::AlignLeft);
+    }
+    if (reading.reply) {
+        auto* cited = citedLabel(*reading.reply, styled(TextStyle::Callout), Design::secondary(pal), steward);
+        cited->setObjectName(QStringLiteral("stewardReply"));
+        col->addWidget(cited);
+    }
+    if (reading.failed)
+        col->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true,
+                                   steward),
+                             QStringLiteral("stewardRefusal")));
+    m_days->addWidget(steward);
+}
+
+void LabDetail::buildRepeat(const LabExperiment& test, const LabRepeat::Group& group, QVBoxLayout* into) {
+    const QPalette pal = palette();
+    auto* card = new Card(16, into->parentWidget());
+    card->setObjectName(QStringLiteral("repeatPanel"));
+    card->content()->setSpacing(10);
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(QStringLiteral("Same question, other tries"), styled(TextStyle::Headline),
+                          Design::primary(pal), false, card),
+                    0, Qt::AlignBaseline);
+    head->addStretch(1);
+    const QColor badge =
+        group.label == LabRepeat::Label::pointedSameWay ? Design::accent(pal) : Design::secondary(pal);
+    auto* tag = new Tag(LabRepeat::title(group.label), styled(TextStyle::Caption, QFont::Bold), badge, 0.12, 8, 4, 6,
+                        card);
+    tag->setObjectName(QStringLiteral("repeatLabel"));
+    head->addWidget(tag, 0, Qt::AlignVCenter);
+    card->content()->addLayout(head);
+    card->content()->addWidget(named(label(group.line, styled(TextStyle::Callout), Design::primary(pal), true, card),
+                                     QStringLiteral("repeatLine")));
+    for (const LabRepeat::Try& t : group.tries) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        const bool mine = Text::isThisTry(t, test.id);
+        auto* icon = symbol(mine ? QStringLiteral("smallcircle.filled.circle") : QStringLiteral("circle"), 10,
+                            Design::accent(pal), card);
+        icon->setObjectName(QStringLiteral("tryIcon"));
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+        row->addWidget(label(Text::trySpan(t), styled(TextStyle::Callout), Design::primary(pal), false, card));
+        row->addWidget(label(QStringLiteral("%1 + %2 days").arg(t.metric.nWithout).arg(t.metric.nWith),
+                             styled(TextStyle::Caption), Design::secondary(pal), false, card));
+        row->addStretch(1);
+        auto* line = named(label(Text::tryLine(t, test.metric), styled(TextStyle::Callout), Design::primary(pal), true,
+                                 card),
+                           QStringLiteral("tryLine"));
+        line->setAlignment(Qt::AlignRight);
+        row->addWidget(line);
+        card->content()->addLayout(row);
+    }
+    card->content()->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal),
+                                     true, card));
+    auto* buttons = new QHBoxLayout;
+    auto* open = button(QStringLiteral("Open side by side"), card);
+    open->setObjectName(QStringLiteral("openRepeat"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        const std::optional<LabExperiment> now = m_model->test();
+        if (!now) return;
+        // The group as it is when the sheet opens.
+        if (const std::optional<LabRepeat::Group> g = m_app.labRepeat(*now))
+            openSheet(new LabRepeatSheet(*m_model, *g, [this] { again(); }, this));
+    });
+    buttons->addWidget(open);
+    auto* later = linkButton(QStringLiteral("Try it again later"), card);
+    later->setObjectName(QStringLiteral("tryAgainLater"));
+    connect(later, &QPushButton::clicked, this, &LabDetail::again);
+    buttons->addWidget(later);
+    buttons->addStretch(1);
+    card->content()->addLayout(buttons);
+    into->addWidget(card);
 }
 
 // ---- The plan card ----
@@ -583,6 +729,7 @@ void LabDetail::buildNotes(const LabExperiment& test) {
     head->addStretch(1);
     auto* add = linkButton(QStringLiteral("Add a note"), host);
     add->setObjectName(QStringLiteral("addNote"));
+    connect(add, &QPushButton::clicked, this, [this] { openSheet(new LabNoteSheet(*m_model, this)); });
     head->addWidget(add, 0, Qt::AlignVCenter);
     m_notes->addLayout(head);
     if (test.notes.empty()) {
@@ -603,17 +750,50 @@ void LabDetail::buildNotes(const LabExperiment& test) {
 
 // ---- The actions row ----
 
-void LabDetail::buildActions(const LabExperiment& test, const LabResult&) {
+void LabDetail::buildActions(const LabExperiment& test, const LabResult& result) {
     QWidget* host = m_actions->parentWidget();
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addStretch(1);
     const auto add = [&](const QString& text, const QString& name) {
         auto* b = button(text, host);
         b->setObjectName(name);
         row->addWidget(b, 0, Qt::AlignVCenter);
         return b;
     };
+    if (Text::ready(test, result)) {
+        const bool ready = m_model->modelReady();
+        const bool enough = result.primary.verdict != LabVerdict::tooFew;
+        if (ready && enough) {
+            const LabDetailModel::Reading& e = m_model->explanation();
+            const bool kept = m_app.savedLabReply(test, LabReply::Kind::explain, m_app.labReceiptText(test, result, false))
+                                  .has_value();
+            auto* explain = prominentButton(Text::explainTitle(e.waiting, kept), host);
+            explain->setObjectName(QStringLiteral("explain"));
+            explain->setEnabled(!e.waiting);
+            connect(explain, &QPushButton::clicked, m_model, [this, result] { m_model->explain(result); });
+            row->addWidget(explain, 0, Qt::AlignVCenter);
+        }
+        connect(add(QStringLiteral("Ask about this"), QStringLiteral("askAbout")), &QPushButton::clicked, m_model,
+                [this, result] { m_model->ask(result); });
+        if (ready && enough && m_model->parent()) {
+            const LabDetailModel::Reading& c = m_model->comparison();
+            auto* compare = add(c.waiting ? QStringLiteral("Comparing\u2026") : QStringLiteral("Compare these"),
+                                QStringLiteral("compare"));
+            compare->setEnabled(!c.waiting);
+            connect(compare, &QPushButton::clicked, m_model, [this, result] { m_model->compare(result); });
+        }
+        if (ready && !test.notes.empty())
+            connect(add(QStringLiteral("Read my notes"), QStringLiteral("readNotes")), &QPushButton::clicked, this,
+                    [this, test, result] {
+                        openSheet(new LabContextSheet(*m_model, test, result, [this](const QString& id) { show(id); },
+                                                      this));
+                    });
+        connect(add(QStringLiteral("Run it again"), QStringLiteral("runAgain")), &QPushButton::clicked, this,
+                &LabDetail::again);
+        connect(add(QStringLiteral("Receipt"), QStringLiteral("receipt")), &QPushButton::clicked, this,
+                [this] { openSheet(new LabReceiptSheet(*m_model, this)); });
+    }
+    row->addStretch(1);
     using Status = LabExperiment::Status;
     if (test.status == Status::running || test.status == Status::paused) {
         const bool running = test.status == Status::running;
@@ -646,6 +826,23 @@ void LabDetail::confirmDelete() {
         m_page.setScreen(LabScreen::home());
     });
     box->open();
+}
+
+void LabDetail::openSheet(QDialog* sheet) {
+    if (m_sheet) m_sheet->close();
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void LabDetail::again() {
+    if (m_sheet) m_sheet->close();
+    if (const std::optional<LabExperiment> test = m_model->test()) m_page.again(*test);
+}
+
+void LabDetail::show(const QString& id) {
+    if (m_sheet) m_sheet->close();
+    m_page.setScreen(LabScreen::detail(id));
 }
 
 QWidget* makeLabDetail(LabPageModel& page, const LabExperiment& test, QWidget* parent) {

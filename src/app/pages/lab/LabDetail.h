@@ -4,6 +4,7 @@
 #include "lab/LabRepeat.h"
 #include "lab/LabResult.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,6 +36,8 @@ public:
     int builds() const { return m_builds; }
     // Draws every section again from the stored test.
     void refresh();
+    // The sheet open now, if any.
+    QDialog* sheet() const { return m_sheet; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -51,7 +54,12 @@ private:
     void buildPlan(const LabExperiment& test);
     void buildNotes(const LabExperiment& test);
     void buildActions(const LabExperiment& test, const LabResult& result);
+    void buildRepeat(const LabExperiment& test, const LabRepeat::Group& group, QVBoxLayout* into);
+    void buildSteward(const LabExperiment& test, const LabResult& result);
     void confirmDelete();
+    void openSheet(QDialog* sheet);
+    void again();
+    void show(const QString& id);
 
     LabPageModel& m_page;
     AppModel& m_app;
@@ -65,6 +73,7 @@ private:
     QVBoxLayout* m_actions = nullptr;
     QLineEdit* m_name = nullptr;
     QPointer<QMessageBox> m_confirm;
+    QPointer<QDialog> m_sheet; // one sheet at a time
     int m_builds = 0;
     bool m_building = false;
 };
