@@ -7,6 +7,7 @@
 #include "app/pages/lab/LabSheets.h"
 #include "lab/LabFreeze.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -437,7 +438,10 @@ TEST_F(LabReadingsTest, PicturesOfTheSheets) {
         const char* name;
         QPalette palette;
     } themes[] = {{"light", lightPalette()}, {"dark", darkPalette()}};
+    const QPalette before = QApplication::palette();
     for (const auto& theme : themes) {
+        // Sheets are windows of their own: they take the application's palette.
+        QApplication::setPalette(theme.palette);
         open(m, 1100);
         page->setPalette(theme.palette);
         show(QStringLiteral("READY"));
@@ -447,7 +451,6 @@ TEST_F(LabReadingsTest, PicturesOfTheSheets) {
             find<QAbstractButton>(button)->click();
             auto* sheet = find<QDialog>(sheetName);
             ASSERT_TRUE(sheet) << sheetName.toStdString();
-            sheet->setPalette(theme.palette);
             if (sheetName == QStringLiteral("contextSheet")) {
                 click(find(QStringLiteral("contextRead")));
                 until([&] { return find(QStringLiteral("proposalCard")) != nullptr; });
@@ -466,6 +469,7 @@ TEST_F(LabReadingsTest, PicturesOfTheSheets) {
         save(QStringLiteral("addNote"), QStringLiteral("noteSheet"), QStringLiteral("sheet-note"));
         savePicture(QStringLiteral("detail-readings-") + QLatin1String(theme.name));
     }
+    QApplication::setPalette(before);
 }
 
 } // namespace
