@@ -60,6 +60,26 @@ QPushButton* doneButton(QDialog* sheet) {
     return done;
 }
 
+// A sheet's frame: its name, window title and fixed size, a padded column,
+// and the column's heading with the title in large bold type.
+struct Frame {
+    QVBoxLayout* column;
+    QVBoxLayout* head;
+};
+Frame frame(QDialog* sheet, const QString& name, const QString& title, QSize size) {
+    sheet->setObjectName(name);
+    sheet->setWindowTitle(title);
+    sheet->setFixedSize(size);
+    auto* col = new QVBoxLayout(sheet);
+    col->setContentsMargins(22, 22, 22, 22);
+    col->setSpacing(14);
+    auto* head = new QVBoxLayout;
+    head->setSpacing(4);
+    head->addWidget(label(title, styled(TextStyle::Title2, QFont::Bold), Design::primary(sheet->palette()), false, sheet));
+    col->addLayout(head);
+    return {col, head};
+}
+
 } // namespace
 
 QLabel* citedLabel(const QString& reply, const QFont& font, const QColor& color, QWidget* parent) {
@@ -275,20 +295,11 @@ void LabReceiptSheet::rebuild() {
 LabRepeatSheet::LabRepeatSheet(LabDetailModel& model, const LabRepeat::Group& group, std::function<void()> again,
                                QWidget* parent)
     : QDialog(parent) {
-    setObjectName(QStringLiteral("repeatSheet"));
-    setWindowTitle(QStringLiteral("Same question, other tries"));
-    setFixedSize(760, 560);
     const QPalette pal = palette();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(22, 22, 22, 22);
-    col->setSpacing(14);
-    auto* head = new QVBoxLayout;
-    head->setSpacing(4);
-    head->addWidget(label(QStringLiteral("Same question, other tries"), styled(TextStyle::Title2, QFont::Bold),
-                          Design::primary(pal), false, this));
+    const auto [col, head] =
+        frame(this, QStringLiteral("repeatSheet"), QStringLiteral("Same question, other tries"), QSize(760, 560));
     head->addWidget(label(group.line, styled(TextStyle::Callout), Design::primary(pal), true, this));
     head->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal), true, this));
-    col->addLayout(head);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -377,17 +388,8 @@ LabContextSheet::LabContextSheet(LabDetailModel& detail, const LabExperiment& te
                                  std::function<void(const QString&)> show, QWidget* parent)
     : QDialog(parent), m_detail(detail), m_model(new LabContextModel(detail.app(), test, result, this)),
       m_show(std::move(show)) {
-    setObjectName(QStringLiteral("contextSheet"));
-    setWindowTitle(QStringLiteral("Read my notes"));
-    setFixedSize(640, 600);
     const QPalette pal = palette();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(22, 22, 22, 22);
-    col->setSpacing(14);
-    auto* head = new QVBoxLayout;
-    head->setSpacing(4);
-    head->addWidget(label(QStringLiteral("Read my notes"), styled(TextStyle::Title2, QFont::Bold), Design::primary(pal),
-                          false, this));
+    const auto [col, head] = frame(this, QStringLiteral("contextSheet"), QStringLiteral("Read my notes"), QSize(640, 600));
     head->addWidget(label(QStringLiteral("The model reads only the notes you tick and names one context with its dates. "
                                          "The Mac does any comparison, and nothing is left out until you say so."),
                           styled(TextStyle::Callout), Design::secondary(pal), true, this));
@@ -404,7 +406,6 @@ LabContextSheet::LabContextSheet(LabDetailModel& detail, const LabExperiment& te
                        1);
         head->addLayout(row);
     }
-    col->addLayout(head);
     m_body = scrolled(this, col, 12, Qt::ScrollBarAlwaysOn);
     auto* buttons = new QHBoxLayout;
     m_read = prominentButton(QString(), this);
