@@ -1,10 +1,12 @@
 // The Lab page draws its screens from the boards the app model already made:
 // on three years of phone data, building the home (with its proposal, its
-// look back and twenty tests with their results) and each wizard step must
-// fit in one frame (16.7 ms).
+// look back and twenty tests with their results), each wizard step and a
+// test's own page must fit in one frame (16.7 ms).
 
 #include "app/model/AppModel.h"
+#include "app/model/LabDetailModel.h"
 #include "app/model/LabPageModel.h"
+#include "app/pages/lab/LabDetail.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/lab/LabWizard.h"
 #include "common/Settings.h"
@@ -88,6 +90,26 @@ void BM_LabWizardStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LabWizardStep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// A test's own page (an ended look back: every section) made from scratch,
+// and drawn again as a change of the Lab tests does.
+void BM_LabDetail(benchmark::State& state) {
+    World& w = world();
+    LabPage page(*w.model, makeLabDetail);
+    page.state().setScreen(LabScreen::detail(QStringLiteral("T3")));
+    auto* detail = qobject_cast<LabDetail*>(page.screenWidget());
+    const LabExperiment test = *detail->model().test();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            LabDetail made(page.state(), test, nullptr);
+            benchmark::DoNotOptimize(made.builds());
+        } else {
+            detail->refresh();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_LabDetail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

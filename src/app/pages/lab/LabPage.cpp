@@ -7,6 +7,7 @@
 #include "app/model/LabWizardText.h"
 #include "app/model/Place.h"
 #include "app/pages/lab/LabBadge.h"
+#include "app/pages/lab/LabDetail.h"
 #include "app/pages/lab/LabHome.h"
 #include "app/pages/lab/LabWidgets.h"
 #include "app/pages/lab/LabWizard.h"
@@ -185,6 +186,8 @@ void LabPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Colours are taken when the widgets are made: a new palette draws the screen again.
     if (event->type() == QEvent::PaletteChange && m_screen) {
+        // A test's own page keeps its state and draws itself again.
+        if (m_ownDetail && m_state->screen().kind == LabScreen::Kind::detail) return;
         if (auto* wizard = qobject_cast<LabWizard*>(m_screen))
             wizard->rebuild();
         else
@@ -193,7 +196,7 @@ void LabPage::changeEvent(QEvent* event) {
 }
 
 QWidget* makeLabPage(const Place&, AppModel& model, QWidget* parent) {
-    return new LabPage(model, {}, parent);
+    return new LabPage(model, makeLabDetail, parent);
 }
 
 } // namespace vitrel

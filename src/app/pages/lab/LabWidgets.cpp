@@ -1,5 +1,7 @@
 #include "app/pages/lab/LabWidgets.h"
 
+#include "app/model/LabDetailText.h"
+
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/shell/ProminentButton.h"
@@ -275,29 +277,21 @@ Sparkline::Sparkline(std::vector<std::optional<double>> values, QColor color, in
 }
 
 void Sparkline::paintEvent(QPaintEvent*) {
-    std::vector<std::pair<int, double>> points;
-    for (size_t i = 0; i < m_values.size(); ++i)
-        if (m_values[i] && std::isfinite(*m_values[i])) points.emplace_back(int(i), *m_values[i]);
-    if (points.empty()) return;
-    const auto [lo, hi] = std::minmax_element(
-        points.begin(), points.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    const double low = lo->second;
-    const double span = hi->second - low;
-    const double w = width() - 2;
-    const double h = height() - 4;
-    const double n = std::max<double>(1, double(m_values.size()) - 1);
+    // Gaps in the days are gaps in the line; a dot marks the last value.
+    const LabDetailText::SparkPath spark = LabDetailText::sparkPath(m_values, width(), height());
+    if (!spark.dot) return;
     QPainterPath path;
-    for (size_t k = 0; k < points.size(); ++k) {
-        const double x = 1 + w * points[k].first / n;
-        const double y = 2 + (span > 0 ? h * (1 - (points[k].second - low) / span) : h / 2);
-        if (k == 0)
-            path.moveTo(x, y);
-        else
-            path.lineTo(x, y);
+    for (const std::vector<QPointF>& run : spark.runs) {
+        path.moveTo(run.front());
+        for (size_t k = 1; k < run.size(); ++k)
+            path.lineTo(run[k]);
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.strokePath(path, QPen(m_color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    p.drawEllipse(*spark.dot, 2.5, 2.5);
 }
 
 // ---- DayStrip ----
