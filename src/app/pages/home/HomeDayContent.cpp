@@ -63,8 +63,9 @@ QSize DialRowLayout::sizeHint() const {
 }
 
 QSize DialRowLayout::minimumSize() const {
-    const int width = kSizes.back();
-    return {width, heightForWidth(width)};
+    // Never shorter than the row at the width it was last given: a column
+    // that squeezed it would cut the side card off.
+    return {kSizes.back(), heightForWidth(m_width)};
 }
 
 int DialRowLayout::heightForWidth(int width) const {
@@ -73,6 +74,7 @@ int DialRowLayout::heightForWidth(int width) const {
 
 void DialRowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
+    m_width = rect.width();
     arrange(rect, true);
 }
 

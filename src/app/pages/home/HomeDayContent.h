@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pages/home/RhythmSide.h"
 #include "home/RhythmBoard.h"
 
 #include <QLayout>
@@ -14,7 +15,6 @@ class HomeModel;
 class MinuteTicker;
 class NightsChart;
 class RhythmDial;
-class RhythmSide;
 
 // The row of the dial and its side card: side by side at the largest dial
 // size that fits the width, else the dial above the card at the full width.
@@ -49,6 +49,7 @@ private:
     QLayoutItem* m_dial = nullptr;
     QLayoutItem* m_side = nullptr;
     std::optional<int> m_arranged;
+    int m_width = kSizes.front() + kSpacing + RhythmSide::kWidth;
 };
 
 // The day view below the heading block: the dial with its side card, then

@@ -130,6 +130,7 @@ void RhythmDial::paintEvent(QPaintEvent*) {
     paintFace(p);
     paintHighlights(p);
     paintHub(p);
+    paintNow(p);
     if (hasFocus() && m_spots.hovered) {
         // The spot picked from the keyboard.
         if (const auto anchor = Dial::anchorOf(*m_spots.hovered, m_board, m_live)) {
@@ -226,7 +227,12 @@ void RhythmDial::paintHand(QPainter& p) const {
     p.setPen(Qt::NoPen);
     p.setBrush(primary);
     p.drawEllipse(Dial::point(hour, Dial::kHandOuter), 5, 5);
-    centredText(p, QStringLiteral("now"), Dial::point(hour, Dial::kNowRadius),
+}
+
+void RhythmDial::paintNow(QPainter& p) const {
+    // Over the hub's rim, so the word stays whole.
+    if (!m_live.nowHour) return;
+    centredText(p, QStringLiteral("now"), Dial::point(*m_live.nowHour, Dial::kNowRadius),
                 textFont(TextStyle::Caption2, QFont::DemiBold), Design::secondary(palette()));
 }
 

@@ -68,6 +68,7 @@ private:
     void paintHand(QPainter& p) const;
     void paintHighlights(QPainter& p) const;
     void paintHub(QPainter& p) const;
+    void paintNow(QPainter& p) const;
 
     RhythmBoard m_board;
     HomeModel& m_model;

@@ -96,7 +96,7 @@ QWidget* RhythmSide::makeLayersCard() {
     const std::array<std::pair<QString, Layer>, 3> layers = {{
         {QStringLiteral("What you logged"), Layer::logged},
         {QStringLiteral("Sleep"), Layer::sleep},
-        {QStringLiteral("Heart & steps"), Layer::heart},
+        {QStringLiteral("Heart && steps"), Layer::heart},
     }};
     for (size_t i = 0; i < layers.size(); ++i) {
         const auto& [title, layer] = layers[i];

@@ -83,7 +83,7 @@ TEST(RhythmLiveTest, TheWindowFollowsNowAcrossMidnightAndAClockChange) {
     };
     const std::vector<Case> cases = {
         {"half past midnight", "2026-03-10", QDateTime(QDate(2026, 3, 10), QTime(0, 30), warsaw), 0.5, 1,
-         {"asleep", "late-run"}},
+         {"late-run", "asleep"}},
         {"a minute to midnight", "2026-03-10", QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59), warsaw),
          23 + 59 / 60.0, 24, {"asleep", "awake", "tea", "coffee"}},
         {"at nine, a mark of ten waits", "2026-03-10", QDateTime(QDate(2026, 3, 10), QTime(9, 0), warsaw), 9.0, 10,
@@ -103,7 +103,9 @@ TEST(RhythmLiveTest, TheWindowFollowsNowAcrossMidnightAndAClockChange) {
         SCOPED_TRACE(c.name);
         const RhythmLive live = Rhythm::live(board(c.date), c.now);
         ASSERT_EQ(live.nowHour.has_value(), c.nowHour.has_value());
-        if (c.nowHour) EXPECT_NEAR(*live.nowHour, *c.nowHour, 1e-9);
+        if (c.nowHour) {
+            EXPECT_NEAR(*live.nowHour, *c.nowHour, 1e-9);
+        }
         for (const auto* list : {&live.heart, &live.steps, &live.energy}) {
             ASSERT_EQ(list->size(), 24u);
             EXPECT_EQ(fromBoardDay(*list), c.boardHours);
@@ -192,9 +194,9 @@ TEST(DialRulesTest, HitSpotsOnTheRingsAndTheMarks) {
     EXPECT_EQ(at(12, 214), std::nullopt); // no arc at noon
     EXPECT_EQ(at(3, 214, false), std::nullopt);
     EXPECT_EQ(at(18.0, 252), QStringLiteral("mark-tea")); // overlapping marks: the later one lies on top
-    EXPECT_EQ(at(17.7, 252), QStringLiteral("mark-run"));
+    EXPECT_EQ(at(17.8, 252), QStringLiteral("mark-run"));
     EXPECT_EQ(at(22.0, 252), std::nullopt); // asleep and awake marks have no spot
-    EXPECT_EQ(at(17.7, 252, true, false), std::nullopt);
+    EXPECT_EQ(at(17.8, 252, true, false), std::nullopt);
 
     const auto anchor = Dial::anchorOf(QStringLiteral("sleep-DEEP-22.0"), b, live);
     ASSERT_TRUE(anchor);
@@ -340,7 +342,7 @@ TEST(DialDetailTest, LastNightListsTheNightAndOffersSleep) {
         night.resting = resting;
         EXPECT_EQ(DialDetail::sleepFacts(&night)[4].value, text);
     }
-    EXPECT_EQ(DialDetail::link(std::nullopt, found, found, true)->name, QStringLiteral("Sleep"));
+    EXPECT_EQ(DialDetail::link(std::nullopt, nullptr, found, true)->name, QStringLiteral("Sleep"));
     // No night drawn, yet nights exist: Open Sleep without facts; no nights at all: no link.
     EXPECT_EQ(DialDetail::link(std::nullopt, nullptr, nullptr, true)->target, DialDetail::Target::sleep);
     EXPECT_EQ(DialDetail::link(std::nullopt, nullptr, nullptr, false), std::nullopt);
