@@ -4,6 +4,7 @@
 // dial detail's facts and the nights chart's texts.
 
 #include "app/kit/ClockText.h"
+#include "app/kit/SymbolShapes.h"
 #include "app/pages/home/DialDetail.h"
 #include "app/pages/home/DialRules.h"
 #include "app/pages/home/MinuteTicker.h"
@@ -390,4 +391,21 @@ TEST(DayTextsTest, ListTitleAndNightSummaries) {
     EXPECT_EQ(NightsChart::title(b), QStringLiteral("Last 0 nights, noon to noon"));
     EXPECT_DOUBLE_EQ(NightsChart::x(24, 480), 480);
     EXPECT_EQ(home::clock(24 + 12), QStringLiteral("12:00"));
+}
+
+TEST(DaySymbolsTest, EveryMarkKindHasADrawnSymbol) {
+    std::vector<std::optional<MK>> kinds = {std::nullopt};
+    for (MK k : {MK::Workout, MK::Session, MK::Caffeine, MK::Alcohol, MK::Checkin, MK::Sunlight, MK::Other, MK::Asleep,
+                 MK::Awake})
+        kinds.push_back(k);
+    for (const auto& kind : kinds) {
+        const QString name = DialDetail::symbol(kind);
+        QPainterPath path;
+        EXPECT_TRUE(symbolShape(name, path)) << name.toStdString();
+        EXPECT_FALSE(path.isEmpty()) << name.toStdString();
+    }
+    QPainterPath path;
+    EXPECT_TRUE(symbolShape(QStringLiteral("sun.max"), path));
+    EXPECT_TRUE(symbolShape(QStringLiteral("arrow.up.right"), path));
+    EXPECT_FALSE(symbolShape(QStringLiteral("no.such.symbol.fill"), path));
 }

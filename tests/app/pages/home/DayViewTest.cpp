@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vitrel;
@@ -188,6 +189,26 @@ TEST_F(DayViewTest, ReturnInTheDetailOpensItsPageAndAskAdvisorAsksItsQuestion) {
     ASSERT_FALSE(m.sessions().front().messages.isEmpty());
     EXPECT_EQ(m.sessions().front().messages.front().content,
               QStringLiteral("How did my morning run at 06:30 go, and how does it fit my week?"));
+}
+
+TEST_F(DayViewTest, OpeningANightOrASessionSetsItsSelectionFirst) {
+    AppModel& m = make();
+    HomeModel& home = m.feature<HomeModel>();
+    home.openNight(QStringLiteral("2026-12-13"));
+    EXPECT_EQ(m.selectedNightDate(), QStringLiteral("2026-12-13"));
+    EXPECT_EQ(m.place(), Place::sleep());
+    home.openNight(std::nullopt);
+    EXPECT_EQ(m.selectedNightDate(), std::nullopt);
+    home.openSession(QStringLiteral("S1"));
+    EXPECT_EQ(m.selectedSessionID(), QStringLiteral("S1"));
+    EXPECT_EQ(m.place(), Place::training());
+    // Layers are on until switched off, and a switch is told once.
+    QSignalSpy layers(&home, &HomeModel::layersChanged);
+    EXPECT_TRUE(home.showsLayer(HomeModel::Layer::heart));
+    home.setLayer(HomeModel::Layer::heart, false);
+    home.setLayer(HomeModel::Layer::heart, false);
+    EXPECT_FALSE(home.showsLayer(HomeModel::Layer::heart));
+    EXPECT_EQ(layers.count(), 1);
 }
 
 TEST_F(DayViewTest, TheSideCardSwitchesTheDialsLayersAndListsTheWindow) {
