@@ -2,10 +2,10 @@
 
 #include "app/model/FeatureModel.h"
 #include "app/model/Place.h"
+#include "health/HealthBoard.h"
 #include "home/Brief.h"
 #include "home/HomeBoard.h"
 #include "home/RhythmBoard.h"
-#include "health/HealthBoard.h"
 #include "report/records/ReportRun.h"
 
 #include <QObject>

@@ -85,7 +85,8 @@ const SleepNight* DialDetail::nightOf(const HealthBoard& health, const RhythmBoa
 QString DialDetail::when(const RhythmBoard& rhythm, const std::optional<Mark>& mark) {
     if (mark) {
         QString text = home::clock(mark->hour);
-        if (mark->minutes && *mark->minutes >= 1) text += u'\u2013' + home::clock(mark->hour + *mark->minutes / 60);
+        if (mark->minutes && *mark->minutes >= 1)
+            text += u'\u2013' + home::clock(mark->hour + *mark->minutes / 60);
         if (mark->before) text += QStringLiteral(" \u00B7 yesterday");
         return text;
     }
@@ -99,21 +100,26 @@ QString DialDetail::when(const RhythmBoard& rhythm, const std::optional<Mark>& m
     return home::clock(asleep->hour) + u'\u2013' + home::clock(awake->hour);
 }
 
-std::vector<DialDetail::Fact> DialDetail::facts(const std::optional<Mark>& mark, const TrainingSession* session,
-                                                const SleepNight* night) {
+std::vector<DialDetail::Fact> DialDetail::facts(const std::optional<Mark>& mark,
+                                                const TrainingSession* session, const SleepNight* night) {
     if (!mark) return sleepFacts(night);
     if (session) {
-        std::vector<Fact> rows{{QStringLiteral("Duration"), QString::number(session->minutes) + QStringLiteral(" min")}};
+        std::vector<Fact> rows{
+            {QStringLiteral("Duration"), QString::number(session->minutes) + QStringLiteral(" min")}};
         if (session->distanceKm && *session->distanceKm > 0.1)
-            rows.push_back({QStringLiteral("Distance"), fixed(*session->distanceKm, 1) + QStringLiteral(" km")});
+            rows.push_back(
+                {QStringLiteral("Distance"), fixed(*session->distanceKm, 1) + QStringLiteral(" km")});
         if (session->avgHr) {
             QString hr = QString::number(*session->avgHr) + QStringLiteral(" bpm");
             if (session->maxHr) hr += QStringLiteral(" \u00B7 max ") + QString::number(*session->maxHr);
             rows.push_back({QStringLiteral("Average heart rate"), hr});
         }
         if (session->activeKcal)
-            rows.push_back({QStringLiteral("Active energy"), QString::number(*session->activeKcal) + QStringLiteral(" kcal")});
-        if (session->rpe) rows.push_back({QStringLiteral("Effort"), QString::number(*session->rpe) + QStringLiteral(" of 10")});
+            rows.push_back({QStringLiteral("Active energy"),
+                            QString::number(*session->activeKcal) + QStringLiteral(" kcal")});
+        if (session->rpe)
+            rows.push_back(
+                {QStringLiteral("Effort"), QString::number(*session->rpe) + QStringLiteral(" of 10")});
         return rows;
     }
     if (!mark->detail.isEmpty()) return {{factLabel(mark->kind), mark->detail}};
@@ -124,22 +130,26 @@ std::vector<DialDetail::Fact> DialDetail::sleepFacts(const SleepNight* night) {
     if (!night) return {};
     std::vector<Fact> rows;
     if (night->hours) rows.push_back({QStringLiteral("Asleep"), home::hm(*night->hours)});
-    if (night->deep) rows.push_back({QStringLiteral("Deep"), QString::number(*night->deep) + QStringLiteral(" min")});
-    if (night->rem) rows.push_back({QStringLiteral("REM"), QString::number(*night->rem) + QStringLiteral(" min")});
-    if (night->awakenings) rows.push_back({QStringLiteral("Awakenings"), QString::number(*night->awakenings)});
+    if (night->deep)
+        rows.push_back({QStringLiteral("Deep"), QString::number(*night->deep) + QStringLiteral(" min")});
+    if (night->rem)
+        rows.push_back({QStringLiteral("REM"), QString::number(*night->rem) + QStringLiteral(" min")});
+    if (night->awakenings)
+        rows.push_back({QStringLiteral("Awakenings"), QString::number(*night->awakenings)});
     if (night->resting) {
         const auto bpm = roundedInt(*night->resting);
         rows.push_back({QStringLiteral("Resting heart rate"),
                         (bpm ? QString::number(*bpm) : HealthFormat::missing()) + QStringLiteral(" bpm")});
     }
     if (night->recovery)
-        rows.push_back({QStringLiteral("Recovery"),
-                        QString::number(night->recovery->score) + QStringLiteral(" \u00B7 ") + night->recovery->label});
+        rows.push_back({QStringLiteral("Recovery"), QString::number(night->recovery->score) +
+                                                        QStringLiteral(" \u00B7 ") + night->recovery->label});
     return rows;
 }
 
-std::optional<DialDetail::Link> DialDetail::link(const std::optional<Mark>& mark, const TrainingSession* session,
-                                                 const SleepNight* night, bool anyNights) {
+std::optional<DialDetail::Link> DialDetail::link(const std::optional<Mark>& mark,
+                                                 const TrainingSession* session, const SleepNight* night,
+                                                 bool anyNights) {
     if (!mark) {
         if (night || anyNights) return Link{QStringLiteral("Sleep"), Target::sleep};
         return std::nullopt;
@@ -236,7 +246,8 @@ void DialDetail::addFacts(QVBoxLayout* column, const std::vector<Fact>& facts) {
     int row = 0;
     for (const auto& fact : facts) {
         auto* label = new InkLabel(fact.label, textFont(TextStyle::Callout), secondaryInk(), this);
-        auto* value = new InkLabel(fact.value, textFont(TextStyle::Callout, QFont::DemiBold), primaryInk(), this);
+        auto* value =
+            new InkLabel(fact.value, textFont(TextStyle::Callout, QFont::DemiBold), primaryInk(), this);
         value->setObjectName(QStringLiteral("dialFact-") + fact.label);
         grid->addWidget(label, row, 0);
         grid->addWidget(value, row, 1);

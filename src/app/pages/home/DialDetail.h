@@ -54,7 +54,8 @@ public:
                                     const SleepNight* night, bool anyNights);
     static QString question(const std::optional<Mark>& mark);
 
-    DialDetail(const RhythmBoard& rhythm, std::optional<Mark> mark, HomeModel& model, QWidget* parent = nullptr);
+    DialDetail(const RhythmBoard& rhythm, std::optional<Mark> mark, HomeModel& model,
+               QWidget* parent = nullptr);
 
     const std::optional<Link>& pageLink() const { return m_link; }
 

@@ -107,7 +107,8 @@ std::optional<QString> spotAt(QPointF p, const RhythmBoard& board, const RhythmL
         for (auto it = live.marks.rbegin(); it != live.marks.rend(); ++it)
             if (hasSpot(*it) && distance(p, point(it->hour, kLoggedRadius)) <= kMarkSpotSide / 2)
                 return markSpotId(*it);
-    if (!showSleep || std::abs(distance(p, kCentre) - kSleepRadius) > kSleepSpotWidth / 2) return std::nullopt;
+    if (!showSleep || std::abs(distance(p, kCentre) - kSleepRadius) > kSleepSpotWidth / 2)
+        return std::nullopt;
     const double hour = hourAt(p);
     for (auto it = board.sleep.rbegin(); it != board.sleep.rend(); ++it)
         if (within(hour, it->start, it->end)) return sleepSpotId(*it);
@@ -131,7 +132,8 @@ std::optional<Anchor> anchorOf(const QString& spotId, const RhythmBoard& board, 
 }
 
 QString spotTip(const QString& spotId, const RhythmLive& live) {
-    if (const auto mark = markOf(spotId, live)) return mark->title + QStringLiteral(" at ") + home::clock(mark->hour);
+    if (const auto mark = markOf(spotId, live))
+        return mark->title + QStringLiteral(" at ") + home::clock(mark->hour);
     return QStringLiteral("Last night \u2013 click for details");
 }
 

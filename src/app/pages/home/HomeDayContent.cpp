@@ -89,17 +89,21 @@ int DialRowLayout::arrange(const QRect& rect, bool place) {
     if (!m_side) return edge;
     if (size) {
         const int sideHeight = m_side->heightForWidth(RhythmSide::kWidth);
-        if (place) m_side->setGeometry(QRect(rect.left() + edge + kSpacing, rect.top(), RhythmSide::kWidth, sideHeight));
+        if (place)
+            m_side->setGeometry(
+                QRect(rect.left() + edge + kSpacing, rect.top(), RhythmSide::kWidth, sideHeight));
         return std::max(edge, sideHeight);
     }
     const int sideHeight = m_side->heightForWidth(rect.width());
-    if (place) m_side->setGeometry(QRect(rect.left(), rect.top() + edge + kSpacing, rect.width(), sideHeight));
+    if (place)
+        m_side->setGeometry(QRect(rect.left(), rect.top() + edge + kSpacing, rect.width(), sideHeight));
     return edge + kSpacing + sideHeight;
 }
 
 // ---- The day view ----
 
-HomeDayContent::HomeDayContent(HomeModel& home, const RhythmBoard& rhythm, QWidget* parent) : QWidget(parent) {
+HomeDayContent::HomeDayContent(HomeModel& home, const RhythmBoard& rhythm, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("homeDayContent"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -91,11 +91,13 @@ protected:
         QPainter p(this);
         p.setPen(Design::secondary(palette()));
         const QFontMetricsF fm(font());
-        const std::array<QString, 5> labels = {QStringLiteral("12"), QStringLiteral("18"), QStringLiteral("00"),
-                                               QStringLiteral("06"), QStringLiteral("12")};
+        const std::array<QString, 5> labels = {QStringLiteral("12"), QStringLiteral("18"),
+                                               QStringLiteral("00"), QStringLiteral("06"),
+                                               QStringLiteral("12")};
         for (size_t i = 0; i < labels.size(); ++i) {
             const double tw = fm.horizontalAdvance(labels[i]);
-            const double left = std::clamp(width() * double(i) * 0.25 - tw / 2, 0.0, std::max(0.0, width() - tw));
+            const double left =
+                std::clamp(width() * double(i) * 0.25 - tw / 2, 0.0, std::max(0.0, width() - tw));
             p.drawText(QRectF(left, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
         }
     }
@@ -140,7 +142,8 @@ private:
 } // namespace
 
 QString NightsChart::title(const RhythmBoard& rhythm) {
-    return QStringLiteral("Last ") + QString::number(rhythm.nights.size()) + QStringLiteral(" nights, noon to noon");
+    return QStringLiteral("Last ") + QString::number(rhythm.nights.size()) +
+           QStringLiteral(" nights, noon to noon");
 }
 
 QString NightsChart::summary(const NightRow& night) {
@@ -148,8 +151,10 @@ QString NightsChart::summary(const NightRow& night) {
                        QStringLiteral(" to ") + home::clock(night.sleep.end + 12)};
     if (night.asleepHours) pieces.append(home::hm(*night.asleepHours));
     for (const auto& span : night.workouts)
-        pieces.append(QStringLiteral("workout ") + home::clock(span.start + 12) + u'\u2013' + home::clock(span.end + 12));
-    if (night.lastCaffeine) pieces.append(QStringLiteral("last caffeine ") + home::clock(*night.lastCaffeine + 12));
+        pieces.append(QStringLiteral("workout ") + home::clock(span.start + 12) + u'\u2013' +
+                      home::clock(span.end + 12));
+    if (night.lastCaffeine)
+        pieces.append(QStringLiteral("last caffeine ") + home::clock(*night.lastCaffeine + 12));
     return pieces.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -181,7 +186,8 @@ QWidget* NightsChart::makeHeader(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new InkLabel(NightsChart::title(m_board), textFont(TextStyle::Headline), primaryInk(), header);
+    auto* title =
+        new InkLabel(NightsChart::title(m_board), textFont(TextStyle::Headline), primaryInk(), header);
     title->setObjectName(QStringLiteral("nightsTitle"));
     titles->addWidget(title);
     auto* note = new InkLabel(m_board.nightsNote, textFont(TextStyle::Callout), secondaryInk(), header);
@@ -199,7 +205,8 @@ QWidget* NightsChart::makeHeader(QWidget* parent) {
         auto* item = new QHBoxLayout;
         item->setSpacing(6);
         item->addWidget(new LegendMark(shape, color, legend), 0, Qt::AlignVCenter);
-        item->addWidget(new InkLabel(label, textFont(TextStyle::Caption), secondaryInk(), legend), 0, Qt::AlignVCenter);
+        item->addWidget(new InkLabel(label, textFont(TextStyle::Caption), secondaryInk(), legend), 0,
+                        Qt::AlignVCenter);
         entries->addLayout(item);
     };
     entry(LegendMark::Shape::bar, HealthFormat::deep(), QStringLiteral("Asleep"));
@@ -238,9 +245,10 @@ QWidget* NightsChart::makeRow(const NightRow& night, bool last, QWidget* parent)
     row->addWidget(label);
     row->addWidget(new NightBar(night, m_board.usualMidpoint, last, rowWidget), 1);
     const bool shortNight = night.asleepHours && *night.asleepHours < 7.0;
-    auto* total = new InkLabel(night.asleepHours ? home::hm(*night.asleepHours) : HealthFormat::missing(),
-                               textFont(TextStyle::Caption, QFont::DemiBold),
-                               shortNight ? Ink([](const QPalette& p) { return lowInk(p); }) : primaryInk(), rowWidget);
+    auto* total =
+        new InkLabel(night.asleepHours ? home::hm(*night.asleepHours) : HealthFormat::missing(),
+                     textFont(TextStyle::Caption, QFont::DemiBold),
+                     shortNight ? Ink([](const QPalette& p) { return lowInk(p); }) : primaryInk(), rowWidget);
     total->setObjectName(QStringLiteral("nightTotal"));
     total->setFixedWidth(kTotalWidth);
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -55,8 +55,8 @@ void centredText(QPainter& p, const QString& text, QPointF at, const QFont& font
     p.setFont(font);
     p.setPen(color);
     const QFontMetricsF fm(font);
-    const QRectF box(at.x() - fm.horizontalAdvance(text) / 2, at.y() - fm.height() / 2, fm.horizontalAdvance(text),
-                     fm.height());
+    const QRectF box(at.x() - fm.horizontalAdvance(text) / 2, at.y() - fm.height() / 2,
+                     fm.horizontalAdvance(text), fm.height());
     p.drawText(box, Qt::AlignCenter, text);
 }
 
@@ -157,10 +157,11 @@ void RhythmDial::paintTicks(QPainter& p) const {
     for (int i = 0; i < 24; ++i) {
         const bool quarter = i % 6 == 0;
         p.setPen(QPen(secondary, quarter ? 1.5 : 1));
-        p.drawLine(Dial::point(i, Dial::kTickInner), Dial::point(i, quarter ? Dial::kTickOuterMajor : Dial::kTickOuter));
+        p.drawLine(Dial::point(i, Dial::kTickInner),
+                   Dial::point(i, quarter ? Dial::kTickOuterMajor : Dial::kTickOuter));
         if (i % 2 == 0)
-            centredText(p, QString::asprintf("%02d", i), Dial::point(i, Dial::kLabelRadius), quarter ? major : minor,
-                        quarter ? primary : secondary);
+            centredText(p, QString::asprintf("%02d", i), Dial::point(i, Dial::kLabelRadius),
+                        quarter ? major : minor, quarter ? primary : secondary);
     }
 }
 
@@ -200,7 +201,8 @@ void RhythmDial::paintHeart(QPainter& p) const {
         const double hour = h + 0.5;
         if (size_t(h) < m_board.heartUsual.size())
             if (const auto& usual = m_board.heartUsual[size_t(h)])
-                ray(p, hour, Dial::kBarBase, Dial::barOuterRadius(*usual), 14, Design::withOpacity(primary, 0.09));
+                ray(p, hour, Dial::kBarBase, Dial::barOuterRadius(*usual), 14,
+                    Design::withOpacity(primary, 0.09));
         if (const auto& v = m_live.heart[size_t(h)])
             ray(p, hour, Dial::kBarBase, Dial::barOuterRadius(*v), 9,
                 Design::withOpacity(HomeColor::workout(), Dial::todayBarOpacity(*v, asleep[size_t(h)])));
@@ -210,7 +212,8 @@ void RhythmDial::paintHeart(QPainter& p) const {
     for (int h = 0; h < 24; ++h) {
         QColor color = Design::withOpacity(primary, 0.04);
         const auto& today = m_live.steps[size_t(h)];
-        const auto usual = size_t(h) < m_board.stepsUsual.size() ? m_board.stepsUsual[size_t(h)] : std::nullopt;
+        const auto usual =
+            size_t(h) < m_board.stepsUsual.size() ? m_board.stepsUsual[size_t(h)] : std::nullopt;
         if (today && *today > 0)
             color = Design::withOpacity(accent, 0.15 + 0.85 * *today / stepsScale);
         else if (usual && *usual > 0)
@@ -281,10 +284,12 @@ void RhythmDial::paintHub(QPainter& p) const {
         const double textWidth = fm.horizontalAdvance(text);
         const double left = Dial::kCentre.x() - (textWidth + icon) / 2;
         if (icon > 0)
-            paintSymbol(p, QStringLiteral("sun.max"), QRectF(left, y + (fm.height() - 11) / 2, 11, 11), color);
+            paintSymbol(p, QStringLiteral("sun.max"), QRectF(left, y + (fm.height() - 11) / 2, 11, 11),
+                        color);
         p.setFont(font);
         p.setPen(color);
-        p.drawText(QRectF(left + icon, y, textWidth + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.drawText(QRectF(left + icon, y, textWidth + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   text);
         y += fm.height() + gap;
     };
     const QColor secondary = Design::secondary(pal);

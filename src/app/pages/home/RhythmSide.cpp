@@ -51,13 +51,15 @@ QWidget* swatch(Ink ink, const QString& label, QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new Swatch(std::move(ink), entry), 0, Qt::AlignVCenter);
-    row->addWidget(new InkLabel(label, textFont(TextStyle::Caption), primaryInk(), entry), 0, Qt::AlignVCenter);
+    row->addWidget(new InkLabel(label, textFont(TextStyle::Caption), primaryInk(), entry), 0,
+                   Qt::AlignVCenter);
     row->addStretch(1);
     return entry;
 }
 
 Ink faded(Ink ink, double opacity) {
-    return [ink = std::move(ink), opacity](const QPalette& p) { return Design::withOpacity(ink(p), opacity); };
+    return
+        [ink = std::move(ink), opacity](const QPalette& p) { return Design::withOpacity(ink(p), opacity); };
 }
 
 } // namespace
@@ -89,8 +91,8 @@ QWidget* RhythmSide::makeLayersCard() {
     card->setObjectName(QStringLiteral("rhythmLayers"));
     auto* column = card->content();
     column->setSpacing(10);
-    column->addWidget(new InkLabel(QStringLiteral("Show on the dial"), textFont(TextStyle::Caption, QFont::DemiBold),
-                                   secondaryInk(), card));
+    column->addWidget(new InkLabel(QStringLiteral("Show on the dial"),
+                                   textFont(TextStyle::Caption, QFont::DemiBold), secondaryInk(), card));
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     const std::array<std::pair<QString, Layer>, 3> layers = {{
@@ -151,9 +153,11 @@ QWidget* RhythmSide::makeFigures() {
         auto* column = tile->content();
         column->setSpacing(2);
         column->addWidget(new InkLabel(stat.label, textFont(TextStyle::Caption), secondaryInk(), tile));
-        column->addWidget(new InkLabel(stat.value, textFont(TextStyle::Title3, QFont::Bold), primaryInk(), tile));
+        column->addWidget(
+            new InkLabel(stat.value, textFont(TextStyle::Title3, QFont::Bold), primaryInk(), tile));
         Ink ink = stat.warn ? Ink([](const QPalette& p) { return lowInk(p); }) : secondaryInk();
-        auto* hint = new InkLabel(stat.hint, textFont(TextStyle::Caption2, stat.warn ? QFont::DemiBold : QFont::Normal),
+        auto* hint = new InkLabel(stat.hint,
+                                  textFont(TextStyle::Caption2, stat.warn ? QFont::DemiBold : QFont::Normal),
                                   std::move(ink), tile);
         hint->setObjectName(QStringLiteral("rhythmStatHint"));
         hint->setWordWrap(true);
@@ -175,7 +179,8 @@ void RhythmSide::syncLayers() {
 
 void RhythmSide::setNow(const QDateTime& now) {
     RhythmLive live = Rhythm::live(m_board, now);
-    if (m_listed && live.nowHour.has_value() == m_live.nowHour.has_value() && live.marks == m_live.marks) return;
+    if (m_listed && live.nowHour.has_value() == m_live.nowHour.has_value() && live.marks == m_live.marks)
+        return;
     m_live = std::move(live);
     m_listed = true;
     fillList();
@@ -190,12 +195,14 @@ void RhythmSide::fillList() {
         }
         delete item;
     }
-    auto* title = new InkLabel(listTitle(m_board, m_live), textFont(TextStyle::Headline), primaryInk(), m_list);
+    auto* title =
+        new InkLabel(listTitle(m_board, m_live), textFont(TextStyle::Headline), primaryInk(), m_list);
     title->setObjectName(QStringLiteral("rhythmListTitle"));
     title->setContentsMargins(0, 0, 0, 8);
     column->addWidget(title);
     if (m_live.marks.empty()) {
-        auto* none = new InkLabel(QStringLiteral("Nothing logged."), textFont(TextStyle::Callout), secondaryInk(), m_list);
+        auto* none = new InkLabel(QStringLiteral("Nothing logged."), textFont(TextStyle::Callout),
+                                  secondaryInk(), m_list);
         none->setObjectName(QStringLiteral("rhythmListEmpty"));
         column->addWidget(none);
         return;

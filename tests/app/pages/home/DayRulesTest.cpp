@@ -51,9 +51,12 @@ RhythmBoard board(const QString& date) {
         b.energy.push_back(100.0 + h);
         b.energyBefore.push_back(200.0 + h);
     }
-    b.marks = {mark("asleep", 23.2, MK::Asleep), mark("awake", 7.0, MK::Awake),
-               mark("coffee", 10.0, MK::Caffeine), mark("late-run", 20.0, MK::Workout, true),
-               mark("early-beer", 0.25, MK::Alcohol, true), mark("tea", 9.0, MK::Caffeine)};
+    b.marks = {mark("asleep", 23.2, MK::Asleep),
+               mark("awake", 7.0, MK::Awake),
+               mark("coffee", 10.0, MK::Caffeine),
+               mark("late-run", 20.0, MK::Workout, true),
+               mark("early-beer", 0.25, MK::Alcohol, true),
+               mark("tea", 9.0, MK::Caffeine)};
     return b;
 }
 
@@ -83,22 +86,54 @@ TEST(RhythmLiveTest, TheWindowFollowsNowAcrossMidnightAndAClockChange) {
         QStringList marks;
     };
     const std::vector<Case> cases = {
-        {"half past midnight", "2026-03-10", QDateTime(QDate(2026, 3, 10), QTime(0, 30), warsaw), 0.5, 1,
+        {"half past midnight",
+         "2026-03-10",
+         QDateTime(QDate(2026, 3, 10), QTime(0, 30), warsaw),
+         0.5,
+         1,
          {"late-run", "asleep"}},
-        {"a minute to midnight", "2026-03-10", QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59), warsaw),
-         23 + 59 / 60.0, 24, {"asleep", "awake", "tea", "coffee"}},
-        {"at nine, a mark of ten waits", "2026-03-10", QDateTime(QDate(2026, 3, 10), QTime(9, 0), warsaw), 9.0, 10,
+        {"a minute to midnight",
+         "2026-03-10",
+         QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59), warsaw),
+         23 + 59 / 60.0,
+         24,
+         {"asleep", "awake", "tea", "coffee"}},
+        {"at nine, a mark of ten waits",
+         "2026-03-10",
+         QDateTime(QDate(2026, 3, 10), QTime(9, 0), warsaw),
+         9.0,
+         10,
          {"late-run", "asleep", "awake", "tea"}},
-        {"the morning the clocks go forward", "2026-03-29",
-         QDateTime(QDate(2026, 3, 29), QTime(3, 30), warsaw), 3.5, 4, {"late-run", "asleep"}},
-        {"the same instant in UTC", "2026-03-29", QDateTime(QDate(2026, 3, 29), QTime(1, 30), QTimeZone::utc()),
-         3.5, 4, {"late-run", "asleep"}},
-        {"the night the clocks go back", "2026-10-25", QDateTime(QDate(2026, 10, 25), QTime(1, 0), QTimeZone::utc()),
-         2.0, 3, {"late-run", "asleep"}},
-        {"a board of yesterday is stale", "2026-03-09", QDateTime(QDate(2026, 3, 10), QTime(8, 0), warsaw),
-         std::nullopt, 24, {"asleep", "awake", "tea", "coffee"}},
-        {"a date with a time never counts as today", "2026-03-10T00:00",
-         QDateTime(QDate(2026, 3, 10), QTime(8, 0), warsaw), std::nullopt, 24, {"asleep", "awake", "tea", "coffee"}},
+        {"the morning the clocks go forward",
+         "2026-03-29",
+         QDateTime(QDate(2026, 3, 29), QTime(3, 30), warsaw),
+         3.5,
+         4,
+         {"late-run", "asleep"}},
+        {"the same instant in UTC",
+         "2026-03-29",
+         QDateTime(QDate(2026, 3, 29), QTime(1, 30), QTimeZone::utc()),
+         3.5,
+         4,
+         {"late-run", "asleep"}},
+        {"the night the clocks go back",
+         "2026-10-25",
+         QDateTime(QDate(2026, 10, 25), QTime(1, 0), QTimeZone::utc()),
+         2.0,
+         3,
+         {"late-run", "asleep"}},
+        {"a board of yesterday is stale",
+         "2026-03-09",
+         QDateTime(QDate(2026, 3, 10), QTime(8, 0), warsaw),
+         std::nullopt,
+         24,
+         {"asleep", "awake", "tea", "coffee"}},
+        {"a date with a time never counts as today",
+         "2026-03-10T00:00",
+         QDateTime(QDate(2026, 3, 10), QTime(8, 0), warsaw),
+         std::nullopt,
+         24,
+         {"asleep", "awake", "tea", "coffee"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,9 +164,9 @@ TEST(RhythmLiveTest, EdgesOfTheWindow) {
     EXPECT_TRUE(empty.marks.empty());
     // Sorting keys: bedtime 22:00 (-2) before a day-before mark at 23:00 (-1);
     // an asleep mark at 01:00 and an awake mark at 13:00 keep their hours; ties keep their order.
-    std::vector<Mark> marks = {mark("run", 7, MK::Workout),     mark("b", 23, MK::Other, true),
-                               mark("bed", 22, MK::Asleep),     mark("nap", 1, MK::Asleep),
-                               mark("up", 13, MK::Awake),       mark("run2", 7, MK::Workout)};
+    std::vector<Mark> marks = {mark("run", 7, MK::Workout), mark("b", 23, MK::Other, true),
+                               mark("bed", 22, MK::Asleep), mark("nap", 1, MK::Asleep),
+                               mark("up", 13, MK::Awake),   mark("run2", 7, MK::Workout)};
     Rhythm::sortMarks(marks);
     EXPECT_EQ(ids(marks), (QStringList{"bed", "b", "nap", "run", "run2", "up"}));
 }
@@ -173,9 +208,9 @@ TEST(DialRulesTest, BarsOpacitiesAndScales) {
 
 TEST(DialRulesTest, ArrowEdgesFaceAwayFromTheCentre) {
     const std::vector<std::pair<double, Dial::Edge>> cases = {
-        {6, Dial::Edge::trailing}, {12, Dial::Edge::bottom}, {18, Dial::Edge::leading}, {21, Dial::Edge::top},
-        {2.9, Dial::Edge::top},    {3, Dial::Edge::trailing}, {22.75, Dial::Edge::top}, {-6, Dial::Edge::top},
-        {30, Dial::Edge::trailing}};
+        {6, Dial::Edge::trailing}, {12, Dial::Edge::bottom}, {18, Dial::Edge::leading},
+        {21, Dial::Edge::top},     {2.9, Dial::Edge::top},   {3, Dial::Edge::trailing},
+        {22.75, Dial::Edge::top},  {-6, Dial::Edge::top},    {30, Dial::Edge::trailing}};
     for (const auto& [hour, edge] : cases)
         EXPECT_EQ(Dial::arrowEdge(hour), edge) << hour;
 }
@@ -184,7 +219,8 @@ TEST(DialRulesTest, HitSpotsOnTheRingsAndTheMarks) {
     RhythmBoard b;
     b.sleep = {{"DEEP", 22.0, 23.5}, {"REM", 23.5, 24}, {"CORE", 0, 6.5}};
     RhythmLive live;
-    live.marks = {mark("run", 18.0, MK::Workout), mark("asleep", 22.0, MK::Asleep), mark("tea", 18.2, MK::Caffeine)};
+    live.marks = {mark("run", 18.0, MK::Workout), mark("asleep", 22.0, MK::Asleep),
+                  mark("tea", 18.2, MK::Caffeine)};
     const auto at = [&](double hour, double radius, bool sleep = true, bool logged = true) {
         return Dial::spotAt(Dial::point(hour, radius), b, live, sleep, logged);
     };
@@ -204,7 +240,8 @@ TEST(DialRulesTest, HitSpotsOnTheRingsAndTheMarks) {
     EXPECT_DOUBLE_EQ(anchor->hour, 22.75);
     EXPECT_EQ(Dial::arrowEdge(anchor->hour), Dial::Edge::top);
     EXPECT_EQ(Dial::spotTip(QStringLiteral("mark-run"), live), QStringLiteral("run at 18:00"));
-    EXPECT_EQ(Dial::spotTip(QStringLiteral("sleep-DEEP-22.0"), live), QStringLiteral("Last night – click for details"));
+    EXPECT_EQ(Dial::spotTip(QStringLiteral("sleep-DEEP-22.0"), live),
+              QStringLiteral("Last night – click for details"));
     EXPECT_EQ(Dial::markLabel(live.marks[0]), QStringLiteral("run, 18:00, "));
 }
 
@@ -243,7 +280,8 @@ TEST(DialRulesTest, HubAndSummary) {
     old.asleepHours = 9;
     last.sleep = {11, 19};
     b.nights = {old, last};
-    EXPECT_EQ(Dial::hubDuration(b), QStringLiteral("–")); // last night has no hours, the older one does not count
+    EXPECT_EQ(Dial::hubDuration(b),
+              QStringLiteral("–")); // last night has no hours, the older one does not count
     EXPECT_EQ(Dial::hubMidpoint(b), QStringLiteral("midpoint 03:00"));
     b.nights.back().asleepHours = 7 + 5 / 60.0;
     EXPECT_EQ(Dial::hubDuration(b), QStringLiteral("7 h 05"));
@@ -252,17 +290,21 @@ TEST(DialRulesTest, HubAndSummary) {
         b.nights.back().sleep = span;
         EXPECT_EQ(Dial::hubMidpoint(b), text);
     }
-    for (const auto& [minutes, text] : std::vector<std::pair<double, QString>>{
-             {0, "0 min daylight"}, {42.5, "43 min daylight"}, {std::nan(""), "– min daylight"},
-             {1e300, "– min daylight"}}) {
+    for (const auto& [minutes, text] :
+         std::vector<std::pair<double, QString>>{{0, "0 min daylight"},
+                                                 {42.5, "43 min daylight"},
+                                                 {std::nan(""), "– min daylight"},
+                                                 {1e300, "– min daylight"}}) {
         b.daylight = minutes;
         EXPECT_EQ(Dial::hubDaylight(b), text) << minutes;
     }
-    b.marks = {mark("a", 1, MK::Session), mark("asleep", 23 + 10 / 60.0, MK::Asleep), mark("b", 2, MK::Other, true)};
+    b.marks = {mark("a", 1, MK::Session), mark("asleep", 23 + 10 / 60.0, MK::Asleep),
+               mark("b", 2, MK::Other, true)};
     EXPECT_EQ(Dial::summary(b), QStringLiteral("24-hour dial ending 14 Dec, 2 things logged"));
     b.marks.push_back(mark("awake", 6 + 55 / 60.0, MK::Awake));
     b.marks.push_back(mark("asleep2", 1, MK::Asleep)); // the first of each kind counts
-    EXPECT_EQ(Dial::summary(b), QStringLiteral("24-hour dial ending 14 Dec, asleep 23:10 to 06:55, 2 things logged"));
+    EXPECT_EQ(Dial::summary(b),
+              QStringLiteral("24-hour dial ending 14 Dec, asleep 23:10 to 06:55, 2 things logged"));
 }
 
 // ---- The detail ----
@@ -310,7 +352,8 @@ TEST(DialDetailTest, AWorkoutMarkListsItsSessionAndOffersTraining) {
     lost.sessionID = QStringLiteral("gone");
     lost.detail = QStringLiteral("5.2 km");
     EXPECT_EQ(DialDetail::sessionOf(health, lost), nullptr);
-    EXPECT_EQ(DialDetail::facts(lost, nullptr, nullptr), (std::vector<DialDetail::Fact>{{"Workout", "5.2 km"}}));
+    EXPECT_EQ(DialDetail::facts(lost, nullptr, nullptr),
+              (std::vector<DialDetail::Fact>{{"Workout", "5.2 km"}}));
     EXPECT_EQ(DialDetail::link(lost, nullptr, nullptr, true), std::nullopt);
 }
 
@@ -348,7 +391,8 @@ TEST(DialDetailTest, LastNightListsTheNightAndOffersSleep) {
     EXPECT_EQ(DialDetail::link(std::nullopt, nullptr, nullptr, true)->target, DialDetail::Target::sleep);
     EXPECT_EQ(DialDetail::link(std::nullopt, nullptr, nullptr, false), std::nullopt);
     EXPECT_TRUE(DialDetail::facts(std::nullopt, nullptr, nullptr).empty());
-    EXPECT_EQ(DialDetail::question(std::nullopt), QStringLiteral("How did I sleep last night, and what shaped it?"));
+    EXPECT_EQ(DialDetail::question(std::nullopt),
+              QStringLiteral("How did I sleep last night, and what shaped it?"));
     rhythm.marks.pop_back();
     EXPECT_EQ(DialDetail::when(rhythm, std::nullopt), QString());
 }
@@ -357,7 +401,8 @@ TEST(DialDetailTest, OtherMarks) {
     const std::optional<Mark> beer = mark("beer", 23.5, MK::Alcohol, true, 90);
     EXPECT_EQ(DialDetail::when({}, beer), QStringLiteral("23:30–01:00 · yesterday"));
     EXPECT_EQ(DialDetail::link(beer, nullptr, nullptr, true)->name, QStringLiteral("Nutrition"));
-    EXPECT_EQ(DialDetail::question(beer), QStringLiteral("I logged beer at 23:30. How might it affect my day and sleep?"));
+    EXPECT_EQ(DialDetail::question(beer),
+              QStringLiteral("I logged beer at 23:30. How might it affect my day and sleep?"));
     const std::optional<Mark> mood = mark("mood", 18 + 5 / 60.0, MK::Checkin, false, 0.5);
     EXPECT_EQ(DialDetail::when({}, mood), QStringLiteral("18:05"));
     EXPECT_TRUE(DialDetail::facts(mood, nullptr, nullptr).empty());
@@ -386,8 +431,9 @@ TEST(DayTextsTest, ListTitleAndNightSummaries) {
     n.asleepHours = 7.5;
     n.workouts = {{6, 7}};
     n.lastCaffeine = 2.5;
-    EXPECT_EQ(NightsChart::summary(n),
-              QStringLiteral("Mon 3: asleep 23:10 to 07:05 · 7 h 30 · workout 18:00–19:00 · last caffeine 14:30"));
+    EXPECT_EQ(
+        NightsChart::summary(n),
+        QStringLiteral("Mon 3: asleep 23:10 to 07:05 · 7 h 30 · workout 18:00–19:00 · last caffeine 14:30"));
     EXPECT_EQ(NightsChart::title(b), QStringLiteral("Last 0 nights, noon to noon"));
     EXPECT_DOUBLE_EQ(NightsChart::x(24, 480), 480);
     EXPECT_EQ(home::clock(24 + 12), QStringLiteral("12:00"));
@@ -395,8 +441,8 @@ TEST(DayTextsTest, ListTitleAndNightSummaries) {
 
 TEST(DaySymbolsTest, EveryMarkKindHasADrawnSymbol) {
     std::vector<std::optional<MK>> kinds = {std::nullopt};
-    for (MK k : {MK::Workout, MK::Session, MK::Caffeine, MK::Alcohol, MK::Checkin, MK::Sunlight, MK::Other, MK::Asleep,
-                 MK::Awake})
+    for (MK k : {MK::Workout, MK::Session, MK::Caffeine, MK::Alcohol, MK::Checkin, MK::Sunlight, MK::Other,
+                 MK::Asleep, MK::Awake})
         kinds.push_back(k);
     for (const auto& kind : kinds) {
         const QString name = DialDetail::symbol(kind);

@@ -70,18 +70,20 @@ RhythmBoard todayBoard() {
     Mark run = mark(QStringLiteral("run"), 6.5, MK::Workout, 40);
     run.title = QStringLiteral("Morning Run");
     run.detail = QStringLiteral("5.1 km");
-    b.marks = {mark(QStringLiteral("asleep"), 23.2, MK::Asleep), mark(QStringLiteral("awake"), 7.0, MK::Awake), run,
-               mark(QStringLiteral("coffee"), 8.0, MK::Caffeine), mark(QStringLiteral("later"), 15.0, MK::Session)};
+    b.marks = {
+        mark(QStringLiteral("asleep"), 23.2, MK::Asleep), mark(QStringLiteral("awake"), 7.0, MK::Awake), run,
+        mark(QStringLiteral("coffee"), 8.0, MK::Caffeine), mark(QStringLiteral("later"), 15.0, MK::Session)};
     RhythmBoard::NightRow night;
     night.id = QStringLiteral("2026-12-13");
     night.label = QStringLiteral("Sun 13");
     night.sleep = {11.2, 19};
     night.asleepHours = 7.6;
     b.nights = {night};
-    b.stats = {{QStringLiteral("Sleep midpoint"), QStringLiteral("03:06"), QStringLiteral("Usual 03:20"), false},
-               {QStringLiteral("Last caffeine"), QStringLiteral("08:00"), QStringLiteral("Well before bed"), false},
-               {QStringLiteral("Bedtime spread"), QStringLiteral("48 min"),
-                QStringLiteral("Bedtimes moved a lot this week, which tends to cost deep sleep"), true}};
+    b.stats = {
+        {QStringLiteral("Sleep midpoint"), QStringLiteral("03:06"), QStringLiteral("Usual 03:20"), false},
+        {QStringLiteral("Last caffeine"), QStringLiteral("08:00"), QStringLiteral("Well before bed"), false},
+        {QStringLiteral("Bedtime spread"), QStringLiteral("48 min"),
+         QStringLiteral("Bedtimes moved a lot this week, which tends to cost deep sleep"), true}};
     return b;
 }
 
@@ -113,7 +115,8 @@ TEST_F(DayViewTest, ThePointerLightsMarksAndTheNightAndAClickOpensTheDetailBesid
     dial.show();
     settle();
     ASSERT_TRUE(dial.live().nowHour);
-    EXPECT_EQ(dial.accessibleName(), QStringLiteral("24-hour dial ending 14 Dec, asleep 23:12 to 07:00, 3 things logged"));
+    EXPECT_EQ(dial.accessibleName(),
+              QStringLiteral("24-hour dial ending 14 Dec, asleep 23:12 to 07:00, 3 things logged"));
 
     moveTo(dial, 6.5, 252);
     EXPECT_EQ(dial.spots().hovered, QStringLiteral("mark-run"));
@@ -223,7 +226,8 @@ TEST_F(DayViewTest, TheSideCardSwitchesTheDialsLayersAndListsTheWindow) {
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(content.side()->layerButton(i)->isChecked()) << i;
     EXPECT_EQ(text(&content, QStringLiteral("rhythmListTitle")), QStringLiteral("Last 24 hours"));
-    const auto rows = content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-")));
+    const auto rows =
+        content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-")));
     EXPECT_EQ(rows.size(), 4); // asleep, run, awake, coffee; the afternoon session waits
 
     content.side()->findChild<QAbstractButton*>(QStringLiteral("dialLayer-sleep"))->click();
@@ -237,7 +241,8 @@ TEST_F(DayViewTest, TheSideCardSwitchesTheDialsLayersAndListsTheWindow) {
     moveTo(dial, 8.0, 252);
     EXPECT_FALSE(dial.spots().hovered);
     // The list ignores the switches.
-    EXPECT_EQ(content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-"))).size(), 4);
+    EXPECT_EQ(
+        content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-"))).size(), 4);
 
     // The ticker runs only while the view is on screen; a tick past 15:00 lists the session.
     EXPECT_TRUE(content.ticker()->isActive());
@@ -247,7 +252,8 @@ TEST_F(DayViewTest, TheSideCardSwitchesTheDialsLayersAndListsTheWindow) {
     content.show();
     settle();
     EXPECT_TRUE(content.ticker()->isActive());
-    EXPECT_EQ(content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-"))).size(), 5);
+    EXPECT_EQ(
+        content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-"))).size(), 5);
 }
 
 TEST_F(DayViewTest, AStaleBoardHasNoHandAndTitlesItsDay) {
@@ -260,13 +266,14 @@ TEST_F(DayViewTest, AStaleBoardHasNoHandAndTitlesItsDay) {
     settle();
     EXPECT_FALSE(content.dial()->live().nowHour);
     EXPECT_EQ(text(&content, QStringLiteral("rhythmListTitle")), QStringLiteral("On 7 Oct"));
-    EXPECT_EQ(content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-"))).size(), 5);
+    EXPECT_EQ(
+        content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-"))).size(), 5);
     EXPECT_EQ(text(&content, QStringLiteral("nightsTitle")), QStringLiteral("Last 1 nights, noon to noon"));
 }
 
 TEST_F(DayViewTest, TheRowStepsDownWithTheWidthAndHoverNeverRebuilds) {
-    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")),
-                         libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+    ASSERT_TRUE(
+        writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
     settings->setString(HomeModel::kViewKey, QStringLiteral("day"));
     AppModel& m = make();
     HomePage page(m);
@@ -299,8 +306,8 @@ TEST_F(DayViewTest, TheRowStepsDownWithTheWidthAndHoverNeverRebuilds) {
 }
 
 TEST_F(DayViewTest, PicturesOfTheDayViewInLightAndDark) {
-    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")),
-                         libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+    ASSERT_TRUE(
+        writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
     settings->setString(HomeModel::kViewKey, QStringLiteral("day"));
     AppModel& m = make();
     const QPalette before = QApplication::palette();
@@ -316,11 +323,13 @@ TEST_F(DayViewTest, PicturesOfTheDayViewInLightAndDark) {
             settle();
             auto* holder = page.findChild<QWidget*>(QStringLiteral("homeScrollContent"));
             ASSERT_NE(holder, nullptr);
-            page.resize(width, std::max(holder->heightForWidth(holder->width()), holder->sizeHint().height()) + 80);
+            page.resize(width,
+                        std::max(holder->heightForWidth(holder->width()), holder->sizeHint().height()) + 80);
             settle();
             const QImage shot = page.grab().toImage();
             EXPECT_FALSE(shot.isNull());
-            const QString file = QDir(folder).filePath(QStringLiteral("home-day-%1-%2.png").arg(mode).arg(width));
+            const QString file =
+                QDir(folder).filePath(QStringLiteral("home-day-%1-%2.png").arg(mode).arg(width));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
         }
         // The dial alone with the night lit and a detail open.
@@ -332,7 +341,8 @@ TEST_F(DayViewTest, PicturesOfTheDayViewInLightAndDark) {
         EXPECT_TRUE(dial.grab().save(QDir(folder).filePath(QStringLiteral("home-dial-%1.png").arg(mode))));
         clickAt(dial, 6.5, 252);
         ASSERT_NE(dial.detail(), nullptr);
-        EXPECT_TRUE(dial.detail()->grab().save(QDir(folder).filePath(QStringLiteral("home-dial-detail-%1.png").arg(mode))));
+        EXPECT_TRUE(dial.detail()->grab().save(
+            QDir(folder).filePath(QStringLiteral("home-dial-detail-%1.png").arg(mode))));
         dial.detail()->close();
         settle();
     }
