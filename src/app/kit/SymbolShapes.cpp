@@ -347,7 +347,7 @@ QString symbolThemeName(const QString& name) {
 
 bool symbolShape(const QString& name, QPainterPath& path) {
     const auto it = shapes().constFind(name);
-    if (it == shapes().constEnd()) return pageSymbolShape(name, path);
+    if (it == shapes().constEnd()) return pageSymbolShape(name, path) || homeSymbolShape(name, path);
     (*it)(path);
     return true;
 }

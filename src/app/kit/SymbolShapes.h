@@ -13,5 +13,7 @@ QString symbolThemeName(const QString& name);
 bool symbolShape(const QString& name, QPainterPath& path);
 // The same for the symbols of the pages' cards.
 bool pageSymbolShape(const QString& name, QPainterPath& path);
+// The same for the Home page's event symbols; a ".fill" name gives the outline to fill.
+bool homeSymbolShape(const QString& name, QPainterPath& path);
 
 } // namespace vitrel

@@ -12,6 +12,7 @@ HomeModel::HomeModel(AppModel& model) : FeatureModel(model) {
     connect(&app().settings(), &Settings::changed, this, [this](const QString& key) {
         if (key == kViewKey) Q_EMIT viewChanged();
         if (key == kHiddenBriefKey) Q_EMIT hiddenBriefChanged();
+        if (key.startsWith(QLatin1String("home.layers."))) Q_EMIT layersChanged();
     });
     connect(&app(), &AppModel::placeChanged, this, [this] {
         if (app().place().kind() != Place::Kind::home) setSelected(std::nullopt);
@@ -42,6 +43,26 @@ void HomeModel::setHiddenBrief(const QString& signature) {
     app().settings().setString(kHiddenBriefKey, signature);
 }
 
+QString HomeModel::layerKey(Layer layer) {
+    switch (layer) {
+    case Layer::logged:
+        return QStringLiteral("home.layers.logged");
+    case Layer::sleep:
+        return QStringLiteral("home.layers.sleep");
+    case Layer::heart:
+        return QStringLiteral("home.layers.heart");
+    }
+    return {};
+}
+
+bool HomeModel::showsLayer(Layer layer) const {
+    return app().settings().boolValue(layerKey(layer), true);
+}
+
+void HomeModel::setLayer(Layer layer, bool on) {
+    app().settings().setBool(layerKey(layer), on);
+}
+
 void HomeModel::setSelected(std::optional<HomeBoard::Kind> kind) {
     if (m_selected == kind) return;
     m_selected = kind;
@@ -54,6 +75,14 @@ const HomeBoard& HomeModel::home() {
 
 const RhythmBoard& HomeModel::rhythm() {
     return app().boards().rhythm();
+}
+
+const HealthBoard& HomeModel::health() {
+    return app().boards().health();
+}
+
+QDateTime HomeModel::now() const {
+    return app().clock()();
 }
 
 std::optional<Brief> HomeModel::brief() {
@@ -77,6 +106,16 @@ void HomeModel::ask(const QString& question) {
 void HomeModel::open(const Place& place) {
     if (app().selectionLocks() >= 1) return;
     app().setPlace(place);
+}
+
+void HomeModel::openNight(const std::optional<QString>& night) {
+    app().setSelectedNightDate(night);
+    open(Place::sleep());
+}
+
+void HomeModel::openSession(const QString& sessionID) {
+    app().setSelectedSessionID(sessionID);
+    open(Place::training());
 }
 
 bool HomeModel::isEmpty(const HomeBoard& home, const RhythmBoard& rhythm) {

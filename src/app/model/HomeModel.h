@@ -2,6 +2,7 @@
 
 #include "app/model/FeatureModel.h"
 #include "app/model/Place.h"
+#include "health/HealthBoard.h"
 #include "home/Brief.h"
 #include "home/HomeBoard.h"
 #include "home/RhythmBoard.h"
@@ -30,6 +31,10 @@ public:
     static inline const QString kViewKey = QStringLiteral("home.view");
     static inline const QString kHiddenBriefKey = QStringLiteral("home.hiddenBrief");
 
+    // The dial's three layers, each a stored setting that is on when missing.
+    enum class Layer { logged, sleep, heart };
+    static QString layerKey(Layer layer);
+
     explicit HomeModel(AppModel& model);
 
 
@@ -46,9 +51,15 @@ public:
     const std::optional<HomeBoard::Kind>& selected() const { return m_selected; }
     void setSelected(std::optional<HomeBoard::Kind> kind);
 
+    bool showsLayer(Layer layer) const;
+    void setLayer(Layer layer, bool on);
+
     // The boards, rebuilt first when the phone data changed.
     const HomeBoard& home();
     const RhythmBoard& rhythm();
+    const HealthBoard& health();
+    // The app's clock.
+    QDateTime now() const;
 
     // The brief the map view shows: none when no finding makes a line or the
     // person hid a brief with the same signature.
@@ -62,6 +73,10 @@ public:
     void ask(const QString& question);
     // Goes to `place` unless a selection switch holds navigation.
     void open(const Place& place);
+    // The Sleep page at `night` (none: its own choice), the Training page at a
+    // session; the selection is set even while navigation is held.
+    void openNight(const std::optional<QString>& night);
+    void openSession(const QString& sessionID);
 
     // ---- Pure rules of the page ----
     // Nothing to show in either view: no scored area and no rhythm day.
@@ -83,6 +98,7 @@ Q_SIGNALS:
     void viewChanged();
     void hiddenBriefChanged();
     void selectedChanged();
+    void layersChanged();
 
 private:
     std::optional<HomeBoard::Kind> m_selected;

@@ -220,7 +220,14 @@ void HomePage::rebuild() {
     const bool map = view == HomeModel::View::map;
     m_column->setMaximumWidth(map ? kMapColumnWidth : kDayColumnWidth);
     centreColumn();
-    m_columnLayout->addWidget(makeIntro(map ? board.headline : rhythm.headline, view));
+    // In a row of its own: a column measures a child at the column's width,
+    // and the intro, narrower than that, would wrap to more lines than measured.
+    auto* introRow = new QWidget(m_column);
+    auto* introLine = new QHBoxLayout(introRow);
+    introLine->setContentsMargins(0, 0, 0, 0);
+    introLine->addWidget(makeIntro(map ? board.headline : rhythm.headline, view));
+    introLine->addStretch(1);
+    m_columnLayout->addWidget(introRow);
     if (map) {
         if (const auto brief = m_home.brief()) m_columnLayout->addWidget(new BriefCard(*brief, m_home, m_column));
         if (const auto runs = m_home.reportCards(); !runs.empty())

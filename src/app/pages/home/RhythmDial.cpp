@@ -1,0 +1,431 @@
+#include "app/pages/home/RhythmDial.h"
+
+#include "app/kit/HealthFormat.h"
+#include "app/kit/HomeColor.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/model/HomeModel.h"
+#include "app/pages/home/DialDetail.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace vitrel {
+
+namespace {
+
+using Mark = RhythmBoard::Mark;
+
+// A band along the circle of `radius` from clock hour `from` to `to`, clockwise.
+QPainterPath arcPath(double from, double to, double radius) {
+    const QRectF box(Dial::kCentre.x() - radius, Dial::kCentre.y() - radius, 2 * radius, 2 * radius);
+    QPainterPath path;
+    path.arcMoveTo(box, 90 - 15 * from);
+    path.arcTo(box, 90 - 15 * from, -15 * (to - from));
+    return path;
+}
+
+void strokeArc(QPainter& p, double from, double to, double radius, double width, const QColor& color,
+               Qt::PenCapStyle cap = Qt::FlatCap) {
+    p.strokePath(arcPath(from, to, radius), QPen(color, width, Qt::SolidLine, cap));
+}
+
+void strokeCircle(QPainter& p, double radius, double width, const QColor& color) {
+    p.setPen(QPen(color, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(Dial::kCentre, radius, radius);
+}
+
+void ray(QPainter& p, double hour, double from, double to, double width, const QColor& color) {
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(Dial::point(hour, from), Dial::point(hour, to));
+}
+
+void centredText(QPainter& p, const QString& text, QPointF at, const QFont& font, const QColor& color) {
+    p.setFont(font);
+    p.setPen(color);
+    const QFontMetricsF fm(font);
+    const QRectF box(at.x() - fm.horizontalAdvance(text) / 2, at.y() - fm.height() / 2,
+                     fm.horizontalAdvance(text), fm.height());
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+QFont sized(double pixels, QFont::Weight weight) {
+    QFont f = textFont(TextStyle::Body, weight);
+    f.setPixelSize(int(std::lround(pixels)));
+    return f;
+}
+
+} // namespace
+
+RhythmDial::RhythmDial(const RhythmBoard& rhythm, HomeModel& model, QWidget* parent)
+    : QWidget(parent), m_board(rhythm), m_model(model) {
+    setObjectName(QStringLiteral("rhythmDial"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(Dial::summary(m_board));
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    readLayers();
+    connect(&m_model, &HomeModel::layersChanged, this, [this] {
+        readLayers();
+        update();
+    });
+    setNow(m_model.now());
+}
+
+void RhythmDial::readLayers() {
+    m_showLogged = m_model.showsLayer(HomeModel::Layer::logged);
+    m_showSleep = m_model.showsLayer(HomeModel::Layer::sleep);
+    m_showHeart = m_model.showsLayer(HomeModel::Layer::heart);
+}
+
+void RhythmDial::setNow(const QDateTime& now) {
+    RhythmLive live = Rhythm::live(m_board, now);
+    if (live == m_live) return;
+    m_live = std::move(live);
+    update();
+}
+
+double RhythmDial::scale() const {
+    return std::min(width(), height()) / Dial::kSide;
+}
+
+QPointF RhythmDial::toDesign(QPointF widget) const {
+    const double s = scale();
+    const QPointF origin((width() - Dial::kSide * s) / 2, (height() - Dial::kSide * s) / 2);
+    return s > 0 ? (widget - origin) / s : QPointF();
+}
+
+QPointF RhythmDial::toWidget(QPointF design) const {
+    const double s = scale();
+    const QPointF origin((width() - Dial::kSide * s) / 2, (height() - Dial::kSide * s) / 2);
+    return origin + design * s;
+}
+
+std::optional<QString> RhythmDial::spotAt(QPointF widget) const {
+    return Dial::spotAt(toDesign(widget), m_board, m_live, m_showSleep, m_showLogged);
+}
+
+// ---- Drawing ----
+
+void RhythmDial::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QPointF origin = toWidget({0, 0});
+    p.translate(origin);
+    p.scale(scale(), scale());
+    paintFace(p);
+    paintHighlights(p);
+    paintHub(p);
+    paintNow(p);
+    if (hasFocus() && m_spots.hovered) {
+        // The spot picked from the keyboard.
+        if (const auto anchor = Dial::anchorOf(*m_spots.hovered, m_board, m_live)) {
+            p.setPen(QPen(Design::accent(palette()), 2, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(anchor->at, 19, 19);
+        }
+    }
+}
+
+void RhythmDial::paintFace(QPainter& p) const {
+    paintTicks(p);
+    if (m_showLogged) paintLogged(p);
+    if (m_showSleep) paintSleep(p);
+    if (m_showHeart) paintHeart(p);
+    paintHand(p);
+}
+
+void RhythmDial::paintTicks(QPainter& p) const {
+    const QColor secondary = Design::secondary(palette());
+    const QColor primary = Design::primary(palette());
+    const QFont major = textFont(TextStyle::Callout, QFont::Bold);
+    const QFont minor = textFont(TextStyle::Caption);
+    for (int i = 0; i < 24; ++i) {
+        const bool quarter = i % 6 == 0;
+        p.setPen(QPen(secondary, quarter ? 1.5 : 1));
+        p.drawLine(Dial::point(i, Dial::kTickInner),
+                   Dial::point(i, quarter ? Dial::kTickOuterMajor : Dial::kTickOuter));
+        if (i % 2 == 0)
+            centredText(p, QString::asprintf("%02d", i), Dial::point(i, Dial::kLabelRadius),
+                        quarter ? major : minor, quarter ? primary : secondary);
+    }
+}
+
+void RhythmDial::paintLogged(QPainter& p) const {
+    const QColor primary = Design::primary(palette());
+    strokeCircle(p, Dial::kLoggedRadius, 30, Design::withOpacity(primary, 0.04));
+    const double energyScale = Dial::scaleOf(m_live.energy);
+    for (int h = 0; h < 24; ++h)
+        if (const auto& v = m_live.energy[size_t(h)]; v && *v > 0)
+            strokeArc(p, h + 0.03, h + 0.97, Dial::kLoggedRadius, 30,
+                      Design::withOpacity(HomeColor::session(), 0.08 + 0.42 * *v / energyScale));
+    for (const Mark& mark : m_live.marks)
+        if (Dial::hasSpot(mark) && mark.minutes && *mark.minutes >= 10)
+            strokeArc(p, mark.hour, mark.hour + *mark.minutes / 60, Dial::kLoggedRadius, 22,
+                      Design::withOpacity(HomeColor::mark(mark.kind), 0.85), Qt::RoundCap);
+    const QColor rim = Design::reading(palette());
+    for (const Mark& mark : m_live.marks) {
+        if (!Dial::hasSpot(mark)) continue;
+        const QPointF at = Dial::point(mark.hour, Dial::kLoggedRadius);
+        p.setPen(QPen(rim, 2));
+        p.setBrush(HomeColor::mark(mark.kind));
+        p.drawEllipse(at, 11, 11);
+        paintSymbol(p, DialDetail::symbol(mark.kind), QRectF(at.x() - 6.5, at.y() - 6.5, 13, 13), Qt::white);
+    }
+}
+
+void RhythmDial::paintSleep(QPainter& p) const {
+    strokeCircle(p, Dial::kSleepRadius, 28, Design::withOpacity(Design::primary(palette()), 0.04));
+    for (const auto& arc : m_board.sleep)
+        strokeArc(p, arc.start, arc.end, Dial::kSleepRadius, 28, HealthFormat::stage(arc.stage));
+}
+
+void RhythmDial::paintHeart(QPainter& p) const {
+    const QColor primary = Design::primary(palette());
+    const auto asleep = Dial::sleepHours(m_board.sleep);
+    for (int h = 0; h < 24; ++h) {
+        const double hour = h + 0.5;
+        if (size_t(h) < m_board.heartUsual.size())
+            if (const auto& usual = m_board.heartUsual[size_t(h)])
+                ray(p, hour, Dial::kBarBase, Dial::barOuterRadius(*usual), 14,
+                    Design::withOpacity(primary, 0.09));
+        if (const auto& v = m_live.heart[size_t(h)])
+            ray(p, hour, Dial::kBarBase, Dial::barOuterRadius(*v), 9,
+                Design::withOpacity(HomeColor::workout(), Dial::todayBarOpacity(*v, asleep[size_t(h)])));
+    }
+    const double stepsScale = Dial::scaleOf(m_live.steps, m_board.stepsUsual);
+    const QColor accent = Design::accent(palette());
+    for (int h = 0; h < 24; ++h) {
+        QColor color = Design::withOpacity(primary, 0.04);
+        const auto& today = m_live.steps[size_t(h)];
+        const auto usual =
+            size_t(h) < m_board.stepsUsual.size() ? m_board.stepsUsual[size_t(h)] : std::nullopt;
+        if (today && *today > 0)
+            color = Design::withOpacity(accent, 0.15 + 0.85 * *today / stepsScale);
+        else if (usual && *usual > 0)
+            color = Design::withOpacity(primary, 0.04 + 0.1 * *usual / stepsScale);
+        strokeArc(p, h + 0.05, h + 0.95, Dial::kStepsRadius, 14, color);
+    }
+}
+
+void RhythmDial::paintHand(QPainter& p) const {
+    if (!m_live.nowHour) return;
+    const QColor primary = Design::primary(palette());
+    const double hour = *m_live.nowHour;
+    ray(p, hour, Dial::kHandInner, Dial::kHandOuter, 2, primary);
+    p.setPen(Qt::NoPen);
+    p.setBrush(primary);
+    p.drawEllipse(Dial::point(hour, Dial::kHandOuter), 5, 5);
+}
+
+void RhythmDial::paintNow(QPainter& p) const {
+    // Over the hub's rim, so the word stays whole.
+    if (!m_live.nowHour) return;
+    centredText(p, QStringLiteral("now"), Dial::point(*m_live.nowHour, Dial::kNowRadius),
+                textFont(TextStyle::Caption2, QFont::DemiBold), Design::secondary(palette()));
+}
+
+void RhythmDial::paintHighlights(QPainter& p) const {
+    const QColor primary = Design::primary(palette());
+    if (m_showSleep && m_spots.sleepLit())
+        for (const auto& arc : m_board.sleep)
+            strokeArc(p, arc.start, arc.end, Dial::kSleepRadius, Dial::kSleepSpotWidth,
+                      Design::withOpacity(primary, 0.1));
+    if (!m_showLogged || !m_spots.hovered) return;
+    if (const auto mark = Dial::markOf(*m_spots.hovered, m_live)) {
+        p.setPen(QPen(Design::withOpacity(primary, 0.55), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(Dial::point(mark->hour, Dial::kLoggedRadius), 14, 14);
+    }
+}
+
+void RhythmDial::paintHub(QPainter& p) const {
+    const QPalette& pal = palette();
+    const double r = Dial::kHubSide / 2;
+    // A soft shadow 4 below the card.
+    p.setPen(Qt::NoPen);
+    for (int i = 6; i >= 1; --i) {
+        p.setBrush(QColor(0, 0, 0, int(std::lround(0.12 * 255 / 6))));
+        p.drawEllipse(Dial::kCentre + QPointF(0, 4), r + i * 1.5, r + i * 1.5);
+    }
+    p.setBrush(Design::card(pal));
+    p.drawEllipse(Dial::kCentre, r, r);
+    p.setPen(QPen(Design::withOpacity(Design::line(pal), 0.6), 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(Dial::kCentre, r - 0.25, r - 0.25);
+
+    QFont heading = textFont(TextStyle::Caption2, QFont::DemiBold);
+    heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    const QFont duration = sized(34, QFont::Bold);
+    const QFont caption = textFont(TextStyle::Caption);
+    const auto midpoint = Dial::hubMidpoint(m_board);
+    const auto daylight = Dial::hubDaylight(m_board);
+    const double gap = 3;
+    double total = QFontMetricsF(heading).height() + gap + QFontMetricsF(duration).height();
+    if (midpoint) total += gap + QFontMetricsF(caption).height();
+    if (daylight) total += gap + 2 + QFontMetricsF(caption).height();
+    double y = Dial::kCentre.y() - total / 2;
+    const auto line = [&](const QString& text, const QFont& font, const QColor& color, double icon = 0) {
+        const QFontMetricsF fm(font);
+        const double textWidth = fm.horizontalAdvance(text);
+        const double left = Dial::kCentre.x() - (textWidth + icon) / 2;
+        if (icon > 0)
+            paintSymbol(p, QStringLiteral("sun.max"), QRectF(left, y + (fm.height() - 11) / 2, 11, 11),
+                        color);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QRectF(left + icon, y, textWidth + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   text);
+        y += fm.height() + gap;
+    };
+    const QColor secondary = Design::secondary(pal);
+    line(QStringLiteral("LAST NIGHT"), heading, secondary);
+    line(Dial::hubDuration(m_board), duration, Design::accent(pal));
+    if (midpoint) line(*midpoint, caption, secondary);
+    if (daylight) {
+        y += 2;
+        line(*daylight, caption, secondary, 15);
+    }
+}
+
+// ---- Pointer and keys ----
+
+void RhythmDial::hover(const std::optional<QString>& id) {
+    if (id == m_spots.hovered) return;
+    if (m_spots.hovered) m_spots.leave(*m_spots.hovered);
+    if (id) m_spots.enter(*id);
+    setCursor(id ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void RhythmDial::mouseMoveEvent(QMouseEvent* event) {
+    hover(spotAt(event->position()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void RhythmDial::leaveEvent(QEvent* event) {
+    hover(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void RhythmDial::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        if (const auto id = spotAt(event->position())) {
+            openSpot(*id);
+            return;
+        }
+    QWidget::mousePressEvent(event);
+}
+
+QStringList RhythmDial::spotIds() const {
+    QStringList ids;
+    if (m_showLogged)
+        for (const Mark& mark : m_live.marks)
+            if (Dial::hasSpot(mark)) ids.append(Dial::markSpotId(mark));
+    if (m_showSleep && !m_board.sleep.empty()) ids.append(Dial::sleepSpotId(m_board.sleep.front()));
+    return ids;
+}
+
+void RhythmDial::keyPressEvent(QKeyEvent* event) {
+    const QStringList ids = spotIds();
+    const int at = m_spots.hovered ? int(ids.indexOf(*m_spots.hovered)) : -1;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (!ids.isEmpty()) hover(ids[(at + 1) % ids.size()]);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (!ids.isEmpty()) hover(ids[(at <= 0 ? ids.size() : at) - 1]);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_spots.hovered && ids.contains(*m_spots.hovered)) {
+            openSpot(*m_spots.hovered);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool RhythmDial::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto id = spotAt(help->pos()))
+            QToolTip::showText(help->globalPos(), Dial::spotTip(*id, m_live), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// ---- The detail popover ----
+
+void RhythmDial::openSpot(const QString& spotId) {
+    const auto anchor = Dial::anchorOf(spotId, m_board, m_live);
+    if (!anchor) return;
+    if (m_detail) {
+        // Moving to another spot closes the first popover.
+        const QString previous = *m_spots.open;
+        m_detail->close();
+        m_spots.setShown(previous, false);
+    }
+    m_spots.click(spotId);
+    auto* detail = new DialDetail(m_board, Dial::markOf(spotId, m_live), m_model, this);
+    m_detail = detail;
+    connect(detail, &QObject::destroyed, this, [this, spotId] {
+        m_spots.setShown(spotId, false);
+        update();
+    });
+    detail->adjustSize();
+    const QSize size = detail->sizeHint().expandedTo(detail->minimumSize());
+    const bool mark = spotId.startsWith(QLatin1String("mark-"));
+    const double half = mark ? Dial::kMarkSpotSide / 2 * scale() : 0;
+    const QPointF centre = mapToGlobal(toWidget(anchor->at));
+    const double gap = 6;
+    QPointF topLeft;
+    switch (Dial::arrowEdge(anchor->hour)) {
+    case Dial::Edge::trailing:
+        topLeft = {centre.x() + half + gap, centre.y() - size.height() / 2.0};
+        break;
+    case Dial::Edge::leading:
+        topLeft = {centre.x() - half - gap - size.width(), centre.y() - size.height() / 2.0};
+        break;
+    case Dial::Edge::bottom:
+        topLeft = {centre.x() - size.width() / 2.0, centre.y() + half + gap};
+        break;
+    case Dial::Edge::top:
+        topLeft = {centre.x() - size.width() / 2.0, centre.y() - half - gap - size.height()};
+        break;
+    }
+    QPoint place = topLeft.toPoint();
+    if (const QScreen* screen = QGuiApplication::screenAt(centre.toPoint())) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+        place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    }
+    detail->move(place);
+    detail->show();
+    update();
+}
+
+} // namespace vitrel
