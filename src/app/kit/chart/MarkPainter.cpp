@@ -142,20 +142,61 @@ void MarkPainter::draw(const BarMark& m) {
     m_painter.fillPath(path, tint(m.color, m.opacity));
 }
 
-void MarkPainter::draw(const LineMark& m) {
-    QPainterPath path;
-    bool started = false;
-    for (const QPointF& v : m.points) {
-        const auto p = at(v.x(), v.y());
-        if (!p) continue;
-        if (!started) {
-            path.moveTo(*p);
-            started = true;
-        } else {
-            path.lineTo(*p);
+namespace {
+
+// A monotone cubic through points ordered along x (Fritsch and Carlson):
+// the tangents are limited so that no piece rises above or dips below the
+// two points it joins.
+QPainterPath monotoneCurve(const std::vector<QPointF>& p) {
+    QPainterPath path(p.front());
+    const size_t n = p.size();
+    std::vector<double> slope(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double dx = p[i + 1].x() - p[i].x();
+        slope[i] = dx != 0 ? (p[i + 1].y() - p[i].y()) / dx : 0;
+    }
+    std::vector<double> tangent(n);
+    tangent[0] = slope[0];
+    tangent[n - 1] = slope[n - 2];
+    for (size_t i = 1; i + 1 < n; ++i)
+        tangent[i] = slope[i - 1] * slope[i] <= 0 ? 0 : (slope[i - 1] + slope[i]) / 2;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (slope[i] == 0) {
+            tangent[i] = tangent[i + 1] = 0;
+            continue;
+        }
+        const double a = tangent[i] / slope[i];
+        const double b = tangent[i + 1] / slope[i];
+        const double h = a * a + b * b;
+        if (h > 9) {
+            const double t = 3 / std::sqrt(h);
+            tangent[i] = t * a * slope[i];
+            tangent[i + 1] = t * b * slope[i];
         }
     }
-    if (!started) return;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double third = (p[i + 1].x() - p[i].x()) / 3;
+        path.cubicTo(QPointF(p[i].x() + third, p[i].y() + tangent[i] * third),
+                     QPointF(p[i + 1].x() - third, p[i + 1].y() - tangent[i + 1] * third), p[i + 1]);
+    }
+    return path;
+}
+
+} // namespace
+
+void MarkPainter::draw(const LineMark& m) {
+    std::vector<QPointF> placed;
+    placed.reserve(m.points.size());
+    for (const QPointF& v : m.points)
+        if (const auto p = at(v.x(), v.y())) placed.push_back(*p);
+    if (placed.empty()) return;
+    QPainterPath path(placed.front());
+    if (m.curved && placed.size() > 2) {
+        path = monotoneCurve(placed);
+    } else {
+        for (size_t i = 1; i < placed.size(); ++i)
+            path.lineTo(placed[i]);
+    }
     QPen pen(tint(m.color, m.opacity), m.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (!m.dash.isEmpty()) {
         pen.setDashPattern(m.dash);

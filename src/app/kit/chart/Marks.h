@@ -37,6 +37,9 @@ struct LineMark {
     double opacity = 1;
     double lineWidth = 2;
     QList<qreal> dash; // pattern in line widths; empty = solid
+    // A smooth curve through the points (monotone along x, so it never
+    // swings past a neighbouring value) instead of straight segments.
+    bool curved = false;
     bool operator==(const LineMark&) const = default;
 };
 
