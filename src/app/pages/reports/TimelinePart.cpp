@@ -61,6 +61,10 @@ public:
         setFont(font);
         setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         setContentsMargins(4, 3, 4, 3);
+        // As wide as the column, as tall as its (at most two) lines there.
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         setFullText(text);
     }
 
@@ -87,16 +91,21 @@ TimelinePart::TimelinePart(const HydratedBlock::Timeline& part, const ReportMood
     setObjectName(QStringLiteral("weekTimeline"));
     setAccessibleName(ReportLinter::accessibleText(HydratedBlock(part)));
     content()->addWidget(makePartTitle(part.label, this));
+    // Every bar stands on one line, whatever the events below it.
+    double tallest = 0;
+    if (part.format)
+        for (const HydratedBlock::Day& day : part.days)
+            tallest = std::max(tallest, barHeight(day, part.high));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     for (const HydratedBlock::Day& day : part.days)
-        row->addWidget(column(part, day, mood), 1, Qt::AlignBottom);
+        row->addWidget(column(part, day, mood, tallest), 1);
     content()->addLayout(row);
     content()->addStretch(1);
 }
 
 QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const HydratedBlock::Day& day,
-                              const ReportMood& mood) {
+                              const ReportMood& mood, double tallest) {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("timelineDay"));
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -111,13 +120,23 @@ QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const Hydrate
     auto* value = new FitLabel(valueText(day, part.format), valueFont,
                                day.display ? Design::primary(pal) : Design::secondary(pal), 0.7, box);
     value->setObjectName(QStringLiteral("dayValue"));
-    layout->addWidget(value, 0, Qt::AlignHCenter);
-
     if (part.format) {
+        // The value sits on its bar; both stand on the row's common base.
+        auto* area = new QWidget(box);
+        area->setFixedHeight(value->sizeHint().height() + 6 + int(std::ceil(tallest)));
+        auto* stack = new QVBoxLayout(area);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(6);
+        stack->addStretch(1);
+        value->setParent(area);
+        stack->addWidget(value, 0, Qt::AlignHCenter);
         const QColor fill = day.value ? mood.art : Design::withOpacity(Design::secondary(pal), 0.15);
-        auto* bar = new DayBar(barHeight(day, part.high), fill, box);
+        auto* bar = new DayBar(barHeight(day, part.high), fill, area);
         bar->setObjectName(QStringLiteral("dayBar"));
-        layout->addWidget(bar);
+        stack->addWidget(bar);
+        layout->addWidget(area);
+    } else {
+        layout->addWidget(value, 0, Qt::AlignHCenter);
     }
 
     QLabel* name = textLabel(weekday(day.date), textFont(TextStyle::Caption, QFont::Bold), box, Tone::Primary, false);
@@ -131,7 +150,6 @@ QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const Hydrate
     auto* list = new QVBoxLayout(events);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(4);
-    list->setAlignment(Qt::AlignTop);
     if (day.events.empty()) {
         QLabel* none = textLabel(QString(QChar(0x2013)), textFont(TextStyle::Caption2), events, Tone::Secondary, false);
         none->setAlignment(Qt::AlignHCenter);
@@ -139,7 +157,9 @@ QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const Hydrate
     }
     for (const ReportEvent& event : day.events)
         list->addWidget(new EventChip(event.text(), chipColor(event.kind, mood, pal), events));
+    list->addStretch(1);
     layout->addWidget(events);
+    layout->addStretch(1);
     return box;
 }
 

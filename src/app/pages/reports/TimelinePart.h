@@ -28,7 +28,8 @@ public:
     static QString dayTip(const HydratedBlock::Day& day);
 
 private:
-    QWidget* column(const HydratedBlock::Timeline& part, const HydratedBlock::Day& day, const ReportMood& mood);
+    QWidget* column(const HydratedBlock::Timeline& part, const HydratedBlock::Day& day, const ReportMood& mood,
+                    double tallest);
 };
 
 } // namespace vitrel
