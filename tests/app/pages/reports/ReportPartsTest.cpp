@@ -532,3 +532,4 @@ TEST_F(ReportParts, ChartBlockLayoutByKind) {
 
 } // namespace
 } // namespace vitrel::test
+
