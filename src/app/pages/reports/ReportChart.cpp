@@ -90,7 +90,10 @@ void addLines(const Chart& chart, const std::vector<Point>& pts, const QPalette&
     size_t i = 0;
     while (i < pts.size()) {
         size_t j = i;
-        while (j + 1 < pts.size() && pts[j + 1].series == pts[i].series && pts[j + 1].segment == pts[i].segment &&
+        const auto sameRun = [&](const Point& a, const Point& b) {
+            return a.index == b.index && a.segment == b.segment;
+        };
+        while (j + 1 < pts.size() && sameRun(pts[j + 1], pts[i]) &&
                (!band || pts[j + 1].current == pts[i].current))
             ++j;
         chart::LineMark line;
@@ -98,7 +101,7 @@ void addLines(const Chart& chart, const std::vector<Point>& pts, const QPalette&
             line.points.emplace_back(chart::dayValue(pts[k].date), pts[k].value);
         // A period change inside a run: the earlier part reaches the first
         // current day, so the line stays whole.
-        if (band && j + 1 < pts.size() && pts[j + 1].series == pts[i].series && pts[j + 1].segment == pts[i].segment)
+        if (band && j + 1 < pts.size() && sameRun(pts[j + 1], pts[i]))
             line.points.emplace_back(chart::dayValue(pts[j + 1].date), pts[j + 1].value);
         if (band) {
             line.color = pts[i].current ? Design::accent(palette) : Design::secondary(palette);
@@ -146,6 +149,28 @@ void addBars(const std::vector<Point>& pts, const QPalette& palette, std::vector
 } // namespace
 
 std::optional<QDate> date(const QString& key) {
+    // The stored form, "yyyy-MM-dd", read without splitting: charts read
+    // every day of years of points.
+    if (key.size() == 10 && key[4] == u'-' && key[7] == u'-') {
+        int n[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8};
+        const int lengths[3] = {4, 2, 2};
+        bool digits = true;
+        for (int part = 0; part < 3 && digits; ++part)
+            for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+                const char16_t c = key[i].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                n[part] = n[part] * 10 + (c - u'0');
+            }
+        if (digits) {
+            const QDate plain(n[0], n[1], n[2]);
+            const QDate d = plain.isValid() ? plain : composeDay(n[0], n[1], n[2]);
+            return d.isValid() ? std::optional(d) : std::nullopt;
+        }
+    }
     std::vector<int> numbers;
     for (const QString& piece : key.split(QLatin1Char('-'), Qt::SkipEmptyParts))
         if (const auto n = readNumber(piece)) numbers.push_back(*n);
@@ -157,14 +182,15 @@ std::optional<QDate> date(const QString& key) {
 
 std::vector<Point> points(const Chart& chart) {
     std::vector<Point> out;
-    for (const ReportSeries& s : chart.series) {
+    for (size_t index = 0; index < chart.series.size(); ++index) {
+        const ReportSeries& s = chart.series[index];
         const auto runs = ReportLinter::segments(s.pointsIn(chart.range));
         for (size_t run = 0; run < runs.size(); ++run) {
             for (const ReportPoint& p : runs[run]) {
                 const auto d = date(p.date);
                 if (!p.value || !d) continue;
                 out.push_back(Point{s.label, *d, p.date, *p.value, !s.currentFrom || p.date >= *s.currentFrom,
-                                    int(run)});
+                                    int(run), int(index)});
             }
         }
     }

@@ -34,6 +34,9 @@ struct Point {
     double value = 0;
     bool current = true;
     int segment = 0; // which run of consecutive valued days
+    // The series' place in the chart: two series that share a label still
+    // draw two lines.
+    int index = 0;
     bool operator==(const Point&) const = default;
 };
 

@@ -407,3 +407,22 @@ TEST(ReportScatter, AxisLabelsByFormat) {
 
 } // namespace
 } // namespace vitrel::test
+
+namespace vitrel::test {
+namespace {
+
+TEST(ReportChartMarks, SeriesSharingALabelStillDrawTwoLines) {
+    const ReportSeries a = series("a", "Sleep", "hours", {{1, 7.0}, {2, 8.0}});
+    const ReportSeries b = series("b", "Sleep", "hours", {{1, 6.0}, {2, 5.0}});
+    std::vector<chart::LineMark> lines;
+    for (const chart::Mark& m : ReportChart::spec(chartOf("trend_line", {a, b}), lightPalette()).marks)
+        if (const auto* l = std::get_if<chart::LineMark>(&m)) lines.push_back(*l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].points, (std::vector<QPointF>{{chart::dayValue(QDate(2026, 3, 1)), 7.0},
+                                                     {chart::dayValue(QDate(2026, 3, 2)), 8.0}}));
+    EXPECT_EQ(lines[1].points.front().y(), 6.0);
+    EXPECT_EQ(lines[0].color, lines[1].color); // one label, one colour
+}
+
+} // namespace
+} // namespace vitrel::test

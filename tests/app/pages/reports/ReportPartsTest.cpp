@@ -494,8 +494,14 @@ TEST_F(ReportParts, EveryChartShowsATipUnderThePointer) {
         EXPECT_EQ(view.plots()[0]->accessibleName(), QStringLiteral("Sleep. 4 of 5 nights. Lowest 6 h 30 on 4 Mar, "
                                                                      "highest 8 h 00 on 5 Mar."))
             << kind;
+        const int widgets = int(view.findChildren<QWidget*>().size());
+        const chart::ChartSpec drawn = view.plots()[0]->spec();
         const auto tip = hoverTip(view.plots()[0], 1);
         ASSERT_TRUE(tip) << kind;
+        // A hover or a paint draws again; it builds nothing.
+        view.repaint();
+        EXPECT_EQ(view.findChildren<QWidget*>().size(), widgets) << kind;
+        EXPECT_EQ(view.plots()[0]->spec(), drawn) << kind;
         EXPECT_EQ(tip->title.left(5), QStringLiteral("2 Mar")) << kind;
         EXPECT_TRUE(tip->lines.join(QLatin1Char(' ')).contains(QStringLiteral("7 h 30"))) << kind;
     }
