@@ -20,10 +20,6 @@ namespace vitrel {
 
 namespace {
 
-double dayX(const QString& key) {
-    return chart::dayValue(ReportChart::date(key).value_or(QDate::currentDate()));
-}
-
 bool isClock(const ReportSeries& series) {
     return series.format == u"clock";
 }
@@ -83,7 +79,7 @@ chart::ChartSpec OnePicturePart::spec(const ReportSeries& series, const ReportMo
     for (const ReportPoint& p : series.points) {
         if (p.value) continue;
         chart::PointMark cross;
-        cross.x = dayX(p.date);
+        cross.x = ReportChart::dayX(p.date);
         cross.y = 0;
         cross.symbol = chart::PointMark::Symbol::Cross;
         cross.color = Design::secondary(palette);
@@ -94,14 +90,14 @@ chart::ChartSpec OnePicturePart::spec(const ReportSeries& series, const ReportMo
         if (!p.value) continue;
         if (isClock(series)) {
             chart::PointMark dot;
-            dot.x = dayX(p.date);
+            dot.x = ReportChart::dayX(p.date);
             dot.y = *p.value;
             dot.color = mood.art;
             s.marks.emplace_back(dot);
             continue;
         }
         chart::BarMark bar;
-        bar.x = dayX(p.date);
+        bar.x = ReportChart::dayX(p.date);
         bar.yEnd = *p.value;
         bar.cornerRadius = 4;
         bar.widthRatio = 0.7;
@@ -117,20 +113,9 @@ chart::ChartSpec OnePicturePart::spec(const ReportSeries& series, const ReportMo
 }
 
 std::vector<chart::ChartTip> OnePicturePart::tips(const ReportSeries& series, const ReportMood& mood) {
-    std::vector<chart::ChartTip> out;
-    for (const ReportPoint& p : series.points) {
-        if (!ReportChart::date(p.date)) continue;
-        chart::ChartTip tip;
-        tip.id = p.date + QLatin1Char('#') + QString::number(out.size());
-        tip.x = dayX(p.date);
-        tip.y = p.value.value_or(0);
-        tip.title = ReportFormat::day(p.date);
-        tip.lines << series.label + QStringLiteral(": ") +
-                         (p.value ? ReportFormat::compact(*p.value, series.format) : QStringLiteral("no data"));
-        tip.color = mood.art;
-        out.push_back(std::move(tip));
-    }
-    return out;
+    return ReportChart::pointTips(
+        series.points, 0, [&](double v) { return ReportFormat::compact(v, series.format); },
+        series.label + QStringLiteral(": "), mood.art);
 }
 
 } // namespace vitrel

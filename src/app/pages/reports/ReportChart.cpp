@@ -342,6 +342,30 @@ std::vector<Chart> panels(const Chart& chart) {
     return out;
 }
 
+double dayX(const QString& key) {
+    return chart::dayValue(date(key).value_or(QDate::currentDate()));
+}
+
+std::vector<chart::ChartTip> pointTips(const std::vector<ReportPoint>& points, double missingY,
+                                       const std::function<QString(double)>& text, const QString& prefix,
+                                       const QColor& color) {
+    std::vector<chart::ChartTip> out;
+    out.reserve(points.size());
+    for (const ReportPoint& p : points) {
+        const auto d = date(p.date);
+        if (!d) continue;
+        chart::ChartTip tip;
+        tip.id = p.date + QLatin1Char('#') + QString::number(out.size());
+        tip.x = chart::dayValue(*d);
+        tip.y = p.value.value_or(missingY);
+        tip.title = ReportFormat::day(p.date);
+        tip.lines << prefix + (p.value ? text(*p.value) : QStringLiteral("no data"));
+        tip.color = color;
+        out.push_back(std::move(tip));
+    }
+    return out;
+}
+
 std::vector<chart::Tick> valueTicks(const chart::Range& domain, int desired,
                                     const std::function<QString(double)>& label) {
     std::vector<chart::Tick> ticks = chart::linearTicks(domain.lower, domain.upper, desired);

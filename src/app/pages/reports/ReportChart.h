@@ -117,6 +117,15 @@ chart::ChartSpec scatterSpec(const Chart& chart, const QPalette& palette);
 std::vector<chart::ChartTip> scatterTips(const Chart& chart, const QPalette& palette);
 std::vector<LegendItem> scatterLegend(const QPalette& palette);
 
+// Where a day key plots on a day axis; a key that is not a day plots today.
+double dayX(const QString& key);
+// One tip per point whose key is a day, in order: the day as its title and
+// `prefix` + the value's text (or "no data") as its line; a day without a
+// value sits at `missingY`.
+std::vector<chart::ChartTip> pointTips(const std::vector<ReportPoint>& points, double missingY,
+                                       const std::function<QString(double)>& text, const QString& prefix,
+                                       const QColor& color);
+
 // The y ticks of a value axis over `domain`, about `desired` of them,
 // labelled by `label` (a value that cannot be shown gets no label).
 std::vector<chart::Tick> valueTicks(const chart::Range& domain, int desired,

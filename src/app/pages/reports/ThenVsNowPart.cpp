@@ -28,11 +28,6 @@ QStringList keys(const HydratedBlock::Panel& panel) {
     return out;
 }
 
-// The day a point is drawn at; a key that is not a day goes to today.
-double dayX(const QString& key) {
-    return chart::dayValue(ReportChart::date(key).value_or(QDate::currentDate()));
-}
-
 } // namespace
 
 ThenVsNowPart::ThenVsNowPart(const HydratedBlock::ThenVsNow& part, const ReportMood& mood, QWidget* parent)
@@ -130,7 +125,7 @@ chart::ChartSpec ThenVsNowPart::spec(const HydratedBlock::ThenVsNow& part, const
     for (const ReportPoint& p : panel.points) {
         if (p.value) continue;
         chart::PointMark cross;
-        cross.x = dayX(p.date);
+        cross.x = ReportChart::dayX(p.date);
         cross.y = part.low;
         cross.symbol = chart::PointMark::Symbol::Cross;
         cross.color = Design::secondary(palette);
@@ -141,13 +136,13 @@ chart::ChartSpec ThenVsNowPart::spec(const HydratedBlock::ThenVsNow& part, const
         if (!p.value) continue;
         if (part.format == u"clock") {
             chart::PointMark dot;
-            dot.x = dayX(p.date);
+            dot.x = ReportChart::dayX(p.date);
             dot.y = *p.value;
             dot.color = color;
             s.marks.emplace_back(dot);
         } else {
             chart::BarMark bar;
-            bar.x = dayX(p.date);
+            bar.x = ReportChart::dayX(p.date);
             bar.yEnd = *p.value;
             bar.color = color;
             bar.cornerRadius = 3;
@@ -160,19 +155,8 @@ chart::ChartSpec ThenVsNowPart::spec(const HydratedBlock::ThenVsNow& part, const
 
 std::vector<chart::ChartTip> ThenVsNowPart::tips(const HydratedBlock::ThenVsNow& part,
                                                  const HydratedBlock::Panel& panel, const QColor& color) {
-    std::vector<chart::ChartTip> out;
-    for (const ReportPoint& p : panel.points) {
-        if (!ReportChart::date(p.date)) continue;
-        chart::ChartTip tip;
-        tip.id = p.date;
-        tip.x = dayX(p.date);
-        tip.y = p.value.value_or(part.low);
-        tip.title = ReportFormat::day(p.date);
-        tip.lines << (p.value ? ReportFormat::compact(*p.value, part.format) : QStringLiteral("no data"));
-        tip.color = color;
-        out.push_back(std::move(tip));
-    }
-    return out;
+    return ReportChart::pointTips(
+        panel.points, part.low, [&](double v) { return ReportFormat::compact(v, part.format); }, QString(), color);
 }
 
 } // namespace vitrel

@@ -2,7 +2,10 @@
 
 #include "../../Palettes.h"
 
+#include "app/pages/reports/ReportBody.h"
 #include "report/records/HydratedBlock.h"
+
+#include <QLayout>
 
 #include <QString>
 
@@ -35,6 +38,21 @@ inline HydratedBlock::Chart chartOf(const char* kind, std::vector<ReportSeries> 
     c.series = std::move(series);
     c.range = QString::fromUtf8(range);
     return c;
+}
+
+// The block views of a report body, in page order: a view's name, or the
+// names of the two in a pair.
+inline QStringList shownViews(const ReportBody* body) {
+    QStringList names;
+    for (QWidget* row : body->rowWidgets()) {
+        if (row->objectName() != QLatin1String("reportPair")) {
+            names << row->objectName();
+            continue;
+        }
+        for (int i = 0; i < row->layout()->count(); ++i)
+            names << row->layout()->itemAt(i)->widget()->objectName();
+    }
+    return names;
 }
 
 } // namespace vitrel::test

@@ -1,4 +1,5 @@
 #include "../../model/ModelFixture.h"
+#include "ReportChartSupport.h"
 #include "../../Palettes.h"
 #include "../../../core/report/ReportRunSupport.h"
 
@@ -58,20 +59,6 @@ QString viewName(M::Kind kind) {
     case M::Kind::onePicture: return QStringLiteral("onePicture");
     }
     return {};
-}
-
-// The block views of the body, in page order.
-QStringList shownViews(const ReportBody* body) {
-    QStringList names;
-    for (QWidget* row : body->rowWidgets()) {
-        if (row->objectName() != QLatin1String("reportPair")) {
-            names << row->objectName();
-            continue;
-        }
-        for (int i = 0; i < row->layout()->count(); ++i)
-            names << row->layout()->itemAt(i)->widget()->objectName();
-    }
-    return names;
 }
 
 class ReportPageTest : public ModelFixture {

@@ -2,6 +2,7 @@
 // generated phone data, as a person sees it: light and dark at two window
 // widths, saved as PNGs beside the test program.
 #include "../../model/ModelFixture.h"
+#include "ReportChartSupport.h"
 #include "../../Palettes.h"
 #include "../../../../bench/BenchLibrary.h"
 
@@ -111,18 +112,6 @@ ReportRun withEveryPart(ReportRun run) {
     draft.blocks << more;
     run.reportJSON = draft.json();
     return run;
-}
-
-QStringList shownViews(const ReportBody* body) {
-    QStringList names;
-    for (QWidget* row : body->rowWidgets()) {
-        if (row->objectName() != QLatin1String("reportPair")) {
-            names << row->objectName();
-            continue;
-        }
-        for (int i = 0; i < row->layout()->count(); ++i) names << row->layout()->itemAt(i)->widget()->objectName();
-    }
-    return names;
 }
 
 class ReportPartPictures : public ModelFixture {
