@@ -45,13 +45,21 @@ std::optional<int> readNumber(const QString& piece) {
     return n;
 }
 
+// Whether a point is among `ReportSeries::pointsIn(range)`, without copying
+// years of points to ask.
+bool inRange(const ReportSeries& s, const QString& range, const ReportPoint& p) {
+    if (range == u"current") return !s.currentFrom || p.date >= *s.currentFrom;
+    if (range == u"previous") return s.previousTo && p.date <= *s.previousTo;
+    return true;
+}
+
 // Every key the chart's x axis spans: the range's days of every series, in
 // series order, valued or not.
 QStringList axisKeys(const Chart& chart) {
     QStringList keys;
     for (const ReportSeries& s : chart.series)
-        for (const ReportPoint& p : s.pointsIn(chart.range))
-            keys << p.date;
+        for (const ReportPoint& p : s.points)
+            if (inRange(s, chart.range, p)) keys << p.date;
     return keys;
 }
 
@@ -184,14 +192,23 @@ std::vector<Point> points(const Chart& chart) {
     std::vector<Point> out;
     for (size_t index = 0; index < chart.series.size(); ++index) {
         const ReportSeries& s = chart.series[index];
-        const auto runs = ReportLinter::segments(s.pointsIn(chart.range));
-        for (size_t run = 0; run < runs.size(); ++run) {
-            for (const ReportPoint& p : runs[run]) {
-                const auto d = date(p.date);
-                if (!p.value || !d) continue;
-                out.push_back(Point{s.label, *d, p.date, *p.value, !s.currentFrom || p.date >= *s.currentFrom,
-                                    int(run), int(index)});
+        // Runs of consecutive valued days, as the linter's segments count them.
+        int run = -1;
+        bool inRun = false;
+        for (const ReportPoint& p : s.points) {
+            if (!inRange(s, chart.range, p)) continue;
+            if (!p.value) {
+                inRun = false;
+                continue;
             }
+            if (!inRun) {
+                ++run;
+                inRun = true;
+            }
+            const auto d = date(p.date);
+            if (!d) continue;
+            out.push_back(
+                Point{s.label, *d, p.date, *p.value, !s.currentFrom || p.date >= *s.currentFrom, run, int(index)});
         }
     }
     return out;
@@ -200,8 +217,8 @@ std::vector<Point> points(const Chart& chart) {
 std::vector<QDate> missing(const Chart& chart) {
     std::vector<QDate> out;
     for (const ReportSeries& s : chart.series)
-        for (const ReportPoint& p : s.pointsIn(chart.range))
-            if (!p.value)
+        for (const ReportPoint& p : s.points)
+            if (!p.value && inRange(s, chart.range, p))
                 if (const auto d = date(p.date)) out.push_back(*d);
     return out;
 }
@@ -378,6 +395,7 @@ chart::ChartSpec spec(const Chart& chart, const QPalette& palette) {
     chart::ChartSpec s;
     const QStringList keys = axisKeys(chart);
     const chart::Range y = domain(chart);
+    s.marks.reserve(3 * keys.size() + 2);
     s.x = dayScale(keys);
     s.y = chart::LinearScale{y.lower, y.upper};
     s.xAxis = chart::Axis{true, dayTicks(keys, 6), true, true};
@@ -441,7 +459,8 @@ std::vector<chart::ChartTip> tips(const Chart& chart, const QPalette& palette) {
     std::map<QString, chart::ChartTip> byDay;
     const chart::Range y = domain(chart);
     for (const ReportSeries& s : chart.series) {
-        for (const ReportPoint& p : s.pointsIn(chart.range)) {
+        for (const ReportPoint& p : s.points) {
+            if (!inRange(s, chart.range, p)) continue;
             const auto d = date(p.date);
             if (!d) continue;
             auto [it, fresh] = byDay.try_emplace(p.date);
