@@ -114,6 +114,25 @@ TEST(ChartView, PointsLinesAreasAndTextsLandOnTheirValues) {
             ASSERT_NE(QColor(image.pixel(x, y)), QColor(0, 0, 0)) << x << "," << y;
 }
 
+TEST(ChartView, CurvedLinesPassThroughTheirPointsWithoutOvershooting) {
+    ChartSpec spec;
+    spec.yAxis.ticks.clear();
+    spec.x = LinearScale{0, 10};
+    spec.y = LinearScale{0, 10};
+    // Plot (1, 1, 198, 98): x = 1 + 19.8·v, y = 99 - 9.8·v. A plateau at 8
+    // between rises: a smooth curve through it must not rise above 8.
+    LineMark line{{{0, 2}, {4, 8}, {6, 8}, {10, 2}}, QColor(0, 0, 255), 1, 2, {}};
+    line.curve = Curve::monotone;
+    spec.marks.push_back(line);
+    const QImage image = draw(spec);
+    const auto blue = [&](int x, int y) { return QColor(image.pixel(x, y)).blue() > 200 && QColor(image.pixel(x, y)).red() < 120; };
+    EXPECT_TRUE(blue(80, 20) || blue(80, 21) || blue(80, 19)); // on (4, 8)
+    EXPECT_TRUE(blue(100, 20) || blue(100, 21) || blue(100, 19)); // the plateau stays flat
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 17; ++y)
+            ASSERT_FALSE(blue(x, y)) << x << "," << y; // nothing above 8 (y = 20.6)
+}
+
 TEST(ChartView, ColoursFollowThePaletteWithoutRebuildingTheSpec) {
     ChartSpec spec;
     spec.yAxis.ticks.clear();

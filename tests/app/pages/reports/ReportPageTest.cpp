@@ -1,4 +1,5 @@
 #include "../../model/ModelFixture.h"
+#include "ReportChartSupport.h"
 #include "../../Palettes.h"
 #include "../../../core/report/ReportRunSupport.h"
 
@@ -43,35 +44,21 @@ QString viewName(M::Kind kind) {
     switch (kind) {
     case M::Kind::headline: return QStringLiteral("headline");
     case M::Kind::tiles: return QStringLiteral("tiles");
-    case M::Kind::chart: return QStringLiteral("placeholder:chart");
+    case M::Kind::chart: return QStringLiteral("reportChart");
     case M::Kind::comparison: return QStringLiteral("comparison");
     case M::Kind::takeaway: return QStringLiteral("takeaway");
     case M::Kind::checklist: return QStringLiteral("checklist");
     case M::Kind::followUp: return QStringLiteral("followUp");
     case M::Kind::disclosure: return QStringLiteral("disclosure");
     case M::Kind::cover: return QStringLiteral("coverPart");
-    case M::Kind::thenVsNow: return QStringLiteral("placeholder:thenVsNow");
-    case M::Kind::weekTimeline: return QStringLiteral("placeholder:weekTimeline");
-    case M::Kind::table: return QStringLiteral("placeholder:table");
-    case M::Kind::record: return QStringLiteral("placeholder:record");
-    case M::Kind::ring: return QStringLiteral("placeholder:ring");
-    case M::Kind::onePicture: return QStringLiteral("placeholder:onePicture");
+    case M::Kind::thenVsNow: return QStringLiteral("thenVsNow");
+    case M::Kind::weekTimeline: return QStringLiteral("weekTimeline");
+    case M::Kind::table: return QStringLiteral("table");
+    case M::Kind::record: return QStringLiteral("record");
+    case M::Kind::ring: return QStringLiteral("ring");
+    case M::Kind::onePicture: return QStringLiteral("onePicture");
     }
     return {};
-}
-
-// The block views of the body, in page order.
-QStringList shownViews(const ReportBody* body) {
-    QStringList names;
-    for (QWidget* row : body->rowWidgets()) {
-        if (row->objectName() != QLatin1String("reportPair")) {
-            names << row->objectName();
-            continue;
-        }
-        for (int i = 0; i < row->layout()->count(); ++i)
-            names << row->layout()->itemAt(i)->widget()->objectName();
-    }
-    return names;
 }
 
 class ReportPageTest : public ModelFixture {
