@@ -3,6 +3,7 @@
 #include "app/pages/home/HomePage.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/reports/ReportPage.h"
+#include "app/pages/routines/RoutinesPage.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::sleep: return nullptr;
     case Place::Kind::nutrition: return nullptr;
     case Place::Kind::lab: return makeLabPage(place, model);
-    case Place::Kind::routines: return nullptr;
+    case Place::Kind::routines: return makeRoutinesPage(place, model);
     case Place::Kind::report: return makeReportPage(place, model);
     }
     return nullptr;
