@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vitrel {
 

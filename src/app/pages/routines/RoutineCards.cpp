@@ -11,11 +11,12 @@
 #include "app/model/AppModel.h"
 #include "app/pages/lab/LabWidgets.h"
 #include "app/pages/routines/EditorParts.h"
+#include "common/Numbers.h"
 #include "report/gate/NoveltyGate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoro/QCoroCore>
+#include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -276,7 +277,6 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
     card->content()->addWidget(cardLabel(QStringLiteral("Words and look"), card));
     auto* model = new EditorRow(QStringLiteral("Model"), card);
     m_model = popUp(QStringLiteral("Model"), QStringLiteral("routineModel"), model);
-    m_model->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_model->setMaximumWidth(220);
     connect(m_model, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= int(m_modelEntries.size())) return;

@@ -12,7 +12,7 @@
 #include "app/pages/lab/LabWidgets.h"
 #include "app/pages/routines/EditorParts.h"
 
-#include <QCoro/QCoroCore>
+#include <QCoro/QCoroTask>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +22,9 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <array>
+#include <tuple>
 
 namespace vitrel {
 

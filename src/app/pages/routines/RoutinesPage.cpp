@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vitrel {
 
 namespace {
@@ -154,6 +156,7 @@ void RoutinesPage::showList() {
         lines->addWidget(subtitle);
         tile->setAccessibleName(it->name + QStringLiteral(", ") + it->subtitle);
         tile->finish();
+        tile->installEventFilter(this);
         connect(tile, &QAbstractButton::clicked, this, [this, id = it->id] { m_routines.select(id); });
         m_tiles.push_back(tile);
         m_rows->addWidget(tile);
@@ -180,7 +183,6 @@ void RoutinesPage::showSelection() {
     const std::optional<ReportRoutine> shown = m_routines.shown();
     for (lab::Tile* tile : m_tiles) {
         const bool selected = shown && tile->property("routineID").toString() == shown->id;
-        tile->setChecked(false);
         tile->setLook(selected ? Design::selection(pal) : QColor(Qt::transparent), Qt::transparent, 0, 6);
         tile->setProperty("selected", selected);
         auto* name = tile->findChild<QLabel*>(QStringLiteral("routineRowName"));
@@ -234,14 +236,17 @@ void RoutinesPage::moveSelection(int by) {
     m_routines.select(tile->property("routineID").toString());
 }
 
-void RoutinesPage::keyPressEvent(QKeyEvent* event) {
-    // Up and down move through the list while it has the focus.
-    if (m_list->isAncestorOf(QApplication::focusWidget()) &&
-        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        moveSelection(event->key() == Qt::Key_Up ? -1 : 1);
-        return;
+bool RoutinesPage::eventFilter(QObject* watched, QEvent* event) {
+    // Up and down move through the list from a focused row (the scroll area
+    // would take them to scroll).
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            moveSelection(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void RoutinesPage::changeEvent(QEvent* event) {

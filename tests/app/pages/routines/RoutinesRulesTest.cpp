@@ -101,8 +101,11 @@ TEST(RoutinesRules, PeriodLabelsUseTheTemplatesUnit) {
     EXPECT_EQ(M::periodLabel(Template::sleepWeek, 14), QStringLiteral("Last 14 nights"));
     EXPECT_EQ(M::periodLabel(Template::monthReview, 90), QStringLiteral("Last 90 days"));
     EXPECT_EQ(M::minimumDaysLabel(Template::sleepWeek), QStringLiteral("Nights with data at least"));
-    for (const Template t : ReportRoutine::allTemplates())
-        if (t != Template::sleepWeek) EXPECT_EQ(M::minimumDaysLabel(t), QStringLiteral("Days with data at least"));
+    for (const Template t : ReportRoutine::allTemplates()) {
+        if (t != Template::sleepWeek) {
+            EXPECT_EQ(M::minimumDaysLabel(t), QStringLiteral("Days with data at least"));
+        }
+    }
 }
 
 TEST(RoutinesRules, SizeSentencesScaleOnlyTheirPlaceholders) {
