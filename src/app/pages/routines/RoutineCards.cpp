@@ -51,10 +51,10 @@ int indexOf(const std::vector<qint64>& values, qint64 value) {
     return it == values.end() ? -1 : int(it - values.begin());
 }
 
-lab::Stepper* stepper(const QString& objectName, const QString& widest, lab::Stepper::Format format,
+lab::Stepper* stepper(const QString& objectName, const QString& widest, double step, lab::Stepper::Format format,
                       QWidget* parent) {
     const int width = QFontMetrics(textFont(TextStyle::Callout)).horizontalAdvance(widest) + 4;
-    auto* s = new lab::Stepper(0, 0, 0, 1, std::move(format), width, parent);
+    auto* s = new lab::Stepper(0, 0, 0, step, std::move(format), width, parent);
     s->setObjectName(objectName);
     return s;
 }
@@ -193,7 +193,7 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     card->setObjectName(QStringLiteral("gateCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("Only show a report when"), card));
     auto* days = new EditorRow(RoutinesModel::minimumDaysLabel(m_draft.routineTemplate), card);
-    m_minimumDays = stepper(QStringLiteral("routineMinimumDays"), QStringLiteral("888"), plain, days);
+    m_minimumDays = stepper(QStringLiteral("routineMinimumDays"), QStringLiteral("888"), 1, plain, days);
     connect(m_minimumDays, &lab::Stepper::edited, this, [this](double value) {
         change([&](ReportRoutine& r) { r.gate.minimumDays = roundedInt(value).value_or(r.gate.minimumDays); });
     });
@@ -216,7 +216,7 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     card->content()->addWidget(m_sizeHint);
 
     auto* again = new EditorRow(QStringLiteral("Same finding again after"), card);
-    m_cooldown = stepper(QStringLiteral("routineCooldown"), QStringLiteral("26 weeks"),
+    m_cooldown = stepper(QStringLiteral("routineCooldown"), QStringLiteral("26 weeks"), 7,
                          [](double days) { return RoutinesModel::weeksText(roundedInt(days).value_or(0)); }, again);
     connect(m_cooldown, &lab::Stepper::edited, this, [this](double value) {
         change([&](ReportRoutine& r) { r.gate.cooldownDays = roundedInt(value).value_or(r.gate.cooldownDays); });
@@ -307,7 +307,7 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
     card->content()->addWidget(m_personalityHint);
 
     auto* size = new EditorRow(QStringLiteral("Report size"), card);
-    m_blocks = stepper(QStringLiteral("routineBlocks"), QStringLiteral("88\u201388 blocks"),
+    m_blocks = stepper(QStringLiteral("routineBlocks"), QStringLiteral("88\u201388 blocks"), 1,
                        [this](double max) {
                            ReportBudget budget = m_draft.budget;
                            budget.maxBlocks = roundedInt(max).value_or(budget.maxBlocks);

@@ -105,6 +105,7 @@ RoutineEditor::RoutineEditor(RoutinesModel& routines, ReportRoutine draft, QWidg
     column->addWidget(makeHistoryCard(columnHost));
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the wash shows through
 
     AppModel& app = m_routines.app();
     connect(&app, &AppModel::reportBookChanged, this, &RoutineEditor::showRuns);

@@ -74,6 +74,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_rows->setContentsMargins(8, 4, 8, 8);
     m_rows->setSpacing(2);
     scroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false); // the wash shows through
     listLayout->addWidget(scroll, 1);
     m_new = new QToolButton(listColumn);
     m_new->setObjectName(QStringLiteral("newRoutine"));
@@ -87,7 +88,8 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_new->setMenu(new QMenu(m_new));
     m_new->menu()->setObjectName(QStringLiteral("newRoutineMenu"));
     listLayout->addWidget(m_new, 0, Qt::AlignLeft);
-    m_new->setStyleSheet(QStringLiteral("QToolButton { padding: 12px; }"));
+    m_new->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
     row->addWidget(listColumn);
 
     auto* line = new lab::Panel(Design::line(palette()), 0, front);

@@ -308,7 +308,7 @@ TEST_F(RoutinesPageTest, PeriodCadenceAndNotify) {
     mine.periodDays = 14;
     model->saveRoutine(mine);
     model->setSelectedRoutineID(mine.id);
-    open();
+    open(1500);
     auto* period = find<QComboBox>(QStringLiteral("routinePeriod"));
     ASSERT_TRUE(period);
     EXPECT_EQ(period->currentText(), QStringLiteral("Last 14 nights"));
@@ -336,7 +336,7 @@ TEST_F(RoutinesPageTest, PeriodCadenceAndNotify) {
     EXPECT_FALSE(notify->isChecked());
 
     // Too narrow for the segments: the pop-up menu stands in, with the same five.
-    page->resize(700, 900);
+    page->resize(560, 900);
     settle();
     auto* menu = find<QComboBox>(QStringLiteral("routineCadenceMenu"));
     EXPECT_TRUE(menu->isVisible());
@@ -345,7 +345,7 @@ TEST_F(RoutinesPageTest, PeriodCadenceAndNotify) {
     EXPECT_EQ(menu->currentText(), QStringLiteral("Weekly"));
     pick(menu, 2);
     EXPECT_EQ(model->routine(mine.id)->cadence, ReportRoutine::Cadence::daily);
-    page->resize(1400, 900);
+    page->resize(1500, 900);
     settle();
     EXPECT_TRUE(cadence->isVisible());
     EXPECT_EQ(cadence->current(), 2);
@@ -426,7 +426,7 @@ TEST_F(RoutinesPageTest, HealthAndHistoryOpenReports) {
     EXPECT_EQ(text(QStringLiteral("healthRuns")), QStringLiteral("3, 2 shown"));
     EXPECT_EQ(text(QStringLiteral("healthQuiet")), QStringLiteral("2 of the last 3"));
     EXPECT_EQ(text(QStringLiteral("healthUseful")), QStringLiteral("No answers yet"));
-    EXPECT_EQ(text(QStringLiteral("healthLastRun")), QStringLiteral("Sun 7 Dec, 07:00"));
+    EXPECT_EQ(text(QStringLiteral("healthLastRun")), QStringLiteral("Mon 7 Dec, 07:00"));
     auto* silent = find<QAbstractButton>(QStringLiteral("historyRow-r2"));
     ASSERT_TRUE(silent);
     EXPECT_FALSE(silent->isEnabled());

@@ -48,8 +48,9 @@ TEST_F(RoutinesPictures, LightAndDarkAtTwoWidths) {
     // An own copy of the sleep week with two runs of its own.
     m.duplicateRoutine(ReportRoutine::builtIns().front().id);
     const QString mine = *m.selectedRoutineID();
-    for (int i = 0; i < 2; ++i) {
-        now = now.addDays(7);
+    const QDateTime today = now;
+    for (const int back : {14, 0}) {
+        now = today.addDays(-back);
         ASSERT_TRUE(QCoro::waitFor(m.runRoutine(mine, ReportTrigger::onDemand, true)));
     }
     ReportRoutine edited = *m.routine(mine);

@@ -14,7 +14,7 @@ using Template = ReportRoutine::Template;
 using Status = ReportRun::Status;
 using Cadence = ReportRoutine::Cadence;
 
-ReportRun runOf(Status status, QString ranAt = QStringLiteral("2026-11-03T07:41:00Z"),
+ReportRun runOf(Status status, QString ranAt = QStringLiteral("2025-11-03T07:41:00Z"),
                 std::optional<bool> useful = std::nullopt) {
     ReportRun r;
     r.id = QStringLiteral("run");
@@ -218,9 +218,9 @@ TEST(RoutinesRules, HealthFiguresOverTheRuns) {
     EXPECT_EQ(M::lastRunText(twelve), QStringLiteral("Mon 3 Nov, 07:41"));
 
     std::vector<ReportRun> ten(7, runOf(Status::ready));
-    ten.push_back(runOf(Status::ready, QStringLiteral("2026-11-03T07:41:00Z"), true));
-    ten.push_back(runOf(Status::ready, QStringLiteral("2026-11-03T07:41:00Z"), false));
-    ten.push_back(runOf(Status::ready, QStringLiteral("2026-11-03T07:41:00Z"), true));
+    ten.push_back(runOf(Status::ready, QStringLiteral("2025-11-03T07:41:00Z"), true));
+    ten.push_back(runOf(Status::ready, QStringLiteral("2025-11-03T07:41:00Z"), false));
+    ten.push_back(runOf(Status::ready, QStringLiteral("2025-11-03T07:41:00Z"), true));
     EXPECT_EQ(M::usefulText(M::health(ten)), QStringLiteral("2 of 3 reports"));
 }
 
