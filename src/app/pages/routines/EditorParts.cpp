@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vitrel::routines {
 
@@ -45,18 +46,22 @@ EditorRow::EditorRow(const QString& label, QWidget* parent)
     : QWidget(parent), m_label(lab::label(label, textFont(TextStyle::Callout), Design::primary(palette()), true, this)),
       m_content(new QHBoxLayout) {
     m_label->setObjectName(QStringLiteral("rowLabel"));
-    auto* row = new QHBoxLayout(this);
+    auto* row = m_row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(m_label, 1, Qt::AlignTop);
     m_content->setSpacing(6);
+    m_content->addStretch(1); // the controls sit at the trailing edge
     row->addLayout(m_content, 0);
-    row->setAlignment(m_content, Qt::AlignTop | Qt::AlignRight);
 }
 
-void EditorRow::add(QWidget* control) {
+void EditorRow::shareWidth() {
+    m_row->setStretchFactor(m_content, 1);
+}
+
+void EditorRow::add(QWidget* control, Qt::Alignment alignment) {
     control->setParent(this);
-    m_content->addWidget(control, 0, Qt::AlignVCenter);
+    m_content->addWidget(control, 0, alignment);
     alignLabel();
 }
 
@@ -210,8 +215,8 @@ GrowingTextEdit::GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
 
 int GrowingTextEdit::heightFor(int lines) const {
     const QMargins m = contentsMargins();
-    const int frame = m.top() + m.bottom() + 2 * int(document()->documentMargin());
-    return lines * fontMetrics().lineSpacing() + frame;
+    const int frame = m.top() + m.bottom() + 2 * frameWidth() + 2 * int(std::ceil(document()->documentMargin()));
+    return lines * fontMetrics().lineSpacing() + frame + 2;
 }
 
 void GrowingTextEdit::resizeEvent(QResizeEvent* event) {

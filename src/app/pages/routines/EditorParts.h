@@ -32,9 +32,12 @@ class EditorRow : public QWidget {
     Q_OBJECT
 public:
     EditorRow(const QString& label, QWidget* parent);
-    // Adds a control at the trailing edge, 6 apart from the one before.
-    void add(QWidget* control);
+    // Adds a control at the trailing edge, 6 apart from the one before. A
+    // wrapping text goes in without an alignment, so it gets the height it needs.
+    void add(QWidget* control, Qt::Alignment alignment = Qt::AlignVCenter);
     QLabel* label() const { return m_label; }
+    // The controls take their share of the spare width too.
+    void shareWidth();
 
 protected:
     bool event(QEvent* event) override;
@@ -43,6 +46,7 @@ private:
     void alignLabel();
 
     QLabel* m_label;
+    QHBoxLayout* m_row;
     QHBoxLayout* m_content;
 };
 

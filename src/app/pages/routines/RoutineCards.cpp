@@ -120,8 +120,8 @@ QWidget* RoutineEditor::makeDataCard(QWidget* parent) {
     m_comparison = lab::label(QString(), textFont(TextStyle::Callout), Design::secondary(palette()), true, compared);
     m_comparison->setObjectName(QStringLiteral("routineComparison"));
     m_comparison->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    compared->add(m_comparison);
-    compared->label()->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    compared->add(m_comparison, {});
+    compared->shareWidth(); // a long comparison wraps beside the label, never squeezed to a column
     card->content()->addWidget(compared);
     return card;
 }
