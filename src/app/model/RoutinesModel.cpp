@@ -37,7 +37,11 @@ std::vector<ReportRoutine> RoutinesModel::ownRows() const {
 }
 
 QString RoutinesModel::subtitle(const ReportRoutine& routine) const {
-    return subtitle(routine, app().reportBook().lastRun(routine.id));
+    // The newest run, read in place: a run carries its whole report.
+    const std::vector<ReportRun>& runs = app().reportBook().runs;
+    const auto last = std::find_if(runs.begin(), runs.end(),
+                                   [&](const ReportRun& r) { return r.routineID == routine.id; });
+    return subtitle(routine, last == runs.end() ? nullptr : &*last);
 }
 
 std::optional<ReportRoutine> RoutinesModel::shown() const {
@@ -54,7 +58,24 @@ void RoutinesModel::edit(const ReportRoutine& before, const ReportRoutine& after
     app().saveRoutine(after);
 }
 
-void RoutinesModel::openRun(const ReportRun& run) {
+RoutinesModel::RunRow RoutinesModel::RunRow::of(const ReportRun& run) {
+    return {run.id, run.ranAt, run.status,
+            run.feedback ? std::optional<bool>(run.feedback->useful) : std::nullopt, historyHeadline(run)};
+}
+
+std::vector<RoutinesModel::RunRow> RoutinesModel::runRows(const QString& routineID) {
+    std::vector<RunRow> rows;
+    for (const ReportRun& run : app().reportBook().runs) {
+        if (run.routineID != routineID) continue;
+        auto cached = m_headlines.constFind(run.id);
+        if (cached == m_headlines.constEnd()) cached = m_headlines.insert(run.id, historyHeadline(run));
+        rows.push_back({run.id, run.ranAt, run.status,
+                        run.feedback ? std::optional<bool>(run.feedback->useful) : std::nullopt, *cached});
+    }
+    return rows;
+}
+
+void RoutinesModel::openRun(const RunRow& run) {
     if (run.status == ReportRun::Status::silent) return;
     app().navigate(Place::report(run.id));
 }
@@ -71,7 +92,7 @@ QString RoutinesModel::statusWord(ReportRun::Status status) {
     return {};
 }
 
-QString RoutinesModel::subtitle(const ReportRoutine& routine, const std::optional<ReportRun>& last) {
+QString RoutinesModel::subtitle(const ReportRoutine& routine, const ReportRun* last) {
     const QString state = last ? statusWord(last->status) + QStringLiteral(", ") + ReportTime::ran(last->ranAt)
                                : QStringLiteral("not run yet");
     return ReportRoutine::title(routine.cadence) + QStringLiteral(" \u00B7 ") + state;
@@ -210,19 +231,19 @@ qint64 RoutinesModel::sizeLow(const ReportBudget& budget) {
     return std::min(std::max<qint64>(3, budget.minBlocks), kSizeHigh);
 }
 
-RoutinesModel::Health RoutinesModel::health(const std::vector<ReportRun>& runs) {
+RoutinesModel::Health RoutinesModel::health(const std::vector<RunRow>& runs) {
     Health h;
     h.total = qint64(runs.size());
     h.recent = std::min<qint64>(h.total, 8);
     for (size_t i = 0; i < runs.size(); ++i) {
-        const ReportRun& run = runs[i];
+        const RunRow& run = runs[i];
         if (run.status != ReportRun::Status::silent) ++h.shown;
         if (qint64(i) < h.recent &&
             (run.status == ReportRun::Status::stable || run.status == ReportRun::Status::silent))
             ++h.quiet;
-        if (run.feedback) {
+        if (run.useful) {
             ++h.answers;
-            if (run.feedback->useful) ++h.useful;
+            if (*run.useful) ++h.useful;
         }
     }
     return h;
@@ -241,7 +262,7 @@ QString RoutinesModel::quietText(const Health& health) {
     return number(health.quiet) + QStringLiteral(" of the last ") + number(health.recent);
 }
 
-QString RoutinesModel::lastRunText(const std::vector<ReportRun>& runs) {
+QString RoutinesModel::lastRunText(const std::vector<RunRow>& runs) {
     return runs.empty() ? QStringLiteral("Not yet") : ReportTime::ran(runs.front().ranAt);
 }
 

@@ -5,6 +5,7 @@
 #include "report/records/ReportRoutine.h"
 #include "report/records/ReportRun.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,13 +40,27 @@ public:
     // editor is never stored. A failed write keeps the edit and sets the app
     // model's save message.
     void edit(const ReportRoutine& before, const ReportRoutine& after);
+    // One past run as the editor shows it: what its row and the health card read.
+    struct RunRow {
+        QString id;
+        QString ranAt;
+        ReportRun::Status status = ReportRun::Status::silent;
+        std::optional<bool> useful; // the person's verdict, when given
+        QString headline;
+        bool operator==(const RunRow&) const = default;
+        static RunRow of(const ReportRun& run);
+    };
+    // The routine's stored runs, newest first, read in place (a run's headline
+    // is read from its report once and kept).
+    std::vector<RunRow> runRows(const QString& routineID);
     // Opens the run's report page unless navigation is held; a silent run has none.
-    void openRun(const ReportRun& run);
+    void openRun(const RunRow& run);
 
     // ---- Pure rules of the list ----
     static QString statusWord(ReportRun::Status status);
     // "Weekly · not run yet", "On demand · new report, Mon 3 Nov, 07:41".
-    static QString subtitle(const ReportRoutine& routine, const std::optional<ReportRun>& last);
+    // `last` is the routine's newest run, or none.
+    static QString subtitle(const ReportRoutine& routine, const ReportRun* last);
     // The editor's routine: the selected one when it exists and is not deleted.
     static std::optional<ReportRoutine> detail(const std::optional<QString>& selected,
                                                const std::optional<ReportRoutine>& found);
@@ -102,14 +117,17 @@ public:
         bool operator==(const Health&) const = default;
     };
     // Over the routine's runs, newest first.
-    static Health health(const std::vector<ReportRun>& runs);
+    static Health health(const std::vector<RunRow>& runs);
     static QString usefulText(const Health& health);
     static QString runsText(const Health& health);
     static QString quietText(const Health& health);
-    static QString lastRunText(const std::vector<ReportRun>& runs);
+    static QString lastRunText(const std::vector<RunRow>& runs);
     // "Nothing yet. Press Run now, or wait for the next weekly run."
     static QString emptyHistoryText(ReportRoutine::Cadence cadence);
     static QString historyHeadline(const ReportRun& run);
+
+private:
+    QHash<QString, QString> m_headlines; // by run id; a stored report never changes
 };
 
 } // namespace vitrel

@@ -303,7 +303,7 @@ QWidget* RoutineEditor::makeHistoryCard(QWidget* parent) {
 }
 
 void RoutineEditor::showRuns() {
-    std::vector<ReportRun> runs = m_routines.app().runs(m_draft.id);
+    std::vector<RoutinesModel::RunRow> runs = m_routines.runRows(m_draft.id);
     if (runs == m_runs && m_historyHost->count() > 0) return;
     m_runs = std::move(runs);
     const QPalette pal = palette();
@@ -334,7 +334,7 @@ void RoutineEditor::showRuns() {
         m_historyHost->addWidget(empty);
         return;
     }
-    for (const ReportRun& run : m_runs) {
+    for (const RoutinesModel::RunRow& run : m_runs) {
         auto* tile = new lab::Tile(historyParent);
         tile->setObjectName(QStringLiteral("historyRow-") + run.id);
         tile->setLook(Qt::transparent, Qt::transparent, 0, 6);
@@ -347,7 +347,7 @@ void RoutineEditor::showRuns() {
         line->addWidget(time, 0, Qt::AlignVCenter);
         auto* headline = new ClampedLabel(1, tile);
         headline->setFont(textFont(TextStyle::Body));
-        headline->setFullText(RoutinesModel::historyHeadline(run));
+        headline->setFullText(run.headline);
         headline->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         headline->setObjectName(QStringLiteral("historyHeadline"));
         line->addWidget(headline, 1, Qt::AlignVCenter);

@@ -83,7 +83,7 @@ private:
 
     RoutinesModel& m_routines;
     ReportRoutine m_draft;
-    std::vector<ReportRun> m_runs;
+    std::vector<RoutinesModel::RunRow> m_runs;
     QScrollArea* m_scroll = nullptr;
     std::vector<EditorColumns*> m_columns;
 

@@ -52,7 +52,7 @@ TEST(RoutinesRules, SubtitleIsCadenceWordAndNewestRunState) {
          QStringLiteral("Weekly \u00B7 not enough data, last Tuesday")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(M::subtitle(routineWith(c.cadence), c.last), c.expected);
+        EXPECT_EQ(M::subtitle(routineWith(c.cadence), c.last ? &*c.last : nullptr), c.expected);
 }
 
 TEST(RoutinesRules, DetailShowsOnlyASelectedRoutineThatIsNotDeleted) {
@@ -207,20 +207,19 @@ TEST(RoutinesRules, HealthFiguresOverTheRuns) {
     EXPECT_EQ(M::lastRunText({}), QStringLiteral("Not yet"));
 
     // Newest eight: three steady, two silent, three new; then four older silent ones.
-    std::vector<ReportRun> twelve;
+    std::vector<M::RunRow> twelve;
     for (const Status s : {Status::stable, Status::ready, Status::silent, Status::stable, Status::ready,
                            Status::silent, Status::stable, Status::ready, Status::silent, Status::silent,
                            Status::silent, Status::silent})
-        twelve.push_back(runOf(s));
+        twelve.push_back(M::RunRow::of(runOf(s)));
     const M::Health h = M::health(twelve);
     EXPECT_EQ(M::runsText(h), QStringLiteral("12, 6 shown"));
     EXPECT_EQ(M::quietText(h), QStringLiteral("5 of the last 8"));
     EXPECT_EQ(M::lastRunText(twelve), QStringLiteral("Mon 3 Nov, 07:41"));
 
-    std::vector<ReportRun> ten(7, runOf(Status::ready));
-    ten.push_back(runOf(Status::ready, QStringLiteral("2025-11-03T07:41:00Z"), true));
-    ten.push_back(runOf(Status::ready, QStringLiteral("2025-11-03T07:41:00Z"), false));
-    ten.push_back(runOf(Status::ready, QStringLiteral("2025-11-03T07:41:00Z"), true));
+    std::vector<M::RunRow> ten(7, M::RunRow::of(runOf(Status::ready)));
+    for (const bool useful : {true, false, true})
+        ten.push_back(M::RunRow::of(runOf(Status::ready, QStringLiteral("2025-11-03T07:41:00Z"), useful)));
     EXPECT_EQ(M::usefulText(M::health(ten)), QStringLiteral("2 of 3 reports"));
 }
 
