@@ -28,12 +28,13 @@ std::vector<ReportRun> oneRunEach() {
     std::vector<ReportRun> runs;
     for (const ReportRoutine::Template t : ReportRoutine::allTemplates()) {
         const test::Fixture f = test::fixture(t);
-        runs.push_back(QCoro::waitFor(RoutineRunner::run(f.routine, f.input, ReportMemory{}, ReportTrigger::weekly,
-                                                         QStringLiteral("2026-12-14"),
-                                                         QStringLiteral("2026-12-14T07:30:00Z"), PhoneLibrary{},
-                                                         std::nullopt, false, ReportVisual::Profile::rules,
-                                                         std::nullopt, std::nullopt))
-                           .run);
+        runs.push_back(
+            QCoro::waitFor(RoutineRunner::run(f.routine, f.input, ReportMemory{}, ReportTrigger::weekly,
+                                              QStringLiteral("2026-12-14"),
+                                              QStringLiteral("2026-12-14T07:30:00Z"), PhoneLibrary{},
+                                              std::nullopt, false, ReportVisual::Profile::rules, std::nullopt,
+                                              std::nullopt))
+                .run);
     }
     return runs;
 }
@@ -58,7 +59,8 @@ struct World {
                 ReportRun run = runs[size_t(&routine - ReportRoutine::builtIns().data())];
                 run.id = routine.id + QStringLiteral("-") + QString::number(week);
                 run.routineID = routine.id;
-                run.ranAt = QDate(2026, 12, 14).addDays(-7 * week).toString(Qt::ISODate) + QStringLiteral("T07:00:00Z");
+                run.ranAt = QDate(2026, 12, 14).addDays(-7 * week).toString(Qt::ISODate) +
+                            QStringLiteral("T07:00:00Z");
                 run.status = ReportRun::Status(week % 6);
                 if (week % 3 == 0) run.feedback = ReportRun::Feedback{week % 2 == 0, std::nullopt, run.ranAt};
                 book.runs.push_back(std::move(run));

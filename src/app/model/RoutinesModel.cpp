@@ -39,8 +39,8 @@ std::vector<ReportRoutine> RoutinesModel::ownRows() const {
 QString RoutinesModel::subtitle(const ReportRoutine& routine) const {
     // The newest run, read in place: a run carries its whole report.
     const std::vector<ReportRun>& runs = app().reportBook().runs;
-    const auto last = std::find_if(runs.begin(), runs.end(),
-                                   [&](const ReportRun& r) { return r.routineID == routine.id; });
+    const auto last =
+        std::find_if(runs.begin(), runs.end(), [&](const ReportRun& r) { return r.routineID == routine.id; });
     return subtitle(routine, last == runs.end() ? nullptr : &*last);
 }
 
@@ -82,19 +82,26 @@ void RoutinesModel::openRun(const RunRow& run) {
 
 QString RoutinesModel::statusWord(ReportRun::Status status) {
     switch (status) {
-    case ReportRun::Status::ready: return QStringLiteral("new report");
-    case ReportRun::Status::fromTemplate: return QStringLiteral("report from rules");
-    case ReportRun::Status::generationFailed: return QStringLiteral("rules (model did not answer)");
-    case ReportRun::Status::stable: return QStringLiteral("steady");
-    case ReportRun::Status::insufficientData: return QStringLiteral("not enough data");
-    case ReportRun::Status::silent: return QStringLiteral("nothing new");
+    case ReportRun::Status::ready:
+        return QStringLiteral("new report");
+    case ReportRun::Status::fromTemplate:
+        return QStringLiteral("report from rules");
+    case ReportRun::Status::generationFailed:
+        return QStringLiteral("rules (model did not answer)");
+    case ReportRun::Status::stable:
+        return QStringLiteral("steady");
+    case ReportRun::Status::insufficientData:
+        return QStringLiteral("not enough data");
+    case ReportRun::Status::silent:
+        return QStringLiteral("nothing new");
     }
     return {};
 }
 
 QString RoutinesModel::subtitle(const ReportRoutine& routine, const ReportRun* last) {
-    const QString state = last ? statusWord(last->status) + QStringLiteral(", ") + ReportTime::ran(last->ranAt)
-                               : QStringLiteral("not run yet");
+    const QString state = last
+                              ? statusWord(last->status) + QStringLiteral(", ") + ReportTime::ran(last->ranAt)
+                              : QStringLiteral("not run yet");
     return ReportRoutine::title(routine.cadence) + QStringLiteral(" \u00B7 ") + state;
 }
 
@@ -159,21 +166,24 @@ QString RoutinesModel::sizeHint(Template routineTemplate, double scale) {
                QStringLiteral(" min apart, little against some caffeine on board (five nights a side).");
     case Template::stackCheck:
         return QStringLiteral("Items taken ") + n(15) + QStringLiteral(" points; time awake ") + n(10) +
-               QStringLiteral(" min or HRV with against without, sleep and recovery items only (five nights a "
-                              "side).");
+               QStringLiteral(
+                   " min or HRV with against without, sleep and recovery items only (five nights a "
+                   "side).");
     case Template::monthReview:
-        return QStringLiteral("Sleep ") + n(15) + QStringLiteral(" min, steps ") + n(1000) + QStringLiteral(", HRV ") +
-               n(3) + QStringLiteral(" ms, resting heart rate ") + n(2) + QStringLiteral(" bpm, workout time ") +
-               n(120) + QStringLiteral(" min.");
+        return QStringLiteral("Sleep ") + n(15) + QStringLiteral(" min, steps ") + n(1000) +
+               QStringLiteral(", HRV ") + n(3) + QStringLiteral(" ms, resting heart rate ") + n(2) +
+               QStringLiteral(" bpm, workout time ") + n(120) + QStringLiteral(" min.");
     case Template::fitness:
-        return QStringLiteral("VO\u2082max 1.75 mL/kg/min (watch noise, three readings in each half of 90 days), "
-                              "zone two in recorded workouts ") +
-               n(20) +
-               QStringLiteral(" min a week, walking pace 0.2 km/h, resting heart rate ") + n(2) +
-               QStringLiteral(" bpm. Recorded workout minutes are shown next to the WHO guide (150 min a week) "
-                              "but never read against it.");
+        return QStringLiteral(
+                   "VO\u2082max 1.75 mL/kg/min (watch noise, three readings in each half of 90 days), "
+                   "zone two in recorded workouts ") +
+               n(20) + QStringLiteral(" min a week, walking pace 0.2 km/h, resting heart rate ") + n(2) +
+               QStringLiteral(
+                   " bpm. Recorded workout minutes are shown next to the WHO guide (150 min a week) "
+                   "but never read against it.");
     case Template::strengthWeek:
-        return QStringLiteral("One strength day a week against your usual four weeks. Guide: WHO, two days a week.");
+        return QStringLiteral(
+            "One strength day a week against your usual four weeks. Guide: WHO, two days a week.");
     case Template::nutritionWeek:
         return QStringLiteral("Four fully logged days (1000 kcal or half your goal). Guides: protein "
                               "1.2\u20131.6 g/kg, fiber 25 g, last meal 3 h before bed.");
@@ -182,8 +192,9 @@ QString RoutinesModel::sizeHint(Template routineTemplate, double scale) {
 }
 
 QString RoutinesModel::minimumDaysLabel(Template routineTemplate) {
-    const QString unit = ReportRoutine::unit(routineTemplate) == QLatin1String("nights") ? QStringLiteral("Nights")
-                                                                                          : QStringLiteral("Days");
+    const QString unit = ReportRoutine::unit(routineTemplate) == QLatin1String("nights")
+                             ? QStringLiteral("Nights")
+                             : QStringLiteral("Days");
     return unit + QStringLiteral(" with data at least");
 }
 
@@ -208,22 +219,27 @@ std::vector<RoutinesModel::ModelEntry> RoutinesModel::modelEntries(const Advisor
 AdvisorModelKind RoutinesModel::problemKind(const std::optional<QString>& stored,
                                             const AdvisorModelKind& defaultModel) {
     if (stored)
-        if (const std::optional<AdvisorModelKind> kind = AdvisorModelKind::fromStorageID(*stored)) return *kind;
+        if (const std::optional<AdvisorModelKind> kind = AdvisorModelKind::fromStorageID(*stored))
+            return *kind;
     return defaultModel;
 }
 
 QString RoutinesModel::personalityHint(const std::optional<QString>& personality) {
     const QString value = personality.value_or(QStringLiteral("calm"));
     if (value == QLatin1String("analytical"))
-        return QStringLiteral("A grid of parts in muted blue, a small drawing. Good and bad keep the same colours.");
+        return QStringLiteral(
+            "A grid of parts in muted blue, a small drawing. Good and bad keep the same colours.");
     if (value == QLatin1String("playful"))
-        return QStringLiteral("Big cover, bright colours, one part per row. Good and bad keep the same colours.");
-    return QStringLiteral("Soft green, an editorial page with a drawing on the cover. The look stays the same from "
-                          "week to week; only what changed moves.");
+        return QStringLiteral(
+            "Big cover, bright colours, one part per row. Good and bad keep the same colours.");
+    return QStringLiteral(
+        "Soft green, an editorial page with a drawing on the cover. The look stays the same from "
+        "week to week; only what changed moves.");
 }
 
 QString RoutinesModel::sizeLabel(const ReportBudget& budget) {
-    return number(budget.minBlocks) + QStringLiteral("\u2013") + number(budget.maxBlocks) + QStringLiteral(" blocks");
+    return number(budget.minBlocks) + QStringLiteral("\u2013") + number(budget.maxBlocks) +
+           QStringLiteral(" blocks");
 }
 
 qint64 RoutinesModel::sizeLow(const ReportBudget& budget) {
@@ -251,7 +267,8 @@ RoutinesModel::Health RoutinesModel::health(const std::vector<RunRow>& runs) {
 
 QString RoutinesModel::usefulText(const Health& health) {
     if (health.answers == 0) return QStringLiteral("No answers yet");
-    return number(health.useful) + QStringLiteral(" of ") + number(health.answers) + QStringLiteral(" reports");
+    return number(health.useful) + QStringLiteral(" of ") + number(health.answers) +
+           QStringLiteral(" reports");
 }
 
 QString RoutinesModel::runsText(const Health& health) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/FeatureModel.h"
 #include "advisor/AdvisorModelKind.h"
+#include "app/model/FeatureModel.h"
 #include "report/records/ReportRoutine.h"
 #include "report/records/ReportRun.h"
 
@@ -98,7 +98,8 @@ public:
                                                 const QStringList& ollamaModels);
     // The model whose problem the card shows: the stored one when it reads as
     // a model, else the default.
-    static AdvisorModelKind problemKind(const std::optional<QString>& stored, const AdvisorModelKind& defaultModel);
+    static AdvisorModelKind problemKind(const std::optional<QString>& stored,
+                                        const AdvisorModelKind& defaultModel);
     static QString personalityHint(const std::optional<QString>& personality);
     // "4–11 blocks".
     static QString sizeLabel(const ReportBudget& budget);

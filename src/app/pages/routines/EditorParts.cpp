@@ -23,8 +23,8 @@
 namespace vitrel::routines {
 
 QLabel* cardLabel(const QString& text, QWidget* parent) {
-    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold), Design::secondary(parent->palette()),
-                           true, parent);
+    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
+                           Design::secondary(parent->palette()), true, parent);
     l->setObjectName(QStringLiteral("cardLabel"));
     return l;
 }
@@ -43,7 +43,8 @@ Card* editorCard(int spacing, QWidget* parent) {
 // ---- EditorRow ----
 
 EditorRow::EditorRow(const QString& label, QWidget* parent)
-    : QWidget(parent), m_label(lab::label(label, textFont(TextStyle::Callout), Design::primary(palette()), true, this)),
+    : QWidget(parent),
+      m_label(lab::label(label, textFont(TextStyle::Callout), Design::primary(palette()), true, this)),
       m_content(new QHBoxLayout) {
     m_label->setObjectName(QStringLiteral("rowLabel"));
     auto* row = m_row = new QHBoxLayout(this);
@@ -74,7 +75,8 @@ void EditorRow::alignLabel() {
     // The label's first line sits level with the middle of the controls.
     int controls = 0;
     for (int i = 0; i < m_content->count(); ++i)
-        if (QWidget* w = m_content->itemAt(i)->widget()) controls = std::max(controls, w->sizeHint().height());
+        if (QWidget* w = m_content->itemAt(i)->widget())
+            controls = std::max(controls, w->sizeHint().height());
     const int line = QFontMetrics(m_label->font()).height();
     const int top = std::max(0, (controls - line) / 2);
     if (m_label->contentsMargins().top() != top) m_label->setContentsMargins(0, top, 0, 0);
@@ -114,13 +116,15 @@ Segmented::Segmented(const QStringList& titles, const QString& accessibleName, Q
     row->setSpacing(0);
     m_group->setExclusive(false); // "none" must be showable
     const QPalette pal = parent ? parent->palette() : palette();
-    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 3px 8px; }"
-                                 "QToolButton:hover:!checked { background: %4; }"
-                                 "QToolButton:checked { background: %5; border-color: %5; color: white; }"
-                                 "QToolButton:focus { border-color: %6; }")
-                      .arg(Design::line(pal).name(QColor::HexArgb), Design::card(pal).name(),
-                           Design::primary(pal).name(), Design::withOpacity(Design::primary(pal), 0.08).name(QColor::HexArgb),
-                           Design::selection(pal).name(), Design::accent(pal).name()));
+    setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 3px 8px; }"
+                       "QToolButton:hover:!checked { background: %4; }"
+                       "QToolButton:checked { background: %5; border-color: %5; color: white; }"
+                       "QToolButton:focus { border-color: %6; }")
+            .arg(Design::line(pal).name(QColor::HexArgb), Design::card(pal).name(),
+                 Design::primary(pal).name(),
+                 Design::withOpacity(Design::primary(pal), 0.08).name(QColor::HexArgb),
+                 Design::selection(pal).name(), Design::accent(pal).name()));
     for (int i = 0; i < titles.size(); ++i) {
         auto* b = new QToolButton(this);
         b->setText(titles[i]);
@@ -215,7 +219,8 @@ GrowingTextEdit::GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
 
 int GrowingTextEdit::heightFor(int lines) const {
     const QMargins m = contentsMargins();
-    const int frame = m.top() + m.bottom() + 2 * frameWidth() + 2 * int(std::ceil(document()->documentMargin()));
+    const int frame =
+        m.top() + m.bottom() + 2 * frameWidth() + 2 * int(std::ceil(document()->documentMargin()));
     return lines * fontMetrics().lineSpacing() + frame + 2;
 }
 

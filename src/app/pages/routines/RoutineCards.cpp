@@ -29,7 +29,8 @@ using namespace routines;
 
 namespace {
 
-const QStringList kPersonalities = {QStringLiteral("calm"), QStringLiteral("analytical"), QStringLiteral("playful")};
+const QStringList kPersonalities = {QStringLiteral("calm"), QStringLiteral("analytical"),
+                                    QStringLiteral("playful")};
 
 QComboBox* popUp(const QString& accessibleName, const QString& objectName, QWidget* parent) {
     auto* box = new QComboBox(parent);
@@ -51,8 +52,8 @@ int indexOf(const std::vector<qint64>& values, qint64 value) {
     return it == values.end() ? -1 : int(it - values.begin());
 }
 
-lab::Stepper* stepper(const QString& objectName, const QString& widest, double step, lab::Stepper::Format format,
-                      QWidget* parent) {
+lab::Stepper* stepper(const QString& objectName, const QString& widest, double step,
+                      lab::Stepper::Format format, QWidget* parent) {
     const int width = QFontMetrics(textFont(TextStyle::Callout)).horizontalAdvance(widest) + 4;
     auto* s = new lab::Stepper(0, 0, 0, step, std::move(format), width, parent);
     s->setObjectName(objectName);
@@ -117,7 +118,8 @@ QWidget* RoutineEditor::makeDataCard(QWidget* parent) {
     period->add(m_period);
     card->content()->addWidget(period);
     auto* compared = new EditorRow(QStringLiteral("Compared with"), card);
-    m_comparison = lab::label(QString(), textFont(TextStyle::Callout), Design::secondary(palette()), true, compared);
+    m_comparison =
+        lab::label(QString(), textFont(TextStyle::Callout), Design::secondary(palette()), true, compared);
     m_comparison->setObjectName(QStringLiteral("routineComparison"));
     m_comparison->setAlignment(Qt::AlignRight | Qt::AlignTop);
     compared->add(m_comparison, {});
@@ -195,7 +197,8 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     auto* days = new EditorRow(RoutinesModel::minimumDaysLabel(m_draft.routineTemplate), card);
     m_minimumDays = stepper(QStringLiteral("routineMinimumDays"), QStringLiteral("888"), 1, plain, days);
     connect(m_minimumDays, &lab::Stepper::edited, this, [this](double value) {
-        change([&](ReportRoutine& r) { r.gate.minimumDays = roundedInt(value).value_or(r.gate.minimumDays); });
+        change(
+            [&](ReportRoutine& r) { r.gate.minimumDays = roundedInt(value).value_or(r.gate.minimumDays); });
     });
     days->add(m_minimumDays);
     card->content()->addWidget(days);
@@ -216,10 +219,12 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     card->content()->addWidget(m_sizeHint);
 
     auto* again = new EditorRow(QStringLiteral("Same finding again after"), card);
-    m_cooldown = stepper(QStringLiteral("routineCooldown"), QStringLiteral("26 weeks"), 7,
-                         [](double days) { return RoutinesModel::weeksText(roundedInt(days).value_or(0)); }, again);
+    m_cooldown = stepper(
+        QStringLiteral("routineCooldown"), QStringLiteral("26 weeks"), 7,
+        [](double days) { return RoutinesModel::weeksText(roundedInt(days).value_or(0)); }, again);
     connect(m_cooldown, &lab::Stepper::edited, this, [this](double value) {
-        change([&](ReportRoutine& r) { r.gate.cooldownDays = roundedInt(value).value_or(r.gate.cooldownDays); });
+        change(
+            [&](ReportRoutine& r) { r.gate.cooldownDays = roundedInt(value).value_or(r.gate.cooldownDays); });
     });
     again->add(m_cooldown);
     card->content()->addWidget(again);
@@ -231,7 +236,8 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     budget->add(two);
     card->content()->addWidget(budget);
     card->content()->addWidget(note(
-        QStringLiteral("When nothing passes: one quiet \u201Csteady\u201D line, no advice, no notification."), card));
+        QStringLiteral("When nothing passes: one quiet \u201Csteady\u201D line, no advice, no notification."),
+        card));
     return card;
 }
 
@@ -264,8 +270,8 @@ QWidget* RoutineEditor::makeActionsCard(QWidget* parent) {
         m_actionChecks.push_back(row->box());
         card->content()->addWidget(row);
     }
-    card->content()->addWidget(
-        note(QStringLiteral("At most one per report. The model picks from this list; it cannot add one."), card));
+    card->content()->addWidget(note(
+        QStringLiteral("At most one per report. The model picks from this list; it cannot add one."), card));
     return card;
 }
 
@@ -294,8 +300,9 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
     card->content()->addWidget(m_problem);
 
     auto* look = new EditorRow(QStringLiteral("Visual personality"), card);
-    m_personality = new Segmented({QStringLiteral("Calm"), QStringLiteral("Analytical"), QStringLiteral("Playful")},
-                                  QStringLiteral("Visual personality"), look);
+    m_personality =
+        new Segmented({QStringLiteral("Calm"), QStringLiteral("Analytical"), QStringLiteral("Playful")},
+                      QStringLiteral("Visual personality"), look);
     m_personality->setObjectName(QStringLiteral("routinePersonality"));
     connect(m_personality, &Segmented::picked, this, [this](int index) {
         change([&](ReportRoutine& r) { r.personality = kPersonalities.value(index); });
@@ -307,22 +314,25 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
     card->content()->addWidget(m_personalityHint);
 
     auto* size = new EditorRow(QStringLiteral("Report size"), card);
-    m_blocks = stepper(QStringLiteral("routineBlocks"), QStringLiteral("88\u201388 blocks"), 1,
-                       [this](double max) {
-                           ReportBudget budget = m_draft.budget;
-                           budget.maxBlocks = roundedInt(max).value_or(budget.maxBlocks);
-                           return RoutinesModel::sizeLabel(budget);
-                       },
-                       size);
+    m_blocks = stepper(
+        QStringLiteral("routineBlocks"), QStringLiteral("88\u201388 blocks"), 1,
+        [this](double max) {
+            ReportBudget budget = m_draft.budget;
+            budget.maxBlocks = roundedInt(max).value_or(budget.maxBlocks);
+            return RoutinesModel::sizeLabel(budget);
+        },
+        size);
     connect(m_blocks, &lab::Stepper::edited, this, [this](double value) {
-        change([&](ReportRoutine& r) { r.budget.maxBlocks = roundedInt(value).value_or(r.budget.maxBlocks); });
+        change(
+            [&](ReportRoutine& r) { r.budget.maxBlocks = roundedInt(value).value_or(r.budget.maxBlocks); });
     });
     size->add(m_blocks);
     card->content()->addWidget(size);
-    card->content()->addWidget(note(QStringLiteral("If the model fails or is offline, the same card is made by rules "
-                                                   "and marked. A cloud model sees only the facts, after you OK it "
-                                                   "once."),
-                                    card));
+    card->content()->addWidget(
+        note(QStringLiteral("If the model fails or is offline, the same card is made by rules "
+                            "and marked. A cloud model sees only the facts, after you OK it "
+                            "once."),
+             card));
     return card;
 }
 
@@ -338,8 +348,9 @@ void RoutineEditor::fillModelEntries() {
 }
 
 void RoutineEditor::syncModel() {
-    const auto entry = std::find_if(m_modelEntries.begin(), m_modelEntries.end(),
-                                    [&](const RoutinesModel::ModelEntry& e) { return e.stored == m_draft.model; });
+    const auto entry =
+        std::find_if(m_modelEntries.begin(), m_modelEntries.end(),
+                     [&](const RoutinesModel::ModelEntry& e) { return e.stored == m_draft.model; });
     setIndex(m_model, entry == m_modelEntries.end() ? -1 : int(entry - m_modelEntries.begin()));
     const QString personality = m_draft.personality.value_or(QStringLiteral("calm"));
     m_personality->setCurrent(int(kPersonalities.indexOf(personality)));
@@ -352,7 +363,8 @@ void RoutineEditor::askModelProblem() {
     // Only the newest question's answer is shown.
     const quint64 ask = ++m_problemAsk;
     AppModel& app = m_routines.app();
-    const AdvisorModelKind kind = RoutinesModel::problemKind(m_draft.model, AppModel::defaultModel(app.settings()));
+    const AdvisorModelKind kind =
+        RoutinesModel::problemKind(m_draft.model, AppModel::defaultModel(app.settings()));
     QCoro::connect(app.reportModelProblem(kind), this, [this, ask](const std::optional<QString>& problem) {
         if (ask != m_problemAsk) return;
         m_problem->setText(problem.value_or(QString()));

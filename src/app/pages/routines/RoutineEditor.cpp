@@ -95,7 +95,8 @@ RoutineEditor::RoutineEditor(RoutinesModel& routines, ReportRoutine draft, QWidg
     row->addStretch(0);
 
     column->addWidget(makeHeader(columnHost));
-    m_saveMessage = lab::label(QString(), textFont(TextStyle::Callout), Design::primary(palette()), true, columnHost);
+    m_saveMessage =
+        lab::label(QString(), textFont(TextStyle::Callout), Design::primary(palette()), true, columnHost);
     m_saveMessage->setObjectName(QStringLiteral("routineSaveMessage"));
     column->addWidget(m_saveMessage);
     column->addWidget(makeQuestionCard(columnHost));
@@ -172,12 +173,14 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
     buttons->setSpacing(8);
     auto* duplicate = lab::button(QStringLiteral("Duplicate"), m_buttons);
     duplicate->setObjectName(QStringLiteral("routineDuplicate"));
-    connect(duplicate, &QPushButton::clicked, this, [this] { m_routines.app().duplicateRoutine(m_draft.id); });
+    connect(duplicate, &QPushButton::clicked, this,
+            [this] { m_routines.app().duplicateRoutine(m_draft.id); });
     buttons->addWidget(duplicate);
     if (!m_draft.builtIn) {
         auto* remove = lab::button(QStringLiteral("Delete"), m_buttons);
         remove->setObjectName(QStringLiteral("routineDelete"));
-        remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(destructive(palette()).name()));
+        remove->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; }").arg(destructive(palette()).name()));
         // The app model selects another routine, which replaces this editor.
         connect(remove, &QPushButton::clicked, this, [this] { m_routines.app().deleteRoutine(m_draft.id); });
         buttons->addWidget(remove);
@@ -204,7 +207,8 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
 void RoutineEditor::placeHeader() {
     // One row when the title's own width, 12 and the buttons fit.
     const QFontMetrics metrics(nameFont());
-    const int title = std::max(m_name ? 160 : 0, metrics.horizontalAdvance(m_name ? m_name->text() : m_draft.name) + 8);
+    const int title =
+        std::max(m_name ? 160 : 0, metrics.horizontalAdvance(m_name ? m_name->text() : m_draft.name) + 8);
     const bool stacked = title + 12 + m_buttons->sizeHint().width() > m_header->width();
     if (stacked == m_headerStacked) return;
     m_headerStacked = stacked;
@@ -328,8 +332,8 @@ void RoutineEditor::showRuns() {
     lab::clear(m_historyHost);
     QWidget* historyParent = m_historyHost->parentWidget();
     if (m_runs.empty()) {
-        QLabel* empty = lab::label(RoutinesModel::emptyHistoryText(m_draft.cadence), textFont(TextStyle::Body),
-                                   Design::secondary(pal), true, historyParent);
+        QLabel* empty = lab::label(RoutinesModel::emptyHistoryText(m_draft.cadence),
+                                   textFont(TextStyle::Body), Design::secondary(pal), true, historyParent);
         empty->setObjectName(QStringLiteral("historyEmpty"));
         m_historyHost->addWidget(empty);
         return;
@@ -341,7 +345,8 @@ void RoutineEditor::showRuns() {
         auto* line = new QHBoxLayout(tile);
         line->setContentsMargins(4, 6, 4, 6);
         line->setSpacing(12);
-        QLabel* time = lab::label(ReportTime::ran(run.ranAt), textFont(TextStyle::Body), Design::primary(pal), false, tile);
+        QLabel* time = lab::label(ReportTime::ran(run.ranAt), textFont(TextStyle::Body), Design::primary(pal),
+                                  false, tile);
         time->setFixedWidth(140);
         time->setObjectName(QStringLiteral("historyTime"));
         line->addWidget(time, 0, Qt::AlignVCenter);
@@ -356,8 +361,8 @@ void RoutineEditor::showRuns() {
                                     Design::secondary(pal), false, tile);
         status->setObjectName(QStringLiteral("historyStatus"));
         line->addWidget(status, 0, Qt::AlignVCenter);
-        tile->setAccessibleName(time->text() + QStringLiteral(", ") + headline->fullText() + QStringLiteral(", ") +
-                                status->text());
+        tile->setAccessibleName(time->text() + QStringLiteral(", ") + headline->fullText() +
+                                QStringLiteral(", ") + status->text());
         tile->setEnabled(run.status != ReportRun::Status::silent);
         tile->finish();
         connect(tile, &QAbstractButton::clicked, this, [this, run] { m_routines.openRun(run); });

@@ -35,8 +35,8 @@ void setInk(QWidget* w, const QColor& color) {
 }
 
 QLabel* sectionHeader(const QString& text, QWidget* parent) {
-    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold), Design::secondary(parent->palette()),
-                           false, parent);
+    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
+                           Design::secondary(parent->palette()), false, parent);
     l->setContentsMargins(8, 10, 8, 2);
     return l;
 }
@@ -88,8 +88,8 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_new->setMenu(new QMenu(m_new));
     m_new->menu()->setObjectName(QStringLiteral("newRoutineMenu"));
     listLayout->addWidget(m_new, 0, Qt::AlignLeft);
-    m_new->setStyleSheet(
-        QStringLiteral("QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_new->setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
     row->addWidget(listColumn);
 
     auto* line = new lab::Panel(Design::line(palette()), 0, front);
@@ -136,7 +136,8 @@ void RoutinesPage::showList() {
     m_shownRows = std::move(next);
     m_tiles.clear();
     lab::clear(m_rows);
-    const auto own = std::find_if(m_shownRows.begin(), m_shownRows.end(), [](const Row& r) { return !r.builtIn; });
+    const auto own =
+        std::find_if(m_shownRows.begin(), m_shownRows.end(), [](const Row& r) { return !r.builtIn; });
     m_rows->addWidget(sectionHeader(QStringLiteral("Built in"), m_list));
     for (auto it = m_shownRows.begin(); it != m_shownRows.end(); ++it) {
         if (it == own) m_rows->addWidget(sectionHeader(QStringLiteral("Yours"), m_list));
@@ -146,8 +147,8 @@ void RoutinesPage::showList() {
         auto* lines = new QVBoxLayout(tile);
         lines->setContentsMargins(8, 3 + 2, 8, 3 + 2);
         lines->setSpacing(2);
-        QLabel* name = lab::label(it->name, textFont(TextStyle::Body, QFont::DemiBold), Design::primary(palette()),
-                                  true, tile);
+        QLabel* name = lab::label(it->name, textFont(TextStyle::Body, QFont::DemiBold),
+                                  Design::primary(palette()), true, tile);
         name->setObjectName(QStringLiteral("routineRowName"));
         lines->addWidget(name);
         auto* subtitle = new ClampedLabel(1, tile);
@@ -219,8 +220,8 @@ void RoutinesPage::showDetail(bool rebuild) {
         m_editor = new RoutineEditor(m_routines, *draft, host);
         m_detail->addWidget(m_editor);
     } else {
-        m_empty = new lab::EmptyState(QStringLiteral("text.badge.checkmark"), QStringLiteral("Pick a routine"),
-                                      QString(), 0, host);
+        m_empty = new lab::EmptyState(QStringLiteral("text.badge.checkmark"),
+                                      QStringLiteral("Pick a routine"), QString(), 0, host);
         m_empty->setObjectName(QStringLiteral("routinesEmpty"));
         m_detail->addWidget(m_empty);
     }

@@ -67,9 +67,7 @@ protected:
     }
 
     RoutineEditor* editor() const { return page->editor(); }
-    template <typename T = QWidget> T* find(const QString& name) const {
-        return page->findChild<T*>(name);
-    }
+    template <typename T = QWidget> T* find(const QString& name) const { return page->findChild<T*>(name); }
     QString text(const QString& name) const {
         auto* l = find<QLabel>(name);
         if (!l) return QStringLiteral("<none>");
@@ -134,7 +132,8 @@ TEST_F(RoutinesPageTest, OpensOnTheFirstBuiltInWithTheListInSections) {
     EXPECT_EQ(selectedRows(), QStringList{builtIns.front().id});
     EXPECT_EQ(text(QStringLiteral("routinesYoursHint")),
               QStringLiteral("Duplicate a built-in routine to make your own."));
-    EXPECT_EQ(page->list()->parentWidget()->parentWidget()->parentWidget()->width(), RoutinesPage::kListWidth);
+    EXPECT_EQ(page->list()->parentWidget()->parentWidget()->parentWidget()->width(),
+              RoutinesPage::kListWidth);
     // A built-in routine: its name as text, no Delete.
     EXPECT_TRUE(qobject_cast<ClampedLabel*>(find<QWidget>(QStringLiteral("routineTitle"))));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("routineDelete")));
@@ -289,7 +288,8 @@ TEST_F(RoutinesPageTest, TheLastDataSwitchStaysOnAndNothingIsSaved) {
     bedtime->setFocus();
     QTest::keyClick(bedtime, Qt::Key_Space);
     settle();
-    EXPECT_EQ(model->routine(mine.id)->data, (QStringList{QStringLiteral("deep"), QStringLiteral("bedtime")}));
+    EXPECT_EQ(model->routine(mine.id)->data,
+              (QStringList{QStringLiteral("deep"), QStringLiteral("bedtime")}));
     click(deep);
     EXPECT_FALSE(deep->isChecked());
     EXPECT_EQ(model->routine(mine.id)->data, QStringList{QStringLiteral("bedtime")});
@@ -312,17 +312,20 @@ TEST_F(RoutinesPageTest, PeriodCadenceAndNotify) {
     auto* period = find<QComboBox>(QStringLiteral("routinePeriod"));
     ASSERT_TRUE(period);
     EXPECT_EQ(period->currentText(), QStringLiteral("Last 14 nights"));
-    EXPECT_EQ(text(QStringLiteral("routineComparison")), QStringLiteral("The 14 nights before \u00B7 your usual 30"));
+    EXPECT_EQ(text(QStringLiteral("routineComparison")),
+              QStringLiteral("The 14 nights before \u00B7 your usual 30"));
     pick(period, 0);
     EXPECT_EQ(model->routine(mine.id)->periodDays, 7);
-    EXPECT_EQ(text(QStringLiteral("routineComparison")), QStringLiteral("The 7 nights before \u00B7 your usual 30"));
+    EXPECT_EQ(text(QStringLiteral("routineComparison")),
+              QStringLiteral("The 7 nights before \u00B7 your usual 30"));
 
     auto* cadence = find<routines::Segmented>(QStringLiteral("routineCadence"));
     ASSERT_TRUE(cadence);
     ASSERT_TRUE(cadence->isVisible());
     click(cadence->segment(3));
     EXPECT_EQ(model->routine(mine.id)->cadence, ReportRoutine::Cadence::weekly);
-    EXPECT_EQ(text(QStringLiteral("routineCadenceHint")), QStringLiteral("Monday 07:00. Under a minute to read."));
+    EXPECT_EQ(text(QStringLiteral("routineCadenceHint")),
+              QStringLiteral("Monday 07:00. Under a minute to read."));
     EXPECT_EQ(text(QStringLiteral("historyEmpty")),
               QStringLiteral("Nothing yet. Press Run now, or wait for the next weekly run."));
     bool subtitle = false;
@@ -361,7 +364,8 @@ TEST_F(RoutinesPageTest, SteppersShowStoredValuesAndStayInRange) {
     auto* blocks = find<lab::Stepper>(QStringLiteral("routineBlocks"));
     auto* days = find<lab::Stepper>(QStringLiteral("routineMinimumDays"));
     ASSERT_TRUE(cooldown && blocks && days);
-    EXPECT_EQ(cooldown->findChild<QLabel*>(QStringLiteral("stepperValue"))->text(), QStringLiteral("12 weeks"));
+    EXPECT_EQ(cooldown->findChild<QLabel*>(QStringLiteral("stepperValue"))->text(),
+              QStringLiteral("12 weeks"));
     const ReportBudget budget = ReportRoutine::builtIns().at(4).budget;
     EXPECT_EQ(blocks->findChild<QLabel*>(QStringLiteral("stepperValue"))->text(),
               RoutinesModel::sizeLabel(budget));
@@ -384,7 +388,8 @@ TEST_F(RoutinesPageTest, SteppersShowStoredValuesAndStayInRange) {
     pick(size, 2);
     EXPECT_EQ(model->routine(ReportRoutine::builtIns().at(4).id)->gate.sizeScale, 1.5);
     EXPECT_EQ(text(QStringLiteral("routineSizeHint")),
-              QStringLiteral("Sleep 23 min, steps 1500, HRV 5 ms, resting heart rate 3 bpm, workout time 180 min."));
+              QStringLiteral(
+                  "Sleep 23 min, steps 1500, HRV 5 ms, resting heart rate 3 bpm, workout time 180 min."));
 }
 
 TEST_F(RoutinesPageTest, WordsAndLook) {
@@ -404,8 +409,10 @@ TEST_F(RoutinesPageTest, WordsAndLook) {
     EXPECT_EQ(model->routine(id)->model, QStringLiteral("ollama:qwen"));
     pick(picker, 4);
     EXPECT_EQ(model->routine(id)->model, QStringLiteral("anthropic"));
-    EXPECT_TRUE(until([&] { return text(QStringLiteral("routineModelProblem")) ==
-                                   QStringLiteral("Add an API key for Claude Opus 5.5 in Settings."); }));
+    EXPECT_TRUE(until([&] {
+        return text(QStringLiteral("routineModelProblem")) ==
+               QStringLiteral("Add an API key for Claude Opus 5.5 in Settings.");
+    }));
     EXPECT_TRUE(find<QLabel>(QStringLiteral("routineModelProblem"))->isVisible());
     pick(picker, 0);
     EXPECT_EQ(model->routine(id)->model, std::nullopt);
@@ -420,7 +427,8 @@ TEST_F(RoutinesPageTest, WordsAndLook) {
 TEST_F(RoutinesPageTest, HealthAndHistoryOpenReports) {
     make();
     const ReportRoutine& sleep = ReportRoutine::builtIns().front();
-    addRuns({runOf(sleep, Status::ready, QStringLiteral("r1")), runOf(sleep, Status::silent, QStringLiteral("r2")),
+    addRuns({runOf(sleep, Status::ready, QStringLiteral("r1")),
+             runOf(sleep, Status::silent, QStringLiteral("r2")),
              runOf(sleep, Status::stable, QStringLiteral("r3"))});
     open();
     EXPECT_EQ(text(QStringLiteral("healthRuns")), QStringLiteral("3, 2 shown"));
@@ -523,7 +531,8 @@ TEST_F(RoutinesPageTest, TheHeaderPutsTheButtonsUnderTheTitleWhenNarrow) {
     auto* title = find<QWidget>(QStringLiteral("routineTitle"));
     auto* run = find<QPushButton>(QStringLiteral("routineRunNow"));
     const auto sameRow = [&] {
-        return run->mapTo(page.get(), QPoint(0, 0)).y() < title->mapTo(page.get(), QPoint(0, title->height())).y();
+        return run->mapTo(page.get(), QPoint(0, 0)).y() <
+               title->mapTo(page.get(), QPoint(0, title->height())).y();
     };
     EXPECT_TRUE(sameRow());
     page->resize(560, 900);

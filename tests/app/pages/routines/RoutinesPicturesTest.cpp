@@ -1,9 +1,9 @@
 // The Routines page on three years of generated phone data, as a person sees
 // it: an own routine with past runs next to the built-ins, in light and dark
 // at two window widths, saved as PNGs beside the test program.
-#include "../../model/ModelFixture.h"
-#include "../../Palettes.h"
 #include "../../../../bench/BenchLibrary.h"
+#include "../../Palettes.h"
+#include "../../model/ModelFixture.h"
 
 #include "app/kit/Theme.h"
 #include "app/pages/routines/RoutineEditor.h"
@@ -34,7 +34,8 @@ QStringList clipped(QWidget* root) {
         const int needed = label->wordWrap() ? label->heightForWidth(label->width())
                                              : metrics.boundingRect(label->text()).height();
         const int wide = label->wordWrap() ? 0 : metrics.horizontalAdvance(label->text());
-        if (needed > label->height() + 1 || wide > label->contentsRect().width() + 1) out << label->text().left(40);
+        if (needed > label->height() + 1 || wide > label->contentsRect().width() + 1)
+            out << label->text().left(40);
     }
     return out;
 }
@@ -42,7 +43,8 @@ QStringList clipped(QWidget* root) {
 class RoutinesPictures : public ModelFixture {};
 
 TEST_F(RoutinesPictures, LightAndDarkAtTwoWidths) {
-    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+    ASSERT_TRUE(
+        writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
     AppModel& m = make();
     m.setAppleNote(QStringLiteral("No on-device model on this computer."));
     // An own copy of the sleep week with two runs of its own.
@@ -55,7 +57,8 @@ TEST_F(RoutinesPictures, LightAndDarkAtTwoWidths) {
     }
     ReportRoutine edited = *m.routine(mine);
     edited.name = QStringLiteral("Weeknights only");
-    edited.question = QStringLiteral("Do my weeknights get enough deep sleep, and what changed since last week?");
+    edited.question =
+        QStringLiteral("Do my weeknights get enough deep sleep, and what changed since last week?");
     edited.cadence = ReportRoutine::Cadence::weekly;
     edited.model = QStringLiteral("anthropic");
     m.saveRoutine(edited);

@@ -22,7 +22,8 @@ ReportRun runOf(Status status, QString ranAt = QStringLiteral("2025-11-03T07:41:
     r.routineName = QStringLiteral("Sleep week");
     r.ranAt = std::move(ranAt);
     r.status = status;
-    if (useful) r.feedback = ReportRun::Feedback{*useful, std::nullopt, QStringLiteral("2026-11-03T08:00:00Z")};
+    if (useful)
+        r.feedback = ReportRun::Feedback{*useful, std::nullopt, QStringLiteral("2026-11-03T08:00:00Z")};
     return r;
 }
 
@@ -41,9 +42,12 @@ TEST(RoutinesRules, SubtitleIsCadenceWordAndNewestRunState) {
     };
     const std::vector<Case> cases = {
         {Cadence::weekly, std::nullopt, QStringLiteral("Weekly \u00B7 not run yet")},
-        {Cadence::onDemand, runOf(Status::ready), QStringLiteral("On demand \u00B7 new report, Mon 3 Nov, 07:41")},
-        {Cadence::afterSync, runOf(Status::silent), QStringLiteral("After sync \u00B7 nothing new, Mon 3 Nov, 07:41")},
-        {Cadence::daily, runOf(Status::fromTemplate), QStringLiteral("Daily \u00B7 report from rules, Mon 3 Nov, 07:41")},
+        {Cadence::onDemand, runOf(Status::ready),
+         QStringLiteral("On demand \u00B7 new report, Mon 3 Nov, 07:41")},
+        {Cadence::afterSync, runOf(Status::silent),
+         QStringLiteral("After sync \u00B7 nothing new, Mon 3 Nov, 07:41")},
+        {Cadence::daily, runOf(Status::fromTemplate),
+         QStringLiteral("Daily \u00B7 report from rules, Mon 3 Nov, 07:41")},
         {Cadence::monthly, runOf(Status::generationFailed),
          QStringLiteral("Monthly \u00B7 rules (model did not answer), Mon 3 Nov, 07:41")},
         {Cadence::weekly, runOf(Status::stable), QStringLiteral("Weekly \u00B7 steady, Mon 3 Nov, 07:41")},
@@ -120,33 +124,39 @@ TEST(RoutinesRules, SizeSentencesScaleOnlyTheirPlaceholders) {
         {Template::sleepWeek, 0.5,
          QStringLiteral("Sleep length 8 min, bedtime 10 min, bedtime spread 5 min, deep sleep 5 min.")},
         {Template::monthReview, 1.5,
-         QStringLiteral("Sleep 23 min, steps 1500, HRV 5 ms, resting heart rate 3 bpm, workout time 180 min.")},
+         QStringLiteral(
+             "Sleep 23 min, steps 1500, HRV 5 ms, resting heart rate 3 bpm, workout time 180 min.")},
         {Template::trainingRecovery, 2,
          QStringLiteral("Load outside your usual range by a tenth of it (at least 20), Recovery 10 points.")},
         {Template::caffeineBedtime, 1.5,
-         QStringLiteral("Time awake 15 min or sleep 30 min apart, little against some caffeine on board (five "
-                        "nights a side).")},
+         QStringLiteral(
+             "Time awake 15 min or sleep 30 min apart, little against some caffeine on board (five "
+             "nights a side).")},
         {Template::stackCheck, 0.5,
-         QStringLiteral("Items taken 8 points; time awake 5 min or HRV with against without, sleep and recovery "
-                        "items only (five nights a side).")},
+         QStringLiteral(
+             "Items taken 8 points; time awake 5 min or HRV with against without, sleep and recovery "
+             "items only (five nights a side).")},
         {Template::fitness, 2,
-         QStringLiteral("VO\u2082max 1.75 mL/kg/min (watch noise, three readings in each half of 90 days), zone two "
-                        "in recorded workouts 40 min a week, walking pace 0.2 km/h, resting heart rate 4 bpm. "
-                        "Recorded workout minutes are shown next to the WHO guide (150 min a week) but never read "
-                        "against it.")},
+         QStringLiteral(
+             "VO\u2082max 1.75 mL/kg/min (watch noise, three readings in each half of 90 days), zone two "
+             "in recorded workouts 40 min a week, walking pace 0.2 km/h, resting heart rate 4 bpm. "
+             "Recorded workout minutes are shown next to the WHO guide (150 min a week) but never read "
+             "against it.")},
         // A damaged multiplier shows dashes, never a wrong number.
         {Template::sleepWeek, std::numeric_limits<double>::quiet_NaN(),
-         QStringLiteral("Sleep length \u2013 min, bedtime \u2013 min, bedtime spread \u2013 min, deep sleep \u2013 "
-                        "min.")},
+         QStringLiteral(
+             "Sleep length \u2013 min, bedtime \u2013 min, bedtime spread \u2013 min, deep sleep \u2013 "
+             "min.")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(M::sizeHint(c.t, c.scale), c.expected);
     for (const Template fixed : {Template::strengthWeek, Template::nutritionWeek})
         for (const M::SizeOption& o : M::sizeOptions())
             EXPECT_EQ(M::sizeHint(fixed, o.scale), M::sizeHint(fixed, 1));
-    EXPECT_EQ(M::sizeHint(Template::nutritionWeek, 1),
-              QStringLiteral("Four fully logged days (1000 kcal or half your goal). Guides: protein 1.2\u20131.6 "
-                             "g/kg, fiber 25 g, last meal 3 h before bed."));
+    EXPECT_EQ(
+        M::sizeHint(Template::nutritionWeek, 1),
+        QStringLiteral("Four fully logged days (1000 kcal or half your goal). Guides: protein 1.2\u20131.6 "
+                       "g/kg, fiber 25 g, last meal 3 h before bed."));
 }
 
 TEST(RoutinesRules, WeeksAndBlocks) {
@@ -172,21 +182,23 @@ TEST(RoutinesRules, ModelEntriesInOrderAndTheKindWhoseProblemShows) {
     const std::vector<M::ModelEntry> two =
         M::modelEntries(AdvisorModelKind::apple(), {QStringLiteral("llama3"), QStringLiteral("qwen")});
     EXPECT_EQ(titles(two), (QStringList{QStringLiteral("Default (Apple Intelligence)"),
-                                         QStringLiteral("Apple Intelligence"), QStringLiteral("llama3"),
-                                         QStringLiteral("qwen"), QStringLiteral("Claude Opus 5.5"),
-                                         QStringLiteral("GPT-6 Luna"), QStringLiteral("Gemini 3.8 Flash")}));
+                                        QStringLiteral("Apple Intelligence"), QStringLiteral("llama3"),
+                                        QStringLiteral("qwen"), QStringLiteral("Claude Opus 5.5"),
+                                        QStringLiteral("GPT-6 Luna"), QStringLiteral("Gemini 3.8 Flash")}));
     EXPECT_EQ(two[0].stored, std::nullopt);
     EXPECT_EQ(two[1].stored, QStringLiteral("apple"));
     EXPECT_EQ(two[3].stored, QStringLiteral("ollama:qwen"));
     EXPECT_EQ(two[6].stored, QStringLiteral("gemini"));
-    const std::vector<M::ModelEntry> none = M::modelEntries(AdvisorModelKind::ollama(QStringLiteral("x")), {});
+    const std::vector<M::ModelEntry> none =
+        M::modelEntries(AdvisorModelKind::ollama(QStringLiteral("x")), {});
     EXPECT_EQ(none.size(), 5u);
     EXPECT_EQ(none[0].title, QStringLiteral("Default (x)"));
 
     const AdvisorModelKind fallback = AdvisorModelKind::openai();
     EXPECT_EQ(M::problemKind(std::nullopt, fallback).storageID(), QStringLiteral("openai"));
     EXPECT_EQ(M::problemKind(QStringLiteral("not-a-model"), fallback).storageID(), QStringLiteral("openai"));
-    EXPECT_EQ(M::problemKind(QStringLiteral("ollama:qwen"), fallback).storageID(), QStringLiteral("ollama:qwen"));
+    EXPECT_EQ(M::problemKind(QStringLiteral("ollama:qwen"), fallback).storageID(),
+              QStringLiteral("ollama:qwen"));
 }
 
 TEST(RoutinesRules, PersonalityHintFallsBackToCalm) {
@@ -194,7 +206,8 @@ TEST(RoutinesRules, PersonalityHintFallsBackToCalm) {
     EXPECT_TRUE(calm.startsWith(QStringLiteral("Soft green")));
     EXPECT_EQ(M::personalityHint(QStringLiteral("calm")), calm);
     EXPECT_EQ(M::personalityHint(QStringLiteral("loud")), calm);
-    EXPECT_TRUE(M::personalityHint(QStringLiteral("analytical")).startsWith(QStringLiteral("A grid of parts")));
+    EXPECT_TRUE(
+        M::personalityHint(QStringLiteral("analytical")).startsWith(QStringLiteral("A grid of parts")));
     EXPECT_TRUE(M::personalityHint(QStringLiteral("playful")).startsWith(QStringLiteral("Big cover")));
 }
 
@@ -208,9 +221,9 @@ TEST(RoutinesRules, HealthFiguresOverTheRuns) {
 
     // Newest eight: three steady, two silent, three new; then four older silent ones.
     std::vector<M::RunRow> twelve;
-    for (const Status s : {Status::stable, Status::ready, Status::silent, Status::stable, Status::ready,
-                           Status::silent, Status::stable, Status::ready, Status::silent, Status::silent,
-                           Status::silent, Status::silent})
+    for (const Status s :
+         {Status::stable, Status::ready, Status::silent, Status::stable, Status::ready, Status::silent,
+          Status::stable, Status::ready, Status::silent, Status::silent, Status::silent, Status::silent})
         twelve.push_back(M::RunRow::of(runOf(s)));
     const M::Health h = M::health(twelve);
     EXPECT_EQ(M::runsText(h), QStringLiteral("12, 6 shown"));
