@@ -51,6 +51,13 @@ const QHash<QString, Draw>& shapes() {
              ring(p);
              tick(p, {10.5, 16.5}, {14.5, 20.5}, {21.5, 12});
          }},
+        {QStringLiteral("plus"),
+         [](QPainterPath& p) {
+             p.moveTo(16, 7);
+             p.lineTo(16, 25);
+             p.moveTo(7, 16);
+             p.lineTo(25, 16);
+         }},
         {QStringLiteral("exclamationmark"),
          [](QPainterPath& p) {
              p.moveTo(16, 5);

@@ -4,6 +4,7 @@
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/nutrition/NutritionPage.h"
 #include "app/pages/reports/ReportPage.h"
+#include "app/pages/routines/RoutinesPage.h"
 #include "app/pages/training/TrainingPage.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::sleep: return nullptr;
     case Place::Kind::nutrition: return makeNutritionPage(place, model);
     case Place::Kind::lab: return makeLabPage(place, model);
-    case Place::Kind::routines: return nullptr;
+    case Place::Kind::routines: return makeRoutinesPage(place, model);
     case Place::Kind::report: return makeReportPage(place, model);
     }
     return nullptr;

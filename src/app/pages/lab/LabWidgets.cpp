@@ -230,6 +230,13 @@ void Stepper::press(int direction) {
     Q_EMIT edited(m_value);
 }
 
+void Stepper::setState(double value, double low, double high) {
+    m_value = value;
+    m_low = low;
+    m_high = high;
+    refresh();
+}
+
 void Stepper::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Plus) return press(1);
     if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Minus) return press(-1);

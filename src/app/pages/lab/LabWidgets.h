@@ -110,6 +110,8 @@ public:
     Stepper(double value, double low, double high, double step, Format format, int labelWidth,
             QWidget* parent = nullptr);
     double value() const { return m_value; }
+    // Shows another stored value or range without emitting `edited`.
+    void setState(double value, double low, double high);
     QToolButton* down() const { return m_down; }
     QToolButton* up() const { return m_up; }
     // What one press does, as a pure rule.

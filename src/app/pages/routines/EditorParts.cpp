@@ -1,0 +1,241 @@
+#include "app/pages/routines/EditorParts.h"
+
+#include "app/kit/Card.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/pages/lab/LabWidgets.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel::routines {
+
+QLabel* cardLabel(const QString& text, QWidget* parent) {
+    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
+                           Design::secondary(parent->palette()), true, parent);
+    l->setObjectName(QStringLiteral("cardLabel"));
+    return l;
+}
+
+QLabel* note(const QString& text, QWidget* parent) {
+    return lab::label(text, textFont(TextStyle::Caption), Design::secondary(parent->palette()), true, parent);
+}
+
+Card* editorCard(int spacing, QWidget* parent) {
+    auto* card = new Card(16, parent);
+    card->content()->setSpacing(spacing);
+    card->content()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return card;
+}
+
+// ---- EditorRow ----
+
+EditorRow::EditorRow(const QString& label, QWidget* parent)
+    : QWidget(parent),
+      m_label(lab::label(label, textFont(TextStyle::Callout), Design::primary(palette()), true, this)),
+      m_content(new QHBoxLayout) {
+    m_label->setObjectName(QStringLiteral("rowLabel"));
+    auto* row = m_row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_label, 1, Qt::AlignTop);
+    m_content->setSpacing(6);
+    m_content->addStretch(1); // the controls sit at the trailing edge
+    row->addLayout(m_content, 0);
+}
+
+void EditorRow::shareWidth() {
+    m_row->setStretchFactor(m_content, 1);
+}
+
+void EditorRow::add(QWidget* control, Qt::Alignment alignment) {
+    control->setParent(this);
+    m_content->addWidget(control, 0, alignment);
+    alignLabel();
+}
+
+bool EditorRow::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) alignLabel();
+    return QWidget::event(event);
+}
+
+void EditorRow::alignLabel() {
+    // The label's first line sits level with the middle of the controls.
+    int controls = 0;
+    for (int i = 0; i < m_content->count(); ++i)
+        if (QWidget* w = m_content->itemAt(i)->widget())
+            controls = std::max(controls, w->sizeHint().height());
+    const int line = QFontMetrics(m_label->font()).height();
+    const int top = std::max(0, (controls - line) / 2);
+    if (m_label->contentsMargins().top() != top) m_label->setContentsMargins(0, top, 0, 0);
+}
+
+// ---- CheckRow ----
+
+CheckRow::CheckRow(const QString& text, QWidget* parent)
+    : QWidget(parent), m_box(new QCheckBox(this)),
+      m_text(lab::label(text, textFont(TextStyle::Body), Design::primary(palette()), true, this)) {
+    m_box->setAccessibleName(text);
+    m_box->setCursor(Qt::PointingHandCursor);
+    m_text->setCursor(Qt::PointingHandCursor);
+    m_text->installEventFilter(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(m_box, 0, Qt::AlignTop);
+    row->addWidget(m_text, 1, Qt::AlignTop);
+}
+
+bool CheckRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text && event->type() == QEvent::MouseButtonRelease && m_box->isEnabled()) {
+        m_box->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Segmented ----
+
+Segmented::Segmented(const QStringList& titles, const QString& accessibleName, QWidget* parent)
+    : QWidget(parent), m_group(new QButtonGroup(this)) {
+    setAccessibleName(accessibleName);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_group->setExclusive(false); // "none" must be showable
+    const QPalette pal = parent ? parent->palette() : palette();
+    setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 3px 8px; }"
+                       "QToolButton:hover:!checked { background: %4; }"
+                       "QToolButton:checked { background: %5; border-color: %5; color: white; }"
+                       "QToolButton:focus { border-color: %6; }")
+            .arg(Design::line(pal).name(QColor::HexArgb), Design::card(pal).name(),
+                 Design::primary(pal).name(),
+                 Design::withOpacity(Design::primary(pal), 0.08).name(QColor::HexArgb),
+                 Design::selection(pal).name(), Design::accent(pal).name()));
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* b = new QToolButton(this);
+        b->setText(titles[i]);
+        b->setCheckable(true);
+        b->setFont(textFont(TextStyle::Callout));
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setObjectName(QStringLiteral("segment-") + QString::number(i));
+        m_group->addButton(b, i);
+        row->addWidget(b);
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        setCurrent(id);
+        Q_EMIT picked(id);
+    });
+}
+
+void Segmented::setCurrent(int index) {
+    for (QAbstractButton* b : m_group->buttons())
+        b->setChecked(m_group->id(b) == index);
+}
+
+int Segmented::current() const {
+    for (QAbstractButton* b : m_group->buttons())
+        if (b->isChecked()) return m_group->id(b);
+    return -1;
+}
+
+QAbstractButton* Segmented::segment(int index) const {
+    return m_group->button(index);
+}
+
+// ---- FirstThatFits ----
+
+FirstThatFits::FirstThatFits(std::vector<QWidget*> choices, QWidget* parent)
+    : QWidget(parent), m_choices(std::move(choices)) {
+    for (QWidget* w : m_choices) {
+        w->setParent(this);
+        w->hide();
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (!m_choices.empty()) m_choices.front()->show();
+}
+
+QWidget* FirstThatFits::shown() const {
+    return m_choices.empty() ? nullptr : m_choices[size_t(m_shown)];
+}
+
+QSize FirstThatFits::sizeHint() const {
+    return shown() ? shown()->sizeHint() : QSize();
+}
+
+QSize FirstThatFits::minimumSizeHint() const {
+    return m_choices.empty() ? QSize() : m_choices.back()->minimumSizeHint();
+}
+
+void FirstThatFits::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    choose(event->size().width());
+}
+
+void FirstThatFits::choose(int width) {
+    if (m_choices.empty()) return;
+    int pick = int(m_choices.size()) - 1;
+    for (int i = 0; i < int(m_choices.size()); ++i)
+        if (m_choices[size_t(i)]->sizeHint().width() <= width) {
+            pick = i;
+            break;
+        }
+    QWidget* w = m_choices[size_t(pick)];
+    w->setGeometry(0, 0, std::min(width, std::max(w->sizeHint().width(), w->minimumSizeHint().width())),
+                   w->sizeHint().height());
+    if (pick == m_shown && w->isVisibleTo(this)) return;
+    const bool focused = shown() && shown()->isAncestorOf(QApplication::focusWidget());
+    for (QWidget* other : m_choices)
+        other->setVisible(other == w);
+    m_shown = pick;
+    if (focused) w->setFocus();
+    updateGeometry();
+}
+
+// ---- GrowingTextEdit ----
+
+GrowingTextEdit::GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(document(), &QTextDocument::contentsChanged, this, &GrowingTextEdit::fit);
+    setFixedHeight(heightFor(kMinLines));
+}
+
+int GrowingTextEdit::heightFor(int lines) const {
+    const QMargins m = contentsMargins();
+    const int frame =
+        m.top() + m.bottom() + 2 * frameWidth() + 2 * int(std::ceil(document()->documentMargin()));
+    return lines * fontMetrics().lineSpacing() + frame + 2;
+}
+
+void GrowingTextEdit::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    fit();
+}
+
+void GrowingTextEdit::fit() {
+    // A plain text document counts its size in wrapped lines.
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    const int height = heightFor(std::clamp(lines, kMinLines, kMaxLines));
+    if (height != this->height()) setFixedHeight(height);
+}
+
+} // namespace vitrel::routines

@@ -1,0 +1,268 @@
+#include "app/pages/routines/RoutinesPage.h"
+
+#include "app/kit/ClampedLabel.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/kit/VitrelWash.h"
+#include "app/model/AppModel.h"
+#include "app/model/Place.h"
+#include "app/model/RoutinesModel.h"
+#include "app/pages/lab/LabWidgets.h"
+#include "app/pages/routines/RoutineEditor.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vitrel {
+
+namespace {
+
+void setInk(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+QLabel* sectionHeader(const QString& text, QWidget* parent) {
+    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
+                           Design::secondary(parent->palette()), false, parent);
+    l->setContentsMargins(8, 10, 8, 2);
+    return l;
+}
+
+} // namespace
+
+RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_routines(model.feature<RoutinesModel>()) {
+    setObjectName(QStringLiteral("routinesPage"));
+    setWindowTitle(QStringLiteral("Routines"));
+    auto* stack = new QStackedLayout(this);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    auto* front = new QWidget(this);
+    auto* row = new QHBoxLayout(front);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // The list, with the menu pinned under it.
+    auto* listColumn = new QWidget(front);
+    listColumn->setObjectName(QStringLiteral("routineListColumn"));
+    listColumn->setFixedWidth(kListWidth);
+    auto* listLayout = new QVBoxLayout(listColumn);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    auto* scroll = new QScrollArea(listColumn);
+    scroll->setObjectName(QStringLiteral("routineListScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_list = new QWidget(scroll);
+    m_list->setObjectName(QStringLiteral("routineList"));
+    m_list->setAutoFillBackground(false);
+    m_rows = new QVBoxLayout(m_list);
+    m_rows->setContentsMargins(8, 4, 8, 8);
+    m_rows->setSpacing(2);
+    scroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false); // the wash shows through
+    listLayout->addWidget(scroll, 1);
+    m_new = new QToolButton(listColumn);
+    m_new->setObjectName(QStringLiteral("newRoutine"));
+    m_new->setText(QStringLiteral("New routine"));
+    m_new->setIcon(symbolIcon(QStringLiteral("plus")));
+    m_new->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_new->setPopupMode(QToolButton::InstantPopup);
+    m_new->setAutoRaise(true);
+    m_new->setFont(textFont(TextStyle::Body));
+    m_new->setCursor(Qt::PointingHandCursor);
+    m_new->setMenu(new QMenu(m_new));
+    m_new->menu()->setObjectName(QStringLiteral("newRoutineMenu"));
+    listLayout->addWidget(m_new, 0, Qt::AlignLeft);
+    m_new->setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    row->addWidget(listColumn);
+
+    auto* line = new lab::Panel(Design::line(palette()), 0, front);
+    line->setFixedWidth(1);
+    row->addWidget(line);
+
+    auto* detail = new QWidget(front);
+    detail->setObjectName(QStringLiteral("routineDetail"));
+    m_detail = new QVBoxLayout(detail);
+    m_detail->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(detail, 1);
+
+    stack->addWidget(front);
+    auto* wash = new VitrelWash(this);
+    stack->addWidget(wash);
+    stack->setCurrentWidget(front);
+    wash->lower();
+
+    connect(&m_model, &AppModel::reportBookChanged, this, [this] {
+        showList();
+        showDetail(false);
+    });
+    connect(&m_model, &AppModel::selectedRoutineIDChanged, this, [this] {
+        showSelection();
+        showDetail(false);
+    });
+    showList();
+    showDetail(false);
+}
+
+std::vector<RoutinesPage::Row> RoutinesPage::rows() const {
+    std::vector<Row> out;
+    for (const ReportRoutine& r : m_model.routines())
+        out.push_back({r.id, r.name, m_routines.subtitle(r), r.builtIn});
+    // The built-in section first, each section in stored order.
+    std::stable_partition(out.begin(), out.end(), [](const Row& r) { return r.builtIn; });
+    return out;
+}
+
+void RoutinesPage::showList() {
+    std::vector<Row> next = rows();
+    if (next == m_shownRows && !m_tiles.empty()) return showSelection();
+    const bool focused = m_list->isAncestorOf(QApplication::focusWidget());
+    m_shownRows = std::move(next);
+    m_tiles.clear();
+    lab::clear(m_rows);
+    const auto own =
+        std::find_if(m_shownRows.begin(), m_shownRows.end(), [](const Row& r) { return !r.builtIn; });
+    m_rows->addWidget(sectionHeader(QStringLiteral("Built in"), m_list));
+    for (auto it = m_shownRows.begin(); it != m_shownRows.end(); ++it) {
+        if (it == own) m_rows->addWidget(sectionHeader(QStringLiteral("Yours"), m_list));
+        auto* tile = new lab::Tile(m_list);
+        tile->setObjectName(QStringLiteral("routineRow-") + it->id);
+        tile->setProperty("routineID", it->id);
+        auto* lines = new QVBoxLayout(tile);
+        lines->setContentsMargins(8, 3 + 2, 8, 3 + 2);
+        lines->setSpacing(2);
+        QLabel* name = lab::label(it->name, textFont(TextStyle::Body, QFont::DemiBold),
+                                  Design::primary(palette()), true, tile);
+        name->setObjectName(QStringLiteral("routineRowName"));
+        lines->addWidget(name);
+        auto* subtitle = new ClampedLabel(1, tile);
+        subtitle->setFont(textFont(TextStyle::Caption));
+        subtitle->setFullText(it->subtitle);
+        subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        subtitle->setObjectName(QStringLiteral("routineRowSubtitle"));
+        lines->addWidget(subtitle);
+        tile->setAccessibleName(it->name + QStringLiteral(", ") + it->subtitle);
+        tile->finish();
+        tile->installEventFilter(this);
+        connect(tile, &QAbstractButton::clicked, this, [this, id = it->id] { m_routines.select(id); });
+        m_tiles.push_back(tile);
+        m_rows->addWidget(tile);
+    }
+    if (own == m_shownRows.end()) {
+        m_rows->addWidget(sectionHeader(QStringLiteral("Yours"), m_list));
+        QLabel* hint = lab::label(QStringLiteral("Duplicate a built-in routine to make your own."),
+                                  textFont(TextStyle::Caption), Design::secondary(palette()), true, m_list);
+        hint->setObjectName(QStringLiteral("routinesYoursHint"));
+        hint->setContentsMargins(8, 2, 8, 2);
+        m_rows->addWidget(hint);
+    }
+    m_rows->addStretch(1);
+    fillMenu();
+    showSelection();
+    if (focused)
+        for (lab::Tile* tile : m_tiles)
+            if (tile->property("routineID").toString() == m_model.selectedRoutineID().value_or(QString()))
+                tile->setFocus();
+}
+
+void RoutinesPage::showSelection() {
+    const QPalette pal = palette();
+    const std::optional<ReportRoutine> shown = m_routines.shown();
+    for (lab::Tile* tile : m_tiles) {
+        const bool selected = shown && tile->property("routineID").toString() == shown->id;
+        tile->setLook(selected ? Design::selection(pal) : QColor(Qt::transparent), Qt::transparent, 0, 6);
+        tile->setProperty("selected", selected);
+        auto* name = tile->findChild<QLabel*>(QStringLiteral("routineRowName"));
+        auto* subtitle = tile->findChild<QLabel*>(QStringLiteral("routineRowSubtitle"));
+        setInk(name, selected ? QColor(Qt::white) : Design::primary(pal));
+        setInk(subtitle, selected ? Design::withOpacity(Qt::white, 0.85) : Design::secondary(pal));
+    }
+}
+
+void RoutinesPage::fillMenu() {
+    QMenu* menu = m_new->menu();
+    menu->clear();
+    for (const ReportRoutine& r : m_routines.builtInRows()) {
+        QAction* item = menu->addAction(QStringLiteral("From ") + r.name);
+        connect(item, &QAction::triggered, this, [this, id = r.id] { m_model.duplicateRoutine(id); });
+    }
+}
+
+void RoutinesPage::showDetail(bool rebuild) {
+    const std::optional<ReportRoutine> shown = m_routines.shown();
+    const std::optional<QString> id = shown ? std::optional<QString>(shown->id) : std::nullopt;
+    // The same routine keeps its editor and the editor its copy.
+    if (!rebuild && id == m_editorID && (m_editor || m_empty)) return;
+    std::optional<ReportRoutine> draft = shown;
+    if (rebuild && m_editor && id == m_editorID) draft = m_editor->draft();
+    lab::clear(m_detail);
+    m_editor = nullptr;
+    m_empty = nullptr;
+    m_editorID = id;
+    QWidget* host = m_detail->parentWidget();
+    if (draft) {
+        m_editor = new RoutineEditor(m_routines, *draft, host);
+        m_detail->addWidget(m_editor);
+    } else {
+        m_empty = new lab::EmptyState(QStringLiteral("text.badge.checkmark"),
+                                      QStringLiteral("Pick a routine"), QString(), 0, host);
+        m_empty->setObjectName(QStringLiteral("routinesEmpty"));
+        m_detail->addWidget(m_empty);
+    }
+}
+
+void RoutinesPage::moveSelection(int by) {
+    if (m_tiles.empty()) return;
+    const QString current = m_routines.shown() ? m_routines.shown()->id : QString();
+    int at = -1;
+    for (int i = 0; i < int(m_tiles.size()); ++i)
+        if (m_tiles[size_t(i)]->property("routineID").toString() == current) at = i;
+    const int next = at < 0 ? 0 : std::clamp(at + by, 0, int(m_tiles.size()) - 1);
+    lab::Tile* tile = m_tiles[size_t(next)];
+    tile->setFocus();
+    m_routines.select(tile->property("routineID").toString());
+}
+
+bool RoutinesPage::eventFilter(QObject* watched, QEvent* event) {
+    // Up and down move through the list from a focused row (the scroll area
+    // would take them to scroll).
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            moveSelection(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RoutinesPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    // Colours are set when the parts are made: make them again in the new look.
+    m_shownRows.clear();
+    showList();
+    showDetail(true);
+}
+
+QWidget* makeRoutinesPage(const Place&, AppModel& model, QWidget* parent) {
+    return new RoutinesPage(model, parent);
+}
+
+} // namespace vitrel
