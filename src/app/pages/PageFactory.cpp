@@ -3,6 +3,7 @@
 #include "app/pages/home/HomePage.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/reports/ReportPage.h"
+#include "app/pages/sleep/SleepPage.h"
 
 #include <QWidget>
 
@@ -16,7 +17,7 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::training: return nullptr;
     case Place::Kind::vo2: return nullptr;
     case Place::Kind::bmi: return nullptr;
-    case Place::Kind::sleep: return nullptr;
+    case Place::Kind::sleep: return makeSleepPage(place, model);
     case Place::Kind::nutrition: return nullptr;
     case Place::Kind::lab: return makeLabPage(place, model);
     case Place::Kind::routines: return nullptr;
