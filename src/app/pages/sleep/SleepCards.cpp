@@ -594,6 +594,7 @@ QWidget* stageLegend(QWidget* parent) {
 } // namespace
 
 QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate,
+                 std::shared_ptr<const std::vector<chart::ChartTip>> tips,
                  std::function<void(const QString&)> pick, QWidget* parent) {
     Card* c = card(QStringLiteral("sleepHistory"), 12, parent);
     auto* body = c->content();
@@ -601,7 +602,6 @@ QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate
     body->addWidget(new CardTitle(title, SleepRules::historyDetail(nights), c));
     // One copy of the chart's data, shared by the card's chart and the sheet's.
     auto spec = std::make_shared<const chart::ChartSpec>(SleepRules::historyChart(nights, shownDate, pal()));
-    auto tips = std::make_shared<const std::vector<chart::ChartTip>>(SleepRules::historyTips(nights, pal()));
     const chart::ChartFactory factory = [spec, tips, pick]() -> QWidget* {
         auto* box = new QWidget;
         auto* column = new QVBoxLayout(box);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/chart/ChartTip.h"
 #include "health/SleepNights.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,7 +34,10 @@ QWidget* week(const SleepNight& night, const std::vector<SleepNight>& nights, QW
 // "How it compares"; null when there are too few recent nights.
 QWidget* compare(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent);
 // Every night's stage minutes; a click on a night hands its date to `pick`.
+// The tips (SleepRules::historyTips) do not change with the night shown, so
+// the page makes them once per board.
 QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate,
+                 std::shared_ptr<const std::vector<chart::ChartTip>> tips,
                  std::function<void(const QString&)> pick, QWidget* parent);
 
 } // namespace vitrel::SleepCards

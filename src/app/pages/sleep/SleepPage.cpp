@@ -13,10 +13,12 @@
 #include "app/pages/sleep/SleepRules.h"
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -111,8 +113,17 @@ SleepPage::SleepPage(AppModel& model, QWidget* parent)
 
     connect(&m_model, &AppModel::boardInputsChanged, this, [this] { scheduleRebuild(true); });
     connect(&m_sleep, &SleepModel::selectedDateChanged, this, [this] { scheduleRebuild(false); });
-    m_sleep.appear();
     rebuild();
+}
+
+void SleepPage::showEvent(QShowEvent* event) {
+    // The window keeps the page: each time it comes on screen it starts at
+    // the latest night, or at the night another page asked for.
+    if (!event->spontaneous()) {
+        m_sleep.appear();
+        rebuildColumn();
+    }
+    VitrelWash::showEvent(event);
 }
 
 QWidget* SleepPage::makeToolbar() {
@@ -158,6 +169,7 @@ QWidget* SleepPage::makeEmptyState() {
 
 void SleepPage::rebuild() {
     m_pendingAll = false;
+    m_historyTips.reset();
     fillList();
     rebuildColumn();
 }
@@ -193,16 +205,23 @@ void SleepPage::rebuildColumn() {
     auto* pairRow = new QHBoxLayout(pair);
     pairRow->setContentsMargins(0, 0, 0, 0);
     pairRow->setSpacing(16);
-    if (SleepRules::hasRestorative(*night)) pairRow->addWidget(SleepCards::restorative(*night, pair), 1);
-    pairRow->addWidget(SleepCards::vitals(*night, nights, pair), 1);
+    // Top-aligned, each card as tall as its own content.
+    if (SleepRules::hasRestorative(*night))
+        pairRow->addWidget(SleepCards::restorative(*night, pair), 1, Qt::AlignTop);
+    pairRow->addWidget(SleepCards::vitals(*night, nights, pair), 1, Qt::AlignTop);
     m_columnLayout->addWidget(pair);
     if (night->recovery) m_columnLayout->addWidget(SleepCards::morning(*night->recovery, m_column));
     m_columnLayout->addWidget(SleepCards::week(*night, nights, m_column));
     if (QWidget* compare = SleepCards::compare(*night, nights, m_column)) m_columnLayout->addWidget(compare);
+    if (!m_historyTips)
+        m_historyTips = std::make_shared<const std::vector<chart::ChartTip>>(SleepRules::historyTips(nights, palette()));
     m_columnLayout->addWidget(SleepCards::history(
-        nights, night->date,
-        [this](const QString& id) {
-            if (const auto date = SleepRules::pickedNight(m_sleep.nights(), id)) m_sleep.setSelectedDate(*date);
+        nights, night->date, m_historyTips,
+        // The larger sheet of the chart belongs to the window and may outlive the page.
+        [self = QPointer<SleepPage>(this)](const QString& id) {
+            if (!self) return;
+            if (const auto date = SleepRules::pickedNight(self->m_sleep.nights(), id))
+                self->m_sleep.setSelectedDate(*date);
         },
         m_column));
     // A board change keeps the reader where they were; another night starts at the top.

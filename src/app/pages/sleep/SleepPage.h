@@ -1,8 +1,12 @@
 #pragma once
 
 #include "app/kit/VitrelWash.h"
+#include "app/kit/chart/ChartTip.h"
 
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 class QListWidget;
 class QScrollArea;
@@ -17,7 +21,8 @@ class SleepModel;
 
 // The sleep page: one night at a time in a scrolling column of cards, beside
 // the list of every night. The night shown is the picked one, else the
-// latest. Built from the health board's nights; the column is built again
+// latest; each time the page comes on screen it starts afresh (see
+// SleepModel::appear). Built from the health board's nights; the column is built again
 // when the pick, the board or the appearance changes, never on a paint or a
 // hover; the list only when the board or the appearance changes.
 class SleepPage : public VitrelWash {
@@ -44,6 +49,7 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -67,6 +73,7 @@ private:
     QVBoxLayout* m_columnLayout = nullptr;
     QListWidget* m_list = nullptr;
     QString m_shown;
+    std::shared_ptr<const std::vector<chart::ChartTip>> m_historyTips; // per board and appearance
     bool m_pending = false;
     bool m_pendingAll = false;
     quint64 m_builds = 0;

@@ -5,6 +5,8 @@
 #include "app/kit/Tone.h"
 #include "app/kit/chart/AxisMarks.h"
 #include "common/Numbers.h"
+#include "health/JDay.h"
+#include "home/HomeValues.h"
 
 #include <QLocale>
 
@@ -32,22 +34,13 @@ const std::array<StageField, 4>& stageFields() {
     return fields;
 }
 
+// The day of a night's key, as HealthFormat::date reads it.
 std::optional<QDate> dayOf(const QString& key) {
-    const auto noon = HealthFormat::date(key);
-    if (!noon || !noon->date().isValid()) return std::nullopt;
-    return noon->date();
+    return J::day(key);
 }
 
 QString count(qint64 n) {
     return QString::number(n);
-}
-
-std::optional<double> mean(const std::vector<double>& values) {
-    if (values.empty()) return std::nullopt;
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return sum / double(values.size());
 }
 
 } // namespace
@@ -257,7 +250,7 @@ std::vector<VitalRow> vitals(const SleepNight& night, const std::vector<SleepNig
         for (const SleepNight* n : before)
             if (const std::optional<double> v = read(*n)) values.push_back(*v);
         if (values.size() < 3) return std::nullopt;
-        return mean(values);
+        return HomeValues::mean(values);
     };
     auto hrv = [](const SleepNight& n) { return n.hrv; };
     auto resting = [](const SleepNight& n) { return n.resting; };
@@ -430,7 +423,7 @@ std::optional<double> averageHours(const std::vector<SleepNight>& nights) {
     std::vector<double> values;
     for (const SleepNight& n : nights)
         if (n.hours && std::isfinite(*n.hours)) values.push_back(*n.hours);
-    return mean(values);
+    return HomeValues::mean(values);
 }
 
 QString historyTitle(const std::vector<SleepNight>& nights) {
@@ -475,6 +468,7 @@ chart::ChartSpec historyChart(const std::vector<SleepNight>& nights, const QStri
                               const QPalette& palette) {
     chart::ChartSpec spec;
     const std::vector<StageMinutes> rows = historyRows(nights);
+    spec.marks.reserve(rows.size());
     std::optional<QDate> first;
     std::optional<QDate> last;
     double top = 0;

@@ -220,24 +220,52 @@ TEST_F(SleepPageTest, ANightWithoutStagesShowsVitalsAloneAndNoMorning) {
 TEST_F(SleepPageTest, ARequestOpensItsNightOnceAndAMissingOneIsDropped) {
     useFixture();
     AppModel& m = make();
-    m.setSelectedNightDate(QStringLiteral("2026-03-03"));
-    {
-        SleepPage page(m);
-        settle();
-        EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-03"));
-        EXPECT_EQ(page.nightList()->currentRow(), 2);
-        EXPECT_EQ(m.selectedNightDate(), std::nullopt);
-    }
-    {
-        SleepPage again(m); // coming back shows the latest night
-        settle();
-        EXPECT_EQ(again.shownDate(), QStringLiteral("2026-03-05"));
-    }
-    m.setSelectedNightDate(QStringLiteral("2020-01-01"));
-    SleepPage missing(m);
+    // The window keeps one page and hides and shows it as the person moves.
+    SleepPage page(m);
+    page.resize(1100, 900);
+    page.show();
     settle();
-    EXPECT_EQ(missing.shownDate(), QStringLiteral("2026-03-05"));
+    page.nightList()->setCurrentRow(1);
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-04"));
+    page.hide();
+    m.setSelectedNightDate(QStringLiteral("2026-03-03"));
+    page.show();
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-03"));
+    EXPECT_EQ(page.nightList()->currentRow(), 2);
+    EXPECT_TRUE(page.nightList()->item(2)->isSelected());
     EXPECT_EQ(m.selectedNightDate(), std::nullopt);
+
+    page.hide(); // coming back shows the latest night
+    page.show();
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-05"));
+
+    page.hide();
+    m.setSelectedNightDate(QStringLiteral("2020-01-01"));
+    page.show();
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(m.selectedNightDate(), std::nullopt);
+}
+
+TEST_F(SleepPageTest, ClearingTheListSelectionShowsAndHighlightsTheLatestNight) {
+    useFixture();
+    AppModel& m = make();
+    SleepPage page(m);
+    page.resize(1100, 900);
+    page.show();
+    settle();
+    QListWidget* list = page.nightList();
+    list->setCurrentRow(2);
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-03"));
+    list->clearSelection();
+    settle();
+    EXPECT_EQ(m.feature<SleepModel>().selectedDate(), std::nullopt);
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-05"));
+    EXPECT_TRUE(list->item(0)->isSelected());
 }
 
 TEST_F(SleepPageTest, ClickingAColumnOfTheHistoryOpensThatNight) {
