@@ -45,7 +45,8 @@ struct World {
         for (const auto& [key, text] : bench::realisticLibrary(bench::benchDays(3 * 365 + 1)))
             library.insert(key, text);
         QFile file(QDir(dir.path()).filePath(QStringLiteral("library.json")));
-        if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(library).toJson(QJsonDocument::Compact));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(library).toJson(QJsonDocument::Compact));
         file.close();
         model = std::make_unique<AppModel>(std::move(d));
         model->boards();

@@ -39,7 +39,8 @@ bool SleepModel::has(const std::vector<SleepNight>& nights, const QString& date)
     return std::any_of(nights.begin(), nights.end(), [&](const SleepNight& n) { return n.date == date; });
 }
 
-const SleepNight* SleepModel::shown(const std::vector<SleepNight>& nights, const std::optional<QString>& selected) {
+const SleepNight* SleepModel::shown(const std::vector<SleepNight>& nights,
+                                    const std::optional<QString>& selected) {
     if (nights.empty()) return nullptr;
     if (selected)
         for (const SleepNight& n : nights)

@@ -42,7 +42,8 @@ public:
 
     // ---- Pure rules ----
     // The first night with the picked date, else the first night, else none.
-    static const SleepNight* shown(const std::vector<SleepNight>& nights, const std::optional<QString>& selected);
+    static const SleepNight* shown(const std::vector<SleepNight>& nights,
+                                   const std::optional<QString>& selected);
     // The pick after the page came on screen with `request` waiting.
     static std::optional<QString> appearSelection(const std::vector<SleepNight>& nights,
                                                   const std::optional<QString>& request);

@@ -23,7 +23,8 @@ QSize NightRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     return {180, day.height() + 1 + detail.height() + 4 + 8};
 }
 
-void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = option.palette;
@@ -33,7 +34,8 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (selected || hovered) {
         QPainterPath path;
         path.addRoundedRect(row, 6, 6);
-        painter->fillPath(path, selected ? Design::selection(pal) : Design::withOpacity(Design::primary(pal), 0.06));
+        painter->fillPath(path, selected ? Design::selection(pal)
+                                         : Design::withOpacity(Design::primary(pal), 0.06));
     }
     if ((option.state & QStyle::State_HasFocus) && selected) {
         painter->setPen(QPen(Design::withOpacity(Qt::white, 0.6), 1));
@@ -50,14 +52,15 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const double textWidth = inner.width() - SleepDrawings::kMiniWidth - 6;
     painter->setFont(dayFont);
     painter->setPen(ink);
-    painter->drawText(QRectF(inner.left(), inner.top(), textWidth, dm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(Qt::DisplayRole).toString());
+    painter->drawText(QRectF(inner.left(), inner.top(), textWidth, dm.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     painter->setFont(detailFont);
     painter->setPen(faint);
-    const QString detail = QFontMetricsF(detailFont).elidedText(index.data(kDetailRole).toString(), Qt::ElideRight,
-                                                                textWidth);
-    painter->drawText(QRectF(inner.left(), inner.top() + dm.height() + 1, textWidth, inner.height() - dm.height() - 1),
-                      Qt::AlignLeft | Qt::AlignTop, detail);
+    const QString detail =
+        QFontMetricsF(detailFont).elidedText(index.data(kDetailRole).toString(), Qt::ElideRight, textWidth);
+    painter->drawText(
+        QRectF(inner.left(), inner.top() + dm.height() + 1, textWidth, inner.height() - dm.height() - 1),
+        Qt::AlignLeft | Qt::AlignTop, detail);
     const int at = index.row();
     if (m_nights && at >= 0 && size_t(at) < m_nights->size()) {
         const QRectF bar(inner.right() - SleepDrawings::kMiniWidth,
@@ -77,7 +80,8 @@ void fillNightList(QListWidget* list, const std::vector<SleepNight>& nights) {
         item->setData(NightRowDelegate::kDateRole, night.date);
         const QString detail = SleepRules::detailLine(night);
         item->setData(NightRowDelegate::kDetailRole, detail);
-        item->setData(Qt::AccessibleTextRole, detail.isEmpty() ? item->text() : item->text() + QStringLiteral(", ") + detail);
+        item->setData(Qt::AccessibleTextRole,
+                      detail.isEmpty() ? item->text() : item->text() + QStringLiteral(", ") + detail);
         list->addItem(item);
     }
     list->setUpdatesEnabled(true);

@@ -22,7 +22,8 @@ public:
     NightRowDelegate(const std::vector<SleepNight>* nights, QObject* parent);
     void setNights(const std::vector<SleepNight>* nights) { m_nights = nights; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

@@ -145,7 +145,8 @@ QWidget* legend(const QString& name, const QString& value, const QColor& color, 
 // A horizontal capsule filled to `fraction` of its width.
 class ScoreBar : public QWidget {
 public:
-    ScoreBar(double fraction, QColor color, QWidget* parent) : QWidget(parent), m_fraction(fraction), m_color(color) {
+    ScoreBar(double fraction, QColor color, QWidget* parent)
+        : QWidget(parent), m_fraction(fraction), m_color(color) {
         setFixedHeight(6);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -198,7 +199,8 @@ private:
 
 // ---- Chip and ask row ----
 
-SleepChip::SleepChip(const QString& value, const QColor& color, QWidget* parent) : QLabel(value, parent), m_color(color) {
+SleepChip::SleepChip(const QString& value, const QColor& color, QWidget* parent)
+    : QLabel(value, parent), m_color(color) {
     setObjectName(QStringLiteral("sleepChip"));
     setTextFormat(Qt::PlainText);
     setFont(textFont(TextStyle::Caption, QFont::DemiBold));
@@ -302,7 +304,8 @@ QWidget* heroText(const SleepNight& night, QWidget* parent) {
     const SleepRules::Asleep a = SleepRules::asleep(night);
     auto* line = new QWidget(block);
     line->setObjectName(QStringLiteral("heroAsleep"));
-    line->setAccessibleName(QString::number(a.hours) + QStringLiteral("h ") + a.minutesText + QStringLiteral("m asleep"));
+    line->setAccessibleName(QString::number(a.hours) + QStringLiteral("h ") + a.minutesText +
+                            QStringLiteral("m asleep"));
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -336,8 +339,8 @@ QWidget* factsStrip(const SleepNight& night, QWidget* parent) {
         column->setSpacing(2);
         auto* label = text(fact.label, textFont(TextStyle::Caption2), white(0.55), cell);
         label->setAlignment(Qt::AlignCenter);
-        auto* value = text(fact.value.value_or(SleepRules::absent()), textFont(TextStyle::Callout, QFont::DemiBold),
-                           Qt::white, cell);
+        auto* value = text(fact.value.value_or(SleepRules::absent()),
+                           textFont(TextStyle::Callout, QFont::DemiBold), Qt::white, cell);
         value->setObjectName(QStringLiteral("fact-") + fact.label);
         value->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
@@ -373,12 +376,14 @@ QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* paren
 QWidget* stages(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
     Card* c = card(QStringLiteral("sleepStages"), 12, parent);
     auto* body = c->content();
-    body->addWidget(new CardTitle(QStringLiteral("The night, stage by stage"), SleepRules::stagesDetail(night), c));
+    body->addWidget(
+        new CardTitle(QStringLiteral("The night, stage by stage"), SleepRules::stagesDetail(night), c));
     if (night.segments.size() > 1) body->addWidget(new Hypnogram(night.segments, night.start, c));
     body->addWidget(divider(c));
     const auto usual = SleepInsights::baseline(night, nights);
     auto* header = new QHBoxLayout;
-    header->addWidget(toned(QStringLiteral("STAGE TOTALS"), textFont(TextStyle::Caption2, QFont::Bold), Ink::Secondary, c));
+    header->addWidget(
+        toned(QStringLiteral("STAGE TOTALS"), textFont(TextStyle::Caption2, QFont::Bold), Ink::Secondary, c));
     header->addStretch(1);
     if (!usual.empty()) {
         auto* note = toned(SleepRules::kBandNote, textFont(TextStyle::Caption2), Ink::Secondary, c);
@@ -389,9 +394,9 @@ QWidget* stages(const SleepNight& night, const std::vector<SleepNight>& nights, 
     auto* bars = new QVBoxLayout;
     bars->setSpacing(9);
     for (const auto& row : SleepRules::stageRows(night, usual))
-        bars->addWidget(new StageBar({row.name, row.minutes, row.share, SleepRules::color(row.ink, pal()), row.usual,
-                                      row.maximum},
-                                     c));
+        bars->addWidget(new StageBar(
+            {row.name, row.minutes, row.share, SleepRules::color(row.ink, pal()), row.usual, row.maximum},
+            c));
     body->addLayout(bars);
     const auto chips = SleepRules::landmarkChips(night);
     if (!chips.empty()) body->addLayout(chipRow(chips, c));
@@ -417,7 +422,8 @@ QWidget* restorative(const SleepNight& night, QWidget* parent) {
     body->addLayout(headline);
     body->addWidget(new SplitBar(r.deepFraction, c));
     auto* legends = new QHBoxLayout;
-    legends->addWidget(legend(QStringLiteral("Deep"), HealthFormat::duration(r.deep), HealthFormat::deep(), c));
+    legends->addWidget(
+        legend(QStringLiteral("Deep"), HealthFormat::duration(r.deep), HealthFormat::deep(), c));
     legends->addStretch(1);
     legends->addWidget(legend(QStringLiteral("REM"), HealthFormat::duration(r.rem), HealthFormat::rem(), c));
     body->addLayout(legends);
@@ -433,7 +439,8 @@ QWidget* restorative(const SleepNight& night, QWidget* parent) {
 QWidget* vitals(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
     Card* c = card(QStringLiteral("sleepVitals"), 12, parent);
     auto* body = c->content();
-    body->addWidget(new CardTitle(QStringLiteral("Overnight vitals"), QStringLiteral("vs your 14-night usual"), c));
+    body->addWidget(
+        new CardTitle(QStringLiteral("Overnight vitals"), QStringLiteral("vs your 14-night usual"), c));
     bool first = true;
     for (const auto& vital : SleepRules::vitals(night, nights)) {
         if (!first) body->addWidget(divider(c));
@@ -482,7 +489,8 @@ QWidget* morning(const MorningRecovery& recovery, QWidget* parent) {
     for (const auto& part : recovery.components) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        auto* name = toned(SleepRules::componentName(part.name), textFont(TextStyle::Callout), Ink::Secondary, c);
+        auto* name =
+            toned(SleepRules::componentName(part.name), textFont(TextStyle::Callout), Ink::Secondary, c);
         name->setFixedWidth(120);
         row->addWidget(name);
         row->addWidget(new ScoreBar(SleepRules::barFraction(part.value),
@@ -517,8 +525,8 @@ QWidget* week(const SleepNight& night, const std::vector<SleepNight>& nights, QW
     const chart::ChartFactory factory = [w, shown]() -> QWidget* {
         auto* view = new chart::ChartView(SleepRules::weekChart(w, shown, QApplication::palette()));
         view->setObjectName(QStringLiteral("weekChartView"));
-        chart::attachChartTips(view, SleepRules::weekTips(w, QApplication::palette()), chart::ChartTipMatch::Column,
-                               nullptr);
+        chart::attachChartTips(view, SleepRules::weekTips(w, QApplication::palette()),
+                               chart::ChartTipMatch::Column, nullptr);
         return view;
     };
     auto* chartBox = new chart::ExpandableChart(QStringLiteral("The week"), 140, std::nullopt, factory, c);
@@ -617,7 +625,8 @@ QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate
     auto* chartBox = new chart::ExpandableChart(title, 190, std::nullopt, factory, c);
     chartBox->setObjectName(QStringLiteral("historyChart"));
     body->addWidget(chartBox);
-    body->addWidget(toned(QStringLiteral("Click a night to open it."), textFont(TextStyle::Caption), Ink::Secondary, c));
+    body->addWidget(
+        toned(QStringLiteral("Click a night to open it."), textFont(TextStyle::Caption), Ink::Secondary, c));
     return c;
 }
 

@@ -24,8 +24,8 @@ QString ringText(std::optional<qint64> score) {
     return score ? QString::number(*score) : QStringLiteral("\u2014");
 }
 
-BarGeometry stageBarGeometry(double width, double minutes, const std::optional<SleepInsights::StageRange>& usual,
-                             double maximum) {
+BarGeometry stageBarGeometry(double width, double minutes,
+                             const std::optional<SleepInsights::StageRange>& usual, double maximum) {
     const double w = std::max(0.0, width);
     auto x = [&](double v) {
         if (!(maximum > 0) || !std::isfinite(v)) return 0.0;
@@ -73,7 +73,8 @@ int stageRow(const QString& stage) {
     return 2;
 }
 
-std::vector<SegmentRect> segmentRects(const std::vector<SleepSegment>& segments, double width, double height) {
+std::vector<SegmentRect> segmentRects(const std::vector<SleepSegment>& segments, double width,
+                                      double height) {
     const double total = hypnogramTotal(segments);
     const double r = height / 4;
     std::vector<SegmentRect> out;
@@ -186,8 +187,8 @@ QSize ScoreRing::sizeHint() const {
 void ScoreRing::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle = QRectF(0, 0, kRingSide, kRingSide).adjusted(kRingWidth / 2, kRingWidth / 2,
-                                                                      -kRingWidth / 2, -kRingWidth / 2);
+    const QRectF circle = QRectF(0, 0, kRingSide, kRingSide)
+                              .adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
     QPen track(white(0.12), kRingWidth, Qt::SolidLine, Qt::FlatCap);
     p.setPen(track);
     p.drawEllipse(circle);
@@ -207,7 +208,8 @@ void ScoreRing::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, top, kRingSide, bm.height()), Qt::AlignCenter, ringText(m_score));
     p.setFont(small);
     p.setPen(white(0.6));
-    p.drawText(QRectF(0, top + bm.height(), kRingSide, sm.height()), Qt::AlignCenter, QStringLiteral("score"));
+    p.drawText(QRectF(0, top + bm.height(), kRingSide, sm.height()), Qt::AlignCenter,
+               QStringLiteral("score"));
 }
 
 // ---- StageBar ----
@@ -222,8 +224,8 @@ StageBar::StageBar(Input input, QWidget* parent) : QWidget(parent), m_in(std::mo
 }
 
 QSize StageBar::sizeHint() const {
-    const int h = int(std::ceil(std::max(QFontMetricsF(textFont(TextStyle::Callout, QFont::DemiBold)).height(),
-                                         kStageBarHeight)));
+    const int h = int(std::ceil(
+        std::max(QFontMetricsF(textFont(TextStyle::Callout, QFont::DemiBold)).height(), kStageBarHeight)));
     return {420, h};
 }
 
@@ -269,7 +271,8 @@ void StageBar::paintEvent(QPaintEvent*) {
     double x = bar.right() + kStageSpacing;
     p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
     p.setPen(Design::primary(pal));
-    p.drawText(QRectF(x, 0, kStageMinutesWidth, h), Qt::AlignRight | Qt::AlignVCenter, minutesText(m_in.minutes));
+    p.drawText(QRectF(x, 0, kStageMinutesWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+               minutesText(m_in.minutes));
     x += kStageMinutesWidth + kStageSpacing;
     p.setFont(textFont(TextStyle::Caption));
     p.setPen(Design::secondary(pal));

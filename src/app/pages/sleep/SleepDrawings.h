@@ -42,8 +42,8 @@ struct BarGeometry {
 };
 // Track, usual band and value of a bar `width` wide, with x(v) = width ×
 // min(v, maximum) ÷ maximum; the band and the value are at least 4 wide.
-BarGeometry stageBarGeometry(double width, double minutes, const std::optional<SleepInsights::StageRange>& usual,
-                             double maximum);
+BarGeometry stageBarGeometry(double width, double minutes,
+                             const std::optional<SleepInsights::StageRange>& usual, double maximum);
 QString minutesText(double minutes);
 QString shareText(std::optional<double> share);
 // "+5m", "−7m", with the sign of minutes − average.

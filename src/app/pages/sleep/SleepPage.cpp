@@ -13,7 +13,6 @@
 #include "app/pages/sleep/SleepRules.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -132,7 +132,8 @@ QWidget* SleepPage::makeToolbar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 10, 20, 10);
     row->setSpacing(12);
-    row->addWidget(toned(QStringLiteral("Sleep"), textFont(TextStyle::Title3, QFont::Bold), Tone::Primary, bar));
+    row->addWidget(
+        toned(QStringLiteral("Sleep"), textFont(TextStyle::Title3, QFont::Bold), Tone::Primary, bar));
     row->addStretch(1);
     auto* open = new QToolButton(bar);
     open->setObjectName(QStringLiteral("sleepOpenCorpus"));
@@ -154,12 +155,13 @@ QWidget* SleepPage::makeEmptyState() {
     icon->setPixmap(symbolIcon(QStringLiteral("bed.double")).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title = toned(QStringLiteral("No nights yet"), textFont(TextStyle::Title2, QFont::Bold), Tone::Primary, empty);
+    auto* title = toned(QStringLiteral("No nights yet"), textFont(TextStyle::Title2, QFont::Bold),
+                        Tone::Primary, empty);
     title->setObjectName(QStringLiteral("sleepEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* text = toned(QStringLiteral("Nights arrive with the next send from the iPhone."), textFont(TextStyle::Body),
-                       Tone::Secondary, empty);
+    auto* text = toned(QStringLiteral("Nights arrive with the next send from the iPhone."),
+                       textFont(TextStyle::Body), Tone::Secondary, empty);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
@@ -198,7 +200,8 @@ void SleepPage::rebuildColumn() {
     }
     m_body->setCurrentIndex(1);
     centreColumn();
-    m_columnLayout->addWidget(SleepCards::hero(*night, [this] { ask(); }, m_column));
+    m_columnLayout->addWidget(SleepCards::hero(
+        *night, [this] { ask(); }, m_column));
     m_columnLayout->addWidget(SleepCards::stages(*night, nights, m_column));
     auto* pair = new QWidget(m_column);
     pair->setObjectName(QStringLiteral("sleepPairRow"));
@@ -214,7 +217,8 @@ void SleepPage::rebuildColumn() {
     m_columnLayout->addWidget(SleepCards::week(*night, nights, m_column));
     if (QWidget* compare = SleepCards::compare(*night, nights, m_column)) m_columnLayout->addWidget(compare);
     if (!m_historyTips)
-        m_historyTips = std::make_shared<const std::vector<chart::ChartTip>>(SleepRules::historyTips(nights, palette()));
+        m_historyTips =
+            std::make_shared<const std::vector<chart::ChartTip>>(SleepRules::historyTips(nights, palette()));
     m_columnLayout->addWidget(SleepCards::history(
         nights, night->date, m_historyTips,
         // The larger sheet of the chart belongs to the window and may outlive the page.
@@ -246,14 +250,17 @@ void SleepPage::clearColumn() {
 void SleepPage::syncList() {
     const QSignalBlocker block(m_list);
     const auto& nights = m_sleep.nights();
-    const auto it = std::find_if(nights.begin(), nights.end(), [&](const SleepNight& n) { return n.date == m_shown; });
+    const auto it =
+        std::find_if(nights.begin(), nights.end(), [&](const SleepNight& n) { return n.date == m_shown; });
     if (it == nights.end() || m_list->count() != int(nights.size())) {
         m_list->clearSelection();
         return;
     }
     const int row = int(it - nights.begin());
-    if (m_list->currentRow() != row) m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    else if (!m_list->item(row)->isSelected()) m_list->item(row)->setSelected(true);
+    if (m_list->currentRow() != row)
+        m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    else if (!m_list->item(row)->isSelected())
+        m_list->item(row)->setSelected(true);
     m_list->scrollToItem(m_list->item(row));
 }
 
@@ -274,8 +281,10 @@ void SleepPage::scheduleRebuild(bool all) {
     m_pending = true;
     QTimer::singleShot(0, this, [this] {
         if (!m_pending) return;
-        if (m_pendingAll) rebuild();
-        else rebuildColumn();
+        if (m_pendingAll)
+            rebuild();
+        else
+            rebuildColumn();
     });
 }
 

@@ -57,14 +57,22 @@ const QString& minus() {
 
 QColor color(Ink ink, const QPalette& palette) {
     switch (ink) {
-    case Ink::Secondary: return Design::secondary(palette);
-    case Ink::Accent: return Design::accent(palette);
-    case Ink::Orange: return warningOrange(palette);
-    case Ink::Red: return VitrelTheme::isDark(palette) ? QColor(255, 105, 97) : QColor(215, 0, 21);
-    case Ink::Deep: return HealthFormat::deep();
-    case Ink::Core: return HealthFormat::core();
-    case Ink::Rem: return HealthFormat::rem();
-    case Ink::Awake: return HealthFormat::awake();
+    case Ink::Secondary:
+        return Design::secondary(palette);
+    case Ink::Accent:
+        return Design::accent(palette);
+    case Ink::Orange:
+        return warningOrange(palette);
+    case Ink::Red:
+        return VitrelTheme::isDark(palette) ? QColor(255, 105, 97) : QColor(215, 0, 21);
+    case Ink::Deep:
+        return HealthFormat::deep();
+    case Ink::Core:
+        return HealthFormat::core();
+    case Ink::Rem:
+        return HealthFormat::rem();
+    case Ink::Awake:
+        return HealthFormat::awake();
     }
     return Design::primary(palette);
 }
@@ -117,7 +125,8 @@ QString heroTitle(const SleepNight& night) {
 std::optional<QString> span(const SleepNight& night) {
     if (!night.start || !night.end) return std::nullopt;
     QString line = clock(*night.start) + QStringLiteral(" \u2013 ") + clock(*night.end);
-    if (night.inBedMinutes) line += QStringLiteral(" \u00B7 ") + duration(*night.inBedMinutes) + QStringLiteral(" in bed");
+    if (night.inBedMinutes)
+        line += QStringLiteral(" \u00B7 ") + duration(*night.inBedMinutes) + QStringLiteral(" in bed");
     return line;
 }
 
@@ -153,8 +162,10 @@ QString detailLine(const SleepNight& night) {
 
 // ---- Stage card ----
 
-std::vector<StageRow> stageRows(const SleepNight& night, const std::map<QString, SleepInsights::StageRange>& usual) {
-    const double asleepMinutes = double(night.deep.value_or(0) + night.core.value_or(0) + night.rem.value_or(0));
+std::vector<StageRow> stageRows(const SleepNight& night,
+                                const std::map<QString, SleepInsights::StageRange>& usual) {
+    const double asleepMinutes =
+        double(night.deep.value_or(0) + night.core.value_or(0) + night.rem.value_or(0));
     std::vector<StageRow> rows;
     for (const StageField& f : stageFields()) {
         const auto& value = night.*(f.field);
@@ -179,13 +190,16 @@ std::optional<QString> stagesDetail(const SleepNight& night) {
 std::vector<Chip> landmarkChips(const SleepNight& night) {
     std::vector<Chip> chips;
     if (night.latencyMinutes)
-        chips.push_back({QStringLiteral("Fell asleep in ") + count(*night.latencyMinutes) + QStringLiteral(" min"),
-                         Ink::Secondary});
+        chips.push_back(
+            {QStringLiteral("Fell asleep in ") + count(*night.latencyMinutes) + QStringLiteral(" min"),
+             Ink::Secondary});
     if (const auto first = SleepInsights::firstDeep(night); first && night.start)
         if (const auto ms = roundedInt(*first * 60000))
-            chips.push_back({QStringLiteral("First deep at ") + clock(night.start->addMSecs(*ms)), Ink::Deep});
+            chips.push_back(
+                {QStringLiteral("First deep at ") + clock(night.start->addMSecs(*ms)), Ink::Deep});
     if (!night.segments.empty())
-        chips.push_back({count(SleepInsights::blocks(night)) + QStringLiteral(" sleep blocks"), Ink::Secondary});
+        chips.push_back(
+            {count(SleepInsights::blocks(night)) + QStringLiteral(" sleep blocks"), Ink::Secondary});
     if (night.awakenings && *night.awakenings > 0)
         chips.push_back({count(*night.awakenings) + QStringLiteral(" wake-ups"), Ink::Awake});
     return chips;
@@ -205,7 +219,8 @@ Restorative restorative(const SleepNight& night) {
     r.total = HealthFormat::duration(r.deep + r.rem);
     const double asleepMinutes = night.hours ? *night.hours * 60 : 0;
     if (asleepMinutes > 0)
-        if (const auto p = roundedInt(both / asleepMinutes * 100)) r.share = count(*p) + QStringLiteral("% of sleep");
+        if (const auto p = roundedInt(both / asleepMinutes * 100))
+            r.share = count(*p) + QStringLiteral("% of sleep");
     r.deepFraction = std::clamp(double(r.deep) / std::max(both, 1.0), 0.0, 1.0);
     return r;
 }
@@ -260,8 +275,10 @@ std::vector<VitalRow> vitals(const SleepNight& night, const std::vector<SleepNig
     };
     return {
         vitalRow(QStringLiteral("HRV"), hrv(night), usual(hrv), QStringLiteral("ms"), true),
-        vitalRow(QStringLiteral("Resting heart rate"), resting(night), usual(resting), QStringLiteral("bpm"), false),
-        vitalRow(QStringLiteral("Efficiency"), efficiency(night), usual(efficiency), QStringLiteral("%"), true),
+        vitalRow(QStringLiteral("Resting heart rate"), resting(night), usual(resting), QStringLiteral("bpm"),
+                 false),
+        vitalRow(QStringLiteral("Efficiency"), efficiency(night), usual(efficiency), QStringLiteral("%"),
+                 true),
     };
 }
 
@@ -330,14 +347,16 @@ std::vector<chart::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const
         tip.color = color(Ink::Core, palette);
         const auto shortBy = wholeMinutes(row.debtMinutes);
         tip.lines = {QStringLiteral("Asleep ") + hoursDuration(row.hours),
-                     !shortBy || *shortBy < 16 ? QStringLiteral("Met the need")
-                                               : HealthFormat::duration(*shortBy) + QStringLiteral(" short of need")};
+                     !shortBy || *shortBy < 16
+                         ? QStringLiteral("Met the need")
+                         : HealthFormat::duration(*shortBy) + QStringLiteral(" short of need")};
         tips.push_back(std::move(tip));
     }
     return tips;
 }
 
-chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate, const QPalette& palette) {
+chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate,
+                           const QPalette& palette) {
     chart::ChartSpec spec;
     std::optional<QDate> first;
     std::optional<QDate> last;
@@ -382,7 +401,8 @@ chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& s
 
 std::vector<Chip> weekChips(const SleepInsights::DebtWeek& week) {
     return {
-        {duration(week.totalDebt) + QStringLiteral(" sleep debt"), week.totalDebt <= 180 ? Ink::Accent : Ink::Orange},
+        {duration(week.totalDebt) + QStringLiteral(" sleep debt"),
+         week.totalDebt <= 180 ? Ink::Accent : Ink::Orange},
         {QStringLiteral("Short of need ") + count(shortCount(week)) + QStringLiteral(" of ") +
              count(qint64(week.nights.size())) + QStringLiteral(" nights"),
          Ink::Secondary},
@@ -392,14 +412,17 @@ std::vector<Chip> weekChips(const SleepInsights::DebtWeek& week) {
 // ---- Comparison and history ----
 
 std::vector<CompareRow> compareRows(const SleepNight& night, const SleepInsights::Comparison& comparison) {
-    auto deepText = [](const std::optional<double>& minutes) { return minutes ? duration(*minutes) : absent(); };
+    auto deepText = [](const std::optional<double>& minutes) {
+        return minutes ? duration(*minutes) : absent();
+    };
     std::vector<CompareRow> rows;
     rows.push_back({QStringLiteral("This night"), hoursDuration(night.hours.value_or(0)),
                     night.deep ? HealthFormat::duration(*night.deep) : absent()});
     rows.push_back({QStringLiteral("Last ") + count(comparison.count) + QStringLiteral(" nights"),
                     hoursDuration(comparison.avgHours), deepText(comparison.avgDeep)});
     if (const auto& best = comparison.best)
-        rows.push_back({QStringLiteral("Best, ") + HealthFormat::day(best->date), hoursDuration(best->hours.value_or(0)),
+        rows.push_back({QStringLiteral("Best, ") + HealthFormat::day(best->date),
+                        hoursDuration(best->hours.value_or(0)),
                         best->score ? QStringLiteral("score ") + count(*best->score) : absent()});
     return rows;
 }

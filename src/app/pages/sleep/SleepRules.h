@@ -78,10 +78,12 @@ struct StageRow {
     bool operator==(const StageRow&) const = default;
 };
 // One row per stage with minutes, Deep, Core, REM, Awake.
-std::vector<StageRow> stageRows(const SleepNight& night, const std::map<QString, SleepInsights::StageRange>& usual);
+std::vector<StageRow> stageRows(const SleepNight& night,
+                                const std::map<QString, SleepInsights::StageRange>& usual);
 // "22 stage blocks"; none without segments.
 std::optional<QString> stagesDetail(const SleepNight& night);
-inline const QString kBandNote = QStringLiteral("Bar: tonight \u00B7 band: your usual (middle half of 14 nights)");
+inline const QString kBandNote =
+    QStringLiteral("Bar: tonight \u00B7 band: your usual (middle half of 14 nights)");
 struct Chip {
     QString text;
     Ink ink = Ink::Secondary;
@@ -100,8 +102,9 @@ struct Restorative {
 };
 bool hasRestorative(const SleepNight& night);
 Restorative restorative(const SleepNight& night);
-inline const QString kRestorativeNote = QStringLiteral(
-    "Deep sleep restores the body; REM consolidates memory. Together they are usually 35\u201350% of a night.");
+inline const QString kRestorativeNote =
+    QStringLiteral("Deep sleep restores the body; REM consolidates memory. Together they are usually "
+                   "35\u201350% of a night.");
 
 // ---- Vitals and morning ----
 // The nights before this one (by day key), newest first, at most 14.
@@ -138,7 +141,8 @@ qsizetype shortCount(const SleepInsights::DebtWeek& week);
 // The bar's opacity: full for the shown night, else 0.6 when it met the need.
 double barOpacity(const SleepInsights::DebtNight& row, const QString& shownDate);
 std::vector<chart::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const QPalette& palette);
-chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate, const QPalette& palette);
+chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate,
+                           const QPalette& palette);
 std::vector<Chip> weekChips(const SleepInsights::DebtWeek& week);
 
 // ---- Comparison and history ----

@@ -2,8 +2,8 @@
 // against the usual, the hypnogram and its hour marks, and the night list's
 // stacked bar.
 
-#include "app/kit/HealthFormat.h"
 #include "app/pages/sleep/SleepDrawings.h"
+#include "app/kit/HealthFormat.h"
 #include "support/Printers.h"
 #include "support/TestSupport.h"
 
@@ -77,13 +77,13 @@ TEST(SleepDrawingsTest, HypnogramRowsAndRectangles) {
     EXPECT_DOUBLE_EQ(hypnogramTotal({segment("CORE", 0.5)}), 1);
 
     // A 600-minute night on a canvas 300 wide and 112 high: rows 28 high.
-    const std::vector<SleepSegment> night = {segment("CORE", 100), segment("DEEP", 1), segment("AWAKE", 100, 200.0),
-                                             segment("REM", 399)};
+    const std::vector<SleepSegment> night = {segment("CORE", 100), segment("DEEP", 1),
+                                             segment("AWAKE", 100, 200.0), segment("REM", 399)};
     const auto rects = segmentRects(night, 300, 112);
     ASSERT_EQ(rects.size(), 4u);
     EXPECT_EQ(rects[0].rect, QRectF(0, 28 * 2 + 4, 49.5, 20)); // first without a start: the left edge
     EXPECT_EQ(rects[1].rect, QRectF(50, 28 * 3 + 4, 1, 20));   // 1 minute: 0.5 − 0.5 raised to 1
-    EXPECT_EQ(rects[2].rect, QRectF(100, 4, 49.5, 20));          // its own start
+    EXPECT_EQ(rects[2].rect, QRectF(100, 4, 49.5, 20));        // its own start
     EXPECT_DOUBLE_EQ(rects[3].rect.x(), 150);                  // follows the one before
     EXPECT_EQ(rects[3].stage, QStringLiteral("REM"));
     EXPECT_NEAR(HealthFormat::stage(QStringLiteral("NAP")).alphaF(), 0.45, 0.01);
@@ -92,14 +92,17 @@ TEST(SleepDrawingsTest, HypnogramRowsAndRectangles) {
 TEST(SleepDrawingsTest, HourMarksEverySecondOrThirdHour) {
     test::ZoneGuard zone("Europe/Warsaw");
     using Marks = std::vector<HourMark>;
-    EXPECT_EQ(hourMarks(local(5, 22, 40), 480),
-              (Marks{{80, QStringLiteral("00:00")}, {200, QStringLiteral("02:00")}, {320, QStringLiteral("04:00")},
-                     {440, QStringLiteral("06:00")}}));
-    EXPECT_EQ(hourMarks(local(5, 22, 40), 660),
-              (Marks{{80, QStringLiteral("00:00")}, {260, QStringLiteral("03:00")}, {440, QStringLiteral("06:00")},
-                     {620, QStringLiteral("09:00")}}));
-    EXPECT_EQ(hourMarks(local(5, 22, 50), 440),
-              (Marks{{70, QStringLiteral("00:00")}, {190, QStringLiteral("02:00")}, {310, QStringLiteral("04:00")}}));
+    EXPECT_EQ(hourMarks(local(5, 22, 40), 480), (Marks{{80, QStringLiteral("00:00")},
+                                                       {200, QStringLiteral("02:00")},
+                                                       {320, QStringLiteral("04:00")},
+                                                       {440, QStringLiteral("06:00")}}));
+    EXPECT_EQ(hourMarks(local(5, 22, 40), 660), (Marks{{80, QStringLiteral("00:00")},
+                                                       {260, QStringLiteral("03:00")},
+                                                       {440, QStringLiteral("06:00")},
+                                                       {620, QStringLiteral("09:00")}}));
+    EXPECT_EQ(hourMarks(local(5, 22, 50), 440), (Marks{{70, QStringLiteral("00:00")},
+                                                       {190, QStringLiteral("02:00")},
+                                                       {310, QStringLiteral("04:00")}}));
     // A start on the hour looks for the next one.
     EXPECT_EQ(hourMarks(local(5, 22, 0), 200).front(), (HourMark{120, QStringLiteral("00:00")}));
     // The spring change: 02:00 does not exist, the marks still step by real hours.
@@ -122,7 +125,8 @@ TEST(SleepDrawingsTest, MiniStagesShareTheWidthLessTheGaps) {
     n.awake = 30;
     parts = miniParts(n);
     ASSERT_EQ(parts.size(), 4u);
-    for (const auto& p : parts) EXPECT_DOUBLE_EQ(p.width, 49.0 / 4);
+    for (const auto& p : parts)
+        EXPECT_DOUBLE_EQ(p.width, 49.0 / 4);
     n.rem = 0; // left out, not drawn as a sliver
     EXPECT_EQ(miniParts(n).size(), 3u);
 

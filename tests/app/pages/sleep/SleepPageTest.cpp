@@ -4,6 +4,7 @@
 // click and the week chart's tips; plus pictures on the realistic three-year
 // library in light and dark at two widths, saved next to the tests.
 
+#include "app/pages/sleep/SleepPage.h"
 #include "../../../../bench/BenchLibrary.h"
 #include "app/Palettes.h"
 #include "app/kit/chart/ChartTipLayer.h"
@@ -13,7 +14,6 @@
 #include "app/pages/PageFactory.h"
 #include "app/pages/sleep/NightList.h"
 #include "app/pages/sleep/SleepDrawings.h"
-#include "app/pages/sleep/SleepPage.h"
 #include "support/Printers.h"
 
 #include <QAbstractButton>
@@ -56,9 +56,9 @@ QByteArray fixtureLibrary() {
                                                                      {QStringLiteral("REM"), 100.0},
                                                                      {QStringLiteral("AWAKE"), 32.0}}},
                               {QStringLiteral("segments"),
-                               QJsonArray{segment("CORE", 100, 0), segment("DEEP", 60, 100), segment("AWAKE", 12, 160),
-                                          segment("REM", 100, 172), segment("AWAKE", 20, 272),
-                                          segment("CORE", 200, 292)}}});
+                               QJsonArray{segment("CORE", 100, 0), segment("DEEP", 60, 100),
+                                          segment("AWAKE", 12, 160), segment("REM", 100, 172),
+                                          segment("AWAKE", 20, 272), segment("CORE", 200, 292)}}});
     nights.insert(QStringLiteral("2026-03-04"),
                   QJsonObject{{QStringLiteral("asleepMinutes"), 420.0}, {QStringLiteral("score"), 70.0}});
     nights.insert(QStringLiteral("2026-03-03"),
@@ -72,11 +72,13 @@ QByteArray fixtureLibrary() {
     recovery.insert(QStringLiteral("2026-03-06"),
                     QJsonObject{{QStringLiteral("score"), 72.0},
                                 {QStringLiteral("label"), QStringLiteral("Good")},
-                                {QStringLiteral("components"),
-                                 QJsonObject{{QStringLiteral("sleep"), 80.0}, {QStringLiteral("hrv"), 30.0}}}});
+                                {QStringLiteral("components"), QJsonObject{{QStringLiteral("sleep"), 80.0},
+                                                                           {QStringLiteral("hrv"), 30.0}}}});
     QJsonObject lib;
-    lib.insert(QStringLiteral("@nights/derived_v1"),
-               QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
+    lib.insert(
+        QStringLiteral("@nights/derived_v1"),
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
     lib.insert(QStringLiteral("@recovery/scores_v1"),
                QString::fromUtf8(QJsonDocument(recovery).toJson(QJsonDocument::Compact)));
     return QJsonDocument(lib).toJson(QJsonDocument::Compact);
@@ -156,19 +158,22 @@ TEST_F(SleepPageTest, TheLatestNightFillsTheHeroAndItsRowIsSelected) {
     EXPECT_EQ(page->shownDate(), QStringLiteral("2026-03-05"));
     EXPECT_EQ(text(page, "heroTitle"), QStringLiteral("Night of 5 Mar \u00B7 Apple Watch"));
     // 492 minutes: 8.2 hours, read as 8h 12m both in the hero and in the list.
-    EXPECT_EQ(named<QWidget>(page, QStringLiteral("heroAsleep"))->accessibleName(), QStringLiteral("8h 12m asleep"));
+    EXPECT_EQ(named<QWidget>(page, QStringLiteral("heroAsleep"))->accessibleName(),
+              QStringLiteral("8h 12m asleep"));
     EXPECT_EQ(text(page, "heroSpan"), QStringLiteral("23:10 \u2013 07:34 \u00B7 8h 24m in bed"));
     EXPECT_EQ(text(page, "fact-Efficiency"), QStringLiteral("91%"));
     EXPECT_EQ(text(page, "fact-Wake-ups"), QStringLiteral("2"));
     EXPECT_EQ(text(page, "fact-HRV"), QStringLiteral("\u2014"));
-    EXPECT_EQ(named<QWidget>(page, QStringLiteral("sleepScoreRing"))->accessibleName(), QStringLiteral("Score 85"));
+    EXPECT_EQ(named<QWidget>(page, QStringLiteral("sleepScoreRing"))->accessibleName(),
+              QStringLiteral("Score 85"));
 
     QListWidget* list = page->nightList();
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_TRUE(list->item(0)->isSelected());
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("5 Mar"));
-    EXPECT_EQ(list->item(0)->data(NightRowDelegate::kDetailRole).toString(), QStringLiteral("8h 12m \u00B7 score 85"));
+    EXPECT_EQ(list->item(0)->data(NightRowDelegate::kDetailRole).toString(),
+              QStringLiteral("8h 12m \u00B7 score 85"));
 
     // The cards of a night with stages, awakenings and a morning.
     EXPECT_NE(named<QWidget>(page, QStringLiteral("sleepHypnogram")), nullptr);
@@ -179,7 +184,8 @@ TEST_F(SleepPageTest, TheLatestNightFillsTheHeroAndItsRowIsSelected) {
     EXPECT_EQ(text(page, "morningLabel"), QStringLiteral("Good"));
     EXPECT_EQ(text(page, "component-hrv"), QStringLiteral("30"));
     QStringList chips;
-    for (auto* chip : page->findChildren<QLabel*>(QStringLiteral("sleepChip"))) chips << chip->text();
+    for (auto* chip : page->findChildren<QLabel*>(QStringLiteral("sleepChip")))
+        chips << chip->text();
     EXPECT_TRUE(chips.contains(QStringLiteral("2 wake-ups"))) << chips.join(u'|').toStdString();
     EXPECT_TRUE(chips.contains(QStringLiteral("3 sleep blocks"))) << chips.join(u'|').toStdString();
     EXPECT_TRUE(chips.contains(QStringLiteral("First deep at 00:50"))) << chips.join(u'|').toStdString();
@@ -341,8 +347,18 @@ TEST_F(SleepPageTest, PicturesOfTheRealisticLibraryInLightAndDark) {
             settle();
             const QImage shot = page.grab().toImage();
             EXPECT_FALSE(shot.isNull());
-            const QString file = QDir(folder).filePath(QStringLiteral("sleep-%1-%2.png").arg(mode).arg(width));
+            const QString file =
+                QDir(folder).filePath(QStringLiteral("sleep-%1-%2.png").arg(mode).arg(width));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
+            // The night before, which has its next morning's recovery.
+            page.nightList()->setCurrentRow(1);
+            settle();
+            EXPECT_NE(named<QWidget>(&page, QStringLiteral("sleepMorning")), nullptr);
+            page.resize(width, holder->sizeHint().height() + 60);
+            settle();
+            const QString older =
+                QDir(folder).filePath(QStringLiteral("sleep-%1-%2-older.png").arg(mode).arg(width));
+            EXPECT_TRUE(page.grab().toImage().save(older)) << older.toStdString();
         }
     }
     QApplication::setPalette(before);

@@ -2,9 +2,9 @@
 // the hero and the list, the stage and restorative cards, the vitals and the
 // morning, the week's need and debt, the comparison and the history.
 
+#include "app/pages/sleep/SleepRules.h"
 #include "app/kit/Theme.h"
 #include "app/model/SleepModel.h"
-#include "app/pages/sleep/SleepRules.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,8 @@ std::vector<SleepNight> march(const std::vector<std::optional<double>>& hours) {
     return out;
 }
 
-SleepInsights::DebtWeek weekOf(std::vector<SleepInsights::DebtNight> rows, double need = 8, bool floor = false) {
+SleepInsights::DebtWeek weekOf(std::vector<SleepInsights::DebtNight> rows, double need = 8,
+                               bool floor = false) {
     SleepInsights::DebtWeek w;
     w.nights = std::move(rows);
     w.need = need;
@@ -61,8 +62,8 @@ TEST(SleepRulesTest, TimeAsleepIsRoundedToTheMinuteSoHeroAndListAgree) {
     };
     const Case cases[] = {
         {8.2, 8, "12", "8h 12m"}, // 8.2 × 60 is 491.99999999999994
-        {7.999, 8, "00", "8h"},   {0.25, 0, "15", "15 min"}, {7.5, 7, "30", "7h 30m"},
-        {std::nullopt, 0, "00", ""},
+        {7.999, 8, "00", "8h"},   {0.25, 0, "15", "15 min"},
+        {7.5, 7, "30", "7h 30m"}, {std::nullopt, 0, "00", ""},
     };
     for (const Case& c : cases) {
         const SleepNight n = night(QStringLiteral("2026-03-05"), c.hours);
@@ -91,15 +92,18 @@ TEST(SleepRulesTest, HeroTitleSpanFactsAndQuestion) {
     n.inBedMinutes = 464.5;
     EXPECT_EQ(span(n), QStringLiteral("23:10 \u2013 06:55 \u00B7 7h 45m in bed"));
 
-    for (const Fact& f : facts(night(QStringLiteral("2026-03-05")))) EXPECT_EQ(f.value, std::nullopt) << f.label.toStdString();
+    for (const Fact& f : facts(night(QStringLiteral("2026-03-05"))))
+        EXPECT_EQ(f.value, std::nullopt) << f.label.toStdString();
     n.efficiency = 91;
     n.latencyMinutes = 12;
     n.awakenings = 3;
     n.hrv = 48.5;
     n.resting = 52.0;
     const std::vector<Fact> expected = {
-        {QStringLiteral("Efficiency"), QStringLiteral("91%")},   {QStringLiteral("Fell asleep"), QStringLiteral("12 min")},
-        {QStringLiteral("Wake-ups"), QStringLiteral("3")},       {QStringLiteral("HRV"), QStringLiteral("48.5 ms")},
+        {QStringLiteral("Efficiency"), QStringLiteral("91%")},
+        {QStringLiteral("Fell asleep"), QStringLiteral("12 min")},
+        {QStringLiteral("Wake-ups"), QStringLiteral("3")},
+        {QStringLiteral("HRV"), QStringLiteral("48.5 ms")},
         {QStringLiteral("Resting HR"), QStringLiteral("52 bpm")},
     };
     EXPECT_EQ(facts(n), expected);
@@ -205,10 +209,14 @@ TEST(SleepRulesTest, VitalDifferencesUsePrintfRoundingAndColourByDirection) {
         Ink ink;
     };
     const Case cases[] = {
-        {5, true, QStringLiteral("+5"), Ink::Accent},   {5, false, QStringLiteral("+5"), Ink::Orange},
-        {0.8, true, QStringLiteral("+1"), Ink::Secondary}, {-0.3, true, QStringLiteral("0"), Ink::Secondary},
-        {0.5, true, QStringLiteral("+0"), Ink::Secondary}, {2.5, true, QStringLiteral("+2"), Ink::Accent},
-        {-3, true, kMinus + u'3', Ink::Orange},           {-3, false, kMinus + u'3', Ink::Accent},
+        {5, true, QStringLiteral("+5"), Ink::Accent},
+        {5, false, QStringLiteral("+5"), Ink::Orange},
+        {0.8, true, QStringLiteral("+1"), Ink::Secondary},
+        {-0.3, true, QStringLiteral("0"), Ink::Secondary},
+        {0.5, true, QStringLiteral("+0"), Ink::Secondary},
+        {2.5, true, QStringLiteral("+2"), Ink::Accent},
+        {-3, true, kMinus + u'3', Ink::Orange},
+        {-3, false, kMinus + u'3', Ink::Accent},
     };
     for (const Case& c : cases) {
         const Difference d = difference(50 + c.d, 50, c.higherIsBetter);
@@ -236,7 +244,8 @@ TEST(SleepRulesTest, VitalsNeedThreeEarlierValues) {
     ASSERT_TRUE(rows[2].difference.has_value()); // usual 91.33…
     EXPECT_EQ(rows[2].difference->text, QStringLiteral("0"));
     // The oldest night has nothing before it.
-    for (const auto& row : vitals(nights[3], nights)) EXPECT_EQ(row.difference, std::nullopt);
+    for (const auto& row : vitals(nights[3], nights))
+        EXPECT_EQ(row.difference, std::nullopt);
     EXPECT_EQ(vitals(night(day(9)), nights)[0].value, kDash);
 }
 
@@ -258,14 +267,17 @@ TEST(SleepRulesTest, RecoveryNamesAndScoreColours) {
 // ---- Need and debt ----
 
 TEST(SleepRulesTest, NeedLinesAndTheFloor) {
-    EXPECT_EQ(needLine(weekOf({}, 7, true)), QStringLiteral("Need: 7 h, the floor Vitrel uses until it knows your usual."));
+    EXPECT_EQ(needLine(weekOf({}, 7, true)),
+              QStringLiteral("Need: 7 h, the floor Vitrel uses until it knows your usual."));
     EXPECT_EQ(needLabel(weekOf({}, 7, true)), QStringLiteral("Need 7h"));
-    EXPECT_EQ(needLine(weekOf({}, 7.5)), QStringLiteral("Need: 7h 30m, from your longer nights (75th percentile)."));
+    EXPECT_EQ(needLine(weekOf({}, 7.5)),
+              QStringLiteral("Need: 7h 30m, from your longer nights (75th percentile)."));
     EXPECT_EQ(needLabel(weekOf({}, 7.9999)), QStringLiteral("Need 8h"));
 }
 
 TEST(SleepRulesTest, ShortNightsTipsOpacityAndDebtChips) {
-    const auto w = weekOf({{day(1), 7.75, 15}, {day(2), 7.743, 15.4}, {day(4), 7.74, 15.5}, {day(5), 8.5, 0}});
+    const auto w =
+        weekOf({{day(1), 7.75, 15}, {day(2), 7.743, 15.4}, {day(4), 7.74, 15.5}, {day(5), 8.5, 0}});
     EXPECT_EQ(shortCount(w), 2);
     EXPECT_DOUBLE_EQ(barOpacity(w.nights[0], day(5)), 0.6);
     EXPECT_DOUBLE_EQ(barOpacity(w.nights[1], day(5)), 0.35);
@@ -279,7 +291,8 @@ TEST(SleepRulesTest, ShortNightsTipsOpacityAndDebtChips) {
     const auto chips = weekChips(w);
     EXPECT_EQ(chips[1].text, QStringLiteral("Short of need 2 of 4 nights"));
     EXPECT_EQ(weekChips(weekOf({{day(1), 5, 180}}))[0], (Chip{QStringLiteral("3h sleep debt"), Ink::Accent}));
-    EXPECT_EQ(weekChips(weekOf({{day(1), 5, 180.4}}))[0], (Chip{QStringLiteral("3h sleep debt"), Ink::Orange}));
+    EXPECT_EQ(weekChips(weekOf({{day(1), 5, 180.4}}))[0],
+              (Chip{QStringLiteral("3h sleep debt"), Ink::Orange}));
     EXPECT_EQ(weekChips(weekOf({})),
               (std::vector<Chip>{{QStringLiteral("0 min sleep debt"), Ink::Accent},
                                  {QStringLiteral("Short of need 0 of 0 nights"), Ink::Secondary}}));
@@ -287,7 +300,8 @@ TEST(SleepRulesTest, ShortNightsTipsOpacityAndDebtChips) {
 
 TEST(SleepRulesTest, WeekChartMarksEveryDayAndTheNeedRule) {
     // 3 Mar is missing: the axis still marks it.
-    const auto w = weekOf({{day(1), 7, 60}, {day(2), 9, 0}, {day(4), 6, 120}, {QStringLiteral("bad"), 7, 60}});
+    const auto w =
+        weekOf({{day(1), 7, 60}, {day(2), 9, 0}, {day(4), 6, 120}, {QStringLiteral("bad"), 7, 60}});
     const chart::ChartSpec spec = weekChart(w, day(4), QPalette());
     ASSERT_TRUE(std::holds_alternative<chart::BandScale>(spec.x));
     EXPECT_EQ(std::get<chart::BandScale>(spec.x).count, 4);
@@ -325,9 +339,12 @@ TEST(SleepRulesTest, ComparisonRows) {
     c.best = best;
     const auto rows = compareRows(shown, c);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (CompareRow{QStringLiteral("This night"), QStringLiteral("7h 12m"), QStringLiteral("1h 1m")}));
-    EXPECT_EQ(rows[1], (CompareRow{QStringLiteral("Last 12 nights"), QStringLiteral("7h 17m"), QStringLiteral("1h 2m")}));
-    EXPECT_EQ(rows[2], (CompareRow{QStringLiteral("Best, 3 Mar"), QStringLiteral("0 min"), QStringLiteral("score 86")}));
+    EXPECT_EQ(rows[0],
+              (CompareRow{QStringLiteral("This night"), QStringLiteral("7h 12m"), QStringLiteral("1h 1m")}));
+    EXPECT_EQ(rows[1], (CompareRow{QStringLiteral("Last 12 nights"), QStringLiteral("7h 17m"),
+                                   QStringLiteral("1h 2m")}));
+    EXPECT_EQ(rows[2], (CompareRow{QStringLiteral("Best, 3 Mar"), QStringLiteral("0 min"),
+                                   QStringLiteral("score 86")}));
     c.best.reset();
     c.avgDeep.reset();
     shown.deep.reset();
@@ -368,9 +385,9 @@ TEST(SleepRulesTest, HistoryRowsTipsAndPick) {
     for (const auto& m : spec.marks)
         if (const auto* b = std::get_if<chart::BarMark>(&m)) bars.push_back(*b);
     ASSERT_EQ(bars.size(), 4u);
-    EXPECT_DOUBLE_EQ(bars[0].opacity, 0.75);                 // 3 Mar, not shown
-    EXPECT_DOUBLE_EQ(bars[1].opacity, 1);                    // 1 Mar, shown
-    EXPECT_DOUBLE_EQ(bars[2].yStart, bars[1].yEnd);          // core stacks on deep
+    EXPECT_DOUBLE_EQ(bars[0].opacity, 0.75);                // 3 Mar, not shown
+    EXPECT_DOUBLE_EQ(bars[1].opacity, 1);                   // 1 Mar, shown
+    EXPECT_DOUBLE_EQ(bars[2].yStart, bars[1].yEnd);         // core stacks on deep
     EXPECT_DOUBLE_EQ(bars[3].yEnd, (65.0 + 240 + 60) / 60); // REM on top
     EXPECT_DOUBLE_EQ(bars[1].widthRatio, 0.62);
     EXPECT_EQ(std::get<chart::BandScale>(spec.x).count, 3);
