@@ -114,6 +114,16 @@ protected:
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), bytes));
     }
 
+    // The page on screen, as tall as asked (tall enough, every card is on
+    // screen and the pointer reaches any chart).
+    static std::unique_ptr<SleepPage> shown(AppModel& m, int height = 900, int width = 1100) {
+        auto page = std::make_unique<SleepPage>(m);
+        page->resize(width, height);
+        page->show();
+        settle();
+        return page;
+    }
+
     static chart::ChartTipLayer* tipsOf(QWidget* page, const char* chartName) {
         auto* view = named<chart::ChartView>(page, QString::fromLatin1(chartName));
         return view ? view->findChild<chart::ChartTipLayer*>() : nullptr;
@@ -134,10 +144,8 @@ protected:
 TEST_F(SleepPageTest, NoNightsShowsTheEmptyStateAndStillClearsTheRequest) {
     AppModel& m = make();
     m.setSelectedNightDate(QStringLiteral("2026-03-05"));
-    SleepPage page(m);
-    page.resize(1100, 800);
-    page.show();
-    settle();
+    const auto owned = shown(m, 800);
+    SleepPage& page = *owned;
     EXPECT_TRUE(page.showsEmptyState());
     EXPECT_EQ(text(&page, "sleepEmptyTitle"), QStringLiteral("No nights yet"));
     EXPECT_FALSE(page.nightList()->isVisible());
@@ -196,10 +204,8 @@ TEST_F(SleepPageTest, TheLatestNightFillsTheHeroAndItsRowIsSelected) {
 TEST_F(SleepPageTest, ANightWithoutStagesShowsVitalsAloneAndNoMorning) {
     useFixture();
     AppModel& m = make();
-    SleepPage page(m);
-    page.resize(1100, 900);
-    page.show();
-    settle();
+    const auto owned = shown(m);
+    SleepPage& page = *owned;
     QListWidget* list = page.nightList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     settle();
@@ -227,10 +233,8 @@ TEST_F(SleepPageTest, ARequestOpensItsNightOnceAndAMissingOneIsDropped) {
     useFixture();
     AppModel& m = make();
     // The window keeps one page and hides and shows it as the person moves.
-    SleepPage page(m);
-    page.resize(1100, 900);
-    page.show();
-    settle();
+    const auto owned = shown(m);
+    SleepPage& page = *owned;
     page.nightList()->setCurrentRow(1);
     settle();
     EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-04"));
@@ -259,10 +263,8 @@ TEST_F(SleepPageTest, ARequestOpensItsNightOnceAndAMissingOneIsDropped) {
 TEST_F(SleepPageTest, ClearingTheListSelectionShowsAndHighlightsTheLatestNight) {
     useFixture();
     AppModel& m = make();
-    SleepPage page(m);
-    page.resize(1100, 900);
-    page.show();
-    settle();
+    const auto owned = shown(m);
+    SleepPage& page = *owned;
     QListWidget* list = page.nightList();
     list->setCurrentRow(2);
     settle();
@@ -277,10 +279,8 @@ TEST_F(SleepPageTest, ClearingTheListSelectionShowsAndHighlightsTheLatestNight) 
 TEST_F(SleepPageTest, ClickingAColumnOfTheHistoryOpensThatNight) {
     useFixture();
     AppModel& m = make();
-    SleepPage page(m);
-    page.resize(1100, 2400); // every card on screen, so the pointer reaches the chart
-    page.show();
-    settle();
+    const auto owned = shown(m, 2400);
+    SleepPage& page = *owned;
     chart::ChartTipLayer* layer = tipsOf(&page, "historyChartView");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->tips().size(), 2u); // the night without stages has no column
@@ -301,10 +301,8 @@ TEST_F(SleepPageTest, ClickingAColumnOfTheHistoryOpensThatNight) {
 TEST_F(SleepPageTest, WeekChartTipsAndTheAskRow) {
     useFixture();
     AppModel& m = make();
-    SleepPage page(m);
-    page.resize(1100, 2400);
-    page.show();
-    settle();
+    const auto owned = shown(m, 2400);
+    SleepPage& page = *owned;
     chart::ChartTipLayer* week = tipsOf(&page, "weekChartView");
     ASSERT_NE(week, nullptr);
     ASSERT_EQ(week->tips().size(), 3u);
