@@ -11,7 +11,7 @@ ROOT=$PWD
 # Every package the project needs, in one place.
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   libavahi-client-dev avahi-daemon avahi-utils
   dbus gnome-keyring libsecret-tools

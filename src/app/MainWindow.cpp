@@ -126,10 +126,10 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
         m_hooks.openLink ? m_hooks.openLink : [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_pageHost.openModelSettings = m_hooks.openModelSettings;
 
-    m_footer = new PairingFooter(m_model.listener());
+    m_footer = new PairingFooter(m_model.listener(), m_model.clock());
     m_footer->setOnWhatsNew([this] { m_model.setShowChangelog(true); });
     m_footer->setOnFeedback([this] { m_model.setShowFeedback(true); });
-    m_sidebar = new Sidebar(m_footer);
+    m_sidebar = new Sidebar(m_footer, m_model.clock());
     connect(m_sidebar, &Sidebar::picked, this, &MainWindow::pick);
     connect(m_sidebar, &Sidebar::deleteChat, this, [this](const QUuid& id) { m_model.deleteChat(id); });
     connect(m_sidebar, &Sidebar::newChat, this, [this] { m_model.newChat(); });

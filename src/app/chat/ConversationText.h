@@ -42,6 +42,6 @@ QString emptyExplanation(bool hasDays);
 
 // A chat row's tooltip: how long ago an ISO 8601 instant was ("2 minutes
 // ago", "yesterday", "3 weeks ago"); empty for a text that is no instant.
-QString formattedSessionDate(const QString& instant, const QDateTime& now = QDateTime::currentDateTimeUtc());
+QString formattedSessionDate(const QString& instant, const QDateTime& now);
 
 } // namespace vitrel::ConversationText

@@ -66,8 +66,8 @@ QString PairingFooter::phoneRequirement() {
     return QStringLiteral("Needs Vitrel ") + kPhoneVersion + QStringLiteral(" or later on iPhone.");
 }
 
-PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent)
-    : QWidget(parent), m_listener(listener) {
+PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* parent)
+    : QWidget(parent), m_listener(listener), m_clock(std::move(clock)) {
     setObjectName(QStringLiteral("pairingFooter"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +160,7 @@ PairingFooter::PairingFooter(SessionListener& listener, QWidget* parent)
 void PairingFooter::refresh() {
     m_code->setText(groupedCode(m_listener.pairingCode()));
     m_status->setFullText(
-        status(m_listener.statusLine(), m_listener.lastError(), m_listener.corpus().updatedAt));
+        status(m_listener.statusLine(), m_listener.lastError(), m_listener.corpus().updatedAt, m_clock()));
     applyColors();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Clock.h"
+
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QWidget>
@@ -23,7 +25,7 @@ public:
     static inline const QString kVersion = QStringLiteral("0.2.7");
     static inline const QString kPhoneVersion = QStringLiteral("2.11.21");
 
-    PairingFooter(SessionListener& listener, QWidget* parent = nullptr);
+    PairingFooter(SessionListener& listener, Clock clock, QWidget* parent = nullptr);
 
     void setOnWhatsNew(std::function<void()> action) { m_onWhatsNew = std::move(action); }
     void setOnFeedback(std::function<void()> action) { m_onFeedback = std::move(action); }
@@ -33,7 +35,7 @@ public:
     // The error alone when there is one; else the status and "Last sync " +
     // the short time of `updatedAt`, joined with " · ".
     static QString status(const QString& statusLine, const QString& lastError, const QString& updatedAt,
-                          const QDateTime& now = QDateTime::currentDateTime());
+                          const QDateTime& now);
     // "Needs Vitrel 2.11.21 or later on iPhone."
     static QString phoneRequirement();
 
@@ -46,6 +48,7 @@ private:
     void applyColors();
 
     SessionListener& m_listener;
+    Clock m_clock;
     QLabel* m_code;
     QToolButton* m_newCode;
     ClampedLabel* m_status;

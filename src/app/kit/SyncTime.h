@@ -9,6 +9,6 @@ namespace vitrel::SyncTime {
 // fractional seconds): "HH:mm" when it falls on today's local calendar day,
 // else "d MMM HH:mm", British English ("14:05", "3 Mar 09:30"). A text that
 // is no instant comes back unchanged.
-QString when(const QString& instant, const QDateTime& now = QDateTime::currentDateTime());
+QString when(const QString& instant, const QDateTime& now);
 
 } // namespace vitrel::SyncTime

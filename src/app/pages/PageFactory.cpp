@@ -4,6 +4,7 @@
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/reports/ReportPage.h"
 #include "app/pages/sleep/SleepPage.h"
+#include "app/pages/training/TrainingPage.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ QWidget* make(const Place& place, AppModel& model) {
     switch (place.kind()) {
     case Place::Kind::home: return makeHomePage(place, model);
     case Place::Kind::chat: return nullptr; // the window's own conversation
-    case Place::Kind::training: return nullptr;
+    case Place::Kind::training: return makeTrainingPage(place, model);
     case Place::Kind::vo2: return nullptr;
     case Place::Kind::bmi: return nullptr;
     case Place::Kind::sleep: return makeSleepPage(place, model);

@@ -121,7 +121,7 @@ void MenuBarController::rebuildMenu() {
     connect(ask, &QAction::triggered, this, &MenuBarController::newQuestion);
     m_menu->addSeparator();
     QAction* sync =
-        m_menu->addAction(MenuBarMenu::syncLine(f.updatedAt, f.statusLine, QDateTime::currentDateTime()));
+        m_menu->addAction(MenuBarMenu::syncLine(f.updatedAt, f.statusLine, m_model.clock()()));
     sync->setEnabled(false);
 }
 

@@ -106,7 +106,7 @@ QUuid chatID(const QString& key) {
 
 } // namespace SidebarKey
 
-Sidebar::Sidebar(QWidget* footer, QWidget* parent) : QWidget(parent) {
+Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent), m_clock(std::move(clock)) {
     setObjectName(QStringLiteral("sidebar"));
     setMinimumWidth(210);
     setMaximumWidth(320);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Clock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -36,7 +38,7 @@ struct SidebarChat {
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
-    explicit Sidebar(QWidget* footer, QWidget* parent = nullptr);
+    Sidebar(QWidget* footer, Clock clock, QWidget* parent = nullptr);
 
     void setChats(const std::vector<SidebarChat>& chats);
     // Highlights the row of `key`; a place without a row highlights nothing.
@@ -52,7 +54,8 @@ public:
     // The context menu of a chat row: "Delete".
     QMenu* chatMenu(const QUuid& id);
     // A chat row's tooltip, worked out now.
-    QString chatToolTip(const QUuid& id, const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    QString chatToolTip(const QUuid& id, const QDateTime& now) const;
+    QString chatToolTip(const QUuid& id) const { return chatToolTip(id, m_clock()); }
 
 Q_SIGNALS:
     // The person picked a row (an empty key: the list lost its selection).
@@ -68,6 +71,7 @@ private:
     void addPlace(QTreeWidgetItem* parent, const QString& key, const QString& title, const QString& symbol);
     void onSelection();
 
+    Clock m_clock;
     QTreeWidget* m_list;
     QTreeWidgetItem* m_health;
     QTreeWidgetItem* m_chats;

@@ -135,13 +135,13 @@ void put(QString& out, std::initializer_list<QStringView> pieces) {
 QString table(const QStringList& headers, const QList<QStringList>& rows, qsizetype limit) {
     QString out = QStringLiteral("<table><thead><tr>");
     for (qsizetype i = 0; i < std::min<qsizetype>(8, headers.size()); ++i)
-        put(out, {u"<th>", escape(headers.at(i)), u"</th>"});
+        put(out, {u"<th>", headers.at(i).toHtmlEscaped(), u"</th>"});
     out += u"</tr></thead><tbody>";
     for (qsizetype r = 0; r < std::min(limit, rows.size()); ++r) {
         out += u"<tr>";
         const QStringList& row = rows.at(r);
         for (qsizetype i = 0; i < std::min<qsizetype>(8, row.size()); ++i)
-            put(out, {u"<td>", escape(row.at(i)), u"</td>"});
+            put(out, {u"<td>", row.at(i).toHtmlEscaped(), u"</td>"});
         out += u"</tr>";
     }
     out += u"</tbody></table>";
@@ -159,14 +159,14 @@ QString checkboxItems(const QStringList& items, const ArtifactChecks& checks, Co
     for (qsizetype i = 0; i < std::min<qsizetype>(30, items.size()); ++i) {
         const QString id = QStringLiteral("c") + QString::number(c.checkbox++);
         put(out, {u"<li><label><input type=\"checkbox\" id=\"", id, u"\"",
-                  checks.value(id, false) ? u" checked" : u"", u"><span>", escape(items.at(i)),
+                  checks.value(id, false) ? u" checked" : u"", u"><span>", items.at(i).toHtmlEscaped(),
                   u"</span></label></li>"});
     }
     return out;
 }
 
 QString titled(const QString& title, const QString& list) {
-    return QStringLiteral("<section><h2>") + escape(title) + QStringLiteral("</h2>") + list +
+    return QStringLiteral("<section><h2>") + title.toHtmlEscaped() + QStringLiteral("</h2>") + list +
            QStringLiteral("</section>");
 }
 
@@ -175,9 +175,9 @@ QString render(const ArtifactBlock& b, const ArtifactSpec& spec, const ArtifactC
         [&](const auto& x) -> QString {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, block::Heading>) {
-                return QStringLiteral("<h2>") + escape(x.text) + QStringLiteral("</h2>");
+                return QStringLiteral("<h2>") + x.text.toHtmlEscaped() + QStringLiteral("</h2>");
             } else if constexpr (std::is_same_v<T, block::Paragraph>) {
-                return QStringLiteral("<p>") + escape(x.text) + QStringLiteral("</p>");
+                return QStringLiteral("<p>") + x.text.toHtmlEscaped() + QStringLiteral("</p>");
             } else if constexpr (std::is_same_v<T, block::Checks>) {
                 return QStringLiteral("<ul class=\"todo\">") + checkboxItems(x.items, checks, c) +
                        QStringLiteral("</ul>");
@@ -190,16 +190,16 @@ QString render(const ArtifactBlock& b, const ArtifactSpec& spec, const ArtifactC
                 QString out = QStringLiteral("<header>");
                 if (!x.eyebrow.isEmpty())
                     out +=
-                        QStringLiteral("<p class=\"eyebrow\">") + escape(x.eyebrow) + QStringLiteral("</p>");
-                return out + QStringLiteral("<h1>") + escape(spec.title) +
-                       QStringLiteral("</h1><p class=\"lead\">") + escape(x.summary) +
+                        QStringLiteral("<p class=\"eyebrow\">") + x.eyebrow.toHtmlEscaped() + QStringLiteral("</p>");
+                return out + QStringLiteral("<h1>") + spec.title.toHtmlEscaped() +
+                       QStringLiteral("</h1><p class=\"lead\">") + x.summary.toHtmlEscaped() +
                        QStringLiteral("</p></header>");
             } else if constexpr (std::is_same_v<T, block::Stats>) {
                 QString out = QStringLiteral("<section class=\"stats\">");
                 for (const ArtifactStat& s : x.stats)
-                    put(out, {u"<div class=\"stat\"><div class=\"label\">", escape(s.label),
-                              u"</div><div class=\"value\">", escape(s.value),
-                              u"</div><div class=\"detail\">", escape(s.detail), u"</div></div>"});
+                    put(out, {u"<div class=\"stat\"><div class=\"label\">", s.label.toHtmlEscaped(),
+                              u"</div><div class=\"value\">", s.value.toHtmlEscaped(),
+                              u"</div><div class=\"detail\">", s.detail.toHtmlEscaped(), u"</div></div>"});
                 out += u"</section>";
                 return out;
             } else if constexpr (std::is_same_v<T, block::Series>) {
@@ -208,7 +208,7 @@ QString render(const ArtifactBlock& b, const ArtifactSpec& spec, const ArtifactC
             } else if constexpr (std::is_same_v<T, block::Notes>) {
                 QString list = QStringLiteral("<ul class=\"notes\">");
                 for (const QString& item : x.items)
-                    list += QStringLiteral("<li>") + escape(item) + QStringLiteral("</li>");
+                    list += QStringLiteral("<li>") + item.toHtmlEscaped() + QStringLiteral("</li>");
                 return titled(x.title, list + QStringLiteral("</ul>"));
             } else if constexpr (std::is_same_v<T, block::Todo>) {
                 return titled(x.title, QStringLiteral("<ul class=\"todo\">") +
@@ -248,7 +248,7 @@ QString html(const ArtifactSpec& spec, const ArtifactChecks& checks) {
     QString out;
     out.reserve(kHead.size() + kStylesheet.size() + kScript.size() + body.size() + 1024);
     put(out, {kHead, kStylesheet, u"</style>\n</head>\n<body>\n<main>\n"});
-    if (!hasIntro) put(out, {u"<header><h1>", escape(spec.title), u"</h1></header>"});
+    if (!hasIntro) put(out, {u"<header><h1>", spec.title.toHtmlEscaped(), u"</h1></header>"});
     put(out, {u"\n", body, u"\n</main>\n", footer(), u"\n<script>\n(function () {\n  var saved = ",
               savedJson(checks), u";\n", kScript, u"})();\n</script>\n</body>\n</html>"});
     return out;

@@ -5,10 +5,6 @@
 
 namespace vitrel::ArtifactPage {
 
-// "&", "<", ">" and the double quote as entities (in that order, so an entity
-// already in the text shows literally); apostrophes stay.
-QString escape(const QString& text);
-
 // JSON bytes made safe inside a <script> element: "<", ">" and "&" become
 // \u003c, \u003e and \u0026, which JSON reads back as the same characters,
 // so no stored text can close the element or open a comment.

@@ -78,7 +78,7 @@ void grid(QString& out, const Frame& f, const ArtifactSeries& series) {
         const double y = *at;
         put(out, {u"<line class=\"grid\" x1=\"4.0\" x2=\"596.0\" y1=\"", n1(y), u"\" y2=\"", n1(y), u"\"/>",
                   u"<text x=\"638.0\" y=\"", n1(y + 4), u"\" text-anchor=\"end\">",
-                  escape(tickLabel(t, series)), u"</text>"});
+                  tickLabel(t, series).toHtmlEscaped(), u"</text>"});
     }
 }
 
@@ -152,7 +152,7 @@ void dayLabels(QString& out, const Frame& f, const std::vector<QString>& labels,
         }
         const QString text = isoDates ? PageBuilder::shortDate(labels[i]) : labels[i];
         put(out, {u"<text x=\"", n1(x), u"\" y=\"", n1(f.height - 4), u"\" text-anchor=\"", anchor, u"\">",
-                  escape(text), u"</text>"});
+                  text.toHtmlEscaped(), u"</text>"});
     }
 }
 
@@ -210,13 +210,13 @@ QString seriesFigure(const ArtifactSeries& series, bool primary, bool isoDates) 
     }
     const std::optional<double> avgY = f.y(average);
 
-    const QString name = escape(series.name);
+    const QString name = series.name.toHtmlEscaped();
     const QString summary = QStringLiteral("avg ") + PageBuilder::format(average, series) +
                             QStringLiteral(" \u00b7 latest ") + PageBuilder::format(values.back(), series);
     QString out;
     out.reserve(1024 + 160 * qsizetype(values.size()));
     put(out, {u"<figure><figcaption><span class=\"name\">", name, u"</span><span class=\"meta\">",
-              escape(summary), u"</span></figcaption><svg viewBox=\"0 0 640 ", QString::number(int(f.height)),
+              summary.toHtmlEscaped(), u"</span></figcaption><svg viewBox=\"0 0 640 ", QString::number(int(f.height)),
               u"\" role=\"img\" aria-label=\"", name, u"\">"});
     grid(out, f, series);
     if (isBar)

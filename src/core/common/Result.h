@@ -70,7 +70,12 @@ public:
     }
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const E& error() const { return m_error; }
+    // The error; as for a value's result, the empty text on a success when E
+    // is a text, and a bug for any other error type.
+    const E& error() const {
+        if constexpr (!std::is_same_v<E, QString>) Q_ASSERT_X(!ok(), "Result::error", "the result is a success");
+        return m_error;
+    }
 
 private:
     bool m_failed = false;

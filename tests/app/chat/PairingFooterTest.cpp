@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(FooterTest, ShowsTheGroupedCodeAndFollowsTheListener) {
-    PairingFooter footer(*listener);
+    PairingFooter footer(*listener, systemClock());
     footer.resize(240, 160);
     footer.show();
     auto* code = footer.findChild<QLabel*>(QStringLiteral("pairingCode"));
@@ -102,7 +102,7 @@ TEST_F(FooterTest, ShowsTheGroupedCodeAndFollowsTheListener) {
 }
 
 TEST_F(FooterTest, LinksRaiseTheirFlags) {
-    PairingFooter footer(*listener);
+    PairingFooter footer(*listener, systemClock());
     int whatsNew = 0;
     int feedback = 0;
     footer.setOnWhatsNew([&] { ++whatsNew; });

@@ -86,7 +86,7 @@ TEST_F(ContrastTest, ReadableTextsInLightAndDark) {
          {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         SCOPED_TRACE(mode);
         QApplication::setPalette(palette);
-        PairingFooter footer(listener);
+        PairingFooter footer(listener, systemClock());
         footer.resize(240, 200);
         footer.show();
         QTest::qWait(0);

@@ -78,7 +78,7 @@ TEST_F(EndToEndTest, APhoneSendReachesTheFooterTheChatAndTheRoutines) {
 
     const QString stamp = listener.corpus().updatedAt;
     ASSERT_FALSE(stamp.isEmpty());
-    EXPECT_EQ(footerStatus(), QStringLiteral("Corpus received \u00B7 Last sync ") + SyncTime::when(stamp));
+    EXPECT_EQ(footerStatus(), QStringLiteral("Corpus received \u00B7 Last sync ") + SyncTime::when(stamp, model->clock()()));
     EXPECT_EQ(afterSyncPasses, 1);
     EXPECT_TRUE(emptyText->text().startsWith(QStringLiteral("Each question sends only")));
     auto chips = w.conversation()->findChildren<SuggestionChip*>();

@@ -175,8 +175,6 @@ TEST(ArtifactPage, ScriptJsonCannotCloseTheElement) {
     // JSON reads the escapes back as the same characters.
     const auto back = QJsonDocument::fromJson(scriptSafeJson(R"({"<!--&>":true})").toUtf8()).object();
     EXPECT_TRUE(back.value(qs("<!--&>")).toBool());
-
-    EXPECT_EQ(escape(qs("a&b<c>\"d\"'e' &amp;")), qs("a&amp;b&lt;c&gt;&quot;d&quot;'e' &amp;amp;"));
 }
 
 TEST(ArtifactPage, ReadsOnlyWellFormedCheckboxMessages) {

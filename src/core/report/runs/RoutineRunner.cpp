@@ -12,6 +12,8 @@
 #include "report/rulemade/ReportTemplates.h"
 #include "report/checks/ReportValidator.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSet>
 
 #include <algorithm>
@@ -110,7 +112,10 @@ QCoro::Task<Outcome> run(ReportRoutine routine, ReportInput input, ReportMemory 
                          std::optional<ReportComposer::Send> send) {
     // A number that is not finite could never be stored with the run.
     input = ReportFinite::input(std::move(input));
-    const QDateTime at = parseInstant(now, Fraction::Allowed).value_or(QDateTime::currentDateTimeUtc());
+    // The caller's clock gives both; an instant it wrote wrong falls back to
+    // the start of the run's day, so a run never reads the wall clock.
+    const QDateTime at = parseInstant(now, Fraction::Allowed)
+                             .value_or(QDateTime(QDate::fromString(today, Qt::ISODate), QTime(0, 0), Qt::UTC));
     const ReportRegistry modelRegistry = input.registryForModel(library, at);
     QSet<QString> visible;
     for (const ReportFact& f : modelRegistry.facts)

@@ -1,0 +1,128 @@
+#include "app/pages/training/TrainingCharts.h"
+
+#include "app/kit/HealthFormat.h"
+#include "app/kit/Theme.h"
+#include "app/kit/chart/AxisMarks.h"
+#include "app/pages/training/TrainingWidgets.h"
+#include "common/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel::TrainingCharts {
+
+using namespace chart;
+
+std::optional<Zones> zonesFor(const PersonProfile& profile) {
+    const auto maximum = WorkoutInsights::maxHr(profile);
+    if (!maximum) return std::nullopt;
+    return Zones{*maximum, WorkoutInsights::zoneFloors(*maximum)};
+}
+
+ChartSpec heartSpec(const std::vector<QPointF>& points, const std::optional<Zones>& zones) {
+    ChartSpec spec;
+    if (points.size() < 2) return spec;
+    const TrainingText::Domain domain = TrainingText::heartDomain(points);
+    const auto [first, last] = std::minmax_element(
+        points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    spec.x = LinearScale{first->x(), last->x()};
+    spec.y = LinearScale{domain.lower, domain.upper};
+    spec.clip = true;
+
+    if (zones)
+        for (const TrainingText::Band& band :
+             TrainingText::zoneBands(zones->floors, zones->maximum, domain)) {
+            RectangleMark r;
+            r.yStart = band.lower;
+            r.yEnd = band.upper;
+            r.color = HealthFormat::zone(int(band.zone));
+            r.opacity = 0.08;
+            spec.marks.emplace_back(r);
+        }
+
+    AreaMark area;
+    LineMark line;
+    for (const QPointF& p : points) {
+        area.points.push_back({p.x(), domain.lower, p.y()});
+        line.points.push_back(p);
+    }
+    area.color = Design::heart();
+    area.opacity = 0.1;
+    area.curve = kSharedCurve;
+    line.color = Design::heart();
+    line.lineWidth = 1.8;
+    line.curve = kSharedCurve;
+    spec.marks.emplace_back(area);
+    spec.marks.emplace_back(line);
+
+    Axis x;
+    x.grid = false;
+    for (const Tick& t : linearTicks(first->x(), last->x(), 5))
+        x.ticks.push_back({t.value, TrainingText::minuteText(t.value)});
+    spec.xAxis = x;
+    spec.yAxis = valueAxis(domain.lower, domain.upper, 3);
+    return spec;
+}
+
+std::vector<ChartTip> heartTips(const std::vector<QPointF>& points, const std::optional<Zones>& zones) {
+    std::vector<ChartTip> tips;
+    tips.reserve(points.size());
+    const std::optional<TrainingText::Floors> floors =
+        zones ? std::optional<TrainingText::Floors>(zones->floors) : std::nullopt;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF& p = points[i];
+        const auto bpm = roundedInt(p.y());
+        QStringList lines{(bpm ? QString::number(*bpm) : TrainingText::dash()) + QStringLiteral(" bpm")};
+        lines << TrainingText::zoneLine(p.y(), floors);
+        tips.push_back(
+            {QString::number(i), p.x(), p.y(), TrainingText::minuteText(p.x()), lines, Design::heart()});
+    }
+    return tips;
+}
+
+ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QString& sessionDate,
+                   const QLocale& locale) {
+    ChartSpec spec;
+    std::vector<QDate> dates;
+    double top = 0;
+    for (const auto& d : days)
+        if (const auto date = HealthFormat::date(d.date)) {
+            dates.push_back(date->date());
+            top = std::max(top, d.load);
+        }
+    if (dates.empty()) return spec;
+    spec.x = BandScale::days(dates.front(), dates.back());
+    const LinearScale y = niceDomain(0, top, 3, true);
+    spec.y = y;
+    size_t i = 0;
+    Axis x;
+    x.grid = false;
+    for (const auto& d : days) {
+        if (!HealthFormat::date(d.date)) continue;
+        const QDate date = dates[i++];
+        BarMark bar;
+        bar.x = dayValue(date);
+        bar.yEnd = d.load;
+        bar.widthRatio = 0.55;
+        bar.cornerRadius = 3;
+        bar.color = TrainingWidgets::violet();
+        bar.opacity = d.date == sessionDate ? 1 : 0.3;
+        spec.marks.emplace_back(bar);
+        x.ticks.push_back({dayValue(date), locale.toString(date, QStringLiteral("ddd"))});
+    }
+    spec.xAxis = x;
+    spec.yAxis = valueAxis(y.lower, y.upper, 3);
+    return spec;
+}
+
+std::vector<ChartTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days) {
+    std::vector<ChartTip> tips;
+    for (const TrainingText::WeekTip& t : TrainingText::weekTips(days)) {
+        const auto it = std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.date == t.id; });
+        tips.push_back({t.id, dayValue(HealthFormat::date(t.id)->date()), it->load, t.title, t.lines,
+                        TrainingWidgets::violet()});
+    }
+    return tips;
+}
+
+} // namespace vitrel::TrainingCharts

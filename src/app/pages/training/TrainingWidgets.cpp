@@ -1,0 +1,418 @@
+#include "app/pages/training/TrainingWidgets.h"
+
+#include "app/kit/HealthFormat.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vitrel::TrainingWidgets {
+
+namespace {
+
+void fillCapsule(QPainter& p, const QRectF& r, const QColor& color) {
+    QPainterPath path;
+    const double radius = std::min(r.width(), r.height()) / 2;
+    path.addRoundedRect(r, radius, radius);
+    p.fillPath(path, color);
+}
+
+void fillRounded(QPainter& p, const QRectF& r, double radius, const QColor& color) {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    p.fillPath(path, color);
+}
+
+QColor white(double opacity) {
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+// Widths of the zone row's fixed columns.
+constexpr int kDot = 8;
+constexpr int kGap = 10;
+constexpr int kZoneLabel = 150;
+constexpr int kZoneMinutes = 56;
+constexpr int kZoneShare = 34;
+// Widths of the cost row's fixed columns.
+constexpr int kCostLabel = 96;
+constexpr int kCostValue = 70;
+constexpr int kCostDiff = 44;
+
+} // namespace
+
+QColor violet() {
+    return QColor::fromRgbF(0.49f, 0.3f, 0.94f);
+}
+
+QColor heroTop() {
+    return QColor::fromRgbF(0.1f, 0.07f, 0.19f);
+}
+
+QColor heroBottom() {
+    return QColor::fromRgbF(0.29f, 0.17f, 0.66f);
+}
+
+Ink orangeInk() {
+    return [](const QPalette& palette) { return warningOrange(palette); };
+}
+
+Ink accentInk() {
+    return [](const QPalette& palette) { return Design::accent(palette); };
+}
+
+QLabel* label(const QString& text, TextStyle style, QFont::Weight weight, Tone tone, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(textFont(style, weight));
+    setTone(l, tone);
+    return l;
+}
+
+QLabel* label(const QString& text, TextStyle style, Tone tone, QWidget* parent) {
+    return label(text, style, textFont(style).weight() == QFont::Bold ? QFont::Bold : QFont::Normal, tone,
+                 parent);
+}
+
+QLabel* whiteLabel(const QString& text, const QFont& font, double opacity, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    setTextColor(l, white(opacity));
+    return l;
+}
+
+QWidget* emptyView(const QString& symbol, const QString& title, const QString& description, QWidget* parent) {
+    auto* view = new QWidget(parent);
+    auto* column = new QVBoxLayout(view);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel(view);
+    icon->setObjectName(QStringLiteral("emptySymbol"));
+    icon->setProperty("symbol", symbol);
+    icon->setPixmap(symbolIcon(symbol).pixmap(44, 44));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* head = label(title, TextStyle::Title2, QFont::Bold, Tone::Primary, view);
+    head->setObjectName(QStringLiteral("emptyTitle"));
+    head->setAlignment(Qt::AlignCenter);
+    column->addWidget(head);
+    if (!description.isEmpty()) {
+        auto* text = label(description, TextStyle::Body, Tone::Secondary, view);
+        text->setObjectName(QStringLiteral("emptyDescription"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        column->addWidget(text);
+    }
+    column->addStretch(1);
+    return view;
+}
+
+// ---- Badge ----
+
+Badge::Badge(QString text, const QFont& font, Ink ink, double fillOpacity, QMargins padding, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_font(font), m_ink(std::move(ink)),
+      m_fillOpacity(fillOpacity), m_padding(padding) {
+    setAccessibleName(m_text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Badge::sizeHint() const {
+    const QFontMetrics fm(m_font);
+    return {fm.horizontalAdvance(m_text) + m_padding.left() + m_padding.right(),
+            fm.height() + m_padding.top() + m_padding.bottom()};
+}
+
+void Badge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = m_ink(palette());
+    fillCapsule(p, QRectF(rect()), Design::withOpacity(ink, m_fillOpacity));
+    p.setFont(m_font);
+    p.setPen(ink);
+    p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);
+}
+
+// ---- Panel ----
+
+Panel::Panel(QColor top, QColor bottom, double radius, QWidget* parent)
+    : QWidget(parent), m_top(std::move(top)), m_bottom(std::move(bottom)), m_radius(radius) {}
+
+void Panel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    QLinearGradient gradient(r.topLeft(), r.bottomRight());
+    gradient.setColorAt(0, m_top);
+    gradient.setColorAt(1, m_bottom);
+    QPainterPath path;
+    path.addRoundedRect(r, m_radius, m_radius);
+    p.fillPath(path, gradient);
+}
+
+// ---- Headline ----
+
+Headline::Headline(TrainingText::Primary primary, std::optional<QString> badge, QWidget* parent)
+    : QWidget(parent), m_primary(std::move(primary)), m_badge(std::move(badge)),
+      m_valueFont(textFont(TextStyle::Body, QFont::DemiBold)), m_unitFont(textFont(TextStyle::Title3)),
+      m_badgeFont(textFont(TextStyle::Caption, QFont::Bold)) {
+    m_valueFont.setPixelSize(50);
+    setAccessibleName(m_primary.value + u' ' + m_primary.unit + (m_badge ? u' ' + *m_badge : QString()));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize Headline::sizeHint() const {
+    const QFontMetrics value(m_valueFont);
+    const QFontMetrics unit(m_unitFont);
+    const QFontMetrics badge(m_badgeFont);
+    int width = value.horizontalAdvance(m_primary.value) + 10 + unit.horizontalAdvance(m_primary.unit);
+    if (m_badge) width += 10 + badge.horizontalAdvance(*m_badge) + 18;
+    return {width, value.ascent() + value.descent()};
+}
+
+QSize Headline::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void Headline::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics value(m_valueFont);
+    const QFontMetrics unit(m_unitFont);
+    const QFontMetrics badge(m_badgeFont);
+    const int baseline = value.ascent();
+    double x = 0;
+    p.setFont(m_valueFont);
+    p.setPen(Qt::white);
+    p.drawText(QPointF(x, baseline), m_primary.value);
+    x += value.horizontalAdvance(m_primary.value) + 10;
+    p.setFont(m_unitFont);
+    p.setPen(white(0.7));
+    p.drawText(QPointF(x, baseline), m_primary.unit);
+    x += unit.horizontalAdvance(m_primary.unit) + 10;
+    if (!m_badge) return;
+    // The badge's text sits on the same baseline; its capsule around it.
+    const QRectF box(x, baseline - badge.ascent() - 4, badge.horizontalAdvance(*m_badge) + 18,
+                     badge.height() + 8);
+    fillCapsule(p, box, white(0.16));
+    p.setFont(m_badgeFont);
+    p.setPen(Qt::white);
+    p.drawText(QPointF(x + 9, baseline), *m_badge);
+}
+
+// ---- Effort bars ----
+
+EffortBars::EffortBars(qint64 rpe, QWidget* parent) : QWidget(parent), m_rpe(rpe) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(8);
+    setAccessibleName(TrainingText::effortText(rpe));
+}
+
+void EffortBars::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double gap = 4;
+    const double w = (width() - 9 * gap) / 10;
+    for (int i = 1; i <= 10; ++i) {
+        const QRectF bar((i - 1) * (w + gap), 0, std::max(w, 0.0), 8);
+        fillRounded(p, bar, 2, i <= m_rpe ? violet() : Design::fill(palette()));
+    }
+}
+
+// ---- Zone row ----
+
+ZoneRowView::ZoneRowView(TrainingText::ZoneRow row, QWidget* parent)
+    : QWidget(parent), m_row(std::move(row)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(m_row.label + QStringLiteral(", ") + m_row.minutesText + QStringLiteral(", ") +
+                      m_row.percentText);
+    setFixedHeight(sizeHint().height());
+}
+
+QSize ZoneRowView::sizeHint() const {
+    const QFontMetrics label(textFont(TextStyle::Callout));
+    const QFontMetrics range(textFont(TextStyle::Caption2));
+    return {kDot + kGap + kZoneLabel + kGap + 120 + kGap + kZoneMinutes + kGap + kZoneShare,
+            label.height() + (m_row.range ? range.height() : 0)};
+}
+
+QSize ZoneRowView::minimumSizeHint() const {
+    return {kDot + kGap + kZoneLabel + kGap + 40 + kGap + kZoneMinutes + kGap + kZoneShare,
+            sizeHint().height()};
+}
+
+void ZoneRowView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_row.faded ? 0.45 : 1);
+    const QColor colour = HealthFormat::zone(int(std::min<qsizetype>(m_row.index, 4)));
+    const double mid = height() / 2.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0, mid - kDot / 2.0, kDot, kDot));
+
+    const QFont labelFont = textFont(TextStyle::Callout);
+    const QFont rangeFont = textFont(TextStyle::Caption2);
+    const QFontMetrics lm(labelFont);
+    const int left = kDot + kGap;
+    p.setFont(labelFont);
+    p.setPen(Design::primary(palette()));
+    p.drawText(QRect(left, 0, kZoneLabel, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
+    if (m_row.range) {
+        p.setFont(rangeFont);
+        p.setPen(Design::secondary(palette()));
+        p.drawText(QRect(left, lm.height(), kZoneLabel, height() - lm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, *m_row.range);
+    }
+
+    const int shareLeft = width() - kZoneShare;
+    const int minutesLeft = shareLeft - kGap - kZoneMinutes;
+    const int barLeft = left + kZoneLabel + kGap;
+    const double barWidth = std::max(0, minutesLeft - kGap - barLeft);
+    fillCapsule(p, QRectF(barLeft, mid - 4, barWidth, 8), Design::fill(palette()));
+    if (m_row.fraction > 0) fillCapsule(p, QRectF(barLeft, mid - 4, barWidth * m_row.fraction, 8), colour);
+
+    p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
+    p.setPen(Design::primary(palette()));
+    p.drawText(QRect(minutesLeft, 0, kZoneMinutes, height()), Qt::AlignRight | Qt::AlignVCenter,
+               m_row.minutesText);
+    p.setFont(textFont(TextStyle::Caption));
+    p.setPen(Design::secondary(palette()));
+    p.drawText(QRect(shareLeft, 0, kZoneShare, height()), Qt::AlignRight | Qt::AlignVCenter,
+               m_row.percentText);
+}
+
+// ---- Cost row ----
+
+CostRowView::CostRowView(WorkoutInsights::CostRow row, QWidget* parent)
+    : QWidget(parent), m_row(std::move(row)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(sizeHint().height());
+    setAccessibleName(m_row.label + QStringLiteral(", ") + TrainingText::costValue(m_row, m_row.value, true) +
+                      QStringLiteral(", ") + TrainingText::costDifference(m_row));
+}
+
+QColor CostRowView::toneColor(const QString& tone, const QPalette& palette) {
+    if (tone == QLatin1String("flat")) return Design::secondary(palette);
+    if (tone == QLatin1String("good")) return Design::accent(palette);
+    return warningOrange(palette);
+}
+
+QRectF CostRowView::barRect(int width, int height) {
+    const int left = kCostLabel + kGap;
+    const int right = width - (kGap + kCostValue + kGap + kCostDiff);
+    return {double(left), (height - 16) / 2.0, double(std::max(0, right - left)), 16};
+}
+
+QSize CostRowView::sizeHint() const {
+    return {kCostLabel + kGap + 160 + kGap + kCostValue + kGap + kCostDiff,
+            std::max(16, QFontMetrics(textFont(TextStyle::Callout, QFont::DemiBold)).height())};
+}
+
+QSize CostRowView::minimumSizeHint() const {
+    return {kCostLabel + kGap + 40 + kGap + kCostValue + kGap + kCostDiff, sizeHint().height()};
+}
+
+void CostRowView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tone = toneColor(m_row.tone, palette());
+    p.setFont(textFont(TextStyle::Callout));
+    p.setPen(Design::secondary(palette()));
+    p.drawText(QRect(0, 0, kCostLabel, height()), Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
+
+    const QRectF bar = barRect(width(), height());
+    const TrainingText::CostScale scale = TrainingText::costScale(m_row);
+    const double mid = bar.center().y();
+    p.save();
+    p.setClipRect(bar.adjusted(-1, 0, 1, 0));
+    fillCapsule(p, QRectF(bar.left(), mid - 3, bar.width(), 6), Design::fill(palette()));
+    const double valueX = scale.x(m_row.value, bar.width());
+    const double valueWidth = std::isfinite(valueX) ? std::max(valueX, 6.0) : 6.0;
+    fillCapsule(p, QRectF(bar.left(), mid - 3, valueWidth, 6), Design::withOpacity(tone, 0.8));
+    const double tick = scale.x(m_row.baseline, bar.width());
+    if (std::isfinite(tick))
+        p.fillRect(QRectF(bar.left() + tick - 1, mid - 7, 2, 14),
+                   Design::withOpacity(Design::primary(palette()), 0.7));
+    p.restore();
+
+    const int valueLeft = int(bar.right()) + kGap;
+    p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
+    p.setPen(Design::primary(palette()));
+    p.drawText(QRect(valueLeft, 0, kCostValue, height()), Qt::AlignRight | Qt::AlignVCenter,
+               TrainingText::costValue(m_row, m_row.value, true));
+    p.setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+    p.setPen(tone);
+    p.drawText(QRect(width() - kCostDiff, 0, kCostDiff, height()), Qt::AlignRight | Qt::AlignVCenter,
+               TrainingText::costDifference(m_row));
+}
+
+// ---- Action card ----
+
+ActionCard::ActionCard(int padding, std::function<void()> action, QWidget* parent)
+    : Card(padding, parent), m_action(std::move(action)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void ActionCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action) {
+        m_action();
+        return;
+    }
+    Card::mouseReleaseEvent(event);
+}
+
+void ActionCard::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_action) {
+        m_action();
+        return;
+    }
+    Card::keyPressEvent(event);
+}
+
+void ActionCard::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    update();
+    Card::enterEvent(event);
+}
+
+void ActionCard::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    Card::leaveEvent(event);
+}
+
+void ActionCard::focusInEvent(QFocusEvent* event) {
+    update();
+    Card::focusInEvent(event);
+}
+
+void ActionCard::focusOutEvent(QFocusEvent* event) {
+    update();
+    Card::focusOutEvent(event);
+}
+
+void ActionCard::paintEvent(QPaintEvent* event) {
+    Card::paintEvent(event);
+    if (!m_hover && !hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    QPainterPath path;
+    path.addRoundedRect(r, radius(), radius());
+    if (m_hover) p.fillPath(path, Design::fill(palette()));
+    if (hasFocus()) p.strokePath(path, QPen(Design::accent(palette()), 1.5));
+}
+
+} // namespace vitrel::TrainingWidgets
