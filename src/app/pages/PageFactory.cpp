@@ -5,6 +5,7 @@
 #include "app/pages/nutrition/NutritionPage.h"
 #include "app/pages/reports/ReportPage.h"
 #include "app/pages/routines/RoutinesPage.h"
+#include "app/pages/sleep/SleepPage.h"
 #include "app/pages/training/TrainingPage.h"
 
 #include <QWidget>
@@ -19,7 +20,7 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::training: return makeTrainingPage(place, model);
     case Place::Kind::vo2: return nullptr;
     case Place::Kind::bmi: return nullptr;
-    case Place::Kind::sleep: return nullptr;
+    case Place::Kind::sleep: return makeSleepPage(place, model);
     case Place::Kind::nutrition: return makeNutritionPage(place, model);
     case Place::Kind::lab: return makeLabPage(place, model);
     case Place::Kind::routines: return makeRoutinesPage(place, model);

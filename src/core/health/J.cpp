@@ -1,4 +1,5 @@
 #include "health/J.h"
+#include "health/JDay.h"
 
 #include "common/Dates.h"
 #include "common/Numbers.h"
@@ -79,6 +80,10 @@ std::optional<QDateTime> date(const QString& text) {
     const QDateTime noon(*day, QTime(12, 0), Qt::LocalTime);
     if (!noon.isValid()) return std::nullopt;
     return noon;
+}
+
+std::optional<QDate> day(const QString& text) {
+    return calendarDay(text);
 }
 
 QString shift(const QString& key, qint64 days) {

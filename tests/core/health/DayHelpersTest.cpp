@@ -1,6 +1,7 @@
 #include "health/HealthBoard.h"
 #include "health/HealthRows.h"
 #include "health/J.h"
+#include "health/JDay.h"
 #include "support/TestSupport.h"
 
 #include "HealthTestSupport.h"
@@ -91,6 +92,7 @@ TEST(DayHelpers, DateReadsThreeNumbersAsNoonOfThatDay) {
         test::ZoneGuard guard(zone);
         for (const Case& c : cases) {
             const auto d = J::date(qs(c.text));
+            EXPECT_EQ(J::day(qs(c.text)), c.want) << zone << " " << c.text; // the same day, without the clock
             ASSERT_EQ(d.has_value(), c.want.has_value()) << zone << " " << c.text;
             if (!d) continue;
             EXPECT_EQ(d->date(), *c.want) << zone << " " << c.text;

@@ -1,0 +1,90 @@
+#include "app/pages/sleep/NightList.h"
+
+#include "app/kit/HealthFormat.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/pages/sleep/SleepDrawings.h"
+#include "app/pages/sleep/SleepRules.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vitrel {
+
+NightRowDelegate::NightRowDelegate(const std::vector<SleepNight>* nights, QObject* parent)
+    : QStyledItemDelegate(parent), m_nights(nights) {}
+
+QSize NightRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    const QFontMetrics day(textFont(TextStyle::Callout, QFont::Medium));
+    const QFontMetrics detail(textFont(TextStyle::Caption));
+    return {180, day.height() + 1 + detail.height() + 4 + 8};
+}
+
+void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = option.palette;
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const QRectF row = QRectF(option.rect).adjusted(6, 1, -6, -1);
+    if (selected || hovered) {
+        QPainterPath path;
+        path.addRoundedRect(row, 6, 6);
+        painter->fillPath(path, selected ? Design::selection(pal)
+                                         : Design::withOpacity(Design::primary(pal), 0.06));
+    }
+    if ((option.state & QStyle::State_HasFocus) && selected) {
+        painter->setPen(QPen(Design::withOpacity(Qt::white, 0.6), 1));
+        QPainterPath path;
+        path.addRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter->drawPath(path);
+    }
+    const QRectF inner = row.adjusted(8, 4, -8, -4);
+    const QColor ink = selected ? QColor(Qt::white) : Design::primary(pal);
+    const QColor faint = selected ? Design::withOpacity(Qt::white, 0.8) : Design::secondary(pal);
+    const QFont dayFont = textFont(TextStyle::Callout, QFont::Medium);
+    const QFont detailFont = textFont(TextStyle::Caption);
+    const QFontMetricsF dm(dayFont);
+    const double textWidth = inner.width() - SleepDrawings::kMiniWidth - 6;
+    painter->setFont(dayFont);
+    painter->setPen(ink);
+    painter->drawText(QRectF(inner.left(), inner.top(), textWidth, dm.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+    painter->setFont(detailFont);
+    painter->setPen(faint);
+    const QString detail =
+        QFontMetricsF(detailFont).elidedText(index.data(kDetailRole).toString(), Qt::ElideRight, textWidth);
+    painter->drawText(
+        QRectF(inner.left(), inner.top() + dm.height() + 1, textWidth, inner.height() - dm.height() - 1),
+        Qt::AlignLeft | Qt::AlignTop, detail);
+    const int at = index.row();
+    if (m_nights && at >= 0 && size_t(at) < m_nights->size()) {
+        const QRectF bar(inner.right() - SleepDrawings::kMiniWidth,
+                         inner.center().y() - SleepDrawings::kMiniHeight / 2, SleepDrawings::kMiniWidth,
+                         SleepDrawings::kMiniHeight);
+        SleepDrawings::paintMiniStages(*painter, bar, (*m_nights)[size_t(at)],
+                                       selected ? Design::withOpacity(Qt::white, 0.3) : Design::fill(pal));
+    }
+    painter->restore();
+}
+
+void fillNightList(QListWidget* list, const std::vector<SleepNight>& nights) {
+    list->setUpdatesEnabled(false);
+    list->clear();
+    for (const SleepNight& night : nights) {
+        auto* item = new QListWidgetItem(HealthFormat::day(night.date));
+        item->setData(NightRowDelegate::kDateRole, night.date);
+        const QString detail = SleepRules::detailLine(night);
+        item->setData(NightRowDelegate::kDetailRole, detail);
+        item->setData(Qt::AccessibleTextRole,
+                      detail.isEmpty() ? item->text() : item->text() + QStringLiteral(", ") + detail);
+        list->addItem(item);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+} // namespace vitrel

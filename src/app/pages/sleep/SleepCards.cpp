@@ -1,0 +1,635 @@
+#include "app/pages/sleep/SleepCards.h"
+
+#include "app/kit/Card.h"
+#include "app/kit/CardTitle.h"
+#include "app/kit/HealthFormat.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+#include "app/kit/chart/ChartTipLayer.h"
+#include "app/kit/chart/ChartView.h"
+#include "app/kit/chart/ExpandableChart.h"
+#include "app/pages/sleep/SleepDrawings.h"
+#include "app/pages/sleep/SleepRules.h"
+#include "health/SleepInsights.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace vitrel {
+
+using SleepRules::Ink;
+
+namespace {
+
+QPalette pal() {
+    return QApplication::palette();
+}
+
+QColor white(double opacity) {
+    QColor c(Qt::white);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    setTextColor(label, color);
+    return label;
+}
+
+QLabel* toned(const QString& value, const QFont& font, Ink ink, QWidget* parent) {
+    return text(value, font, SleepRules::textColor(ink, pal()), parent);
+}
+
+QLabel* primary(const QString& value, const QFont& font, QWidget* parent) {
+    return text(value, font, Design::primary(pal()), parent);
+}
+
+QFont sized(int pixels, QFont::Weight weight) {
+    QFont f = textFont(TextStyle::Body, weight);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, Design::line(pal()));
+    line->setPalette(p);
+    return line;
+}
+
+Card* card(const QString& name, int spacing, QWidget* parent) {
+    auto* c = new Card(16, parent);
+    c->setObjectName(name);
+    c->content()->setSpacing(spacing);
+    return c;
+}
+
+QHBoxLayout* chipRow(const std::vector<SleepRules::Chip>& chips, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (const auto& chip : chips)
+        row->addWidget(new SleepChip(chip.text, SleepRules::textColor(chip.ink, pal()), parent));
+    row->addStretch(1);
+    return row;
+}
+
+// A plain rounded fill behind a row, for the hero's strips.
+class Panel : public QWidget {
+public:
+    Panel(QColor fill, double radius, QWidget* parent) : QWidget(parent), m_fill(fill), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        p.fillPath(path, m_fill);
+    }
+
+private:
+    QColor m_fill;
+    double m_radius;
+};
+
+// The hero's dark gradient.
+class HeroPanel : public QWidget {
+public:
+    explicit HeroPanel(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(QPointF(0, 0), QPointF(width(), height()));
+        g.setColorAt(0, QColor::fromRgbF(0.05f, 0.07f, 0.15f));
+        g.setColorAt(1, QColor::fromRgbF(0.12f, 0.15f, 0.32f));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 18, 18);
+        p.fillPath(path, g);
+    }
+};
+
+// A filled dot with a name and a value (the restorative card's legend).
+QWidget* legend(const QString& name, const QString& value, const QColor& color, QWidget* parent) {
+    auto* item = new QWidget(parent);
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    auto* dot = new Panel(color, 4, item);
+    dot->setFixedSize(8, 8);
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+    row->addWidget(toned(name, textFont(TextStyle::Caption), Ink::Secondary, item));
+    auto* v = primary(value, textFont(TextStyle::Caption, QFont::DemiBold), item);
+    v->setObjectName(QStringLiteral("legend-") + name);
+    row->addWidget(v);
+    return item;
+}
+
+// A horizontal capsule filled to `fraction` of its width.
+class ScoreBar : public QWidget {
+public:
+    ScoreBar(double fraction, QColor color, QWidget* parent)
+        : QWidget(parent), m_fraction(fraction), m_color(color) {
+        setFixedHeight(6);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath track;
+        track.addRoundedRect(QRectF(rect()), 3, 3);
+        p.fillPath(track, Design::fill(palette()));
+        if (m_fraction <= 0) return;
+        QPainterPath value;
+        value.addRoundedRect(QRectF(0, 0, width() * m_fraction, height()), 3, 3);
+        p.fillPath(value, m_color);
+    }
+
+private:
+    double m_fraction;
+    QColor m_color;
+};
+
+// The restorative card's split bar: deep, a 2-point gap, then REM.
+class SplitBar : public QWidget {
+public:
+    SplitBar(double deepFraction, QWidget* parent) : QWidget(parent), m_deep(deepFraction) {
+        setObjectName(QStringLiteral("restorativeSplit"));
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), 4, 4);
+        p.setClipPath(capsule);
+        const double deepWidth = width() * m_deep;
+        if (deepWidth > 0) p.fillRect(QRectF(0, 0, deepWidth, height()), HealthFormat::deep());
+        const double remStart = deepWidth > 0 ? deepWidth + 2 : 0;
+        p.fillRect(QRectF(remStart, 0, width() - remStart, height()), HealthFormat::rem());
+    }
+
+private:
+    double m_deep;
+};
+
+} // namespace
+
+// ---- Chip and ask row ----
+
+SleepChip::SleepChip(const QString& value, const QColor& color, QWidget* parent)
+    : QLabel(value, parent), m_color(color) {
+    setObjectName(QStringLiteral("sleepChip"));
+    setTextFormat(Qt::PlainText);
+    setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+}
+
+QSize SleepChip::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 16, fm.height() + 8};
+}
+
+QSize SleepChip::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void SleepChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF box(rect());
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.fillPath(path, Design::withOpacity(m_color, 0.1));
+    p.setFont(font());
+    p.setPen(m_color);
+    p.drawText(box, Qt::AlignCenter, text());
+}
+
+AskRow::AskRow(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("sleepAsk"));
+    setText(QStringLiteral("Ask about this night"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize AskRow::sizeHint() const {
+    const QFontMetrics fm(textFont(TextStyle::Callout, QFont::DemiBold));
+    return {fm.horizontalAdvance(text()) + 80, std::max(fm.height(), 16) + 20};
+}
+
+void AskRow::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void AskRow::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void AskRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, 12, 12);
+    p.fillPath(path, white(isDown() ? 0.16 : m_hover ? 0.12 : 0.08));
+    if (hasFocus()) {
+        p.setPen(QPen(QColor::fromRgbF(0.62f, 0.75f, 0.97f), 1.5));
+        p.drawPath(path);
+    }
+    const int side = 16;
+    const double mid = height() / 2.0;
+    QIcon sparkles = symbolIcon(QStringLiteral("sparkles"));
+    QPixmap star = sparkles.pixmap(side, side);
+    {
+        // Tint the symbol in the hero's light blue.
+        QPainter tint(&star);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(star.rect(), QColor::fromRgbF(0.62f, 0.75f, 0.97f));
+    }
+    p.drawPixmap(QPointF(14, mid - side / 2.0), star);
+    p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(14 + side + 10, 0, width() - 80, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    QPixmap chevron = symbolIcon(QStringLiteral("chevron.right")).pixmap(12, 12);
+    {
+        QPainter tint(&chevron);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(chevron.rect(), white(0.6));
+    }
+    p.drawPixmap(QPointF(width() - 14 - 12, mid - 6), chevron);
+}
+
+namespace SleepCards {
+
+// ---- Hero ----
+
+namespace {
+
+QWidget* heroText(const SleepNight& night, QWidget* parent) {
+    auto* block = new QWidget(parent);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* title = text(SleepRules::heroTitle(night), textFont(TextStyle::Caption), white(0.6), block);
+    title->setObjectName(QStringLiteral("heroTitle"));
+    column->addWidget(title);
+
+    const SleepRules::Asleep a = SleepRules::asleep(night);
+    auto* line = new QWidget(block);
+    line->setObjectName(QStringLiteral("heroAsleep"));
+    line->setAccessibleName(QString::number(a.hours) + QStringLiteral("h ") + a.minutesText +
+                            QStringLiteral("m asleep"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    const QFont big = sized(44, QFont::DemiBold);
+    const QFont unit = textFont(TextStyle::Title3);
+    row->addWidget(text(QString::number(a.hours), big, Qt::white, line), 0, Qt::AlignBaseline);
+    row->addWidget(text(QStringLiteral("h "), unit, white(0.7), line), 0, Qt::AlignBaseline);
+    row->addWidget(text(a.minutesText, big, Qt::white, line), 0, Qt::AlignBaseline);
+    row->addWidget(text(QStringLiteral("m asleep"), unit, white(0.7), line), 0, Qt::AlignBaseline);
+    row->addStretch(1);
+    column->addWidget(line);
+
+    if (const auto span = SleepRules::span(night)) {
+        auto* spanLabel = text(*span, textFont(TextStyle::Callout), white(0.75), block);
+        spanLabel->setObjectName(QStringLiteral("heroSpan"));
+        column->addWidget(spanLabel);
+    }
+    return block;
+}
+
+QWidget* factsStrip(const SleepNight& night, QWidget* parent) {
+    auto* strip = new Panel(white(0.07), 12, parent);
+    strip->setObjectName(QStringLiteral("heroFacts"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 10, 0, 10);
+    row->setSpacing(0);
+    for (const auto& fact : SleepRules::facts(night)) {
+        auto* cell = new QWidget(strip);
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(4, 0, 4, 0);
+        column->setSpacing(2);
+        auto* label = text(fact.label, textFont(TextStyle::Caption2), white(0.55), cell);
+        label->setAlignment(Qt::AlignCenter);
+        auto* value = text(fact.value.value_or(SleepRules::absent()),
+                           textFont(TextStyle::Callout, QFont::DemiBold), Qt::white, cell);
+        value->setObjectName(QStringLiteral("fact-") + fact.label);
+        value->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+        column->addWidget(value);
+        row->addWidget(cell, 1);
+    }
+    return strip;
+}
+
+} // namespace
+
+QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* parent) {
+    auto* panel = new HeroPanel(parent);
+    panel->setObjectName(QStringLiteral("sleepHero"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(22);
+    top->addWidget(new ScoreRing(night.score, panel), 0, Qt::AlignVCenter);
+    top->addWidget(heroText(night, panel), 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    column->addLayout(top);
+    column->addWidget(factsStrip(night, panel));
+    auto* button = new AskRow(panel);
+    QObject::connect(button, &QAbstractButton::clicked, panel, [ask = std::move(ask)] { ask(); });
+    column->addWidget(button);
+    return panel;
+}
+
+// ---- Stages and restorative ----
+
+QWidget* stages(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
+    Card* c = card(QStringLiteral("sleepStages"), 12, parent);
+    auto* body = c->content();
+    body->addWidget(
+        new CardTitle(QStringLiteral("The night, stage by stage"), SleepRules::stagesDetail(night), c));
+    if (night.segments.size() > 1) body->addWidget(new Hypnogram(night.segments, night.start, c));
+    body->addWidget(divider(c));
+    const auto usual = SleepInsights::baseline(night, nights);
+    auto* header = new QHBoxLayout;
+    header->addWidget(
+        toned(QStringLiteral("STAGE TOTALS"), textFont(TextStyle::Caption2, QFont::Bold), Ink::Secondary, c));
+    header->addStretch(1);
+    if (!usual.empty()) {
+        auto* note = toned(SleepRules::kBandNote, textFont(TextStyle::Caption2), Ink::Secondary, c);
+        note->setObjectName(QStringLiteral("stagesBandNote"));
+        header->addWidget(note);
+    }
+    body->addLayout(header);
+    auto* bars = new QVBoxLayout;
+    bars->setSpacing(9);
+    for (const auto& row : SleepRules::stageRows(night, usual))
+        bars->addWidget(new StageBar(
+            {row.name, row.minutes, row.share, SleepRules::color(row.ink, pal()), row.usual, row.maximum},
+            c));
+    body->addLayout(bars);
+    const auto chips = SleepRules::landmarkChips(night);
+    if (!chips.empty()) body->addLayout(chipRow(chips, c));
+    return c;
+}
+
+QWidget* restorative(const SleepNight& night, QWidget* parent) {
+    Card* c = card(QStringLiteral("sleepRestorative"), 10, parent);
+    auto* body = c->content();
+    const SleepRules::Restorative r = SleepRules::restorative(night);
+    body->addWidget(new CardTitle(QStringLiteral("Restorative sleep"), std::nullopt, c));
+    auto* headline = new QHBoxLayout;
+    headline->setSpacing(8);
+    auto* total = primary(r.total, sized(28, QFont::DemiBold), c);
+    total->setObjectName(QStringLiteral("restorativeTotal"));
+    headline->addWidget(total, 0, Qt::AlignBaseline);
+    if (r.share) {
+        auto* share = toned(*r.share, textFont(TextStyle::Body), Ink::Secondary, c);
+        share->setObjectName(QStringLiteral("restorativeShare"));
+        headline->addWidget(share, 0, Qt::AlignBaseline);
+    }
+    headline->addStretch(1);
+    body->addLayout(headline);
+    body->addWidget(new SplitBar(r.deepFraction, c));
+    auto* legends = new QHBoxLayout;
+    legends->addWidget(
+        legend(QStringLiteral("Deep"), HealthFormat::duration(r.deep), HealthFormat::deep(), c));
+    legends->addStretch(1);
+    legends->addWidget(legend(QStringLiteral("REM"), HealthFormat::duration(r.rem), HealthFormat::rem(), c));
+    body->addLayout(legends);
+    auto* note = toned(SleepRules::kRestorativeNote, textFont(TextStyle::Caption), Ink::Secondary, c);
+    note->setWordWrap(true);
+    body->addWidget(note);
+    body->addStretch(1);
+    return c;
+}
+
+// ---- Vitals and morning ----
+
+QWidget* vitals(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
+    Card* c = card(QStringLiteral("sleepVitals"), 12, parent);
+    auto* body = c->content();
+    body->addWidget(
+        new CardTitle(QStringLiteral("Overnight vitals"), QStringLiteral("vs your 14-night usual"), c));
+    bool first = true;
+    for (const auto& vital : SleepRules::vitals(night, nights)) {
+        if (!first) body->addWidget(divider(c));
+        first = false;
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(toned(vital.name, textFont(TextStyle::Body), Ink::Secondary, c), 0, Qt::AlignBaseline);
+        row->addStretch(1);
+        auto* value = primary(vital.value, textFont(TextStyle::Callout, QFont::DemiBold), c);
+        value->setObjectName(QStringLiteral("vital-") + vital.name);
+        row->addWidget(value, 0, Qt::AlignBaseline);
+        if (vital.difference) {
+            auto* diff = toned(vital.difference->text, textFont(TextStyle::Caption, QFont::DemiBold),
+                               vital.difference->ink, c);
+            diff->setObjectName(QStringLiteral("vitalDiff-") + vital.name);
+            diff->setFixedWidth(40);
+            diff->setAlignment(Qt::AlignRight);
+            row->addWidget(diff, 0, Qt::AlignBaseline);
+        }
+        body->addLayout(row);
+    }
+    body->addStretch(1);
+    return c;
+}
+
+QWidget* morning(const MorningRecovery& recovery, QWidget* parent) {
+    Card* c = card(QStringLiteral("sleepMorning"), 12, parent);
+    auto* body = c->content();
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(primary(QStringLiteral("What it bought you"), textFont(TextStyle::Headline), c));
+    titles->addWidget(toned(QStringLiteral("Recovery the next morning, and what went into it"),
+                            textFont(TextStyle::Caption), Ink::Secondary, c));
+    header->addLayout(titles);
+    header->addStretch(1);
+    auto* score = primary(QString::number(recovery.score), sized(28, QFont::DemiBold), c);
+    score->setObjectName(QStringLiteral("morningScore"));
+    header->addWidget(score, 0, Qt::AlignBaseline);
+    auto* label = toned(recovery.label, textFont(TextStyle::Callout, QFont::DemiBold),
+                        SleepRules::scoreInk(double(recovery.score)), c);
+    label->setObjectName(QStringLiteral("morningLabel"));
+    header->addWidget(label, 0, Qt::AlignBaseline);
+    body->addLayout(header);
+    for (const auto& part : recovery.components) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto* name =
+            toned(SleepRules::componentName(part.name), textFont(TextStyle::Callout), Ink::Secondary, c);
+        name->setFixedWidth(120);
+        row->addWidget(name);
+        row->addWidget(new ScoreBar(SleepRules::barFraction(part.value),
+                                    SleepRules::color(SleepRules::scoreInk(part.value), pal()), c),
+                       1, Qt::AlignVCenter);
+        const QString whole = SleepRules::componentValue(part.value);
+        auto* value = primary(whole, textFont(TextStyle::Caption, QFont::DemiBold), c);
+        value->setObjectName(QStringLiteral("component-") + part.name);
+        value->setFixedWidth(28);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(value);
+        body->addLayout(row);
+    }
+    return c;
+}
+
+// ---- Need and debt ----
+
+QWidget* week(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
+    Card* c = card(QStringLiteral("sleepWeek"), 12, parent);
+    auto* body = c->content();
+    const SleepInsights::DebtWeek w = SleepInsights::week(night, nights);
+    auto* header = new QVBoxLayout;
+    header->setSpacing(2);
+    header->addWidget(primary(QStringLiteral("The week"), textFont(TextStyle::Headline), c));
+    auto* need = toned(SleepRules::needLine(w), textFont(TextStyle::Caption), Ink::Secondary, c);
+    need->setObjectName(QStringLiteral("weekNeed"));
+    need->setWordWrap(true);
+    header->addWidget(need);
+    body->addLayout(header);
+    const QString shown = night.date;
+    const chart::ChartFactory factory = [w, shown]() -> QWidget* {
+        auto* view = new chart::ChartView(SleepRules::weekChart(w, shown, QApplication::palette()));
+        view->setObjectName(QStringLiteral("weekChartView"));
+        chart::attachChartTips(view, SleepRules::weekTips(w, QApplication::palette()),
+                               chart::ChartTipMatch::Column, nullptr);
+        return view;
+    };
+    auto* chartBox = new chart::ExpandableChart(QStringLiteral("The week"), 140, std::nullopt, factory, c);
+    chartBox->setObjectName(QStringLiteral("weekChart"));
+    body->addWidget(chartBox);
+    body->addLayout(chipRow(SleepRules::weekChips(w), c));
+    return c;
+}
+
+// ---- Comparison and history ----
+
+QWidget* compare(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
+    const auto comparison = SleepInsights::comparison(night, nights);
+    if (!comparison) return nullptr;
+    Card* c = card(QStringLiteral("sleepCompare"), 10, parent);
+    auto* body = c->content();
+    body->addWidget(new CardTitle(QStringLiteral("How it compares"), std::nullopt, c));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(8);
+    const QFont caption = textFont(TextStyle::Caption);
+    grid->addWidget(toned(QStringLiteral("Asleep"), caption, Ink::Secondary, c), 0, 1, Qt::AlignRight);
+    grid->addWidget(toned(QStringLiteral("Deep"), caption, Ink::Secondary, c), 0, 2, Qt::AlignRight);
+    int r = 1;
+    for (const auto& row : SleepRules::compareRows(night, *comparison)) {
+        const bool first = r == 1;
+        const QFont font = textFont(TextStyle::Callout, first ? QFont::DemiBold : QFont::Normal);
+        auto cell = [&](const QString& value, bool label) {
+            return first || !label ? primary(value, font, c) : toned(value, font, Ink::Secondary, c);
+        };
+        auto* name = cell(row.label, true);
+        name->setObjectName(QStringLiteral("compareLabel%1").arg(r));
+        auto* asleep = cell(row.asleep, false);
+        asleep->setObjectName(QStringLiteral("compareAsleep%1").arg(r));
+        auto* deep = cell(row.deep, false);
+        deep->setObjectName(QStringLiteral("compareDeep%1").arg(r));
+        grid->addWidget(name, r, 0, Qt::AlignLeft);
+        grid->addWidget(asleep, r, 1, Qt::AlignRight);
+        grid->addWidget(deep, r, 2, Qt::AlignRight);
+        ++r;
+    }
+    grid->setColumnStretch(3, 1);
+    body->addLayout(grid);
+    return c;
+}
+
+namespace {
+
+QWidget* stageLegend(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    const std::array<std::pair<const char*, QColor>, 4> stages = {{
+        {"Deep", HealthFormat::deep()},
+        {"Core", HealthFormat::core()},
+        {"REM", HealthFormat::rem()},
+        {"Awake", HealthFormat::awake()},
+    }};
+    for (const auto& [name, color] : stages) {
+        auto* item = new QHBoxLayout;
+        item->setSpacing(5);
+        auto* dot = new Panel(color, 4, row);
+        dot->setFixedSize(8, 8);
+        item->addWidget(dot, 0, Qt::AlignVCenter);
+        item->addWidget(toned(QString::fromLatin1(name), textFont(TextStyle::Caption2), Ink::Secondary, row));
+        layout->addLayout(item);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate,
+                 std::shared_ptr<const std::vector<chart::ChartTip>> tips,
+                 std::function<void(const QString&)> pick, QWidget* parent) {
+    Card* c = card(QStringLiteral("sleepHistory"), 12, parent);
+    auto* body = c->content();
+    const QString title = SleepRules::historyTitle(nights);
+    body->addWidget(new CardTitle(title, SleepRules::historyDetail(nights), c));
+    // One copy of the chart's data, shared by the card's chart and the sheet's.
+    auto spec = std::make_shared<const chart::ChartSpec>(SleepRules::historyChart(nights, shownDate, pal()));
+    const chart::ChartFactory factory = [spec, tips, pick]() -> QWidget* {
+        auto* box = new QWidget;
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(stageLegend(box));
+        auto* view = new chart::ChartView(*spec, box);
+        view->setObjectName(QStringLiteral("historyChartView"));
+        chart::attachChartTips(view, *tips, chart::ChartTipMatch::Column, pick);
+        column->addWidget(view, 1);
+        return box;
+    };
+    auto* chartBox = new chart::ExpandableChart(title, 190, std::nullopt, factory, c);
+    chartBox->setObjectName(QStringLiteral("historyChart"));
+    body->addWidget(chartBox);
+    body->addWidget(
+        toned(QStringLiteral("Click a night to open it."), textFont(TextStyle::Caption), Ink::Secondary, c));
+    return c;
+}
+
+} // namespace SleepCards
+
+} // namespace vitrel

@@ -1,0 +1,363 @@
+// The sleep page driven as a person would: the night choice and the request
+// other pages leave, the hero and its ask row, the night list with mouse and
+// keys, the cards of a night with and without stages, the history chart's
+// click and the week chart's tips; plus pictures on the realistic three-year
+// library in light and dark at two widths, saved next to the tests.
+
+#include "app/pages/sleep/SleepPage.h"
+#include "../../../../bench/BenchLibrary.h"
+#include "app/Palettes.h"
+#include "app/kit/chart/ChartTipLayer.h"
+#include "app/kit/chart/ChartView.h"
+#include "app/model/ModelFixture.h"
+#include "app/model/SleepModel.h"
+#include "app/pages/PageFactory.h"
+#include "app/pages/sleep/NightList.h"
+#include "app/pages/sleep/SleepDrawings.h"
+#include "support/Printers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+QJsonObject segment(const char* stage, double minutes, double start) {
+    return {{QStringLiteral("stage"), QLatin1String(stage)},
+            {QStringLiteral("minutes"), minutes},
+            {QStringLiteral("t0"), start}};
+}
+
+// Three nights: the latest with stages, awakenings and a morning; one with
+// no stages at all; one with stage totals only.
+QByteArray fixtureLibrary() {
+    QJsonObject nights;
+    nights.insert(QStringLiteral("2026-03-05"),
+                  QJsonObject{{QStringLiteral("asleepMinutes"), 492.0},
+                              {QStringLiteral("startIso"), QStringLiteral("2026-03-05T23:10:00Z")},
+                              {QStringLiteral("endIso"), QStringLiteral("2026-03-06T07:34:00Z")},
+                              {QStringLiteral("inBedMinutes"), 504.0},
+                              {QStringLiteral("latencyMinutes"), 12.0},
+                              {QStringLiteral("efficiency"), 91.0},
+                              {QStringLiteral("awakenings"), 2.0},
+                              {QStringLiteral("score"), 85.0},
+                              {QStringLiteral("source"), QStringLiteral("Apple\u00A0Watch")},
+                              {QStringLiteral("totals"), QJsonObject{{QStringLiteral("DEEP"), 60.0},
+                                                                     {QStringLiteral("CORE"), 300.0},
+                                                                     {QStringLiteral("REM"), 100.0},
+                                                                     {QStringLiteral("AWAKE"), 32.0}}},
+                              {QStringLiteral("segments"),
+                               QJsonArray{segment("CORE", 100, 0), segment("DEEP", 60, 100),
+                                          segment("AWAKE", 12, 160), segment("REM", 100, 172),
+                                          segment("AWAKE", 20, 272), segment("CORE", 200, 292)}}});
+    nights.insert(QStringLiteral("2026-03-04"),
+                  QJsonObject{{QStringLiteral("asleepMinutes"), 420.0}, {QStringLiteral("score"), 70.0}});
+    nights.insert(QStringLiteral("2026-03-03"),
+                  QJsonObject{{QStringLiteral("asleepMinutes"), 450.0},
+                              {QStringLiteral("score"), 90.0},
+                              {QStringLiteral("totals"), QJsonObject{{QStringLiteral("DEEP"), 70.0},
+                                                                     {QStringLiteral("CORE"), 280.0},
+                                                                     {QStringLiteral("REM"), 95.0},
+                                                                     {QStringLiteral("AWAKE"), 20.0}}}});
+    QJsonObject recovery;
+    recovery.insert(QStringLiteral("2026-03-06"),
+                    QJsonObject{{QStringLiteral("score"), 72.0},
+                                {QStringLiteral("label"), QStringLiteral("Good")},
+                                {QStringLiteral("components"), QJsonObject{{QStringLiteral("sleep"), 80.0},
+                                                                           {QStringLiteral("hrv"), 30.0}}}});
+    QJsonObject lib;
+    lib.insert(
+        QStringLiteral("@nights/derived_v1"),
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
+    lib.insert(QStringLiteral("@recovery/scores_v1"),
+               QString::fromUtf8(QJsonDocument(recovery).toJson(QJsonDocument::Compact)));
+    return QJsonDocument(lib).toJson(QJsonDocument::Compact);
+}
+
+template <typename T> T* named(QWidget* root, const QString& name) {
+    return root->findChild<T*>(name);
+}
+
+QString text(QWidget* root, const char* name) {
+    auto* label = named<QLabel>(root, QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+void settle() {
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+class SleepPageTest : public ModelFixture {
+protected:
+    void SetUp() override { onDeviceReady = true; }
+    void useFixture() { ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), fixtureLibrary())); }
+    void useRealistic() {
+        static const QByteArray bytes = libraryFile(bench::realisticLibrary(3 * 365 + 1));
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), bytes));
+    }
+
+    // The page on screen, as tall as asked (tall enough, every card is on
+    // screen and the pointer reaches any chart).
+    static std::unique_ptr<SleepPage> shown(AppModel& m, int height = 900, int width = 1100) {
+        auto page = std::make_unique<SleepPage>(m);
+        page->resize(width, height);
+        page->show();
+        settle();
+        return page;
+    }
+
+    static chart::ChartTipLayer* tipsOf(QWidget* page, const char* chartName) {
+        auto* view = named<chart::ChartView>(page, QString::fromLatin1(chartName));
+        return view ? view->findChild<chart::ChartTipLayer*>() : nullptr;
+    }
+    // Where a tip sits on its layer.
+    static QPoint tipPoint(chart::ChartTipLayer* layer, const QString& id) {
+        auto* view = static_cast<chart::ChartView*>(layer->parentWidget());
+        for (const auto& tip : layer->tips())
+            if (tip.id == id)
+                if (const auto at = chart::ChartTips::position(tip, *view, layer->plot()))
+                    return QPoint(int(at->x()), int(layer->plot().center().y()));
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(SleepPageTest, NoNightsShowsTheEmptyStateAndStillClearsTheRequest) {
+    AppModel& m = make();
+    m.setSelectedNightDate(QStringLiteral("2026-03-05"));
+    const auto owned = shown(m, 800);
+    SleepPage& page = *owned;
+    EXPECT_TRUE(page.showsEmptyState());
+    EXPECT_EQ(text(&page, "sleepEmptyTitle"), QStringLiteral("No nights yet"));
+    EXPECT_FALSE(page.nightList()->isVisible());
+    EXPECT_EQ(m.selectedNightDate(), std::nullopt);
+    EXPECT_TRUE(m.feature<SleepModel>().selectedDate() == std::nullopt);
+}
+
+TEST_F(SleepPageTest, TheLatestNightFillsTheHeroAndItsRowIsSelected) {
+    useFixture();
+    AppModel& m = make();
+    std::unique_ptr<QWidget> made(PageFactory::make(Place::sleep(), m));
+    auto* page = qobject_cast<SleepPage*>(made.get());
+    ASSERT_NE(page, nullptr);
+    page->resize(1100, 900);
+    page->show();
+    settle();
+    ASSERT_FALSE(page->showsEmptyState());
+    EXPECT_EQ(page->shownDate(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(text(page, "heroTitle"), QStringLiteral("Night of 5 Mar \u00B7 Apple Watch"));
+    // 492 minutes: 8.2 hours, read as 8h 12m both in the hero and in the list.
+    EXPECT_EQ(named<QWidget>(page, QStringLiteral("heroAsleep"))->accessibleName(),
+              QStringLiteral("8h 12m asleep"));
+    EXPECT_EQ(text(page, "heroSpan"), QStringLiteral("23:10 \u2013 07:34 \u00B7 8h 24m in bed"));
+    EXPECT_EQ(text(page, "fact-Efficiency"), QStringLiteral("91%"));
+    EXPECT_EQ(text(page, "fact-Wake-ups"), QStringLiteral("2"));
+    EXPECT_EQ(text(page, "fact-HRV"), QStringLiteral("\u2014"));
+    EXPECT_EQ(named<QWidget>(page, QStringLiteral("sleepScoreRing"))->accessibleName(),
+              QStringLiteral("Score 85"));
+
+    QListWidget* list = page->nightList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("5 Mar"));
+    EXPECT_EQ(list->item(0)->data(NightRowDelegate::kDetailRole).toString(),
+              QStringLiteral("8h 12m \u00B7 score 85"));
+
+    // The cards of a night with stages, awakenings and a morning.
+    EXPECT_NE(named<QWidget>(page, QStringLiteral("sleepHypnogram")), nullptr);
+    EXPECT_NE(named<QWidget>(page, QStringLiteral("stageBar-Deep")), nullptr);
+    EXPECT_NE(named<QWidget>(page, QStringLiteral("sleepRestorative")), nullptr);
+    EXPECT_NE(named<QWidget>(page, QStringLiteral("sleepVitals")), nullptr);
+    EXPECT_EQ(text(page, "morningScore"), QStringLiteral("72"));
+    EXPECT_EQ(text(page, "morningLabel"), QStringLiteral("Good"));
+    EXPECT_EQ(text(page, "component-hrv"), QStringLiteral("30"));
+    QStringList chips;
+    for (auto* chip : page->findChildren<QLabel*>(QStringLiteral("sleepChip")))
+        chips << chip->text();
+    EXPECT_TRUE(chips.contains(QStringLiteral("2 wake-ups"))) << chips.join(u'|').toStdString();
+    EXPECT_TRUE(chips.contains(QStringLiteral("3 sleep blocks"))) << chips.join(u'|').toStdString();
+    EXPECT_TRUE(chips.contains(QStringLiteral("First deep at 00:50"))) << chips.join(u'|').toStdString();
+    EXPECT_EQ(named<QWidget>(page, QStringLiteral("sleepCompare")), nullptr); // only two nights before
+    EXPECT_NE(named<QWidget>(page, QStringLiteral("sleepHistory")), nullptr);
+}
+
+TEST_F(SleepPageTest, ANightWithoutStagesShowsVitalsAloneAndNoMorning) {
+    useFixture();
+    AppModel& m = make();
+    const auto owned = shown(m);
+    SleepPage& page = *owned;
+    QListWidget* list = page.nightList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(m.feature<SleepModel>().selectedDate(), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("sleepHypnogram")), nullptr);
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("stageBar-Deep")), nullptr);
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("sleepRestorative")), nullptr);
+    EXPECT_NE(named<QWidget>(&page, QStringLiteral("sleepVitals")), nullptr);
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("sleepMorning")), nullptr);
+    EXPECT_EQ(named<QWidget>(&page, QStringLiteral("heroSpan")), nullptr);
+    EXPECT_EQ(text(&page, "heroTitle"), QStringLiteral("Night of 4 Mar"));
+
+    // Keys move through the list.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-03"));
+    QTest::keyClick(list, Qt::Key_Home);
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-05"));
+}
+
+TEST_F(SleepPageTest, ARequestOpensItsNightOnceAndAMissingOneIsDropped) {
+    useFixture();
+    AppModel& m = make();
+    // The window keeps one page and hides and shows it as the person moves.
+    const auto owned = shown(m);
+    SleepPage& page = *owned;
+    page.nightList()->setCurrentRow(1);
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-04"));
+    page.hide();
+    m.setSelectedNightDate(QStringLiteral("2026-03-03"));
+    page.show();
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-03"));
+    EXPECT_EQ(page.nightList()->currentRow(), 2);
+    EXPECT_TRUE(page.nightList()->item(2)->isSelected());
+    EXPECT_EQ(m.selectedNightDate(), std::nullopt);
+
+    page.hide(); // coming back shows the latest night
+    page.show();
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-05"));
+
+    page.hide();
+    m.setSelectedNightDate(QStringLiteral("2020-01-01"));
+    page.show();
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(m.selectedNightDate(), std::nullopt);
+}
+
+TEST_F(SleepPageTest, ClearingTheListSelectionShowsAndHighlightsTheLatestNight) {
+    useFixture();
+    AppModel& m = make();
+    const auto owned = shown(m);
+    SleepPage& page = *owned;
+    QListWidget* list = page.nightList();
+    list->setCurrentRow(2);
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-03"));
+    list->clearSelection();
+    settle();
+    EXPECT_EQ(m.feature<SleepModel>().selectedDate(), std::nullopt);
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-05"));
+    EXPECT_TRUE(list->item(0)->isSelected());
+}
+
+TEST_F(SleepPageTest, ClickingAColumnOfTheHistoryOpensThatNight) {
+    useFixture();
+    AppModel& m = make();
+    const auto owned = shown(m, 2400);
+    SleepPage& page = *owned;
+    chart::ChartTipLayer* layer = tipsOf(&page, "historyChartView");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->tips().size(), 2u); // the night without stages has no column
+    const QPoint at = tipPoint(layer, QStringLiteral("2026-03-03"));
+    const quint64 before = page.builds();
+    QTest::mouseMove(layer, at);
+    settle();
+    ASSERT_TRUE(layer->shownTip().has_value());
+    EXPECT_EQ(layer->shownTip()->title, QStringLiteral("3 Mar"));
+    page.repaint();
+    EXPECT_EQ(page.builds(), before); // a hover or a paint builds nothing
+    QTest::mouseClick(layer, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-03-03"));
+    EXPECT_EQ(page.nightList()->currentRow(), 2);
+}
+
+TEST_F(SleepPageTest, WeekChartTipsAndTheAskRow) {
+    useFixture();
+    AppModel& m = make();
+    const auto owned = shown(m, 2400);
+    SleepPage& page = *owned;
+    chart::ChartTipLayer* week = tipsOf(&page, "weekChartView");
+    ASSERT_NE(week, nullptr);
+    ASSERT_EQ(week->tips().size(), 3u);
+    QTest::mouseMove(week, tipPoint(week, QStringLiteral("2026-03-04")));
+    settle();
+    ASSERT_TRUE(week->shownTip().has_value());
+    EXPECT_EQ(week->shownTip()->lines.front(), QStringLiteral("Asleep 7h"));
+
+    auto* ask = named<QAbstractButton>(&page, QStringLiteral("sleepAsk"));
+    ASSERT_NE(ask, nullptr);
+    ask->setFocus();
+    QTest::keyClick(ask, Qt::Key_Space);
+    ASSERT_EQ(m.sessions().size(), 1);
+    EXPECT_EQ(m.place(), Place::chat(m.sessions().front().id));
+    ASSERT_TRUE(waitFor([&] { return !m.sessions().front().messages.isEmpty(); }));
+    EXPECT_EQ(m.sessions().front().messages.front().content,
+              QStringLiteral("How did I sleep on the night of 5 Mar, and what shaped it?"));
+}
+
+TEST_F(SleepPageTest, PicturesOfTheRealisticLibraryInLightAndDark) {
+    useRealistic();
+    AppModel& m = make();
+    ASSERT_GT(m.feature<SleepModel>().nights().size(), 1000u);
+    const QPalette before = QApplication::palette();
+    const QString folder = QDir::current().filePath(QStringLiteral("sleep-page-shots"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (int width : {1240, 900}) {
+            SleepPage page(m);
+            page.resize(width, 900);
+            page.show();
+            settle();
+            ASSERT_FALSE(page.showsEmptyState());
+            EXPECT_NE(named<QWidget>(&page, QStringLiteral("sleepCompare")), nullptr);
+            auto* holder = named<QWidget>(&page, QStringLiteral("sleepScrollContent"));
+            const int content = holder->sizeHint().height();
+            page.resize(width, content + 60);
+            settle();
+            const QImage shot = page.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            const QString file =
+                QDir(folder).filePath(QStringLiteral("sleep-%1-%2.png").arg(mode).arg(width));
+            EXPECT_TRUE(shot.save(file)) << file.toStdString();
+            // The night before, which has its next morning's recovery.
+            page.nightList()->setCurrentRow(1);
+            settle();
+            EXPECT_NE(named<QWidget>(&page, QStringLiteral("sleepMorning")), nullptr);
+            page.resize(width, holder->sizeHint().height() + 60);
+            settle();
+            const QString older =
+                QDir(folder).filePath(QStringLiteral("sleep-%1-%2-older.png").arg(mode).arg(width));
+            EXPECT_TRUE(page.grab().toImage().save(older)) << older.toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
