@@ -1,8 +1,10 @@
 #include "app/pages/PageFactory.h"
 
+#include "app/pages/bmi/BmiPage.h"
 #include "app/pages/home/HomePage.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/reports/ReportPage.h"
+#include "app/pages/vo2/Vo2Page.h"
 
 #include <QWidget>
 
@@ -14,8 +16,8 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::home: return makeHomePage(place, model);
     case Place::Kind::chat: return nullptr; // the window's own conversation
     case Place::Kind::training: return nullptr;
-    case Place::Kind::vo2: return nullptr;
-    case Place::Kind::bmi: return nullptr;
+    case Place::Kind::vo2: return makeVo2Page(place, model);
+    case Place::Kind::bmi: return makeBmiPage(place, model);
     case Place::Kind::sleep: return nullptr;
     case Place::Kind::nutrition: return nullptr;
     case Place::Kind::lab: return makeLabPage(place, model);
