@@ -2,6 +2,7 @@
 
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
+#include "app/kit/chart/AxisMarks.h"
 #include "app/kit/chart/ChartView.h"
 
 #include <QFontMetricsF>
@@ -108,15 +109,26 @@ void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
         }
     }
     if (hasLabels(spec.xAxis)) {
+        // Centred under the tick, kept inside the chart at both ends; a label
+        // that would touch the one before it is left out.
+        std::vector<QPointF> origins;
+        std::vector<QString> texts;
+        std::vector<double> centres;
+        std::vector<double> widths;
         for (const Tick& t : spec.xAxis.ticks) {
             const auto x = m_geometry.xPosition(t.value);
             if (!x || t.label.isEmpty() || *x < -0.5 || *x > m_plot.width() + 0.5) continue;
             const double w = fm.horizontalAdvance(t.label);
-            // Centred under the tick, kept inside the chart at both ends.
             double left = m_plot.left() + *x - w / 2;
             left = std::clamp(left, bounds.left(), std::max(bounds.left(), bounds.right() - w));
-            m_painter.drawText(QPointF(left, m_plot.bottom() + kXLabelGap + fm.ascent()), t.label);
+            origins.emplace_back(left, m_plot.bottom() + kXLabelGap + fm.ascent());
+            texts.push_back(t.label);
+            centres.push_back(left + w / 2);
+            widths.push_back(w);
         }
+        const std::vector<bool> shown = spacedLabels(centres, widths, fm.horizontalAdvance(QLatin1Char(' ')));
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (shown[i]) m_painter.drawText(origins[i], texts[i]);
     }
 }
 
@@ -143,19 +155,12 @@ void MarkPainter::draw(const BarMark& m) {
 }
 
 void MarkPainter::draw(const LineMark& m) {
-    QPainterPath path;
-    bool started = false;
-    for (const QPointF& v : m.points) {
-        const auto p = at(v.x(), v.y());
-        if (!p) continue;
-        if (!started) {
-            path.moveTo(*p);
-            started = true;
-        } else {
-            path.lineTo(*p);
-        }
-    }
-    if (!started) return;
+    std::vector<QPointF> points;
+    points.reserve(m.points.size());
+    for (const QPointF& v : m.points)
+        if (const auto p = at(v.x(), v.y())) points.push_back(*p);
+    if (points.empty()) return;
+    const QPainterPath path = curvePath(points, m.curve);
     QPen pen(tint(m.color, m.opacity), m.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (!m.dash.isEmpty()) {
         pen.setDashPattern(m.dash);
@@ -165,18 +170,19 @@ void MarkPainter::draw(const LineMark& m) {
 }
 
 void MarkPainter::draw(const AreaMark& m) {
-    QPolygonF upper;
-    QPolygonF lower;
+    std::vector<QPointF> upper;
+    std::vector<QPointF> lower;
     for (const AreaPoint& a : m.points) {
         const auto hi = at(a.x, a.yHigh);
         const auto lo = at(a.x, a.yLow);
         if (!hi || !lo) continue;
-        upper << *hi;
-        lower.prepend(*lo);
+        upper.push_back(*hi);
+        lower.push_back(*lo);
     }
     if (upper.size() < 2) return;
-    QPainterPath path;
-    path.addPolygon(upper + lower);
+    // Along the upper edge, then back along the lower one.
+    QPainterPath path = curvePath(upper, m.curve);
+    path.connectPath(curvePath(lower, m.curve).toReversed());
     path.closeSubpath();
     m_painter.fillPath(path, tint(m.color, m.opacity));
 }

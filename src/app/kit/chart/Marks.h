@@ -16,6 +16,14 @@
 // follows light and dark without rebuilding its marks.
 namespace vitrel::chart {
 
+// How a line or an area's edges run between their points: straight, or a
+// smooth curve through every point that never overshoots between two points
+// (a monotone cubic).
+enum class Curve { linear, monotone };
+
+// The one curve the charts of the health pages draw every line and area with.
+constexpr Curve kSharedCurve = Curve::monotone;
+
 // A bar from yStart to yEnd (a ranged bar when yStart is not 0), as wide as
 // `widthRatio` of its band on a band axis, else `width` points.
 struct BarMark {
@@ -37,6 +45,7 @@ struct LineMark {
     double opacity = 1;
     double lineWidth = 2;
     QList<qreal> dash; // pattern in line widths; empty = solid
+    Curve curve = Curve::linear;
     bool operator==(const LineMark&) const = default;
 };
 
@@ -52,6 +61,7 @@ struct AreaMark {
     std::vector<AreaPoint> points;
     QColor color;
     double opacity = 0.2;
+    Curve curve = Curve::linear;
     bool operator==(const AreaMark&) const = default;
 };
 

@@ -1,0 +1,143 @@
+#include "app/kit/chart/AxisMarks.h"
+#include "app/kit/chart/ChartView.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace vitrel;
+using namespace vitrel::chart;
+
+namespace {
+
+// Points along the path, sampled finely.
+std::vector<QPointF> samples(const QPainterPath& path) {
+    std::vector<QPointF> out;
+    for (int i = 0; i <= 2000; ++i)
+        out.push_back(path.pointAtPercent(i / 2000.0));
+    return out;
+}
+
+TEST(AxisMarks, DateAxisLabelsDaysAndDrawsNoGrid) {
+    const Axis axis = dateAxis({QDate(2026, 3, 3), QDate(2026, 3, 10), QDate()});
+    EXPECT_FALSE(axis.grid);
+    ASSERT_EQ(axis.ticks.size(), 2u);
+    EXPECT_EQ(axis.ticks[0].label, QStringLiteral("3 Mar"));
+    EXPECT_EQ(axis.ticks[1].value, double(QDate(2026, 3, 10).toJulianDay()));
+
+    const Axis week = dateAxis(QDate(2026, 3, 1), QDate(2026, 3, 7), 7);
+    EXPECT_EQ(week.ticks.size(), 7u);
+    const Axis year = dateAxis(QDate(2025, 1, 1), QDate(2025, 12, 31), 5);
+    EXPECT_LE(year.ticks.size(), 5u);
+    EXPECT_FALSE(year.ticks.empty());
+}
+
+TEST(AxisMarks, ValueAxisIsTrailingWithGridAndSkipsValuesThatCannotShow) {
+    const Axis axis = valueAxis({0, 2.5, std::nan(""), 10});
+    EXPECT_TRUE(axis.grid);
+    EXPECT_TRUE(axis.trailing);
+    ASSERT_EQ(axis.ticks.size(), 3u);
+    EXPECT_EQ(axis.ticks[1].label, QStringLiteral("2.5"));
+
+    const Axis automatic = valueAxis(0, 100, 3);
+    EXPECT_TRUE(automatic.grid);
+    EXPECT_EQ(automatic.ticks.front().value, 0);
+    EXPECT_EQ(automatic.ticks.back().value, 100);
+    EXPECT_TRUE(valueAxis(std::nan(""), 1, 3).ticks.empty());
+}
+
+TEST(AxisMarks, MonotoneCurvePassesThroughEveryPointWithoutOvershoot) {
+    const std::vector<std::vector<QPointF>> cases = {
+        {{0, 0}, {10, 10}, {20, 10}, {30, 0}},          // a plateau and a fall
+        {{0, 5}, {1, 5}, {2, 5}},                       // flat
+        {{0, 0}, {1, 100}, {2, 0}, {3, 100}, {10, 50}}, // spikes, uneven spacing
+        {{0, 0}, {5, 1}, {6, 50}, {20, 51}},            // a steep step
+    };
+    for (const auto& points : cases) {
+        const QPainterPath path = curvePath(points, Curve::monotone);
+        EXPECT_EQ(path.elementCount(), 1 + 3 * int(points.size() - 1));
+        for (const QPointF& p : points) {
+            const auto s = samples(path);
+            const auto nearest = std::min_element(s.begin(), s.end(), [&p](const QPointF& a, const QPointF& b) {
+                return QLineF(a, p).length() < QLineF(b, p).length();
+            });
+            EXPECT_LT(QLineF(*nearest, p).length(), 0.5) << p.x() << "," << p.y();
+        }
+        // Between two points the curve stays inside their y values.
+        for (const QPointF& q : samples(path)) {
+            for (size_t i = 0; i + 1 < points.size(); ++i) {
+                if (q.x() < points[i].x() || q.x() > points[i + 1].x()) continue;
+                const double lo = std::min(points[i].y(), points[i + 1].y());
+                const double hi = std::max(points[i].y(), points[i + 1].y());
+                EXPECT_GE(q.y(), lo - 1e-6);
+                EXPECT_LE(q.y(), hi + 1e-6);
+            }
+        }
+    }
+}
+
+TEST(AxisMarks, CurveFallsBackToStraightLines) {
+    // Linear asked, two points, or x that does not increase: straight segments.
+    const std::vector<std::vector<QPointF>> cases = {
+        {{0, 0}, {1, 1}},
+        {{0, 0}, {1, 1}, {1, 2}},
+        {{2, 0}, {1, 1}, {0, 2}},
+    };
+    for (const auto& points : cases)
+        EXPECT_EQ(curvePath(points, Curve::monotone).elementCount(), int(points.size()));
+    EXPECT_EQ(curvePath({{0, 0}, {1, 3}, {2, 1}}, Curve::linear).elementCount(), 3);
+    EXPECT_TRUE(curvePath({}, Curve::monotone).isEmpty());
+}
+
+TEST(AxisMarks, LabelsThatWouldTouchAreLeftOut) {
+    const struct {
+        std::vector<double> centres;
+        std::vector<double> widths;
+        std::vector<bool> shown;
+    } cases[] = {
+        {{10, 50, 90}, {30, 30, 30}, {true, true, true}},
+        {{10, 30, 50, 70}, {30, 30, 30, 30}, {true, false, true, false}},
+        {{10, 10}, {20, 20}, {true, false}},
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spacedLabels(c.centres, c.widths, 4), c.shown);
+}
+
+TEST(AxisMarks, ChartDrawsCurvedMarksAndCrowdedDateAxis) {
+    // A year of daily marks on a narrow chart: labels thin out, nothing fails.
+    ChartSpec spec;
+    spec.x = LinearScale{dayValue(QDate(2026, 1, 1)), dayValue(QDate(2026, 1, 31))};
+    spec.y = LinearScale{0, 10};
+    std::vector<QDate> days;
+    LineMark line;
+    line.curve = kSharedCurve;
+    AreaMark area;
+    area.curve = kSharedCurve;
+    for (int i = 0; i < 31; ++i) {
+        const QDate d = QDate(2026, 1, 1).addDays(i);
+        days.push_back(d);
+        line.points.emplace_back(dayValue(d), 5 + 4 * std::sin(i / 3.0));
+        area.points.push_back(AreaPoint{dayValue(d), 0, 5 + 4 * std::sin(i / 3.0)});
+    }
+    spec.marks = {area, line};
+    spec.xAxis = dateAxis(days);
+    spec.yAxis = valueAxis(0, 10, 3);
+    ChartView view;
+    view.setSpec(spec);
+    view.resize(240, 120);
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    view.render(&image);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 500);
+}
+
+} // namespace
