@@ -16,6 +16,19 @@
 
 namespace vitrel {
 
+namespace {
+
+// The symbol drawn in one colour.
+QPixmap tinted(const QString& symbol, int size, const QColor& color) {
+    QPixmap pixmap = symbolIcon(symbol).pixmap(size, size);
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(pixmap.rect(), color);
+    return pixmap;
+}
+
+} // namespace
+
 AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void()> action, QWidget* parent)
     : Card(14, parent), m_action(std::move(action)) {
     setCursor(Qt::PointingHandCursor);
@@ -26,7 +39,7 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* bubble = new QLabel(this);
-    bubble->setPixmap(symbolIcon(QStringLiteral("bubble.left.and.text.bubble.right")).pixmap(20, 20));
+    bubble->setPixmap(tinted(QStringLiteral("bubble.left.and.text.bubble.right"), 20, Design::accent(palette())));
     row->addWidget(bubble);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -41,7 +54,7 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
     row->addLayout(texts);
     row->addStretch(1);
     auto* chevron = new QLabel(this);
-    chevron->setPixmap(symbolIcon(QStringLiteral("chevron.right")).pixmap(14, 14));
+    chevron->setPixmap(tinted(QStringLiteral("chevron.right"), 14, Design::tertiary(palette())));
     row->addWidget(chevron);
     content()->addLayout(row);
     // The labels pass the pointer to the card, so the whole row is one target.

@@ -187,6 +187,26 @@ const QHash<QString, Draw>& shapes() {
              p.lineTo(16, 16);
              p.lineTo(20, 19);
          }},
+        {QStringLiteral("bubble.left.and.text.bubble.right"),
+         [](QPainterPath& p) {
+             // A speech bubble with lines of text, a second one behind it.
+             p.addRoundedRect(QRectF(3, 6, 18, 13), 4, 4);
+             p.moveTo(7, 19);
+             p.lineTo(6, 24);
+             p.lineTo(11, 19);
+             p.moveTo(7, 10.5);
+             p.lineTo(17, 10.5);
+             p.moveTo(7, 14.5);
+             p.lineTo(14, 14.5);
+             p.moveTo(23, 11);
+             p.lineTo(25, 11);
+             p.cubicTo(27.5, 11, 29, 12.5, 29, 15);
+             p.lineTo(29, 19);
+             p.cubicTo(29, 21.5, 27.5, 23, 25, 23);
+             p.lineTo(25, 27);
+             p.lineTo(21, 23);
+             p.lineTo(16, 23);
+         }},
         {QStringLiteral("heart"),
          [](QPainterPath& p) {
              p.moveTo(16, 26);

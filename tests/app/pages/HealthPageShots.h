@@ -27,12 +27,11 @@ namespace vitrel::test {
 // (a bare value), so the pages can place the person among their peers.
 inline const QByteArray& realisticLibraryFile() {
     static const QByteArray bytes = [] {
+        PhoneLibrary lib = bench::realisticLibrary(3 * 365 + 1);
+        bench::addPhoneProfile(lib);
         QJsonObject o;
-        for (const auto& [k, v] : bench::realisticLibrary(3 * 365 + 1))
+        for (const auto& [k, v] : lib)
             o.insert(k, v);
-        o.insert(QStringLiteral("@settings/birthDate"), QStringLiteral("\"1985-04-02\""));
-        o.insert(QStringLiteral("@settings/gender"), QStringLiteral("\"female\""));
-        o.insert(QStringLiteral("@settings/userHeightCm"), QStringLiteral("168"));
         return QJsonDocument(o).toJson(QJsonDocument::Compact);
     }();
     return bytes;

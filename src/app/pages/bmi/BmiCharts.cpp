@@ -29,6 +29,7 @@ chart::LineMark line(const std::vector<DatedValue>& dated, const QColor& color, 
         m.points.emplace_back(d.x, d.value);
     m.color = color;
     m.lineWidth = width;
+    m.curve = chart::kSharedCurve;
     return m;
 }
 

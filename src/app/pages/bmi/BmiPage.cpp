@@ -289,10 +289,8 @@ BmiTrendCard::BmiTrendCard(std::vector<MetricPoint> series, BmiModel& bmi, QWidg
 }
 
 void BmiTrendCard::refreshBody() {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
+    // The switch sits in the header, never in the body it replaces.
+    delete m_body;
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("bmiTrendBody"));
     auto* rows = new QVBoxLayout(m_body);

@@ -76,8 +76,10 @@ chart::TippedChart trend(const std::vector<MetricPoint>& points, const Fitness::
         }
         band.color = accent;
         band.opacity = 0.13;
+        band.curve = chart::kSharedCurve;
         line.color = accent;
         line.lineWidth = 2.4;
+        line.curve = chart::kSharedCurve;
         out.spec.marks.push_back(band);
         out.spec.marks.push_back(line);
     }

@@ -134,6 +134,7 @@ TEST(BmiCharts, TrendDrawsBandLineAndLatestDotWithOneTipPerDatedReading) {
     EXPECT_EQ(band.yEnd, 25);
     EXPECT_EQ(band.opacity, 0.07);
     EXPECT_EQ(std::get<chart::LineMark>(c.spec.marks[1]).points.size(), 3u);
+    EXPECT_EQ(std::get<chart::LineMark>(c.spec.marks[1]).curve, chart::kSharedCurve);
     EXPECT_EQ(std::get<chart::PointMark>(c.spec.marks[2]).size, 50);
     ASSERT_EQ(c.tips.size(), 3u);
     EXPECT_EQ(c.tips[0].id, QStringLiteral("2026-03-02"));
