@@ -450,9 +450,9 @@ QWidget* Vo2Page::method() {
     toggle->setObjectName(QStringLiteral("vo2MethodToggle"));
     toggle->setText(QStringLiteral("How this is calculated"));
     toggle->setFont(textFont(TextStyle::Callout, QFont::Medium));
-    toggle->setCheckable(true);
-    toggle->setChecked(false);
+    // A disclosure, not a switch: no pressed look while open.
     toggle->setAutoRaise(true);
+    toggle->setProperty("open", false);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setArrowType(Qt::RightArrow);
     toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -481,7 +481,9 @@ QWidget* Vo2Page::method() {
         rows->addWidget(methodRow(title, text, body));
     body->setVisible(false);
     stack->addWidget(body);
-    connect(toggle, &QToolButton::toggled, body, [toggle, body](bool open) {
+    connect(toggle, &QToolButton::clicked, body, [toggle, body] {
+        const bool open = !toggle->property("open").toBool();
+        toggle->setProperty("open", open);
         toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         body->setVisible(open);
     });

@@ -155,7 +155,7 @@ TEST_F(Vo2PageTest, PicturesInLightAndDark) {
     savePageShots(
         [&] {
             auto page = std::make_unique<Vo2Page>(m);
-            page->findChild<QToolButton*>(QStringLiteral("vo2MethodToggle"))->setChecked(true);
+            page->findChild<QToolButton*>(QStringLiteral("vo2MethodToggle"))->click();
             return page;
         },
         QStringLiteral("vo2"), QStringLiteral("vo2ScrollContent"));

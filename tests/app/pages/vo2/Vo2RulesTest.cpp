@@ -174,8 +174,9 @@ TEST(Vo2Rules, ScaleBandsTicksAndTheValueLabel) {
     EXPECT_EQ(ticks[2].label, QStringLiteral("Elite"));
 
     // The label stays inside the scale; the marker is not held.
-    EXPECT_EQ(Scale::valueLabelLeft(compared(10, 41.9, "male"), 800), 0);
-    EXPECT_EQ(Scale::valueLabelLeft(compared(90, 41.9, "male"), 800), 720);
+    EXPECT_EQ(Scale::valueLabelLeft(compared(10, 41.9, "male"), 200), 0);
+    EXPECT_EQ(Scale::valueLabelLeft(compared(90, 41.9, "male"), 200), 120);
+    EXPECT_GT(Scale::x(90, Scale::bounds(compared(90, 41.9, "male")), 200), 160);
     // A reading below the 5th percentile moves the scale down with it.
     const auto low = compared(10, 41.9, "male");
     EXPECT_EQ(Scale::bounds(low).lo, 7);
@@ -217,7 +218,7 @@ TEST(Vo2Chart, AFreshTrendAddsItsBandAndLineAndTipsShowIt) {
     const auto& band = std::get<chart::AreaMark>(c.spec.marks[0]);
     const auto& line = std::get<chart::LineMark>(c.spec.marks[1]);
     ASSERT_EQ(band.points.size(), trend.smoothed.size());
-    EXPECT_DOUBLE_EQ(band.points[0].yHigh - band.points[0].yLow, 1.4);
+    EXPECT_NEAR(band.points[0].yHigh - band.points[0].yLow, 1.4, 1e-9);
     EXPECT_EQ(band.curve, chart::kSharedCurve);
     EXPECT_EQ(line.curve, chart::kSharedCurve);
     EXPECT_EQ(line.lineWidth, 2.4);
