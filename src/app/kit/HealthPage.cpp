@@ -62,6 +62,16 @@ QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool 
     return label;
 }
 
+QLabel* toned(QLabel* label, Tone tone) {
+    setTone(label, tone);
+    return label;
+}
+
+QLabel* colored(QLabel* label, const QColor& color) {
+    setTextColor(label, color);
+    return label;
+}
+
 QFrame* hairline(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setObjectName(QStringLiteral("hairline"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/kit/VitrelWash.h"
 
@@ -80,6 +81,10 @@ private:
 // A plain-text label in a text style; the colour comes from the palette
 // (primary) unless given with `setTextColor` or `setTone`.
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool wrap = false);
+
+// The label given the tone's colour, or a fixed colour, and handed back.
+QLabel* toned(QLabel* label, Tone tone);
+QLabel* colored(QLabel* label, const QColor& color);
 
 // A thin horizontal line between the entries of a card.
 QFrame* hairline(QWidget* parent);

@@ -31,16 +31,6 @@ QColor riseRed(const QPalette& palette) {
     return VitrelTheme::isDark(palette) ? QColor(255, 105, 97) : QColor(208, 44, 36);
 }
 
-QLabel* toned(QLabel* label, Tone tone) {
-    setTone(label, tone);
-    return label;
-}
-
-QLabel* colored(QLabel* label, const QColor& color) {
-    setTextColor(label, color);
-    return label;
-}
-
 // "WHAT IT MEANS" and the report's paragraph on a faint accent panel with a
 // stripe down its leading edge.
 class MeaningBox : public QWidget {

@@ -28,16 +28,6 @@ namespace vitrel {
 
 namespace {
 
-QLabel* toned(QLabel* label, Tone tone) {
-    setTone(label, tone);
-    return label;
-}
-
-QLabel* colored(QLabel* label, const QColor& color) {
-    setTextColor(label, color);
-    return label;
-}
-
 QColor white(double opacity) {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
