@@ -49,7 +49,8 @@ struct World {
         for (const auto& [k, v] : lib)
             o.insert(k, v);
         QFile library(QDir(dir.path()).filePath(QStringLiteral("library.json")));
-        if (library.open(QIODevice::WriteOnly)) library.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        if (library.open(QIODevice::WriteOnly))
+            library.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
         library.close();
         model = std::make_unique<AppModel>(std::move(d));
         model->boards();

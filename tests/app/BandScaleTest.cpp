@@ -40,7 +40,8 @@ TEST(BandScale, BmiBandsTakeTheirSharesOfTheBarLessTheGap) {
         EXPECT_NEAR(BandScale::segmentWidth(segments[i], {16, 36}, w), shares[i] * w - 2, 1e-9) << i;
     EXPECT_EQ(segments.back().to, 36); // +infinity is cut at the range
     // Each band starts where its value sits, the gap coming off its end.
-    EXPECT_NEAR(BandScale::labelFrame(segments[2], {16, 36}, w).left(), *BandScale::position(25, {16, 36}, w), 1e-9);
+    EXPECT_NEAR(BandScale::labelFrame(segments[2], {16, 36}, w).left(), *BandScale::position(25, {16, 36}, w),
+                1e-9);
 }
 
 TEST(BandScale, SegmentsFollowTheRangeAtBothEnds) {
@@ -53,13 +54,22 @@ TEST(BandScale, SegmentsFollowTheRangeAtBothEnds) {
     };
     const Case cases[] = {
         {"bands ending at or below the lower bound vanish",
-         {band(10, "a"), band(20, "b"), band(30, "c"), band(kInf, "d")}, {20, 40}, {"c", "d"}, {{20, 30}, {30, 40}}},
+         {band(10, "a"), band(20, "b"), band(30, "c"), band(kInf, "d")},
+         {20, 40},
+         {"c", "d"},
+         {{20, 30}, {30, 40}}},
         {"a list ending below the upper bound leaves the rest empty",
-         {band(25, "a"), band(30, "b")}, {20, 40}, {"a", "b"}, {{20, 25}, {25, 30}}},
+         {band(25, "a"), band(30, "b")},
+         {20, 40},
+         {"a", "b"},
+         {{20, 25}, {25, 30}}},
         {"one band past the upper bound covers the bar", {band(kInf, "all")}, {0, 1}, {"all"}, {{0, 1}}},
         {"an empty list draws no bar", {}, {0, 1}, {}, {}},
-        {"a band ending before the previous one is skipped", {band(30, "a"), band(25, "b"), band(35, "c")},
-         {20, 40}, {"a", "c"}, {{20, 30}, {30, 35}}},
+        {"a band ending before the previous one is skipped",
+         {band(30, "a"), band(25, "b"), band(35, "c")},
+         {20, 40},
+         {"a", "c"},
+         {{20, 30}, {30, 35}}},
         {"equal bounds draw nothing", {band(kInf, "a")}, {5, 5}, {}, {}},
         {"a reversed range draws nothing", {band(kInf, "a")}, {5, 1}, {}, {}},
         {"a range that is not finite draws nothing", {band(kInf, "a")}, {0, kInf}, {}, {}},
@@ -83,9 +93,16 @@ TEST(BandScale, PositionsArePinnedToTheBarAndRefuseWhatCannotBeDrawn) {
         std::optional<double> at;
     };
     const Case cases[] = {
-        {26, bmi, 50},          {16, bmi, 0},       {36, bmi, 100},           {12, bmi, 0},
-        {40, bmi, 100},         {-kInf, bmi, std::nullopt}, {kInf, bmi, std::nullopt}, {kNaN, bmi, std::nullopt},
-        {5, {5, 5}, std::nullopt}, {5, {0, kNaN}, std::nullopt},
+        {26, bmi, 50},
+        {16, bmi, 0},
+        {36, bmi, 100},
+        {12, bmi, 0},
+        {40, bmi, 100},
+        {-kInf, bmi, std::nullopt},
+        {kInf, bmi, std::nullopt},
+        {kNaN, bmi, std::nullopt},
+        {5, {5, 5}, std::nullopt},
+        {5, {0, kNaN}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BandScale::position(c.value, c.scale, 100), c.at) << c.value;

@@ -39,7 +39,8 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* bubble = new QLabel(this);
-    bubble->setPixmap(tinted(QStringLiteral("bubble.left.and.text.bubble.right"), 20, Design::accent(palette())));
+    bubble->setPixmap(
+        tinted(QStringLiteral("bubble.left.and.text.bubble.right"), 20, Design::accent(palette())));
     row->addWidget(bubble);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);

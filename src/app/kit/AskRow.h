@@ -15,7 +15,8 @@ namespace vitrel {
 class AskRow : public Card {
     Q_OBJECT
 public:
-    AskRow(const QString& title, const QString& subtitle, std::function<void()> action, QWidget* parent = nullptr);
+    AskRow(const QString& title, const QString& subtitle, std::function<void()> action,
+           QWidget* parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
 

@@ -65,7 +65,8 @@ QRectF BandScale::labelFrame(const Segment& segment, const Range& scale, double 
 }
 
 QString BandScale::caption(double start, double value) {
-    return QStringLiteral("\u25CB Start ") + oneDecimal(start) + QStringLiteral("   \u25CF Now ") + oneDecimal(value);
+    return QStringLiteral("\u25CB Start ") + oneDecimal(start) + QStringLiteral("   \u25CF Now ") +
+           oneDecimal(value);
 }
 
 QColor BandScale::toneColor(BodyReport::Tone tone, const QPalette& palette) {
@@ -146,7 +147,8 @@ void BandScale::paintEvent(QPaintEvent*) {
     }
 
     // A circle of `diameter` with a border of `border` drawn inside its edge.
-    const auto marker = [&](QPointF centre, double diameter, const QColor& fill, const QColor& edge, double border) {
+    const auto marker = [&](QPointF centre, double diameter, const QColor& fill, const QColor& edge,
+                            double border) {
         const QRectF outer(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
@@ -159,7 +161,8 @@ void BandScale::paintEvent(QPaintEvent*) {
     if (m_start)
         if (const auto c = markerCentre(*m_start))
             marker(*c, m_height + 4, Design::card(pal), Design::withOpacity(Design::primary(pal), 0.6), 1.5);
-    if (const auto c = markerCentre(m_value)) marker(*c, m_height + 6, Design::primary(pal), Design::card(pal), 2);
+    if (const auto c = markerCentre(m_value))
+        marker(*c, m_height + 6, Design::primary(pal), Design::card(pal), 2);
 
     if (!m_showLabels) return;
     double y = m_height + 8 + kSpacing;
@@ -172,8 +175,8 @@ void BandScale::paintEvent(QPaintEvent*) {
     }
     if (!showsCaption()) return;
     y += kLabelRowHeight + kSpacing;
-    p.drawText(QRectF(bar.left(), y, std::max(0.0, width() - bar.left()), captionHeight()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               caption(*m_start, m_value));
+    p.drawText(QRectF(bar.left(), y, std::max(0.0, width() - bar.left()), captionHeight()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption(*m_start, m_value));
 }
 
 void BandScale::changeEvent(QEvent* event) {

@@ -17,7 +17,8 @@ Vo2Model::Reading Vo2Model::reading() {
     return make(board.vo2, board.profile, app().clock()());
 }
 
-Vo2Model::Reading Vo2Model::make(std::vector<MetricPoint> points, PersonProfile profile, const QDateTime& now) {
+Vo2Model::Reading Vo2Model::make(std::vector<MetricPoint> points, PersonProfile profile,
+                                 const QDateTime& now) {
     Reading r;
     r.points = std::move(points);
     r.profile = std::move(profile);

@@ -56,8 +56,8 @@ inline void savePageShots(const std::function<std::unique_ptr<QWidget>()>& make,
     const QPalette before = QApplication::palette();
     const QString folder = QDir::current().filePath(QStringLiteral("health-page-shots"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const auto& [mode, palette] :
-         {std::pair{QStringLiteral("light"), lightPalette()}, std::pair{QStringLiteral("dark"), darkPalette()}}) {
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
         QApplication::setPalette(palette);
         for (int width : {1100, 760}) {
             std::unique_ptr<QWidget> page = make();
@@ -70,7 +70,8 @@ inline void savePageShots(const std::function<std::unique_ptr<QWidget>()>& make,
             }
             const QImage shot = page->grab().toImage();
             EXPECT_FALSE(shot.isNull());
-            const QString file = QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, mode).arg(width));
+            const QString file =
+                QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, mode).arg(width));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
         }
     }

@@ -25,8 +25,8 @@ std::vector<DatedValue> datedValues(const std::vector<MetricPoint>& points) {
     return out;
 }
 
-ExpandableChart* expandableChart(const QString& title, int height, TippedChart chart, const QString& objectName,
-                                 QWidget* parent) {
+ExpandableChart* expandableChart(const QString& title, int height, TippedChart chart,
+                                 const QString& objectName, QWidget* parent) {
     // Made once for the card and again for the larger sheet, each with its own hover and pin.
     const ChartFactory factory = [chart = std::move(chart), objectName]() -> QWidget* {
         auto* view = new ChartView(chart.spec);

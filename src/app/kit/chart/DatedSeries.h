@@ -38,7 +38,7 @@ struct TippedChart {
 
 // The chart in a card: `height` tall, with column tips and no pick action,
 // and again in the larger sheet. The chart view is named `objectName`.
-ExpandableChart* expandableChart(const QString& title, int height, TippedChart chart, const QString& objectName,
-                                 QWidget* parent);
+ExpandableChart* expandableChart(const QString& title, int height, TippedChart chart,
+                                 const QString& objectName, QWidget* parent);
 
 } // namespace vitrel::chart

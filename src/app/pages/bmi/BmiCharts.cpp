@@ -59,12 +59,17 @@ chart::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette&
         out.spec.marks.push_back(dot);
     }
     for (const DatedValue& d : dated)
-        out.tips.push_back({d.key, d.x, d.value, HealthFormat::day(d.key), {QStringLiteral("BMI ") + fixed(d.value, 1)},
+        out.tips.push_back({d.key,
+                            d.x,
+                            d.value,
+                            HealthFormat::day(d.key),
+                            {QStringLiteral("BMI ") + fixed(d.value, 1)},
                             accent});
     return out;
 }
 
-chart::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit, const QPalette& palette) {
+chart::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit,
+                         const QPalette& palette) {
     chart::TippedChart out;
     const auto range = BmiRules::smallRange(points);
     if (!range) return out;
@@ -73,8 +78,12 @@ chart::TippedChart small(const std::vector<MetricPoint>& points, const QString& 
     setAxes(out.spec, dated, *range);
     out.spec.marks.push_back(line(dated, secondary, 2));
     for (const DatedValue& d : dated)
-        out.tips.push_back(
-            {d.key, d.x, d.value, HealthFormat::day(d.key), {HealthFormat::number(d.value) + unit}, secondary});
+        out.tips.push_back({d.key,
+                            d.x,
+                            d.value,
+                            HealthFormat::day(d.key),
+                            {HealthFormat::number(d.value) + unit},
+                            secondary});
     return out;
 }
 

@@ -19,6 +19,7 @@ inline constexpr int kSmallHeight = 110;
 chart::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette& palette);
 
 // One dated series as a plain line; `unit` follows every number ("72.5 kg", "23%").
-chart::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit, const QPalette& palette);
+chart::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit,
+                         const QPalette& palette);
 
 } // namespace vitrel::BmiCharts

@@ -40,9 +40,9 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(4);
-        column->addWidget(
-            colored(textLabel(QStringLiteral("WHAT IT MEANS"), textFont(TextStyle::Caption2, QFont::Bold), this),
-                    Design::accent(palette())));
+        column->addWidget(colored(
+            textLabel(QStringLiteral("WHAT IT MEANS"), textFont(TextStyle::Caption2, QFont::Bold), this),
+            Design::accent(palette())));
         auto* text = toned(textLabel(meaning, textFont(TextStyle::Callout), this, true), Tone::Primary);
         text->setObjectName(QStringLiteral("bmiMeaningText"));
         column->addWidget(text);
@@ -79,13 +79,15 @@ bool BmiPage::build(QVBoxLayout* column) {
     const BodyReport& report = *board.body;
     QWidget* parent = column->parentWidget();
     column->addWidget(hero(report));
-    auto* ask = new AskRow(QStringLiteral("Ask about your BMI"), QStringLiteral("Starts a chat with your body numbers"),
-                           [this] { m_bmi.ask(); }, parent);
+    auto* ask = new AskRow(
+        QStringLiteral("Ask about your BMI"), QStringLiteral("Starts a chat with your body numbers"),
+        [this] { m_bmi.ask(); }, parent);
     ask->setObjectName(QStringLiteral("bmiAsk"));
     column->addWidget(ask);
     if (!report.signals.empty()) column->addWidget(signalsCard(report));
     column->addWidget(new BmiTrendCard(report.bmiSeries, m_bmi, parent));
-    if (!board.weight.empty() || !board.bodyFat.empty()) column->addWidget(smallCharts(board.weight, board.bodyFat));
+    if (!board.weight.empty() || !board.bodyFat.empty())
+        column->addWidget(smallCharts(board.weight, board.bodyFat));
     auto* footnote = toned(textLabel(kFootnote, textFont(TextStyle::Caption), parent, true), Tone::Secondary);
     footnote->setObjectName(QStringLiteral("bmiFootnote"));
     footnote->setAlignment(Qt::AlignCenter);
@@ -149,22 +151,25 @@ QWidget* BmiPage::hero(const BodyReport& report) {
     trailing(toned(textLabel(QStringLiteral("FROM"), textFont(TextStyle::Caption2, QFont::DemiBold), card),
                    Tone::Secondary),
              "bmiFrom");
-    trailing(toned(textLabel(BmiRules::weightText(report.weight), textFont(TextStyle::Callout, QFont::DemiBold), card),
+    trailing(toned(textLabel(BmiRules::weightText(report.weight),
+                             textFont(TextStyle::Callout, QFont::DemiBold), card),
                    Tone::Primary),
              "bmiWeight");
     if (const auto height = BmiRules::heightText(report.heightM))
-        trailing(toned(textLabel(*height, textFont(TextStyle::Callout, QFont::DemiBold), card), Tone::Primary),
-                 "bmiHeight");
-    auto* derived = new CapsuleLabel(QStringLiteral("Derived"), textFont(TextStyle::Caption2, QFont::DemiBold),
-                                     {Design::secondary(pal), Design::fill(pal), QColor(), 6, 2}, card);
+        trailing(
+            toned(textLabel(*height, textFont(TextStyle::Callout, QFont::DemiBold), card), Tone::Primary),
+            "bmiHeight");
+    auto* derived =
+        new CapsuleLabel(QStringLiteral("Derived"), textFont(TextStyle::Caption2, QFont::DemiBold),
+                         {Design::secondary(pal), Design::fill(pal), QColor(), 6, 2}, card);
     derived->setObjectName(QStringLiteral("bmiDerived"));
     right->addWidget(derived, 0, Qt::AlignRight);
     top->addLayout(right);
     stack->addLayout(top);
 
     if (report.bmi) {
-        auto* scale = new BandScale(*report.bmi, report.startBmi, BodyReport::bmiBands(), BodyReport::scale(), 12,
-                                    true, card);
+        auto* scale = new BandScale(*report.bmi, report.startBmi, BodyReport::bmiBands(), BodyReport::scale(),
+                                    12, true, card);
         scale->setObjectName(QStringLiteral("bmiScale"));
         stack->addWidget(scale);
     }
@@ -189,17 +194,20 @@ QWidget* BmiPage::signalsCard(const BodyReport& report) {
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(8);
         auto* header = new QHBoxLayout;
-        auto* label = toned(textLabel(signal.label, textFont(TextStyle::Callout, QFont::DemiBold), entry), Tone::Primary);
+        auto* label = toned(textLabel(signal.label, textFont(TextStyle::Callout, QFont::DemiBold), entry),
+                            Tone::Primary);
         header->addWidget(label, 0, Qt::AlignBottom);
         std::vector<QLabel*> line{label};
         if (signal.derived) {
-            auto* derived = toned(textLabel(QStringLiteral("Derived"), textFont(TextStyle::Caption2), entry), Tone::Secondary);
+            auto* derived = toned(textLabel(QStringLiteral("Derived"), textFont(TextStyle::Caption2), entry),
+                                  Tone::Secondary);
             header->addWidget(derived, 0, Qt::AlignBottom);
             line.push_back(derived);
         }
         header->addStretch(1);
-        auto* value = toned(textLabel(BmiRules::signalValue(signal), textFont(TextStyle::Title3, QFont::DemiBold), entry),
-                            Tone::Primary);
+        auto* value = toned(
+            textLabel(BmiRules::signalValue(signal), textFont(TextStyle::Title3, QFont::DemiBold), entry),
+            Tone::Primary);
         value->setObjectName(QStringLiteral("signalValue"));
         header->addWidget(value, 0, Qt::AlignBottom);
         line.push_back(value);
@@ -210,8 +218,10 @@ QWidget* BmiPage::signalsCard(const BodyReport& report) {
         verdict->setObjectName(QStringLiteral("signalVerdict"));
         header->addWidget(verdict, 0, Qt::AlignVCenter);
         rows->addLayout(header);
-        rows->addWidget(new BandScale(signal.value, std::nullopt, signal.bands, signal.scale, 8, false, entry));
-        auto* note = toned(textLabel(signal.note, textFont(TextStyle::Callout), entry, true), Tone::Secondary);
+        rows->addWidget(
+            new BandScale(signal.value, std::nullopt, signal.bands, signal.scale, 8, false, entry));
+        auto* note =
+            toned(textLabel(signal.note, textFont(TextStyle::Callout), entry, true), Tone::Secondary);
         note->setObjectName(QStringLiteral("signalNote"));
         rows->addWidget(note);
         stack->addWidget(entry);
@@ -224,7 +234,8 @@ QWidget* BmiPage::signalsCard(const BodyReport& report) {
     return card;
 }
 
-QWidget* BmiPage::smallCharts(const std::vector<MetricPoint>& weight, const std::vector<MetricPoint>& bodyFat) {
+QWidget* BmiPage::smallCharts(const std::vector<MetricPoint>& weight,
+                              const std::vector<MetricPoint>& bodyFat) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("bmiSmallCharts"));
     auto* layout = new QHBoxLayout(row);
@@ -257,7 +268,8 @@ BmiTrendCard::BmiTrendCard(std::vector<MetricPoint> series, BmiModel& bmi, QWidg
     segments->setSpacing(0);
     m_range = new QButtonGroup(picker);
     m_range->setExclusive(true);
-    for (const auto& [text, recent] : {std::pair{QStringLiteral("8 weeks"), true}, std::pair{QStringLiteral("All"), false}}) {
+    for (const auto& [text, recent] :
+         {std::pair{QStringLiteral("8 weeks"), true}, std::pair{QStringLiteral("All"), false}}) {
         auto* button = new QToolButton(picker);
         button->setObjectName(recent ? QStringLiteral("bmiRange-recent") : QStringLiteral("bmiRange-all"));
         button->setText(text);
@@ -270,7 +282,8 @@ BmiTrendCard::BmiTrendCard(std::vector<MetricPoint> series, BmiModel& bmi, QWidg
     }
     connect(m_range, &QButtonGroup::idClicked, this, [this](int id) { m_bmi.setRecent(id == 1); });
     connect(&m_bmi, &BmiModel::recentChanged, this, [this] {
-        if (QAbstractButton* b = m_range->button(m_bmi.recent() ? 1 : 0); b && !b->isChecked()) b->setChecked(true);
+        if (QAbstractButton* b = m_range->button(m_bmi.recent() ? 1 : 0); b && !b->isChecked())
+            b->setChecked(true);
         refreshBody();
     });
     header->addWidget(picker);
@@ -288,14 +301,15 @@ void BmiTrendCard::refreshBody() {
     rows->setSpacing(12);
     const std::vector<MetricPoint> points = BmiRules::trendPoints(m_series, m_bmi.recent());
     if (points.size() < 2) {
-        auto* text = toned(textLabel(points.empty() ? kNoReading : kOneReading, textFont(TextStyle::Body), m_body, true),
-                           Tone::Secondary);
+        auto* text = toned(
+            textLabel(points.empty() ? kNoReading : kOneReading, textFont(TextStyle::Body), m_body, true),
+            Tone::Secondary);
         text->setObjectName(QStringLiteral("bmiTrendText"));
         rows->addWidget(text);
     } else {
         auto* chart = chart::expandableChart(QStringLiteral("BMI over time"), BmiCharts::kTrendHeight,
-                                             BmiCharts::trend(points, palette()), QStringLiteral("bmiTrendChart"),
-                                             m_body);
+                                             BmiCharts::trend(points, palette()),
+                                             QStringLiteral("bmiTrendChart"), m_body);
         chart->setObjectName(QStringLiteral("bmiTrendBox"));
         rows->addWidget(chart);
         auto* caption = toned(textLabel(QStringLiteral("Shaded: the healthy band, 18.5\u201325."),
@@ -314,13 +328,16 @@ QWidget* makeSmallChartCard(const QString& title, const std::vector<MetricPoint>
     QVBoxLayout* stack = card->content();
     stack->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(toned(textLabel(title, textFont(TextStyle::Headline), card), Tone::Primary), 0, Qt::AlignBottom);
+    header->addWidget(toned(textLabel(title, textFont(TextStyle::Headline), card), Tone::Primary), 0,
+                      Qt::AlignBottom);
     header->addStretch(1);
-    auto* latest = toned(textLabel(BmiRules::smallHeader(points, unit), textFont(TextStyle::Headline), card), Tone::Primary);
+    auto* latest = toned(textLabel(BmiRules::smallHeader(points, unit), textFont(TextStyle::Headline), card),
+                         Tone::Primary);
     latest->setObjectName(QStringLiteral("smallLatest"));
     header->addWidget(latest, 0, Qt::AlignBottom);
     stack->addLayout(header);
-    auto* chart = chart::expandableChart(title, BmiCharts::kSmallHeight, BmiCharts::small(points, unit, card->palette()),
+    auto* chart = chart::expandableChart(title, BmiCharts::kSmallHeight,
+                                         BmiCharts::small(points, unit, card->palette()),
                                          name + QStringLiteral("Chart"), card);
     stack->addWidget(chart);
     auto* caption = toned(textLabel(BmiRules::smallCaption(points, unit), textFont(TextStyle::Caption), card),

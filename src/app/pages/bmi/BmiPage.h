@@ -26,8 +26,9 @@ class Place;
 class BmiPage : public HealthPage {
     Q_OBJECT
 public:
-    static inline const QString kFootnote = QStringLiteral(
-        "BMI = weight (kg) \u00F7 height (m)\u00B2. A screening number for groups of people, not a diagnosis for one.");
+    static inline const QString kFootnote =
+        QStringLiteral("BMI = weight (kg) \u00F7 height (m)\u00B2. A screening number for groups of people, "
+                       "not a diagnosis for one.");
     static inline const QString kNoWaist = QStringLiteral(
         "No waist measurement in Health. Waist-to-height is the best single check BMI misses.");
 

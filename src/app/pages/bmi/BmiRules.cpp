@@ -58,10 +58,12 @@ std::optional<Change> change(std::optional<double> bmi, std::optional<double> st
 
 std::optional<QString> distance(const BodyReport::ToHealthy& toHealthy) {
     if (toHealthy.direction == QLatin1String("in")) return std::nullopt;
-    QString text = QStringLiteral("\u00B7 ") + oneDecimal(toHealthy.points) + QStringLiteral(" points ") +
-                   (toHealthy.direction == QLatin1String("over") ? QStringLiteral("over") : QStringLiteral("under")) +
-                   QStringLiteral(" healthy");
-    if (toHealthy.kg) text += QStringLiteral(" \u00B7 ") + oneDecimal(std::fabs(*toHealthy.kg)) + QStringLiteral(" kg");
+    QString text =
+        QStringLiteral("\u00B7 ") + oneDecimal(toHealthy.points) + QStringLiteral(" points ") +
+        (toHealthy.direction == QLatin1String("over") ? QStringLiteral("over") : QStringLiteral("under")) +
+        QStringLiteral(" healthy");
+    if (toHealthy.kg)
+        text += QStringLiteral(" \u00B7 ") + oneDecimal(std::fabs(*toHealthy.kg)) + QStringLiteral(" kg");
     return text;
 }
 

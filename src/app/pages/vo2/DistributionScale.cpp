@@ -59,10 +59,12 @@ void DistributionScale::paintEvent(QPaintEvent*) {
         p.fillRect(QRectF(tick.centre - 0.5, 56, 1, 6), Design::withOpacity(secondary, 0.6));
         p.setFont(small);
         p.setPen(Design::primary(pal));
-        p.drawText(QRectF(left, 63, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, tick.valueText);
+        p.drawText(QRectF(left, 63, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                   tick.valueText);
         p.setFont(plain);
         p.setPen(secondary);
-        p.drawText(QRectF(left, 63 + line, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, tick.label);
+        p.drawText(QRectF(left, 63 + line, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                   tick.label);
     }
 
     const double x = S::x(m_comparison.vo2, S::bounds(m_comparison), w);

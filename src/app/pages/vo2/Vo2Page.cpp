@@ -73,8 +73,9 @@ public:
         column->setContentsMargins(12, 9, 12, 9);
         column->setSpacing(2);
         column->addWidget(colored(textLabel(label, textFont(TextStyle::Caption), this), white(0.6)));
-        auto* value = colored(textLabel(Vo2Rules::deltaText(delta), textFont(TextStyle::Title3, QFont::DemiBold), this),
-                              color(Vo2Rules::deltaTone(delta), palette));
+        auto* value =
+            colored(textLabel(Vo2Rules::deltaText(delta), textFont(TextStyle::Title3, QFont::DemiBold), this),
+                    color(Vo2Rules::deltaTone(delta), palette));
         value->setObjectName(QStringLiteral("vo2DeltaValue"));
         column->addWidget(value);
         setAccessibleName(label + QStringLiteral(": ") + value->text());
@@ -107,7 +108,8 @@ protected:
 // A filled bar of `fraction` (0 ... 1) over a faint track.
 class ProgressBar : public QWidget {
 public:
-    ProgressBar(double fraction, QWidget* parent) : QWidget(parent), m_fraction(std::clamp(fraction, 0.0, 1.0)) {
+    ProgressBar(double fraction, QWidget* parent)
+        : QWidget(parent), m_fraction(std::clamp(fraction, 0.0, 1.0)) {
         setObjectName(QStringLiteral("vo2Progress"));
         setProperty("fraction", m_fraction);
         setFixedHeight(6);
@@ -125,7 +127,8 @@ protected:
         p.fillPath(back, Design::withOpacity(Design::primary(palette()), 0.1));
         if (m_fraction <= 0) return;
         QPainterPath bar;
-        bar.addRoundedRect(QRectF(track.left(), track.top(), track.width() * m_fraction, track.height()), 3, 3);
+        bar.addRoundedRect(QRectF(track.left(), track.top(), track.width() * m_fraction, track.height()), 3,
+                           3);
         p.fillPath(bar, Design::accent(palette()));
     }
 
@@ -161,7 +164,8 @@ QWidget* methodRow(const QString& title, const QString& body, QWidget* parent) {
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(toned(textLabel(title, textFont(TextStyle::Caption, QFont::DemiBold), row), Tone::Primary));
+    column->addWidget(
+        toned(textLabel(title, textFont(TextStyle::Caption, QFont::DemiBold), row), Tone::Primary));
     column->addWidget(toned(textLabel(body, textFont(TextStyle::Callout), row, true), Tone::Secondary));
     return row;
 }
@@ -169,11 +173,12 @@ QWidget* methodRow(const QString& title, const QString& body, QWidget* parent) {
 } // namespace
 
 Vo2Page::Vo2Page(AppModel& model, QWidget* parent)
-    : HealthPage(QStringLiteral("vo2"), QStringLiteral("VO\u2082max"),
-                 {QStringLiteral("heart.text.square"), QStringLiteral("No VO\u2082max yet"),
-                  QStringLiteral("Apple Watch estimates VO\u2082max from outdoor walks, runs, and hikes. Readings "
-                                 "arrive with the next send from the iPhone.")},
-                 parent),
+    : HealthPage(
+          QStringLiteral("vo2"), QStringLiteral("VO\u2082max"),
+          {QStringLiteral("heart.text.square"), QStringLiteral("No VO\u2082max yet"),
+           QStringLiteral("Apple Watch estimates VO\u2082max from outdoor walks, runs, and hikes. Readings "
+                          "arrive with the next send from the iPhone.")},
+          parent),
       m_model(model), m_vo2(model.feature<Vo2Model>()) {
     connect(&m_model, &AppModel::boardInputsChanged, this, &Vo2Page::scheduleBuild);
     connect(this, &HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
@@ -209,10 +214,11 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(new CapsuleLabel(QStringLiteral("APPLE WATCH ESTIMATE"), sized(10, QFont::Bold),
-                                    {lime, Design::withOpacity(lime, 0.14), Design::withOpacity(lime, 0.35), 8, 3},
-                                    hero));
-    auto* when = colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero), white(0.65));
+    top->addWidget(new CapsuleLabel(
+        QStringLiteral("APPLE WATCH ESTIMATE"), sized(10, QFont::Bold),
+        {lime, Design::withOpacity(lime, 0.14), Design::withOpacity(lime, 0.35), 8, 3}, hero));
+    auto* when =
+        colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero), white(0.65));
     when->setObjectName(QStringLiteral("vo2Latest"));
     top->addWidget(when);
     top->addStretch(1);
@@ -223,7 +229,8 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
     values->setSpacing(8);
     auto* value = colored(textLabel(fixed(latest.value, 1), sized(56, QFont::DemiBold), hero), white(1));
     value->setObjectName(QStringLiteral("vo2Value"));
-    auto* unit = colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero), white(0.75));
+    auto* unit =
+        colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero), white(0.75));
     values->addWidget(value, 0, Qt::AlignBottom);
     values->addWidget(unit, 0, Qt::AlignBottom);
     lineUpBaselines({value, unit});
@@ -232,7 +239,8 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
     if (const auto& cmp = reading.comparison) {
         stack->addSpacing(2);
-        auto* category = colored(textLabel(cmp->category, textFont(TextStyle::Title2, QFont::DemiBold), hero), lime);
+        auto* category =
+            colored(textLabel(cmp->category, textFont(TextStyle::Title2, QFont::DemiBold), hero), lime);
         category->setObjectName(QStringLiteral("vo2Category"));
         stack->addWidget(category);
         auto* peers = colored(textLabel(cmp->peerPhrase(), textFont(TextStyle::Callout), hero), white(0.8));
@@ -243,7 +251,8 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
     const Fitness::Trend& trend = reading.trend;
     if (trend.stale) {
         stack->addSpacing(12);
-        auto* paused = colored(textLabel(trend.sentence, textFont(TextStyle::Callout), hero, true), white(0.8));
+        auto* paused =
+            colored(textLabel(trend.sentence, textFont(TextStyle::Callout), hero, true), white(0.8));
         paused->setObjectName(QStringLiteral("vo2Paused"));
         stack->addWidget(paused);
     } else {
@@ -267,8 +276,9 @@ QWidget* Vo2Page::trendCard(const Vo2Model::Reading& reading) {
     const QPalette& pal = palette();
     auto* c = card(QStringLiteral("vo2TrendCard"), 12, nullptr);
     QVBoxLayout* stack = c->content();
-    auto* title = new CardTitle(QStringLiteral("Trend"),
-                                QString::number(qint64(reading.points.size())) + QStringLiteral(" readings"), c);
+    auto* title =
+        new CardTitle(QStringLiteral("Trend"),
+                      QString::number(qint64(reading.points.size())) + QStringLiteral(" readings"), c);
     title->setObjectName(QStringLiteral("vo2TrendTitle"));
     stack->addWidget(title);
     if (reading.points.size() >= 2) {
@@ -279,15 +289,18 @@ QWidget* Vo2Page::trendCard(const Vo2Model::Reading& reading) {
         stack->addWidget(chart);
         auto* legends = new QHBoxLayout;
         legends->setSpacing(14);
-        legends->addWidget(legend(QStringLiteral("Reading"), Design::withOpacity(Design::secondary(pal), 0.55), c));
+        legends->addWidget(
+            legend(QStringLiteral("Reading"), Design::withOpacity(Design::secondary(pal), 0.55), c));
         legends->addWidget(legend(QStringLiteral("Trend"), Design::accent(pal), c));
-        legends->addWidget(legend(QStringLiteral("Normal variation"), Design::withOpacity(Design::accent(pal), 0.3), c));
+        legends->addWidget(
+            legend(QStringLiteral("Normal variation"), Design::withOpacity(Design::accent(pal), 0.3), c));
         legends->addStretch(1);
         stack->addLayout(legends);
         stack->addWidget(hairline(c));
     }
-    auto* sentence = toned(textLabel(reading.trend.sentence, textFont(TextStyle::Callout, QFont::Medium), c, true),
-                           Tone::Primary);
+    auto* sentence =
+        toned(textLabel(reading.trend.sentence, textFont(TextStyle::Callout, QFont::Medium), c, true),
+              Tone::Primary);
     sentence->setObjectName(QStringLiteral("vo2TrendSentence"));
     stack->addWidget(sentence);
     auto* caution = toned(textLabel(kCaution, textFont(TextStyle::Caption), c, true), Tone::Secondary);
@@ -317,10 +330,11 @@ QWidget* Vo2Page::benchmark(const Fitness::Comparison& cmp) {
     row->addWidget(sentence, 1, Qt::AlignBottom);
     lineUpBaselines({figure, sentence});
     stack->addLayout(row);
-    stack->addWidget(toned(textLabel(QStringLiteral("Compared against the FRIEND population: apparently healthy adults "
-                                                    "who completed a maximal treadmill test."),
-                                     textFont(TextStyle::Caption), c, true),
-                           Tone::Secondary));
+    stack->addWidget(
+        toned(textLabel(QStringLiteral("Compared against the FRIEND population: apparently healthy adults "
+                                       "who completed a maximal treadmill test."),
+                        textFont(TextStyle::Caption), c, true),
+              Tone::Secondary));
     return c;
 }
 
@@ -338,8 +352,9 @@ QWidget* Vo2Page::milestoneRow(const Fitness::Comparison& cmp) {
         line->setSpacing(6);
         auto* needed = toned(textLabel(fixed(next->needed, 1), sized(30, QFont::DemiBold), c), Tone::Primary);
         needed->setObjectName(QStringLiteral("vo2Needed"));
-        auto* unit = toned(textLabel(QStringLiteral("mL/kg/min \u00B7 ") + next->label, textFont(TextStyle::Body), c),
-                           Tone::Secondary);
+        auto* unit =
+            toned(textLabel(QStringLiteral("mL/kg/min \u00B7 ") + next->label, textFont(TextStyle::Body), c),
+                  Tone::Secondary);
         line->addWidget(needed, 0, Qt::AlignBottom);
         line->addWidget(unit, 1, Qt::AlignBottom);
         lineUpBaselines({needed, unit});
@@ -395,7 +410,8 @@ QWidget* Vo2Page::highlights(const Vo2Model::Reading& reading) {
         auto* c = card(QStringLiteral("vo2Tile%1").arg(index++), 3, row);
         QVBoxLayout* stack = c->content();
         stack->addWidget(toned(textLabel(tile.title, textFont(TextStyle::Caption), c), Tone::Secondary));
-        auto* value = toned(textLabel(tile.value, textFont(TextStyle::Title2, QFont::DemiBold), c), Tone::Primary);
+        auto* value =
+            toned(textLabel(tile.value, textFont(TextStyle::Title2, QFont::DemiBold), c), Tone::Primary);
         value->setObjectName(QStringLiteral("tileValue"));
         stack->addWidget(value);
         auto* detail = toned(textLabel(tile.detail, textFont(TextStyle::Caption), c), Tone::Secondary);
@@ -410,14 +426,16 @@ QWidget* Vo2Page::longevity(const Fitness::Comparison& cmp) {
     auto* c = card(QStringLiteral("vo2Longevity"), 8, nullptr);
     QVBoxLayout* stack = c->content();
     stack->addWidget(new CardTitle(QStringLiteral("Longevity context"), std::nullopt, c));
-    auto* line = toned(textLabel(Vo2Rules::longevityLine(cmp), textFont(TextStyle::Headline), c, true), Tone::Primary);
+    auto* line =
+        toned(textLabel(Vo2Rules::longevityLine(cmp), textFont(TextStyle::Headline), c, true), Tone::Primary);
     line->setObjectName(QStringLiteral("vo2LongevityLine"));
     stack->addWidget(line);
-    stack->addWidget(toned(textLabel(QStringLiteral("Higher cardiorespiratory fitness was associated with lower "
-                                                    "long-term mortality in large population studies. This does not "
-                                                    "predict your own health outcome."),
-                                     textFont(TextStyle::Body), c, true),
-                           Tone::Secondary));
+    stack->addWidget(
+        toned(textLabel(QStringLiteral("Higher cardiorespiratory fitness was associated with lower "
+                                       "long-term mortality in large population studies. This does not "
+                                       "predict your own health outcome."),
+                        textFont(TextStyle::Body), c, true),
+              Tone::Secondary));
     return c;
 }
 
@@ -425,11 +443,12 @@ QWidget* Vo2Page::profileMissing() {
     auto* c = card(QStringLiteral("vo2ProfileMissing"), 6, nullptr);
     QVBoxLayout* stack = c->content();
     stack->addWidget(new CardTitle(QStringLiteral("Compare with your age group"), std::nullopt, c));
-    stack->addWidget(toned(textLabel(QStringLiteral("The reference needs your birth date and biological sex. Add them "
-                                                    "in the iPhone app's profile, then send again from Settings "
-                                                    "\u2192 Mac."),
-                                     textFont(TextStyle::Body), c, true),
-                           Tone::Secondary));
+    stack->addWidget(
+        toned(textLabel(QStringLiteral("The reference needs your birth date and biological sex. Add them "
+                                       "in the iPhone app's profile, then send again from Settings "
+                                       "\u2192 Mac."),
+                        textFont(TextStyle::Body), c, true),
+              Tone::Secondary));
     return c;
 }
 
@@ -454,18 +473,22 @@ QWidget* Vo2Page::method() {
     rows->setSpacing(10);
     const std::pair<QString, QString> entries[] = {
         {QStringLiteral("Reference"),
-         QStringLiteral("FRIEND registry: 7,783 apparently healthy adults aged 20\u201379, maximal treadmill test. "
-                        "Percentiles 5\u201395 by sex and age decade, blended to your exact age.")},
+         QStringLiteral(
+             "FRIEND registry: 7,783 apparently healthy adults aged 20\u201379, maximal treadmill test. "
+             "Percentiles 5\u201395 by sex and age decade, blended to your exact age.")},
         {QStringLiteral("Citation"), Fitness::citation()},
         {QStringLiteral("Categories"),
-         QStringLiteral("ACSM bands over those percentiles: Very poor <10, Poor 10\u201324, Fair 25\u201349, Good "
-                        "50\u201374, Excellent 75\u201389, Superior 90+.")},
+         QStringLiteral(
+             "ACSM bands over those percentiles: Very poor <10, Poor 10\u201324, Fair 25\u201349, Good "
+             "50\u201374, Excellent 75\u201389, Superior 90+.")},
         {QStringLiteral("Fitness age"),
-         QStringLiteral("The age at which your VO\u2082max is the reference median, clamped to the table: \u201C25 or "
-                        "younger\u201D, \u201C75 or older\u201D.")},
+         QStringLiteral(
+             "The age at which your VO\u2082max is the reference median, clamped to the table: \u201C25 or "
+             "younger\u201D, \u201C75 or older\u201D.")},
         {QStringLiteral("Your data"),
-         QStringLiteral("Apple's number is a field estimate from outdoor walks, runs, and hikes (supported range "
-                        "14\u201365 mL/kg/min), not a lab test. Vitrel compares the raw value.")},
+         QStringLiteral(
+             "Apple's number is a field estimate from outdoor walks, runs, and hikes (supported range "
+             "14\u201365 mL/kg/min), not a lab test. Vitrel compares the raw value.")},
     };
     for (const auto& [title, text] : entries)
         rows->addWidget(methodRow(title, text, body));

@@ -74,21 +74,24 @@ FitnessAgeText fitnessAge(const Fitness::Comparison& comparison) {
         const bool young = age <= 25;
         return {young ? QStringLiteral("25") : QStringLiteral("75"),
                 young ? QStringLiteral("or younger") : QStringLiteral("or older"),
-                QStringLiteral("Your value is past the edge of the youngest band the reference publishes, so Vitrel "
-                               "stops there instead of inventing a number.")};
+                QStringLiteral(
+                    "Your value is past the edge of the youngest band the reference publishes, so Vitrel "
+                    "stops there instead of inventing a number.")};
     }
     const auto rounded = roundedInt(age);
     const auto own = roundedInt(std::trunc(comparison.age));
     FitnessAgeText t;
-    t.note = QStringLiteral("The age at which your VO\u2082max matches the reference median. A comparison score, not "
-                            "a medical age or a prediction of lifespan.");
+    t.note = QStringLiteral(
+        "The age at which your VO\u2082max matches the reference median. A comparison score, not "
+        "a medical age or a prediction of lifespan.");
     if (!rounded || !own) {
         t.figure = HealthFormat::missing();
         return t;
     }
     t.figure = QString::number(*rounded);
     t.words = QString::number(std::llabs(*rounded - *own)) + QStringLiteral(" years ") +
-              (*rounded > *own ? QStringLiteral("older") : QStringLiteral("younger")) + QStringLiteral(" than you");
+              (*rounded > *own ? QStringLiteral("older") : QStringLiteral("younger")) +
+              QStringLiteral(" than you");
     return t;
 }
 
@@ -104,7 +107,8 @@ std::array<Tile, 3> tiles(const std::vector<MetricPoint>& points, const Fitness:
     t[0].detail = trend.best ? HealthFormat::day(trend.best->date) : QString();
     t[1].title = QStringLiteral("Readings");
     t[1].value = QString::number(qint64(points.size()));
-    t[1].detail = points.empty() ? QString() : QStringLiteral("since ") + HealthFormat::day(points.front().date);
+    t[1].detail =
+        points.empty() ? QString() : QStringLiteral("since ") + HealthFormat::day(points.front().date);
     t[2].title = QStringLiteral("Range");
     t[2].value = trend.spread ? QStringLiteral("\u00B1") + oneDecimal(*trend.spread / 2) : kDash;
     t[2].detail = QStringLiteral("between readings");
@@ -134,7 +138,8 @@ std::vector<CategoryBand> bands(const Fitness::Comparison& comparison, double wi
         CategoryBand band;
         band.label = QString::fromLatin1(categories[i].label);
         band.start = b.lo;
-        if (i > 0) band.start = std::max(Fitness::value(std::max(5.0, categories[i].minPercentile), row), b.lo);
+        if (i > 0)
+            band.start = std::max(Fitness::value(std::max(5.0, categories[i].minPercentile), row), b.lo);
         band.end = i + 1 < categories.size() ? Fitness::value(categories[i + 1].minPercentile, row) : b.hi;
         band.left = x(band.start, b, width);
         band.width = std::max(0.0, x(band.end, b, width) - band.left - 2);
@@ -149,8 +154,9 @@ std::vector<Tick> ticks(const Fitness::Comparison& comparison, double width) {
     const Bounds b = bounds(comparison);
     const std::vector<double> row = curveRow(comparison);
     std::vector<Tick> out;
-    for (const auto& [p, label] : {std::pair{50.0, QStringLiteral("Median")}, std::pair{75.0, QStringLiteral("Top 25%")},
-                                   std::pair{90.0, QStringLiteral("Elite")}}) {
+    for (const auto& [p, label] :
+         {std::pair{50.0, QStringLiteral("Median")}, std::pair{75.0, QStringLiteral("Top 25%")},
+          std::pair{90.0, QStringLiteral("Elite")}}) {
         const double v = Fitness::value(p, row);
         out.push_back({v, x(v, b, width), oneDecimal(v), label});
     }

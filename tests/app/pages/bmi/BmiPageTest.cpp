@@ -3,6 +3,7 @@
 // the trend's range switch, the small charts, the ask row by mouse and
 // keyboard; plus pictures in light and dark at two widths.
 
+#include "app/pages/bmi/BmiPage.h"
 #include "../HealthPageShots.h"
 #include "app/kit/AskRow.h"
 #include "app/kit/BandScale.h"
@@ -11,7 +12,6 @@
 #include "app/model/BmiModel.h"
 #include "app/model/ModelFixture.h"
 #include "app/pages/PageFactory.h"
-#include "app/pages/bmi/BmiPage.h"
 #include "app/pages/bmi/BmiRules.h"
 #include "support/Printers.h"
 
@@ -26,7 +26,9 @@ namespace {
 class BmiPageTest : public ModelFixture {
 protected:
     void SetUp() override { onDeviceReady = true; }
-    void useRealisticLibrary() { ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticLibraryFile())); }
+    void useRealisticLibrary() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticLibraryFile()));
+    }
 
     static QString text(QWidget* root, const char* name) {
         auto* label = root->findChild<QLabel*>(QLatin1String(name));

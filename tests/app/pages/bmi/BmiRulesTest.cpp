@@ -1,8 +1,8 @@
 // The BMI page's rules: the hero's figures and distance, the signal values,
 // and the ranges, windows and captions of the trend and small charts.
 
-#include "app/pages/bmi/BmiCharts.h"
 #include "app/pages/bmi/BmiRules.h"
+#include "app/pages/bmi/BmiCharts.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +118,8 @@ TEST(BmiRules, SmallCardsRangeHeaderAndCaption) {
     std::vector<double> up(12, 80.5);
     up.front() = 80;
     up.back() = 81.2;
-    EXPECT_EQ(smallCaption(series(up), QStringLiteral(" \t kg\t")), QStringLiteral("Up 1.2kg across 12 readings"));
+    EXPECT_EQ(smallCaption(series(up), QStringLiteral(" \t kg\t")),
+              QStringLiteral("Up 1.2kg across 12 readings"));
     EXPECT_EQ(smallCaption(series({70}), QStringLiteral(" kg")), QString());
 }
 
@@ -149,7 +150,8 @@ TEST(BmiCharts, TrendDrawsBandLineAndLatestDotWithOneTipPerDatedReading) {
 }
 
 TEST(BmiCharts, SmallChartIsAPlainLineWithUnitTips) {
-    const chart::TippedChart c = BmiCharts::small(series({70, 72.46}), QStringLiteral(" kg"), QApplication::palette());
+    const chart::TippedChart c =
+        BmiCharts::small(series({70, 72.46}), QStringLiteral(" kg"), QApplication::palette());
     const auto y = std::get<chart::LinearScale>(c.spec.y);
     EXPECT_NEAR(y.lower, 70 - 2.46 / 4, 1e-9);
     EXPECT_NEAR(y.upper, 72.46 + 2.46 / 4, 1e-9);

@@ -2,6 +2,7 @@
 // realistic three-year library with and without a profile; plus pictures in
 // light and dark at two widths.
 
+#include "app/pages/vo2/Vo2Page.h"
 #include "../HealthPageShots.h"
 #include "app/kit/CardTitle.h"
 #include "app/kit/chart/ChartTipLayer.h"
@@ -10,7 +11,6 @@
 #include "app/model/Vo2Model.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/vo2/DistributionScale.h"
-#include "app/pages/vo2/Vo2Page.h"
 #include "app/pages/vo2/Vo2Rules.h"
 #include "common/Numbers.h"
 #include "support/Printers.h"
@@ -25,13 +25,17 @@ namespace {
 
 class Vo2PageTest : public ModelFixture {
 protected:
-    void useLibrary(const QByteArray& file) { ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), file)); }
+    void useLibrary(const QByteArray& file) {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), file));
+    }
 
     static QString text(QWidget* root, const char* name) {
         auto* label = root->findChild<QLabel*>(QLatin1String(name));
         return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
     }
-    static bool has(QWidget* root, const char* name) { return root->findChild<QWidget*>(QLatin1String(name)); }
+    static bool has(QWidget* root, const char* name) {
+        return root->findChild<QWidget*>(QLatin1String(name));
+    }
 };
 
 } // namespace
@@ -66,8 +70,9 @@ TEST_F(Vo2PageTest, RealisticDataWithAProfileShowsEveryCard) {
     EXPECT_EQ(text(&page, "vo2Category"), c.category);
     EXPECT_EQ(text(&page, "vo2Peers"), c.peerPhrase());
     ASSERT_FALSE(r.trend.stale);
-    for (const auto& [name, delta] : {std::pair{"vo2Delta7", r.trend.delta7}, std::pair{"vo2Delta30", r.trend.delta30},
-                                      std::pair{"vo2Delta90", r.trend.delta90}}) {
+    for (const auto& [name, delta] :
+         {std::pair{"vo2Delta7", r.trend.delta7}, std::pair{"vo2Delta30", r.trend.delta30},
+          std::pair{"vo2Delta90", r.trend.delta90}}) {
         auto* cell = page.findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(cell, nullptr) << name;
         EXPECT_EQ(text(cell, "vo2DeltaValue"), Vo2Rules::deltaText(delta)) << name;
@@ -90,7 +95,8 @@ TEST_F(Vo2PageTest, RealisticDataWithAProfileShowsEveryCard) {
     EXPECT_FALSE(has(&page, "vo2ProfileMissing"));
     const auto tiles = Vo2Rules::tiles(r.points, r.trend);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(text(page.findChild<QWidget*>(QStringLiteral("vo2Tile%1").arg(i)), "tileValue"), tiles[i].value);
+        EXPECT_EQ(text(page.findChild<QWidget*>(QStringLiteral("vo2Tile%1").arg(i)), "tileValue"),
+                  tiles[i].value);
 }
 
 TEST_F(Vo2PageTest, TheMethodOpensAndClosesByMouseAndKeyboard) {
@@ -129,7 +135,8 @@ TEST_F(Vo2PageTest, WithoutAgeAndSexTheProfileCardReplacesThePeerCards) {
     settleEvents();
     EXPECT_FALSE(page.showsEmptyState());
     EXPECT_TRUE(has(&page, "vo2ProfileMissing"));
-    for (const char* name : {"vo2Category", "vo2Peers", "vo2Benchmark", "vo2Milestone", "vo2FitnessAge", "vo2Longevity"})
+    for (const char* name :
+         {"vo2Category", "vo2Peers", "vo2Benchmark", "vo2Milestone", "vo2FitnessAge", "vo2Longevity"})
         EXPECT_FALSE(has(&page, name)) << name;
     for (const char* name : {"vo2Hero", "vo2TrendCard", "vo2Highlights", "vo2Method"})
         EXPECT_TRUE(has(&page, name)) << name;

@@ -2,9 +2,9 @@
 // for fixture profiles (men and women, ages at the table's edges), the
 // milestone, the fitness age, the tiles, the percentile scale and the chart.
 
+#include "app/pages/vo2/Vo2Rules.h"
 #include "app/model/Vo2Model.h"
 #include "app/pages/vo2/Vo2Chart.h"
-#include "app/pages/vo2/Vo2Rules.h"
 #include "common/Numbers.h"
 #include "support/Printers.h"
 
@@ -45,10 +45,11 @@ TEST(Vo2Rules, ChangeCellsShowSignAndToneAndNeverMinusZero) {
         DeltaTone tone;
     };
     const Case cases[] = {
-        {0.3, "+0.3", DeltaTone::Up},       {-0.3, "-0.3", DeltaTone::Down},  {0.2, "+0.2", DeltaTone::Flat},
-        {-0.2, "-0.2", DeltaTone::Flat},    {0.0, "0.0", DeltaTone::Flat},    {-0.04, "0.0", DeltaTone::Flat},
-        {0.04, "0.0", DeltaTone::Flat},     {2.5, "+2.5", DeltaTone::Up},     {-1.25, "-1.2", DeltaTone::Down},
-        {std::nullopt, "\u2014", DeltaTone::Missing},
+        {0.3, "+0.3", DeltaTone::Up},     {-0.3, "-0.3", DeltaTone::Down},
+        {0.2, "+0.2", DeltaTone::Flat},   {-0.2, "-0.2", DeltaTone::Flat},
+        {0.0, "0.0", DeltaTone::Flat},    {-0.04, "0.0", DeltaTone::Flat},
+        {0.04, "0.0", DeltaTone::Flat},   {2.5, "+2.5", DeltaTone::Up},
+        {-1.25, "-1.2", DeltaTone::Down}, {std::nullopt, "\u2014", DeltaTone::Missing},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(deltaText(c.delta), QString::fromUtf8(c.text)) << c.delta.value_or(-99);
@@ -79,14 +80,16 @@ TEST(Vo2Rules, ComparisonAtTheTablesEdgesForMenAndWomen) {
     EXPECT_EQ(old.median, 18.3); // held to the oldest row
     EXPECT_EQ(medianGap(old), (MedianGap{QStringLiteral("-3.3"), false,
                                          QStringLiteral("below the median for your age and sex (18.3)")}));
-    EXPECT_EQ(fitnessAge(old), (FitnessAgeText{QStringLiteral("75"), QStringLiteral("or older"), fitnessAge(young).note}));
+    EXPECT_EQ(fitnessAge(old),
+              (FitnessAgeText{QStringLiteral("75"), QStringLiteral("or older"), fitnessAge(young).note}));
     EXPECT_EQ(longevityLine(old), QStringLiteral("Your fitness is below average for your age group."));
 
     // Any sex but "male" reads the women's norms and title.
     PersonProfile other;
     other.age = 41.9;
     other.sex = QStringLiteral("female");
-    EXPECT_EQ(benchmarkTitle(*Fitness::compare(30, other)), QStringLiteral("Women aged 41 \u00B7 FRIEND reference"));
+    EXPECT_EQ(benchmarkTitle(*Fitness::compare(30, other)),
+              QStringLiteral("Women aged 41 \u00B7 FRIEND reference"));
     other.sex.reset();
     EXPECT_EQ(Fitness::compare(30, other), std::nullopt);
 }
@@ -135,9 +138,11 @@ TEST(Vo2Rules, TilesFromTheTrend) {
     const auto t = tiles(points, Fitness::trend(points, now));
     EXPECT_EQ(t[0], (Tile{QStringLiteral("Personal best"), QStringLiteral("43.5"), QStringLiteral("8 Mar")}));
     EXPECT_EQ(t[1], (Tile{QStringLiteral("Readings"), QStringLiteral("3"), QStringLiteral("since 1 Mar")}));
-    EXPECT_EQ(t[2], (Tile{QStringLiteral("Range"), QStringLiteral("\u00B11.8"), QStringLiteral("between readings")}));
+    EXPECT_EQ(t[2], (Tile{QStringLiteral("Range"), QStringLiteral("\u00B11.8"),
+                          QStringLiteral("between readings")}));
 
-    const auto one = tiles(readings({{"2026-03-15", 41.0}}), Fitness::trend(readings({{"2026-03-15", 41.0}}), now));
+    const auto one =
+        tiles(readings({{"2026-03-15", 41.0}}), Fitness::trend(readings({{"2026-03-15", 41.0}}), now));
     EXPECT_EQ(one[1].detail, QStringLiteral("since 15 Mar"));
     const auto none = tiles({}, Fitness::trend({}, now));
     EXPECT_EQ(none[0], (Tile{QStringLiteral("Personal best"), QStringLiteral("\u2014"), QString()}));
@@ -207,7 +212,8 @@ TEST(Vo2Chart, TwoFreshReadingsDrawDotsAndTheBestRuleOnly) {
 
 TEST(Vo2Chart, AFreshTrendAddsItsBandAndLineAndTipsShowIt) {
     const QDateTime now(QDate(2026, 3, 20), QTime(9, 0));
-    auto points = readings({{"2026-02-01", 40.0}, {"2026-02-20", 41.0}, {"2026-03-05", 43.0}, {"2026-03-18", 42.0}});
+    auto points =
+        readings({{"2026-02-01", 40.0}, {"2026-02-20", 41.0}, {"2026-03-05", 43.0}, {"2026-03-18", 42.0}});
     Fitness::Trend trend = Fitness::trend(points, now);
     ASSERT_FALSE(trend.smoothed.empty());
     trend.band = 0.7;
@@ -230,7 +236,8 @@ TEST(Vo2Chart, AFreshTrendAddsItsBandAndLineAndTipsShowIt) {
     // reading whose day does not read draws nothing but keeps its place in the range.
     points.insert(points.begin() + 1, {QStringLiteral("2026-03-18"), 39.0});
     points.insert(points.begin(), {QStringLiteral("someday"), 30.0});
-    const chart::TippedChart d = Vo2Chart::trend(points, Fitness::trend(points, now), QApplication::palette());
+    const chart::TippedChart d =
+        Vo2Chart::trend(points, Fitness::trend(points, now), QApplication::palette());
     int latest = 0;
     for (const auto& m : d.spec.marks)
         if (const auto* dot = std::get_if<chart::PointMark>(&m); dot && dot->size == 60) ++latest;
