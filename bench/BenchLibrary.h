@@ -666,6 +666,15 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
     return lib;
 }
 
+// The person's birth date, sex and height as the phone's settings store keeps
+// them (a bare JSON value), which the profile reader takes; the library above
+// writes them in a form it does not read, so pages built on it have no profile.
+inline void addPhoneProfile(PhoneLibrary& lib) {
+    lib[QStringLiteral("@settings/birthDate")] = QStringLiteral("\"1985-04-02\"");
+    lib[QStringLiteral("@settings/gender")] = QStringLiteral("\"female\"");
+    lib[QStringLiteral("@settings/userHeightCm")] = QStringLiteral("168");
+}
+
 // The same library as the phone writes it (see Writer).
 inline PhoneLibrary phoneWrittenLibrary(int days, const QDate& last = QDate(2026, 12, 14)) {
     const WriterScope phone(Writer::Phone);

@@ -1,11 +1,12 @@
 #include "app/kit/BandScale.h"
 
+#include "app/kit/HealthFormat.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "common/Numbers.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,39 +17,27 @@ namespace vitrel {
 
 namespace {
 
-constexpr double kSpacing = 5;
-constexpr double kLabelRow = 14;
+bool drawable(const BandScale::Range& scale) {
+    return std::isfinite(scale.lower) && std::isfinite(scale.upper) && scale.lower < scale.upper;
+}
 
 QString oneDecimal(double x) {
-    return std::isfinite(x) ? fixed(x, 1) : QStringLiteral("\u2013");
+    return std::isfinite(x) ? fixed(x, 1) : HealthFormat::missing();
+}
+
+int captionHeight() {
+    return QFontMetrics(textFont(TextStyle::Caption2)).height();
 }
 
 } // namespace
 
-BandScale::BandScale(double value, std::optional<double> start, std::vector<BodyReport::Band> bands, double lower,
-                     double upper, double height, bool showLabels, QWidget* parent)
-    : QWidget(parent), m_value(value), m_start(start), m_bands(std::move(bands)), m_lower(lower), m_upper(upper),
-      m_height(height), m_showLabels(showLabels) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (showLabels && start) setAccessibleDescription(caption(*start, value));
-}
-
-QColor BandScale::toneColor(BodyReport::Tone tone) {
-    switch (tone) {
-    case BodyReport::Tone::Under: return QColor::fromRgbF(0.36f, 0.55f, 0.86f);
-    case BodyReport::Tone::Good: return Design::accent();
-    case BodyReport::Tone::Ok: return QColor::fromRgbF(0.89f, 0.62f, 0.20f);
-    case BodyReport::Tone::Low: return QColor::fromRgbF(0.86f, 0.33f, 0.30f);
-    }
-    return Design::accent();
-}
-
-std::vector<BandScale::Segment> BandScale::segments(const std::vector<BodyReport::Band>& bands, double lower,
-                                                    double upper) {
+std::vector<BandScale::Segment> BandScale::segments(const std::vector<Band>& bands, const Range& scale) {
     std::vector<Segment> out;
-    double r = lower;
-    for (const BodyReport::Band& band : bands) {
-        const double hi = std::min(band.to, upper);
+    if (!drawable(scale)) return out;
+    double r = scale.lower;
+    for (const Band& band : bands) {
+        // A NaN bound compares false both ways and is skipped with the band.
+        const double hi = std::min(band.to, scale.upper);
         if (r < hi) {
             out.push_back({band, r, hi});
             r = hi;
@@ -57,91 +46,142 @@ std::vector<BandScale::Segment> BandScale::segments(const std::vector<BodyReport
     return out;
 }
 
-double BandScale::position(double v, double lower, double upper, double width) {
-    const double span = upper - lower;
-    if (!(span > 0) || !std::isfinite(v)) return 0;
-    return (std::min(upper, std::max(lower, v)) - lower) / span * width;
+std::optional<double> BandScale::position(double value, const Range& scale, double width) {
+    if (!drawable(scale) || !std::isfinite(value)) return std::nullopt;
+    const double pinned = std::clamp(value, scale.lower, scale.upper);
+    return (pinned - scale.lower) / (scale.upper - scale.lower) * width;
+}
+
+double BandScale::segmentWidth(const Segment& segment, const Range& scale, double width) {
+    if (!drawable(scale)) return 0;
+    return std::max(0.0, (segment.to - segment.from) / (scale.upper - scale.lower) * width - kGap);
+}
+
+QRectF BandScale::labelFrame(const Segment& segment, const Range& scale, double width) {
+    if (!drawable(scale)) return {};
+    const double span = scale.upper - scale.lower;
+    const double x = (segment.from - scale.lower) / span * width;
+    return {x, 0, std::max(0.0, (segment.to - segment.from) / span * width - kGap), double(kLabelRowHeight)};
 }
 
 QString BandScale::caption(double start, double value) {
-    return QStringLiteral("\u25CB Start ") + oneDecimal(start) + QStringLiteral("   \u25CF Now ") + oneDecimal(value);
+    return QStringLiteral("\u25CB Start ") + oneDecimal(start) + QStringLiteral("   \u25CF Now ") +
+           oneDecimal(value);
+}
+
+QColor BandScale::toneColor(BodyReport::Tone tone, const QPalette& palette) {
+    switch (tone) {
+    case BodyReport::Tone::Under:
+        return QColor::fromRgbF(0.36f, 0.55f, 0.86f);
+    case BodyReport::Tone::Good:
+        return Design::accent(palette);
+    case BodyReport::Tone::Ok:
+        return QColor::fromRgbF(0.89f, 0.62f, 0.20f);
+    case BodyReport::Tone::Low:
+        return QColor::fromRgbF(0.86f, 0.33f, 0.30f);
+    }
+    return Design::accent(palette);
+}
+
+BandScale::BandScale(double value, std::optional<double> start, std::vector<Band> bands, Range scale,
+                     double height, bool showLabels, QWidget* parent)
+    : QWidget(parent), m_value(value), m_start(start), m_bands(std::move(bands)), m_scale(scale),
+      m_height(std::max(0.0, height)), m_showLabels(showLabels), m_segments(segments(m_bands, m_scale)) {
+    setObjectName(QStringLiteral("bandScale"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(totalHeight());
+    if (showsCaption()) setAccessibleDescription(caption(*m_start, m_value));
+}
+
+int BandScale::totalHeight() const {
+    int h = int(std::ceil(m_height + 8));
+    if (m_showLabels) h += kSpacing + kLabelRowHeight;
+    if (showsCaption()) h += kSpacing + captionHeight();
+    return h;
+}
+
+int BandScale::heightForWidth(int) const {
+    return totalHeight();
 }
 
 QSize BandScale::sizeHint() const {
-    double h = m_height + 8;
-    if (m_showLabels) {
-        h += kSpacing + kLabelRow;
-        if (m_start) h += kSpacing + QFontMetricsF(textFont(TextStyle::Caption2)).height();
-    }
-    return {200, int(std::ceil(h))};
+    return {240, totalHeight()};
 }
 
 QSize BandScale::minimumSizeHint() const {
-    return {60, sizeHint().height()};
+    return {int(std::ceil(2 * inset())) + 40, totalHeight()};
 }
 
-void BandScale::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) update();
-    QWidget::changeEvent(event);
+QRectF BandScale::barRect() const {
+    const double w = std::max(0.0, width() - 2 * inset());
+    const double areaHeight = m_height + 8;
+    return {inset(), (areaHeight - m_height) / 2, w, m_height};
+}
+
+std::optional<QPointF> BandScale::markerCentre(double value) const {
+    const QRectF bar = barRect();
+    const auto x = position(value, m_scale, bar.width());
+    if (!x) return std::nullopt;
+    return QPointF(bar.left() + *x, bar.center().y());
 }
 
 void BandScale::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
-    const double w = width();
-    const double span = m_upper - m_lower;
-    if (!(span > 0)) return;
-    const std::vector<Segment> parts = segments(m_bands, m_lower, m_upper);
-    const double midY = (m_height + 8) / 2;
+    const QRectF bar = barRect();
+    const double w = bar.width();
 
-    // The bar: bands 2 points apart, the whole run clipped to a capsule.
-    if (!parts.empty()) {
-        p.save();
-        double runWidth = 0;
-        for (size_t i = 0; i < parts.size(); ++i)
-            runWidth += std::max(0.0, (parts[i].to - parts[i].from) / span * w - 2) + (i ? 2 : 0);
+    // The bands, clipped to one capsule.
+    if (!m_segments.empty() && m_height > 0) {
         QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(0, midY - m_height / 2, runWidth, m_height), m_height / 2, m_height / 2);
+        capsule.addRoundedRect(bar, m_height / 2, m_height / 2);
+        p.save();
         p.setClipPath(capsule);
-        double x = 0;
-        for (const Segment& s : parts) {
-            const double segWidth = std::max(0.0, (s.to - s.from) / span * w - 2);
-            p.fillRect(QRectF(x, midY - m_height / 2, segWidth, m_height),
-                       Design::withOpacity(toneColor(s.band.tone), 0.55));
-            x += segWidth + 2;
+        for (const Segment& s : m_segments) {
+            const double x = bar.left() + *position(s.from, m_scale, w);
+            p.fillRect(QRectF(x, bar.top(), segmentWidth(s, m_scale, w), m_height),
+                       Design::withOpacity(toneColor(s.band.tone, pal), kBarOpacity));
         }
         p.restore();
     }
-    const QColor card = Design::card(pal);
-    const QColor primary = Design::primary(pal);
-    const auto marker = [&](double v, double diameter, QColor fill, QColor border, double borderWidth) {
-        const double cx = position(v, m_lower, m_upper, w);
-        const QRectF box(cx - diameter / 2, midY - diameter / 2, diameter, diameter);
+
+    // A circle of `diameter` with a border of `border` drawn inside its edge.
+    const auto marker = [&](QPointF centre, double diameter, const QColor& fill, const QColor& edge,
+                            double border) {
+        const QRectF outer(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
         p.setPen(Qt::NoPen);
-        p.setBrush(border);
-        p.drawEllipse(box);
         p.setBrush(fill);
-        p.drawEllipse(box.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
+        p.drawEllipse(outer);
+        const double half = border / 2;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(edge, border));
+        p.drawEllipse(outer.adjusted(half, half, -half, -half));
     };
-    if (m_start) marker(*m_start, m_height + 4, card, Design::withOpacity(primary, 0.6), 1.5);
-    marker(m_value, m_height + 6, primary, card, 2);
+    if (m_start)
+        if (const auto c = markerCentre(*m_start))
+            marker(*c, m_height + 4, Design::card(pal), Design::withOpacity(Design::primary(pal), 0.6), 1.5);
+    if (const auto c = markerCentre(m_value))
+        marker(*c, m_height + 6, Design::primary(pal), Design::card(pal), 2);
 
     if (!m_showLabels) return;
-    p.setFont(textFont(TextStyle::Caption2));
+    double y = m_height + 8 + kSpacing;
     p.setPen(Design::secondary(pal));
-    const double labelTop = m_height + 8 + kSpacing;
-    for (const Segment& s : parts) {
-        const QRectF frame((s.from - m_lower) / span * w, labelTop, std::max(0.0, (s.to - s.from) / span * w),
-                           kLabelRow);
-        // Names keep their natural size, centred under their band.
-        const double textWidth = QFontMetricsF(p.font()).horizontalAdvance(s.band.label);
-        const QRectF text(frame.center().x() - textWidth / 2, frame.top(), textWidth, kLabelRow);
-        p.drawText(text, Qt::AlignCenter, s.band.label);
+    p.setFont(textFont(TextStyle::Caption2));
+    for (const Segment& s : m_segments) {
+        // Names keep their natural size even where the band is narrower.
+        const QRectF frame = labelFrame(s, m_scale, w).translated(bar.left(), y);
+        p.drawText(frame, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, s.band.label);
     }
-    if (m_start)
-        p.drawText(QRectF(0, labelTop + kLabelRow + kSpacing, w, height() - labelTop - kLabelRow - kSpacing),
-                   Qt::AlignLeft | Qt::AlignTop, caption(*m_start, m_value));
+    if (!showsCaption()) return;
+    y += kLabelRowHeight + kSpacing;
+    p.drawText(QRectF(bar.left(), y, std::max(0.0, width() - bar.left()), captionHeight()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption(*m_start, m_value));
+}
+
+void BandScale::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) update();
+    QWidget::changeEvent(event);
 }
 
 } // namespace vitrel

@@ -1,5 +1,6 @@
 #include "app/pages/PageFactory.h"
 
+#include "app/pages/bmi/BmiPage.h"
 #include "app/pages/home/HomePage.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/nutrition/NutritionPage.h"
@@ -7,6 +8,7 @@
 #include "app/pages/routines/RoutinesPage.h"
 #include "app/pages/sleep/SleepPage.h"
 #include "app/pages/training/TrainingPage.h"
+#include "app/pages/vo2/Vo2Page.h"
 
 #include <QWidget>
 
@@ -18,8 +20,8 @@ QWidget* make(const Place& place, AppModel& model) {
     case Place::Kind::home: return makeHomePage(place, model);
     case Place::Kind::chat: return nullptr; // the window's own conversation
     case Place::Kind::training: return makeTrainingPage(place, model);
-    case Place::Kind::vo2: return nullptr;
-    case Place::Kind::bmi: return nullptr;
+    case Place::Kind::vo2: return makeVo2Page(place, model);
+    case Place::Kind::bmi: return makeBmiPage(place, model);
     case Place::Kind::sleep: return makeSleepPage(place, model);
     case Place::Kind::nutrition: return makeNutritionPage(place, model);
     case Place::Kind::lab: return makeLabPage(place, model);

@@ -108,14 +108,31 @@ Trend trend(const std::vector<MetricPoint>& points, const QDateTime& today) {
     t.delta30 = delta(30);
     t.delta90 = delta(90);
 
+    // Readings as milliseconds since the epoch, read once: the window below
+    // compares every pair, and a date's conversion costs far more than a
+    // subtraction. In date order (as readings come) the window only needs
+    // the neighbours within 15 days; it sums them in the same order as a full
+    // pass would, so the means are the same to the last bit.
+    std::vector<qint64> ms;
+    ms.reserve(at.size());
+    for (const QDateTime& a : at)
+        ms.push_back(a.toMSecsSinceEpoch());
+    const bool ordered = std::is_sorted(ms.begin(), ms.end());
+    const auto within = [&](size_t i, size_t j) { return std::abs(double(ms[j] - ms[i]) / kMsPerDay) <= 15; };
     double noiseSum = 0;
+    size_t first = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         double sum = 0;
         size_t count = 0;
-        for (size_t j = 0; j < points.size(); ++j) {
-            if (std::abs(daysBetween(at[i], at[j])) <= 15) {
+        if (ordered)
+            while (first < i && !within(i, first))
+                ++first;
+        for (size_t j = ordered ? first : 0; j < points.size(); ++j) {
+            if (within(i, j)) {
                 sum += points[j].value;
                 ++count;
+            } else if (ordered && j > i) {
+                break;
             }
         }
         const double mean = count < 2 ? points[i].value : sum / double(count);

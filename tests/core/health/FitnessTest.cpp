@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QTimeZone>
+
 #include <cmath>
 #include <limits>
 
@@ -307,4 +310,42 @@ TEST(FitnessTrend, DaysAreElapsedTimeAcrossClockChanges) {
         Fitness::trend(points({{"2025-01-01", 40}, {"someday", 41}}), noon(2026, 4, 1));
     EXPECT_FALSE(odd.stale);
     EXPECT_EQ(odd.sentence, qs("Not enough readings yet to describe a trend."));
+}
+
+// Every reading's trend value is the plain mean of the readings within 15 days
+// of it, whether the readings come in date order or not, and a long daily
+// history gives the same means as a pass over every pair.
+TEST(FitnessTrend, SmoothingTakesEveryReadingWithinFifteenDaysInAnyOrder) {
+    test::ZoneGuard zone("UTC");
+    std::vector<MetricPoint> daily;
+    const QDate first(2024, 1, 1);
+    for (int i = 0; i < 400; ++i)
+        daily.push_back({first.addDays(i).toString(Qt::ISODate), 38 + std::fmod(i * 7.3, 6.1)});
+    const QDateTime today(first.addDays(400), QTime(9, 0), QTimeZone::utc());
+    const auto brute = [](const std::vector<MetricPoint>& ps) {
+        std::vector<double> out;
+        for (const MetricPoint& a : ps) {
+            double sum = 0;
+            int n = 0;
+            for (const MetricPoint& b : ps)
+                if (std::abs(QDate::fromString(a.date, Qt::ISODate).daysTo(QDate::fromString(b.date, Qt::ISODate))) <=
+                    15) {
+                    sum += b.value;
+                    ++n;
+                }
+            out.push_back(n < 2 ? a.value : sum / n);
+        }
+        return out;
+    };
+    for (bool shuffled : {false, true}) {
+        std::vector<MetricPoint> ps = daily;
+        if (shuffled) std::swap(ps[10], ps[300]);
+        const Fitness::Trend t = Fitness::trend(ps, today);
+        const std::vector<double> want = brute(ps);
+        ASSERT_EQ(t.smoothed.size(), ps.size());
+        for (size_t i = 0; i < ps.size(); ++i) {
+            EXPECT_EQ(t.smoothed[i].date, ps[i].date);
+            EXPECT_DOUBLE_EQ(t.smoothed[i].value, want[i]) << i << (shuffled ? " shuffled" : "");
+        }
+    }
 }

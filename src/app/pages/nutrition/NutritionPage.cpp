@@ -525,7 +525,7 @@ QWidget* NutritionPage::netCard(const NetRead& net, const NutritionBoard& board)
                                        QStringLiteral("nutritionNetTef"))));
     if (net.bandLow && net.bandHigh) {
         const NutritionText::NetBand band = T::netBand(net.net, *net.bandLow, *net.bandHigh);
-        auto* scale = new BandScale(net.net, std::nullopt, band.bands, band.lower, band.upper, 12, true, c);
+        auto* scale = new BandScale(net.net, std::nullopt, band.bands, BodyReport::Range{band.lower, band.upper}, 12, true, c);
         scale->setObjectName(QStringLiteral("nutritionNetBand"));
         layout->addWidget(scale);
     }

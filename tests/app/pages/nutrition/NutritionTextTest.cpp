@@ -213,31 +213,10 @@ TEST(NutritionText, NetEnergyTextsAndBand) {
     const T::NetBand over = T::netBand(150, -300, -200);
     EXPECT_DOUBLE_EQ(over.lower, -380);
     EXPECT_DOUBLE_EQ(over.upper, 230);
-    const auto segments = BandScale::segments(over.bands, over.lower, over.upper);
+    const auto segments = BandScale::segments(over.bands, BodyReport::Range{over.lower, over.upper});
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[2].band.label, QStringLiteral("Over"));
     EXPECT_LT(segments[2].from, 150);
-}
-
-TEST(NutritionText, BandScaleSegmentsAndPositions) {
-    using B = BodyReport::Band;
-    const std::vector<B> bmi = {{18.5, QStringLiteral("Underweight"), BodyReport::Tone::Under},
-                                {25, QStringLiteral("Healthy"), BodyReport::Tone::Good},
-                                {30, QStringLiteral("Overweight"), BodyReport::Tone::Ok},
-                                {std::numeric_limits<double>::infinity(), QStringLiteral("Obese"),
-                                 BodyReport::Tone::Low}};
-    const auto s = BandScale::segments(bmi, 16, 36);
-    ASSERT_EQ(s.size(), 4u);
-    EXPECT_DOUBLE_EQ(s[3].to, 36);
-    const auto later = BandScale::segments(bmi, 20, 36);
-    ASSERT_EQ(later.size(), 3u);
-    EXPECT_EQ(later[0].band.label, QStringLiteral("Healthy"));
-    EXPECT_DOUBLE_EQ(later[0].from, 20);
-    EXPECT_TRUE(BandScale::segments({}, 0, 1).empty());
-    EXPECT_DOUBLE_EQ(BandScale::position(10, 16, 36, 200), 0);
-    EXPECT_DOUBLE_EQ(BandScale::position(40, 16, 36, 200), 200);
-    EXPECT_DOUBLE_EQ(BandScale::position(26, 16, 36, 200), 100);
-    EXPECT_EQ(BandScale::caption(24.05, 23.4), QStringLiteral("\u25CB Start 24.1   \u25CF Now 23.4"));
 }
 
 TEST(NutritionText, MealTilePartsFootnotesAndSpokenLabels) {

@@ -1,0 +1,140 @@
+#include "app/kit/AskRow.h"
+
+#include "app/kit/HealthPage.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vitrel {
+
+namespace {
+
+// The symbol drawn in one colour.
+QPixmap tinted(const QString& symbol, int size, const QColor& color) {
+    QPixmap pixmap = symbolIcon(symbol).pixmap(size, size);
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(pixmap.rect(), color);
+    return pixmap;
+}
+
+} // namespace
+
+AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void()> action, QWidget* parent)
+    : Card(14, parent), m_action(std::move(action)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto* bubble = new QLabel(this);
+    bubble->setPixmap(
+        tinted(QStringLiteral("bubble.left.and.text.bubble.right"), 20, Design::accent(palette())));
+    row->addWidget(bubble);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* heading = textLabel(title, textFont(TextStyle::Callout, QFont::DemiBold), this);
+    heading->setObjectName(QStringLiteral("askTitle"));
+    setTone(heading, Tone::Primary);
+    texts->addWidget(heading);
+    auto* detail = textLabel(subtitle, textFont(TextStyle::Caption), this);
+    detail->setObjectName(QStringLiteral("askSubtitle"));
+    setTone(detail, Tone::Secondary);
+    texts->addWidget(detail);
+    row->addLayout(texts);
+    row->addStretch(1);
+    auto* chevron = new QLabel(this);
+    chevron->setPixmap(tinted(QStringLiteral("chevron.right"), 14, Design::tertiary(palette())));
+    row->addWidget(chevron);
+    content()->addLayout(row);
+    // The labels pass the pointer to the card, so the whole row is one target.
+    for (QLabel* label : findChildren<QLabel*>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AskRow::paintEvent(QPaintEvent* event) {
+    Card::paintEvent(event);
+    if (!m_hovered && !hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius(), radius());
+    if (m_hovered) p.fillPath(shape, Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06));
+    if (hasFocus()) p.strokePath(shape, QPen(Design::accent(palette()), 1.5));
+}
+
+void AskRow::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    Card::enterEvent(event);
+}
+
+void AskRow::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    m_pressed = false;
+    update();
+    Card::leaveEvent(event);
+}
+
+void AskRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+        event->accept();
+        return;
+    }
+    Card::mousePressEvent(event);
+}
+
+void AskRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const bool inside = rect().contains(event->position().toPoint());
+        const bool pressed = m_pressed;
+        m_pressed = false;
+        update();
+        event->accept();
+        if (pressed && inside) trigger();
+        return;
+    }
+    Card::mouseReleaseEvent(event);
+}
+
+void AskRow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        trigger();
+        return;
+    default:
+        Card::keyPressEvent(event);
+    }
+}
+
+void AskRow::focusInEvent(QFocusEvent* event) {
+    update();
+    Card::focusInEvent(event);
+}
+
+void AskRow::focusOutEvent(QFocusEvent* event) {
+    update();
+    Card::focusOutEvent(event);
+}
+
+void AskRow::trigger() {
+    if (m_action) m_action();
+}
+
+} // namespace vitrel

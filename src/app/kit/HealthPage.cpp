@@ -1,0 +1,248 @@
+#include "app/kit/HealthPage.h"
+
+#include "app/kit/MacTools.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel {
+
+namespace {
+
+QWidget* emptyState(const QString& name, const HealthPage::EmptyText& text, QWidget* parent) {
+    auto* empty = new QWidget(parent);
+    empty->setObjectName(name + QStringLiteral("Empty"));
+    auto* column = new QVBoxLayout(empty);
+    column->setContentsMargins(32, 28, 32, 28);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(symbolIcon(text.symbol).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setProperty("symbol", text.symbol);
+    column->addWidget(icon);
+    auto* title = textLabel(text.title, textFont(TextStyle::Title2, QFont::Bold), empty);
+    title->setObjectName(name + QStringLiteral("EmptyTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    setTone(title, Tone::Primary);
+    column->addWidget(title);
+    auto* description = textLabel(text.description, textFont(TextStyle::Body), empty, true);
+    description->setObjectName(name + QStringLiteral("EmptyDescription"));
+    description->setAlignment(Qt::AlignCenter);
+    description->setMaximumWidth(480);
+    setTone(description, Tone::Secondary);
+    column->addWidget(description, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return empty;
+}
+
+} // namespace
+
+QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool wrap) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    return label;
+}
+
+QLabel* toned(QLabel* label, Tone tone) {
+    setTone(label, tone);
+    return label;
+}
+
+QLabel* colored(QLabel* label, const QColor& color) {
+    setTextColor(label, color);
+    return label;
+}
+
+QFrame* hairline(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("hairline"));
+    line->setFixedHeight(1);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, Design::line(pal));
+    line->setPalette(pal);
+    return line;
+}
+
+void lineUpBaselines(const std::vector<QLabel*>& labels) {
+    int deepest = 0;
+    for (QLabel* label : labels)
+        deepest = std::max(deepest, QFontMetrics(label->font()).descent());
+    for (QLabel* label : labels) {
+        QMargins m = label->contentsMargins();
+        m.setBottom(deepest - QFontMetrics(label->font()).descent());
+        label->setContentsMargins(m);
+    }
+}
+
+CapsuleLabel::CapsuleLabel(const QString& text, const QFont& font, Look look, QWidget* parent)
+    : QLabel(text, parent), m_look(std::move(look)) {
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize CapsuleLabel::sizeHint() const {
+    const QFontMetricsF fm(font());
+    return {int(std::ceil(fm.horizontalAdvance(text()))) + 2 * m_look.horizontal,
+            int(std::ceil(fm.height())) + 2 * m_look.vertical};
+}
+
+QSize CapsuleLabel::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void CapsuleLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.fillPath(capsule, m_look.fill);
+    if (m_look.border.isValid()) {
+        QPainterPath edge;
+        const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        edge.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+        p.strokePath(edge, QPen(m_look.border, 1));
+    }
+    p.setPen(m_look.text);
+    p.setFont(font());
+    p.drawText(box, Qt::AlignCenter, text());
+}
+
+HealthPage::HealthPage(const QString& name, const QString& title, EmptyText empty, QWidget* parent)
+    : VitrelWash(parent), m_name(name) {
+    setObjectName(name + QStringLiteral("Page"));
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(name + QStringLiteral("Toolbar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 10, 20, 10);
+    auto* heading = textLabel(title, textFont(TextStyle::Title3, QFont::Bold), bar);
+    heading->setObjectName(name + QStringLiteral("Title"));
+    setTone(heading, Tone::Primary);
+    row->addWidget(heading);
+    row->addStretch(1);
+    auto* open = new QToolButton(bar);
+    open->setDefaultAction(MacTools::openCorpusAction(open, [this] { Q_EMIT openCorpusFile(); }));
+    open->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    open->setAutoRaise(true);
+    row->addWidget(open);
+    layout->addWidget(bar);
+
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(emptyState(name, empty, m_body));
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setObjectName(name + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_holder = new QWidget;
+    m_holder->setObjectName(name + QStringLiteral("ScrollContent"));
+    m_holder->setAutoFillBackground(false);
+    m_centre = new QVBoxLayout(m_holder);
+    m_centre->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(m_holder);
+    m_column->setObjectName(name + QStringLiteral("Column"));
+    m_column->setMaximumWidth(kColumnWidth);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(kSideMargin, kTopMargin, kSideMargin, kTopMargin);
+    m_columnLayout->setSpacing(kSpacing);
+    m_centre->addWidget(m_column);
+    m_centre->addStretch(1);
+    // The column keeps to its width, centred in whatever the window gives.
+    m_holder->installEventFilter(this);
+    scroll->setWidget(m_holder);
+    m_body->addWidget(scroll);
+    layout->addWidget(m_body, 1);
+}
+
+bool HealthPage::showsEmptyState() const {
+    return m_body->currentIndex() == 0;
+}
+
+void HealthPage::rebuild() {
+    m_pending = false;
+    m_building = true;
+    ++m_builds;
+    clearColumn();
+    const bool content = build(m_columnLayout);
+    m_body->setCurrentIndex(content ? 1 : 0);
+    if (content) centreColumn();
+    m_building = false;
+}
+
+void HealthPage::scheduleBuild() {
+    if (m_pending) return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pending) rebuild();
+    });
+}
+
+void HealthPage::clearColumn() {
+    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // A control of the old content may be what asked for this build.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        } else if (QLayout* l = item->layout()) {
+            // Widgets of a nested row belong to the column widget.
+            while (QLayoutItem* inner = l->takeAt(0)) {
+                if (QWidget* w = inner->widget()) {
+                    w->hide();
+                    w->setParent(nullptr);
+                    w->deleteLater();
+                }
+                delete inner;
+            }
+        }
+        delete item;
+    }
+}
+
+void HealthPage::centreColumn() {
+    const int side = std::max(0, (m_holder->width() - kColumnWidth) / 2);
+    const QMargins margins(side, 0, side, 0);
+    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
+}
+
+bool HealthPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
+    return VitrelWash::eventFilter(watched, event);
+}
+
+void HealthPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && !m_building) scheduleBuild();
+    VitrelWash::changeEvent(event);
+}
+
+} // namespace vitrel

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/kit/Tone.h"
+#include "app/kit/Typography.h"
+#include "app/kit/VitrelWash.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+#include <vector>
+
+class QFrame;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace vitrel {
+
+// The frame of a health page over the shared wash: a header row with the
+// page's title and "Open corpus file", then either the page's empty state (a
+// symbol, a title and a description, centred) or a scrolling column of cards,
+// at most 860 wide with 32 left and right and 28 above and below, centred in
+// the window. A page fills the column in `build`; the frame calls it when the
+// page is made, when `scheduleBuild` asks (once per turn of the event loop,
+// however often it is asked) and when the palette changes, since the cards
+// take their colours when they are made. Never on a paint or a hover.
+class HealthPage : public VitrelWash {
+    Q_OBJECT
+public:
+    static constexpr int kColumnWidth = 860;
+    static constexpr int kSideMargin = 32;
+    static constexpr int kTopMargin = 28;
+    static constexpr int kSpacing = 16;
+
+    struct EmptyText {
+        QString symbol;
+        QString title;
+        QString description;
+    };
+
+    // `name` prefixes the object names of the frame's parts ("bmiScroll").
+    HealthPage(const QString& name, const QString& title, EmptyText empty, QWidget* parent = nullptr);
+
+    bool showsEmptyState() const;
+    // How many times the content was built (tests and benchmarks read it).
+    quint64 builds() const { return m_builds; }
+
+public Q_SLOTS:
+    // Builds the content again now.
+    void rebuild();
+    // Builds it again on the next turn of the event loop.
+    void scheduleBuild();
+
+Q_SIGNALS:
+    // "Open corpus file" was chosen.
+    void openCorpusFile();
+
+protected:
+    // Fills `column()` and returns true, or returns false for the empty state.
+    virtual bool build(QVBoxLayout* column) = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void clearColumn();
+    void centreColumn();
+
+    QString m_name;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_holder = nullptr;
+    QVBoxLayout* m_centre = nullptr;
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_columnLayout = nullptr;
+    bool m_pending = false;
+    bool m_building = false;
+    quint64 m_builds = 0;
+};
+
+// A plain-text label in a text style; the colour comes from the palette
+// (primary) unless given with `setTextColor` or `setTone`.
+QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool wrap = false);
+
+// The label given the tone's colour, or a fixed colour, and handed back.
+QLabel* toned(QLabel* label, Tone tone);
+QLabel* colored(QLabel* label, const QColor& color);
+
+// A thin horizontal line between the entries of a card.
+QFrame* hairline(QWidget* parent);
+
+// Labels of different sizes in one row, bottom-aligned, standing on one text
+// baseline: each gets a bottom margin of the largest descent less its own.
+void lineUpBaselines(const std::vector<QLabel*>& labels);
+
+// A short text on a filled capsule (a chip), with an optional border drawn
+// inside its edge. The colours are fixed when it is made.
+class CapsuleLabel : public QLabel {
+    Q_OBJECT
+public:
+    struct Look {
+        QColor text;
+        QColor fill;
+        QColor border; // invalid: none
+        int horizontal = 6;
+        int vertical = 2;
+    };
+    CapsuleLabel(const QString& text, const QFont& font, Look look, QWidget* parent = nullptr);
+    const Look& look() const { return m_look; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look m_look;
+};
+
+} // namespace vitrel

@@ -1,0 +1,85 @@
+#include "app/pages/vo2/DistributionScale.h"
+
+#include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/pages/vo2/Vo2Rules.h"
+#include "common/Numbers.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vitrel {
+
+namespace S = Vo2Rules::Scale;
+
+DistributionScale::DistributionScale(Fitness::Comparison comparison, QWidget* parent)
+    : QWidget(parent), m_comparison(std::move(comparison)) {
+    setObjectName(QStringLiteral("vo2Distribution"));
+    setFixedHeight(int(S::kHeight));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(QStringLiteral("You ") + fixed(m_comparison.vo2, 1) + QStringLiteral(", ") +
+                      m_comparison.category);
+}
+
+QSize DistributionScale::sizeHint() const {
+    return {600, int(S::kHeight)};
+}
+
+QSize DistributionScale::minimumSizeHint() const {
+    return {200, int(S::kHeight)};
+}
+
+void DistributionScale::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    const double w = width();
+    const QColor accent = Design::accent(pal);
+    const QColor secondary = Design::secondary(pal);
+
+    QFont small = textFont(TextStyle::Caption, QFont::DemiBold);
+    small.setPixelSize(10);
+    for (const S::CategoryBand& band : S::bands(m_comparison, w)) {
+        QPainterPath box;
+        box.addRoundedRect(QRectF(band.left, S::kBandTop, band.width, S::kBandHeight), 3, 3);
+        p.fillPath(box, Design::withOpacity(accent, band.opacity));
+        if (!band.showsLabel) continue;
+        p.setFont(small);
+        p.setPen(secondary);
+        p.drawText(QRectF(band.left, 40, band.width, 14), Qt::AlignHCenter | Qt::AlignTop, band.label);
+    }
+
+    QFont plain = small;
+    plain.setWeight(QFont::Normal);
+    const double line = QFontMetricsF(small).height();
+    for (const S::Tick& tick : S::ticks(m_comparison, w)) {
+        const double left = tick.centre - 30;
+        p.fillRect(QRectF(tick.centre - 0.5, 56, 1, 6), Design::withOpacity(secondary, 0.6));
+        p.setFont(small);
+        p.setPen(Design::primary(pal));
+        p.drawText(QRectF(left, 63, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                   tick.valueText);
+        p.setFont(plain);
+        p.setPen(secondary);
+        p.drawText(QRectF(left, 63 + line, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                   tick.label);
+    }
+
+    const double x = S::x(m_comparison.vo2, S::bounds(m_comparison), w);
+    p.setFont(textFont(TextStyle::Caption, QFont::Bold));
+    p.setPen(accent);
+    p.drawText(QRectF(S::valueLabelLeft(m_comparison, w), 0, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("You ") + fixed(m_comparison.vo2, 1));
+    QPainterPath marker;
+    marker.addRoundedRect(QRectF(x - 1.5, 17, 3, 24), 1.5, 1.5);
+    p.fillPath(marker, accent);
+}
+
+void DistributionScale::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) update();
+    QWidget::changeEvent(event);
+}
+
+} // namespace vitrel
