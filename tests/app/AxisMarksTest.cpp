@@ -34,6 +34,13 @@ TEST(AxisMarks, DateAxisLabelsDaysAndDrawsNoGrid) {
     const Axis year = dateAxis(QDate(2025, 1, 1), QDate(2025, 12, 31), 5);
     EXPECT_LE(year.ticks.size(), 5u);
     EXPECT_FALSE(year.ticks.empty());
+    EXPECT_EQ(year.ticks.front().label, QStringLiteral("1 Jan"));
+
+    // Marks a year apart name their years, else three would read "1 Jan".
+    const Axis years = dateAxis(QDate(2023, 1, 1), QDate(2025, 12, 31), 4);
+    ASSERT_EQ(years.ticks.size(), 3u);
+    EXPECT_EQ(years.ticks[0].label, QStringLiteral("1 Jan 2023"));
+    EXPECT_EQ(years.ticks[2].label, QStringLiteral("1 Jan 2025"));
 }
 
 TEST(AxisMarks, ValueAxisIsTrailingWithGridAndSkipsValuesThatCannotShow) {

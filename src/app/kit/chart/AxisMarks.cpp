@@ -2,24 +2,48 @@
 
 #include "app/kit/HealthFormat.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
 namespace vitrel::chart {
 
-Axis dateAxis(const std::vector<QDate>& days) {
+namespace {
+
+// Marks years apart would read "1 Jan", "1 Jan", "1 Jan": when two labels
+// say the same, every label names its year.
+Axis datedAxis(std::vector<Tick> ticks) {
+    QSet<QString> seen;
+    bool repeated = false;
+    for (const Tick& t : ticks) {
+        if (seen.contains(t.label)) {
+            repeated = true;
+            break;
+        }
+        seen.insert(t.label);
+    }
+    if (repeated) {
+        for (Tick& t : ticks)
+            t.label = dayLabel(dayOf(t.value)) + QLatin1Char(' ') + QString::number(dayOf(t.value).year());
+    }
     Axis axis;
     axis.grid = false;
-    for (const QDate& d : days)
-        if (d.isValid()) axis.ticks.push_back(Tick{dayValue(d), dayLabel(d)});
+    axis.ticks = std::move(ticks);
     return axis;
 }
 
+} // namespace
+
+Axis dateAxis(const std::vector<QDate>& days) {
+    std::vector<Tick> ticks;
+    for (const QDate& d : days)
+        if (d.isValid()) ticks.push_back(Tick{dayValue(d), dayLabel(d)});
+    return datedAxis(std::move(ticks));
+}
+
 Axis dateAxis(const QDate& first, const QDate& last, int desiredCount) {
-    Axis axis;
-    axis.grid = false;
-    axis.ticks = dayTicks(first, last, desiredCount, dayLabel);
-    return axis;
+    return datedAxis(dayTicks(first, last, desiredCount, dayLabel));
 }
 
 Axis valueAxis(const std::vector<double>& values) {
