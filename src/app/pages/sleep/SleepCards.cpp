@@ -227,7 +227,7 @@ void SleepChip::paintEvent(QPaintEvent*) {
     p.drawText(box, Qt::AlignCenter, text());
 }
 
-AskRow::AskRow(QWidget* parent) : QAbstractButton(parent) {
+NightAskRow::NightAskRow(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("sleepAsk"));
     setText(QStringLiteral("Ask about this night"));
     setCursor(Qt::PointingHandCursor);
@@ -235,24 +235,24 @@ AskRow::AskRow(QWidget* parent) : QAbstractButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize AskRow::sizeHint() const {
+QSize NightAskRow::sizeHint() const {
     const QFontMetrics fm(textFont(TextStyle::Callout, QFont::DemiBold));
     return {fm.horizontalAdvance(text()) + 80, std::max(fm.height(), 16) + 20};
 }
 
-void AskRow::enterEvent(QEnterEvent* event) {
+void NightAskRow::enterEvent(QEnterEvent* event) {
     m_hover = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void AskRow::leaveEvent(QEvent* event) {
+void NightAskRow::leaveEvent(QEvent* event) {
     m_hover = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void AskRow::paintEvent(QPaintEvent*) {
+void NightAskRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -365,7 +365,7 @@ QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* paren
     top->addStretch(1);
     column->addLayout(top);
     column->addWidget(factsStrip(night, panel));
-    auto* button = new AskRow(panel);
+    auto* button = new NightAskRow(panel);
     QObject::connect(button, &QAbstractButton::clicked, panel, [ask = std::move(ask)] { ask(); });
     column->addWidget(button);
     return panel;

@@ -61,10 +61,10 @@ private:
 };
 
 // The hero's ask row: one button over the whole row.
-class AskRow : public QAbstractButton {
+class NightAskRow : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit AskRow(QWidget* parent = nullptr);
+    explicit NightAskRow(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
