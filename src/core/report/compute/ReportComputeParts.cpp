@@ -3,6 +3,7 @@
 #include "health/J.h"
 #include "report/compute/ReportCompute.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vitrel::ReportCompute::parts {
@@ -23,6 +24,63 @@ ReportFact fact(QString id, QString label, QString display, std::optional<double
     f.to = std::move(to);
     f.category = std::move(category);
     return f;
+}
+
+WeekComparison weekComparison(const ReportFact& current, const Window& window, Side previous, Side change,
+                              QString changeCalc) {
+    WeekComparison out;
+    ReportFact& p = out.previous;
+    p = current;
+    p.id = std::move(previous.id);
+    p.label = std::move(previous.label);
+    p.display = std::move(previous.display);
+    p.value = previous.value;
+    p.from = window.compareFrom;
+    p.to = window.compareTo;
+    p.samples = previous.samples;
+    p.date = std::move(previous.date);
+    if (previous.unit) p.unit = std::move(*previous.unit);
+    if (previous.precision) p.precision = *previous.precision;
+
+    ReportFact& c = out.change;
+    c.id = std::move(change.id);
+    c.label = std::move(change.label);
+    c.display = std::move(change.display);
+    c.value = change.value;
+    c.unit = change.unit ? std::move(*change.unit) : current.unit;
+    c.precision = change.precision ? *change.precision : current.precision;
+    c.source = current.source;
+    c.from = window.compareFrom;
+    c.to = window.to;
+    c.samples = change.samples;
+    c.calc = std::move(changeCalc);
+    c.category = current.category;
+    c.date = std::move(change.date);
+
+    out.pair = {p.id, current.id, c.id};
+    return out;
+}
+
+void add(std::vector<ReportFact>& facts, std::vector<ReportPair>& pairs, WeekComparison comparison) {
+    facts.push_back(std::move(comparison.previous));
+    facts.push_back(std::move(comparison.change));
+    pairs.push_back(std::move(comparison.pair));
+}
+
+ReportInput finish(ReportInput input, const ReportRoutine& routine, Closing closing) {
+    input.registry.actions = routine.allowedActions();
+    input.coverage = std::move(closing.coverage);
+    input.from = std::move(closing.from);
+    input.to = std::move(closing.to);
+    input.compareFrom = std::move(closing.compareFrom);
+    input.compareTo = std::move(closing.compareTo);
+    input.source = std::move(closing.source);
+    input.notes = std::move(closing.notes);
+    return input;
+}
+
+ReportCoverage coverage(const ReportRoutine& routine, qint64 have, qint64 days, QString unit, QStringList missing) {
+    return {have, std::min(days, routine.gate.minimumDays), std::move(unit), std::move(missing)};
 }
 
 ReportCandidate finding(QString key, QString area, ReportCandidate::Direction direction, double size,

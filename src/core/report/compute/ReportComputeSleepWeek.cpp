@@ -4,6 +4,7 @@
 #include "health/J.h"
 #include "health/SleepInsights.h"
 #include "lab/LabReceipts.h"
+#include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeSleepTiming.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportRules.h"
@@ -54,152 +55,213 @@ QString wholeWithUnit(double v, const QString& unit) {
 
 } // namespace
 
-ReportInput sleepWeek(const ReportRoutine& routine, const std::vector<SleepNight>& nights,
-                      const QString& today) {
-    // ---- Windows, lookup, the two weeks, the usual range
-    const qint64 days = std::max<qint64>(routine.periodDays, 3);
-    const QString from = J::shift(today, -(days - 1));
-    const QString compareFrom = J::shift(today, -(2 * days - 1));
-    const QString compareTo = J::shift(today, -days);
-    const QString usualFrom = J::shift(today, -(days + 29));
-    const QStringList week = dates(from, today);
-    const QStringList before = dates(compareFrom, compareTo);
-    const QStringList usualKeys = dates(usualFrom, compareTo);
+namespace {
 
-    std::map<QString, const SleepNight*> lookup;
-    for (const SleepNight& night : nights)
-        lookup.emplace(night.date, &night); // the first given for a day wins
-    const auto at = [&](const QString& key) -> const SleepNight* {
+// The two weeks, the 30 nights before them and the nights that count in each.
+struct Week {
+    qint64 days = 0;
+    QString today;
+    QString from;
+    QString compareFrom;
+    QString compareTo;
+    QString usualFrom;
+    QStringList week;
+    QStringList before;
+    std::map<QString, const SleepNight*> lookup; // the first night given for a day
+    std::vector<const SleepNight*> valid;        // this week's nights with a length
+    QStringList missing;                         // this week's days without one
+    std::vector<const SleepNight*> prevValid;
+    std::vector<double> usual; // sorted lengths of the usual range's nights
+    qint64 validCount = 0;
+    qint64 prevCount = 0;
+    double confidence = 0;
+    std::optional<QString> winner; // the device that recorded most valid nights
+    qint64 winnerCount = 0;
+    QString source;
+    std::optional<ReportRules::SourceChange> changed;
+
+    const SleepNight* at(const QString& key) const {
         const auto it = lookup.find(key);
         return it == lookup.end() ? nullptr : it->second;
-    };
-
-    std::vector<const SleepNight*> valid;
-    QStringList missing;
-    for (const QString& key : week) {
-        const SleepNight* night = at(key);
-        if (night && night->hours) valid.push_back(night);
-        else missing.append(key);
     }
-    std::vector<const SleepNight*> prevValid;
-    for (const QString& key : before)
-        if (const SleepNight* night = at(key); night && night->hours) prevValid.push_back(night);
-    std::vector<double> usual;
-    for (const QString& key : usualKeys)
-        if (const SleepNight* night = at(key); night && night->hours) usual.push_back(*night->hours);
-    std::sort(usual.begin(), usual.end());
+    parts::Window window() const { return {compareFrom, compareTo, today}; }
+};
 
-    const qint64 validCount = qint64(valid.size());
-    const qint64 prevCount = qint64(prevValid.size());
-    const double confidence = std::min(1.0, double(std::min(validCount, prevCount)) / double(days));
-    const QStringList data = routine.data;
-
-    // The device that recorded most of the valid nights of both weeks.
-    std::map<QString, qint64> devices;
-    for (const auto* list : {&valid, &prevValid})
-        for (const SleepNight* night : *list)
-            if (night->source)
-                if (const QString device = LabSource::device(*night->source); !device.isEmpty()) ++devices[device];
-    std::optional<QString> winner;
-    qint64 winnerCount = 0;
-    for (const auto& [device, count] : devices)
-        if (count > winnerCount || (count == winnerCount && textLess(device, *winner))) {
-            winner = device;
-            winnerCount = count;
-        }
-    const QString source = winner ? *winner + QStringLiteral(", ") + n(winnerCount) + QStringLiteral(" of ") +
-                                        n(validCount + prevCount) + QStringLiteral(" nights")
-                                  : QStringLiteral("iPhone sleep data");
-
+// What the sections add, in the order they add it.
+struct Found {
     std::vector<ReportFact> facts;
     std::vector<ReportPair> pairs;
     std::vector<ReportCandidate> candidates;
     QStringList notes;
+};
 
-    // ---- Source change
-    const auto changed = ReportRules::sourceChange(nights, {compareFrom, compareTo}, {from, today});
-    if (changed)
-        notes.append(QStringLiteral("Your source changed on ") + ReportFormat::day(changed->date) +
-                     QStringLiteral(" (") + changed->before + QStringLiteral(" to ") + changed->after +
+const QString kMinusBefore = QStringLiteral("this week minus the week before v1");
+
+// ---- Windows, lookup, the two weeks, the usual range
+Week weekOf(const ReportRoutine& routine, const std::vector<SleepNight>& nights, const QString& today) {
+    Week w;
+    w.days = std::max<qint64>(routine.periodDays, 3);
+    w.today = today;
+    w.from = J::shift(today, -(w.days - 1));
+    w.compareFrom = J::shift(today, -(2 * w.days - 1));
+    w.compareTo = J::shift(today, -w.days);
+    w.usualFrom = J::shift(today, -(w.days + 29));
+    w.week = dates(w.from, today);
+    w.before = dates(w.compareFrom, w.compareTo);
+
+    for (const SleepNight& night : nights)
+        w.lookup.emplace(night.date, &night); // the first given for a day wins
+    for (const QString& key : w.week) {
+        const SleepNight* night = w.at(key);
+        if (night && night->hours) w.valid.push_back(night);
+        else w.missing.append(key);
+    }
+    for (const QString& key : w.before)
+        if (const SleepNight* night = w.at(key); night && night->hours) w.prevValid.push_back(night);
+    for (const QString& key : dates(w.usualFrom, w.compareTo))
+        if (const SleepNight* night = w.at(key); night && night->hours) w.usual.push_back(*night->hours);
+    std::sort(w.usual.begin(), w.usual.end());
+
+    w.validCount = qint64(w.valid.size());
+    w.prevCount = qint64(w.prevValid.size());
+    w.confidence = std::min(1.0, double(std::min(w.validCount, w.prevCount)) / double(w.days));
+
+    // The device that recorded most of the valid nights of both weeks.
+    std::map<QString, qint64> devices;
+    for (const auto* list : {&w.valid, &w.prevValid})
+        for (const SleepNight* night : *list)
+            if (night->source)
+                if (const QString device = LabSource::device(*night->source); !device.isEmpty()) ++devices[device];
+    for (const auto& [device, count] : devices)
+        if (count > w.winnerCount || (count == w.winnerCount && textLess(device, *w.winner))) {
+            w.winner = device;
+            w.winnerCount = count;
+        }
+    w.source = w.winner ? *w.winner + QStringLiteral(", ") + n(w.winnerCount) + QStringLiteral(" of ") +
+                              n(w.validCount + w.prevCount) + QStringLiteral(" nights")
+                        : QStringLiteral("iPhone sleep data");
+    w.changed = ReportRules::sourceChange(nights, {w.compareFrom, w.compareTo}, {w.from, today});
+    return w;
+}
+
+// ---- Source change
+void sourceChange(const Week& w, Found& out) {
+    if (!w.changed) return;
+    out.notes.append(QStringLiteral("Your source changed on ") + ReportFormat::day(w.changed->date) +
+                     QStringLiteral(" (") + w.changed->before + QStringLiteral(" to ") + w.changed->after +
                      QStringLiteral("); deep sleep and HRV compare from then on."));
+}
 
-    // ---- Coverage facts
-    facts.push_back({.id = QStringLiteral("fact_valid_nights"),
-                     .label = QStringLiteral("Nights with data, this week"),
-                     .display = n(validCount) + QStringLiteral(" of ") + n(days),
-                     .value = double(validCount),
-                     .unit = kNights,
-                     .source = source,
-                     .from = from,
-                     .to = today,
-                     .samples = validCount,
-                     .calc = QStringLiteral("nights with a sleep length v1"),
-                     .category = kSleep});
-    facts.push_back({.id = QStringLiteral("fact_valid_nights_previous"),
-                     .label = QStringLiteral("Nights with data, the week before"),
-                     .display = n(prevCount) + QStringLiteral(" of ") + n(days),
-                     .value = double(prevCount),
-                     .unit = kNights,
-                     .source = source,
-                     .from = compareFrom,
-                     .to = compareTo,
-                     .samples = prevCount,
-                     .calc = QStringLiteral("nights with a sleep length v1"),
-                     .category = kSleep});
-    if (winner)
-        facts.push_back({.id = QStringLiteral("fact_source"),
-                         .label = QStringLiteral("Main source"),
-                         .display = *winner + QStringLiteral(" on ") + n(winnerCount) + QStringLiteral(" nights"),
-                         .source = source,
-                         .from = compareFrom,
-                         .to = today,
-                         .samples = winnerCount,
-                         .calc = QStringLiteral("most common device v1"),
+// ---- Coverage facts; the usual band when 10 nights or more hold one.
+std::optional<std::pair<double, double>> coverageFacts(const Week& w, Found& out) {
+    out.facts.push_back({.id = QStringLiteral("fact_valid_nights"),
+                         .label = QStringLiteral("Nights with data, this week"),
+                         .display = n(w.validCount) + QStringLiteral(" of ") + n(w.days),
+                         .value = double(w.validCount),
+                         .unit = kNights,
+                         .source = w.source,
+                         .from = w.from,
+                         .to = w.today,
+                         .samples = w.validCount,
+                         .calc = QStringLiteral("nights with a sleep length v1"),
                          .category = kSleep});
-    std::optional<std::pair<double, double>> band;
-    if (usual.size() >= 10) {
-        band = std::pair{usual[usual.size() / 4], usual[usual.size() * 3 / 4]};
-        facts.push_back({.id = QStringLiteral("fact_usual_band"),
+    ReportFact previous = out.facts.back();
+    previous.id = QStringLiteral("fact_valid_nights_previous");
+    previous.label = QStringLiteral("Nights with data, the week before");
+    previous.display = n(w.prevCount) + QStringLiteral(" of ") + n(w.days);
+    previous.value = double(w.prevCount);
+    previous.from = w.compareFrom;
+    previous.to = w.compareTo;
+    previous.samples = w.prevCount;
+    out.facts.push_back(std::move(previous));
+    if (w.winner)
+        out.facts.push_back({.id = QStringLiteral("fact_source"),
+                             .label = QStringLiteral("Main source"),
+                             .display = *w.winner + QStringLiteral(" on ") + n(w.winnerCount) +
+                                        QStringLiteral(" nights"),
+                             .source = w.source,
+                             .from = w.compareFrom,
+                             .to = w.today,
+                             .samples = w.winnerCount,
+                             .calc = QStringLiteral("most common device v1"),
+                             .category = kSleep});
+    if (w.usual.size() < 10) return std::nullopt;
+    const auto& usual = w.usual;
+    const std::pair band{usual[usual.size() / 4], usual[usual.size() * 3 / 4]};
+    out.facts.push_back({.id = QStringLiteral("fact_usual_band"),
                          .label = QStringLiteral("Your usual range (middle half of the 30 nights before)"),
-                         .display = ReportFormat::hours(band->first) + QStringLiteral(" to ") +
-                                    ReportFormat::hours(band->second),
+                         .display = ReportFormat::hours(band.first) + QStringLiteral(" to ") +
+                                    ReportFormat::hours(band.second),
                          .unit = kHours,
-                         .source = source,
-                         .from = usualFrom,
-                         .to = compareTo,
+                         .source = w.source,
+                         .from = w.usualFrom,
+                         .to = w.compareTo,
                          .samples = qint64(usual.size()),
                          .calc = QStringLiteral("25th\u201375th percentile v1"),
                          .category = kSleep});
-    }
+    return band;
+}
 
-    // ---- Sleep length
-    if (data.contains(QStringLiteral("sleep_length")) && !valid.empty()) {
-        const std::vector<double> weekLengths = lengths(valid);
-        const double avg = *mean(weekLengths);
-        facts.push_back({.id = QStringLiteral("fact_sleep_avg_current"),
+// The finding on average sleep against the week before, judged on the nights' history.
+ReportCandidate lengthChange(const Week& w, double avg, double prevAvg, double delta,
+                             const std::vector<double>& weekLengths) {
+    std::map<QString, double> history;
+    for (const auto& [key, night] : w.lookup)
+        if (night->hours) history.emplace(key, *night->hours);
+    qint64 lasted = 0;
+    for (double length : weekLengths)
+        if (delta * (length - prevAvg) > 0) ++lasted;
+    Change c;
+    c.key = QStringLiteral("sleep.duration");
+    c.area = QStringLiteral("Sleep length");
+    c.metric = QStringLiteral("sleep_length");
+    c.current = avg;
+    c.previous = prevAvg;
+    c.baseline = PersonalBaseline::make(history, w.compareFrom, ReportThresholds::baselineDays);
+    c.scale = 60;
+    c.lasted = lasted;
+    c.needed = w.validCount < 5 ? 3 : (w.validCount + 1) / 2;
+    c.confidence = w.confidence;
+    c.goal = 1.0;
+    c.action = 0.8;
+    c.factIDs = {QStringLiteral("fact_sleep_avg_current"), QStringLiteral("fact_sleep_avg_previous"),
+                 QStringLiteral("fact_sleep_delta"), QStringLiteral("fact_valid_nights")};
+    c.summary = QStringLiteral("Average sleep was {{fact_sleep_avg_current}} this week, {{fact_sleep_delta}} "
+                               "against the week before, over {{fact_valid_nights}} nights with data.");
+    c.backSummary = QStringLiteral("Average sleep was {{fact_sleep_avg_current}} this week, back in your "
+                                   "usual range after {{fact_sleep_avg_previous}} the week before.");
+    return change(c);
+}
+
+// ---- Sleep length
+void sleepLength(const Week& w, Found& out) {
+    const std::vector<double> weekLengths = lengths(w.valid);
+    const double avg = *mean(weekLengths);
+    out.facts.push_back({.id = QStringLiteral("fact_sleep_avg_current"),
                          .label = QStringLiteral("Average sleep, this week"),
                          .display = ReportFormat::hours(avg),
                          .value = avg,
                          .unit = kHours,
                          .precision = 2,
-                         .source = source,
-                         .from = from,
-                         .to = today,
-                         .samples = validCount,
+                         .source = w.source,
+                         .from = w.from,
+                         .to = w.today,
+                         .samples = w.validCount,
                          .calc = QStringLiteral("mean of nightly sleep v1"),
                          .category = kSleep,
                          .series = kSeries,
-                         .date = valid.front()->date});
-        const SleepNight* longest = valid.front();
-        for (const SleepNight* night : valid)
-            if (*night->hours > *longest->hours) longest = night;
-        facts.push_back({.id = QStringLiteral("fact_longest_night"),
+                         .date = w.valid.front()->date});
+    const ReportFact current = out.facts.back();
+    const SleepNight* longest = w.valid.front();
+    for (const SleepNight* night : w.valid)
+        if (*night->hours > *longest->hours) longest = night;
+    out.facts.push_back({.id = QStringLiteral("fact_longest_night"),
                          .label = QStringLiteral("Longest night this week (") + ReportFormat::day(longest->date) +
                                   u')',
                          .display = ReportFormat::hours(*longest->hours),
                          .value = *longest->hours,
                          .unit = kHours,
-                         .source = source,
+                         .source = w.source,
                          .from = longest->date,
                          .to = longest->date,
                          .samples = 1,
@@ -207,262 +269,185 @@ ReportInput sleepWeek(const ReportRoutine& routine, const std::vector<SleepNight
                          .category = kSleep,
                          .series = kSeries,
                          .date = longest->date});
-        if (prevCount < ReportThresholds::minimumPerSide) {
-            notes.append(QStringLiteral("Sleep length: ") + n(prevCount) +
+    if (w.prevCount < ReportThresholds::minimumPerSide) {
+        out.notes.append(QStringLiteral("Sleep length: ") + n(w.prevCount) +
                          QStringLiteral(" nights with data the week before, fewer than ") +
                          n(qint64(ReportThresholds::minimumPerSide)) + QStringLiteral(", so no comparison."));
-        } else {
-            const double prevAvg = *mean(lengths(prevValid));
-            const double delta = (avg - prevAvg) * 60;
-            facts.push_back({.id = QStringLiteral("fact_sleep_avg_previous"),
-                             .label = QStringLiteral("Average sleep, the week before"),
-                             .display = ReportFormat::hours(prevAvg),
-                             .value = prevAvg,
-                             .unit = kHours,
-                             .precision = 2,
-                             .source = source,
-                             .from = compareFrom,
-                             .to = compareTo,
-                             .samples = prevCount,
-                             .calc = QStringLiteral("mean of nightly sleep v1"),
-                             .category = kSleep,
-                             .series = kSeries,
-                             .date = prevValid.front()->date});
-            facts.push_back({.id = QStringLiteral("fact_sleep_delta"),
-                             .label = QStringLiteral("Change in average sleep"),
-                             .display = ReportFormat::signedMinutes(delta),
-                             .value = delta,
-                             .unit = kMin,
-                             .source = source,
-                             .from = compareFrom,
-                             .to = today,
-                             .samples = validCount + prevCount,
-                             .calc = QStringLiteral("this week minus the week before v1"),
-                             .category = kSleep});
-            pairs.push_back({QStringLiteral("fact_sleep_avg_previous"), QStringLiteral("fact_sleep_avg_current"),
-                             QStringLiteral("fact_sleep_delta")});
-
-            std::map<QString, double> history;
-            for (const auto& [key, night] : lookup)
-                if (night->hours) history.emplace(key, *night->hours);
-            qint64 lasted = 0;
-            for (double length : weekLengths)
-                if (delta * (length - prevAvg) > 0) ++lasted;
-            Change c;
-            c.key = QStringLiteral("sleep.duration");
-            c.area = QStringLiteral("Sleep length");
-            c.metric = QStringLiteral("sleep_length");
-            c.current = avg;
-            c.previous = prevAvg;
-            c.baseline = PersonalBaseline::make(history, compareFrom, ReportThresholds::baselineDays);
-            c.scale = 60;
-            c.lasted = lasted;
-            c.needed = validCount < 5 ? 3 : (validCount + 1) / 2;
-            c.confidence = confidence;
-            c.goal = 1.0;
-            c.action = 0.8;
-            c.factIDs = {QStringLiteral("fact_sleep_avg_current"), QStringLiteral("fact_sleep_avg_previous"),
-                         QStringLiteral("fact_sleep_delta"), QStringLiteral("fact_valid_nights")};
-            c.summary = QStringLiteral("Average sleep was {{fact_sleep_avg_current}} this week, {{fact_sleep_delta}} "
-                                       "against the week before, over {{fact_valid_nights}} nights with data.");
-            c.backSummary = QStringLiteral("Average sleep was {{fact_sleep_avg_current}} this week, back in your "
-                                           "usual range after {{fact_sleep_avg_previous}} the week before.");
-            candidates.push_back(change(c));
-        }
+        return;
     }
+    const double prevAvg = *mean(lengths(w.prevValid));
+    const double delta = (avg - prevAvg) * 60;
+    parts::add(out.facts, out.pairs,
+               parts::weekComparison(current, w.window(),
+                                     {.id = QStringLiteral("fact_sleep_avg_previous"),
+                                      .label = QStringLiteral("Average sleep, the week before"),
+                                      .display = ReportFormat::hours(prevAvg),
+                                      .value = prevAvg,
+                                      .samples = w.prevCount,
+                                      .date = w.prevValid.front()->date},
+                                     {.id = QStringLiteral("fact_sleep_delta"),
+                                      .label = QStringLiteral("Change in average sleep"),
+                                      .display = ReportFormat::signedMinutes(delta),
+                                      .value = delta,
+                                      .samples = w.validCount + w.prevCount,
+                                      .unit = kMin,
+                                      .precision = 0},
+                                     kMinusBefore));
+    out.candidates.push_back(lengthChange(w, avg, prevAvg, delta, weekLengths));
+}
 
-    // ---- Bedtime
-    if (data.contains(QStringLiteral("bedtime"))) {
-        const std::vector<double> weekBed = bedtimes(valid);
-        const std::vector<double> prevBed = bedtimes(prevValid);
-        if (weekBed.size() >= 3) {
-            const double weekMean = *mean(weekBed);
-            const double s = *sd(weekBed);
-            const auto spread = [](double v) {
-                return QStringLiteral("\u00B1") + ReportFormat::number(v, 0) + QStringLiteral(" min");
-            };
-            facts.push_back({.id = QStringLiteral("fact_bedtime_avg"),
-                             .label = QStringLiteral("Average bedtime, this week"),
-                             .display = ReportFormat::clock(1080 + weekMean),
-                             .value = 1080 + weekMean,
-                             .unit = kMin,
-                             .source = source,
-                             .from = from,
-                             .to = today,
-                             .samples = qint64(weekBed.size()),
-                             .calc = QStringLiteral("mean start of night v1"),
-                             .category = kSleep});
-            facts.push_back({.id = QStringLiteral("fact_bedtime_spread"),
-                             .label = QStringLiteral("Bedtime spread, this week"),
-                             .display = spread(s),
-                             .value = s,
-                             .unit = kMin,
-                             .source = source,
-                             .from = from,
-                             .to = today,
-                             .samples = qint64(weekBed.size()),
-                             .calc = QStringLiteral("standard deviation of bedtime v1"),
-                             .category = kSleep});
-            if (prevBed.size() >= std::size_t(ReportThresholds::minimumPerSide)) {
-                const double p = *sd(prevBed);
-                facts.push_back({.id = QStringLiteral("fact_bedtime_spread_previous"),
-                                 .label = QStringLiteral("Bedtime spread, the week before"),
-                                 .display = spread(p),
-                                 .value = p,
-                                 .unit = kMin,
-                                 .source = source,
-                                 .from = compareFrom,
-                                 .to = compareTo,
-                                 .samples = qint64(prevBed.size()),
-                                 .calc = QStringLiteral("standard deviation of bedtime v1"),
-                                 .category = kSleep});
-                facts.push_back({.id = QStringLiteral("fact_bedtime_spread_change"),
-                                 .label = QStringLiteral("Change in bedtime spread"),
-                                 .display = ReportFormat::signedMinutes(s - p),
-                                 .value = s - p,
-                                 .unit = kMin,
-                                 .source = source,
-                                 .from = compareFrom,
-                                 .to = today,
-                                 .calc = QStringLiteral("this week minus the week before v1"),
-                                 .category = kSleep});
-                pairs.push_back({QStringLiteral("fact_bedtime_spread_previous"), QStringLiteral("fact_bedtime_spread"),
-                                 QStringLiteral("fact_bedtime_spread_change")});
+// ---- Bedtime
+void bedtime(const Week& w, Found& out) {
+    const std::vector<double> weekBed = bedtimes(w.valid);
+    const std::vector<double> prevBed = bedtimes(w.prevValid);
+    if (weekBed.size() < 3) return;
+    const double weekMean = *mean(weekBed);
+    const double s = *sd(weekBed);
+    const auto spread = [](double v) {
+        return QStringLiteral("\u00B1") + ReportFormat::number(v, 0) + QStringLiteral(" min");
+    };
+    out.facts.push_back({.id = QStringLiteral("fact_bedtime_avg"),
+                         .label = QStringLiteral("Average bedtime, this week"),
+                         .display = ReportFormat::clock(1080 + weekMean),
+                         .value = 1080 + weekMean,
+                         .unit = kMin,
+                         .source = w.source,
+                         .from = w.from,
+                         .to = w.today,
+                         .samples = qint64(weekBed.size()),
+                         .calc = QStringLiteral("mean start of night v1"),
+                         .category = kSleep});
+    const ReportFact average = out.facts.back();
+    out.facts.push_back({.id = QStringLiteral("fact_bedtime_spread"),
+                         .label = QStringLiteral("Bedtime spread, this week"),
+                         .display = spread(s),
+                         .value = s,
+                         .unit = kMin,
+                         .source = w.source,
+                         .from = w.from,
+                         .to = w.today,
+                         .samples = qint64(weekBed.size()),
+                         .calc = QStringLiteral("standard deviation of bedtime v1"),
+                         .category = kSleep});
+    if (prevBed.size() < std::size_t(ReportThresholds::minimumPerSide)) return;
+    const double p = *sd(prevBed);
+    parts::add(out.facts, out.pairs,
+               parts::weekComparison(out.facts.back(), w.window(),
+                                     {.id = QStringLiteral("fact_bedtime_spread_previous"),
+                                      .label = QStringLiteral("Bedtime spread, the week before"),
+                                      .display = spread(p),
+                                      .value = p,
+                                      .samples = qint64(prevBed.size())},
+                                     {.id = QStringLiteral("fact_bedtime_spread_change"),
+                                      .label = QStringLiteral("Change in bedtime spread"),
+                                      .display = ReportFormat::signedMinutes(s - p),
+                                      .value = s - p},
+                                     kMinusBefore));
 
-                const double prevMean = *mean(prevBed);
-                const double shift = weekMean - prevMean;
-                facts.push_back({.id = QStringLiteral("fact_bedtime_shift"),
-                                 .label = QStringLiteral("Change in average bedtime"),
-                                 .display = ReportFormat::signedMinutes(shift),
-                                 .value = shift,
-                                 .unit = kMin,
-                                 .source = source,
-                                 .from = compareFrom,
-                                 .to = today,
-                                 .calc = QStringLiteral("this week minus the week before v1"),
-                                 .category = kSleep});
-                facts.push_back({.id = QStringLiteral("fact_bedtime_avg_previous"),
-                                 .label = QStringLiteral("Average bedtime, the week before"),
-                                 .display = ReportFormat::clock(1080 + prevMean),
-                                 .value = 1080 + prevMean,
-                                 .unit = kMin,
-                                 .source = source,
-                                 .from = compareFrom,
-                                 .to = compareTo,
-                                 .samples = qint64(prevBed.size()),
-                                 .calc = QStringLiteral("mean start of night v1"),
-                                 .category = kSleep});
-                pairs.push_back({QStringLiteral("fact_bedtime_avg_previous"), QStringLiteral("fact_bedtime_avg"),
-                                 QStringLiteral("fact_bedtime_shift")});
-            }
-        }
-    }
+    const double prevMean = *mean(prevBed);
+    const double shift = weekMean - prevMean;
+    // The shift is told before the week before's bedtime.
+    parts::WeekComparison moved =
+        parts::weekComparison(average, w.window(),
+                              {.id = QStringLiteral("fact_bedtime_avg_previous"),
+                               .label = QStringLiteral("Average bedtime, the week before"),
+                               .display = ReportFormat::clock(1080 + prevMean),
+                               .value = 1080 + prevMean,
+                               .samples = qint64(prevBed.size())},
+                              {.id = QStringLiteral("fact_bedtime_shift"),
+                               .label = QStringLiteral("Change in average bedtime"),
+                               .display = ReportFormat::signedMinutes(shift),
+                               .value = shift},
+                              kMinusBefore);
+    out.facts.push_back(std::move(moved.change));
+    out.facts.push_back(std::move(moved.previous));
+    out.pairs.push_back(std::move(moved.pair));
+}
 
-    // ---- Deep sleep: a changed device measures stages differently.
-    if (data.contains(QStringLiteral("deep")) && !changed) {
-        std::vector<double> weekDeep;
-        std::vector<double> prevDeep;
-        for (const SleepNight* night : valid)
-            if (night->deep) weekDeep.push_back(double(*night->deep));
-        for (const SleepNight* night : prevValid)
-            if (night->deep) prevDeep.push_back(double(*night->deep));
-        const auto minimum = std::size_t(ReportThresholds::minimumPerSide);
-        if (weekDeep.size() >= minimum && prevDeep.size() >= minimum) {
-            const double w = *mean(weekDeep);
-            const double p = *mean(prevDeep);
-            facts.push_back({.id = QStringLiteral("fact_deep_avg"),
-                             .label = QStringLiteral("Average deep sleep, this week (a wearable estimate)"),
-                             .display = wholeWithUnit(w, kMin),
-                             .value = w,
-                             .unit = kMin,
-                             .source = source,
-                             .from = from,
-                             .to = today,
-                             .samples = qint64(weekDeep.size()),
-                             .calc = QStringLiteral("mean of nightly deep minutes v1"),
-                             .category = kSleep});
-            facts.push_back({.id = QStringLiteral("fact_deep_avg_previous"),
-                             .label = QStringLiteral("Average deep sleep, the week before"),
-                             .display = wholeWithUnit(p, kMin),
-                             .value = p,
-                             .unit = kMin,
-                             .source = source,
-                             .from = compareFrom,
-                             .to = compareTo,
-                             .samples = qint64(prevDeep.size()),
-                             .calc = QStringLiteral("mean of nightly deep minutes v1"),
-                             .category = kSleep});
-            facts.push_back({.id = QStringLiteral("fact_deep_delta"),
-                             .label = QStringLiteral("Change in deep sleep"),
-                             .display = ReportFormat::signedMinutes(w - p),
-                             .value = w - p,
-                             .unit = kMin,
-                             .source = source,
-                             .from = compareFrom,
-                             .to = today,
-                             .calc = QStringLiteral("this week minus the week before v1"),
-                             .category = kSleep});
-            pairs.push_back({QStringLiteral("fact_deep_avg_previous"), QStringLiteral("fact_deep_avg"),
-                             QStringLiteral("fact_deep_delta")});
-        } else {
-            notes.append(QStringLiteral("Deep sleep: ") + n(weekDeep.size()) + QStringLiteral(" and ") +
+// ---- Deep sleep: a changed device measures stages differently.
+void deepSleep(const Week& w, Found& out) {
+    std::vector<double> weekDeep;
+    std::vector<double> prevDeep;
+    for (const SleepNight* night : w.valid)
+        if (night->deep) weekDeep.push_back(double(*night->deep));
+    for (const SleepNight* night : w.prevValid)
+        if (night->deep) prevDeep.push_back(double(*night->deep));
+    const auto minimum = std::size_t(ReportThresholds::minimumPerSide);
+    if (weekDeep.size() < minimum || prevDeep.size() < minimum) {
+        out.notes.append(QStringLiteral("Deep sleep: ") + n(weekDeep.size()) + QStringLiteral(" and ") +
                          n(prevDeep.size()) + QStringLiteral(" nights with a stage estimate, fewer than ") +
                          n(qint64(ReportThresholds::minimumPerSide)) + QStringLiteral(" a side, so no comparison."));
-        }
+        return;
     }
+    const double cur = *mean(weekDeep);
+    const double p = *mean(prevDeep);
+    out.facts.push_back({.id = QStringLiteral("fact_deep_avg"),
+                         .label = QStringLiteral("Average deep sleep, this week (a wearable estimate)"),
+                         .display = wholeWithUnit(cur, kMin),
+                         .value = cur,
+                         .unit = kMin,
+                         .source = w.source,
+                         .from = w.from,
+                         .to = w.today,
+                         .samples = qint64(weekDeep.size()),
+                         .calc = QStringLiteral("mean of nightly deep minutes v1"),
+                         .category = kSleep});
+    parts::add(out.facts, out.pairs,
+               parts::weekComparison(out.facts.back(), w.window(),
+                                     {.id = QStringLiteral("fact_deep_avg_previous"),
+                                      .label = QStringLiteral("Average deep sleep, the week before"),
+                                      .display = wholeWithUnit(p, kMin),
+                                      .value = p,
+                                      .samples = qint64(prevDeep.size())},
+                                     {.id = QStringLiteral("fact_deep_delta"),
+                                      .label = QStringLiteral("Change in deep sleep"),
+                                      .display = ReportFormat::signedMinutes(cur - p),
+                                      .value = cur - p},
+                                     kMinusBefore));
+}
 
-    // ---- Timing: midpoint and wake regularity, then the weekend shift
-    SleepTiming::add({.nights = nights,
-                      .week = week,
-                      .before = before,
-                      .compareFrom = compareFrom,
-                      .compareTo = compareTo,
-                      .from = from,
-                      .today = today,
-                      .measures = data.contains(QStringLiteral("bedtime")) ||
-                                  data.contains(QStringLiteral("sleep_length")),
-                      .source = source,
-                      .confidence = confidence},
-                     {facts, pairs, candidates, notes});
-
-    // ---- Sleep need
-    const auto goal = ReportVisual::goalHours(routine.goal);
+// ---- Sleep need: the goal, else what the nights before this week say.
+void sleepNeed(const Week& w, const std::optional<double>& goal, const std::vector<SleepNight>& nights,
+               Found& out) {
     double need = 0;
     if (goal) {
         need = *goal;
     } else {
         std::vector<SleepNight> earlier;
         for (const SleepNight& night : nights)
-            if (textLess(night.date, from)) earlier.push_back(night);
+            if (textLess(night.date, w.from)) earlier.push_back(night);
         std::stable_sort(earlier.begin(), earlier.end(),
                          [](const SleepNight& a, const SleepNight& b) { return textLess(b.date, a.date); });
         need = SleepInsights::needHours(earlier).hours;
     }
     qint64 underNeed = 0;
-    for (const SleepNight* night : valid)
+    for (const SleepNight* night : w.valid)
         if (*night->hours < need) ++underNeed;
-    facts.push_back({.id = QStringLiteral("fact_need_hours"),
-                     .label = goal ? QStringLiteral("Your goal")
-                                   : QStringLiteral("Your sleep need (from your nights, never under 7 h)"),
-                     .display = ReportFormat::hours(need),
-                     .value = need,
-                     .unit = kHours,
-                     .source = source,
-                     .calc = QStringLiteral("goal line, else the 75th percentile of recent nights v1"),
-                     .category = kSleep});
-    facts.push_back({.id = QStringLiteral("fact_nights_under_need"),
-                     .label = QStringLiteral("Nights under your need or goal, this week"),
-                     .display = n(underNeed) + QStringLiteral(" of ") + n(validCount) + QStringLiteral(" nights"),
-                     .value = double(underNeed),
-                     .unit = kNights,
-                     .source = source,
-                     .from = from,
-                     .to = today,
-                     .samples = validCount,
-                     .calc = QStringLiteral("count v1"),
-                     .category = kSleep});
+    out.facts.push_back({.id = QStringLiteral("fact_need_hours"),
+                         .label = goal ? QStringLiteral("Your goal")
+                                       : QStringLiteral("Your sleep need (from your nights, never under 7 h)"),
+                         .display = ReportFormat::hours(need),
+                         .value = need,
+                         .unit = kHours,
+                         .source = w.source,
+                         .calc = QStringLiteral("goal line, else the 75th percentile of recent nights v1"),
+                         .category = kSleep});
+    out.facts.push_back({.id = QStringLiteral("fact_nights_under_need"),
+                         .label = QStringLiteral("Nights under your need or goal, this week"),
+                         .display = n(underNeed) + QStringLiteral(" of ") + n(w.validCount) +
+                                    QStringLiteral(" nights"),
+                         .value = double(underNeed),
+                         .unit = kNights,
+                         .source = w.source,
+                         .from = w.from,
+                         .to = w.today,
+                         .samples = w.validCount,
+                         .calc = QStringLiteral("count v1"),
+                         .category = kSleep});
+}
 
-    // ---- Overnight vitals; HRV is device-specific, so a changed source holds it back.
+// ---- Overnight vitals; HRV is device-specific, so a changed source holds it back.
+void overnightVitals(const Week& w, Found& out) {
     struct Vital {
         std::optional<double> SleepNight::*field;
         const char* label;
@@ -471,93 +456,130 @@ ReportInput sleepWeek(const ReportRoutine& routine, const std::vector<SleepNight
     };
     for (const Vital& v : {Vital{&SleepNight::hrv, "Overnight HRV", "ms", "hrv"},
                            Vital{&SleepNight::resting, "Overnight resting heart rate", "bpm", "rhr"}}) {
-        if (changed && QLatin1String(v.part) == u"hrv") continue;
+        if (w.changed && QLatin1String(v.part) == u"hrv") continue;
         std::vector<double> values;
-        for (const SleepNight* night : valid)
+        for (const SleepNight* night : w.valid)
             if (const auto& value = night->*(v.field)) values.push_back(*value);
         if (values.size() < std::size_t(ReportThresholds::minimumPerSide)) continue;
         const double m = *mean(values);
         const QString unit = QString::fromUtf8(v.unit);
-        facts.push_back({.id = QStringLiteral("fact_night_") + QString::fromUtf8(v.part),
-                         .label = QString::fromUtf8(v.label) + QStringLiteral(", this week"),
-                         .display = wholeWithUnit(m, unit),
-                         .value = m,
-                         .unit = unit,
-                         .source = source,
-                         .from = from,
-                         .to = today,
-                         .samples = qint64(values.size()),
-                         .calc = QStringLiteral("mean of nights v1"),
-                         .category = QStringLiteral("heartVitals")});
+        out.facts.push_back({.id = QStringLiteral("fact_night_") + QString::fromUtf8(v.part),
+                             .label = QString::fromUtf8(v.label) + QStringLiteral(", this week"),
+                             .display = wholeWithUnit(m, unit),
+                             .value = m,
+                             .unit = unit,
+                             .source = w.source,
+                             .from = w.from,
+                             .to = w.today,
+                             .samples = qint64(values.size()),
+                             .calc = QStringLiteral("mean of nights v1"),
+                             .category = QStringLiteral("heartVitals")});
     }
+}
 
-    // ---- Goal and period
+// ---- Goal and period
+void goalAndPeriod(const Week& w, const std::optional<double>& goal, Found& out) {
     const double g = goal.value_or(7.0);
     qint64 overGoal = 0;
-    for (const SleepNight* night : valid)
+    for (const SleepNight* night : w.valid)
         if (*night->hours >= g) ++overGoal;
-    facts.push_back({.id = QStringLiteral("fact_goal_hours"),
-                     .label = goal ? QStringLiteral("Your goal") : QStringLiteral("Goal (none set, so the 7 h floor)"),
-                     .display = ReportFormat::hours(g),
-                     .value = g,
-                     .unit = kHours,
-                     .source = QStringLiteral("Routine goal"),
-                     .calc = QStringLiteral("goal line v1")});
-    facts.push_back({.id = QStringLiteral("fact_nights_over_goal"),
-                     .label = QStringLiteral("Nights at or over the goal, this week"),
-                     .display = n(overGoal) + QStringLiteral(" nights"),
-                     .value = double(overGoal),
-                     .unit = kNights,
-                     .source = source,
-                     .from = from,
-                     .to = today,
-                     .samples = validCount,
-                     .calc = QStringLiteral("count v1"),
-                     .category = kSleep});
-    facts.push_back({.id = QStringLiteral("fact_nights_target"),
-                     .label = QStringLiteral("Nights in the period"),
-                     .display = n(days) + QStringLiteral(" nights"),
-                     .value = double(days),
-                     .unit = kNights,
-                     .source = QStringLiteral("Routine period"),
-                     .calc = QStringLiteral("period length v1")});
+    out.facts.push_back({.id = QStringLiteral("fact_goal_hours"),
+                         .label = goal ? QStringLiteral("Your goal")
+                                       : QStringLiteral("Goal (none set, so the 7 h floor)"),
+                         .display = ReportFormat::hours(g),
+                         .value = g,
+                         .unit = kHours,
+                         .source = QStringLiteral("Routine goal"),
+                         .calc = QStringLiteral("goal line v1")});
+    out.facts.push_back({.id = QStringLiteral("fact_nights_over_goal"),
+                         .label = QStringLiteral("Nights at or over the goal, this week"),
+                         .display = n(overGoal) + QStringLiteral(" nights"),
+                         .value = double(overGoal),
+                         .unit = kNights,
+                         .source = w.source,
+                         .from = w.from,
+                         .to = w.today,
+                         .samples = w.validCount,
+                         .calc = QStringLiteral("count v1"),
+                         .category = kSleep});
+    out.facts.push_back({.id = QStringLiteral("fact_nights_target"),
+                         .label = QStringLiteral("Nights in the period"),
+                         .display = n(w.days) + QStringLiteral(" nights"),
+                         .value = double(w.days),
+                         .unit = kNights,
+                         .source = QStringLiteral("Routine period"),
+                         .calc = QStringLiteral("period length v1")});
+}
 
-    // ---- The series: the week before, then this week
+// ---- The series: the week before, then this week
+ReportSeries nightSeries(const Week& w, const std::optional<std::pair<double, double>>& band) {
     ReportSeries series;
     series.id = kSeries;
     series.label = QStringLiteral("Sleep each night");
     series.unit = kHours;
     series.format = QStringLiteral("hours");
-    for (const QStringList* keys : {&before, &week})
+    for (const QStringList* keys : {&w.before, &w.week})
         for (const QString& key : *keys) {
-            const SleepNight* night = at(key);
+            const SleepNight* night = w.at(key);
             series.points.push_back({key, night ? night->hours : std::nullopt, std::nullopt, std::nullopt});
         }
-    series.currentFrom = from;
-    series.previousTo = compareTo;
+    series.currentFrom = w.from;
+    series.previousTo = w.compareTo;
     if (band) {
         series.bandLow = band->first;
         series.bandHigh = band->second;
         series.bandLabel = QStringLiteral("Your usual: middle half of the 30 nights before");
     }
     series.category = kSleep;
-    series.source = source;
+    series.source = w.source;
     series.aggregation = QStringLiteral("sleep per night");
+    return series;
+}
+
+} // namespace
+
+ReportInput sleepWeek(const ReportRoutine& routine, const std::vector<SleepNight>& nights,
+                      const QString& today) {
+    const Week w = weekOf(routine, nights, today);
+    const QStringList& data = routine.data;
+    const auto wanted = [&](const char* id) { return data.contains(QLatin1String(id)); };
+    Found out;
+
+    sourceChange(w, out);
+    const auto band = coverageFacts(w, out);
+    if (wanted("sleep_length") && !w.valid.empty()) sleepLength(w, out);
+    if (wanted("bedtime")) bedtime(w, out);
+    if (wanted("deep") && !w.changed) deepSleep(w, out);
+    // ---- Timing: midpoint and wake regularity, then the weekend shift
+    SleepTiming::add({.nights = nights,
+                      .week = w.week,
+                      .before = w.before,
+                      .compareFrom = w.compareFrom,
+                      .compareTo = w.compareTo,
+                      .from = w.from,
+                      .today = today,
+                      .measures = wanted("bedtime") || wanted("sleep_length"),
+                      .source = w.source,
+                      .confidence = w.confidence},
+                     {out.facts, out.pairs, out.candidates, out.notes});
+    const auto goal = ReportVisual::goalHours(routine.goal);
+    sleepNeed(w, goal, nights, out);
+    overnightVitals(w, out);
+    goalAndPeriod(w, goal, out);
 
     ReportInput input;
-    input.registry.facts = std::move(facts);
-    input.registry.series = {std::move(series)};
-    input.registry.actions = routine.allowedActions();
-    input.registry.pairs = std::move(pairs);
-    input.candidates = std::move(candidates);
-    input.coverage = {validCount, std::min(days, routine.gate.minimumDays), kNights, missing};
-    input.from = from;
-    input.to = today;
-    input.compareFrom = compareFrom;
-    input.compareTo = compareTo;
-    input.source = source;
-    input.notes = notes;
-    return input;
+    input.registry.facts = std::move(out.facts);
+    input.registry.series = {nightSeries(w, band)};
+    input.registry.pairs = std::move(out.pairs);
+    input.candidates = std::move(out.candidates);
+    return parts::finish(std::move(input), routine,
+                         {.coverage = parts::coverage(routine, w.validCount, w.days, kNights, w.missing),
+                          .from = w.from,
+                          .to = today,
+                          .compareFrom = w.compareFrom,
+                          .compareTo = w.compareTo,
+                          .source = w.source,
+                          .notes = out.notes});
 }
 
 } // namespace vitrel::ReportCompute
