@@ -31,256 +31,307 @@ ReportCandidate candidate(QString key, QString area, double size, double thresho
                           confidence, goal, action, std::move(facts), std::move(summary), std::move(rule));
 }
 
-} // namespace
+using FullDays = std::vector<std::pair<QString, const FoodDay*>>;
 
-ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
-    const qint64 n = std::max<qint64>(routine.periodDays, 7);
-    const auto [from, compareFrom, compareTo, current, previous] = parts::periods(today, n);
-    const auto wanted = [&](const char* id) { return routine.data.contains(QLatin1String(id)); };
+// The period and the period before, their fully logged days and what the sections add.
+struct Food {
+    const ReportSources& sources;
+    QString today;
+    qint64 n = 0;
+    parts::Periods p;
+    double line = 0; // the energy a day needs to count as fully logged
+    FullDays curFull;
+    FullDays prevFull;
+    qint64 minDays = 0;
+    qint64 curCount = 0;
+    std::optional<double> weight; // the latest of the last 60 days
+    double confidence = 0;
 
-    const double line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")),
-                                 sources.kcalGoal ? *sources.kcalGoal / 2.0 : 0.0);
-    const auto fullDays = [&](const QStringList& days) {
-        std::vector<std::pair<QString, const FoodDay*>> full;
+    ReportInput input;
+    QStringList notes;
+    std::vector<ReportCandidate> candidates; // kept only with enough fully logged days
+
+    FullDays fullDays(const QStringList& days) const {
+        FullDays full;
         for (const QString& day : days)
             if (const auto it = sources.food.find(day); it != sources.food.end() && it->second.kcal >= line)
                 full.emplace_back(day, &it->second);
         return full;
-    };
-    const auto curFull = fullDays(current);
-    const auto prevFull = fullDays(previous);
-    const qint64 minDays = whole(ReportThresholds::floor(QStringLiteral("nutrition_days")));
-    const auto curCount = qint64(curFull.size());
-    std::optional<double> weight;
+    }
+    // The earlier period's mean beside `current`, and the change; the food log's changes name no span.
+    void compare(const ReportFact& current, parts::Side previous, parts::Side change) {
+        parts::WeekComparison cmp = parts::weekComparison(current, {p.compareFrom, p.compareTo, today},
+                                                          std::move(previous), std::move(change),
+                                                          QStringLiteral("this period minus the one before v1"));
+        cmp.change.from.reset();
+        cmp.change.to.reset();
+        parts::add(input.registry.facts, input.registry.pairs, std::move(cmp));
+    }
+};
+
+Food foodOf(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    const qint64 n = std::max<qint64>(routine.periodDays, 7);
+    Food f{sources, today, n, parts::periods(today, n)};
+    f.line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")),
+                      sources.kcalGoal ? *sources.kcalGoal / 2.0 : 0.0);
+    f.curFull = f.fullDays(f.p.current);
+    f.prevFull = f.fullDays(f.p.previous);
+    f.minDays = whole(ReportThresholds::floor(QStringLiteral("nutrition_days")));
+    f.curCount = qint64(f.curFull.size());
     const QString weightFrom = J::shift(today, -60);
     for (const auto& [day, kg] : sources.weight)
-        if (day >= weightFrom && day <= today) weight = kg; // ordered map: the last one is the latest
-    const double confidence = std::min(1.0, double(curCount) / double(n) + 0.3);
+        if (day >= weightFrom && day <= today) f.weight = kg; // ordered map: the last one is the latest
+    f.confidence = std::min(1.0, double(f.curCount) / double(n) + 0.3);
+    return f;
+}
 
-    ReportInput input;
-    auto& facts = input.registry.facts;
-    QStringList notes;
-    std::vector<ReportCandidate> candidates;
-
+// ---- Logged days
+void loggedDays(Food& f) {
+    auto& facts = f.input.registry.facts;
     facts.push_back(fact(QStringLiteral("fact_full_days_logged"), QStringLiteral("Fully logged days, this period"),
-                         QString::number(curCount) + (curCount == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
-                         double(curCount), QStringLiteral("days"), 0, kFood,
-                         QStringLiteral("days at or over the logged-day line v1"), from, today, kCat));
+                         QString::number(f.curCount) +
+                             (f.curCount == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
+                         double(f.curCount), QStringLiteral("days"), 0, kFood,
+                         QStringLiteral("days at or over the logged-day line v1"), f.p.from, f.today, kCat));
     facts.push_back(fact(QStringLiteral("fact_full_day_line"), QStringLiteral("A day counts as fully logged at"),
-                         ReportFormat::number(line, 0) + QStringLiteral(" kcal"), line, QStringLiteral("kcal"), 0,
+                         ReportFormat::number(f.line, 0) + QStringLiteral(" kcal"), f.line, QStringLiteral("kcal"), 0,
                          QStringLiteral("Vitrel rule (verify)"), QStringLiteral("1000 kcal or half your energy goal v1")));
+}
 
-    if (wanted("protein")) {
-        std::vector<double> values;
-        for (const auto& [day, food] : curFull)
-            if (food->protein) values.push_back(*food->protein);
-        if (!values.empty()) {
-            const double m = *mean(values);
-            ReportFact avg = fact(QStringLiteral("fact_protein_avg"), QStringLiteral("Protein a day, fully logged days"),
-                                  ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
-                                  QStringLiteral("mean of fully logged days v1"), from, today, kCat);
-            avg.samples = qint64(values.size());
-            avg.series = QStringLiteral("series_protein_days");
-            avg.date = from;
-            facts.push_back(avg);
-
-            ReportSeries s;
-            s.id = QStringLiteral("series_protein_days");
-            s.label = QStringLiteral("Protein each fully logged day");
-            s.unit = QStringLiteral("g");
-            s.format = QStringLiteral("count");
-            for (const QString& day : current) {
-                const auto it = sources.food.find(day);
-                const bool full = it != sources.food.end() && it->second.kcal >= line;
-                s.points.push_back(ReportPoint{day, full ? it->second.protein : std::nullopt, {}, {}});
-            }
-            s.currentFrom = from;
-            if (weight) {
-                s.bandLow = *weight * ReportThresholds::floor(QStringLiteral("protein_active"));
-                s.bandHigh = *weight * ReportThresholds::floor(QStringLiteral("protein_build"));
-                s.bandLabel = QStringLiteral("A general guide: 1.2\u20131.6 g per kg a day when active (ISSN 2017)");
-            }
-            s.category = kCat;
-            s.source = kFood;
-            s.aggregation = QStringLiteral("daily total, fully logged days");
-            input.registry.series.push_back(s);
-
-            facts.push_back(guideFact(QStringLiteral("fact_protein_guide"), ReportGuides::protein(),
-                                      QStringLiteral("1.2\u20131.6 g/kg active \u00b7 1.6\u20132.2 g/kg building muscle"),
-                                      QStringLiteral("International Society of Sports Nutrition position stand, 2017")));
-            if (!weight) {
-                notes.append(QStringLiteral("Protein: no weight in the last 60 days, so it is shown in grams only."));
-            } else {
-                const double perKg = m / *weight;
-                facts.push_back(fact(QStringLiteral("fact_protein_per_kg"),
-                                     QStringLiteral("Protein a day, per kg of body weight"),
-                                     fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
-                                     QStringLiteral("iPhone food log and weight"),
-                                     QStringLiteral("mean \u00f7 latest weight v1"), from, today,
-                                     QStringLiteral("nutrition,bodyComposition")));
-                const double guide = ReportThresholds::floor(QStringLiteral("protein_active"));
-                if (curCount >= minDays && perKg < guide - 0.05)
-                    candidates.push_back(candidate(
-                        QStringLiteral("nutrition.protein.below_guide"), QStringLiteral("Protein"), guide - perKg, 0.05,
-                        confidence, 0.8, 0.9,
-                        {QStringLiteral("fact_protein_per_kg"), QStringLiteral("fact_protein_guide"),
-                         QStringLiteral("fact_protein_avg")},
-                        QStringLiteral("Protein was {{fact_protein_per_kg}} on fully logged days, under the general "
-                                       "guide of {{fact_protein_guide}}."),
-                        QStringLiteral("Read against the ISSN general guide (1.2\u20131.6 g/kg a day when active), on "
-                                       "fully logged days only.")));
-            }
-            std::vector<double> before;
-            for (const auto& [day, food] : prevFull)
-                if (food->protein) before.push_back(*food->protein);
-            if (qint64(before.size()) >= minDays && !before.empty()) {
-                const double p = *mean(before);
-                ReportFact prev = fact(QStringLiteral("fact_protein_previous"),
-                                       QStringLiteral("Protein a day, the period before"),
-                                       ReportFormat::number(p, 0) + QStringLiteral(" g"), p, QStringLiteral("g"), 0,
-                                       kFood, QStringLiteral("mean of fully logged days v1"), compareFrom, compareTo,
-                                       kCat);
-                prev.samples = qint64(before.size());
-                facts.push_back(prev);
-                facts.push_back(fact(QStringLiteral("fact_protein_delta"), QStringLiteral("Change in protein a day"),
-                                     ReportFormat::signedValue(m - p, 0, QStringLiteral("g")), m - p,
-                                     QStringLiteral("g"), 0, kFood,
-                                     QStringLiteral("this period minus the one before v1"), std::nullopt, std::nullopt,
-                                     kCat));
-                input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_previous"),
-                                                          QStringLiteral("fact_protein_avg"),
-                                                          QStringLiteral("fact_protein_delta")});
-            }
-        }
-        notes.append(
-            QStringLiteral("Protein per meal: the phone sends day totals only, so the spread across meals is left out."));
+ReportSeries proteinSeries(const Food& f) {
+    ReportSeries s;
+    s.id = QStringLiteral("series_protein_days");
+    s.label = QStringLiteral("Protein each fully logged day");
+    s.unit = QStringLiteral("g");
+    s.format = QStringLiteral("count");
+    for (const QString& day : f.p.current) {
+        const auto it = f.sources.food.find(day);
+        const bool full = it != f.sources.food.end() && it->second.kcal >= f.line;
+        s.points.push_back(ReportPoint{day, full ? it->second.protein : std::nullopt, {}, {}});
     }
-
-    if (wanted("fiber")) {
-        std::vector<double> values;
-        for (const auto& [day, food] : curFull)
-            if (food->fiber) values.push_back(*food->fiber);
-        if (values.size() >= 3) {
-            const double m = *mean(values);
-            ReportFact avg = fact(QStringLiteral("fact_fiber_avg"), QStringLiteral("Fiber a day, fully logged days"),
-                                  ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
-                                  QStringLiteral("mean of fully logged days v1"), from, today, kCat);
-            avg.samples = qint64(values.size());
-            facts.push_back(avg);
-            facts.push_back(guideFact(QStringLiteral("fact_fiber_guide"), ReportGuides::fiber(),
-                                      QStringLiteral("25\u201338 g a day"),
-                                      QStringLiteral("EFSA 2010; US Dietary Reference Intakes")));
-            const double guide = ReportThresholds::floor(QStringLiteral("fiber"));
-            if (curCount >= minDays && m < guide - 1.0)
-                candidates.push_back(candidate(
-                    QStringLiteral("nutrition.fiber.below_guide"), QStringLiteral("Fiber"), guide - m, 1.0, confidence,
-                    0.6, 0.8, {QStringLiteral("fact_fiber_avg"), QStringLiteral("fact_fiber_guide")},
-                    QStringLiteral("Fiber was {{fact_fiber_avg}} a day on fully logged days, under the general guide "
-                                   "of {{fact_fiber_guide}}."),
-                    QStringLiteral("Read against the general guide (EFSA 25 g a day), on fully logged days with fiber.")));
-        } else {
-            notes.append(QStringLiteral("Fiber: ") + QString::number(values.size()) + QStringLiteral(" fully logged ") +
-                         (values.size() == 1 ? QStringLiteral("day carries") : QStringLiteral("days carry")) +
-                         QStringLiteral(" fiber, fewer than 3."));
-        }
+    s.currentFrom = f.p.from;
+    if (f.weight) {
+        s.bandLow = *f.weight * ReportThresholds::floor(QStringLiteral("protein_active"));
+        s.bandHigh = *f.weight * ReportThresholds::floor(QStringLiteral("protein_build"));
+        s.bandLabel = QStringLiteral("A general guide: 1.2\u20131.6 g per kg a day when active (ISSN 2017)");
     }
+    s.category = kCat;
+    s.source = kFood;
+    s.aggregation = QStringLiteral("daily total, fully logged days");
+    return s;
+}
 
-    if (wanted("timing")) {
-        std::map<QString, const SleepNight*> nights;
-        for (const SleepNight& night : sources.nights) nights.try_emplace(night.date, &night);
-        std::vector<double> gaps;
-        for (const QString& day : current) {
-            const auto night = nights.find(day);
-            const auto meals = sources.mealMinutes.find(day);
-            if (night == nights.end() || !night->second->start || meals == sources.mealMinutes.end() ||
-                meals->second.empty())
-                continue;
-            const double last = *std::max_element(meals->second.begin(), meals->second.end());
-            const double h = J::hour(*night->second->start);
-            const double bed = h * 60 + (h < 12 ? 1440 : 0);
-            const double gap = (bed - last) / 60.0;
-            if (gap > -1 && gap < 12) gaps.push_back(std::max(gap, 0.0));
-        }
-        if (gaps.size() < 3) {
-            notes.append(QStringLiteral("Last meal before bed: ") + QString::number(gaps.size()) +
-                         QStringLiteral(" nights with a meal time and a bedtime, fewer than 3."));
-        } else {
-            const double med = *median(gaps);
-            const double gapFloor = ReportThresholds::floor(QStringLiteral("meal_gap"));
-            const auto close = qint64(std::count_if(gaps.begin(), gaps.end(), [&](double g) { return g < gapFloor; }));
-            const auto count = qint64(gaps.size());
-            ReportFact gapFact = fact(QStringLiteral("fact_meal_gap"),
-                                      QStringLiteral("Usual time from the last meal logged to bed"),
-                                      ReportFormat::hours(med), med * 60, QStringLiteral("min"), 0, kMeals,
-                                      QStringLiteral("median of nights v1"), from, today, QStringLiteral("nutrition,sleep"));
-            gapFact.samples = count;
-            facts.push_back(gapFact);
-            facts.push_back(fact(QStringLiteral("fact_close_meal_nights"),
-                                 QStringLiteral("Nights with the last meal under 3 h before bed"),
-                                 QString::number(close) + QStringLiteral(" of ") + QString::number(count) +
-                                     QStringLiteral(" nights"),
-                                 double(close), QStringLiteral("nights"), 0, kMeals, QStringLiteral("count v1"), from,
-                                 today, QStringLiteral("nutrition,sleep")));
-            facts.push_back(guideFact(QStringLiteral("fact_meal_gap_guide"), ReportGuides::mealGap(),
-                                      QStringLiteral("2\u20133 h"), QStringLiteral("Reviews of meal timing and sleep")));
-            const double closeFloor = ReportThresholds::floor(QStringLiteral("close_meal_nights"));
-            if (close >= whole(closeFloor) && double(close) >= double(count) / 2.0)
-                candidates.push_back(candidate(
-                    QStringLiteral("nutrition.timing.close"), QStringLiteral("Last meal before bed"), double(close),
-                    closeFloor - 0.5, std::min(1.0, double(count) / double(n) + 0.3), 0.6, 0.9,
-                    {QStringLiteral("fact_close_meal_nights"), QStringLiteral("fact_meal_gap"),
-                     QStringLiteral("fact_meal_gap_guide")},
-                    QStringLiteral("The last meal logged came {{fact_meal_gap}} before bed as usual, under the general "
-                                   "guide of {{fact_meal_gap_guide}} on {{fact_close_meal_nights}}."),
-                    QStringLiteral("Counted when three nights or more, and at least half the nights, had the last meal "
-                                   "logged under 3 h before bed. Meal times are when the meal was logged.")));
-        }
+// Protein per kg of body weight against the general guide.
+void proteinPerKg(Food& f, double m) {
+    if (!f.weight) {
+        f.notes.append(QStringLiteral("Protein: no weight in the last 60 days, so it is shown in grams only."));
+        return;
     }
+    const double perKg = m / *f.weight;
+    f.input.registry.facts.push_back(fact(QStringLiteral("fact_protein_per_kg"),
+                                          QStringLiteral("Protein a day, per kg of body weight"),
+                                          fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
+                                          QStringLiteral("iPhone food log and weight"),
+                                          QStringLiteral("mean \u00f7 latest weight v1"), f.p.from, f.today,
+                                          QStringLiteral("nutrition,bodyComposition")));
+    const double guide = ReportThresholds::floor(QStringLiteral("protein_active"));
+    if (f.curCount >= f.minDays && perKg < guide - 0.05)
+        f.candidates.push_back(candidate(
+            QStringLiteral("nutrition.protein.below_guide"), QStringLiteral("Protein"), guide - perKg, 0.05,
+            f.confidence, 0.8, 0.9,
+            {QStringLiteral("fact_protein_per_kg"), QStringLiteral("fact_protein_guide"),
+             QStringLiteral("fact_protein_avg")},
+            QStringLiteral("Protein was {{fact_protein_per_kg}} on fully logged days, under the general "
+                           "guide of {{fact_protein_guide}}."),
+            QStringLiteral("Read against the ISSN general guide (1.2\u20131.6 g/kg a day when active), on "
+                           "fully logged days only.")));
+}
 
-    if (wanted("energy") && !curFull.empty()) {
-        std::vector<double> kcal;
-        for (const auto& [day, food] : curFull) kcal.push_back(food->kcal);
-        const double m = *mean(kcal);
-        ReportFact avg = fact(QStringLiteral("fact_kcal_avg"), QStringLiteral("Energy a day, fully logged days (trend only)"),
-                              ReportFormat::number(m, 0) + QStringLiteral(" kcal"), m, QStringLiteral("kcal"), 0, kFood,
-                              QStringLiteral("mean of fully logged days v1"), from, today, kCat);
-        avg.samples = curCount;
+// ---- Protein
+void protein(Food& f) {
+    auto& facts = f.input.registry.facts;
+    std::vector<double> values;
+    for (const auto& [day, food] : f.curFull)
+        if (food->protein) values.push_back(*food->protein);
+    if (!values.empty()) {
+        const double m = *mean(values);
+        ReportFact avg = fact(QStringLiteral("fact_protein_avg"), QStringLiteral("Protein a day, fully logged days"),
+                              ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
+                              QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
+        avg.samples = qint64(values.size());
+        avg.series = QStringLiteral("series_protein_days");
+        avg.date = f.p.from;
         facts.push_back(avg);
-        if (qint64(prevFull.size()) >= minDays && !prevFull.empty()) {
-            std::vector<double> before;
-            for (const auto& [day, food] : prevFull) before.push_back(food->kcal);
+        f.input.registry.series.push_back(proteinSeries(f));
+        facts.push_back(guideFact(QStringLiteral("fact_protein_guide"), ReportGuides::protein(),
+                                  QStringLiteral("1.2\u20131.6 g/kg active \u00b7 1.6\u20132.2 g/kg building muscle"),
+                                  QStringLiteral("International Society of Sports Nutrition position stand, 2017")));
+        proteinPerKg(f, m);
+        std::vector<double> before;
+        for (const auto& [day, food] : f.prevFull)
+            if (food->protein) before.push_back(*food->protein);
+        if (qint64(before.size()) >= f.minDays && !before.empty()) {
             const double p = *mean(before);
-            ReportFact prev = fact(QStringLiteral("fact_kcal_previous"),
-                                   QStringLiteral("Energy a day, the period before (trend only)"),
-                                   ReportFormat::number(p, 0) + QStringLiteral(" kcal"), p, QStringLiteral("kcal"), 0,
-                                   kFood, QStringLiteral("mean of fully logged days v1"), compareFrom, compareTo, kCat);
-            prev.samples = qint64(before.size());
-            facts.push_back(prev);
-            facts.push_back(fact(QStringLiteral("fact_kcal_delta"), QStringLiteral("Change in energy a day"),
-                                 ReportFormat::signedValue(m - p, 0, QStringLiteral("kcal")), m - p,
-                                 QStringLiteral("kcal"), 0, kFood, QStringLiteral("this period minus the one before v1"),
-                                 std::nullopt, std::nullopt, kCat));
-            input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_kcal_previous"),
-                                                      QStringLiteral("fact_kcal_avg"),
-                                                      QStringLiteral("fact_kcal_delta")});
+            f.compare(avg,
+                      {.id = QStringLiteral("fact_protein_previous"),
+                       .label = QStringLiteral("Protein a day, the period before"),
+                       .display = ReportFormat::number(p, 0) + QStringLiteral(" g"),
+                       .value = p,
+                       .samples = qint64(before.size())},
+                      {.id = QStringLiteral("fact_protein_delta"),
+                       .label = QStringLiteral("Change in protein a day"),
+                       .display = ReportFormat::signedValue(m - p, 0, QStringLiteral("g")),
+                       .value = m - p});
         }
     }
+    f.notes.append(
+        QStringLiteral("Protein per meal: the phone sends day totals only, so the spread across meals is left out."));
+}
 
-    if (curCount >= minDays) input.candidates = std::move(candidates);
+// ---- Fiber
+void fiber(Food& f) {
+    auto& facts = f.input.registry.facts;
+    std::vector<double> values;
+    for (const auto& [day, food] : f.curFull)
+        if (food->fiber) values.push_back(*food->fiber);
+    if (values.size() < 3) {
+        f.notes.append(QStringLiteral("Fiber: ") + QString::number(values.size()) + QStringLiteral(" fully logged ") +
+                       (values.size() == 1 ? QStringLiteral("day carries") : QStringLiteral("days carry")) +
+                       QStringLiteral(" fiber, fewer than 3."));
+        return;
+    }
+    const double m = *mean(values);
+    ReportFact avg = fact(QStringLiteral("fact_fiber_avg"), QStringLiteral("Fiber a day, fully logged days"),
+                          ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
+                          QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
+    avg.samples = qint64(values.size());
+    facts.push_back(avg);
+    facts.push_back(guideFact(QStringLiteral("fact_fiber_guide"), ReportGuides::fiber(),
+                              QStringLiteral("25\u201338 g a day"),
+                              QStringLiteral("EFSA 2010; US Dietary Reference Intakes")));
+    const double guide = ReportThresholds::floor(QStringLiteral("fiber"));
+    if (f.curCount >= f.minDays && m < guide - 1.0)
+        f.candidates.push_back(candidate(
+            QStringLiteral("nutrition.fiber.below_guide"), QStringLiteral("Fiber"), guide - m, 1.0, f.confidence, 0.6,
+            0.8, {QStringLiteral("fact_fiber_avg"), QStringLiteral("fact_fiber_guide")},
+            QStringLiteral("Fiber was {{fact_fiber_avg}} a day on fully logged days, under the general guide "
+                           "of {{fact_fiber_guide}}."),
+            QStringLiteral("Read against the general guide (EFSA 25 g a day), on fully logged days with fiber.")));
+}
+
+// Hours from the last meal logged to bed, for this period's nights with both.
+std::vector<double> mealGaps(const Food& f) {
+    std::map<QString, const SleepNight*> nights;
+    for (const SleepNight& night : f.sources.nights) nights.try_emplace(night.date, &night);
+    std::vector<double> gaps;
+    for (const QString& day : f.p.current) {
+        const auto night = nights.find(day);
+        const auto meals = f.sources.mealMinutes.find(day);
+        if (night == nights.end() || !night->second->start || meals == f.sources.mealMinutes.end() ||
+            meals->second.empty())
+            continue;
+        const double last = *std::max_element(meals->second.begin(), meals->second.end());
+        const double h = J::hour(*night->second->start);
+        const double bed = h * 60 + (h < 12 ? 1440 : 0);
+        const double gap = (bed - last) / 60.0;
+        if (gap > -1 && gap < 12) gaps.push_back(std::max(gap, 0.0));
+    }
+    return gaps;
+}
+
+// ---- Timing: the last meal before bed
+void timing(Food& f) {
+    auto& facts = f.input.registry.facts;
+    const std::vector<double> gaps = mealGaps(f);
+    if (gaps.size() < 3) {
+        f.notes.append(QStringLiteral("Last meal before bed: ") + QString::number(gaps.size()) +
+                       QStringLiteral(" nights with a meal time and a bedtime, fewer than 3."));
+        return;
+    }
+    const double med = *median(gaps);
+    const double gapFloor = ReportThresholds::floor(QStringLiteral("meal_gap"));
+    const auto close = qint64(std::count_if(gaps.begin(), gaps.end(), [&](double g) { return g < gapFloor; }));
+    const auto count = qint64(gaps.size());
+    ReportFact gapFact = fact(QStringLiteral("fact_meal_gap"), QStringLiteral("Usual time from the last meal logged to bed"),
+                              ReportFormat::hours(med), med * 60, QStringLiteral("min"), 0, kMeals,
+                              QStringLiteral("median of nights v1"), f.p.from, f.today, QStringLiteral("nutrition,sleep"));
+    gapFact.samples = count;
+    facts.push_back(gapFact);
+    facts.push_back(fact(QStringLiteral("fact_close_meal_nights"),
+                         QStringLiteral("Nights with the last meal under 3 h before bed"),
+                         QString::number(close) + QStringLiteral(" of ") + QString::number(count) +
+                             QStringLiteral(" nights"),
+                         double(close), QStringLiteral("nights"), 0, kMeals, QStringLiteral("count v1"), f.p.from,
+                         f.today, QStringLiteral("nutrition,sleep")));
+    facts.push_back(guideFact(QStringLiteral("fact_meal_gap_guide"), ReportGuides::mealGap(),
+                              QStringLiteral("2\u20133 h"), QStringLiteral("Reviews of meal timing and sleep")));
+    const double closeFloor = ReportThresholds::floor(QStringLiteral("close_meal_nights"));
+    if (close >= whole(closeFloor) && double(close) >= double(count) / 2.0)
+        f.candidates.push_back(candidate(
+            QStringLiteral("nutrition.timing.close"), QStringLiteral("Last meal before bed"), double(close),
+            closeFloor - 0.5, std::min(1.0, double(count) / double(f.n) + 0.3), 0.6, 0.9,
+            {QStringLiteral("fact_close_meal_nights"), QStringLiteral("fact_meal_gap"),
+             QStringLiteral("fact_meal_gap_guide")},
+            QStringLiteral("The last meal logged came {{fact_meal_gap}} before bed as usual, under the general "
+                           "guide of {{fact_meal_gap_guide}} on {{fact_close_meal_nights}}."),
+            QStringLiteral("Counted when three nights or more, and at least half the nights, had the last meal "
+                           "logged under 3 h before bed. Meal times are when the meal was logged.")));
+}
+
+// ---- Energy, as a trend only
+void energy(Food& f) {
+    std::vector<double> kcal;
+    for (const auto& [day, food] : f.curFull) kcal.push_back(food->kcal);
+    const double m = *mean(kcal);
+    ReportFact avg = fact(QStringLiteral("fact_kcal_avg"), QStringLiteral("Energy a day, fully logged days (trend only)"),
+                          ReportFormat::number(m, 0) + QStringLiteral(" kcal"), m, QStringLiteral("kcal"), 0, kFood,
+                          QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
+    avg.samples = f.curCount;
+    f.input.registry.facts.push_back(avg);
+    if (qint64(f.prevFull.size()) < f.minDays || f.prevFull.empty()) return;
+    std::vector<double> before;
+    for (const auto& [day, food] : f.prevFull) before.push_back(food->kcal);
+    const double p = *mean(before);
+    f.compare(avg,
+              {.id = QStringLiteral("fact_kcal_previous"),
+               .label = QStringLiteral("Energy a day, the period before (trend only)"),
+               .display = ReportFormat::number(p, 0) + QStringLiteral(" kcal"),
+               .value = p,
+               .samples = qint64(before.size())},
+              {.id = QStringLiteral("fact_kcal_delta"),
+               .label = QStringLiteral("Change in energy a day"),
+               .display = ReportFormat::signedValue(m - p, 0, QStringLiteral("kcal")),
+               .value = m - p});
+}
+
+} // namespace
+
+ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    Food f = foodOf(routine, sources, today);
+    const auto wanted = [&](const char* id) { return routine.data.contains(QLatin1String(id)); };
+
+    loggedDays(f);
+    if (wanted("protein")) protein(f);
+    if (wanted("fiber")) fiber(f);
+    if (wanted("timing")) timing(f);
+    if (wanted("energy") && !f.curFull.empty()) energy(f);
+
+    if (f.curCount >= f.minDays) f.input.candidates = std::move(f.candidates);
     QStringList missing;
-    for (const QString& day : current)
-        if (std::none_of(curFull.begin(), curFull.end(), [&](const auto& f) { return f.first == day; }))
+    for (const QString& day : f.p.current)
+        if (std::none_of(f.curFull.begin(), f.curFull.end(), [&](const auto& full) { return full.first == day; }))
             missing.append(day);
-    input.registry.actions = routine.allowedActions();
-    input.coverage = ReportCoverage{curCount, std::min(n, std::max<qint64>(1, routine.gate.minimumDays)),
-                                    QStringLiteral("days"), missing};
-    input.from = from;
-    input.to = today;
-    input.compareFrom = compareFrom;
-    input.compareTo = compareTo;
-    input.source = kFood;
-    input.notes = notes;
-    return input;
+    // At least one fully logged day is needed, however few the routine asks.
+    ReportCoverage coverage{f.curCount, std::min(f.n, std::max<qint64>(1, routine.gate.minimumDays)),
+                            QStringLiteral("days"), missing};
+    return parts::finish(std::move(f.input), routine,
+                         {.coverage = std::move(coverage),
+                          .from = f.p.from,
+                          .to = today,
+                          .compareFrom = f.p.compareFrom,
+                          .compareTo = f.p.compareTo,
+                          .source = kFood,
+                          .notes = f.notes});
 }
 
 } // namespace vitrel::ReportCompute

@@ -38,6 +38,8 @@ WeekComparison weekComparison(const ReportFact& current, const Window& window, S
     p.from = window.compareFrom;
     p.to = window.compareTo;
     p.samples = previous.samples;
+    // It sits on current's series only where it marks a day of it.
+    if (!previous.date) p.series.reset();
     p.date = std::move(previous.date);
     if (previous.unit) p.unit = std::move(*previous.unit);
     if (previous.precision) p.precision = *previous.precision;

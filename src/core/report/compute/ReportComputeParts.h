@@ -43,8 +43,9 @@ struct Window {
 
 // The earlier period and the change beside `current`, this period's fact, and
 // the pair tying the three together. Both take current's unit, precision,
-// source and category; the earlier fact also its calc and series. The change
-// is on no series and is worked out by `changeCalc`.
+// source and category; the earlier fact also its calc, and its series when it
+// marks a day of it. The change is on no series and is worked out by
+// `changeCalc`.
 struct WeekComparison {
     ReportFact previous;
     ReportFact change;

@@ -184,8 +184,8 @@ void taking(const Stack& s, double c, qint64 fullDays, ReportInput& input) {
     if (anyBefore) {
         const double prev = previous.isEmpty() ? 0 : prevSum / double(previous.size());
         const double delta = 100 * (c - prev);
-        parts::WeekComparison cmp =
-            parts::weekComparison(cons, {compareFrom, compareTo, s.today},
+        parts::add(facts, input.registry.pairs,
+                   parts::weekComparison(cons, {compareFrom, compareTo, s.today},
                                   {.id = QStringLiteral("fact_consistency_previous"),
                                    .label = QStringLiteral("Items taken, the period before"),
                                    .display = ReportFormat::number(100 * prev, 0) + QStringLiteral(" %"),
@@ -196,9 +196,7 @@ void taking(const Stack& s, double c, qint64 fullDays, ReportInput& input) {
                                    .display = ReportFormat::signedValue(delta, 0, QStringLiteral("points")),
                                    .value = delta,
                                    .unit = QStringLiteral("points")},
-                                  QStringLiteral("this period minus the one before v1"));
-        cmp.previous.series.reset(); // the calendar shows this period only
-        parts::add(facts, input.registry.pairs, std::move(cmp));
+                                  QStringLiteral("this period minus the one before v1")));
         input.candidates.push_back(consistencyChange(s, c, prev));
     }
     if (fullDays == s.p) input.candidates.push_back(fullPeriod());
