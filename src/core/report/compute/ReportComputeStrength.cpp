@@ -37,244 +37,233 @@ bool strengthDay(const ReportSources& s, const QString& day) { return sessionsOn
 
 using parts::fact;
 
-} // namespace
-
-ReportInput strength(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
-    const qint64 n = std::max<qint64>(routine.periodDays, 7);
-    const QString from = J::shift(today, 1 - n);
-    const QStringList current = dates(from, today);
-    const QString usualFrom = J::shift(from, -28);
-    const QString usualTo = J::shift(from, -1);
-    const bool wantSessions = routine.data.contains(QStringLiteral("sessions"));
-    const bool wantProtein = routine.data.contains(QStringLiteral("protein"));
-
-    ReportInput input;
-    QStringList notes{
-        QStringLiteral("Sets are not sent to the Mac yet, so muscle groups and progression are left out.")};
-
+// ---- The period: its strength days and sessions, and the four weeks before it
+struct Tally {
+    qint64 n = 0;
+    QString today;
+    QString from;
+    QString usualFrom;
+    QString usualTo;
     qint64 strengthDays = 0;
     qint64 sessions = 0;
     double minutes = 0;
+    qint64 covered = 0; // days with any row or session
     QStringList missing;
-    qint64 covered = 0;
-    for (const QString& day : current) {
-        if (strengthDay(sources, day)) ++strengthDays;
-        sessions += sessionsOn(sources, day);
-        if (const auto it = sources.strengthMinutes.find(day); it != sources.strengthMinutes.end())
-            minutes += it->second;
-        if (sources.rowDates.contains(day) || sources.strength.contains(day))
-            ++covered;
-        else
-            missing.append(day);
-    }
     qint64 usualDays = 0;
-    for (const QString& day : dates(usualFrom, usualTo))
-        if (strengthDay(sources, day)) ++usualDays;
-    const double coverageConfidence = std::min(1.0, double(covered) / double(n));
+    double coverageConfidence = 0;
+};
 
-    if (wantSessions) {
-        const double perWeek = double(strengthDays) / (double(n) / 7.0);
-        const double usual = double(usualDays) * 0.25;
-        const double change = perWeek - usual;
-        const double guide = ReportThresholds::floor(QStringLiteral("who_strength"));
-        const double changeFloor = ReportThresholds::floor(QStringLiteral("strength_change"));
-        const QString now = QStringLiteral("activityEnergy");
-
-        ReportFact days = fact(QStringLiteral("fact_strength_days"),
-                               routine.periodDays < 8 ? QStringLiteral("Strength days, this week")
-                                                      : QStringLiteral("Strength days a week, this period"),
-                               daysText(perWeek), perWeek, QStringLiteral("days"), whole(perWeek) ? 0 : 1,
-                               kSource, QStringLiteral("days with a strength session \u00f7 weeks v1"));
-        days.from = from;
-        days.to = today;
-        days.category = now;
-        days.series = QStringLiteral("series_strength_weeks");
-        input.registry.facts.push_back(days);
-
-        ReportFact count = fact(QStringLiteral("fact_strength_sessions"), QStringLiteral("Strength sessions, this period"),
-                                QString::number(sessions) + QStringLiteral(" sessions"), double(sessions),
-                                QStringLiteral("sessions"), 0, kSource, QStringLiteral("count v1"));
-        count.from = from;
-        count.to = today;
-        count.category = now;
-        input.registry.facts.push_back(count);
-
-        if (minutes > 0) {
-            ReportFact m = fact(QStringLiteral("fact_strength_minutes"), QStringLiteral("Strength minutes, this period"),
-                                ReportFormat::number(minutes, 0) + QStringLiteral(" min"), minutes,
-                                QStringLiteral("min"), 0, kSource, QStringLiteral("sum v1"));
-            m.from = from;
-            m.to = today;
-            m.category = now;
-            input.registry.facts.push_back(m);
-        }
-
-        input.registry.facts.push_back(fact(QStringLiteral("fact_strength_guide"),
-                                            QStringLiteral("General guide (") + ReportGuides::strength() + u')',
-                                            QStringLiteral("2 days a week"), guide, QStringLiteral("days"), 0,
-                                            QStringLiteral("WHO guidelines on physical activity, 2020"),
-                                            QStringLiteral("general guide v1")));
-
-        ReportFact usualFact = fact(QStringLiteral("fact_strength_usual"),
-                                    QStringLiteral("Strength days a week, your usual four weeks"), daysText(usual),
-                                    usual, QStringLiteral("days"), whole(usual) ? 0 : 1, kSource,
-                                    QStringLiteral("days with a session \u00f7 4 v1"));
-        usualFact.from = usualFrom;
-        usualFact.to = usualTo;
-        usualFact.category = now;
-        input.registry.facts.push_back(usualFact);
-
-        ReportFact changeFact = fact(QStringLiteral("fact_strength_change"), QStringLiteral("Change against your usual"),
-                                     ReportFormat::signedValue(change, whole(change) ? 0 : 1, QStringLiteral("days")),
-                                     change, QStringLiteral("days"), 0, kSource,
-                                     QStringLiteral("this period minus usual v1"));
-        changeFact.category = now;
-        input.registry.facts.push_back(changeFact);
-
-        input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_strength_usual"),
-                                                  QStringLiteral("fact_strength_days"),
-                                                  QStringLiteral("fact_strength_change")});
-
-        ReportSeries weeks;
-        weeks.id = QStringLiteral("series_strength_weeks");
-        weeks.label = QStringLiteral("Strength days each week");
-        weeks.unit = QStringLiteral("days");
-        weeks.format = QStringLiteral("count");
-        for (qint64 k = 7; k >= 0; --k) {
-            const QString end = J::shift(today, -7 * k);
-            const QString start = J::shift(end, -6);
-            qint64 count = 0;
-            for (const QString& day : dates(start, end))
-                if (strengthDay(sources, day)) ++count;
-            weeks.points.push_back(ReportPoint{start, double(count), std::nullopt, std::nullopt});
-        }
-        weeks.currentFrom = J::shift(today, -6);
-        weeks.previousTo = J::shift(today, -7);
-        weeks.bandLow = guide;
-        weeks.bandHigh = 7.0;
-        weeks.category = now;
-        weeks.source = kSource;
-        weeks.aggregation = QStringLiteral("days with a strength session, per week");
-        weeks.bandLabel = QStringLiteral("A general guide: two days a week or more (WHO 2020)");
-        input.registry.series.push_back(weeks);
-
-        const QStringList guideFacts{QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_guide"),
-                                     QStringLiteral("fact_strength_usual")};
-        const QString guideRule = QStringLiteral(
-            "Read against the WHO general guide: muscle-strengthening on two or more days a week.");
-        auto candidate = [&](QString key, ReportCandidate::Direction direction, double size, double threshold,
-                             double confidence, double goal, double action, QStringList facts, QString summary,
-                             QString rule) {
-            input.candidates.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"),
-                                                      direction, size, threshold, confidence, goal, action,
-                                                      std::move(facts), std::move(summary), std::move(rule)));
-        };
-        if (perWeek < guide) {
-            candidate(QStringLiteral("strength.days.below_guide"), ReportCandidate::Direction::down, guide - perWeek,
-                      0.5, coverageConfidence, 0.8, 0.9, guideFacts,
-                      QStringLiteral("You trained strength on {{fact_strength_days}}, against a general guide of "
-                                     "{{fact_strength_guide}}."),
-                      guideRule);
-        } else if (usual < guide) {
-            candidate(QStringLiteral("strength.days.on_guide"), ReportCandidate::Direction::up, change, 0.5,
-                      coverageConfidence, 0.8, 0.6, guideFacts,
-                      QStringLiteral("You trained strength on {{fact_strength_days}}, up to the general guide of "
-                                     "{{fact_strength_guide}} from a usual {{fact_strength_usual}}."),
-                      guideRule);
-        }
-        if (changeFloor <= std::abs(change)) {
-            const bool up = change > 0;
-            const auto floorDays = std::isfinite(changeFloor) ? qint64(changeFloor) : 0;
-            candidate(up ? QStringLiteral("strength.days.up") : QStringLiteral("strength.days.down"),
-                      up ? ReportCandidate::Direction::up : ReportCandidate::Direction::down, std::abs(change),
-                      changeFloor, 0.9 * coverageConfidence, 0.7, 0.7,
-                      {QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_usual"),
-                       QStringLiteral("fact_strength_change")},
-                      QStringLiteral("Strength days were {{fact_strength_days}}, {{fact_strength_change}} against "
-                                     "your usual {{fact_strength_usual}}."),
-                      QStringLiteral("Counted when strength days a week differ from your four-week usual by ") +
-                          QString::number(floorDays) + QStringLiteral(" day or more."));
-        }
+Tally tallyOf(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    Tally t;
+    t.n = std::max<qint64>(routine.periodDays, 7);
+    t.today = today;
+    t.from = J::shift(today, 1 - t.n);
+    t.usualFrom = J::shift(t.from, -28);
+    t.usualTo = J::shift(t.from, -1);
+    for (const QString& day : dates(t.from, today)) {
+        if (strengthDay(sources, day)) ++t.strengthDays;
+        t.sessions += sessionsOn(sources, day);
+        if (const auto it = sources.strengthMinutes.find(day); it != sources.strengthMinutes.end())
+            t.minutes += it->second;
+        if (sources.rowDates.contains(day) || sources.strength.contains(day))
+            ++t.covered;
+        else
+            t.missing.append(day);
     }
+    for (const QString& day : dates(t.usualFrom, t.usualTo))
+        if (strengthDay(sources, day)) ++t.usualDays;
+    t.coverageConfidence = std::min(1.0, double(t.covered) / double(t.n));
+    return t;
+}
 
-    if (wantProtein) {
-        const QString proteinFrom = J::shift(today, -27);
-        const double goalHalf = sources.kcalGoal ? *sources.kcalGoal / 2.0 : 0.0;
-        const double line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")), goalHalf);
-        std::vector<double> trainValues;
-        std::vector<double> otherValues;
-        for (const QString& day : dates(proteinFrom, today)) {
-            const auto it = sources.food.find(day);
-            if (it == sources.food.end() || !(it->second.kcal >= line) || !it->second.protein) continue;
-            (strengthDay(sources, day) ? trainValues : otherValues).push_back(*it->second.protein);
-        }
-        const auto train = trainValues.size() >= 3 ? mean(trainValues) : std::nullopt;
-        const auto other = otherValues.size() >= 3 ? mean(otherValues) : std::nullopt;
-        if (train && other) {
-            const double gap = *train - *other;
-            const QString nutrition = QStringLiteral("nutrition");
-            ReportFact t = fact(QStringLiteral("fact_protein_train"),
-                                QStringLiteral("Protein on strength days (last 28 days)"),
-                                ReportFormat::number(*train, 0) + QStringLiteral(" g"), *train, QStringLiteral("g"), 0,
-                                kFood, QStringLiteral("mean of fully logged days v1"));
-            t.from = proteinFrom;
-            t.to = today;
-            t.samples = qint64(trainValues.size());
-            t.category = nutrition;
-            input.registry.facts.push_back(t);
-            ReportFact o = fact(QStringLiteral("fact_protein_other"), QStringLiteral("Protein on other days (last 28 days)"),
-                                ReportFormat::number(*other, 0) + QStringLiteral(" g"), *other, QStringLiteral("g"), 0,
-                                kFood, QStringLiteral("mean of fully logged days v1"));
-            o.from = proteinFrom;
-            o.to = today;
-            o.samples = qint64(otherValues.size());
-            o.category = nutrition;
-            input.registry.facts.push_back(o);
-            ReportFact g = fact(QStringLiteral("fact_protein_train_gap"), QStringLiteral("Strength days minus other days"),
-                                ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0,
-                                kFood, QStringLiteral("difference v1"));
-            g.category = nutrition;
-            input.registry.facts.push_back(g);
-            input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_other"),
-                                                      QStringLiteral("fact_protein_train"),
-                                                      QStringLiteral("fact_protein_train_gap")});
+const QString kNow = QStringLiteral("activityEnergy");
 
-            const QString weightFrom = J::shift(today, -60);
-            std::optional<double> w;
-            for (const auto& [day, kg] : sources.weight)
-                if (day >= weightFrom && day <= today) w = kg; // the map is ordered: the last one is the latest
-            if (w) {
-                const double perKg = *train / *w;
-                ReportFact k = fact(QStringLiteral("fact_protein_train_per_kg"),
-                                    QStringLiteral("Protein on strength days, per kg of body weight"),
-                                    fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
-                                    QStringLiteral("iPhone food log and weight"),
-                                    QStringLiteral("mean \u00f7 latest weight v1"));
-                k.category = QStringLiteral("nutrition,bodyComposition");
-                input.registry.facts.push_back(k);
-                input.registry.facts.push_back(
-                    fact(QStringLiteral("fact_protein_build_guide"),
+// The strength days of each of the last eight weeks, against the general guide.
+ReportSeries weeksSeries(const ReportSources& sources, const QString& today, double guide) {
+    ReportSeries weeks;
+    weeks.id = QStringLiteral("series_strength_weeks");
+    weeks.label = QStringLiteral("Strength days each week");
+    weeks.unit = QStringLiteral("days");
+    weeks.format = QStringLiteral("count");
+    for (qint64 k = 7; k >= 0; --k) {
+        const QString end = J::shift(today, -7 * k);
+        const QString start = J::shift(end, -6);
+        qint64 count = 0;
+        for (const QString& day : dates(start, end))
+            if (strengthDay(sources, day)) ++count;
+        weeks.points.push_back(ReportPoint{start, double(count), std::nullopt, std::nullopt});
+    }
+    weeks.currentFrom = J::shift(today, -6);
+    weeks.previousTo = J::shift(today, -7);
+    weeks.bandLow = guide;
+    weeks.bandHigh = 7.0;
+    weeks.category = kNow;
+    weeks.source = kSource;
+    weeks.aggregation = QStringLiteral("days with a strength session, per week");
+    weeks.bandLabel = QStringLiteral("A general guide: two days a week or more (WHO 2020)");
+    return weeks;
+}
+
+// The days a week against the general guide, then against the usual four weeks.
+void sessionFindings(const Tally& t, double perWeek, double usual, double guide, std::vector<ReportCandidate>& out) {
+    const double change = perWeek - usual;
+    const double changeFloor = ReportThresholds::floor(QStringLiteral("strength_change"));
+    const QStringList guideFacts{QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_guide"),
+                                 QStringLiteral("fact_strength_usual")};
+    const QString guideRule =
+        QStringLiteral("Read against the WHO general guide: muscle-strengthening on two or more days a week.");
+    auto candidate = [&](QString key, ReportCandidate::Direction direction, double size, double threshold,
+                         double confidence, double goal, double action, QStringList facts, QString summary,
+                         QString rule) {
+        out.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"), direction, size, threshold,
+                                     confidence, goal, action, std::move(facts), std::move(summary),
+                                     std::move(rule)));
+    };
+    if (perWeek < guide) {
+        candidate(QStringLiteral("strength.days.below_guide"), ReportCandidate::Direction::down, guide - perWeek, 0.5,
+                  t.coverageConfidence, 0.8, 0.9, guideFacts,
+                  QStringLiteral("You trained strength on {{fact_strength_days}}, against a general guide of "
+                                 "{{fact_strength_guide}}."),
+                  guideRule);
+    } else if (usual < guide) {
+        candidate(QStringLiteral("strength.days.on_guide"), ReportCandidate::Direction::up, change, 0.5,
+                  t.coverageConfidence, 0.8, 0.6, guideFacts,
+                  QStringLiteral("You trained strength on {{fact_strength_days}}, up to the general guide of "
+                                 "{{fact_strength_guide}} from a usual {{fact_strength_usual}}."),
+                  guideRule);
+    }
+    if (changeFloor <= std::abs(change)) {
+        const bool up = change > 0;
+        const auto floorDays = std::isfinite(changeFloor) ? qint64(changeFloor) : 0;
+        candidate(up ? QStringLiteral("strength.days.up") : QStringLiteral("strength.days.down"),
+                  up ? ReportCandidate::Direction::up : ReportCandidate::Direction::down, std::abs(change),
+                  changeFloor, 0.9 * t.coverageConfidence, 0.7, 0.7,
+                  {QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_usual"),
+                   QStringLiteral("fact_strength_change")},
+                  QStringLiteral("Strength days were {{fact_strength_days}}, {{fact_strength_change}} against "
+                                 "your usual {{fact_strength_usual}}."),
+                  QStringLiteral("Counted when strength days a week differ from your four-week usual by ") +
+                      QString::number(floorDays) + QStringLiteral(" day or more."));
+    }
+}
+
+// ---- Sessions: days a week against the general guide and the usual four weeks
+void sessions(const Tally& t, const ReportRoutine& routine, const ReportSources& sources, ReportInput& input) {
+    auto& facts = input.registry.facts;
+    const double perWeek = double(t.strengthDays) / (double(t.n) / 7.0);
+    const double usual = double(t.usualDays) * 0.25;
+    const double change = perWeek - usual;
+    const double guide = ReportThresholds::floor(QStringLiteral("who_strength"));
+
+    ReportFact days = fact(QStringLiteral("fact_strength_days"),
+                           routine.periodDays < 8 ? QStringLiteral("Strength days, this week")
+                                                  : QStringLiteral("Strength days a week, this period"),
+                           daysText(perWeek), perWeek, QStringLiteral("days"), whole(perWeek) ? 0 : 1, kSource,
+                           QStringLiteral("days with a strength session \u00f7 weeks v1"), t.from, t.today, kNow);
+    days.series = QStringLiteral("series_strength_weeks");
+    facts.push_back(days);
+    facts.push_back(fact(QStringLiteral("fact_strength_sessions"), QStringLiteral("Strength sessions, this period"),
+                         QString::number(t.sessions) + QStringLiteral(" sessions"), double(t.sessions),
+                         QStringLiteral("sessions"), 0, kSource, QStringLiteral("count v1"), t.from, t.today, kNow));
+    if (t.minutes > 0)
+        facts.push_back(fact(QStringLiteral("fact_strength_minutes"), QStringLiteral("Strength minutes, this period"),
+                             ReportFormat::number(t.minutes, 0) + QStringLiteral(" min"), t.minutes,
+                             QStringLiteral("min"), 0, kSource, QStringLiteral("sum v1"), t.from, t.today, kNow));
+    facts.push_back(fact(QStringLiteral("fact_strength_guide"),
+                         QStringLiteral("General guide (") + ReportGuides::strength() + u')',
+                         QStringLiteral("2 days a week"), guide, QStringLiteral("days"), 0,
+                         QStringLiteral("WHO guidelines on physical activity, 2020"), QStringLiteral("general guide v1")));
+    // Against the usual four weeks, not the period before: a triple of its own.
+    facts.push_back(fact(QStringLiteral("fact_strength_usual"),
+                         QStringLiteral("Strength days a week, your usual four weeks"), daysText(usual), usual,
+                         QStringLiteral("days"), whole(usual) ? 0 : 1, kSource,
+                         QStringLiteral("days with a session \u00f7 4 v1"), t.usualFrom, t.usualTo, kNow));
+    facts.push_back(fact(QStringLiteral("fact_strength_change"), QStringLiteral("Change against your usual"),
+                         ReportFormat::signedValue(change, whole(change) ? 0 : 1, QStringLiteral("days")), change,
+                         QStringLiteral("days"), 0, kSource, QStringLiteral("this period minus usual v1"),
+                         std::nullopt, std::nullopt, kNow));
+    input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_strength_usual"),
+                                              QStringLiteral("fact_strength_days"),
+                                              QStringLiteral("fact_strength_change")});
+    input.registry.series.push_back(weeksSeries(sources, t.today, guide));
+    sessionFindings(t, perWeek, usual, guide, input.candidates);
+}
+
+// ---- Protein on strength days against other days, over the last 28 days
+void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportInput& input, QStringList& notes) {
+    const QString& today = t.today;
+    auto& facts = input.registry.facts;
+    const QString proteinFrom = J::shift(today, -27);
+    const double goalHalf = sources.kcalGoal ? *sources.kcalGoal / 2.0 : 0.0;
+    const double line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")), goalHalf);
+    std::vector<double> trainValues;
+    std::vector<double> otherValues;
+    for (const QString& day : dates(proteinFrom, today)) {
+        const auto it = sources.food.find(day);
+        if (it == sources.food.end() || !(it->second.kcal >= line) || !it->second.protein) continue;
+        (strengthDay(sources, day) ? trainValues : otherValues).push_back(*it->second.protein);
+    }
+    const auto train = trainValues.size() >= 3 ? mean(trainValues) : std::nullopt;
+    const auto other = otherValues.size() >= 3 ? mean(otherValues) : std::nullopt;
+    if (!train || !other) {
+        notes.append(QStringLiteral("Protein on strength days: ") + QString::number(trainValues.size()) +
+                     QStringLiteral(" strength days and ") + QString::number(otherValues.size()) +
+                     QStringLiteral(" other days fully logged in 28 days, fewer than 3 each."));
+        return;
+    }
+    const double gap = *train - *other;
+    const QString nutrition = QStringLiteral("nutrition");
+    ReportFact tr = fact(QStringLiteral("fact_protein_train"), QStringLiteral("Protein on strength days (last 28 days)"),
+                         ReportFormat::number(*train, 0) + QStringLiteral(" g"), *train, QStringLiteral("g"), 0, kFood,
+                         QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
+    tr.samples = qint64(trainValues.size());
+    facts.push_back(tr);
+    ReportFact o = fact(QStringLiteral("fact_protein_other"), QStringLiteral("Protein on other days (last 28 days)"),
+                        ReportFormat::number(*other, 0) + QStringLiteral(" g"), *other, QStringLiteral("g"), 0, kFood,
+                        QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
+    o.samples = qint64(otherValues.size());
+    facts.push_back(o);
+    facts.push_back(fact(QStringLiteral("fact_protein_train_gap"), QStringLiteral("Strength days minus other days"),
+                         ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0, kFood,
+                         QStringLiteral("difference v1"), std::nullopt, std::nullopt, nutrition));
+    input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_other"), QStringLiteral("fact_protein_train"),
+                                              QStringLiteral("fact_protein_train_gap")});
+
+    const QString weightFrom = J::shift(today, -60);
+    std::optional<double> w;
+    for (const auto& [day, kg] : sources.weight)
+        if (day >= weightFrom && day <= today) w = kg; // the map is ordered: the last one is the latest
+    if (!w) return;
+    const double perKg = *train / *w;
+    facts.push_back(fact(QStringLiteral("fact_protein_train_per_kg"),
+                         QStringLiteral("Protein on strength days, per kg of body weight"),
+                         fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
+                         QStringLiteral("iPhone food log and weight"), QStringLiteral("mean \u00f7 latest weight v1"),
+                         std::nullopt, std::nullopt, QStringLiteral("nutrition,bodyComposition")));
+    facts.push_back(fact(QStringLiteral("fact_protein_build_guide"),
                          QStringLiteral("General guide when building muscle (") + ReportGuides::protein() + u')',
                          QStringLiteral("1.6\u20132.2 g/kg"), std::nullopt, QString(), 0,
                          QStringLiteral("International Society of Sports Nutrition position stand, 2017"),
                          QStringLiteral("general guide v1")));
-            }
-        } else {
-            notes.append(QStringLiteral("Protein on strength days: ") + QString::number(trainValues.size()) +
-                         QStringLiteral(" strength days and ") + QString::number(otherValues.size()) +
-                         QStringLiteral(" other days fully logged in 28 days, fewer than 3 each."));
-        }
-    }
+}
 
-    input.registry.actions = routine.allowedActions();
-    input.coverage = ReportCoverage{covered, std::min(n, routine.gate.minimumDays), QStringLiteral("days"), missing};
-    input.from = from;
-    input.to = today;
-    input.compareFrom = usualFrom;
-    input.compareTo = usualTo;
-    input.source = kSource;
-    input.notes = notes;
-    return input;
+} // namespace
+
+ReportInput strength(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    const Tally t = tallyOf(routine, sources, today);
+    ReportInput input;
+    QStringList notes{
+        QStringLiteral("Sets are not sent to the Mac yet, so muscle groups and progression are left out.")};
+    if (routine.data.contains(QStringLiteral("sessions"))) sessions(t, routine, sources, input);
+    if (routine.data.contains(QStringLiteral("protein"))) proteinOnStrengthDays(t, sources, input, notes);
+    return parts::finish(std::move(input), routine,
+                         {.coverage = parts::coverage(routine, t.covered, t.n, QStringLiteral("days"), t.missing),
+                          .from = t.from,
+                          .to = today,
+                          .compareFrom = t.usualFrom,
+                          .compareTo = t.usualTo,
+                          .source = kSource,
+                          .notes = notes});
 }
 
 } // namespace vitrel::ReportCompute
