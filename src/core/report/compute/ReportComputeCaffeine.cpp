@@ -71,98 +71,121 @@ std::vector<double> valuesOf(const std::vector<const Night*>& nights, std::optio
     return out;
 }
 
-} // namespace
-
-ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
-    const qint64 p = std::max<qint64>(routine.periodDays, 14);
-    const auto [from, compareFrom, compareTo, days, daysBefore] = parts::periods(today, p);
-    const bool weekends = routine.data.contains(QStringLiteral("weekends"));
-    const double split = ReportThresholds::floor(QStringLiteral("caffeine_split"));
-    const qint64 perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
+// ---- Paired nights: the caffeine still on board at sleep onset, with the night's measures
+std::vector<Night> nightsOf(const ReportSources& sources, const std::map<QString, const SleepNight*>& byDate,
+                            const QString& first, const QString& last, bool weekends) {
     const double halfLife = ReportThresholds::floor(QStringLiteral("caffeine_half_life"));
+    std::vector<Night> out;
+    for (const QString& d : dates(first, last)) {
+        const auto night = byDate.find(d);
+        const auto doses = sources.caffeineDoses.find(d);
+        if (night == byDate.end() || !night->second->start || doses == sources.caffeineDoses.end() ||
+            doses->second.empty())
+            continue;
+        const SleepNight& s = *night->second;
+        const double h = J::hour(*s.start);
+        const double onset = h * 60 + 30 + (h < 12 ? 1440 : 0);
+        Night n;
+        n.date = d;
+        n.last = doses->second.front().minute;
+        for (const CaffeineDose& dose : doses->second) {
+            const double t = (onset - dose.minute) / 60.0;
+            n.onBoard += t > 0 ? dose.mg * std::exp2(-t / halfLife) : dose.mg;
+            n.last = std::max(n.last, dose.minute);
+        }
+        if (s.awake) n.awake = double(*s.awake);
+        n.hrv = s.hrv;
+        n.rhr = s.resting;
+        n.hours = s.hours;
+        if (const auto date = J::date(d)) {
+            const int weekday = calendarWeekday(date->date());
+            n.weekend = weekday == 6 || weekday == 7;
+        }
+        if (weekends || !n.weekend) out.push_back(n);
+    }
+    return out;
+}
 
+// The nights under the split and those at or over it.
+using Sides = std::pair<std::vector<const Night*>, std::vector<const Night*>>;
+
+Sides splitAt(const std::vector<Night>& nights, double split) {
+    Sides sides;
+    for (const Night& night : nights) (night.onBoard < split ? sides.first : sides.second).push_back(&night);
+    return sides;
+}
+
+// The period and its nights, split at the fixed level, with the period before.
+struct Period {
+    qint64 p = 0;
+    parts::Periods w;
+    QString today;
+    bool weekends = false;
+    double split = 0;
+    qint64 perSide = 0;
+    std::vector<Night> current;
+    std::vector<Night> before;
+    Sides now;
+    Sides earlier;
+};
+
+Period periodOf(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    Period d;
+    d.p = std::max<qint64>(routine.periodDays, 14);
+    d.w = parts::periods(today, d.p);
+    d.today = today;
+    d.weekends = routine.data.contains(QStringLiteral("weekends"));
+    d.split = ReportThresholds::floor(QStringLiteral("caffeine_split"));
+    d.perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
     std::map<QString, const SleepNight*> byDate;
     for (const SleepNight& n : sources.nights) byDate.try_emplace(n.date, &n);
+    d.current = nightsOf(sources, byDate, d.w.from, today, d.weekends);
+    d.before = nightsOf(sources, byDate, d.w.compareFrom, d.w.compareTo, d.weekends);
+    d.now = splitAt(d.current, d.split);
+    d.earlier = splitAt(d.before, d.split);
+    return d;
+}
 
-    const auto nightsOf = [&](const QString& first, const QString& last) {
-        std::vector<Night> out;
-        for (const QString& d : dates(first, last)) {
-            const auto night = byDate.find(d);
-            const auto doses = sources.caffeineDoses.find(d);
-            if (night == byDate.end() || !night->second->start || doses == sources.caffeineDoses.end() ||
-                doses->second.empty())
-                continue;
-            const SleepNight& s = *night->second;
-            const double h = J::hour(*s.start);
-            const double onset = h * 60 + 30 + (h < 12 ? 1440 : 0);
-            Night n;
-            n.date = d;
-            n.last = doses->second.front().minute;
-            for (const CaffeineDose& dose : doses->second) {
-                const double t = (onset - dose.minute) / 60.0;
-                n.onBoard += t > 0 ? dose.mg * std::exp2(-t / halfLife) : dose.mg;
-                n.last = std::max(n.last, dose.minute);
-            }
-            if (s.awake) n.awake = double(*s.awake);
-            n.hrv = s.hrv;
-            n.rhr = s.resting;
-            n.hours = s.hours;
-            if (const auto date = J::date(d)) {
-                const int weekday = calendarWeekday(date->date());
-                n.weekend = weekday == 6 || weekday == 7;
-            }
-            if (weekends || !n.weekend) out.push_back(n);
-        }
-        return out;
-    };
-    const std::vector<Night> current = nightsOf(from, today);
-    const std::vector<Night> before = nightsOf(compareFrom, compareTo);
-    const auto n = qint64(current.size());
-
-    const auto splitAt = [&](const std::vector<Night>& nights) {
-        std::pair<std::vector<const Night*>, std::vector<const Night*>> sides;
-        for (const Night& night : nights) (night.onBoard < split ? sides.first : sides.second).push_back(&night);
-        return sides;
-    };
-    const auto [low, high] = splitAt(current);
-    const auto [lowBefore, highBefore] = splitAt(before);
-
-    ReportInput input;
-    auto& facts = input.registry.facts;
+// ---- Counts, the split and the usual caffeine at bedtime
+void countFacts(const Period& d, std::vector<ReportFact>& facts) {
+    const QString& from = d.w.from;
+    const auto n = qint64(d.current.size());
     facts.push_back(fact(QStringLiteral("fact_paired_days"),
-                         weekends ? QStringLiteral("Nights with caffeine and sleep data")
-                                  : QStringLiteral("Weekday nights with caffeine and sleep data"),
+                         d.weekends ? QStringLiteral("Nights with caffeine and sleep data")
+                                    : QStringLiteral("Weekday nights with caffeine and sleep data"),
                          count(n, "nights"), double(n), QStringLiteral("nights"), QStringLiteral("nights with both v1"),
-                         from, today, n));
+                         from, d.today, n));
     ReportFact splitFact = fact(QStringLiteral("fact_cob_split"), QStringLiteral("Split between low and some caffeine at bedtime"),
-                                QString::number(whole(split)) + QStringLiteral(" mg"), split, QStringLiteral("mg"),
+                                QString::number(whole(d.split)) + QStringLiteral(" mg"), d.split, QStringLiteral("mg"),
                                 QStringLiteral("fixed split v1"), std::nullopt, std::nullopt, std::nullopt);
     splitFact.source = QStringLiteral("Vitrel rule (the iPhone's 'late' level; verify)");
     splitFact.category.reset();
     facts.push_back(splitFact);
     facts.push_back(fact(QStringLiteral("fact_low_nights"), QStringLiteral("Nights under the split"),
-                         count(qint64(low.size()), "nights"), double(low.size()), QStringLiteral("nights"),
-                         QStringLiteral("count v1"), from, today, std::nullopt));
+                         count(qint64(d.now.first.size()), "nights"), double(d.now.first.size()),
+                         QStringLiteral("nights"), QStringLiteral("count v1"), from, d.today, std::nullopt));
     facts.push_back(fact(QStringLiteral("fact_high_nights"), QStringLiteral("Nights at or over the split"),
-                         count(qint64(high.size()), "nights"), double(high.size()), QStringLiteral("nights"),
-                         QStringLiteral("count v1"), from, today, std::nullopt));
-    if (n >= 1) {
-        std::vector<double> onBoard;
-        std::vector<double> last;
-        for (const Night& night : current) {
-            onBoard.push_back(night.onBoard);
-            last.push_back(night.last);
-        }
-        const double cob = *median(onBoard);
-        const double lastMedian = *median(last);
-        facts.push_back(fact(QStringLiteral("fact_cob_median"), QStringLiteral("Usual caffeine on board at sleep onset"),
-                             ReportFormat::number(cob, 0) + QStringLiteral(" mg"), cob, QStringLiteral("mg"),
-                             QStringLiteral("median of the iPhone's half-life model (5.5 h) v1"), from, today, n));
-        facts.push_back(fact(QStringLiteral("fact_caffeine_median"), QStringLiteral("Usual last caffeine (context)"),
-                             ReportFormat::clock(lastMedian), lastMedian, QStringLiteral("min"),
-                             QStringLiteral("median of last caffeine v1"), from, today, n));
+                         count(qint64(d.now.second.size()), "nights"), double(d.now.second.size()),
+                         QStringLiteral("nights"), QStringLiteral("count v1"), from, d.today, std::nullopt));
+    if (n < 1) return;
+    std::vector<double> onBoard;
+    std::vector<double> last;
+    for (const Night& night : d.current) {
+        onBoard.push_back(night.onBoard);
+        last.push_back(night.last);
     }
+    const double cob = *median(onBoard);
+    const double lastMedian = *median(last);
+    facts.push_back(fact(QStringLiteral("fact_cob_median"), QStringLiteral("Usual caffeine on board at sleep onset"),
+                         ReportFormat::number(cob, 0) + QStringLiteral(" mg"), cob, QStringLiteral("mg"),
+                         QStringLiteral("median of the iPhone's half-life model (5.5 h) v1"), from, d.today, n));
+    facts.push_back(fact(QStringLiteral("fact_caffeine_median"), QStringLiteral("Usual last caffeine (context)"),
+                         ReportFormat::clock(lastMedian), lastMedian, QStringLiteral("min"),
+                         QStringLiteral("median of last caffeine v1"), from, d.today, n));
+}
 
+// ---- The scatter: time awake against caffeine on board, with its least-squares line from 5 nights
+ReportSeries awakeSeries(const std::vector<Night>& current) {
     ReportSeries series;
     series.id = QStringLiteral("series_caffeine_awake");
     series.label = QStringLiteral("Time awake after falling asleep");
@@ -197,96 +220,114 @@ ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& s
     series.xLabel = QStringLiteral("Caffeine on board, mg");
     series.source = kSource;
     series.aggregation = QStringLiteral("one point per night");
-    input.registry.series.push_back(series);
+    return series;
+}
 
-    QStringList notes;
-    for (const Measure& m : measures()) {
-        if (!routine.data.contains(m.data)) continue;
-        const auto lowValues = valuesOf(low, m.get);
-        const auto highValues = valuesOf(high, m.get);
-        const auto nLow = qint64(lowValues.size());
-        const auto nHigh = qint64(highValues.size());
-        if (nLow < perSide || nHigh < perSide || lowValues.empty() || highValues.empty()) {
-            notes.append(m.label + QStringLiteral(": ") + QString::number(nLow) + QStringLiteral(" and ") +
-                         QString::number(nHigh) + QStringLiteral(" nights a side, fewer than ") +
-                         QString::number(perSide) + QStringLiteral(", so no comparison."));
-            continue;
+// The link of one measure: it leads only when the period before pointed the same way.
+ReportCandidate measureFinding(const Period& d, const Measure& m, double gap, qint64 nLow, qint64 nHigh,
+                               const QString& gapUnit) {
+    const QString stem = QStringLiteral("fact_") + m.id;
+    const double floor = ReportThresholds::floor(m.floorKey);
+    const auto lowPrev = valuesOf(d.earlier.first, m.get);
+    const auto highPrev = valuesOf(d.earlier.second, m.get);
+    bool held = false;
+    if (qint64(lowPrev.size()) >= d.perSide && qint64(highPrev.size()) >= d.perSide) {
+        const auto l = median(lowPrev);
+        const auto h = median(highPrev);
+        if (l && h) {
+            const double gapBefore = m.scale * (*h - *l);
+            held = std::abs(gapBefore) >= floor && gapBefore * gap > 0;
         }
-        const double lowMedian = *median(lowValues);
-        const double highMedian = *median(highValues);
-        const double gap = m.scale * (highMedian - lowMedian);
-        const bool hours = m.scale == 60;
-        const QString factUnit = hours ? QStringLiteral("h") : m.unit;
-        const QString gapUnit = hours ? QStringLiteral("min") : m.unit;
-        const auto show = [&](double v) {
-            return hours ? ReportFormat::hours(v) : ReportFormat::number(v, 0) + u' ' + m.unit;
-        };
-        const QString stem = QStringLiteral("fact_") + m.id;
-        facts.push_back(fact(stem + QStringLiteral("_low"), m.label + QStringLiteral(", nights under the split"),
-                             show(lowMedian), lowMedian, factUnit, QStringLiteral("median v1"), from, today, nLow));
-        facts.push_back(fact(stem + QStringLiteral("_high"), m.label + QStringLiteral(", nights at or over the split"),
-                             show(highMedian), highMedian, factUnit, QStringLiteral("median v1"), from, today, nHigh));
-        facts.push_back(fact(stem + QStringLiteral("_gap"), m.label + QStringLiteral(": some minus low caffeine"),
-                             hours ? ReportFormat::signedMinutes(gap) : ReportFormat::signedValue(gap, 0, m.unit), gap,
-                             gapUnit, QStringLiteral("difference of medians v1"), from, today, std::nullopt));
-        input.registry.pairs.push_back(
-            ReportPair{stem + QStringLiteral("_low"), stem + QStringLiteral("_high"), stem + QStringLiteral("_gap")});
-
-        const double floor = ReportThresholds::floor(m.floorKey);
-        const auto lowPrev = valuesOf(lowBefore, m.get);
-        const auto highPrev = valuesOf(highBefore, m.get);
-        bool held = false;
-        if (qint64(lowPrev.size()) >= perSide && qint64(highPrev.size()) >= perSide) {
-            const auto l = median(lowPrev);
-            const auto h = median(highPrev);
-            if (l && h) {
-                const double gapBefore = m.scale * (*h - *l);
-                held = std::abs(gapBefore) >= floor && gapBefore * gap > 0;
-            }
-        }
-        const bool worse = m.worseUp ? gap > 0 : gap < 0;
-        const double c = std::min(1.0, double(std::min(nLow, nHigh)) / 10.0);
-        const QString labelLower = m.label.toLower();
-
-        ReportCandidate cand;
-        cand.key = QStringLiteral("caffeine.onboard.") + m.key + u'_' +
-                   (worse ? QStringLiteral("worse") : QStringLiteral("better")) +
-                   (held ? QString() : QStringLiteral("_once"));
-        cand.area = QStringLiteral("Caffeine and ") + labelLower;
-        cand.direction = gap > 0 ? ReportCandidate::Direction::up : ReportCandidate::Direction::down;
-        cand.size = std::abs(gap);
-        cand.threshold = floor;
-        cand.lastedDays = 1;
-        cand.neededDays = 1;
-        cand.confidence = held ? c : c * 0.6;
-        cand.goalRelevance = held ? 1.0 : 0.5;
-        cand.actionability = 0.9;
-        cand.factIDs = {stem + QStringLiteral("_high"), stem + QStringLiteral("_low"), stem + QStringLiteral("_gap"),
-                        QStringLiteral("fact_high_nights")};
-        cand.summary = QStringLiteral("On nights with some caffeine on board, ") + labelLower + QStringLiteral(" was {{") +
-                       stem + QStringLiteral("_high}}, against {{") + stem + QStringLiteral("_low}} on nights with little") +
-                       (held ? QStringLiteral(", in this period and the one before.")
-                             : QStringLiteral("; seen in one period only, so worth a proper Lab test."));
-        cand.rule = QStringLiteral("Noted when the medians differ by more than ") + QString::number(whole(floor)) + u' ' +
-                    gapUnit + QStringLiteral(" with at least ") + QString::number(perSide) +
-                    QStringLiteral(" nights a side; it leads a report only if the same direction held in the period "
-                                   "before (verify).");
-        input.candidates.push_back(cand);
     }
+    const bool worse = m.worseUp ? gap > 0 : gap < 0;
+    const double c = std::min(1.0, double(std::min(nLow, nHigh)) / 10.0);
+    const QString labelLower = m.label.toLower();
+
+    ReportCandidate cand;
+    cand.key = QStringLiteral("caffeine.onboard.") + m.key + u'_' +
+               (worse ? QStringLiteral("worse") : QStringLiteral("better")) + (held ? QString() : QStringLiteral("_once"));
+    cand.area = QStringLiteral("Caffeine and ") + labelLower;
+    cand.direction = gap > 0 ? ReportCandidate::Direction::up : ReportCandidate::Direction::down;
+    cand.size = std::abs(gap);
+    cand.threshold = floor;
+    cand.lastedDays = 1;
+    cand.neededDays = 1;
+    cand.confidence = held ? c : c * 0.6;
+    cand.goalRelevance = held ? 1.0 : 0.5;
+    cand.actionability = 0.9;
+    cand.factIDs = {stem + QStringLiteral("_high"), stem + QStringLiteral("_low"), stem + QStringLiteral("_gap"),
+                    QStringLiteral("fact_high_nights")};
+    cand.summary = QStringLiteral("On nights with some caffeine on board, ") + labelLower + QStringLiteral(" was {{") +
+                   stem + QStringLiteral("_high}}, against {{") + stem + QStringLiteral("_low}} on nights with little") +
+                   (held ? QStringLiteral(", in this period and the one before.")
+                         : QStringLiteral("; seen in one period only, so worth a proper Lab test."));
+    cand.rule = QStringLiteral("Noted when the medians differ by more than ") + QString::number(whole(floor)) + u' ' +
+                gapUnit + QStringLiteral(" with at least ") + QString::number(d.perSide) +
+                QStringLiteral(" nights a side; it leads a report only if the same direction held in the period "
+                               "before (verify).");
+    return cand;
+}
+
+// ---- One measure: its median on nights under the split against nights at or over it
+void measure(const Period& d, const Measure& m, ReportInput& input, QStringList& notes) {
+    auto& facts = input.registry.facts;
+    const QString& from = d.w.from;
+    const auto lowValues = valuesOf(d.now.first, m.get);
+    const auto highValues = valuesOf(d.now.second, m.get);
+    const auto nLow = qint64(lowValues.size());
+    const auto nHigh = qint64(highValues.size());
+    if (nLow < d.perSide || nHigh < d.perSide || lowValues.empty() || highValues.empty()) {
+        notes.append(m.label + QStringLiteral(": ") + QString::number(nLow) + QStringLiteral(" and ") +
+                     QString::number(nHigh) + QStringLiteral(" nights a side, fewer than ") +
+                     QString::number(d.perSide) + QStringLiteral(", so no comparison."));
+        return;
+    }
+    const double lowMedian = *median(lowValues);
+    const double highMedian = *median(highValues);
+    const double gap = m.scale * (highMedian - lowMedian);
+    const bool hours = m.scale == 60;
+    const QString factUnit = hours ? QStringLiteral("h") : m.unit;
+    const QString gapUnit = hours ? QStringLiteral("min") : m.unit;
+    const auto show = [&](double v) {
+        return hours ? ReportFormat::hours(v) : ReportFormat::number(v, 0) + u' ' + m.unit;
+    };
+    const QString stem = QStringLiteral("fact_") + m.id;
+    facts.push_back(fact(stem + QStringLiteral("_low"), m.label + QStringLiteral(", nights under the split"),
+                         show(lowMedian), lowMedian, factUnit, QStringLiteral("median v1"), from, d.today, nLow));
+    facts.push_back(fact(stem + QStringLiteral("_high"), m.label + QStringLiteral(", nights at or over the split"),
+                         show(highMedian), highMedian, factUnit, QStringLiteral("median v1"), from, d.today, nHigh));
+    facts.push_back(fact(stem + QStringLiteral("_gap"), m.label + QStringLiteral(": some minus low caffeine"),
+                         hours ? ReportFormat::signedMinutes(gap) : ReportFormat::signedValue(gap, 0, m.unit), gap,
+                         gapUnit, QStringLiteral("difference of medians v1"), from, d.today, std::nullopt));
+    input.registry.pairs.push_back(
+        ReportPair{stem + QStringLiteral("_low"), stem + QStringLiteral("_high"), stem + QStringLiteral("_gap")});
+    input.candidates.push_back(measureFinding(d, m, gap, nLow, nHigh, gapUnit));
+}
+
+} // namespace
+
+ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+    const Period d = periodOf(routine, sources, today);
+    ReportInput input;
+    countFacts(d, input.registry.facts);
+    input.registry.series.push_back(awakeSeries(d.current));
+    QStringList notes;
+    for (const Measure& m : measures())
+        if (routine.data.contains(m.data)) measure(d, m, input, notes);
 
     QStringList missing;
-    for (const QString& d : days)
-        if (std::none_of(current.begin(), current.end(), [&](const Night& night) { return night.date == d; }))
-            missing.append(d);
-    input.registry.actions = routine.allowedActions();
-    input.coverage = ReportCoverage{n, std::min(p, routine.gate.minimumDays), QStringLiteral("nights"), missing};
-    input.from = from;
-    input.to = today;
-    input.compareFrom = compareFrom;
-    input.compareTo = compareTo;
-    input.source = kSource;
-    input.notes = notes;
-    return input;
+    for (const QString& day : d.w.current)
+        if (std::none_of(d.current.begin(), d.current.end(), [&](const Night& night) { return night.date == day; }))
+            missing.append(day);
+    return parts::finish(std::move(input), routine,
+                         {.coverage = parts::coverage(routine, qint64(d.current.size()), d.p, QStringLiteral("nights"),
+                                                      missing),
+                          .from = d.w.from,
+                          .to = today,
+                          .compareFrom = d.w.compareFrom,
+                          .compareTo = d.w.compareTo,
+                          .source = kSource,
+                          .notes = notes});
 }
 
 } // namespace vitrel::ReportCompute
