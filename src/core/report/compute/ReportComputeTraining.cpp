@@ -263,6 +263,12 @@ void loadRecord(const Frame& f, const ReportSources& sources, double total, Repo
     input.candidates.push_back(c);
 }
 
+const QString kMinusBefore = QStringLiteral("this period minus the one before v1");
+
+parts::Window windowOf(const Frame& f) {
+    return {f.firstBefore, f.lastBefore, f.today};
+}
+
 void loadSteps(const Frame& f, const ReportSources& sources, ReportInput& input) {
     double total = 0;
     double before = 0;
@@ -283,17 +289,17 @@ void loadSteps(const Frame& f, const ReportSources& sources, ReportInput& input)
     week.series = QStringLiteral("series_load_rolling");
     week.date = f.today;
     facts.push_back(week);
-    facts.push_back(fact(QStringLiteral("fact_load_previous"),
-                         QStringLiteral("Training load, the period before"), rounded(before), before,
-                         QStringLiteral("load"), QStringLiteral("sum of session load v1"), f.firstBefore,
-                         f.lastBefore, kLoadCategory));
-    facts.push_back(fact(QStringLiteral("fact_load_delta"), QStringLiteral("Change in training load"),
-                         ReportFormat::signedValue(total - before, 0, QString()), total - before,
-                         QStringLiteral("load"), QStringLiteral("this period minus the one before v1"),
-                         f.firstBefore, f.today, kLoadCategory));
-    input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_load_previous"),
-                                              QStringLiteral("fact_load_week"),
-                                              QStringLiteral("fact_load_delta")});
+    parts::add(facts, input.registry.pairs,
+               parts::weekComparison(week, windowOf(f),
+                                     {.id = QStringLiteral("fact_load_previous"),
+                                      .label = QStringLiteral("Training load, the period before"),
+                                      .display = rounded(before),
+                                      .value = before},
+                                     {.id = QStringLiteral("fact_load_delta"),
+                                      .label = QStringLiteral("Change in training load"),
+                                      .display = ReportFormat::signedValue(total - before, 0, QString()),
+                                      .value = total - before},
+                                     kMinusBefore));
     facts.push_back(fact(QStringLiteral("fact_session_days"), QStringLiteral("Days with a session"),
                          QString::number(sessions) + QStringLiteral(" of ") + QString::number(f.n),
                          double(sessions), QStringLiteral("days"), QStringLiteral("days with load v1"),
@@ -380,20 +386,19 @@ void recoverySteps(const Frame& f, const ReportSources& sources, ReportInput& in
         facts.push_back(avg);
         if (p >= 4) {
             const double b = *mean(before);
-            ReportFact prev = fact(QStringLiteral("fact_recovery_previous"),
-                                   QStringLiteral("Average Recovery, the period before"), rounded(b), b,
-                                   QStringLiteral("score"), QStringLiteral("mean of morning Recovery v1"),
-                                   f.firstBefore, f.lastBefore, kRecoveryCategory);
-            prev.samples = p;
-            facts.push_back(prev);
-            facts.push_back(fact(QStringLiteral("fact_recovery_delta"), QStringLiteral("Change in Recovery"),
-                                 ReportFormat::signedValue(a - b, 0, QStringLiteral("points")), a - b,
-                                 QStringLiteral("points"),
-                                 QStringLiteral("this period minus the one before v1"), f.firstBefore,
-                                 f.today, kRecoveryCategory));
-            input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_recovery_previous"),
-                                                      QStringLiteral("fact_recovery_avg"),
-                                                      QStringLiteral("fact_recovery_delta")});
+            parts::add(facts, input.registry.pairs,
+                       parts::weekComparison(avg, windowOf(f),
+                                             {.id = QStringLiteral("fact_recovery_previous"),
+                                              .label = QStringLiteral("Average Recovery, the period before"),
+                                              .display = rounded(b),
+                                              .value = b,
+                                              .samples = p},
+                                             {.id = QStringLiteral("fact_recovery_delta"),
+                                              .label = QStringLiteral("Change in Recovery"),
+                                              .display = ReportFormat::signedValue(a - b, 0, QStringLiteral("points")),
+                                              .value = a - b,
+                                              .unit = QStringLiteral("points")},
+                                             kMinusBefore));
             Change ch;
             ch.key = QStringLiteral("training.recovery");
             ch.area = QStringLiteral("Recovery");
@@ -455,32 +460,29 @@ ReportInput trainingRecovery(const ReportRoutine& routine, const ReportSources& 
                              const QString& today) {
     using namespace training;
     ReportInput input;
-    input.registry.actions = routine.allowedActions();
-    input.source = kSource;
-    input.from = today;
-    input.to = today;
-    QStringList notes;
     const auto frame = Frame::make(routine, sources, today);
     if (!frame) {
         // Today comes from the clock; a key that is no day leaves an empty period.
-        input.coverage = ReportCoverage{
-            0,
-            std::min<qint64>(std::max<qint64>(routine.periodDays, 5), routine.gate.minimumDays),
-            QStringLiteral("days"),
-            {}};
-        input.notes = notes;
-        return input;
+        const qint64 days = std::max<qint64>(routine.periodDays, 5);
+        return parts::finish(std::move(input), routine,
+                             {.coverage = parts::coverage(routine, 0, days, QStringLiteral("days"), {}),
+                              .from = today,
+                              .to = today,
+                              .source = kSource});
     }
     const Frame& f = *frame;
-    input.coverage = coverage(f, routine);
+    QStringList notes;
     if (f.load) loadSteps(f, sources, input);
     if (f.recovery) recoverySteps(f, sources, input);
     strain(f, sources, input, notes);
-    input.from = f.periodStart;
-    input.compareFrom = f.firstBefore;
-    input.compareTo = f.lastBefore;
-    input.notes = notes;
-    return input;
+    return parts::finish(std::move(input), routine,
+                         {.coverage = coverage(f, routine),
+                          .from = f.periodStart,
+                          .to = today,
+                          .compareFrom = f.firstBefore,
+                          .compareTo = f.lastBefore,
+                          .source = kSource,
+                          .notes = notes});
 }
 
 } // namespace vitrel::ReportCompute
