@@ -6,6 +6,7 @@
 #include "health/J.h"
 #include "report/rules/PersonalBaseline.h"
 #include "report/compute/ReportCompute.h"
+#include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportRules.h"
 #include "report/rules/ReportThresholds.h"
@@ -95,29 +96,18 @@ void measure(const Input& in, const Output& out, const Measure& m) {
     }
     const double p = *sd(prevVals);
     const double d = s - p;
-    out.facts.push_back({.id = id + QStringLiteral("_spread_previous"),
-                         .label = label + QStringLiteral(" spread, the week before"),
-                         .display = spreadText(p),
-                         .value = p,
-                         .unit = QStringLiteral("min"),
-                         .source = in.source,
-                         .from = in.compareFrom,
-                         .to = in.compareTo,
-                         .samples = qint64(prevVals.size()),
-                         .calc = spreadCalc,
-                         .category = QStringLiteral("sleep")});
-    out.facts.push_back({.id = id + QStringLiteral("_spread_change"),
-                         .label = QStringLiteral("Change in ") + lower + QStringLiteral(" spread"),
-                         .display = ReportFormat::signedMinutes(d),
-                         .value = d,
-                         .unit = QStringLiteral("min"),
-                         .source = in.source,
-                         .from = in.compareFrom,
-                         .to = in.today,
-                         .calc = QStringLiteral("this week minus the week before v1"),
-                         .category = QStringLiteral("sleep")});
-    out.pairs.push_back({id + QStringLiteral("_spread_previous"), id + QStringLiteral("_spread"),
-                         id + QStringLiteral("_spread_change")});
+    parts::add(out.facts, out.pairs,
+               parts::weekComparison(out.facts.back(), {in.compareFrom, in.compareTo, in.today},
+                                     {.id = id + QStringLiteral("_spread_previous"),
+                                      .label = label + QStringLiteral(" spread, the week before"),
+                                      .display = spreadText(p),
+                                      .value = p,
+                                      .samples = qint64(prevVals.size())},
+                                     {.id = id + QStringLiteral("_spread_change"),
+                                      .label = QStringLiteral("Change in ") + lower + QStringLiteral(" spread"),
+                                      .display = ReportFormat::signedMinutes(d),
+                                      .value = d},
+                                     QStringLiteral("this week minus the week before v1")));
 
     const QString name = QString::fromUtf8(m.name);
     const auto baseline = PersonalBaseline::make(rollingSD(*m.values, in.compareFrom), in.compareFrom,
