@@ -245,21 +245,13 @@ bool hrvRange(const Month& mo, const std::map<QString, double>& history, qint64 
     return true;
 }
 
-// ---- One metric: this month against the month before, its history and its finding
-void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m, Found& out) {
-    if (!routine.data.contains(m.key)) return;
+// ---- This month's value and its days with data; returns the value's fact.
+ReportFact monthFacts(const Month& mo, const MonthMetric& m, double cur, qint64 nCur, std::vector<ReportFact>& facts) {
     const QString& from = mo.from;
     const QString& today = mo.today;
-    Values v = dayValues(mo, m, out.dataDay);
-    if (v.current.size() < 5) return;
-    const QString seriesId = QStringLiteral("series_") + m.key + QStringLiteral("_days");
-    out.series.push_back(daySeries(mo, m, std::move(v.points)));
-
-    const double cur = m.total ? sum(v.current) : *mean(v.current);
     const auto [word, prefix, id] = wordsOf(m);
     const QString calc = m.total ? QStringLiteral("sum of days v1") : QStringLiteral("mean of days v1");
-    const qint64 nCur = qint64(v.current.size());
-    out.facts.push_back({.id = id + QStringLiteral("_current"),
+    facts.push_back({.id = id + QStringLiteral("_current"),
                          .label = prefix + word + QStringLiteral(", this month"),
                          .display = m.display(cur),
                          .value = cur,
@@ -270,10 +262,10 @@ void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m,
                          .samples = nCur,
                          .calc = calc,
                          .category = m.category,
-                         .series = seriesId,
+                         .series = QStringLiteral("series_") + m.key + QStringLiteral("_days"),
                          .date = from});
-    const ReportFact current = out.facts.back();
-    out.facts.push_back({.id = id + QStringLiteral("_days"),
+    const ReportFact current = facts.back();
+    facts.push_back({.id = id + QStringLiteral("_days"),
                          .label = m.label + QStringLiteral(": days with data"),
                          .display = QString::number(nCur) + QStringLiteral(" of ") + QString::number(mo.P),
                          .value = double(nCur),
@@ -284,6 +276,55 @@ void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m,
                          .samples = nCur,
                          .calc = QStringLiteral("days with a value v1"),
                          .category = m.category});
+    return current;
+}
+
+// The finding on one metric against the month before, judged on its history.
+ReportCandidate monthChange(const Month& mo, const MonthMetric& m, const Values& v, double cur, double prev,
+                            const std::optional<PersonalBaseline>& baseline, double scale) {
+    const auto [word, prefix, id] = wordsOf(m);
+    // A total lasts by itself; a mean when the later half of the month still points the same way.
+    bool lasting = m.total;
+    if (!m.total) {
+        const std::size_t h = v.current.size() / 2;
+        const std::vector<double> later(v.current.end() - std::ptrdiff_t(h), v.current.end());
+        const auto laterMean = mean(later);
+        lasting = laterMean && (cur - prev) * (*laterMean - prev) > 0;
+    }
+
+    Change c;
+    c.key = QStringLiteral("month.") + m.key;
+    c.area = m.label;
+    c.metric = m.key;
+    c.current = m.total ? cur / double(mo.P) : cur;
+    c.previous = m.total ? prev / double(mo.P) : prev;
+    c.baseline = baseline;
+    c.scale = scale;
+    c.lasted = lasting ? 2 : 1;
+    c.needed = 2;
+    c.confidence = std::min(1.0, double(std::min(v.current.size(), v.previous.size())) / double(mo.P));
+    c.goal = 0.7;
+    c.action = 0.6;
+    c.factIDs = {id + QStringLiteral("_current"), id + QStringLiteral("_previous"), id + QStringLiteral("_delta")};
+    c.summary = prefix + word + QStringLiteral(" was {{") + id + QStringLiteral("_current}} this month, {{") + id +
+                QStringLiteral("_delta}} against the month before.");
+    c.backSummary = prefix + word + QStringLiteral(" was {{") + id +
+                    QStringLiteral("_current}} this month, back in your usual range after {{") + id +
+                    QStringLiteral("_previous}} the month before.");
+    return change(c);
+}
+
+// ---- One metric: this month against the month before, its history and its finding
+void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m, Found& out) {
+    if (!routine.data.contains(m.key)) return;
+    Values v = dayValues(mo, m, out.dataDay);
+    if (v.current.size() < 5) return;
+    out.series.push_back(daySeries(mo, m, std::move(v.points)));
+
+    const double cur = m.total ? sum(v.current) : *mean(v.current);
+    const auto [word, prefix, id] = wordsOf(m);
+    const qint64 nCur = qint64(v.current.size());
+    const ReportFact current = monthFacts(mo, m, cur, nCur, out.facts);
     if (v.previous.size() < 5) {
         out.notes.append(m.label + QStringLiteral(": ") + QString::number(v.previous.size()) +
                          QStringLiteral(" days with data the month before, too few to compare."));
@@ -293,7 +334,7 @@ void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m,
     const bool sleep = m.key == u"sleep";
     const double delta = sleep ? (cur - prev) * 60 : cur - prev;
     parts::add(out.facts, out.pairs,
-               parts::weekComparison(current, {mo.compareFrom, mo.compareTo, today},
+               parts::weekComparison(current, {mo.compareFrom, mo.compareTo, mo.today},
                                      {.id = id + QStringLiteral("_previous"),
                                       .label = prefix + word + QStringLiteral(", the month before"),
                                       .display = m.display(prev),
@@ -318,14 +359,6 @@ void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m,
     if (baseline && scale * baseline->spread > m.floor) threshold = scale * baseline->spread;
     out.steadiness.emplace_back(m.label, std::abs(delta) / threshold);
 
-    bool lasting = m.total;
-    if (!m.total) {
-        const std::size_t h = v.current.size() / 2;
-        const std::vector<double> later(v.current.end() - std::ptrdiff_t(h), v.current.end());
-        const auto laterMean = mean(later);
-        lasting = laterMean && (cur - prev) * (*laterMean - prev) > 0;
-    }
-
     if (m.key == u"hrv") {
         if (mo.changed) {
             out.notes.append(QStringLiteral("HRV held back: your source changed on ") +
@@ -336,26 +369,7 @@ void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m,
         if (hrvRange(mo, history, nCur, out)) return;
     }
 
-    Change c;
-    c.key = QStringLiteral("month.") + m.key;
-    c.area = m.label;
-    c.metric = m.key;
-    c.current = m.total ? cur / double(mo.P) : cur;
-    c.previous = m.total ? prev / double(mo.P) : prev;
-    c.baseline = baseline;
-    c.scale = scale;
-    c.lasted = lasting ? 2 : 1;
-    c.needed = 2;
-    c.confidence = std::min(1.0, double(std::min(v.current.size(), v.previous.size())) / double(mo.P));
-    c.goal = 0.7;
-    c.action = 0.6;
-    c.factIDs = {id + QStringLiteral("_current"), id + QStringLiteral("_previous"), id + QStringLiteral("_delta")};
-    c.summary = prefix + word + QStringLiteral(" was {{") + id + QStringLiteral("_current}} this month, {{") + id +
-                QStringLiteral("_delta}} against the month before.");
-    c.backSummary = prefix + word + QStringLiteral(" was {{") + id +
-                    QStringLiteral("_current}} this month, back in your usual range after {{") + id +
-                    QStringLiteral("_previous}} the month before.");
-    out.candidates.push_back(change(c));
+    out.candidates.push_back(monthChange(mo, m, v, cur, prev, baseline, scale));
 }
 
 // ---- Steadiest area: the smallest change against its threshold, earlier on ties

@@ -258,26 +258,26 @@ ReportCandidate linkFinding(const Link& link, const QString& label, const QStrin
     return cand;
 }
 
-// ---- Sleep link: at most one plausible item-night pair, the most balanced. Returns the notes.
-QStringList sleepLink(const Stack& s, ReportInput& input) {
-    const auto& [from, compareFrom, compareTo, current, previous] = s.w;
-    std::map<QString, const SleepNight*> nights;
-    for (const SleepNight& night : s.sources.nights) nights.try_emplace(night.date, &night);
-    const qint64 perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
-    const auto split = [&](const QString& id, StackPairs::Tag tag, const QStringList& days) {
-        Side side;
-        for (const QString& d : days) {
-            const auto it = nights.find(d);
-            if (it == nights.end()) continue;
-            std::optional<double> v;
-            if (tag == StackPairs::Tag::sleep && it->second->awake) v = double(*it->second->awake);
-            if (tag == StackPairs::Tag::recovery) v = it->second->hrv;
-            if (!v) continue;
-            (s.takenOn(id, d) ? side.with : side.without).push_back(*v);
-        }
-        return side;
-    };
-    QStringList notCompared;
+using Nights = std::map<QString, const SleepNight*>;
+
+// The item's nights of `days` with the outcome its tag names, split by whether it was taken.
+Side splitNights(const Stack& s, const Nights& nights, const QString& id, StackPairs::Tag tag, const QStringList& days) {
+    Side side;
+    for (const QString& d : days) {
+        const auto it = nights.find(d);
+        if (it == nights.end()) continue;
+        std::optional<double> v;
+        if (tag == StackPairs::Tag::sleep && it->second->awake) v = double(*it->second->awake);
+        if (tag == StackPairs::Tag::recovery) v = it->second->hrv;
+        if (!v) continue;
+        (s.takenOn(id, d) ? side.with : side.without).push_back(*v);
+    }
+    return side;
+}
+
+// The item with a plausible pair and the most balanced counts this period, at
+// least `perSide` nights a side; the names of the items with no pair go to `notCompared`.
+std::optional<Link> chooseLink(const Stack& s, const Nights& nights, qint64 perSide, QStringList& notCompared) {
     std::optional<Link> link;
     for (const QString& id : s.items) {
         const QString name = s.nameOf(id).value_or(id);
@@ -288,12 +288,23 @@ QStringList sleepLink(const Stack& s, ReportInput& input) {
             notCompared.append(name);
             continue;
         }
-        Side side = split(id, tag, current);
+        Side side = splitNights(s, nights, id, tag, s.w.current);
         const auto smaller = qint64(std::min(side.with.size(), side.without.size()));
         if (smaller < perSide) continue;
         if (!link || smaller > qint64(std::min(link->side.with.size(), link->side.without.size())))
             link = Link{id, tag, std::move(side)};
     }
+    return link;
+}
+
+// ---- Sleep link: at most one plausible item-night pair, the most balanced. Returns the notes.
+QStringList sleepLink(const Stack& s, ReportInput& input) {
+    const auto& [from, compareFrom, compareTo, current, previous] = s.w;
+    Nights nights;
+    for (const SleepNight& night : s.sources.nights) nights.try_emplace(night.date, &night);
+    const qint64 perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
+    QStringList notCompared;
+    const std::optional<Link> link = chooseLink(s, nights, perSide, notCompared);
     QStringList notes;
     if (!notCompared.isEmpty()) {
         notCompared.sort();
@@ -313,7 +324,7 @@ QStringList sleepLink(const Stack& s, ReportInput& input) {
     const double mwo = meanOf(link->side.without);
     const double gap = mw - mwo;
     const QString shown = s.nameOf(link->id).value_or(QStringLiteral("this item"));
-    const Side before = split(link->id, link->tag, previous);
+    const Side before = splitNights(s, nights, link->id, link->tag, previous);
     bool held = false;
     if (qint64(before.with.size()) >= perSide && qint64(before.without.size()) >= perSide &&
         !before.with.empty() && !before.without.empty()) {
