@@ -1,8 +1,8 @@
 #include "common/Dates.h"
 #include "health/J.h"
 #include "report/compute/ReportCompute.h"
-#include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeMore.h"
+#include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportThresholds.h"
 
@@ -31,7 +31,7 @@ struct Measure {
     QString label;
     QString unit;
     QString key;
-    std::optional<double> Night::* get;
+    std::optional<double> Night::*get;
     double scale;
     QString floorKey;
     bool worseUp;
@@ -42,12 +42,13 @@ const std::array<Measure, 4>& measures() {
     static const std::array<Measure, 4> rows{{
         {QStringLiteral("awake"), QStringLiteral("Time awake after falling asleep"), QStringLiteral("min"),
          QStringLiteral("awake"), &Night::awake, 1, QStringLiteral("awake"), true, QStringLiteral("awake")},
-        {QStringLiteral("night_hrv"), QStringLiteral("Overnight HRV"), QStringLiteral("ms"), QStringLiteral("hrv"),
-         &Night::hrv, 1, QStringLiteral("hrv"), false, QStringLiteral("overnight")},
+        {QStringLiteral("night_hrv"), QStringLiteral("Overnight HRV"), QStringLiteral("ms"),
+         QStringLiteral("hrv"), &Night::hrv, 1, QStringLiteral("hrv"), false, QStringLiteral("overnight")},
         {QStringLiteral("night_rhr"), QStringLiteral("Overnight resting heart rate"), QStringLiteral("bpm"),
          QStringLiteral("rhr"), &Night::rhr, 1, QStringLiteral("resting"), true, QStringLiteral("overnight")},
-        {QStringLiteral("sleep"), QStringLiteral("Sleep length"), QStringLiteral("min"), QStringLiteral("sleep"),
-         &Night::hours, 60, QStringLiteral("caffeine_sleep"), false, QStringLiteral("sleep_length")},
+        {QStringLiteral("sleep"), QStringLiteral("Sleep length"), QStringLiteral("min"),
+         QStringLiteral("sleep"), &Night::hours, 60, QStringLiteral("caffeine_sleep"), false,
+         QStringLiteral("sleep_length")},
     }};
     return rows;
 }
@@ -62,9 +63,11 @@ ReportFact fact(QString id, QString label, QString display, double value, QStrin
     return f;
 }
 
-QString count(qint64 n, const char* unit) { return QString::number(n) + u' ' + QLatin1String(unit); }
+QString count(qint64 n, const char* unit) {
+    return QString::number(n) + u' ' + QLatin1String(unit);
+}
 
-std::vector<double> valuesOf(const std::vector<const Night*>& nights, std::optional<double> Night::* get) {
+std::vector<double> valuesOf(const std::vector<const Night*>& nights, std::optional<double> Night::*get) {
     std::vector<double> out;
     for (const Night* n : nights)
         if (n->*get) out.push_back(*(n->*get));
@@ -111,7 +114,8 @@ using Sides = std::pair<std::vector<const Night*>, std::vector<const Night*>>;
 
 Sides splitAt(const std::vector<Night>& nights, double split) {
     Sides sides;
-    for (const Night& night : nights) (night.onBoard < split ? sides.first : sides.second).push_back(&night);
+    for (const Night& night : nights)
+        (night.onBoard < split ? sides.first : sides.second).push_back(&night);
     return sides;
 }
 
@@ -138,7 +142,8 @@ Period periodOf(const ReportRoutine& routine, const ReportSources& sources, cons
     d.split = ReportThresholds::floor(QStringLiteral("caffeine_split"));
     d.perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
     std::map<QString, const SleepNight*> byDate;
-    for (const SleepNight& n : sources.nights) byDate.try_emplace(n.date, &n);
+    for (const SleepNight& n : sources.nights)
+        byDate.try_emplace(n.date, &n);
     d.current = nightsOf(sources, byDate, d.w.from, today, d.weekends);
     d.before = nightsOf(sources, byDate, d.w.compareFrom, d.w.compareTo, d.weekends);
     d.now = splitAt(d.current, d.split);
@@ -153,11 +158,12 @@ void countFacts(const Period& d, std::vector<ReportFact>& facts) {
     facts.push_back(fact(QStringLiteral("fact_paired_days"),
                          d.weekends ? QStringLiteral("Nights with caffeine and sleep data")
                                     : QStringLiteral("Weekday nights with caffeine and sleep data"),
-                         count(n, "nights"), double(n), QStringLiteral("nights"), QStringLiteral("nights with both v1"),
-                         from, d.today, n));
-    ReportFact splitFact = fact(QStringLiteral("fact_cob_split"), QStringLiteral("Split between low and some caffeine at bedtime"),
-                                QString::number(whole(d.split)) + QStringLiteral(" mg"), d.split, QStringLiteral("mg"),
-                                QStringLiteral("fixed split v1"), std::nullopt, std::nullopt, std::nullopt);
+                         count(n, "nights"), double(n), QStringLiteral("nights"),
+                         QStringLiteral("nights with both v1"), from, d.today, n));
+    ReportFact splitFact = fact(
+        QStringLiteral("fact_cob_split"), QStringLiteral("Split between low and some caffeine at bedtime"),
+        QString::number(whole(d.split)) + QStringLiteral(" mg"), d.split, QStringLiteral("mg"),
+        QStringLiteral("fixed split v1"), std::nullopt, std::nullopt, std::nullopt);
     splitFact.source = QStringLiteral("Vitrel rule (the iPhone's 'late' level; verify)");
     splitFact.category.reset();
     facts.push_back(splitFact);
@@ -176,12 +182,14 @@ void countFacts(const Period& d, std::vector<ReportFact>& facts) {
     }
     const double cob = *median(onBoard);
     const double lastMedian = *median(last);
-    facts.push_back(fact(QStringLiteral("fact_cob_median"), QStringLiteral("Usual caffeine on board at sleep onset"),
-                         ReportFormat::number(cob, 0) + QStringLiteral(" mg"), cob, QStringLiteral("mg"),
-                         QStringLiteral("median of the iPhone's half-life model (5.5 h) v1"), from, d.today, n));
-    facts.push_back(fact(QStringLiteral("fact_caffeine_median"), QStringLiteral("Usual last caffeine (context)"),
-                         ReportFormat::clock(lastMedian), lastMedian, QStringLiteral("min"),
-                         QStringLiteral("median of last caffeine v1"), from, d.today, n));
+    facts.push_back(
+        fact(QStringLiteral("fact_cob_median"), QStringLiteral("Usual caffeine on board at sleep onset"),
+             ReportFormat::number(cob, 0) + QStringLiteral(" mg"), cob, QStringLiteral("mg"),
+             QStringLiteral("median of the iPhone's half-life model (5.5 h) v1"), from, d.today, n));
+    facts.push_back(fact(QStringLiteral("fact_caffeine_median"),
+                         QStringLiteral("Usual last caffeine (context)"), ReportFormat::clock(lastMedian),
+                         lastMedian, QStringLiteral("min"), QStringLiteral("median of last caffeine v1"),
+                         from, d.today, n));
 }
 
 // ---- The scatter: time awake against caffeine on board, with its least-squares line from 5 nights
@@ -193,8 +201,9 @@ ReportSeries awakeSeries(const std::vector<Night>& current) {
     series.format = QStringLiteral("minutes");
     for (const Night& night : current)
         if (night.awake)
-            series.points.push_back(ReportPoint{night.date, night.awake, night.onBoard,
-                                                night.weekend ? QStringLiteral("weekend") : QStringLiteral("weekday")});
+            series.points.push_back(
+                ReportPoint{night.date, night.awake, night.onBoard,
+                            night.weekend ? QStringLiteral("weekend") : QStringLiteral("weekday")});
     if (series.points.size() >= 5) {
         double sx = 0;
         double sy = 0;
@@ -245,7 +254,8 @@ ReportCandidate measureFinding(const Period& d, const Measure& m, double gap, qi
 
     ReportCandidate cand;
     cand.key = QStringLiteral("caffeine.onboard.") + m.key + u'_' +
-               (worse ? QStringLiteral("worse") : QStringLiteral("better")) + (held ? QString() : QStringLiteral("_once"));
+               (worse ? QStringLiteral("worse") : QStringLiteral("better")) +
+               (held ? QString() : QStringLiteral("_once"));
     cand.area = QStringLiteral("Caffeine and ") + labelLower;
     cand.direction = gap > 0 ? ReportCandidate::Direction::up : ReportCandidate::Direction::down;
     cand.size = std::abs(gap);
@@ -255,16 +265,18 @@ ReportCandidate measureFinding(const Period& d, const Measure& m, double gap, qi
     cand.confidence = held ? c : c * 0.6;
     cand.goalRelevance = held ? 1.0 : 0.5;
     cand.actionability = 0.9;
-    cand.factIDs = {stem + QStringLiteral("_high"), stem + QStringLiteral("_low"), stem + QStringLiteral("_gap"),
-                    QStringLiteral("fact_high_nights")};
-    cand.summary = QStringLiteral("On nights with some caffeine on board, ") + labelLower + QStringLiteral(" was {{") +
-                   stem + QStringLiteral("_high}}, against {{") + stem + QStringLiteral("_low}} on nights with little") +
+    cand.factIDs = {stem + QStringLiteral("_high"), stem + QStringLiteral("_low"),
+                    stem + QStringLiteral("_gap"), QStringLiteral("fact_high_nights")};
+    cand.summary = QStringLiteral("On nights with some caffeine on board, ") + labelLower +
+                   QStringLiteral(" was {{") + stem + QStringLiteral("_high}}, against {{") + stem +
+                   QStringLiteral("_low}} on nights with little") +
                    (held ? QStringLiteral(", in this period and the one before.")
                          : QStringLiteral("; seen in one period only, so worth a proper Lab test."));
-    cand.rule = QStringLiteral("Noted when the medians differ by more than ") + QString::number(whole(floor)) + u' ' +
-                gapUnit + QStringLiteral(" with at least ") + QString::number(d.perSide) +
-                QStringLiteral(" nights a side; it leads a report only if the same direction held in the period "
-                               "before (verify).");
+    cand.rule =
+        QStringLiteral("Noted when the medians differ by more than ") + QString::number(whole(floor)) + u' ' +
+        gapUnit + QStringLiteral(" with at least ") + QString::number(d.perSide) +
+        QStringLiteral(" nights a side; it leads a report only if the same direction held in the period "
+                       "before (verify).");
     return cand;
 }
 
@@ -293,20 +305,24 @@ void measure(const Period& d, const Measure& m, ReportInput& input, QStringList&
     };
     const QString stem = QStringLiteral("fact_") + m.id;
     facts.push_back(fact(stem + QStringLiteral("_low"), m.label + QStringLiteral(", nights under the split"),
-                         show(lowMedian), lowMedian, factUnit, QStringLiteral("median v1"), from, d.today, nLow));
-    facts.push_back(fact(stem + QStringLiteral("_high"), m.label + QStringLiteral(", nights at or over the split"),
-                         show(highMedian), highMedian, factUnit, QStringLiteral("median v1"), from, d.today, nHigh));
+                         show(lowMedian), lowMedian, factUnit, QStringLiteral("median v1"), from, d.today,
+                         nLow));
+    facts.push_back(fact(stem + QStringLiteral("_high"),
+                         m.label + QStringLiteral(", nights at or over the split"), show(highMedian),
+                         highMedian, factUnit, QStringLiteral("median v1"), from, d.today, nHigh));
     facts.push_back(fact(stem + QStringLiteral("_gap"), m.label + QStringLiteral(": some minus low caffeine"),
-                         hours ? ReportFormat::signedMinutes(gap) : ReportFormat::signedValue(gap, 0, m.unit), gap,
-                         gapUnit, QStringLiteral("difference of medians v1"), from, d.today, std::nullopt));
-    input.registry.pairs.push_back(
-        ReportPair{stem + QStringLiteral("_low"), stem + QStringLiteral("_high"), stem + QStringLiteral("_gap")});
+                         hours ? ReportFormat::signedMinutes(gap) : ReportFormat::signedValue(gap, 0, m.unit),
+                         gap, gapUnit, QStringLiteral("difference of medians v1"), from, d.today,
+                         std::nullopt));
+    input.registry.pairs.push_back(ReportPair{stem + QStringLiteral("_low"), stem + QStringLiteral("_high"),
+                                              stem + QStringLiteral("_gap")});
     input.candidates.push_back(measureFinding(d, m, gap, nLow, nHigh, gapUnit));
 }
 
 } // namespace
 
-ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
+ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& sources,
+                            const QString& today) {
     const Period d = periodOf(routine, sources, today);
     ReportInput input;
     countFacts(d, input.registry.facts);
@@ -317,11 +333,12 @@ ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& s
 
     QStringList missing;
     for (const QString& day : d.w.current)
-        if (std::none_of(d.current.begin(), d.current.end(), [&](const Night& night) { return night.date == day; }))
+        if (std::none_of(d.current.begin(), d.current.end(),
+                         [&](const Night& night) { return night.date == day; }))
             missing.append(day);
     return parts::finish(std::move(input), routine,
-                         {.coverage = parts::coverage(routine, qint64(d.current.size()), d.p, QStringLiteral("nights"),
-                                                      missing),
+                         {.coverage = parts::coverage(routine, qint64(d.current.size()), d.p,
+                                                      QStringLiteral("nights"), missing),
                           .from = d.w.from,
                           .to = today,
                           .compareFrom = d.w.compareFrom,

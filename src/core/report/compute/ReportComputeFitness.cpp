@@ -1,8 +1,8 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/compute/ReportCompute.h"
-#include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeBody.h"
+#include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportGuides.h"
 #include "report/rules/ReportThresholds.h"
@@ -21,7 +21,7 @@ const QString kSource = QStringLiteral("iPhone summaries and workouts");
 struct Daily {
     QString name;
     QString label;
-    const std::map<QString, double> ReportSources::* values;
+    const std::map<QString, double> ReportSources::*values;
     QString floorKey;
     QString unit;
     int precision;
@@ -59,7 +59,8 @@ Week week(const ReportSources& sources, const QStringList& days) {
         w.zone2 += z[1];
         w.moderate += z[1] + z[2];
         w.vigorous += z[3] + z[4];
-        for (double m : z) w.total += m;
+        for (double m : z)
+            w.total += m;
     }
     const double f = 7.0 / double(days.isEmpty() ? 1 : days.size());
     w.zone2 *= f;
@@ -75,7 +76,9 @@ ReportFact fact(QString id, QString label, QString display, std::optional<double
                        kSource, std::move(calc), std::move(from), std::move(to), std::move(category));
 }
 
-QString minutes(double v) { return ReportFormat::number(v, 0) + QStringLiteral(" min"); }
+QString minutes(double v) {
+    return ReportFormat::number(v, 0) + QStringLiteral(" min");
+}
 
 QString dailyDisplay(const Daily& d, double x) {
     return (d.precision == 1 ? fixed(x, 1) : ReportFormat::number(x, 0)) + u' ' + d.unit;
@@ -139,7 +142,8 @@ void vo2(const Fitness& f) {
         if (day >= start && day <= today) readings.emplace_back(day, value);
     std::vector<double> later;
     std::vector<double> earlier;
-    for (const auto& [day, value] : readings) (day >= mid ? later : earlier).push_back(value);
+    for (const auto& [day, value] : readings)
+        (day >= mid ? later : earlier).push_back(value);
     const double readingsFloor = ReportThresholds::floor(QStringLiteral("vo2_readings"));
     const qint64 minReadings = std::isfinite(readingsFloor) ? qint64(readingsFloor) : 0;
 
@@ -149,7 +153,8 @@ void vo2(const Fitness& f) {
         s.label = QStringLiteral("VO\u2082max readings, last 90 days");
         s.unit = QStringLiteral("mL/kg/min");
         s.format = QStringLiteral("count");
-        for (const auto& [day, value] : readings) s.points.push_back(ReportPoint{day, value, {}, {}});
+        for (const auto& [day, value] : readings)
+            s.points.push_back(ReportPoint{day, value, {}, {}});
         s.currentFrom = mid;
         s.previousTo = J::shift(mid, -1);
         s.category = QStringLiteral("bodyComposition");
@@ -157,18 +162,17 @@ void vo2(const Fitness& f) {
         s.aggregation = QStringLiteral("each reading");
         f.input.registry.series.push_back(s);
         const auto count = qint64(readings.size());
-        facts.push_back(fact(QStringLiteral("fact_vo2_readings"),
-                             QStringLiteral("VO\u2082max readings in the last 90 days"),
-                             QString::number(count) + QStringLiteral(" readings"), double(count),
-                             QStringLiteral("readings"), 0, QStringLiteral("count v1"), start, today,
-                             QStringLiteral("bodyComposition")));
+        facts.push_back(fact(
+            QStringLiteral("fact_vo2_readings"), QStringLiteral("VO\u2082max readings in the last 90 days"),
+            QString::number(count) + QStringLiteral(" readings"), double(count), QStringLiteral("readings"),
+            0, QStringLiteral("count v1"), start, today, QStringLiteral("bodyComposition")));
     }
 
     const auto laterMean = qint64(later.size()) >= minReadings ? mean(later) : std::nullopt;
     const auto earlierMean = qint64(earlier.size()) >= minReadings ? mean(earlier) : std::nullopt;
     if (!laterMean || !earlierMean) {
-        f.notes.append(QStringLiteral("VO\u2082max: ") + QString::number(earlier.size()) + QStringLiteral(" and ") +
-                       QString::number(later.size()) +
+        f.notes.append(QStringLiteral("VO\u2082max: ") + QString::number(earlier.size()) +
+                       QStringLiteral(" and ") + QString::number(later.size()) +
                        QStringLiteral(" readings in the two halves of 90 days, fewer than ") +
                        QString::number(minReadings) + QStringLiteral(" each, so no trend."));
         return;
@@ -176,29 +180,30 @@ void vo2(const Fitness& f) {
     const double delta = *laterMean - *earlierMean;
     const double floor = ReportThresholds::floor(QStringLiteral("vo2_floor"));
     const QString unit = QStringLiteral("mL/kg/min");
-    ReportFact cur = fact(QStringLiteral("fact_vo2_current"), QStringLiteral("VO\u2082max, average of the last 45 days"),
-                          fixed(*laterMean, 1), *laterMean, unit, 1, QStringLiteral("mean of readings v1"), mid, today,
-                          QStringLiteral("bodyComposition"));
+    ReportFact cur =
+        fact(QStringLiteral("fact_vo2_current"), QStringLiteral("VO\u2082max, average of the last 45 days"),
+             fixed(*laterMean, 1), *laterMean, unit, 1, QStringLiteral("mean of readings v1"), mid, today,
+             QStringLiteral("bodyComposition"));
     cur.samples = qint64(later.size());
     cur.series = QStringLiteral("series_vo2");
     cur.date = mid;
     facts.push_back(cur);
-    parts::WeekComparison halves = parts::weekComparison(
-        cur, {start, J::shift(mid, -1), today},
-        {.id = QStringLiteral("fact_vo2_previous"),
-         .label = QStringLiteral("VO\u2082max, average of the 45 days before"),
-         .display = fixed(*earlierMean, 1),
-         .value = *earlierMean,
-         .samples = qint64(earlier.size()),
-         .date = start},
-        {.id = QStringLiteral("fact_vo2_delta"),
-         .label = QStringLiteral("Change in VO\u2082max"),
-         .display = ReportFormat::signedValue(delta, 1, QString()),
-         .value = delta},
-        QStringLiteral("later half minus earlier half v1"));
+    parts::WeekComparison halves =
+        parts::weekComparison(cur, {start, J::shift(mid, -1), today},
+                              {.id = QStringLiteral("fact_vo2_previous"),
+                               .label = QStringLiteral("VO\u2082max, average of the 45 days before"),
+                               .display = fixed(*earlierMean, 1),
+                               .value = *earlierMean,
+                               .samples = qint64(earlier.size()),
+                               .date = start},
+                              {.id = QStringLiteral("fact_vo2_delta"),
+                               .label = QStringLiteral("Change in VO\u2082max"),
+                               .display = ReportFormat::signedValue(delta, 1, QString()),
+                               .value = delta},
+                              QStringLiteral("later half minus earlier half v1"));
     ReportFact floorFact = fact(QStringLiteral("fact_vo2_floor"),
-                                QStringLiteral("Smallest VO\u2082max change counted (watch noise)"), fixed(floor, 2),
-                                floor, unit, 2, QStringLiteral("fixed floor v1"));
+                                QStringLiteral("Smallest VO\u2082max change counted (watch noise)"),
+                                fixed(floor, 2), floor, unit, 2, QStringLiteral("fixed floor v1"));
     floorFact.source = QStringLiteral("Sorvane research, 2026-10-13");
     parts::add(facts, f.input.registry.pairs, std::move(halves));
     facts.push_back(floorFact);
@@ -250,27 +255,32 @@ void zoneMinutes(const Fitness& f) {
     const double guide = ReportThresholds::floor(QStringLiteral("who_moderate"));
     const double activity = cur.moderate + 2 * cur.vigorous;
     const QString cat = QStringLiteral("activityEnergy");
-    facts.push_back(fact(QStringLiteral("fact_zone2_week"), QStringLiteral("Zone 2 minutes a week, recorded workouts only"),
-                         minutes(cur.zone2), cur.zone2, QStringLiteral("min"), 0,
+    facts.push_back(fact(QStringLiteral("fact_zone2_week"),
+                         QStringLiteral("Zone 2 minutes a week, recorded workouts only"), minutes(cur.zone2),
+                         cur.zone2, QStringLiteral("min"), 0,
                          QStringLiteral("zone 2 minutes \u00d7 7 \u00f7 days v1"), from, today, cat));
     const ReportFact zone2 = facts.back();
-    facts.push_back(fact(QStringLiteral("fact_moderate_week"), QStringLiteral("Moderate minutes a week (zones 2\u20133)"),
-                         minutes(cur.moderate), cur.moderate, QStringLiteral("min"), 0,
+    facts.push_back(fact(QStringLiteral("fact_moderate_week"),
+                         QStringLiteral("Moderate minutes a week (zones 2\u20133)"), minutes(cur.moderate),
+                         cur.moderate, QStringLiteral("min"), 0,
                          QStringLiteral("zones 2\u20133 \u00d7 7 \u00f7 days v1"), from, today, cat));
-    facts.push_back(fact(QStringLiteral("fact_vigorous_week"), QStringLiteral("Vigorous minutes a week (zones 4\u20135)"),
-                         minutes(cur.vigorous), cur.vigorous, QStringLiteral("min"), 0,
+    facts.push_back(fact(QStringLiteral("fact_vigorous_week"),
+                         QStringLiteral("Vigorous minutes a week (zones 4\u20135)"), minutes(cur.vigorous),
+                         cur.vigorous, QStringLiteral("min"), 0,
                          QStringLiteral("zones 4\u20135 \u00d7 7 \u00f7 days v1"), from, today, cat));
-    facts.push_back(fact(QStringLiteral("fact_activity_week"),
-                         QStringLiteral("Activity a week, recorded workouts only (moderate plus twice vigorous)"),
-                         minutes(activity), activity, QStringLiteral("min"), 0,
-                         QStringLiteral("moderate + 2 \u00d7 vigorous v1"), from, today, cat));
+    facts.push_back(
+        fact(QStringLiteral("fact_activity_week"),
+             QStringLiteral("Activity a week, recorded workouts only (moderate plus twice vigorous)"),
+             minutes(activity), activity, QStringLiteral("min"), 0,
+             QStringLiteral("moderate + 2 \u00d7 vigorous v1"), from, today, cat));
     const ReportFact activityFact = facts.back();
     ReportFact guideFact = fact(
         QStringLiteral("fact_activity_guide"),
         QStringLiteral("General guide (") + ReportGuides::activity() +
             QStringLiteral("); it counts all moderate activity, brisk walking included, not only recorded "
                            "workouts"),
-        (std::isfinite(guide) && std::abs(guide) < 9e18 ? QString::number(qint64(guide)) : ReportFormat::missing()) +
+        (std::isfinite(guide) && std::abs(guide) < 9e18 ? QString::number(qint64(guide))
+                                                        : ReportFormat::missing()) +
             QStringLiteral(" min a week"),
         guide, QStringLiteral("min"), 0, QStringLiteral("general guide v1"));
     guideFact.source = QStringLiteral("WHO guidelines on physical activity, 2020");
@@ -279,16 +289,17 @@ void zoneMinutes(const Fitness& f) {
     if (prev.total < zoneFloor) return;
     const double prevActivity = prev.moderate + 2 * prev.vigorous;
     parts::add(facts, f.input.registry.pairs,
-               parts::weekComparison(activityFact, f.window(),
-                                     {.id = QStringLiteral("fact_activity_week_previous"),
-                                      .label = QStringLiteral("Activity a week, recorded workouts only, the period before"),
-                                      .display = minutes(prevActivity),
-                                      .value = prevActivity},
-                                     {.id = QStringLiteral("fact_activity_week_delta"),
-                                      .label = QStringLiteral("Change in activity, recorded workouts only"),
-                                      .display = ReportFormat::signedMinutes(activity - prevActivity),
-                                      .value = activity - prevActivity},
-                                     kMinusBefore));
+               parts::weekComparison(
+                   activityFact, f.window(),
+                   {.id = QStringLiteral("fact_activity_week_previous"),
+                    .label = QStringLiteral("Activity a week, recorded workouts only, the period before"),
+                    .display = minutes(prevActivity),
+                    .value = prevActivity},
+                   {.id = QStringLiteral("fact_activity_week_delta"),
+                    .label = QStringLiteral("Change in activity, recorded workouts only"),
+                    .display = ReportFormat::signedMinutes(activity - prevActivity),
+                    .value = activity - prevActivity},
+                   kMinusBefore));
     parts::add(facts, f.input.registry.pairs,
                parts::weekComparison(zone2, f.window(),
                                      {.id = QStringLiteral("fact_zone2_week_previous"),
@@ -342,11 +353,13 @@ ReportCandidate dailyChange(const Fitness& f, const Daily& d, double m, double b
     c.confidence = std::min(1.0, double(std::min(curCount, prevCount)) / double(f.n));
     c.goal = d.goal;
     c.action = 0.5;
-    c.factIDs = {id + QStringLiteral("_current"), id + QStringLiteral("_previous"), id + QStringLiteral("_delta")};
+    c.factIDs = {id + QStringLiteral("_current"), id + QStringLiteral("_previous"),
+                 id + QStringLiteral("_delta")};
     c.summary = d.label + QStringLiteral(" averaged {{") + id + QStringLiteral("_current}}, {{") + id +
                 QStringLiteral("_delta}} against the period before.");
     c.backSummary = d.label + QStringLiteral(" averaged {{") + id +
-                    QStringLiteral("_current}}, back in your usual range after {{") + id + QStringLiteral("_previous}}.");
+                    QStringLiteral("_current}}, back in your usual range after {{") + id +
+                    QStringLiteral("_previous}}.");
     return change(c);
 }
 
@@ -372,8 +385,8 @@ void daily(const Fitness& f, const Daily& d) {
     const QString id = QStringLiteral("fact_") + d.name;
     const QString seriesId = QStringLiteral("series_") + d.name + QStringLiteral("_days");
     ReportFact cur = fact(id + QStringLiteral("_current"), d.label + QStringLiteral(", average this period"),
-                          dailyDisplay(d, m), m, d.unit, d.precision, QStringLiteral("mean of days v1"), f.p.from,
-                          f.today, d.category);
+                          dailyDisplay(d, m), m, d.unit, d.precision, QStringLiteral("mean of days v1"),
+                          f.p.from, f.today, d.category);
     cur.samples = qint64(curValues.size());
     cur.series = seriesId;
     cur.date = f.p.from;
@@ -405,7 +418,8 @@ void daily(const Fitness& f, const Daily& d) {
     const double floor = ReportThresholds::floor(d.floorKey);
     const double threshold = baseline ? std::max(floor, baseline->spread) : floor;
     if (threshold <= std::abs(delta))
-        f.input.candidates.push_back(dailyChange(f, d, m, before, baseline, curValues.size(), prevValues.size()));
+        f.input.candidates.push_back(
+            dailyChange(f, d, m, before, baseline, curValues.size(), prevValues.size()));
 }
 
 } // namespace
@@ -423,13 +437,15 @@ ReportInput fitness(const ReportRoutine& routine, const ReportSources& sources, 
     for (const Daily& d : dailyMeasures())
         if (routine.data.contains(d.name)) daily(f, d);
 
-    std::stable_sort(input.candidates.begin(), input.candidates.end(),
-                     [](const ReportCandidate& a, const ReportCandidate& b) { return keyRank(a.key) < keyRank(b.key); });
+    std::stable_sort(
+        input.candidates.begin(), input.candidates.end(),
+        [](const ReportCandidate& a, const ReportCandidate& b) { return keyRank(a.key) < keyRank(b.key); });
 
     const auto have = qint64(covered.size());
-    ReportFact days = fact(QStringLiteral("fact_days_with_data"), QStringLiteral("Days with fitness data, this period"),
-                           QString::number(have) + QStringLiteral(" of ") + QString::number(n), double(have),
-                           QStringLiteral("days"), 0, QStringLiteral("days with any value v1"), f.p.from, today);
+    ReportFact days =
+        fact(QStringLiteral("fact_days_with_data"), QStringLiteral("Days with fitness data, this period"),
+             QString::number(have) + QStringLiteral(" of ") + QString::number(n), double(have),
+             QStringLiteral("days"), 0, QStringLiteral("days with any value v1"), f.p.from, today);
     days.samples = have;
     input.registry.facts.push_back(days);
 

@@ -39,8 +39,8 @@ const std::vector<MonthMetric>& monthMetrics() {
              if (night && night->hours) return night->hours;
              return day.sleepHours;
          },
-         [](double v) { return ReportFormat::hours(v); }, [](double v) { return ReportFormat::signedMinutes(v); },
-         false},
+         [](double v) { return ReportFormat::hours(v); },
+         [](double v) { return ReportFormat::signedMinutes(v); }, false},
         {QStringLiteral("steps"), QStringLiteral("Steps"), QStringLiteral("steps"), QStringLiteral("count"),
          QStringLiteral("activityEnergy"), 1000,
          [](const AdvisorDay& day, const SleepNight*) -> std::optional<double> {
@@ -50,16 +50,16 @@ const std::vector<MonthMetric>& monthMetrics() {
          [](double v) { return wholeWith(v, "steps"); },
          [](double v) { return ReportFormat::signedValue(v, 0, QStringLiteral("steps")); }, false},
         {QStringLiteral("hrv"), QStringLiteral("HRV"), QStringLiteral("ms"), QStringLiteral("ms"),
-         QStringLiteral("heartVitals"), 3,
-         [](const AdvisorDay& day, const SleepNight*) { return day.hrv; }, [](double v) { return wholeWith(v, "ms"); },
+         QStringLiteral("heartVitals"), 3, [](const AdvisorDay& day, const SleepNight*) { return day.hrv; },
+         [](double v) { return wholeWith(v, "ms"); },
          [](double v) { return ReportFormat::signedValue(v, 0, QStringLiteral("ms")); }, false},
         {QStringLiteral("resting"), QStringLiteral("Resting heart rate"), QStringLiteral("bpm"),
          QStringLiteral("bpm"), QStringLiteral("heartVitals"), 2,
          [](const AdvisorDay& day, const SleepNight*) { return day.restingHeartRate; },
          [](double v) { return wholeWith(v, "bpm"); },
          [](double v) { return ReportFormat::signedValue(v, 0, QStringLiteral("bpm")); }, false},
-        {QStringLiteral("workouts"), QStringLiteral("Workout time"), QStringLiteral("min"), QStringLiteral("minutes"),
-         QStringLiteral("activityEnergy"), 120,
+        {QStringLiteral("workouts"), QStringLiteral("Workout time"), QStringLiteral("min"),
+         QStringLiteral("minutes"), QStringLiteral("activityEnergy"), 120,
          [](const AdvisorDay& day, const SleepNight*) -> std::optional<double> {
              if (!day.workouts) return std::nullopt;
              double sum = 0;
@@ -67,8 +67,8 @@ const std::vector<MonthMetric>& monthMetrics() {
                  sum += double(w.minutes);
              return sum;
          },
-         [](double v) { return wholeWith(v, "min"); }, [](double v) { return ReportFormat::signedMinutes(v); },
-         true},
+         [](double v) { return wholeWith(v, "min"); },
+         [](double v) { return ReportFormat::signedMinutes(v); }, true},
     };
     return metrics;
 }
@@ -234,7 +234,8 @@ bool hrvRange(const Month& mo, const std::map<QString, double>& history, qint64 
     c.confidence = std::min(1.0, double(nCur) / double(mo.P));
     c.goalRelevance = 0.7;
     c.actionability = 0.6;
-    c.factIDs = {QStringLiteral("fact_hrv_week"), QStringLiteral("fact_hrv_range"), QStringLiteral("fact_hrv_current")};
+    c.factIDs = {QStringLiteral("fact_hrv_week"), QStringLiteral("fact_hrv_range"),
+                 QStringLiteral("fact_hrv_current")};
     // The copy check refuses digits no fact holds: the span is a word.
     c.summary = QStringLiteral("Your seven-day HRV was {{fact_hrv_week}}, ") +
                 (below ? QStringLiteral("below") : QStringLiteral("above")) +
@@ -246,36 +247,37 @@ bool hrvRange(const Month& mo, const std::map<QString, double>& history, qint64 
 }
 
 // ---- This month's value and its days with data; returns the value's fact.
-ReportFact monthFacts(const Month& mo, const MonthMetric& m, double cur, qint64 nCur, std::vector<ReportFact>& facts) {
+ReportFact monthFacts(const Month& mo, const MonthMetric& m, double cur, qint64 nCur,
+                      std::vector<ReportFact>& facts) {
     const QString& from = mo.from;
     const QString& today = mo.today;
     const auto [word, prefix, id] = wordsOf(m);
     const QString calc = m.total ? QStringLiteral("sum of days v1") : QStringLiteral("mean of days v1");
     facts.push_back({.id = id + QStringLiteral("_current"),
-                         .label = prefix + word + QStringLiteral(", this month"),
-                         .display = m.display(cur),
-                         .value = cur,
-                         .unit = m.unit,
-                         .source = kSource,
-                         .from = from,
-                         .to = today,
-                         .samples = nCur,
-                         .calc = calc,
-                         .category = m.category,
-                         .series = QStringLiteral("series_") + m.key + QStringLiteral("_days"),
-                         .date = from});
+                     .label = prefix + word + QStringLiteral(", this month"),
+                     .display = m.display(cur),
+                     .value = cur,
+                     .unit = m.unit,
+                     .source = kSource,
+                     .from = from,
+                     .to = today,
+                     .samples = nCur,
+                     .calc = calc,
+                     .category = m.category,
+                     .series = QStringLiteral("series_") + m.key + QStringLiteral("_days"),
+                     .date = from});
     const ReportFact current = facts.back();
     facts.push_back({.id = id + QStringLiteral("_days"),
-                         .label = m.label + QStringLiteral(": days with data"),
-                         .display = QString::number(nCur) + QStringLiteral(" of ") + QString::number(mo.P),
-                         .value = double(nCur),
-                         .unit = QStringLiteral("days"),
-                         .source = kSource,
-                         .from = from,
-                         .to = today,
-                         .samples = nCur,
-                         .calc = QStringLiteral("days with a value v1"),
-                         .category = m.category});
+                     .label = m.label + QStringLiteral(": days with data"),
+                     .display = QString::number(nCur) + QStringLiteral(" of ") + QString::number(mo.P),
+                     .value = double(nCur),
+                     .unit = QStringLiteral("days"),
+                     .source = kSource,
+                     .from = from,
+                     .to = today,
+                     .samples = nCur,
+                     .calc = QStringLiteral("days with a value v1"),
+                     .category = m.category});
     return current;
 }
 
@@ -305,9 +307,10 @@ ReportCandidate monthChange(const Month& mo, const MonthMetric& m, const Values&
     c.confidence = std::min(1.0, double(std::min(v.current.size(), v.previous.size())) / double(mo.P));
     c.goal = 0.7;
     c.action = 0.6;
-    c.factIDs = {id + QStringLiteral("_current"), id + QStringLiteral("_previous"), id + QStringLiteral("_delta")};
-    c.summary = prefix + word + QStringLiteral(" was {{") + id + QStringLiteral("_current}} this month, {{") + id +
-                QStringLiteral("_delta}} against the month before.");
+    c.factIDs = {id + QStringLiteral("_current"), id + QStringLiteral("_previous"),
+                 id + QStringLiteral("_delta")};
+    c.summary = prefix + word + QStringLiteral(" was {{") + id + QStringLiteral("_current}} this month, {{") +
+                id + QStringLiteral("_delta}} against the month before.");
     c.backSummary = prefix + word + QStringLiteral(" was {{") + id +
                     QStringLiteral("_current}} this month, back in your usual range after {{") + id +
                     QStringLiteral("_previous}} the month before.");
@@ -402,8 +405,10 @@ ReportInput monthReview(const ReportRoutine& routine, const std::vector<SleepNig
     qint64 have = 0;
     for (qsizetype i = 0; i < mo.reviewDays.size(); ++i) {
         if (textLess(mo.reviewDays[i], mo.from)) continue;
-        if (out.dataDay[std::size_t(i)]) ++have;
-        else missing.append(mo.reviewDays[i]);
+        if (out.dataDay[std::size_t(i)])
+            ++have;
+        else
+            missing.append(mo.reviewDays[i]);
     }
     out.facts.push_back({.id = QStringLiteral("fact_days_with_data"),
                          .label = QStringLiteral("Days with any data, this month"),

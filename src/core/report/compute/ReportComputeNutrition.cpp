@@ -1,8 +1,8 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/compute/ReportCompute.h"
-#include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeBody.h"
+#include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportGuides.h"
 #include "report/rules/ReportThresholds.h"
@@ -21,12 +21,12 @@ using parts::fact;
 using parts::whole;
 
 ReportFact guideFact(QString id, const QString& guide, QString display, QString source) {
-    return fact(std::move(id), QStringLiteral("General guide (") + guide + u')', std::move(display), std::nullopt,
-                QString(), 0, std::move(source), QStringLiteral("general guide v1"));
+    return fact(std::move(id), QStringLiteral("General guide (") + guide + u')', std::move(display),
+                std::nullopt, QString(), 0, std::move(source), QStringLiteral("general guide v1"));
 }
 
-ReportCandidate candidate(QString key, QString area, double size, double threshold, double confidence, double goal,
-                          double action, QStringList facts, QString summary, QString rule) {
+ReportCandidate candidate(QString key, QString area, double size, double threshold, double confidence,
+                          double goal, double action, QStringList facts, QString summary, QString rule) {
     return parts::finding(std::move(key), std::move(area), ReportCandidate::Direction::down, size, threshold,
                           confidence, goal, action, std::move(facts), std::move(summary), std::move(rule));
 }
@@ -60,9 +60,9 @@ struct Food {
     }
     // The earlier period's mean beside `current`, and the change; the food log's changes name no span.
     void compare(const ReportFact& current, parts::Side previous, parts::Side change) {
-        parts::WeekComparison cmp = parts::weekComparison(current, {p.compareFrom, p.compareTo, today},
-                                                          std::move(previous), std::move(change),
-                                                          QStringLiteral("this period minus the one before v1"));
+        parts::WeekComparison cmp =
+            parts::weekComparison(current, {p.compareFrom, p.compareTo, today}, std::move(previous),
+                                  std::move(change), QStringLiteral("this period minus the one before v1"));
         cmp.change.from.reset();
         cmp.change.to.reset();
         parts::add(input.registry.facts, input.registry.pairs, std::move(cmp));
@@ -88,14 +88,15 @@ Food foodOf(const ReportRoutine& routine, const ReportSources& sources, const QS
 // ---- Logged days
 void loggedDays(Food& f) {
     auto& facts = f.input.registry.facts;
-    facts.push_back(fact(QStringLiteral("fact_full_days_logged"), QStringLiteral("Fully logged days, this period"),
-                         QString::number(f.curCount) +
-                             (f.curCount == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
-                         double(f.curCount), QStringLiteral("days"), 0, kFood,
-                         QStringLiteral("days at or over the logged-day line v1"), f.p.from, f.today, kCat));
-    facts.push_back(fact(QStringLiteral("fact_full_day_line"), QStringLiteral("A day counts as fully logged at"),
-                         ReportFormat::number(f.line, 0) + QStringLiteral(" kcal"), f.line, QStringLiteral("kcal"), 0,
-                         QStringLiteral("Vitrel rule (verify)"), QStringLiteral("1000 kcal or half your energy goal v1")));
+    facts.push_back(fact(
+        QStringLiteral("fact_full_days_logged"), QStringLiteral("Fully logged days, this period"),
+        QString::number(f.curCount) + (f.curCount == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
+        double(f.curCount), QStringLiteral("days"), 0, kFood,
+        QStringLiteral("days at or over the logged-day line v1"), f.p.from, f.today, kCat));
+    facts.push_back(fact(
+        QStringLiteral("fact_full_day_line"), QStringLiteral("A day counts as fully logged at"),
+        ReportFormat::number(f.line, 0) + QStringLiteral(" kcal"), f.line, QStringLiteral("kcal"), 0,
+        QStringLiteral("Vitrel rule (verify)"), QStringLiteral("1000 kcal or half your energy goal v1")));
 }
 
 ReportSeries proteinSeries(const Food& f) {
@@ -124,16 +125,16 @@ ReportSeries proteinSeries(const Food& f) {
 // Protein per kg of body weight against the general guide.
 void proteinPerKg(Food& f, double m) {
     if (!f.weight) {
-        f.notes.append(QStringLiteral("Protein: no weight in the last 60 days, so it is shown in grams only."));
+        f.notes.append(
+            QStringLiteral("Protein: no weight in the last 60 days, so it is shown in grams only."));
         return;
     }
     const double perKg = m / *f.weight;
-    f.input.registry.facts.push_back(fact(QStringLiteral("fact_protein_per_kg"),
-                                          QStringLiteral("Protein a day, per kg of body weight"),
-                                          fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
-                                          QStringLiteral("iPhone food log and weight"),
-                                          QStringLiteral("mean \u00f7 latest weight v1"), f.p.from, f.today,
-                                          QStringLiteral("nutrition,bodyComposition")));
+    f.input.registry.facts.push_back(
+        fact(QStringLiteral("fact_protein_per_kg"), QStringLiteral("Protein a day, per kg of body weight"),
+             fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
+             QStringLiteral("iPhone food log and weight"), QStringLiteral("mean \u00f7 latest weight v1"),
+             f.p.from, f.today, QStringLiteral("nutrition,bodyComposition")));
     const double guide = ReportThresholds::floor(QStringLiteral("protein_active"));
     if (f.curCount >= f.minDays && perKg < guide - 0.05)
         f.candidates.push_back(candidate(
@@ -155,17 +156,19 @@ void protein(Food& f) {
         if (food->protein) values.push_back(*food->protein);
     if (!values.empty()) {
         const double m = *mean(values);
-        ReportFact avg = fact(QStringLiteral("fact_protein_avg"), QStringLiteral("Protein a day, fully logged days"),
-                              ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
-                              QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
+        ReportFact avg =
+            fact(QStringLiteral("fact_protein_avg"), QStringLiteral("Protein a day, fully logged days"),
+                 ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
+                 QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
         avg.samples = qint64(values.size());
         avg.series = QStringLiteral("series_protein_days");
         avg.date = f.p.from;
         facts.push_back(avg);
         f.input.registry.series.push_back(proteinSeries(f));
-        facts.push_back(guideFact(QStringLiteral("fact_protein_guide"), ReportGuides::protein(),
-                                  QStringLiteral("1.2\u20131.6 g/kg active \u00b7 1.6\u20132.2 g/kg building muscle"),
-                                  QStringLiteral("International Society of Sports Nutrition position stand, 2017")));
+        facts.push_back(
+            guideFact(QStringLiteral("fact_protein_guide"), ReportGuides::protein(),
+                      QStringLiteral("1.2\u20131.6 g/kg active \u00b7 1.6\u20132.2 g/kg building muscle"),
+                      QStringLiteral("International Society of Sports Nutrition position stand, 2017")));
         proteinPerKg(f, m);
         std::vector<double> before;
         for (const auto& [day, food] : f.prevFull)
@@ -184,8 +187,8 @@ void protein(Food& f) {
                        .value = m - p});
         }
     }
-    f.notes.append(
-        QStringLiteral("Protein per meal: the phone sends day totals only, so the spread across meals is left out."));
+    f.notes.append(QStringLiteral(
+        "Protein per meal: the phone sends day totals only, so the spread across meals is left out."));
 }
 
 // ---- Fiber
@@ -195,7 +198,8 @@ void fiber(Food& f) {
     for (const auto& [day, food] : f.curFull)
         if (food->fiber) values.push_back(*food->fiber);
     if (values.size() < 3) {
-        f.notes.append(QStringLiteral("Fiber: ") + QString::number(values.size()) + QStringLiteral(" fully logged ") +
+        f.notes.append(QStringLiteral("Fiber: ") + QString::number(values.size()) +
+                       QStringLiteral(" fully logged ") +
                        (values.size() == 1 ? QStringLiteral("day carries") : QStringLiteral("days carry")) +
                        QStringLiteral(" fiber, fewer than 3."));
         return;
@@ -212,17 +216,19 @@ void fiber(Food& f) {
     const double guide = ReportThresholds::floor(QStringLiteral("fiber"));
     if (f.curCount >= f.minDays && m < guide - 1.0)
         f.candidates.push_back(candidate(
-            QStringLiteral("nutrition.fiber.below_guide"), QStringLiteral("Fiber"), guide - m, 1.0, f.confidence, 0.6,
-            0.8, {QStringLiteral("fact_fiber_avg"), QStringLiteral("fact_fiber_guide")},
+            QStringLiteral("nutrition.fiber.below_guide"), QStringLiteral("Fiber"), guide - m, 1.0,
+            f.confidence, 0.6, 0.8, {QStringLiteral("fact_fiber_avg"), QStringLiteral("fact_fiber_guide")},
             QStringLiteral("Fiber was {{fact_fiber_avg}} a day on fully logged days, under the general guide "
                            "of {{fact_fiber_guide}}."),
-            QStringLiteral("Read against the general guide (EFSA 25 g a day), on fully logged days with fiber.")));
+            QStringLiteral(
+                "Read against the general guide (EFSA 25 g a day), on fully logged days with fiber.")));
 }
 
 // Hours from the last meal logged to bed, for this period's nights with both.
 std::vector<double> mealGaps(const Food& f) {
     std::map<QString, const SleepNight*> nights;
-    for (const SleepNight& night : f.sources.nights) nights.try_emplace(night.date, &night);
+    for (const SleepNight& night : f.sources.nights)
+        nights.try_emplace(night.date, &night);
     std::vector<double> gaps;
     for (const QString& day : f.p.current) {
         const auto night = nights.find(day);
@@ -250,21 +256,24 @@ void timing(Food& f) {
     }
     const double med = *median(gaps);
     const double gapFloor = ReportThresholds::floor(QStringLiteral("meal_gap"));
-    const auto close = qint64(std::count_if(gaps.begin(), gaps.end(), [&](double g) { return g < gapFloor; }));
+    const auto close =
+        qint64(std::count_if(gaps.begin(), gaps.end(), [&](double g) { return g < gapFloor; }));
     const auto count = qint64(gaps.size());
-    ReportFact gapFact = fact(QStringLiteral("fact_meal_gap"), QStringLiteral("Usual time from the last meal logged to bed"),
-                              ReportFormat::hours(med), med * 60, QStringLiteral("min"), 0, kMeals,
-                              QStringLiteral("median of nights v1"), f.p.from, f.today, QStringLiteral("nutrition,sleep"));
+    ReportFact gapFact =
+        fact(QStringLiteral("fact_meal_gap"), QStringLiteral("Usual time from the last meal logged to bed"),
+             ReportFormat::hours(med), med * 60, QStringLiteral("min"), 0, kMeals,
+             QStringLiteral("median of nights v1"), f.p.from, f.today, QStringLiteral("nutrition,sleep"));
     gapFact.samples = count;
     facts.push_back(gapFact);
     facts.push_back(fact(QStringLiteral("fact_close_meal_nights"),
                          QStringLiteral("Nights with the last meal under 3 h before bed"),
                          QString::number(close) + QStringLiteral(" of ") + QString::number(count) +
                              QStringLiteral(" nights"),
-                         double(close), QStringLiteral("nights"), 0, kMeals, QStringLiteral("count v1"), f.p.from,
-                         f.today, QStringLiteral("nutrition,sleep")));
+                         double(close), QStringLiteral("nights"), 0, kMeals, QStringLiteral("count v1"),
+                         f.p.from, f.today, QStringLiteral("nutrition,sleep")));
     facts.push_back(guideFact(QStringLiteral("fact_meal_gap_guide"), ReportGuides::mealGap(),
-                              QStringLiteral("2\u20133 h"), QStringLiteral("Reviews of meal timing and sleep")));
+                              QStringLiteral("2\u20133 h"),
+                              QStringLiteral("Reviews of meal timing and sleep")));
     const double closeFloor = ReportThresholds::floor(QStringLiteral("close_meal_nights"));
     if (close >= whole(closeFloor) && double(close) >= double(count) / 2.0)
         f.candidates.push_back(candidate(
@@ -272,25 +281,30 @@ void timing(Food& f) {
             closeFloor - 0.5, std::min(1.0, double(count) / double(f.n) + 0.3), 0.6, 0.9,
             {QStringLiteral("fact_close_meal_nights"), QStringLiteral("fact_meal_gap"),
              QStringLiteral("fact_meal_gap_guide")},
-            QStringLiteral("The last meal logged came {{fact_meal_gap}} before bed as usual, under the general "
-                           "guide of {{fact_meal_gap_guide}} on {{fact_close_meal_nights}}."),
-            QStringLiteral("Counted when three nights or more, and at least half the nights, had the last meal "
-                           "logged under 3 h before bed. Meal times are when the meal was logged.")));
+            QStringLiteral(
+                "The last meal logged came {{fact_meal_gap}} before bed as usual, under the general "
+                "guide of {{fact_meal_gap_guide}} on {{fact_close_meal_nights}}."),
+            QStringLiteral(
+                "Counted when three nights or more, and at least half the nights, had the last meal "
+                "logged under 3 h before bed. Meal times are when the meal was logged.")));
 }
 
 // ---- Energy, as a trend only
 void energy(Food& f) {
     std::vector<double> kcal;
-    for (const auto& [day, food] : f.curFull) kcal.push_back(food->kcal);
+    for (const auto& [day, food] : f.curFull)
+        kcal.push_back(food->kcal);
     const double m = *mean(kcal);
-    ReportFact avg = fact(QStringLiteral("fact_kcal_avg"), QStringLiteral("Energy a day, fully logged days (trend only)"),
-                          ReportFormat::number(m, 0) + QStringLiteral(" kcal"), m, QStringLiteral("kcal"), 0, kFood,
-                          QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
+    ReportFact avg =
+        fact(QStringLiteral("fact_kcal_avg"), QStringLiteral("Energy a day, fully logged days (trend only)"),
+             ReportFormat::number(m, 0) + QStringLiteral(" kcal"), m, QStringLiteral("kcal"), 0, kFood,
+             QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
     avg.samples = f.curCount;
     f.input.registry.facts.push_back(avg);
     if (qint64(f.prevFull.size()) < f.minDays || f.prevFull.empty()) return;
     std::vector<double> before;
-    for (const auto& [day, food] : f.prevFull) before.push_back(food->kcal);
+    for (const auto& [day, food] : f.prevFull)
+        before.push_back(food->kcal);
     const double p = *mean(before);
     f.compare(avg,
               {.id = QStringLiteral("fact_kcal_previous"),
@@ -319,7 +333,8 @@ ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources
     if (f.curCount >= f.minDays) f.input.candidates = std::move(f.candidates);
     QStringList missing;
     for (const QString& day : f.p.current)
-        if (std::none_of(f.curFull.begin(), f.curFull.end(), [&](const auto& full) { return full.first == day; }))
+        if (std::none_of(f.curFull.begin(), f.curFull.end(),
+                         [&](const auto& full) { return full.first == day; }))
             missing.append(day);
     // At least one fully logged day is needed, however few the routine asks.
     ReportCoverage coverage{f.curCount, std::min(f.n, std::max<qint64>(1, routine.gate.minimumDays)),

@@ -81,7 +81,8 @@ ReportInput finish(ReportInput input, const ReportRoutine& routine, Closing clos
     return input;
 }
 
-ReportCoverage coverage(const ReportRoutine& routine, qint64 have, qint64 days, QString unit, QStringList missing) {
+ReportCoverage coverage(const ReportRoutine& routine, qint64 have, qint64 days, QString unit,
+                        QStringList missing) {
     return {have, std::min(days, routine.gate.minimumDays), std::move(unit), std::move(missing)};
 }
 

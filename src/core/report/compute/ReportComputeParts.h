@@ -28,8 +28,8 @@ struct Side {
     QString display;
     std::optional<double> value;
     std::optional<qint64> samples = std::nullopt;
-    std::optional<QString> date = std::nullopt;   // the day of the series it marks
-    std::optional<QString> unit = std::nullopt;   // when not the current fact's
+    std::optional<QString> date = std::nullopt;     // the day of the series it marks
+    std::optional<QString> unit = std::nullopt;     // when not the current fact's
     std::optional<qint64> precision = std::nullopt; // when not the current fact's
 };
 
@@ -89,7 +89,8 @@ ReportInput finish(ReportInput input, const ReportRoutine& routine, Closing clos
 
 // The coverage of a period of `days` days with `have` of them holding data:
 // the routine's minimum days are needed, never more than the period.
-ReportCoverage coverage(const ReportRoutine& routine, qint64 have, qint64 days, QString unit, QStringList missing);
+ReportCoverage coverage(const ReportRoutine& routine, qint64 have, qint64 days, QString unit,
+                        QStringList missing);
 
 // A floor (or any count) cut to a whole number towards zero; a value that is
 // not a sane number counts as 0.

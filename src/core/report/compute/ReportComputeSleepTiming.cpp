@@ -4,10 +4,10 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/J.h"
-#include "report/rules/PersonalBaseline.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
+#include "report/rules/PersonalBaseline.h"
 #include "report/rules/ReportRules.h"
 #include "report/rules/ReportThresholds.h"
 
@@ -91,23 +91,25 @@ void measure(const Input& in, const Output& out, const Measure& m) {
     if (prevVals.size() < minimum) {
         out.notes.append(label + QStringLiteral(": ") + QString::number(prevVals.size()) +
                          QStringLiteral(" nights with times the week before, fewer than ") +
-                         QString::number(ReportThresholds::minimumPerSide) + QStringLiteral(", so no comparison."));
+                         QString::number(ReportThresholds::minimumPerSide) +
+                         QStringLiteral(", so no comparison."));
         return;
     }
     const double p = *sd(prevVals);
     const double d = s - p;
-    parts::add(out.facts, out.pairs,
-               parts::weekComparison(out.facts.back(), {in.compareFrom, in.compareTo, in.today},
-                                     {.id = id + QStringLiteral("_spread_previous"),
-                                      .label = label + QStringLiteral(" spread, the week before"),
-                                      .display = spreadText(p),
-                                      .value = p,
-                                      .samples = qint64(prevVals.size())},
-                                     {.id = id + QStringLiteral("_spread_change"),
-                                      .label = QStringLiteral("Change in ") + lower + QStringLiteral(" spread"),
-                                      .display = ReportFormat::signedMinutes(d),
-                                      .value = d},
-                                     QStringLiteral("this week minus the week before v1")));
+    parts::add(
+        out.facts, out.pairs,
+        parts::weekComparison(out.facts.back(), {in.compareFrom, in.compareTo, in.today},
+                              {.id = id + QStringLiteral("_spread_previous"),
+                               .label = label + QStringLiteral(" spread, the week before"),
+                               .display = spreadText(p),
+                               .value = p,
+                               .samples = qint64(prevVals.size())},
+                              {.id = id + QStringLiteral("_spread_change"),
+                               .label = QStringLiteral("Change in ") + lower + QStringLiteral(" spread"),
+                               .display = ReportFormat::signedMinutes(d),
+                               .value = d},
+                              QStringLiteral("this week minus the week before v1")));
 
     const QString name = QString::fromUtf8(m.name);
     const auto baseline = PersonalBaseline::make(rollingSD(*m.values, in.compareFrom), in.compareFrom,
@@ -175,7 +177,8 @@ void weekend(const Input& in, const Output& out, const Map& midpoints) {
     c.goalRelevance = 0.7;
     c.actionability = 0.9;
     c.factIDs = {QStringLiteral("fact_weekend_shift")};
-    c.summary = QStringLiteral("On weekends your sleep midpoint moved by {{fact_weekend_shift}} against weekdays.");
+    c.summary =
+        QStringLiteral("On weekends your sleep midpoint moved by {{fact_weekend_shift}} against weekdays.");
     c.rule = QStringLiteral("Noted when weekend and weekday sleep midpoints differ by more than ") +
              (whole ? QString::number(*whole) : ReportFormat::missing()) +
              QStringLiteral(" min (general guide on social jetlag; verify).");
@@ -202,7 +205,8 @@ void add(const Input& in, const Output& out) {
         measure(in, out,
                 {"regularity", &midpoints, "midpoint", "Sleep midpoint", "sleep midpoint", "sleep.regularity",
                  "Sleep timing", 1080, 0.9});
-        measure(in, out, {"wake", &wakes, "wake", "Wake time", "wake time", "sleep.wake", "Wake time", 360, 0.8});
+        measure(in, out,
+                {"wake", &wakes, "wake", "Wake time", "wake time", "sleep.wake", "Wake time", 360, 0.8});
     }
     weekend(in, out, midpoints);
 }

@@ -7,9 +7,9 @@
 #include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeSleepTiming.h"
 #include "report/records/ReportFormat.h"
+#include "report/records/ReportVisual.h"
 #include "report/rules/ReportRules.h"
 #include "report/rules/ReportThresholds.h"
-#include "report/records/ReportVisual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,8 +113,10 @@ Week weekOf(const ReportRoutine& routine, const std::vector<SleepNight>& nights,
         w.lookup.emplace(night.date, &night); // the first given for a day wins
     for (const QString& key : w.week) {
         const SleepNight* night = w.at(key);
-        if (night && night->hours) w.valid.push_back(night);
-        else w.missing.append(key);
+        if (night && night->hours)
+            w.valid.push_back(night);
+        else
+            w.missing.append(key);
     }
     for (const QString& key : w.before)
         if (const SleepNight* night = w.at(key); night && night->hours) w.prevValid.push_back(night);
@@ -131,7 +133,8 @@ Week weekOf(const ReportRoutine& routine, const std::vector<SleepNight>& nights,
     for (const auto* list : {&w.valid, &w.prevValid})
         for (const SleepNight* night : *list)
             if (night->source)
-                if (const QString device = LabSource::device(*night->source); !device.isEmpty()) ++devices[device];
+                if (const QString device = LabSource::device(*night->source); !device.isEmpty())
+                    ++devices[device];
     for (const auto& [device, count] : devices)
         if (count > w.winnerCount || (count == w.winnerCount && textLess(device, *w.winner))) {
             w.winner = device;
@@ -175,16 +178,16 @@ std::optional<std::pair<double, double>> coverageFacts(const Week& w, Found& out
     previous.samples = w.prevCount;
     out.facts.push_back(std::move(previous));
     if (w.winner)
-        out.facts.push_back({.id = QStringLiteral("fact_source"),
-                             .label = QStringLiteral("Main source"),
-                             .display = *w.winner + QStringLiteral(" on ") + n(w.winnerCount) +
-                                        QStringLiteral(" nights"),
-                             .source = w.source,
-                             .from = w.compareFrom,
-                             .to = w.today,
-                             .samples = w.winnerCount,
-                             .calc = QStringLiteral("most common device v1"),
-                             .category = kSleep});
+        out.facts.push_back(
+            {.id = QStringLiteral("fact_source"),
+             .label = QStringLiteral("Main source"),
+             .display = *w.winner + QStringLiteral(" on ") + n(w.winnerCount) + QStringLiteral(" nights"),
+             .source = w.source,
+             .from = w.compareFrom,
+             .to = w.today,
+             .samples = w.winnerCount,
+             .calc = QStringLiteral("most common device v1"),
+             .category = kSleep});
     if (w.usual.size() < 10) return std::nullopt;
     const auto& usual = w.usual;
     const std::pair band{usual[usual.size() / 4], usual[usual.size() * 3 / 4]};
@@ -255,20 +258,20 @@ void sleepLength(const Week& w, Found& out) {
     const SleepNight* longest = w.valid.front();
     for (const SleepNight* night : w.valid)
         if (*night->hours > *longest->hours) longest = night;
-    out.facts.push_back({.id = QStringLiteral("fact_longest_night"),
-                         .label = QStringLiteral("Longest night this week (") + ReportFormat::day(longest->date) +
-                                  u')',
-                         .display = ReportFormat::hours(*longest->hours),
-                         .value = *longest->hours,
-                         .unit = kHours,
-                         .source = w.source,
-                         .from = longest->date,
-                         .to = longest->date,
-                         .samples = 1,
-                         .calc = QStringLiteral("max of nightly sleep v1"),
-                         .category = kSleep,
-                         .series = kSeries,
-                         .date = longest->date});
+    out.facts.push_back(
+        {.id = QStringLiteral("fact_longest_night"),
+         .label = QStringLiteral("Longest night this week (") + ReportFormat::day(longest->date) + u')',
+         .display = ReportFormat::hours(*longest->hours),
+         .value = *longest->hours,
+         .unit = kHours,
+         .source = w.source,
+         .from = longest->date,
+         .to = longest->date,
+         .samples = 1,
+         .calc = QStringLiteral("max of nightly sleep v1"),
+         .category = kSleep,
+         .series = kSeries,
+         .date = longest->date});
     if (w.prevCount < ReportThresholds::minimumPerSide) {
         out.notes.append(QStringLiteral("Sleep length: ") + n(w.prevCount) +
                          QStringLiteral(" nights with data the week before, fewer than ") +
@@ -376,7 +379,8 @@ void deepSleep(const Week& w, Found& out) {
     if (weekDeep.size() < minimum || prevDeep.size() < minimum) {
         out.notes.append(QStringLiteral("Deep sleep: ") + n(weekDeep.size()) + QStringLiteral(" and ") +
                          n(prevDeep.size()) + QStringLiteral(" nights with a stage estimate, fewer than ") +
-                         n(qint64(ReportThresholds::minimumPerSide)) + QStringLiteral(" a side, so no comparison."));
+                         n(qint64(ReportThresholds::minimumPerSide)) +
+                         QStringLiteral(" a side, so no comparison."));
         return;
     }
     const double cur = *mean(weekDeep);
@@ -424,26 +428,27 @@ void sleepNeed(const Week& w, const std::optional<double>& goal, const std::vect
     for (const SleepNight* night : w.valid)
         if (*night->hours < need) ++underNeed;
     out.facts.push_back({.id = QStringLiteral("fact_need_hours"),
-                         .label = goal ? QStringLiteral("Your goal")
-                                       : QStringLiteral("Your sleep need (from your nights, never under 7 h)"),
+                         .label = goal
+                                      ? QStringLiteral("Your goal")
+                                      : QStringLiteral("Your sleep need (from your nights, never under 7 h)"),
                          .display = ReportFormat::hours(need),
                          .value = need,
                          .unit = kHours,
                          .source = w.source,
                          .calc = QStringLiteral("goal line, else the 75th percentile of recent nights v1"),
                          .category = kSleep});
-    out.facts.push_back({.id = QStringLiteral("fact_nights_under_need"),
-                         .label = QStringLiteral("Nights under your need or goal, this week"),
-                         .display = n(underNeed) + QStringLiteral(" of ") + n(w.validCount) +
-                                    QStringLiteral(" nights"),
-                         .value = double(underNeed),
-                         .unit = kNights,
-                         .source = w.source,
-                         .from = w.from,
-                         .to = w.today,
-                         .samples = w.validCount,
-                         .calc = QStringLiteral("count v1"),
-                         .category = kSleep});
+    out.facts.push_back(
+        {.id = QStringLiteral("fact_nights_under_need"),
+         .label = QStringLiteral("Nights under your need or goal, this week"),
+         .display = n(underNeed) + QStringLiteral(" of ") + n(w.validCount) + QStringLiteral(" nights"),
+         .value = double(underNeed),
+         .unit = kNights,
+         .source = w.source,
+         .from = w.from,
+         .to = w.today,
+         .samples = w.validCount,
+         .calc = QStringLiteral("count v1"),
+         .category = kSleep});
 }
 
 // ---- Overnight vitals; HRV is device-specific, so a changed source holds it back.
@@ -483,14 +488,14 @@ void goalAndPeriod(const Week& w, const std::optional<double>& goal, Found& out)
     qint64 overGoal = 0;
     for (const SleepNight* night : w.valid)
         if (*night->hours >= g) ++overGoal;
-    out.facts.push_back({.id = QStringLiteral("fact_goal_hours"),
-                         .label = goal ? QStringLiteral("Your goal")
-                                       : QStringLiteral("Goal (none set, so the 7 h floor)"),
-                         .display = ReportFormat::hours(g),
-                         .value = g,
-                         .unit = kHours,
-                         .source = QStringLiteral("Routine goal"),
-                         .calc = QStringLiteral("goal line v1")});
+    out.facts.push_back(
+        {.id = QStringLiteral("fact_goal_hours"),
+         .label = goal ? QStringLiteral("Your goal") : QStringLiteral("Goal (none set, so the 7 h floor)"),
+         .display = ReportFormat::hours(g),
+         .value = g,
+         .unit = kHours,
+         .source = QStringLiteral("Routine goal"),
+         .calc = QStringLiteral("goal line v1")});
     out.facts.push_back({.id = QStringLiteral("fact_nights_over_goal"),
                          .label = QStringLiteral("Nights at or over the goal, this week"),
                          .display = n(overGoal) + QStringLiteral(" nights"),

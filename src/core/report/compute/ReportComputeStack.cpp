@@ -1,12 +1,12 @@
 #include "health/J.h"
-#include "report/rules/PersonalBaseline.h"
 #include "report/compute/ReportCompute.h"
-#include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeMore.h"
+#include "report/compute/ReportComputeParts.h"
+#include "report/compute/StackPairs.h"
 #include "report/records/ReportFormat.h"
+#include "report/rules/PersonalBaseline.h"
 #include "report/rules/ReportRules.h"
 #include "report/rules/ReportThresholds.h"
-#include "report/compute/StackPairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +29,13 @@ struct Side {
     std::vector<double> without;
 };
 
-double meanOf(const std::vector<double>& v) { return *mean(v); }
+double meanOf(const std::vector<double>& v) {
+    return *mean(v);
+}
 
 QString numberWord(qsizetype i) {
-    static const char* const words[] = {"one", "two",   "three", "four",   "five",  "six",
-                                        "seven", "eight", "nine", "ten", "eleven", "twelve"};
+    static const char* const words[] = {"one",   "two",   "three", "four", "five",   "six",
+                                        "seven", "eight", "nine",  "ten",  "eleven", "twelve"};
     return i < 12 ? QString::fromLatin1(words[i]) : QStringLiteral("more");
 }
 
@@ -78,20 +80,21 @@ void countFacts(const Stack& s, qint64 anyDays, qint64 fullDays, std::vector<Rep
     const QString pText = QString::number(s.p);
     const auto n = s.items.size();
     facts.push_back(fact(QStringLiteral("fact_stack_items"), QStringLiteral("Items in your Stack"),
-                         QString::number(n) + QStringLiteral(" items"), double(n), QStringLiteral("items"), compareFrom,
-                         s.today, QStringLiteral("items logged in the two periods v1")));
+                         QString::number(n) + QStringLiteral(" items"), double(n), QStringLiteral("items"),
+                         compareFrom, s.today, QStringLiteral("items logged in the two periods v1")));
     facts.push_back(fact(QStringLiteral("fact_any_days"), QStringLiteral("Days with any item logged"),
                          QString::number(anyDays) + QStringLiteral(" of ") + pText, double(anyDays),
                          QStringLiteral("days"), from, s.today, QStringLiteral("count v1")));
     facts.push_back(fact(QStringLiteral("fact_full_days"), QStringLiteral("Days with every item logged"),
                          QString::number(fullDays) + QStringLiteral(" of ") + pText, double(fullDays),
                          QStringLiteral("days"), from, s.today, QStringLiteral("count v1")));
-    facts.push_back(fact(QStringLiteral("fact_full_days_count"), QStringLiteral("Days with every item logged"),
-                         QString::number(fullDays) + QStringLiteral(" days"), double(fullDays), QStringLiteral("days"),
-                         from, s.today, QStringLiteral("count v1")));
+    facts.push_back(fact(QStringLiteral("fact_full_days_count"),
+                         QStringLiteral("Days with every item logged"),
+                         QString::number(fullDays) + QStringLiteral(" days"), double(fullDays),
+                         QStringLiteral("days"), from, s.today, QStringLiteral("count v1")));
     ReportFact period = fact(QStringLiteral("fact_period_days"), QStringLiteral("Days in the period"),
-                             pText + QStringLiteral(" days"), double(s.p), QStringLiteral("days"), std::nullopt,
-                             std::nullopt, QStringLiteral("period length v1"));
+                             pText + QStringLiteral(" days"), double(s.p), QStringLiteral("days"),
+                             std::nullopt, std::nullopt, QStringLiteral("period length v1"));
     period.source = QStringLiteral("Routine period");
     facts.push_back(period);
 }
@@ -105,16 +108,19 @@ ReportCandidate consistencyChange(const Stack& s, double c, double prev) {
     const auto baseline = PersonalBaseline::make(history, compareFrom, 60);
     const double floor = ReportThresholds::floor(QStringLiteral("consistency"));
     const double threshold = baseline ? std::max(floor, 100 * baseline->spread) : floor;
-    const QString ruleText = ReportRules::text(QStringLiteral("consistency"), threshold, baseline, 100, std::nullopt);
+    const QString ruleText =
+        ReportRules::text(QStringLiteral("consistency"), threshold, baseline, 100, std::nullopt);
     ReportCandidate cand;
     if (baseline && 100 * std::abs(prev - baseline->mean) > threshold &&
         100 * std::abs(c - baseline->mean) <= threshold) {
         cand.key = QStringLiteral("stack.consistency.back_to_usual");
-        cand.summary =
-            QStringLiteral("You logged {{fact_consistency}} of your Stack this period, back in your usual range.");
-        cand.rule = ruleText + QStringLiteral(" The week before was outside your usual range; this one is back inside.");
+        cand.summary = QStringLiteral(
+            "You logged {{fact_consistency}} of your Stack this period, back in your usual range.");
+        cand.rule = ruleText +
+                    QStringLiteral(" The week before was outside your usual range; this one is back inside.");
     } else {
-        cand.key = delta > 0 ? QStringLiteral("stack.consistency.up") : QStringLiteral("stack.consistency.down");
+        cand.key =
+            delta > 0 ? QStringLiteral("stack.consistency.up") : QStringLiteral("stack.consistency.down");
         cand.summary = QStringLiteral("You logged {{fact_consistency}} of your Stack this period, against "
                                       "{{fact_consistency_previous}} the period before.");
         cand.rule = ruleText;
@@ -157,9 +163,10 @@ void taking(const Stack& s, double c, qint64 fullDays, ReportInput& input) {
     const auto& [from, compareFrom, compareTo, current, previous] = s.w;
     auto& facts = input.registry.facts;
     const QString pText = QString::number(s.p);
-    ReportFact cons = fact(QStringLiteral("fact_consistency"), QStringLiteral("Items taken, share of the plan, this period"),
-                           ReportFormat::number(100 * c, 0) + QStringLiteral(" %"), 100 * c, QStringLiteral("%"), from,
-                           s.today, QStringLiteral("mean daily share of items v1"));
+    ReportFact cons = fact(
+        QStringLiteral("fact_consistency"), QStringLiteral("Items taken, share of the plan, this period"),
+        ReportFormat::number(100 * c, 0) + QStringLiteral(" %"), 100 * c, QStringLiteral("%"), from, s.today,
+        QStringLiteral("mean daily share of items v1"));
     cons.samples = s.p;
     cons.series = QStringLiteral("series_stack_calendar");
     cons.date = from;
@@ -171,8 +178,8 @@ void taking(const Stack& s, double c, qint64 fullDays, ReportInput& input) {
             if (s.takenOn(id, d)) ++t;
         facts.push_back(fact(QStringLiteral("fact_item_") + QString::number(k + 1),
                              s.nameOf(id).value_or(QStringLiteral("Item")) + QStringLiteral(", days taken"),
-                             QString::number(t) + QStringLiteral(" of ") + pText, double(t), QStringLiteral("days"),
-                             from, s.today, QStringLiteral("count v1")));
+                             QString::number(t) + QStringLiteral(" of ") + pText, double(t),
+                             QStringLiteral("days"), from, s.today, QStringLiteral("count v1")));
     }
     double prevSum = 0;
     bool anyBefore = false;
@@ -184,8 +191,9 @@ void taking(const Stack& s, double c, qint64 fullDays, ReportInput& input) {
     if (anyBefore) {
         const double prev = previous.isEmpty() ? 0 : prevSum / double(previous.size());
         const double delta = 100 * (c - prev);
-        parts::add(facts, input.registry.pairs,
-                   parts::weekComparison(cons, {compareFrom, compareTo, s.today},
+        parts::add(
+            facts, input.registry.pairs,
+            parts::weekComparison(cons, {compareFrom, compareTo, s.today},
                                   {.id = QStringLiteral("fact_consistency_previous"),
                                    .label = QStringLiteral("Items taken, the period before"),
                                    .display = ReportFormat::number(100 * prev, 0) + QStringLiteral(" %"),
@@ -222,8 +230,8 @@ struct Link {
     Side side;
 };
 
-ReportCandidate linkFinding(const Link& link, const QString& label, const QString& unit, double floor, double gap,
-                            bool held, qint64 perSide) {
+ReportCandidate linkFinding(const Link& link, const QString& label, const QString& unit, double floor,
+                            double gap, bool held, qint64 perSide) {
     const bool sleep = link.tag == StackPairs::Tag::sleep;
     const QString word = sleep ? QStringLiteral("awake") : QStringLiteral("hrv");
     const auto w = qint64(link.side.with.size());
@@ -231,7 +239,8 @@ ReportCandidate linkFinding(const Link& link, const QString& label, const QStrin
     const bool worse = sleep ? gap > 0 : gap < 0;
     ReportCandidate cand;
     cand.key = QStringLiteral("stack.link.") + link.id + u'.' + word + u'_' +
-               (worse ? QStringLiteral("worse") : QStringLiteral("better")) + (held ? QString() : QStringLiteral("_once"));
+               (worse ? QStringLiteral("worse") : QStringLiteral("better")) +
+               (held ? QString() : QStringLiteral("_once"));
     cand.area = QStringLiteral("Stack and ") + label.toLower();
     cand.direction = gap < 0 ? ReportCandidate::Direction::down : ReportCandidate::Direction::up;
     cand.size = std::abs(gap);
@@ -261,7 +270,8 @@ ReportCandidate linkFinding(const Link& link, const QString& label, const QStrin
 using Nights = std::map<QString, const SleepNight*>;
 
 // The item's nights of `days` with the outcome its tag names, split by whether it was taken.
-Side splitNights(const Stack& s, const Nights& nights, const QString& id, StackPairs::Tag tag, const QStringList& days) {
+Side splitNights(const Stack& s, const Nights& nights, const QString& id, StackPairs::Tag tag,
+                 const QStringList& days) {
     Side side;
     for (const QString& d : days) {
         const auto it = nights.find(d);
@@ -277,7 +287,8 @@ Side splitNights(const Stack& s, const Nights& nights, const QString& id, StackP
 
 // The item with a plausible pair and the most balanced counts this period, at
 // least `perSide` nights a side; the names of the items with no pair go to `notCompared`.
-std::optional<Link> chooseLink(const Stack& s, const Nights& nights, qint64 perSide, QStringList& notCompared) {
+std::optional<Link> chooseLink(const Stack& s, const Nights& nights, qint64 perSide,
+                               QStringList& notCompared) {
     std::optional<Link> link;
     for (const QString& id : s.items) {
         const QString name = s.nameOf(id).value_or(id);
@@ -301,7 +312,8 @@ std::optional<Link> chooseLink(const Stack& s, const Nights& nights, qint64 perS
 QStringList sleepLink(const Stack& s, ReportInput& input) {
     const auto& [from, compareFrom, compareTo, current, previous] = s.w;
     Nights nights;
-    for (const SleepNight& night : s.sources.nights) nights.try_emplace(night.date, &night);
+    for (const SleepNight& night : s.sources.nights)
+        nights.try_emplace(night.date, &night);
     const qint64 perSide = whole(ReportThresholds::floor(QStringLiteral("link_per_side")));
     QStringList notCompared;
     const std::optional<Link> link = chooseLink(s, nights, perSide, notCompared);
@@ -315,9 +327,11 @@ QStringList sleepLink(const Stack& s, ReportInput& input) {
 
     auto& facts = input.registry.facts;
     const bool sleep = link->tag == StackPairs::Tag::sleep;
-    const QString label = sleep ? QStringLiteral("Time awake after falling asleep") : QStringLiteral("Overnight HRV");
+    const QString label =
+        sleep ? QStringLiteral("Time awake after falling asleep") : QStringLiteral("Overnight HRV");
     const QString unit = sleep ? QStringLiteral("min") : QStringLiteral("ms");
-    const double floor = ReportThresholds::floor(sleep ? QStringLiteral("stack_link") : QStringLiteral("hrv"));
+    const double floor =
+        ReportThresholds::floor(sleep ? QStringLiteral("stack_link") : QStringLiteral("hrv"));
     const auto w = qint64(link->side.with.size());
     const auto wo = qint64(link->side.without.size());
     const double mw = meanOf(link->side.with);
@@ -333,13 +347,13 @@ QStringList sleepLink(const Stack& s, ReportInput& input) {
     }
     const auto show = [&](double v) { return ReportFormat::number(v, 0) + u' ' + unit; };
     const QString sleepCat = QStringLiteral("sleep");
-    facts.push_back(fact(QStringLiteral("fact_link_item"), QStringLiteral("Item compared"), shown, std::nullopt,
-                         QString(), std::nullopt, std::nullopt,
+    facts.push_back(fact(QStringLiteral("fact_link_item"), QStringLiteral("Item compared"), shown,
+                         std::nullopt, QString(), std::nullopt, std::nullopt,
                          QStringLiteral("plausible pair (") +
                              (sleep ? QStringLiteral("sleep") : QStringLiteral("recovery")) +
                              QStringLiteral("), most balanced counts v1")));
-    ReportFact with = fact(QStringLiteral("fact_link_with"), label + QStringLiteral(", nights with ") + shown, show(mw),
-                           mw, unit, from, s.today, QStringLiteral("mean the night of v1"));
+    ReportFact with = fact(QStringLiteral("fact_link_with"), label + QStringLiteral(", nights with ") + shown,
+                           show(mw), mw, unit, from, s.today, QStringLiteral("mean the night of v1"));
     with.samples = w;
     with.category = sleepCat;
     facts.push_back(with);
@@ -353,12 +367,14 @@ QStringList sleepLink(const Stack& s, ReportInput& input) {
                               QStringLiteral("difference of means v1"));
     gapFact.category = sleepCat;
     facts.push_back(gapFact);
-    ReportFact counts = fact(QStringLiteral("fact_link_counts"), QStringLiteral("Nights counted, with and without"),
-                             QString::number(w) + QStringLiteral(" and ") + QString::number(wo), std::nullopt,
-                             QString(), from, s.today, QStringLiteral("count v1"));
+    ReportFact counts =
+        fact(QStringLiteral("fact_link_counts"), QStringLiteral("Nights counted, with and without"),
+             QString::number(w) + QStringLiteral(" and ") + QString::number(wo), std::nullopt, QString(),
+             from, s.today, QStringLiteral("count v1"));
     counts.samples = w + wo;
     facts.push_back(counts);
-    input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_link_without"), QStringLiteral("fact_link_with"),
+    input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_link_without"),
+                                              QStringLiteral("fact_link_with"),
                                               QStringLiteral("fact_link_gap")});
     input.candidates.push_back(linkFinding(*link, label, unit, floor, gap, held, perSide));
     return notes;
@@ -385,7 +401,8 @@ ReportInput stackCheck(const ReportRoutine& routine, const ReportSources& source
     }
     ReportInput input;
     input.aliases = std::map<QString, QString>{};
-    parts::Closing closing{.coverage = parts::coverage(routine, anyDays, s.p, QStringLiteral("days"), missing),
+    parts::Closing closing{.coverage =
+                               parts::coverage(routine, anyDays, s.p, QStringLiteral("days"), missing),
                            .from = from,
                            .to = today,
                            .compareFrom = compareFrom,

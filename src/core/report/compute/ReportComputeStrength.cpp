@@ -1,8 +1,8 @@
 #include "common/Numbers.h"
 #include "health/J.h"
 #include "report/compute/ReportCompute.h"
-#include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeBody.h"
+#include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportGuides.h"
 #include "report/rules/ReportThresholds.h"
@@ -16,7 +16,9 @@ namespace {
 const QString kSource = QStringLiteral("iPhone workouts and log");
 const QString kFood = QStringLiteral("iPhone food log");
 
-bool whole(double x) { return std::isfinite(x) && x == std::floor(x); }
+bool whole(double x) {
+    return std::isfinite(x) && x == std::floor(x);
+}
 
 // "1 day", "3 days", "1.5 days".
 QString daysText(double x) {
@@ -33,7 +35,9 @@ qint64 sessionsOn(const ReportSources& s, const QString& day) {
     return it == s.strength.end() ? 0 : it->second;
 }
 
-bool strengthDay(const ReportSources& s, const QString& day) { return sessionsOn(s, day) >= 1; }
+bool strengthDay(const ReportSources& s, const QString& day) {
+    return sessionsOn(s, day) >= 1;
+}
 
 using parts::fact;
 
@@ -105,23 +109,24 @@ ReportSeries weeksSeries(const ReportSources& sources, const QString& today, dou
 }
 
 // The days a week against the general guide, then against the usual four weeks.
-void sessionFindings(const Tally& t, double perWeek, double usual, double guide, std::vector<ReportCandidate>& out) {
+void sessionFindings(const Tally& t, double perWeek, double usual, double guide,
+                     std::vector<ReportCandidate>& out) {
     const double change = perWeek - usual;
     const double changeFloor = ReportThresholds::floor(QStringLiteral("strength_change"));
     const QStringList guideFacts{QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_guide"),
                                  QStringLiteral("fact_strength_usual")};
-    const QString guideRule =
-        QStringLiteral("Read against the WHO general guide: muscle-strengthening on two or more days a week.");
+    const QString guideRule = QStringLiteral(
+        "Read against the WHO general guide: muscle-strengthening on two or more days a week.");
     auto candidate = [&](QString key, ReportCandidate::Direction direction, double size, double threshold,
                          double confidence, double goal, double action, QStringList facts, QString summary,
                          QString rule) {
-        out.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"), direction, size, threshold,
-                                     confidence, goal, action, std::move(facts), std::move(summary),
-                                     std::move(rule)));
+        out.push_back(parts::finding(std::move(key), QStringLiteral("Strength days"), direction, size,
+                                     threshold, confidence, goal, action, std::move(facts),
+                                     std::move(summary), std::move(rule)));
     };
     if (perWeek < guide) {
-        candidate(QStringLiteral("strength.days.below_guide"), ReportCandidate::Direction::down, guide - perWeek, 0.5,
-                  t.coverageConfidence, 0.8, 0.9, guideFacts,
+        candidate(QStringLiteral("strength.days.below_guide"), ReportCandidate::Direction::down,
+                  guide - perWeek, 0.5, t.coverageConfidence, 0.8, 0.9, guideFacts,
                   QStringLiteral("You trained strength on {{fact_strength_days}}, against a general guide of "
                                  "{{fact_strength_guide}}."),
                   guideRule);
@@ -135,53 +140,59 @@ void sessionFindings(const Tally& t, double perWeek, double usual, double guide,
     if (changeFloor <= std::abs(change)) {
         const bool up = change > 0;
         const auto floorDays = std::isfinite(changeFloor) ? qint64(changeFloor) : 0;
-        candidate(up ? QStringLiteral("strength.days.up") : QStringLiteral("strength.days.down"),
-                  up ? ReportCandidate::Direction::up : ReportCandidate::Direction::down, std::abs(change),
-                  changeFloor, 0.9 * t.coverageConfidence, 0.7, 0.7,
-                  {QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_usual"),
-                   QStringLiteral("fact_strength_change")},
-                  QStringLiteral("Strength days were {{fact_strength_days}}, {{fact_strength_change}} against "
-                                 "your usual {{fact_strength_usual}}."),
-                  QStringLiteral("Counted when strength days a week differ from your four-week usual by ") +
-                      QString::number(floorDays) + QStringLiteral(" day or more."));
+        candidate(
+            up ? QStringLiteral("strength.days.up") : QStringLiteral("strength.days.down"),
+            up ? ReportCandidate::Direction::up : ReportCandidate::Direction::down, std::abs(change),
+            changeFloor, 0.9 * t.coverageConfidence, 0.7, 0.7,
+            {QStringLiteral("fact_strength_days"), QStringLiteral("fact_strength_usual"),
+             QStringLiteral("fact_strength_change")},
+            QStringLiteral("Strength days were {{fact_strength_days}}, {{fact_strength_change}} against "
+                           "your usual {{fact_strength_usual}}."),
+            QStringLiteral("Counted when strength days a week differ from your four-week usual by ") +
+                QString::number(floorDays) + QStringLiteral(" day or more."));
     }
 }
 
 // ---- Sessions: days a week against the general guide and the usual four weeks
-void sessions(const Tally& t, const ReportRoutine& routine, const ReportSources& sources, ReportInput& input) {
+void sessions(const Tally& t, const ReportRoutine& routine, const ReportSources& sources,
+              ReportInput& input) {
     auto& facts = input.registry.facts;
     const double perWeek = double(t.strengthDays) / (double(t.n) / 7.0);
     const double usual = double(t.usualDays) * 0.25;
     const double change = perWeek - usual;
     const double guide = ReportThresholds::floor(QStringLiteral("who_strength"));
 
-    ReportFact days = fact(QStringLiteral("fact_strength_days"),
-                           routine.periodDays < 8 ? QStringLiteral("Strength days, this week")
-                                                  : QStringLiteral("Strength days a week, this period"),
-                           daysText(perWeek), perWeek, QStringLiteral("days"), whole(perWeek) ? 0 : 1, kSource,
-                           QStringLiteral("days with a strength session \u00f7 weeks v1"), t.from, t.today, kNow);
+    ReportFact days =
+        fact(QStringLiteral("fact_strength_days"),
+             routine.periodDays < 8 ? QStringLiteral("Strength days, this week")
+                                    : QStringLiteral("Strength days a week, this period"),
+             daysText(perWeek), perWeek, QStringLiteral("days"), whole(perWeek) ? 0 : 1, kSource,
+             QStringLiteral("days with a strength session \u00f7 weeks v1"), t.from, t.today, kNow);
     days.series = QStringLiteral("series_strength_weeks");
     facts.push_back(days);
-    facts.push_back(fact(QStringLiteral("fact_strength_sessions"), QStringLiteral("Strength sessions, this period"),
-                         QString::number(t.sessions) + QStringLiteral(" sessions"), double(t.sessions),
-                         QStringLiteral("sessions"), 0, kSource, QStringLiteral("count v1"), t.from, t.today, kNow));
+    facts.push_back(
+        fact(QStringLiteral("fact_strength_sessions"), QStringLiteral("Strength sessions, this period"),
+             QString::number(t.sessions) + QStringLiteral(" sessions"), double(t.sessions),
+             QStringLiteral("sessions"), 0, kSource, QStringLiteral("count v1"), t.from, t.today, kNow));
     if (t.minutes > 0)
-        facts.push_back(fact(QStringLiteral("fact_strength_minutes"), QStringLiteral("Strength minutes, this period"),
-                             ReportFormat::number(t.minutes, 0) + QStringLiteral(" min"), t.minutes,
-                             QStringLiteral("min"), 0, kSource, QStringLiteral("sum v1"), t.from, t.today, kNow));
+        facts.push_back(
+            fact(QStringLiteral("fact_strength_minutes"), QStringLiteral("Strength minutes, this period"),
+                 ReportFormat::number(t.minutes, 0) + QStringLiteral(" min"), t.minutes,
+                 QStringLiteral("min"), 0, kSource, QStringLiteral("sum v1"), t.from, t.today, kNow));
     facts.push_back(fact(QStringLiteral("fact_strength_guide"),
                          QStringLiteral("General guide (") + ReportGuides::strength() + u')',
                          QStringLiteral("2 days a week"), guide, QStringLiteral("days"), 0,
-                         QStringLiteral("WHO guidelines on physical activity, 2020"), QStringLiteral("general guide v1")));
+                         QStringLiteral("WHO guidelines on physical activity, 2020"),
+                         QStringLiteral("general guide v1")));
     // Against the usual four weeks, not the period before: a triple of its own.
     facts.push_back(fact(QStringLiteral("fact_strength_usual"),
-                         QStringLiteral("Strength days a week, your usual four weeks"), daysText(usual), usual,
-                         QStringLiteral("days"), whole(usual) ? 0 : 1, kSource,
+                         QStringLiteral("Strength days a week, your usual four weeks"), daysText(usual),
+                         usual, QStringLiteral("days"), whole(usual) ? 0 : 1, kSource,
                          QStringLiteral("days with a session \u00f7 4 v1"), t.usualFrom, t.usualTo, kNow));
     facts.push_back(fact(QStringLiteral("fact_strength_change"), QStringLiteral("Change against your usual"),
-                         ReportFormat::signedValue(change, whole(change) ? 0 : 1, QStringLiteral("days")), change,
-                         QStringLiteral("days"), 0, kSource, QStringLiteral("this period minus usual v1"),
-                         std::nullopt, std::nullopt, kNow));
+                         ReportFormat::signedValue(change, whole(change) ? 0 : 1, QStringLiteral("days")),
+                         change, QStringLiteral("days"), 0, kSource,
+                         QStringLiteral("this period minus usual v1"), std::nullopt, std::nullopt, kNow));
     input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_strength_usual"),
                                               QStringLiteral("fact_strength_days"),
                                               QStringLiteral("fact_strength_change")});
@@ -190,7 +201,8 @@ void sessions(const Tally& t, const ReportRoutine& routine, const ReportSources&
 }
 
 // ---- Protein on strength days against other days, over the last 28 days
-void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportInput& input, QStringList& notes) {
+void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportInput& input,
+                           QStringList& notes) {
     const QString& today = t.today;
     auto& facts = input.registry.facts;
     const QString proteinFrom = J::shift(today, -27);
@@ -213,20 +225,24 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
     }
     const double gap = *train - *other;
     const QString nutrition = QStringLiteral("nutrition");
-    ReportFact tr = fact(QStringLiteral("fact_protein_train"), QStringLiteral("Protein on strength days (last 28 days)"),
-                         ReportFormat::number(*train, 0) + QStringLiteral(" g"), *train, QStringLiteral("g"), 0, kFood,
-                         QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
+    ReportFact tr =
+        fact(QStringLiteral("fact_protein_train"), QStringLiteral("Protein on strength days (last 28 days)"),
+             ReportFormat::number(*train, 0) + QStringLiteral(" g"), *train, QStringLiteral("g"), 0, kFood,
+             QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
     tr.samples = qint64(trainValues.size());
     facts.push_back(tr);
-    ReportFact o = fact(QStringLiteral("fact_protein_other"), QStringLiteral("Protein on other days (last 28 days)"),
-                        ReportFormat::number(*other, 0) + QStringLiteral(" g"), *other, QStringLiteral("g"), 0, kFood,
-                        QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
+    ReportFact o =
+        fact(QStringLiteral("fact_protein_other"), QStringLiteral("Protein on other days (last 28 days)"),
+             ReportFormat::number(*other, 0) + QStringLiteral(" g"), *other, QStringLiteral("g"), 0, kFood,
+             QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
     o.samples = qint64(otherValues.size());
     facts.push_back(o);
-    facts.push_back(fact(QStringLiteral("fact_protein_train_gap"), QStringLiteral("Strength days minus other days"),
-                         ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0, kFood,
-                         QStringLiteral("difference v1"), std::nullopt, std::nullopt, nutrition));
-    input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_other"), QStringLiteral("fact_protein_train"),
+    facts.push_back(fact(QStringLiteral("fact_protein_train_gap"),
+                         QStringLiteral("Strength days minus other days"),
+                         ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0,
+                         kFood, QStringLiteral("difference v1"), std::nullopt, std::nullopt, nutrition));
+    input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_other"),
+                                              QStringLiteral("fact_protein_train"),
                                               QStringLiteral("fact_protein_train_gap")});
 
     const QString weightFrom = J::shift(today, -60);
@@ -238,13 +254,15 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
     facts.push_back(fact(QStringLiteral("fact_protein_train_per_kg"),
                          QStringLiteral("Protein on strength days, per kg of body weight"),
                          fixed(perKg, 1) + QStringLiteral(" g/kg"), perKg, QStringLiteral("g/kg"), 1,
-                         QStringLiteral("iPhone food log and weight"), QStringLiteral("mean \u00f7 latest weight v1"),
-                         std::nullopt, std::nullopt, QStringLiteral("nutrition,bodyComposition")));
-    facts.push_back(fact(QStringLiteral("fact_protein_build_guide"),
-                         QStringLiteral("General guide when building muscle (") + ReportGuides::protein() + u')',
-                         QStringLiteral("1.6\u20132.2 g/kg"), std::nullopt, QString(), 0,
-                         QStringLiteral("International Society of Sports Nutrition position stand, 2017"),
-                         QStringLiteral("general guide v1")));
+                         QStringLiteral("iPhone food log and weight"),
+                         QStringLiteral("mean \u00f7 latest weight v1"), std::nullopt, std::nullopt,
+                         QStringLiteral("nutrition,bodyComposition")));
+    facts.push_back(
+        fact(QStringLiteral("fact_protein_build_guide"),
+             QStringLiteral("General guide when building muscle (") + ReportGuides::protein() + u')',
+             QStringLiteral("1.6\u20132.2 g/kg"), std::nullopt, QString(), 0,
+             QStringLiteral("International Society of Sports Nutrition position stand, 2017"),
+             QStringLiteral("general guide v1")));
 }
 
 } // namespace
@@ -256,14 +274,15 @@ ReportInput strength(const ReportRoutine& routine, const ReportSources& sources,
         QStringLiteral("Sets are not sent to the Mac yet, so muscle groups and progression are left out.")};
     if (routine.data.contains(QStringLiteral("sessions"))) sessions(t, routine, sources, input);
     if (routine.data.contains(QStringLiteral("protein"))) proteinOnStrengthDays(t, sources, input, notes);
-    return parts::finish(std::move(input), routine,
-                         {.coverage = parts::coverage(routine, t.covered, t.n, QStringLiteral("days"), t.missing),
-                          .from = t.from,
-                          .to = today,
-                          .compareFrom = t.usualFrom,
-                          .compareTo = t.usualTo,
-                          .source = kSource,
-                          .notes = notes});
+    return parts::finish(
+        std::move(input), routine,
+        {.coverage = parts::coverage(routine, t.covered, t.n, QStringLiteral("days"), t.missing),
+         .from = t.from,
+         .to = today,
+         .compareFrom = t.usualFrom,
+         .compareTo = t.usualTo,
+         .source = kSource,
+         .notes = notes});
 }
 
 } // namespace vitrel::ReportCompute

@@ -2,11 +2,11 @@
 
 #include "common/Dates.h"
 #include "health/J.h"
-#include "report/rules/PersonalBaseline.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeMore.h"
 #include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
+#include "report/rules/PersonalBaseline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,18 +387,19 @@ void recoverySteps(const Frame& f, const ReportSources& sources, ReportInput& in
         if (p >= 4) {
             const double b = *mean(before);
             parts::add(facts, input.registry.pairs,
-                       parts::weekComparison(avg, windowOf(f),
-                                             {.id = QStringLiteral("fact_recovery_previous"),
-                                              .label = QStringLiteral("Average Recovery, the period before"),
-                                              .display = rounded(b),
-                                              .value = b,
-                                              .samples = p},
-                                             {.id = QStringLiteral("fact_recovery_delta"),
-                                              .label = QStringLiteral("Change in Recovery"),
-                                              .display = ReportFormat::signedValue(a - b, 0, QStringLiteral("points")),
-                                              .value = a - b,
-                                              .unit = QStringLiteral("points")},
-                                             kMinusBefore));
+                       parts::weekComparison(
+                           avg, windowOf(f),
+                           {.id = QStringLiteral("fact_recovery_previous"),
+                            .label = QStringLiteral("Average Recovery, the period before"),
+                            .display = rounded(b),
+                            .value = b,
+                            .samples = p},
+                           {.id = QStringLiteral("fact_recovery_delta"),
+                            .label = QStringLiteral("Change in Recovery"),
+                            .display = ReportFormat::signedValue(a - b, 0, QStringLiteral("points")),
+                            .value = a - b,
+                            .unit = QStringLiteral("points")},
+                           kMinusBefore));
             Change ch;
             ch.key = QStringLiteral("training.recovery");
             ch.area = QStringLiteral("Recovery");

@@ -80,7 +80,9 @@ std::vector<std::pair<QString, ReportRoutine>> variants(const ReportRoutine& bui
     ReportRoutine narrow = builtIn;
     narrow.periodDays = ReportRoutine::periodChoices(t).front();
     narrow.data = QStringList{ReportRoutine::dataChoices(t).front().id};
-    return {{QStringLiteral("built-in"), builtIn}, {QStringLiteral("wide"), wide}, {QStringLiteral("narrow"), narrow}};
+    return {{QStringLiteral("built-in"), builtIn},
+            {QStringLiteral("wide"), wide},
+            {QStringLiteral("narrow"), narrow}};
 }
 
 // One line per run: its name, a tab, its output as compact JSON.
@@ -93,7 +95,8 @@ QByteArray dump() {
             for (const auto& [name, routine] : variants(builtIn)) {
                 const ReportInput input = computed(routine, sources, QString::fromLatin1(today));
                 out += today;
-                out += ' ' + ReportRoutine::rawValue(routine.routineTemplate).toUtf8() + ' ' + name.toUtf8() + '\t';
+                out += ' ' + ReportRoutine::rawValue(routine.routineTemplate).toUtf8() + ' ' + name.toUtf8() +
+                       '\t';
                 out += QJsonDocument(input.toJson()).toJson(QJsonDocument::Compact);
                 out += '\n';
                 // The dump is only as exact as the stored form.
