@@ -147,6 +147,22 @@ Week weekOf(const ReportRoutine& routine, const std::vector<SleepNight>& nights,
     return w;
 }
 
+// A fact of this week's nights.
+ReportFact weekFact(const Week& w, QString id, QString label, QString display, double value, QString unit,
+                    qint64 samples, QString calc, QString category = kSleep) {
+    return {.id = std::move(id),
+            .label = std::move(label),
+            .display = std::move(display),
+            .value = value,
+            .unit = std::move(unit),
+            .source = w.source,
+            .from = w.from,
+            .to = w.today,
+            .samples = samples,
+            .calc = std::move(calc),
+            .category = std::move(category)};
+}
+
 // ---- Source change
 void sourceChange(const Week& w, Found& out) {
     if (!w.changed) return;
@@ -157,17 +173,10 @@ void sourceChange(const Week& w, Found& out) {
 
 // ---- Coverage facts; the usual band when 10 nights or more hold one.
 std::optional<std::pair<double, double>> coverageFacts(const Week& w, Found& out) {
-    out.facts.push_back({.id = QStringLiteral("fact_valid_nights"),
-                         .label = QStringLiteral("Nights with data, this week"),
-                         .display = n(w.validCount) + QStringLiteral(" of ") + n(w.days),
-                         .value = double(w.validCount),
-                         .unit = kNights,
-                         .source = w.source,
-                         .from = w.from,
-                         .to = w.today,
-                         .samples = w.validCount,
-                         .calc = QStringLiteral("nights with a sleep length v1"),
-                         .category = kSleep});
+    out.facts.push_back(weekFact(w, QStringLiteral("fact_valid_nights"),
+                                 QStringLiteral("Nights with data, this week"),
+                                 n(w.validCount) + QStringLiteral(" of ") + n(w.days), double(w.validCount),
+                                 kNights, w.validCount, QStringLiteral("nights with a sleep length v1")));
     ReportFact previous = out.facts.back();
     previous.id = QStringLiteral("fact_valid_nights_previous");
     previous.label = QStringLiteral("Nights with data, the week before");
@@ -309,29 +318,14 @@ void bedtime(const Week& w, Found& out) {
     const auto spread = [](double v) {
         return QStringLiteral("\u00B1") + ReportFormat::number(v, 0) + QStringLiteral(" min");
     };
-    out.facts.push_back({.id = QStringLiteral("fact_bedtime_avg"),
-                         .label = QStringLiteral("Average bedtime, this week"),
-                         .display = ReportFormat::clock(1080 + weekMean),
-                         .value = 1080 + weekMean,
-                         .unit = kMin,
-                         .source = w.source,
-                         .from = w.from,
-                         .to = w.today,
-                         .samples = qint64(weekBed.size()),
-                         .calc = QStringLiteral("mean start of night v1"),
-                         .category = kSleep});
+    out.facts.push_back(weekFact(w, QStringLiteral("fact_bedtime_avg"),
+                                 QStringLiteral("Average bedtime, this week"),
+                                 ReportFormat::clock(1080 + weekMean), 1080 + weekMean, kMin,
+                                 qint64(weekBed.size()), QStringLiteral("mean start of night v1")));
     const ReportFact average = out.facts.back();
-    out.facts.push_back({.id = QStringLiteral("fact_bedtime_spread"),
-                         .label = QStringLiteral("Bedtime spread, this week"),
-                         .display = spread(s),
-                         .value = s,
-                         .unit = kMin,
-                         .source = w.source,
-                         .from = w.from,
-                         .to = w.today,
-                         .samples = qint64(weekBed.size()),
-                         .calc = QStringLiteral("standard deviation of bedtime v1"),
-                         .category = kSleep});
+    out.facts.push_back(weekFact(w, QStringLiteral("fact_bedtime_spread"),
+                                 QStringLiteral("Bedtime spread, this week"), spread(s), s, kMin,
+                                 qint64(weekBed.size()), QStringLiteral("standard deviation of bedtime v1")));
     if (prevBed.size() < std::size_t(ReportThresholds::minimumPerSide)) return;
     const double p = *sd(prevBed);
     parts::add(out.facts, out.pairs,
@@ -385,17 +379,10 @@ void deepSleep(const Week& w, Found& out) {
     }
     const double cur = *mean(weekDeep);
     const double p = *mean(prevDeep);
-    out.facts.push_back({.id = QStringLiteral("fact_deep_avg"),
-                         .label = QStringLiteral("Average deep sleep, this week (a wearable estimate)"),
-                         .display = wholeWithUnit(cur, kMin),
-                         .value = cur,
-                         .unit = kMin,
-                         .source = w.source,
-                         .from = w.from,
-                         .to = w.today,
-                         .samples = qint64(weekDeep.size()),
-                         .calc = QStringLiteral("mean of nightly deep minutes v1"),
-                         .category = kSleep});
+    out.facts.push_back(weekFact(w, QStringLiteral("fact_deep_avg"),
+                                 QStringLiteral("Average deep sleep, this week (a wearable estimate)"),
+                                 wholeWithUnit(cur, kMin), cur, kMin, qint64(weekDeep.size()),
+                                 QStringLiteral("mean of nightly deep minutes v1")));
     parts::add(out.facts, out.pairs,
                parts::weekComparison(out.facts.back(), w.window(),
                                      {.id = QStringLiteral("fact_deep_avg_previous"),
@@ -438,17 +425,10 @@ void sleepNeed(const Week& w, const std::optional<double>& goal, const std::vect
                          .calc = QStringLiteral("goal line, else the 75th percentile of recent nights v1"),
                          .category = kSleep});
     out.facts.push_back(
-        {.id = QStringLiteral("fact_nights_under_need"),
-         .label = QStringLiteral("Nights under your need or goal, this week"),
-         .display = n(underNeed) + QStringLiteral(" of ") + n(w.validCount) + QStringLiteral(" nights"),
-         .value = double(underNeed),
-         .unit = kNights,
-         .source = w.source,
-         .from = w.from,
-         .to = w.today,
-         .samples = w.validCount,
-         .calc = QStringLiteral("count v1"),
-         .category = kSleep});
+        weekFact(w, QStringLiteral("fact_nights_under_need"),
+                 QStringLiteral("Nights under your need or goal, this week"),
+                 n(underNeed) + QStringLiteral(" of ") + n(w.validCount) + QStringLiteral(" nights"),
+                 double(underNeed), kNights, w.validCount, QStringLiteral("count v1")));
 }
 
 // ---- Overnight vitals; HRV is device-specific, so a changed source holds it back.
@@ -468,17 +448,10 @@ void overnightVitals(const Week& w, Found& out) {
         if (values.size() < std::size_t(ReportThresholds::minimumPerSide)) continue;
         const double m = *mean(values);
         const QString unit = QString::fromUtf8(v.unit);
-        out.facts.push_back({.id = QStringLiteral("fact_night_") + QString::fromUtf8(v.part),
-                             .label = QString::fromUtf8(v.label) + QStringLiteral(", this week"),
-                             .display = wholeWithUnit(m, unit),
-                             .value = m,
-                             .unit = unit,
-                             .source = w.source,
-                             .from = w.from,
-                             .to = w.today,
-                             .samples = qint64(values.size()),
-                             .calc = QStringLiteral("mean of nights v1"),
-                             .category = QStringLiteral("heartVitals")});
+        out.facts.push_back(weekFact(w, QStringLiteral("fact_night_") + QString::fromUtf8(v.part),
+                                     QString::fromUtf8(v.label) + QStringLiteral(", this week"),
+                                     wholeWithUnit(m, unit), m, unit, qint64(values.size()),
+                                     QStringLiteral("mean of nights v1"), QStringLiteral("heartVitals")));
     }
 }
 
@@ -496,17 +469,10 @@ void goalAndPeriod(const Week& w, const std::optional<double>& goal, Found& out)
          .unit = kHours,
          .source = QStringLiteral("Routine goal"),
          .calc = QStringLiteral("goal line v1")});
-    out.facts.push_back({.id = QStringLiteral("fact_nights_over_goal"),
-                         .label = QStringLiteral("Nights at or over the goal, this week"),
-                         .display = n(overGoal) + QStringLiteral(" nights"),
-                         .value = double(overGoal),
-                         .unit = kNights,
-                         .source = w.source,
-                         .from = w.from,
-                         .to = w.today,
-                         .samples = w.validCount,
-                         .calc = QStringLiteral("count v1"),
-                         .category = kSleep});
+    out.facts.push_back(weekFact(w, QStringLiteral("fact_nights_over_goal"),
+                                 QStringLiteral("Nights at or over the goal, this week"),
+                                 n(overGoal) + QStringLiteral(" nights"), double(overGoal), kNights,
+                                 w.validCount, QStringLiteral("count v1")));
     out.facts.push_back({.id = QStringLiteral("fact_nights_target"),
                          .label = QStringLiteral("Nights in the period"),
                          .display = n(w.days) + QStringLiteral(" nights"),
