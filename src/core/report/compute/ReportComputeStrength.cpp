@@ -225,18 +225,16 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
     }
     const double gap = *train - *other;
     const QString nutrition = QStringLiteral("nutrition");
-    ReportFact tr =
-        fact(QStringLiteral("fact_protein_train"), QStringLiteral("Protein on strength days (last 28 days)"),
-             ReportFormat::number(*train, 0) + QStringLiteral(" g"), *train, QStringLiteral("g"), 0, kFood,
-             QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
-    tr.samples = qint64(trainValues.size());
-    facts.push_back(tr);
-    ReportFact o =
-        fact(QStringLiteral("fact_protein_other"), QStringLiteral("Protein on other days (last 28 days)"),
-             ReportFormat::number(*other, 0) + QStringLiteral(" g"), *other, QStringLiteral("g"), 0, kFood,
-             QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
-    o.samples = qint64(otherValues.size());
-    facts.push_back(o);
+    const auto meanFact = [&](const char* id, const char* label, double value, std::size_t samples) {
+        ReportFact f =
+            fact(QString::fromLatin1(id), QString::fromLatin1(label),
+                 ReportFormat::number(value, 0) + QStringLiteral(" g"), value, QStringLiteral("g"), 0, kFood,
+                 QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
+        f.samples = qint64(samples);
+        facts.push_back(std::move(f));
+    };
+    meanFact("fact_protein_train", "Protein on strength days (last 28 days)", *train, trainValues.size());
+    meanFact("fact_protein_other", "Protein on other days (last 28 days)", *other, otherValues.size());
     facts.push_back(fact(QStringLiteral("fact_protein_train_gap"),
                          QStringLiteral("Strength days minus other days"),
                          ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0,
