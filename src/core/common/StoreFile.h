@@ -25,7 +25,8 @@ namespace vitrel {
 // file is moved aside or deleted.
 //
 // Failures carry a fixed sentence for the person; the system's own reason
-// (errorString()) is kept beside it in detail().
+// (errorString()) is kept beside it in detail() and logged, once, as a
+// warning where the failure happens.
 class StoreFile {
 public:
     explicit StoreFile(QString path, qint64 maxBytes = qint64(1) << 30, Clock clock = systemClock());
@@ -46,8 +47,9 @@ public:
     Read read();
 
     // The owner found the bytes unusable (not JSON, failed decoding): move the
-    // file aside. Returns the error text for the owner to show.
-    QString setAside();
+    // file aside. Returns the error text for the owner to show; the log gets
+    // it with `reason`, the system's or the reader's own words.
+    QString setAside(const QString& reason = QString());
 
     // The bytes written to a temporary file beside the path, not yet in place.
     // Several files are staged first and committed after, so a failure to
