@@ -105,6 +105,7 @@ Result<void> StoreFile::fail(const QString& sentence, const QString& detail) {
 
 StoreFile::Read StoreFile::read() {
     Read r;
+    m_detail.clear();
     if (!hasFolder()) return r;
     QFile f(m_path);
     if (!f.exists()) return r;
@@ -112,7 +113,8 @@ StoreFile::Read StoreFile::read() {
         r.detail = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("File too large");
         f.close();
         r.state = ReadState::Unreadable;
-        r.error = setAside(r.detail);
+        m_detail = r.detail;
+        r.error = setAside();
         return r;
     }
     r.bytes = f.readAll();
@@ -121,21 +123,23 @@ StoreFile::Read StoreFile::read() {
         f.close();
         r.state = ReadState::Unreadable;
         r.bytes.clear();
-        r.error = setAside(r.detail);
+        m_detail = r.detail;
+        r.error = setAside();
         return r;
     }
     r.state = ReadState::Ok;
     return r;
 }
 
-QString StoreFile::setAside(const QString& reason) {
+QString StoreFile::setAside() {
     const QString stamp = m_clock().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     const QString base = m_path + QStringLiteral(".unreadable-") + stamp;
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
     const QString name = fileName();
-    const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')');
+    // The system's reason, when reading the file just failed.
+    const QString why = m_detail.isEmpty() ? QString() : QStringLiteral(" (") + m_detail + QLatin1Char(')');
     QFile file(m_path);
     if (file.rename(target)) {
         m_setAsidePath = target;

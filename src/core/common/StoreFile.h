@@ -25,8 +25,7 @@ namespace vitrel {
 // file is moved aside or deleted.
 //
 // Failures carry a fixed sentence for the person; the system's own reason
-// (errorString()) is kept beside it in detail() and logged, once, as a
-// warning where the failure happens.
+// (errorString()) is kept beside it in detail().
 class StoreFile {
 public:
     explicit StoreFile(QString path, qint64 maxBytes = qint64(1) << 30, Clock clock = systemClock());
@@ -47,9 +46,8 @@ public:
     Read read();
 
     // The owner found the bytes unusable (not JSON, failed decoding): move the
-    // file aside. Returns the error text for the owner to show; the log gets
-    // it with `reason`, the system's or the reader's own words.
-    QString setAside(const QString& reason = QString());
+    // file aside. Returns the error text for the owner to show.
+    QString setAside();
 
     // The bytes written to a temporary file beside the path, not yet in place.
     // Several files are staged first and committed after, so a failure to

@@ -94,12 +94,12 @@ TEST(StoreFile, FailuresLogOneWarningWithTheReasonAndNothingOfTheContent) {
         ASSERT_TRUE(test::writeAll(path, content));
         test::LogCapture log;
         StoreFile f(path);
-        f.setAside(QStringLiteral("not valid JSON (unterminated object)"));
+        ASSERT_EQ(f.read().state, StoreFile::ReadState::Ok);
+        f.setAside(); // the owner could not use what it read
         const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.stores"));
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings.front(), QStringLiteral("Could not read lab.json (not valid JSON (unterminated "
-                                                   "object)); it was kept as ") +
-                                        QFileInfo(f.setAsidePath()).fileName());
+        EXPECT_EQ(warnings.front(),
+                  QStringLiteral("Could not read lab.json; it was kept as ") + QFileInfo(f.setAsidePath()).fileName());
     }
     {
         SCOPED_TRACE("a file that cannot be read");

@@ -5,10 +5,8 @@
 #include "support/LabHistory.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
-#include <QTimer>
 
 namespace vitrel::test {
 
@@ -16,14 +14,13 @@ namespace vitrel::test {
 // Lab page's state over it.
 class LabPageFixture : public ModelFixture {
 protected:
-    // What the scripted model answers, after waiting `delay`, or while `held`
-    // until the test opens the gate. Shared with the model calls, which may
+    // What the scripted model answers, after waiting `delay`, and while `held`
+    // not before the test lets it go. Shared with the model calls, which may
     // outlive the test that started them.
     struct Script {
         QString reply;
         std::chrono::milliseconds delay{0};
         bool held = false;
-        QTimer gate; // started, it lets the held answers go
         int asked = 0;
         int answered = 0;
     };
@@ -34,19 +31,19 @@ protected:
     int& answered = script->answered;
 
     // Lets the held answers go.
-    void release() {
-        script->gate.setSingleShot(true);
-        script->gate.start(0);
-    }
+    void release() { script->held = false; }
 
     AppModel& makeWithData(int days = 120) {
         answer = [script = script](AdvisorRequest r, AdvisorModelKind,
                                    std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            ++script->asked;
-            const QString text = script->reply;
-            if (script->held) co_await qCoro(&script->gate, &QTimer::timeout);
-            if (script->delay.count() > 0) co_await QCoro::sleepFor(script->delay);
-            ++script->answered;
+            // The frame keeps its own pointer: the lambda may be gone when the answer comes.
+            const std::shared_ptr<Script> s = script;
+            ++s->asked;
+            const QString text = s->reply;
+            while (s->held)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            if (s->delay.count() > 0) co_await QCoro::sleepFor(s->delay);
+            ++s->answered;
             co_return AdvisorAnswer{text, r.user, r.user};
         };
         // The phone's last send, as the listener finds it at start.
