@@ -111,7 +111,8 @@ cmd_test() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # A private session bus with an unlocked keyring: the keyring tests talk to a real Secret Service.
+  # A private session bus with an unlocked keyring: the keyring tests talk to a
+  # real Secret Service, and only where VITREL_TEST_KEYRING says it is this one.
   dbus-run-session -- bash -c '
     echo -n vitrel-test-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null
     # The login collection is made and unlocked asynchronously: wait until a
@@ -122,6 +123,7 @@ cmd_test() {
       fi
       sleep 0.1
     done
+    export VITREL_TEST_KEYRING=1
     exec ctest --test-dir build-test --output-on-failure -j"$0"' "$(jobs)"
 }
 

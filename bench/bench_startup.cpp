@@ -34,7 +34,7 @@ struct Home {
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vitrel.shell.debug=true"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vitrel.app.debug=true"));
         if (days == 0) return;
         // The stores where the app looks for them.
         const QString base = QDir(dir.filePath(QStringLiteral("data"))).filePath(QStringLiteral("Vitrel/VitrelAdvisor"));

@@ -12,6 +12,7 @@
 #include "app/shell/AboutDialog.h"
 #include "app/shell/Sidebar.h"
 #include "common/AppVersion.h"
+#include "common/Log.h"
 #include "common/RegularFile.h"
 #include "common/Settings.h"
 
@@ -23,7 +24,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -33,10 +33,6 @@
 namespace vitrel {
 
 namespace {
-
-// Off by default; QT_LOGGING_RULES="vitrel.shell.debug=true" tells when the
-// window first paints (the start-up benchmark times it).
-Q_LOGGING_CATEGORY(logShell, "vitrel.shell", QtInfoMsg)
 
 // A corpus file is read whole; anything far beyond a phone's export is not one.
 constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
@@ -486,7 +482,8 @@ void MainWindow::present() {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
-        qCDebug(logShell) << "first paint";
+        // QT_LOGGING_RULES="vitrel.app.debug=true" shows it: the start-up benchmark times it.
+        qCDebug(logApp) << "first paint";
     }
     return QMainWindow::event(event);
 }

@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/archive/WidgetArchiveDialogs.h"
-#include "app/model/AppModel.h"
-#include "app/pages/PageFactory.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
+#include "app/model/AppModel.h"
+#include "app/pages/PageFactory.h"
 #include "app/shell/AppMenus.h"
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
@@ -11,6 +11,7 @@
 #include "app/shell/ShellSheets.h"
 #include "app/shell/SingleInstance.h"
 #include "common/AppVersion.h"
+#include "common/Log.h"
 #include "common/Settings.h"
 #include "platform/AvahiAdvertiser.h"
 #include "platform/ComputerName.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
                                     vitrel::SingleInstance::defaultSocketPath());
     if (!instance.isPrimary()) {
         if (instance.askPrimaryToShow()) return 0;
-        qWarning("Vitrel Advisor is already running but did not answer.");
+        qCWarning(vitrel::logApp) << "Vitrel Advisor is already running but did not answer.";
         return 1;
     }
 

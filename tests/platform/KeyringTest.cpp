@@ -17,7 +17,8 @@
 #include <QCoro/QCoroTask>
 
 // These talk to a real Secret Service: ./build.sh test runs them on a private
-// session bus with an unlocked gnome-keyring.
+// session bus with an unlocked gnome-keyring and says so in VITREL_TEST_KEYRING.
+// Any other session bus may be a person's own, whose keyring they never touch.
 
 using namespace vitrel;
 using namespace std::chrono_literals;
@@ -25,13 +26,14 @@ using Status = KeyringReply::Status;
 
 namespace {
 
-bool haveSessionBus() {
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+bool ownKeyring() {
+    return qgetenv("VITREL_TEST_KEYRING") == "1" && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-#define REQUIRE_SESSION_BUS()                                                                                \
-    if (!haveSessionBus())                                                                                   \
-    GTEST_SKIP() << "no session bus: run under ./build.sh test (a private bus with an unlocked keyring)"
+#define REQUIRE_OWN_KEYRING()                                                                                \
+    if (!ownKeyring())                                                                                       \
+    GTEST_SKIP() << "not on the private keyring of ./build.sh test (VITREL_TEST_KEYRING=1 on its own "       \
+                    "session bus): the keyring tests never touch a person's own keyring"
 
 // A service of its own per test, so tests running side by side never meet.
 QString testService() {
@@ -61,7 +63,7 @@ std::optional<QByteArray> lookup(const QString& service, const QString& account)
 } // namespace
 
 TEST(SecretServiceKeyring, WritesReadsReplacesAndRemoves) {
-    REQUIRE_SESSION_BUS();
+    REQUIRE_OWN_KEYRING();
     SecretServiceKeyring keyring(60s);
     const QString service = testService();
     const QString account = QStringLiteral("anthropic");
@@ -89,7 +91,7 @@ TEST(SecretServiceKeyring, WritesReadsReplacesAndRemoves) {
 }
 
 TEST(SecretServiceKeyring, ProviderKeysLiveUnderTheAppServiceAndSurviveARelaunch) {
-    REQUIRE_SESSION_BUS();
+    REQUIRE_OWN_KEYRING();
     auto keyring = std::make_shared<SecretServiceKeyring>(60s);
     const QString account = QStringLiteral("gemini");
     {

@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 
@@ -36,6 +37,15 @@ private:
 
 void keepTestsOnThisMachine() {
     QNetworkProxyFactory::setApplicationProxyFactory(new LoopbackOnlyFactory(refusingPort()));
+}
+
+void fenceWebEngine() {
+    // The engine bypasses a proxy for loopback by itself. Its parser keeps the
+    // spaces of a double-quoted argument.
+    const QByteArray fence = "--proxy-server=127.0.0.1:" + QByteArray::number(refusingPort()) +
+                             " \"--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1\"";
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? fence : flags + ' ' + fence);
 }
 
 } // namespace vitrel::test

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     // pages loaded are the tests' own).
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vitrel::test::fenceWebEngine();
 #endif
     ::testing::InitGoogleMock(&argc, argv);
     TestApp app(argc, argv);

@@ -5,6 +5,7 @@
 
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/ArchiveFile.h"
+#include "common/Log.h"
 #include "common/RegularFile.h"
 #include "common/StoreFile.h"
 #include "report/runs/ReportBook.h"
@@ -39,6 +40,11 @@ QString readProblem(FileReadProblem problem) {
     return notAnArchive;
 }
 
+// The alert, and the same reason in the log.
+void logArchiveFailure(const QString& failed, const QString& reason) {
+    qCWarning(logAppModel).noquote() << failed << reason;
+}
+
 } // namespace
 
 void AppModel::setArchiveDialogs(std::shared_ptr<ArchiveDialogs> dialogs) {
@@ -62,16 +68,19 @@ void AppModel::exportArchive() {
 
     const Result<QByteArray> phone = m_listener->exportArchive();
     if (!phone) {
+        logArchiveFailure(exportFailed, phone.error());
         m_archiveDialogs->alert(exportFailed, phone.error());
         return;
     }
     const Result<QByteArray> bytes = ArchiveFile::compose(*phone, m_labExperiments, reportArchiveEntries());
     if (!bytes) {
+        logArchiveFailure(exportFailed, bytes.error());
         m_archiveDialogs->alert(exportFailed, bytes.error());
         return;
     }
     // The file holds health records: the store helper writes it atomically
-    // and readable by its owner only, wherever the person put it.
+    // and readable by its owner only, wherever the person put it. It logs a
+    // failure with the system's reason, which the alert shows too.
     StoreFile file(*path);
     if (const Result<void> written = file.write(*bytes); !written)
         m_archiveDialogs->alert(exportFailed, file.detail().isEmpty() ? written.error() : file.detail());
@@ -84,16 +93,23 @@ void AppModel::importArchive() {
 
     const Result<QByteArray, FileReadProblem> bytes = readRegularFile(*path, maxImportBytes);
     if (!bytes) {
+        logArchiveFailure(importFailed, readProblem(bytes.error()));
         m_archiveDialogs->alert(importFailed, readProblem(bytes.error()));
         return;
     }
-    if (!m_listener->importArchive(*bytes)) {
+    const std::optional<PhoneLibrary> entries = decodeStringMap(*bytes);
+    if (!entries) {
+        logArchiveFailure(importFailed, notAnArchive);
         m_archiveDialogs->alert(importFailed, notAnArchive);
         return;
     }
-    // The phone records first, then the Lab tests, then the reports.
-    const std::optional<PhoneLibrary> entries = decodeStringMap(*bytes);
-    if (!entries) return;
+    // The phone records first, then the Lab tests, then the reports. An
+    // archive that could not be stored says why, not that it is none.
+    if (const Result<void> imported = m_listener->importArchive(*bytes); !imported) {
+        logArchiveFailure(importFailed, imported.error());
+        m_archiveDialogs->alert(importFailed, imported.error());
+        return;
+    }
     if (const std::optional<std::vector<LabExperiment>> tests = ArchiveFile::labTests(*entries))
         mergeLab(*tests);
     importReportArchive(*entries);

@@ -4,12 +4,13 @@
 #include "app/model/AppModel.h"
 
 #include "common/Dates.h"
+#include "common/Log.h"
 #include "common/Settings.h"
 #include "lab/LabEngine.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeInput.h"
-#include "report/records/ReportFinite.h"
 #include "report/compute/ReportSources.h"
+#include "report/records/ReportFinite.h"
 #include "report/records/ReportVisual.h"
 #include "report/runs/RoutineSchedule.h"
 #include "stores/CloudConsent.h"
@@ -180,6 +181,10 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     if (stored.status == ReportRun::Status::generationFailed && problem &&
         (!stored.note || *stored.note == modelName + QStringLiteral(" is not available.")))
         stored.note = problem;
+    if (stored.status == ReportRun::Status::generationFailed)
+        qCWarning(logAppModel).noquote()
+            << QStringLiteral("The %1 report was written by the rules: %2")
+                   .arg(routine.name, firstSentence(stored.note.value_or(QString())));
 
     ReportBook book = m_reportBook;
     book.add(stored);

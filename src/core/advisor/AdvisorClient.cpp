@@ -4,6 +4,7 @@
 #include "advisor/AppleIntelligence.h"
 #include "advisor/CloudClients.h"
 #include "advisor/PromptFit.h"
+#include "common/Log.h"
 #include "common/Text.h"
 
 #include <QStringList>
@@ -11,6 +12,16 @@
 namespace vitrel::AdvisorClient {
 
 namespace {
+
+// One warning per failed call: the model, the first sentence the person sees
+// and the network layer's own text.
+void logFailure(const AdvisorModelKind& model, const AdvisorError& error) {
+    QString reason = firstSentence(error.description());
+    if (error.isPlatform() && !error.detail().isEmpty())
+        reason += QStringLiteral(" (") + error.detail() + QLatin1Char(')');
+    qCWarning(logAdvisor).noquote()
+        << QStringLiteral("The call to %1 failed: %2").arg(model.storageID(), reason);
+}
 
 // One request to the chosen model.
 QCoro::Task<AdvisorResult<QString>> dispatch(AdvisorRequest request, AdvisorModelKind model,
@@ -94,9 +105,14 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, Advisor
                               std::move(services));
 }
 
-QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, AdvisorModelKind model,
+namespace {
+
+// The budget ladder. The caller logs its failures, but for an overflow reported
+// as a reply, whose text is the model's own: that one is logged here, in words
+// of our own, and `logged` says so (answer() awaits this at once).
+QCoro::Task<AdvisorResult<AdvisorAnswer>> ladder(AdvisorRequest request, AdvisorModelKind model,
                                                  std::optional<QString> apiKey, ModelWindow window,
-                                                 ModelServices services) {
+                                                 ModelServices services, bool& logged) {
     const std::vector<qint64> rungs = PromptFit::limits(window.contextTokens, window.charsPerToken);
     if (rungs.empty()) co_return AdvisorError(QStringLiteral("The model could not answer that."));
 
@@ -116,7 +132,13 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, Advisor
             if (!PromptFit::isContextWindow(reply.value()))
                 co_return AdvisorAnswer{reply.value(), fitted, PromptFit::healthText(fitted)};
             // An overflow reported as a reply is no answer.
-            if (last) co_return AdvisorError(reply.value());
+            if (last) {
+                qCWarning(logAdvisor).noquote()
+                    << QStringLiteral("The call to %1 failed: the prompt did not fit the model's window.")
+                           .arg(model.storageID());
+                logged = true;
+                co_return AdvisorError(reply.value());
+            }
             continue;
         }
 
@@ -136,9 +158,24 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, Advisor
     co_return AdvisorError(QStringLiteral("The model could not answer that."));
 }
 
+} // namespace
+
+QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, AdvisorModelKind model,
+                                                 std::optional<QString> apiKey, ModelWindow window,
+                                                 ModelServices services) {
+    bool alreadyLogged = false;
+    AdvisorResult<AdvisorAnswer> result = co_await ladder(std::move(request), model, std::move(apiKey),
+                                                          window, std::move(services), alreadyLogged);
+    if (!result && !alreadyLogged) logFailure(model, result.error());
+    co_return result;
+}
+
 QCoro::Task<AdvisorResult<QString>> complete(AdvisorRequest request, AdvisorModelKind model,
                                              std::optional<QString> apiKey, ModelServices services) {
-    co_return co_await dispatch(std::move(request), std::move(model), std::move(apiKey), std::move(services));
+    AdvisorResult<QString> result =
+        co_await dispatch(std::move(request), model, std::move(apiKey), std::move(services));
+    if (!result) logFailure(model, result.error());
+    co_return result;
 }
 
 QString systemPrompt(const AdvisorModelKind& model, const QDateTime& now,

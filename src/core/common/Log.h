@@ -1,22 +1,27 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QString>
 
 namespace vitrel {
 
-// One logging category per core folder, all off by default: turn one on with
-// QT_LOGGING_RULES="vitrel.link.debug=true". Messages name files, states and
-// the system's reasons; never a key, a pairing code, a token or a body.
-Q_DECLARE_LOGGING_CATEGORY(logCommon)
-Q_DECLARE_LOGGING_CATEGORY(logPhone)
-Q_DECLARE_LOGGING_CATEGORY(logStores)
-Q_DECLARE_LOGGING_CATEGORY(logLink)
-Q_DECLARE_LOGGING_CATEGORY(logHealth)
-Q_DECLARE_LOGGING_CATEGORY(logHome)
-Q_DECLARE_LOGGING_CATEGORY(logAdvisor)
-Q_DECLARE_LOGGING_CATEGORY(logLab)
-Q_DECLARE_LOGGING_CATEGORY(logReport)
-Q_DECLARE_LOGGING_CATEGORY(logPages)
-Q_DECLARE_LOGGING_CATEGORY(logPlatform)
+// The app's logging categories, all in one list so that one rule can name any
+// of them. Failures the person meets (a save, a file set aside, the keyring, a
+// model call, an archive import, a report run) are warnings, on by default,
+// with the system's reason; the rest is debug, off until a rule turns it on:
+// QT_LOGGING_RULES="vitrel.link.debug=true".
+// A message names files, accounts, states and reasons; never a key, a pairing
+// code, a token, a prompt or a reply, nor a health value.
+Q_DECLARE_LOGGING_CATEGORY(logStores)   // vitrel.stores: store files and the keyring
+Q_DECLARE_LOGGING_CATEGORY(logLink)     // vitrel.link: the phone's connection
+Q_DECLARE_LOGGING_CATEGORY(logAdvisor)  // vitrel.advisor: model calls
+Q_DECLARE_LOGGING_CATEGORY(logPlatform) // vitrel.platform: Avahi and the system's services
+Q_DECLARE_LOGGING_CATEGORY(logAppModel) // vitrel.app.model: archive imports, report runs
+Q_DECLARE_LOGGING_CATEGORY(logApp)      // vitrel.app: the windows and the app's start
+
+// The first sentence of a text the person is shown. What may follow it stays
+// out of the log: a model's error quotes the server's reply there, and a server
+// may echo the prompt in it.
+QString firstSentence(const QString& text);
 
 } // namespace vitrel

@@ -99,12 +99,13 @@ bool StoreFile::blocked() const {
 
 Result<void> StoreFile::fail(const QString& sentence, const QString& detail) {
     m_detail = detail;
-    qCDebug(logStores) << "save failed:" << fileName() << detail;
+    qCWarning(logStores).noquote() << QStringLiteral("Could not save %1: %2").arg(fileName(), detail);
     return Result<void>::failure(sentence);
 }
 
 StoreFile::Read StoreFile::read() {
     Read r;
+    m_detail.clear();
     if (!hasFolder()) return r;
     QFile f(m_path);
     if (!f.exists()) return r;
@@ -112,6 +113,7 @@ StoreFile::Read StoreFile::read() {
         r.detail = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("File too large");
         f.close();
         r.state = ReadState::Unreadable;
+        m_detail = r.detail;
         r.error = setAside();
         return r;
     }
@@ -121,6 +123,7 @@ StoreFile::Read StoreFile::read() {
         f.close();
         r.state = ReadState::Unreadable;
         r.bytes.clear();
+        m_detail = r.detail;
         r.error = setAside();
         return r;
     }
@@ -135,17 +138,22 @@ QString StoreFile::setAside() {
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
     const QString name = fileName();
+    // The system's reason, when reading the file just failed.
+    const QString why = m_detail.isEmpty() ? QString() : QStringLiteral(" (") + m_detail + QLatin1Char(')');
     QFile file(m_path);
     if (file.rename(target)) {
         m_setAsidePath = target;
         setBlocked(m_path, false);
-        qCDebug(logStores) << "set aside:" << name << "as" << QFileInfo(target).fileName();
+        qCWarning(logStores).noquote() << QStringLiteral("Could not read %1%2; it was kept as %3")
+                                              .arg(name, why, QFileInfo(target).fileName());
         return QStringLiteral("Could not read ") + name + QStringLiteral("; it was kept as ") +
                QFileInfo(target).fileName() + QStringLiteral(".");
     }
     m_detail = file.errorString();
     setBlocked(m_path, true);
-    qCDebug(logStores) << "could not set aside:" << name << m_detail;
+    qCWarning(logStores).noquote() << QStringLiteral(
+                                          "Could not read %1%2, and it could not be moved aside: %3")
+                                          .arg(name, why, m_detail);
     return QStringLiteral("Could not read ") + name +
            QStringLiteral(", and it could not be moved aside; it will not be overwritten.");
 }
@@ -165,15 +173,12 @@ void StoreFile::setRenameFaultForTests(std::function<bool(const QString& path)> 
 
 Result<void> StoreFile::Staged::commit() {
     if (!m_file) return Result<void>::failure(QStringLiteral("Could not save ") + m_name + QStringLiteral("."));
-    if (renameFails(m_file->fileName())) {
-        m_file.reset();
-        return Result<void>::failure(QStringLiteral("Could not save ") + m_name + QStringLiteral("."));
-    }
-    const bool ok = m_file->commit();
-    const QString reason = m_file->errorString();
+    const bool faulted = renameFails(m_file->fileName());
+    const bool ok = !faulted && m_file->commit();
+    const QString reason = faulted ? QStringLiteral("the rename failed") : m_file->errorString();
     m_file.reset();
     if (!ok) {
-        qCDebug(logStores) << "commit failed:" << m_name << reason;
+        qCWarning(logStores).noquote() << QStringLiteral("Could not save %1: %2").arg(m_name, reason);
         return Result<void>::failure(QStringLiteral("Could not save ") + m_name + QStringLiteral("."));
     }
     return {};
@@ -182,12 +187,13 @@ Result<void> StoreFile::Staged::commit() {
 Result<StoreFile::Staged> StoreFile::stage(const QByteArray& bytes) {
     const QString name = fileName();
     const QString failed = QStringLiteral("Could not save ") + name + QStringLiteral(".");
-    if (!hasFolder()) {
-        m_detail = QStringLiteral("There is no private data folder.");
-        return Result<Staged>::failure(failed);
-    }
+    if (!hasFolder())
+        return Result<Staged>::failure(
+            fail(failed, QStringLiteral("There is no private data folder.")).error());
     if (blocked()) {
         m_detail.clear();
+        qCWarning(logStores).noquote()
+            << QStringLiteral("Could not save %1: the unreadable file could not be moved aside").arg(name);
         return Result<Staged>::failure(QStringLiteral("Could not save ") + name +
                                        QStringLiteral(": the unreadable file could not be moved aside."));
     }
@@ -242,7 +248,8 @@ Result<void> StoreFile::commitAll(std::vector<Staged>& staged, std::size_t* fail
         if (QFileInfo::exists(p.path)) {
             p.kept = keptName(p.path);
             if (!keepPrevious(p.path, p.kept)) {
-                qCDebug(logStores) << "could not keep the previous file:" << s.m_name;
+                qCWarning(logStores).noquote()
+                    << QStringLiteral("Could not save %1: the previous file could not be kept").arg(s.m_name);
                 QFile::remove(p.kept);
                 if (failedAt) *failedAt = previous.size();
                 dropKept();
@@ -260,7 +267,10 @@ Result<void> StoreFile::commitAll(std::vector<Staged>& staged, std::size_t* fail
                                       ? QFile::remove(p.path)
                                       : ::rename(QFile::encodeName(p.kept).constData(),
                                                  QFile::encodeName(p.path).constData()) == 0;
-                if (!back) qCWarning(logStores) << "could not put back:" << QFileInfo(p.path).fileName();
+                if (!back)
+                    qCWarning(logStores).noquote()
+                        << QStringLiteral("Could not put back %1 after a failed save")
+                               .arg(QFileInfo(p.path).fileName());
             }
             for (std::size_t j = i; j < staged.size(); ++j)
                 if (!previous[j].kept.isEmpty()) QFile::remove(previous[j].kept);
@@ -297,7 +307,7 @@ Result<void> StoreFile::remove() {
     }
     if (!f.remove()) {
         m_detail = f.errorString();
-        qCDebug(logStores) << "delete failed:" << fileName() << m_detail;
+        qCWarning(logStores).noquote() << QStringLiteral("Could not delete %1: %2").arg(fileName(), m_detail);
         return Result<void>::failure(QStringLiteral("Could not delete ") + fileName() + QStringLiteral("."));
     }
     // The unreadable file is gone by the person's own command: nothing is left to protect.

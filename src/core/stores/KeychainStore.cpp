@@ -19,6 +19,12 @@ QString reason(const KeyringReply& reply) {
     }
 }
 
+// The account names which key; the key itself is never logged.
+void logFailure(const char* what, const QString& account, const KeyringReply& reply) {
+    qCWarning(logStores).noquote() << QStringLiteral("Could not %1 the %2 key in the keyring: %3")
+                                          .arg(QLatin1String(what), account, reason(reply));
+}
+
 } // namespace
 
 KeychainStore::KeychainStore(std::shared_ptr<Keyring> keyring, QString service)
@@ -29,8 +35,7 @@ QCoro::Task<Result<void>> KeychainStore::set(QString key, QString account) {
     const quint64 change = ++st->changes[account];
     const KeyringReply reply = co_await st->keyring->write(st->service, account, key);
     if (!reply.ok()) {
-        // The account names which key; the key itself is never logged.
-        qCDebug(logStores) << "keyring write failed:" << account << reason(reply);
+        logFailure("save", account, reply);
         co_return Result<void>::failure(QStringLiteral("Could not save the key: ") + reason(reply) +
                                         QStringLiteral("."));
     }
@@ -42,6 +47,7 @@ QCoro::Task<bool> KeychainStore::has(QString account) {
     const std::shared_ptr<State> st = m_state;
     if (st->cache.count(account)) co_return true;
     const KeyringReply reply = co_await st->keyring->read(st->service, account);
+    if (!reply.ok() && reply.status != KeyringReply::Status::NotFound) logFailure("read", account, reply);
     co_return reply.ok();
 }
 
@@ -51,8 +57,7 @@ QCoro::Task<std::optional<QString>> KeychainStore::get(QString account) {
     const quint64 change = st->changes[account];
     const KeyringReply reply = co_await st->keyring->read(st->service, account);
     if (!reply.ok()) {
-        if (reply.status != KeyringReply::Status::NotFound)
-            qCDebug(logStores) << "keyring read failed:" << account << reason(reply);
+        if (reply.status != KeyringReply::Status::NotFound) logFailure("read", account, reply);
         co_return std::nullopt;
     }
     std::optional<QString> key = decodeUtf8Strict(reply.secret);
@@ -66,7 +71,7 @@ QCoro::Task<Result<void>> KeychainStore::remove(QString account) {
     st->cache.erase(account);
     const KeyringReply reply = co_await st->keyring->remove(st->service, account);
     if (reply.ok() || reply.status == KeyringReply::Status::NotFound) co_return Result<void>{};
-    qCDebug(logStores) << "keyring remove failed:" << account << reason(reply);
+    logFailure("remove", account, reply);
     co_return Result<void>::failure(QStringLiteral("Could not remove the key: ") + reason(reply) +
                                     QStringLiteral("."));
 }

@@ -67,9 +67,13 @@ protected:
         return n;
     }
 
-    // Waits until the page has asked to go to `url`, then a little longer so
-    // a navigation that was let through would have started.
-    static bool askedFor(PageWebPage* page, const QString& url) {
+    // Runs `code`, which makes the page ask to go to `url`, and waits for the
+    // asking and then for the load signal that ends that navigation, whether it
+    // was refused or let through.
+    static bool askedFor(PageWebPage* page, const QSignalSpy& loads, const QString& code,
+                         const QString& url) {
+        const qsizetype before = loads.size();
+        js(page, code);
         const bool asked = QTest::qWaitFor(
             [&] {
                 for (const PageWebPage::Request& r : page->requests())
@@ -77,9 +81,12 @@ protected:
                 return false;
             },
             kWait);
-        QTest::qWait(200);
-        return asked;
+        return asked && QTest::qWaitFor([&] { return loads.size() > before; }, kWait);
     }
+
+    // A script's round trip through the page: anything the window asked of the
+    // page before it (a reload) has started by the time it is back.
+    static void roundTrip(PageWebPage* page) { js(page, QStringLiteral("0")); }
 };
 
 TEST_F(PageWindowTest, APageLoadsAndATickReachesTheStoreWithoutAReload) {
@@ -97,6 +104,7 @@ TEST_F(PageWindowTest, APageLoadsAndATickReachesTheStoreWithoutAReload) {
     EXPECT_EQ(js(page, QStringLiteral("document.querySelectorAll('input[type=checkbox]').length")).toInt(),
               2);
 
+    QSignalSpy starts(window.webView(), &QWebEngineView::loadStarted);
     js(page, QStringLiteral("document.getElementById('c1').click()"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -106,8 +114,9 @@ TEST_F(PageWindowTest, APageLoadsAndATickReachesTheStoreWithoutAReload) {
         kWait));
     EXPECT_FALSE(model->artifact(first.id)->checks.contains(QStringLiteral("c0")));
     EXPECT_FALSE(model->artifact(second.id)->checks.contains(QStringLiteral("c1")));
-    QTest::qWait(200);
-    EXPECT_EQ(loads.size(), 1); // the tick did not reload the page
+    roundTrip(page);
+    EXPECT_TRUE(starts.isEmpty()); // the tick did not reload the page
+    EXPECT_EQ(loads.size(), 1);
     EXPECT_TRUE(js(page, QStringLiteral("document.getElementById('c1').checked")).toBool());
 
     const QDir out(QCoreApplication::applicationDirPath());
@@ -139,19 +148,22 @@ TEST_F(PageWindowTest, ScriptsFormsRefreshesAndNewWindowsGoNowhere) {
     const QUrl shown = page->url();
     ASSERT_EQ(shown.scheme(), QStringLiteral("data"));
 
-    js(page, QStringLiteral("location.href = 'https://example.com/script'"));
-    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/script")));
-    js(page, QStringLiteral("var f = document.createElement('form'); f.action = 'https://example.com/form';"
-                            "f.method = 'post'; document.body.appendChild(f); f.submit();"));
-    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/form")));
-    js(page,
-       QStringLiteral("var m = document.createElement('meta'); m.httpEquiv = 'refresh';"
-                      "m.content = '0;url=https://example.com/refresh'; document.head.appendChild(m);"));
-    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/refresh")));
+    EXPECT_TRUE(askedFor(page, loads, QStringLiteral("location.href = 'https://example.com/script'"),
+                         QStringLiteral("https://example.com/script")));
+    EXPECT_TRUE(askedFor(page, loads,
+                         QStringLiteral("var f = document.createElement('form'); f.action = "
+                                        "'https://example.com/form'; f.method = 'post'; "
+                                        "document.body.appendChild(f); f.submit();"),
+                         QStringLiteral("https://example.com/form")));
+    EXPECT_TRUE(askedFor(page, loads,
+                         QStringLiteral("var m = document.createElement('meta'); m.httpEquiv = 'refresh';"
+                                        "m.content = '0;url=https://example.com/refresh'; "
+                                        "document.head.appendChild(m);"),
+                         QStringLiteral("https://example.com/refresh")));
     // The engine reports a script's move to another address as a link click,
     // so one to the maker's site would go to the browser; the page stays.
-    js(page, QStringLiteral("location.href = 'https://vitrel.app/by-script'"));
-    EXPECT_TRUE(askedFor(page, QStringLiteral("https://vitrel.app/by-script")));
+    EXPECT_TRUE(askedFor(page, loads, QStringLiteral("location.href = 'https://vitrel.app/by-script'"),
+                         QStringLiteral("https://vitrel.app/by-script")));
     EXPECT_TRUE(js(page, QStringLiteral("window.open('https://example.com/window') === null")).toBool());
 
     for (const PageWebPage::Request& r : page->requests())
@@ -180,15 +192,17 @@ TEST_F(PageWindowTest, LinksToTheSiteOpenInTheBrowserOthersDoNothing) {
     EXPECT_EQ(opened.first().toString(), QStringLiteral("https://vitrel.app/"));
     EXPECT_EQ(page->url(), shown);
 
-    js(page, QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.com/link';"
-                            "document.body.appendChild(a); a.click();"));
-    EXPECT_TRUE(askedFor(page, QStringLiteral("https://example.com/link")));
+    EXPECT_TRUE(
+        askedFor(page, loads,
+                 QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.com/link';"
+                                "document.body.appendChild(a); a.click();"),
+                 QStringLiteral("https://example.com/link")));
     EXPECT_EQ(opened.size(), 1);
 
     // An anchor on the page itself still works.
     js(page, QStringLiteral("var b = document.createElement('a'); b.href = '#c1';"
                             "document.body.appendChild(b); b.click();"));
-    QTest::qWait(300);
+    EXPECT_EQ(js(page, QStringLiteral("location.hash")).toString(), QStringLiteral("#c1"));
     EXPECT_EQ(page->url().adjusted(QUrl::RemoveFragment), shown.adjusted(QUrl::RemoveFragment));
     EXPECT_EQ(shownLoads(loads), 1);
 }
@@ -202,11 +216,17 @@ TEST_F(PageWindowTest, NothingOnThePageReachesTheNetwork) {
     ASSERT_TRUE(loads.wait(kWait));
     PageWebPage* page = window.webView()->webPage();
     const QString base = server.base().toString();
-    js(page, QStringLiteral("var i = new Image(); i.src = '%1/image.png'; document.body.appendChild(i);"
-                            "fetch('%1/fetch').catch(function () {});"
-                            "var x = new XMLHttpRequest(); x.open('GET', '%1/xhr'); x.send();")
+    // Each request ends in the page, failed or not; one that reached the
+    // server was recorded there before it was answered.
+    js(page, QStringLiteral("window.ended = 0; var end = function () { window.ended++; };"
+                            "var i = new Image(); i.onload = end; i.onerror = end; i.src = '%1/image.png';"
+                            "document.body.appendChild(i);"
+                            "fetch('%1/fetch').then(end, end);"
+                            "var x = new XMLHttpRequest(); x.onloadend = end;"
+                            "try { x.open('GET', '%1/xhr'); x.send(); } catch (e) { end(); }")
                  .arg(base));
-    QTest::qWait(1000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return js(page, QStringLiteral("window.ended")).toInt() == 3; }, kWait));
     EXPECT_TRUE(server.requests().isEmpty());
     // The check still goes through.
     js(page, QStringLiteral("document.getElementById('c0').click()"));
@@ -221,8 +241,10 @@ TEST_F(PageWindowTest, AnotherPageIdLoadsItsPageAndAMissingPageIsGone) {
     ASSERT_TRUE(loads.wait(kWait));
     EXPECT_FALSE(window.isGone());
 
+    QSignalSpy starts(window.webView(), &QWebEngineView::loadStarted);
     window.showPage(first.id); // the same id: nothing reloads
-    QTest::qWait(200);
+    roundTrip(window.webView()->webPage());
+    EXPECT_TRUE(starts.isEmpty());
     EXPECT_EQ(loads.size(), 1);
 
     window.showPage(second.id);

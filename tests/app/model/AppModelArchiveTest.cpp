@@ -4,9 +4,11 @@
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/ArchiveFile.h"
 #include "common/Ids.h"
+#include "common/StoreFile.h"
 #include "lab/LabStore.h"
 #include "report/runs/ReportBook.h"
 #include "stores/Archive.h"
+#include "support/LogCapture.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -183,6 +186,28 @@ TEST_F(AppModelArchive, AFileThatIsNoArchiveChangesNothing) {
     m.importArchive();
     EXPECT_EQ(dialogs->shown.back(),
               QStringLiteral("alert Could not import that file. | It is not a Vitrel archive."));
+}
+
+// An archive this computer could not store says so, and the log says why,
+// instead of calling the file no archive.
+TEST_F(AppModelArchive, AnArchiveThatCannotBeStoredSaysSoAndLogsWhy) {
+    AppModel& m = makeWithDialogs();
+    const QString in = path(QStringLiteral("in.json"));
+    ASSERT_TRUE(writeAll(in, phoneArchive()));
+    dialogs->open = in;
+    StoreFile::setRenameFaultForTests(
+        [](const QString& p) { return p.endsWith(QLatin1String("/archive.json")); });
+    const auto noFault = qScopeGuard([] { StoreFile::setRenameFaultForTests({}); });
+    test::LogCapture log;
+    m.importArchive();
+    EXPECT_EQ(dialogs->shown.back(),
+              QStringLiteral("alert Could not import that file. | Could not save archive.json."));
+    EXPECT_EQ(log.warnings(QStringLiteral("vitrel.stores")),
+              std::vector<QString>{QStringLiteral("Could not save archive.json: the rename failed")});
+    EXPECT_EQ(
+        log.warnings(QStringLiteral("vitrel.app.model")),
+        std::vector<QString>{QStringLiteral("Could not import that file. Could not save archive.json.")});
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("archive.json"))));
 }
 
 // Only a plain file is read: a pipe would block for ever and /dev/zero never

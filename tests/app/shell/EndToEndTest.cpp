@@ -96,13 +96,13 @@ TEST_F(EndToEndTest, APhoneSendReachesTheFooterTheChatAndTheRoutines) {
     EXPECT_NE(chat.title, QStringLiteral("New chat"));
     EXPECT_EQ(chat.messages.front().content, question);
     EXPECT_EQ(w.windowTitle(), chat.title);
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the layout passes the answer asked for
     save("main-chat.png");
 
     // The same window after the desktop turns dark.
     const QPalette light = QApplication::palette();
     QApplication::setPalette(darkPalette());
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the polish and layout passes the palette asked for
     save("main-chat-dark.png");
     QApplication::setPalette(light);
 }

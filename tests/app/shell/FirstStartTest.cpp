@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QToolButton>
 
 using namespace vitrel;
@@ -39,9 +40,11 @@ protected:
     std::unique_ptr<FakeHttpServer> server;
     int modelSettingsOpened = 0;
     std::vector<AdvisorModelKind> askedModels;
+    int ollamaLooks = 0;
 
     void SetUp() override {
         ollama = [this]() {
+            ++ollamaLooks;
             OllamaEndpoint endpoint;
             endpoint.base = ollamaBase;
             endpoint.tagsTimeoutSeconds = 5;
@@ -80,8 +83,17 @@ protected:
         return model->sessions().isEmpty() ? 0 : model->sessions().front().messages.size();
     }
 
+    // Whatever a send set going has run: the work on the pool and what it
+    // posted back, twice over for a hop of the answer.
+    static void drain() {
+        for (int i = 0; i < 3; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+
     void save(QWidget* w, const QString& name) {
-        QTest::qWait(30);
+        QCoreApplication::processEvents(); // the layout passes the last change asked for
         const QImage image = w->grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
@@ -109,7 +121,7 @@ TEST_F(FirstStartTest, NoModelReachableShowsTheWayForwardAndPostsNothing) {
     QTest::keyClicks(field(), QStringLiteral("How did I sleep?"));
     EXPECT_FALSE(sendButton()->isEnabled());
     QTest::keyClick(field(), Qt::Key_Return);
-    QTest::qWait(50);
+    drain();
     EXPECT_EQ(turns(), 0);
     EXPECT_TRUE(askedModels.empty());
     EXPECT_EQ(model->draft(), QStringLiteral("How did I sleep?"));
@@ -151,12 +163,15 @@ TEST_F(FirstStartTest, OllamaStartedLaterIsNoticedWhenTheWindowComesBack) {
     // The saved default is still unset: the person's choice in Settings wins.
     EXPECT_FALSE(settings->contains(AppModel::kDefaultModelKey));
 
-    // Coming back again at once does not ask again.
+    // Coming back again at once does not ask again: the window decides as it
+    // is activated, and a look would start at once.
+    const int looks = ollamaLooks;
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ollamaLooks, looks);
     EXPECT_EQ(server->requests().size(), 1);
 }
 

@@ -275,7 +275,10 @@ TEST_F(SettingsTest, AKeyTheKeyringRefusesStaysTyped) {
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("Could not save the key: "))) << error->text().toStdString();
     EXPECT_TRUE(error->text().contains(QStringLiteral("test keyring failure"))) << error->text().toStdString();
     EXPECT_FALSE(error->text().contains(QStringLiteral("g-key")));
-    QTest::qWait(50); // the window grows to the error line on the next layout pass
+    // The window grows to the error line on the next layout pass.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.rect().contains(error->mapTo(&window, error->rect().bottomRight())); }, 5000));
     const QDir out(QCoreApplication::applicationDirPath());
     EXPECT_TRUE(window.grab().save(out.filePath(QStringLiteral("settings-key-refused.png"))));
 

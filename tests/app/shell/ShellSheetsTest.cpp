@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace vitrel {
 namespace {
 
@@ -20,9 +24,18 @@ using test::FakeHttpServer;
 using test::HttpResponse;
 
 // The main window with the shell's sheets plugged in, as the app runs it.
+// The update check, counting its answers: the window acts on each as it comes.
+QCoro::Task<std::optional<QString>> counted(std::function<QCoro::Task<std::optional<QString>>()> fetch,
+                                            std::shared_ptr<int> answers) {
+    std::optional<QString> version = co_await fetch();
+    ++*answers;
+    co_return version;
+}
+
 class SheetsTest : public test::WindowFixture {
 protected:
     FakeHttpServer feed;
+    std::shared_ptr<int> updateAnswers = std::make_shared<int>(0);
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         settings->setString(QString::fromLatin1(UpdateCheck::kFeedSetting), feed.base().toString());
@@ -31,6 +44,9 @@ protected:
         if (!model) make();
         hooks = {};
         ShellSheets::plugInto(hooks, *settings);
+        hooks.fetchUpdate = [fetch = hooks.fetchUpdate, answers = updateAnswers] {
+            return counted(fetch, answers);
+        };
         return open();
     }
     template <typename Sheet>
@@ -79,10 +95,12 @@ TEST_F(SheetsTest, NoNewerVersionLetsWhatsNewComeOnceAndClosingStoresIt) {
         EXPECT_FALSE(model->showChangelog());
         EXPECT_EQ(settings->string(AppModel::kChangelogSeenKey), AppVersion::current());
 
-        // Seen: the next launch shows nothing.
+        // Seen: the next launch shows nothing, also once its update check is answered.
         window.reset();
+        const int answers = *updateAnswers;
         launch();
-        QTest::qWait(300);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *updateAnswers > answers; }, 5000)) << status;
+        settle();
         EXPECT_FALSE(model->showChangelog());
         EXPECT_FALSE(sheet<ChangelogView>());
         window.reset();

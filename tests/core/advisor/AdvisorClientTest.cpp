@@ -1,5 +1,6 @@
-#include "support/FakeHttpServer.h"
 #include "FakeOnDeviceModel.h"
+#include "support/FakeHttpServer.h"
+#include "support/LogCapture.h"
 
 #include "advisor/AdvisorClient.h"
 #include "advisor/AdvisorPrompts.h"
@@ -250,6 +251,37 @@ TEST(AnswerLadder, OtherErrorsEndTheAnswerAtOnce) {
         EXPECT_EQ(r.error().description(), QStringLiteral("Add an API key for this provider."));
     }
     EXPECT_EQ(f.server.requests().size(), 1);
+}
+
+// A failed call leaves one warning: the model and the first sentence the
+// person sees, never the key, the prompt or the reply that may echo them.
+TEST(AnswerLadder, AFailedCallLogsOneWarningWithoutTheKeyThePromptOrTheReply) {
+    Fixture f;
+    f.server.respond(HttpResponse::json(R"({"error":"sk-test-1 sent How was my sleep? hrv 48 ms"})", 401));
+    {
+        test::LogCapture log;
+        const AdvisorResult<AdvisorAnswer> r = QCoro::waitFor(AdvisorClient::answer(
+            chat(bigMessage()), Kind::anthropic(), QStringLiteral("sk-test-1"), f.services()));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(log.warnings(QStringLiteral("vitrel.advisor")),
+                  std::vector<QString>{QStringLiteral(
+                      "The call to anthropic failed: The provider refused the request (401).")});
+    }
+    {
+        // The network layer's own words come with a transport failure.
+        test::LogCapture log;
+        ModelServices services = f.services();
+        services.endpoints.openai.base = FakeHttpServer::refusingBase();
+        const AdvisorResult<QString> r = QCoro::waitFor(AdvisorClient::complete(
+            chat(QStringLiteral("hrv 48 ms")), Kind::openai(), QStringLiteral("sk-test-2"), services));
+        ASSERT_FALSE(r.ok());
+        const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.advisor"));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front(),
+                  QStringLiteral("The call to openai failed: Could not connect to the server. (") +
+                      r.error().detail() + QLatin1Char(')'));
+        EXPECT_FALSE(warnings.front().contains(QStringLiteral("sk-test-2")));
+    }
 }
 
 TEST(OneShotCompletion, SendsTheRequestAsGiven) {

@@ -1,11 +1,13 @@
 #include "common/Settings.h"
 #include "common/StoreFile.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,6 +70,51 @@ TEST(StoreFile, WriteIntoAFileInPlaceOfTheFolderFails) {
     ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("notadir")), "x"));
     StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")));
     EXPECT_FALSE(f.write("new"));
+}
+
+// A failure the person is told about in a fixed sentence leaves the system's
+// reason in the log, once, as a warning; never what the file holds.
+TEST(StoreFile, FailuresLogOneWarningWithTheReasonAndNothingOfTheContent) {
+    const QByteArray content = R"({"hrv":61.5,"key":"sk-ant-secret"})";
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("notadir")), "x"));
+    {
+        SCOPED_TRACE("a save");
+        test::LogCapture log;
+        StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")));
+        ASSERT_FALSE(f.write(content));
+        ASSERT_FALSE(f.detail().isEmpty());
+        const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.stores"));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front(), QStringLiteral("Could not save c.json: ") + f.detail());
+    }
+    {
+        SCOPED_TRACE("a file set aside");
+        const QString path = dir.filePath(QStringLiteral("lab.json"));
+        ASSERT_TRUE(test::writeAll(path, content));
+        test::LogCapture log;
+        StoreFile f(path);
+        ASSERT_EQ(f.read().state, StoreFile::ReadState::Ok);
+        f.setAside(); // the owner could not use what it read
+        const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.stores"));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front(),
+                  QStringLiteral("Could not read lab.json; it was kept as ") + QFileInfo(f.setAsidePath()).fileName());
+    }
+    {
+        SCOPED_TRACE("a file that cannot be read");
+        const QString path = dir.filePath(QStringLiteral("big.json"));
+        ASSERT_TRUE(test::writeAll(path, content));
+        test::LogCapture log;
+        StoreFile f(path, 8);
+        ASSERT_EQ(f.read().state, StoreFile::ReadState::Unreadable);
+        const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.stores"));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(
+            warnings.front().startsWith(QStringLiteral("Could not read big.json (File too large); it was "
+                                                       "kept as big.json.unreadable-")))
+            << warnings.front().toStdString();
+    }
 }
 
 TEST(Settings, BoolsSurviveAsTextAndChangesSignalOnce) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -52,6 +53,13 @@ struct Connection {
         peer.write(bytes);
         peer.flush();
     }
+    // Sends and waits until the bytes have reached the reader's socket. The
+    // reader listens to it first, so it has had them too.
+    bool sendAndWait(const QByteArray& bytes) {
+        QSignalSpy arrived(accepted.data(), &QIODevice::readyRead);
+        send(bytes);
+        return arrived.wait(20000);
+    }
     bool waitForEvents(size_t n) {
         return spinUntil([&] { return events.size() >= n; });
     }
@@ -67,14 +75,14 @@ SessionCodec::Incoming typed(const char* type) {
 
 TEST(LineReader, DeliversLinesInOrderAndDropsTheUnterminatedRestAtClose) {
     Connection c;
-    c.send("{\"type\":\"he");
-    QTest::qWait(50);
+    ASSERT_TRUE(c.sendAndWait("{\"type\":\"he"));
     EXPECT_TRUE(c.events.empty());
     c.send("llo\"}\r\n{\"type\":\"days\"}\n{\"type\":\"lib");
     ASSERT_TRUE(c.waitForEvents(2));
     c.peer.disconnectFromHost();
     ASSERT_TRUE(spinUntil([&] { return c.finished > 0; }));
-    QTest::qWait(20);
+    // Anything already on its way to the reader arrives before the check.
+    QCoreApplication::processEvents();
     EXPECT_EQ(c.events, (std::vector<LineEvent>{{LineEvent::Message{typed("hello")}},
                                                 {LineEvent::Message{typed("days")}}}));
     EXPECT_EQ(c.finished, 1);
@@ -98,17 +106,19 @@ TEST(LineReader, StopsReadingAfterTooLarge) {
     ASSERT_TRUE(c.waitForEvents(1));
     EXPECT_EQ(c.events, std::vector<LineEvent>{{LineEvent::TooLarge{}}});
     EXPECT_EQ(c.finished, 1);
-    // Nothing more is read: a line that follows gives no event.
+    // Nothing more is read: a line that follows gives no event, also once the
+    // socket has taken it in and heard the end.
+    QSignalSpy closed(c.accepted.data(), &QAbstractSocket::disconnected);
     c.send("\n{\"type\":\"days\"}\n");
-    QTest::qWait(100);
+    c.peer.disconnectFromHost();
+    ASSERT_TRUE(closed.wait(20000));
     EXPECT_EQ(c.events.size(), 1u);
     EXPECT_EQ(c.finished, 1);
 }
 
 TEST(LineReader, ASocketThatGoesAwayFinishesTheStream) {
     Connection c;
-    c.send("{\"type\":\"days\"}");
-    QTest::qWait(50);
+    ASSERT_TRUE(c.sendAndWait("{\"type\":\"days\"}"));
     delete c.accepted.data();
     EXPECT_EQ(c.finished, 1);
     EXPECT_TRUE(c.events.empty());

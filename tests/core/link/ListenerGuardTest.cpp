@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,7 +102,21 @@ protected:
             QTest::qWait(20);
         if (client.state() != QProcess::NotRunning) client.kill();
         client.waitForFinished(2000);
-        QTest::qWait(50);
+        // The client ends on the listener's alert, sent as the listener gave
+        // its verdict: only what that verdict posted is left to run.
+        QCoreApplication::processEvents();
+    }
+
+    // The connections the listener holds, the session's and the busy one.
+    int heldConnections() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(listener->findChildren<QSslSocket*>().size());
+    }
+
+    // The session's slot is free once the listener has seen its connection go.
+    bool sessionSlotFree() const {
+        return QTest::qWaitFor(
+            [this] { return listener->statusLine() == QStringLiteral("Waiting for iPhone"); }, 5000);
     }
 
     QTemporaryDir dir;
@@ -119,7 +135,8 @@ TEST_F(ListenerGuard, WrongCodesOnBusyConnectionsDrawANewCodeAfterFive) {
         test::TestPhone guess(wrong);
         EXPECT_FALSE(guess.connectTo(listener->port())) << i;
         EXPECT_TRUE(guess.readLine(200ms).isEmpty()) << i; // no busy line to confirm anything
-        QTest::qWait(50);
+        // The guess fails on the listener's alert, sent with its verdict.
+        QCoreApplication::processEvents();
         if (i < 5) {
             EXPECT_EQ(listener->lastError(), kHelp) << i;
             EXPECT_EQ(listener->pairingCode(), code) << i;
@@ -132,7 +149,7 @@ TEST_F(ListenerGuard, WrongCodesOnBusyConnectionsDrawANewCodeAfterFive) {
     first->send(R"({"type":"library"})");
     EXPECT_EQ(first->readLine(), QByteArray("{\"type\":\"ok\"}"));
     first.reset();
-    QTest::qWait(100);
+    ASSERT_TRUE(sessionSlotFree());
     // The right code on a busy connection still hears the busy line.
     auto again = paired();
     test::TestPhone right(listener->pairingCode());
@@ -145,7 +162,7 @@ TEST_F(ListenerGuard, ASecondBusyConnectionIsClosedAtOnce) {
     start();
     auto first = paired();
     auto holder = raw(); // silent: it keeps the busy slot while it handshakes
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return heldConnections() == 2; }, 5000));
     test::TestPhone second(listener->pairingCode());
     second.connectOnly(listener->port());
     EXPECT_TRUE(second.waitClosed(1s));
@@ -154,7 +171,7 @@ TEST_F(ListenerGuard, ASecondBusyConnectionIsClosedAtOnce) {
 
     // The slot is free again once its connection has gone.
     holder->abort();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return heldConnections() == 1; }, 5000));
     test::TestPhone third(listener->pairingCode());
     third.connectOnly(listener->port());
     EXPECT_EQ(third.readLine(), kBusyLine);
@@ -180,14 +197,14 @@ TEST_F(ListenerGuard, AFloodOfSilentConnectionsStaysUnderTheCapAndThePhonePairsA
     while ((count(QAbstractSocket::ConnectingState) > 0 || count(QAbstractSocket::ConnectedState) > 2) &&
            !settle.hasExpired())
         QTest::qWait(10);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     EXPECT_EQ(everConnected, 300);
     EXPECT_EQ(count(QAbstractSocket::ConnectedState), 2); // the session's slot and the busy slot
     EXPECT_EQ(listener->pairingCode(), code);
     EXPECT_TRUE(listener->lastError().isEmpty()) << listener->lastError().toStdString();
 
     flood.clear();
-    QTest::qWait(100);
+    ASSERT_TRUE(sessionSlotFree());
     auto phone = paired();
     EXPECT_EQ(listener->statusLine(), QStringLiteral("Paired"));
 }
@@ -207,8 +224,9 @@ TEST_F(ListenerGuard, BytesThatAreNoTlsHandshakeChangeNothing) {
         for (int i = 0; i < 10; ++i) {
             auto socket = raw();
             socket->write(i % 2 ? noise : http);
+            // The listener closes it as it gives up on it.
             EXPECT_TRUE(closedWithin(*socket, 2s)) << whileBusy << ' ' << i;
-            QTest::qWait(50);
+            QCoreApplication::processEvents();
         }
         EXPECT_EQ(listener->pairingCode(), code) << whileBusy;
         EXPECT_TRUE(listener->lastError().isEmpty()) << whileBusy << listener->lastError().toStdString();

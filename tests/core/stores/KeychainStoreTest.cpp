@@ -1,10 +1,13 @@
 #include "stores/KeychainStore.h"
 
+#include "support/LogCapture.h"
 #include "support/MemoryKeyring.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTask>
+
+#include <functional>
 
 using namespace vitrel;
 using test::MemoryKeyring;
@@ -97,6 +100,34 @@ TEST(KeychainStore, AFailedSaveKeepsTheOldKeyCachesNothingAndSaysWhy) {
         EXPECT_EQ(QCoro::waitFor(store.get(anthropic)), QStringLiteral("sk-old"));
         EXPECT_FALSE(QCoro::waitFor(store.has(QStringLiteral("gemini"))));
         EXPECT_EQ(QCoro::waitFor(f.launch().get(anthropic)), QStringLiteral("sk-old"));
+    }
+}
+
+// Each failure leaves one warning naming the account and the keyring's reason,
+// never the key.
+TEST(KeychainStore, AFailureLogsOneWarningWithTheReasonAndNeverTheKey) {
+    Fixture f;
+    KeychainStore store = f.launch();
+    ASSERT_TRUE(QCoro::waitFor(store.set(QStringLiteral("sk-ant-old"), anthropic)));
+    f.keyring->failWith = Status::Failed;
+    const QString reason = QStringLiteral("the system keyring is not available (test keyring failure)");
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        QString warning;
+    } cases[] = {
+        {"save", [&] { (void)QCoro::waitFor(store.set(QStringLiteral("sk-ant-new"), anthropic)); },
+         QStringLiteral("Could not save the anthropic key in the keyring: ") + reason},
+        {"read", [&] { (void)QCoro::waitFor(f.launch().get(anthropic)); },
+         QStringLiteral("Could not read the anthropic key in the keyring: ") + reason},
+        {"remove", [&] { (void)QCoro::waitFor(store.remove(anthropic)); },
+         QStringLiteral("Could not remove the anthropic key in the keyring: ") + reason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LogCapture log;
+        c.call();
+        EXPECT_EQ(log.warnings(QStringLiteral("vitrel.stores")), std::vector<QString>{c.warning});
     }
 }
 

@@ -14,24 +14,36 @@ namespace vitrel::test {
 // Lab page's state over it.
 class LabPageFixture : public ModelFixture {
 protected:
-    // What the scripted model answers, after waiting `delay`. Shared with the
-    // model calls, which may outlive the test that started them.
+    // What the scripted model answers, after waiting `delay`, and while `held`
+    // not before the test lets it go. Shared with the model calls, which may
+    // outlive the test that started them.
     struct Script {
         QString reply;
         std::chrono::milliseconds delay{0};
+        bool held = false;
         int asked = 0;
+        int answered = 0;
     };
     std::shared_ptr<Script> script = std::make_shared<Script>();
     QString& reply = script->reply;
     std::chrono::milliseconds& delay = script->delay;
     int& asked = script->asked;
+    int& answered = script->answered;
+
+    // Lets the held answers go.
+    void release() { script->held = false; }
 
     AppModel& makeWithData(int days = 120) {
         answer = [script = script](AdvisorRequest r, AdvisorModelKind,
                                    std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            ++script->asked;
-            const QString text = script->reply;
-            if (script->delay.count() > 0) co_await QCoro::sleepFor(script->delay);
+            // The frame keeps its own pointer: the lambda may be gone when the answer comes.
+            const std::shared_ptr<Script> s = script;
+            ++s->asked;
+            const QString text = s->reply;
+            while (s->held)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            if (s->delay.count() > 0) co_await QCoro::sleepFor(s->delay);
+            ++s->answered;
             co_return AdvisorAnswer{text, r.user, r.user};
         };
         // The phone's last send, as the listener finds it at start.

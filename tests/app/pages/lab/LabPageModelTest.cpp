@@ -171,12 +171,15 @@ TEST_F(LabPageModelTest, ALateReadingDoesNotReplaceAPlanBegunMeanwhile) {
 TEST_F(LabPageModelTest, ThePageMayCloseWhileAReadingRuns) {
     AppModel& m = makeWithData();
     reply = QStringLiteral("{\"change\": \"stack:mg\", \"metric\": \"deep\"}");
-    delay = std::chrono::milliseconds(100);
+    script->held = true;
     auto page = std::make_unique<LabPageModel>(m);
     EXPECT_TRUE(page->describe(QStringLiteral("magnesium or meditation for deep sleep")));
-    page.reset();
     EXPECT_TRUE(until([&] { return asked == 1; }));
-    QTest::qWait(150);
+    page.reset();
+    // The answer comes to a page that is gone, and nothing of it is touched.
+    release();
+    EXPECT_TRUE(until([&] { return answered == 1; }));
+    QCoreApplication::processEvents();
 }
 
 TEST_F(LabPageModelTest, SavingStoresTheTestFirstAndOpensIt) {

@@ -154,7 +154,7 @@ TEST_F(LabPageTest, TheDescribeFieldEmptiesWhenNothingIsRead) {
     EXPECT_EQ(state().screen(), LabScreen::home());
 
     reply = QStringLiteral("{\"change\": \"stack:mg\", \"metric\": \"deep\"}");
-    delay = std::chrono::milliseconds(1500);
+    script->held = true;
     m.setModel(AdvisorModelKind::ollama(QStringLiteral("llama3")));
     QTest::keyClicks(field, QStringLiteral("omega-3 or meditation and sleep"));
     EXPECT_TRUE(setUp->isEnabled());
@@ -165,9 +165,12 @@ TEST_F(LabPageTest, TheDescribeFieldEmptiesWhenNothingIsRead) {
     EXPECT_TRUE(find(QStringLiteral("waitingLine"))->isVisible());
     EXPECT_EQ(text(QStringLiteral("waitingText")), QStringLiteral("Reading your sentence\u2026"));
     now = now.addSecs(4); // the model's clock; the line re-reads it once a second
-    QTest::qWait(1100);
-    EXPECT_EQ(text(QStringLiteral("waitingText")),
-              QStringLiteral("Loading the model into memory. The first time can take a minute."));
+    EXPECT_TRUE(until([&] {
+        return text(QStringLiteral("waitingText")) ==
+               QStringLiteral("Loading the model into memory. The first time can take a minute.");
+    }));
+    EXPECT_TRUE(state().describing());
+    release();
     ASSERT_TRUE(until([&] { return !state().describing(); }));
     EXPECT_EQ(state().screen(), LabScreen::wizard(2));
 }
