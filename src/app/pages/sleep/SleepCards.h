@@ -3,9 +3,6 @@
 #include "app/kit/chart/ChartTip.h"
 #include "health/SleepNights.h"
 
-#include <QAbstractButton>
-#include <QColor>
-#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -41,39 +38,3 @@ QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate
                  std::function<void(const QString&)> pick, QWidget* parent);
 
 } // namespace vitrel::SleepCards
-
-namespace vitrel {
-
-// A short text on a faint capsule of its own colour.
-class SleepChip : public QLabel {
-    Q_OBJECT
-public:
-    SleepChip(const QString& text, const QColor& color, QWidget* parent = nullptr);
-    const QColor& color() const { return m_color; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_color;
-};
-
-// The hero's ask row: one button over the whole row.
-class NightAskRow : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit NightAskRow(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool m_hover = false;
-};
-
-} // namespace vitrel
