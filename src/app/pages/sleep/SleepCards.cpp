@@ -4,7 +4,6 @@
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
 #include "app/kit/HealthFormat.h"
-#include "app/kit/HealthPage.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -84,14 +83,8 @@ Card* card(const QString& name, int spacing, QWidget* parent) {
 QHBoxLayout* chipRow(const std::vector<SleepRules::Chip>& chips, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    for (const auto& chip : chips) {
-        // A faint capsule of the text's own colour.
-        const QColor color = SleepRules::textColor(chip.ink, pal());
-        auto* label = new CapsuleLabel(chip.text, textFont(TextStyle::Caption, QFont::DemiBold),
-                                       {color, Design::withOpacity(color, 0.1), QColor(), 8, 4}, parent);
-        label->setObjectName(QStringLiteral("sleepChip"));
-        row->addWidget(label);
-    }
+    for (const auto& chip : chips)
+        row->addWidget(new SleepChip(chip.text, SleepRules::textColor(chip.ink, pal()), parent));
     row->addStretch(1);
     return row;
 }
@@ -168,6 +161,34 @@ private:
 } // namespace
 
 // ---- Chip and ask row ----
+
+SleepChip::SleepChip(const QString& value, const QColor& color, QWidget* parent)
+    : QLabel(value, parent), m_color(color) {
+    setObjectName(QStringLiteral("sleepChip"));
+    setTextFormat(Qt::PlainText);
+    setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+}
+
+QSize SleepChip::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 16, fm.height() + 8};
+}
+
+QSize SleepChip::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void SleepChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF box(rect());
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.fillPath(path, Design::withOpacity(m_color, 0.1));
+    p.setFont(font());
+    p.setPen(m_color);
+    p.drawText(box, Qt::AlignCenter, text());
+}
 
 namespace SleepCards {
 

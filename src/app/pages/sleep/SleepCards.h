@@ -3,6 +3,8 @@
 #include "app/kit/chart/ChartTip.h"
 #include "health/SleepNights.h"
 
+#include <QColor>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -38,3 +40,23 @@ QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate
                  std::function<void(const QString&)> pick, QWidget* parent);
 
 } // namespace vitrel::SleepCards
+
+namespace vitrel {
+
+// A short text on a faint capsule of its own colour.
+class SleepChip : public QLabel {
+    Q_OBJECT
+public:
+    SleepChip(const QString& text, const QColor& color, QWidget* parent = nullptr);
+    const QColor& color() const { return m_color; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+};
+
+} // namespace vitrel
