@@ -3,73 +3,45 @@
 // look back and twenty tests with their results), each wizard step and a
 // test's own page must fit in one frame (16.7 ms).
 
-#include "app/model/AppModel.h"
+#include "PageBench.h"
 #include "app/model/LabDetailModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/lab/LabDetail.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/lab/LabWizard.h"
-#include "common/Settings.h"
 #include "support/LabHistory.h"
-#include "support/MemoryKeyring.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimeZone>
 
 using namespace vitrel;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::utc());
+const QDateTime kNow = bench::kPageNow;
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<Settings> settings = Settings::inMemory();
-    std::unique_ptr<AppModel> model;
-
-    World() {
-        AppModel::Dependencies d;
-        d.dataFolder = dir.path();
-        d.settings = settings.get();
-        d.keyring = std::make_shared<test::MemoryKeyring>();
-        d.keyringService = QStringLiteral("vitrel.bench");
-        d.clock = [] { return kNow; };
-        d.listener.address = QHostAddress::LocalHost;
-        QFile library(QDir(dir.path()).filePath(QStringLiteral("library.json")));
-        if (library.open(QIODevice::WriteOnly))
-            library.write(test::archiveFile(test::labHistory(kNow.date(), 3 * 365 + 1)));
-        library.close();
-        model = std::make_unique<AppModel>(std::move(d));
-        model->boards();
-        for (int i = 0; i < 20; ++i) {
-            LabExperiment t;
-            t.id = QStringLiteral("T%1").arg(i);
-            t.name = QStringLiteral("Test %1").arg(i);
-            t.change = model->boards().labCatalog().stack.front().change;
-            t.metric = i % 2 ? LabMetric::hrv : LabMetric::deep;
-            t.mode = i % 3 ? LabExperiment::Mode::fresh : LabExperiment::Mode::lookBack;
-            t.start = QDate(2026, 12, 14).addDays(-20 * i - 30).toString(Qt::ISODate);
-            t.withoutDays = 14;
-            t.withDays = 14;
-            t.status = LabExperiment::Status(i % 4);
-            t.createdAt = QStringLiteral("2026-01-01T08:00:00Z");
-            model->saveLab(t);
-        }
+// Twenty tests of every kind and state.
+void addTests(AppModel& model) {
+    for (int i = 0; i < 20; ++i) {
+        LabExperiment t;
+        t.id = QStringLiteral("T%1").arg(i);
+        t.name = QStringLiteral("Test %1").arg(i);
+        t.change = model.boards().labCatalog().stack.front().change;
+        t.metric = i % 2 ? LabMetric::hrv : LabMetric::deep;
+        t.mode = i % 3 ? LabExperiment::Mode::fresh : LabExperiment::Mode::lookBack;
+        t.start = QDate(2026, 12, 14).addDays(-20 * i - 30).toString(Qt::ISODate);
+        t.withoutDays = 14;
+        t.withDays = 14;
+        t.status = LabExperiment::Status(i % 4);
+        t.createdAt = QStringLiteral("2026-01-01T08:00:00Z");
+        model.saveLab(t);
     }
-};
+}
 
-World& world() {
-    static World w;
+bench::PageWorld& world() {
+    static bench::PageWorld w(test::archiveFile(test::labHistory(kNow.date(), 3 * 365 + 1)), addTests);
     return w;
 }
 
 void BM_LabHome(benchmark::State& state) {
-    World& w = world();
+    bench::PageWorld& w = world();
     LabPage warm(*w.model); // results worked out once, as the first draw does
     for (auto _ : state) {
         LabPage page(*w.model);
@@ -79,7 +51,7 @@ void BM_LabHome(benchmark::State& state) {
 BENCHMARK(BM_LabHome)->Unit(benchmark::kMillisecond);
 
 void BM_LabWizardStep(benchmark::State& state) {
-    World& w = world();
+    bench::PageWorld& w = world();
     LabPage page(*w.model);
     page.state().openDescribed(w.model->boards().labCatalog().stack.front().change, LabMetric::deep, QString());
     page.state().go(int(state.range(0)));
@@ -94,7 +66,7 @@ BENCHMARK(BM_LabWizardStep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 // A test's own page (an ended look back: every section) made from scratch,
 // and drawn again as a change of the Lab tests does.
 void BM_LabDetail(benchmark::State& state) {
-    World& w = world();
+    bench::PageWorld& w = world();
     LabPage page(*w.model, makeLabDetail);
     page.state().setScreen(LabScreen::detail(QStringLiteral("T3")));
     auto* detail = qobject_cast<LabDetail*>(page.screenWidget());
@@ -114,10 +86,5 @@ BENCHMARK(BM_LabDetail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runPageBenchmarks(argc, argv);
 }

@@ -4,20 +4,11 @@
 // routine must each fit in one frame (16.7 ms). Widgets are made offscreen.
 
 #include "../tests/core/report/RulePageFixtures.h"
-#include "../tests/support/MemoryKeyring.h"
-#include "app/model/AppModel.h"
+#include "PageBench.h"
 #include "app/model/RoutinesModel.h"
 #include "app/pages/routines/RoutineEditor.h"
 #include "app/pages/routines/RoutinesPage.h"
-#include "common/Settings.h"
 #include "report/runs/RoutineRunner.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include <memory>
 
 using namespace vitrel;
 
@@ -39,43 +30,32 @@ std::vector<ReportRun> oneRunEach() {
     return runs;
 }
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<Settings> settings = Settings::inMemory();
-    std::unique_ptr<AppModel> model;
+// The book after three years: 26 runs of each built-in routine.
+void fillBook(AppModel& model) {
+    const std::vector<ReportRun> runs = oneRunEach();
+    ReportBook book = model.reportBook();
+    for (const ReportRoutine& routine : ReportRoutine::builtIns())
+        for (int week = 0; week < 26; ++week) {
+            ReportRun run = runs[size_t(&routine - ReportRoutine::builtIns().data())];
+            run.id = routine.id + QStringLiteral("-") + QString::number(week);
+            run.routineID = routine.id;
+            run.ranAt =
+                QDate(2026, 12, 14).addDays(-7 * week).toString(Qt::ISODate) + QStringLiteral("T07:00:00Z");
+            run.status = ReportRun::Status(week % 6);
+            if (week % 3 == 0) run.feedback = ReportRun::Feedback{week % 2 == 0, std::nullopt, run.ranAt};
+            book.runs.push_back(std::move(run));
+        }
+    model.setReportBook(std::move(book));
+}
 
-    World() {
-        AppModel::Dependencies d;
-        d.dataFolder = dir.path();
-        d.settings = settings.get();
-        d.keyring = std::make_shared<test::MemoryKeyring>();
-        d.keyringService = QStringLiteral("vitrel.bench");
-        d.listener.address = QHostAddress::LocalHost;
-        model = std::make_unique<AppModel>(std::move(d));
-        const std::vector<ReportRun> runs = oneRunEach();
-        ReportBook book = model->reportBook();
-        for (const ReportRoutine& routine : ReportRoutine::builtIns())
-            for (int week = 0; week < 26; ++week) {
-                ReportRun run = runs[size_t(&routine - ReportRoutine::builtIns().data())];
-                run.id = routine.id + QStringLiteral("-") + QString::number(week);
-                run.routineID = routine.id;
-                run.ranAt = QDate(2026, 12, 14).addDays(-7 * week).toString(Qt::ISODate) +
-                            QStringLiteral("T07:00:00Z");
-                run.status = ReportRun::Status(week % 6);
-                if (week % 3 == 0) run.feedback = ReportRun::Feedback{week % 2 == 0, std::nullopt, run.ranAt};
-                book.runs.push_back(std::move(run));
-            }
-        model->setReportBook(std::move(book));
-    }
-};
-
-World& world() {
-    static World w;
+bench::PageWorld& world() {
+    // No phone data, and the system's clock.
+    static bench::PageWorld w(QByteArray(), fillBook, Clock());
     return w;
 }
 
 void BM_RoutinesPage(benchmark::State& state) {
-    World& w = world();
+    bench::PageWorld& w = world();
     for (auto _ : state) {
         RoutinesPage page(*w.model);
         page.resize(1180, 800);
@@ -85,7 +65,7 @@ void BM_RoutinesPage(benchmark::State& state) {
 BENCHMARK(BM_RoutinesPage)->Unit(benchmark::kMillisecond);
 
 void BM_SelectRoutine(benchmark::State& state) {
-    World& w = world();
+    bench::PageWorld& w = world();
     RoutinesPage page(*w.model);
     page.resize(1180, 800);
     const std::vector<ReportRoutine>& builtIns = ReportRoutine::builtIns();
@@ -101,10 +81,5 @@ BENCHMARK(BM_SelectRoutine)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runPageBenchmarks(argc, argv);
 }

@@ -30,32 +30,44 @@ QPixmap tinted(const QString& symbol, int size, const QColor& color) {
 } // namespace
 
 AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void()> action, QWidget* parent)
-    : Card(14, parent), m_action(std::move(action)) {
+    : AskRow(title, subtitle, std::move(action), Look{}, parent) {}
+
+AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void()> action, Look look,
+               QWidget* parent)
+    : Card(14, parent), m_action(std::move(action)), m_look(std::move(look)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
+    content()->setContentsMargins(m_look.padding);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* bubble = new QLabel(this);
-    bubble->setPixmap(
-        tinted(QStringLiteral("bubble.left.and.text.bubble.right"), 20, Design::accent(palette())));
+    bubble->setPixmap(tinted(m_look.symbol, m_look.symbolSize,
+                             m_look.symbolColor.isValid() ? m_look.symbolColor : Design::accent(palette())));
     row->addWidget(bubble);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* heading = textLabel(title, textFont(TextStyle::Callout, QFont::DemiBold), this);
     heading->setObjectName(QStringLiteral("askTitle"));
-    setTone(heading, Tone::Primary);
+    if (m_look.titleColor.isValid())
+        setTextColor(heading, m_look.titleColor);
+    else
+        setTone(heading, Tone::Primary);
     texts->addWidget(heading);
-    auto* detail = textLabel(subtitle, textFont(TextStyle::Caption), this);
-    detail->setObjectName(QStringLiteral("askSubtitle"));
-    setTone(detail, Tone::Secondary);
-    texts->addWidget(detail);
+    if (!subtitle.isEmpty()) {
+        auto* detail = textLabel(subtitle, textFont(TextStyle::Caption), this);
+        detail->setObjectName(QStringLiteral("askSubtitle"));
+        setTone(detail, Tone::Secondary);
+        texts->addWidget(detail);
+    }
     row->addLayout(texts);
     row->addStretch(1);
     auto* chevron = new QLabel(this);
-    chevron->setPixmap(tinted(QStringLiteral("chevron.right"), 14, Design::tertiary(palette())));
+    chevron->setPixmap(
+        tinted(QStringLiteral("chevron.right"), m_look.chevronSize,
+               m_look.chevronColor.isValid() ? m_look.chevronColor : Design::tertiary(palette())));
     row->addWidget(chevron);
     content()->addLayout(row);
     // The labels pass the pointer to the card, so the whole row is one target.
@@ -64,14 +76,25 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
 }
 
 void AskRow::paintEvent(QPaintEvent* event) {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius(), radius());
+    const QColor focus = m_look.focusColor.isValid() ? m_look.focusColor : Design::accent(palette());
+    if (m_look.fill.isValid()) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape, m_pressed ? m_look.pressedFill : m_hovered ? m_look.hoverFill : m_look.fill);
+        if (hasFocus()) {
+            p.setPen(QPen(focus, 1.5));
+            p.drawPath(shape);
+        }
+        return;
+    }
     Card::paintEvent(event);
     if (!m_hovered && !hasFocus()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius(), radius());
     if (m_hovered) p.fillPath(shape, Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06));
-    if (hasFocus()) p.strokePath(shape, QPen(Design::accent(palette()), 1.5));
+    if (hasFocus()) p.strokePath(shape, QPen(focus, 1.5));
 }
 
 void AskRow::enterEvent(QEnterEvent* event) {

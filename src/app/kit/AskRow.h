@@ -2,6 +2,8 @@
 
 #include "app/kit/Card.h"
 
+#include <QColor>
+#include <QMargins>
 #include <QString>
 
 #include <functional>
@@ -11,11 +13,31 @@ namespace vitrel {
 // A card that asks the chat a fixed question: a speech-bubble symbol, a
 // title over a subtitle, and a chevron. The whole card takes the click (and
 // Return or Space when it has the keyboard focus), shows the pointing hand
-// and lights up while hovered.
+// and lights up while hovered. A row on a panel of its own colour (the sleep
+// hero) gives a `Look` with its own symbol, colours and fills.
 class AskRow : public Card {
     Q_OBJECT
 public:
+    struct Look {
+        QString symbol = QStringLiteral("bubble.left.and.text.bubble.right");
+        int symbolSize = 20;
+        QColor symbolColor; // invalid: the accent
+        QColor titleColor;  // invalid: the primary text colour
+        int chevronSize = 14;
+        QColor chevronColor; // invalid: the tertiary text colour
+        // At rest, hovered and pressed: a plain rounded fill in place of the
+        // card and its hover tint. Invalid at rest: the card.
+        QColor fill;
+        QColor hoverFill;
+        QColor pressedFill;
+        QColor focusColor; // invalid: the accent
+        QMargins padding{14, 14, 14, 14};
+    };
+
+    // An empty `subtitle` leaves the line out.
     AskRow(const QString& title, const QString& subtitle, std::function<void()> action,
+           QWidget* parent = nullptr);
+    AskRow(const QString& title, const QString& subtitle, std::function<void()> action, Look look,
            QWidget* parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
@@ -34,6 +56,7 @@ private:
     void trigger();
 
     std::function<void()> m_action;
+    Look m_look;
     bool m_hovered = false;
     bool m_pressed = false;
 };

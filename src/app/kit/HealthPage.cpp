@@ -23,37 +23,6 @@
 
 namespace vitrel {
 
-namespace {
-
-QWidget* emptyState(const QString& name, const HealthPage::EmptyText& text, QWidget* parent) {
-    auto* empty = new QWidget(parent);
-    empty->setObjectName(name + QStringLiteral("Empty"));
-    auto* column = new QVBoxLayout(empty);
-    column->setContentsMargins(32, 28, 32, 28);
-    column->setSpacing(8);
-    column->addStretch(1);
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(symbolIcon(text.symbol).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setProperty("symbol", text.symbol);
-    column->addWidget(icon);
-    auto* title = textLabel(text.title, textFont(TextStyle::Title2, QFont::Bold), empty);
-    title->setObjectName(name + QStringLiteral("EmptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    setTone(title, Tone::Primary);
-    column->addWidget(title);
-    auto* description = textLabel(text.description, textFont(TextStyle::Body), empty, true);
-    description->setObjectName(name + QStringLiteral("EmptyDescription"));
-    description->setAlignment(Qt::AlignCenter);
-    description->setMaximumWidth(480);
-    setTone(description, Tone::Secondary);
-    column->addWidget(description, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return empty;
-}
-
-} // namespace
-
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool wrap) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -132,38 +101,13 @@ void CapsuleLabel::paintEvent(QPaintEvent*) {
     p.drawText(box, Qt::AlignCenter, text());
 }
 
-HealthPage::HealthPage(const QString& name, const QString& title, EmptyText empty, QWidget* parent)
-    : VitrelWash(parent), m_name(name) {
-    setObjectName(name + QStringLiteral("Page"));
-    setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setObjectName(name + QStringLiteral("Toolbar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 10, 20, 10);
-    auto* heading = textLabel(title, textFont(TextStyle::Title3, QFont::Bold), bar);
-    heading->setObjectName(name + QStringLiteral("Title"));
-    setTone(heading, Tone::Primary);
-    row->addWidget(heading);
-    row->addStretch(1);
-    auto* open = new QToolButton(bar);
-    open->setDefaultAction(MacTools::openCorpusAction(open, [this] { Q_EMIT openCorpusFile(); }));
-    open->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    open->setAutoRaise(true);
-    row->addWidget(open);
-    layout->addWidget(bar);
-
-    m_body = new QStackedWidget(this);
-    m_body->addWidget(emptyState(name, empty, m_body));
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setObjectName(name + QStringLiteral("Scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+PageColumn::PageColumn(const QString& name, Frame frame, QWidget* parent) : QScrollArea(parent) {
+    setObjectName(name + QStringLiteral("Scroll"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(frame.horizontal);
+    setVerticalScrollBarPolicy(frame.vertical);
+    viewport()->setAutoFillBackground(false);
     m_holder = new QWidget;
     m_holder->setObjectName(name + QStringLiteral("ScrollContent"));
     m_holder->setAutoFillBackground(false);
@@ -171,16 +115,117 @@ HealthPage::HealthPage(const QString& name, const QString& title, EmptyText empt
     m_centre->setContentsMargins(0, 0, 0, 0);
     m_column = new QWidget(m_holder);
     m_column->setObjectName(name + QStringLiteral("Column"));
-    m_column->setMaximumWidth(kColumnWidth);
+    m_column->setMaximumWidth(frame.width);
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(kSideMargin, kTopMargin, kSideMargin, kTopMargin);
-    m_columnLayout->setSpacing(kSpacing);
+    m_columnLayout->setContentsMargins(frame.side, frame.top, frame.side, frame.top);
+    m_columnLayout->setSpacing(frame.spacing);
     m_centre->addWidget(m_column);
     m_centre->addStretch(1);
     // The column keeps to its width, centred in whatever the window gives.
     m_holder->installEventFilter(this);
-    scroll->setWidget(m_holder);
-    m_body->addWidget(scroll);
+    setWidget(m_holder);
+}
+
+void PageColumn::setColumnWidth(int width) {
+    m_column->setMaximumWidth(width);
+    centre();
+}
+
+void PageColumn::clear() {
+    const auto drop = [](QWidget* w) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    };
+    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            drop(w);
+        } else if (QLayout* l = item->layout()) {
+            // Widgets of a nested row belong to the column widget.
+            while (QLayoutItem* inner = l->takeAt(0)) {
+                if (QWidget* w = inner->widget()) drop(w);
+                delete inner;
+            }
+        }
+        delete item;
+    }
+}
+
+void PageColumn::centre() {
+    const int side = std::max(0, (m_holder->width() - m_column->maximumWidth()) / 2);
+    const QMargins margins(side, 0, side, 0);
+    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
+}
+
+bool PageColumn::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_holder && event->type() == QEvent::Resize) centre();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+PageToolbar pageToolbar(const QString& name, const QString& title, std::function<void()> openCorpus,
+                        PageToolbar::Tool tool, QWidget* parent) {
+    PageToolbar made;
+    made.bar = new QWidget(parent);
+    made.bar->setObjectName(name + QStringLiteral("Toolbar"));
+    auto* row = new QHBoxLayout(made.bar);
+    row->setContentsMargins(20, 10, 20, 10);
+    made.title = textLabel(title, textFont(TextStyle::Title3, QFont::Bold), made.bar);
+    made.title->setObjectName(name + QStringLiteral("Title"));
+    setTone(made.title, Tone::Primary);
+    row->addWidget(made.title);
+    row->addStretch(1);
+    made.openCorpus = new QToolButton(made.bar);
+    made.openCorpus->setObjectName(name + QStringLiteral("OpenCorpus"));
+    made.openCorpus->setDefaultAction(MacTools::openCorpusAction(made.openCorpus, std::move(openCorpus)));
+    made.openCorpus->setToolButtonStyle(tool.style);
+    made.openCorpus->setAutoRaise(tool.autoRaise);
+    row->addWidget(made.openCorpus);
+    return made;
+}
+
+QWidget* HealthPage::emptyState(const QString& name, const EmptyText& text, QWidget* parent) {
+    auto* empty = new QWidget(parent);
+    empty->setObjectName(name + QStringLiteral("Empty"));
+    auto* column = new QVBoxLayout(empty);
+    column->setContentsMargins(32, 28, 32, 28);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(symbolIcon(text.symbol).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setProperty("symbol", text.symbol);
+    column->addWidget(icon);
+    auto* title = textLabel(text.title, textFont(TextStyle::Title2, QFont::Bold), empty);
+    title->setObjectName(name + QStringLiteral("EmptyTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    setTone(title, Tone::Primary);
+    column->addWidget(title);
+    auto* description = textLabel(text.description, textFont(TextStyle::Body), empty, true);
+    description->setObjectName(name + QStringLiteral("EmptyDescription"));
+    description->setAlignment(Qt::AlignCenter);
+    description->setMaximumWidth(480);
+    setTone(description, Tone::Secondary);
+    column->addWidget(description, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return empty;
+}
+
+HealthPage::HealthPage(const QString& name, const QString& title, EmptyText empty, QWidget* parent)
+    : VitrelWash(parent), m_name(name) {
+    setObjectName(name + QStringLiteral("Page"));
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pageToolbar(
+                          name, title, [this] { Q_EMIT openCorpusFile(); }, {}, this)
+                          .bar);
+
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(emptyState(name, empty, m_body));
+    m_scroll = new PageColumn(name, {}, m_body);
+    m_body->addWidget(m_scroll);
     layout->addWidget(m_body, 1);
 }
 
@@ -192,10 +237,10 @@ void HealthPage::rebuild() {
     m_pending = false;
     m_building = true;
     ++m_builds;
-    clearColumn();
-    const bool content = build(m_columnLayout);
+    m_scroll->clear();
+    const bool content = build(m_scroll->columnLayout());
     m_body->setCurrentIndex(content ? 1 : 0);
-    if (content) centreColumn();
+    if (content) m_scroll->centre();
     m_building = false;
 }
 
@@ -205,39 +250,6 @@ void HealthPage::scheduleBuild() {
     QTimer::singleShot(0, this, [this] {
         if (m_pending) rebuild();
     });
-}
-
-void HealthPage::clearColumn() {
-    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A control of the old content may be what asked for this build.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        } else if (QLayout* l = item->layout()) {
-            // Widgets of a nested row belong to the column widget.
-            while (QLayoutItem* inner = l->takeAt(0)) {
-                if (QWidget* w = inner->widget()) {
-                    w->hide();
-                    w->setParent(nullptr);
-                    w->deleteLater();
-                }
-                delete inner;
-            }
-        }
-        delete item;
-    }
-}
-
-void HealthPage::centreColumn() {
-    const int side = std::max(0, (m_holder->width() - kColumnWidth) / 2);
-    const QMargins margins(side, 0, side, 0);
-    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
-}
-
-bool HealthPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
-    return VitrelWash::eventFilter(watched, event);
 }
 
 void HealthPage::changeEvent(QEvent* event) {

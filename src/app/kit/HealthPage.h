@@ -6,16 +6,73 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QScrollArea>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QFrame;
-class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vitrel {
+
+// The scrolling column of a page: a scroll area over the wash whose content
+// is one column of cards, at most `Frame::width` wide and centred in
+// whatever width the window gives. Named "<name>Scroll", "<name>ScrollContent"
+// and "<name>Column".
+class PageColumn : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Frame {
+        int width = 860;
+        int side = 32; // left and right of the cards
+        int top = 28;  // above and below them
+        int spacing = 16;
+        Qt::ScrollBarPolicy vertical = Qt::ScrollBarAsNeeded;
+        Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff;
+    };
+
+    PageColumn(const QString& name, Frame frame, QWidget* parent = nullptr);
+
+    QWidget* column() const { return m_column; }
+    QVBoxLayout* columnLayout() const { return m_columnLayout; }
+    // The scrolled widget that holds the column and its side margins.
+    QWidget* holder() const { return m_holder; }
+    // A page whose column changes width with its view.
+    void setColumnWidth(int width);
+    // Takes the content out. Its widgets go on the next turn of the event
+    // loop: a control of the old content may be what asked for the new one.
+    void clear();
+    // Centres the column again (after the content changed).
+    void centre();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_holder = nullptr;
+    QVBoxLayout* m_centre = nullptr;
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_columnLayout = nullptr;
+};
+
+// The header row of a health page, 20 by 10 in from its edges: the title
+// (title 3, bold) at the leading edge and "Open corpus file" at the trailing
+// one. Named "<name>Toolbar", "<name>Title" and "<name>OpenCorpus".
+struct PageToolbar {
+    struct Tool {
+        Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+        bool autoRaise = true;
+    };
+    QWidget* bar = nullptr;
+    QLabel* title = nullptr;
+    QToolButton* openCorpus = nullptr;
+};
+PageToolbar pageToolbar(const QString& name, const QString& title, std::function<void()> openCorpus,
+                        PageToolbar::Tool tool, QWidget* parent);
 
 // The frame of a health page over the shared wash: a header row with the
 // page's title and "Open corpus file", then either the page's empty state (a
@@ -42,6 +99,10 @@ public:
     // `name` prefixes the object names of the frame's parts ("bmiScroll").
     HealthPage(const QString& name, const QString& title, EmptyText empty, QWidget* parent = nullptr);
 
+    // A page's empty state: the symbol, the title and the description,
+    // centred. Named "<name>Empty" and "<name>EmptyTitle".
+    static QWidget* emptyState(const QString& name, const EmptyText& text, QWidget* parent);
+
     bool showsEmptyState() const;
     // How many times the content was built (tests and benchmarks read it).
     quint64 builds() const { return m_builds; }
@@ -60,19 +121,12 @@ protected:
     // Fills `column()` and returns true, or returns false for the empty state.
     virtual bool build(QVBoxLayout* column) = 0;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void clearColumn();
-    void centreColumn();
-
     QString m_name;
     QStackedWidget* m_body = nullptr;
-    QWidget* m_holder = nullptr;
-    QVBoxLayout* m_centre = nullptr;
-    QWidget* m_column = nullptr;
-    QVBoxLayout* m_columnLayout = nullptr;
+    PageColumn* m_scroll = nullptr;
     bool m_pending = false;
     bool m_building = false;
     quint64 m_builds = 0;

@@ -1,6 +1,7 @@
 #include "app/pages/home/HomePage.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/HealthPage.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -55,31 +55,11 @@ HomePage::HomePage(AppModel& model, QWidget* parent)
 
     m_body = new QStackedWidget(this);
     m_body->addWidget(makeEmptyState());
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("homeScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("homeScrollContent"));
-    holder->setAutoFillBackground(false);
-    auto* centre = new QVBoxLayout(holder);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(holder);
-    m_column->setObjectName(QStringLiteral("homeColumn"));
-    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(28, 24, 28, 24);
-    m_columnLayout->setSpacing(22);
-    centre->addWidget(m_column);
-    centre->addStretch(1);
-    // The column keeps to its width, centred in whatever the window gives.
-    holder->installEventFilter(this);
-    m_holder = holder;
-    m_centre = centre;
-    m_scroll->setWidget(holder);
+    m_scroll =
+        new PageColumn(QStringLiteral("home"),
+                       {kMapColumnWidth, 28, 24, 22, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded}, m_body);
+    m_column = m_scroll->column();
+    m_columnLayout = m_scroll->columnLayout();
     m_body->addWidget(m_scroll);
     layout->addWidget(m_body, 1);
 
@@ -145,27 +125,10 @@ QWidget* HomePage::makeToolbar() {
 }
 
 QWidget* HomePage::makeEmptyState() {
-    auto* empty = new QWidget(this);
-    empty->setObjectName(QStringLiteral("homeEmpty"));
-    auto* column = new QVBoxLayout(empty);
-    column->setSpacing(8);
-    column->addStretch(1);
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(symbolIcon(QStringLiteral("circle.hexagongrid")).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    auto* title = new InkLabel(QStringLiteral("Nothing here yet"), textFont(TextStyle::Title2, QFont::Bold),
-                               primaryInk(), empty);
-    title->setObjectName(QStringLiteral("homeEmptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* text = new InkLabel(QStringLiteral("Your Home fills in with the next send from the iPhone."),
-                              textFont(TextStyle::Body), secondaryInk(), empty);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    column->addStretch(1);
-    return empty;
+    return HealthPage::emptyState(QStringLiteral("home"),
+                                  {QStringLiteral("circle.hexagongrid"), QStringLiteral("Nothing here yet"),
+                                   QStringLiteral("Your Home fills in with the next send from the iPhone.")},
+                                  this);
 }
 
 QWidget* HomePage::makeIntro(const QString& headline, HomeModel::View view) {
@@ -189,19 +152,6 @@ QWidget* HomePage::makeIntro(const QString& headline, HomeModel::View view) {
     return intro;
 }
 
-void HomePage::clearColumn() {
-    m_mapView = nullptr;
-    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A button of the old content may be what asked for this build.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 void HomePage::rebuild() {
     m_pending = false;
     ++m_builds;
@@ -211,15 +161,15 @@ void HomePage::rebuild() {
     syncSwitch();
     m_subtitle->setText(subtitle(view, board, rhythm));
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
-    clearColumn();
+    m_mapView = nullptr;
+    m_scroll->clear();
     if (HomeModel::isEmpty(board, rhythm)) {
         m_body->setCurrentIndex(0);
         return;
     }
     m_body->setCurrentIndex(1);
     const bool map = view == HomeModel::View::map;
-    m_column->setMaximumWidth(map ? kMapColumnWidth : kDayColumnWidth);
-    centreColumn();
+    m_scroll->setColumnWidth(map ? kMapColumnWidth : kDayColumnWidth);
     // In a row of its own: a column measures a child at the column's width,
     // and the intro, narrower than that, would wrap to more lines than measured.
     auto* introRow = new QWidget(m_column);
@@ -264,17 +214,6 @@ void HomePage::askAdvisor() {
     // The view on screen now: the new chat takes the window away from Home.
     const HomeModel::View view = m_home.view();
     m_home.ask(HomeModel::question(view));
-}
-
-bool HomePage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
-    return VitrelWash::eventFilter(watched, event);
-}
-
-void HomePage::centreColumn() {
-    const int side = std::max(0, (m_holder->width() - m_column->maximumWidth()) / 2);
-    const QMargins margins(side, 0, side, 0);
-    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
 }
 
 void HomePage::changeEvent(QEvent* event) {

@@ -10,7 +10,6 @@ class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -18,6 +17,7 @@ namespace vitrel {
 
 class AppModel;
 class MapView;
+class PageColumn;
 class Place;
 
 // The Home page: a toolbar row with the title, the subtitle, the switch
@@ -56,15 +56,12 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void centreColumn();
     QWidget* makeToolbar();
     QWidget* makeEmptyState();
     QWidget* makeIntro(const QString& headline, HomeModel::View view);
     void scheduleRebuild();
-    void clearColumn();
     void syncSwitch();
     void askAdvisor();
 
@@ -73,9 +70,7 @@ private:
     QButtonGroup* m_switch = nullptr;
     QLabel* m_subtitle = nullptr;
     QStackedWidget* m_body = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_holder = nullptr;
-    QVBoxLayout* m_centre = nullptr;
+    PageColumn* m_scroll = nullptr;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_columnLayout = nullptr;
     MapView* m_mapView = nullptr;

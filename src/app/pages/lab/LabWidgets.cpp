@@ -155,19 +155,6 @@ void Tile::paintEvent(QPaintEvent*) {
     }
 }
 
-// ---- Panel ----
-
-Panel::Panel(QColor fill, double radius, QWidget* parent)
-    : QWidget(parent), m_fill(std::move(fill)), m_radius(radius) {}
-
-void Panel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    p.fillPath(shape, m_fill);
-}
-
 // ---- Dot ----
 
 Dot::Dot(int diameter, QColor fill, QColor ink, QString text, QWidget* parent)

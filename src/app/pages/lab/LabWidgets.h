@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/Panel.h"
 #include "app/kit/Typography.h"
 #include "app/model/LabWizardText.h"
 
@@ -70,19 +71,6 @@ private:
     QColor m_border;
     double m_borderWidth = 0.5;
     double m_radius = 12;
-};
-
-// A rounded fill behind its layout; takes no clicks.
-class Panel : public QWidget {
-public:
-    Panel(QColor fill, double radius, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_fill;
-    double m_radius;
 };
 
 // A filled circle with a short text in it.

@@ -1,8 +1,10 @@
 #include "app/pages/nutrition/NutritionPage.h"
 
+#include "app/kit/AskRow.h"
 #include "app/kit/BandScale.h"
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/HealthPage.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/chart/ChartTipLayer.h"
@@ -17,14 +19,10 @@
 #include "app/pages/nutrition/NutritionParts.h"
 #include "app/pages/nutrition/NutritionText.h"
 
-#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,81 +52,6 @@ Text* wrapped(Text* label) {
     return label;
 }
 
-// The ask row: the whole card is the button, with a hover tint and a focus
-// ring; Return or Space work too.
-class AskRow : public Card {
-public:
-    AskRow(std::function<void()> action, QWidget* parent) : Card(14, parent), m_action(std::move(action)) {
-        setObjectName(QStringLiteral("nutritionAsk"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-        setAccessibleName(QStringLiteral("Ask about your eating"));
-        setAccessibleDescription(QStringLiteral("Starts a chat with calories, protein, and caffeine"));
-        auto* row = new QHBoxLayout;
-        row->setSpacing(10);
-        auto* icon = new QLabel(this);
-        icon->setPixmap(tinted(QStringLiteral("bubble.left.and.text.bubble.right"), 18, Design::accent(palette())));
-        row->addWidget(icon, 0, Qt::AlignVCenter);
-        auto* words = new QVBoxLayout;
-        words->setSpacing(1);
-        words->addWidget(text(QStringLiteral("Ask about your eating"), textFont(TextStyle::Callout, QFont::DemiBold),
-                              primary(), this));
-        words->addWidget(text(QStringLiteral("Starts a chat with calories, protein, and caffeine"),
-                              TextStyle::Caption, secondary(), this));
-        row->addLayout(words);
-        row->addStretch(1);
-        auto* chevron = new QLabel(this);
-        chevron->setPixmap(tinted(QStringLiteral("chevron.right"), 12, Design::tertiary(palette())));
-        row->addWidget(chevron, 0, Qt::AlignVCenter);
-        content()->addLayout(row);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton) m_action();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-            m_action();
-            return;
-        }
-        Card::keyPressEvent(event);
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
-        return Card::event(e);
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        update();
-        Card::focusInEvent(e);
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        update();
-        Card::focusOutEvent(e);
-    }
-    void paintEvent(QPaintEvent* event) override {
-        Card::paintEvent(event);
-        if (!underMouse() && !hasFocus()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Design::withOpacity(Design::primary(palette()), 0.04));
-            p.drawRoundedRect(box, radius(), radius());
-        }
-        if (hasFocus()) {
-            p.setPen(QPen(Design::accent(palette()), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box, radius(), radius());
-        }
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 // One chart block: the kit's expandable chart over a chart view with tips.
 // The card and the larger sheet share one block, so a long series is not copied twice.
 QWidget* chartBlock(NutritionCharts::Block block, QWidget* parent) {
@@ -155,29 +78,10 @@ NutritionPage::NutritionPage(AppModel& model, QWidget* parent)
     layout->addWidget(makeTitleBar());
     layout->addWidget(divider(this));
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("nutritionScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_holder = new QWidget;
-    m_holder->setObjectName(QStringLiteral("nutritionScrollContent"));
-    m_holder->setAutoFillBackground(false);
-    m_centre = new QVBoxLayout(m_holder);
-    m_centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(m_holder);
-    m_column->setObjectName(QStringLiteral("nutritionColumn"));
-    m_column->setMaximumWidth(kColumnWidth);
-    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(32, 28, 32, 28);
-    m_columnLayout->setSpacing(16);
-    m_centre->addWidget(m_column);
-    m_centre->addStretch(1);
-    m_holder->installEventFilter(this);
-    m_scroll->setWidget(m_holder);
+    m_scroll =
+        new PageColumn(QStringLiteral("nutrition"), {kColumnWidth, 32, 28, 16, Qt::ScrollBarAlwaysOn}, this);
+    m_column = m_scroll->column();
+    m_columnLayout = m_scroll->columnLayout();
     layout->addWidget(m_scroll, 1);
 
     connect(&m_model, &AppModel::boardInputsChanged, this, &NutritionPage::boardMayHaveChanged);
@@ -185,22 +89,10 @@ NutritionPage::NutritionPage(AppModel& model, QWidget* parent)
 }
 
 QWidget* NutritionPage::makeTitleBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("nutritionTitleBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 10, 20, 10);
-    row->addWidget(text(QStringLiteral("Nutrition"), textFont(TextStyle::Title3, QFont::Bold), primary(), bar,
-                        QStringLiteral("nutritionTitle")));
-    row->addStretch(1);
-    auto* open = new QToolButton(bar);
-    open->setObjectName(QStringLiteral("nutritionOpenCorpus"));
-    open->setText(QStringLiteral("Open corpus file"));
-    open->setIcon(symbolIcon(QStringLiteral("square.and.arrow.down")));
-    open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    open->setToolTip(QStringLiteral("Open a corpus file instead of a send from the iPhone"));
-    connect(open, &QToolButton::clicked, this, [this] { m_nutrition.showImporter(); });
-    row->addWidget(open);
-    return bar;
+    return pageToolbar(
+               QStringLiteral("nutrition"), QStringLiteral("Nutrition"),
+               [this] { m_nutrition.showImporter(); }, {Qt::ToolButtonTextBesideIcon, false}, this)
+        .bar;
 }
 
 void NutritionPage::setRecent(bool recent) {
@@ -263,36 +155,13 @@ void NutritionPage::changeEvent(QEvent* event) {
     VitrelWash::changeEvent(event);
 }
 
-bool NutritionPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
-    return VitrelWash::eventFilter(watched, event);
-}
-
-void NutritionPage::centreColumn() {
-    const int side = std::max(0, (m_holder->width() - kColumnWidth) / 2);
-    const QMargins margins(side, 0, side, 0);
-    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
-}
-
-void NutritionPage::clearColumn() {
-    m_monthCard = nullptr;
-    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A button of the old content may be what asked for this build.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 void NutritionPage::rebuild() {
     m_pending = false;
     ++m_builds;
     const NutritionBoard& board = m_nutrition.board();
     m_shown = board;
-    clearColumn();
+    m_monthCard = nullptr;
+    m_scroll->clear();
     const T::Cards show = T::cards(board);
     if (show.empty) m_columnLayout->addWidget(emptyState());
     if (show.header) {
@@ -313,7 +182,7 @@ void NutritionPage::rebuild() {
     m_columnLayout->addWidget(mealsCard(board, [this] { openMealForm(); }, m_column));
     if (show.evenings) m_columnLayout->addWidget(eveningsCard(board.evenings, m_column));
     m_columnLayout->addStretch(1);
-    centreColumn();
+    m_scroll->centre();
 }
 
 void NutritionPage::replaceMonthCard() {
@@ -413,7 +282,15 @@ QWidget* NutritionPage::header(const NutritionBoard& board) {
 }
 
 QWidget* NutritionPage::askRow() {
-    return new AskRow([this] { m_nutrition.ask(); }, m_column);
+    AskRow::Look look;
+    look.symbolSize = 18;
+    look.chevronSize = 12;
+    auto* row = new AskRow(
+        QStringLiteral("Ask about your eating"),
+        QStringLiteral("Starts a chat with calories, protein, and caffeine"), [this] { m_nutrition.ask(); },
+        look, m_column);
+    row->setObjectName(QStringLiteral("nutritionAsk"));
+    return row;
 }
 
 QWidget* NutritionPage::dayCard(const NutritionBoard& board) {

@@ -10,13 +10,13 @@
 #include <optional>
 
 class QButtonGroup;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vitrel {
 
 class AppModel;
 class NutritionModel;
+class PageColumn;
 class Place;
 
 // The nutrition page: a title bar with the corpus-file tool, then a scrolling
@@ -58,14 +58,11 @@ public Q_SLOTS:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeTitleBar();
     void boardMayHaveChanged();
     void scheduleRebuild();
-    void clearColumn();
-    void centreColumn();
     void replaceMonthCard();
 
     QWidget* askRow();
@@ -81,9 +78,7 @@ private:
     bool m_dirty = false;
     quint64 m_builds = 0;
     std::optional<NutritionBoard> m_shown;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_holder = nullptr;
-    QVBoxLayout* m_centre = nullptr;
+    PageColumn* m_scroll = nullptr;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_monthCard = nullptr;

@@ -1,6 +1,7 @@
 #include "app/pages/routines/RoutinesPage.h"
 
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
@@ -92,7 +93,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
         "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
     row->addWidget(listColumn);
 
-    auto* line = new lab::Panel(Design::line(palette()), 0, front);
+    auto* line = new Panel(Design::line(palette()), 0, front);
     line->setFixedWidth(1);
     row->addWidget(line);
 

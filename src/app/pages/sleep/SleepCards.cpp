@@ -1,9 +1,10 @@
 #include "app/pages/sleep/SleepCards.h"
 
+#include "app/kit/AskRow.h"
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
 #include "app/kit/HealthFormat.h"
-#include "app/kit/Symbols.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -18,7 +19,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -88,43 +88,6 @@ QHBoxLayout* chipRow(const std::vector<SleepRules::Chip>& chips, QWidget* parent
     row->addStretch(1);
     return row;
 }
-
-// A plain rounded fill behind a row, for the hero's strips.
-class Panel : public QWidget {
-public:
-    Panel(QColor fill, double radius, QWidget* parent) : QWidget(parent), m_fill(fill), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        p.fillPath(path, m_fill);
-    }
-
-private:
-    QColor m_fill;
-    double m_radius;
-};
-
-// The hero's dark gradient.
-class HeroPanel : public QWidget {
-public:
-    explicit HeroPanel(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(QPointF(0, 0), QPointF(width(), height()));
-        g.setColorAt(0, QColor::fromRgbF(0.05f, 0.07f, 0.15f));
-        g.setColorAt(1, QColor::fromRgbF(0.12f, 0.15f, 0.32f));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 18, 18);
-        p.fillPath(path, g);
-    }
-};
 
 // A filled dot with a name and a value (the restorative card's legend).
 QWidget* legend(const QString& name, const QString& value, const QColor& color, QWidget* parent) {
@@ -227,65 +190,6 @@ void SleepChip::paintEvent(QPaintEvent*) {
     p.drawText(box, Qt::AlignCenter, text());
 }
 
-NightAskRow::NightAskRow(QWidget* parent) : QAbstractButton(parent) {
-    setObjectName(QStringLiteral("sleepAsk"));
-    setText(QStringLiteral("Ask about this night"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize NightAskRow::sizeHint() const {
-    const QFontMetrics fm(textFont(TextStyle::Callout, QFont::DemiBold));
-    return {fm.horizontalAdvance(text()) + 80, std::max(fm.height(), 16) + 20};
-}
-
-void NightAskRow::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void NightAskRow::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void NightAskRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 12, 12);
-    p.fillPath(path, white(isDown() ? 0.16 : m_hover ? 0.12 : 0.08));
-    if (hasFocus()) {
-        p.setPen(QPen(QColor::fromRgbF(0.62f, 0.75f, 0.97f), 1.5));
-        p.drawPath(path);
-    }
-    const int side = 16;
-    const double mid = height() / 2.0;
-    QIcon sparkles = symbolIcon(QStringLiteral("sparkles"));
-    QPixmap star = sparkles.pixmap(side, side);
-    {
-        // Tint the symbol in the hero's light blue.
-        QPainter tint(&star);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(star.rect(), QColor::fromRgbF(0.62f, 0.75f, 0.97f));
-    }
-    p.drawPixmap(QPointF(14, mid - side / 2.0), star);
-    p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
-    p.setPen(Qt::white);
-    p.drawText(QRectF(14 + side + 10, 0, width() - 80, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    QPixmap chevron = symbolIcon(QStringLiteral("chevron.right")).pixmap(12, 12);
-    {
-        QPainter tint(&chevron);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(chevron.rect(), white(0.6));
-    }
-    p.drawPixmap(QPointF(width() - 14 - 12, mid - 6), chevron);
-}
-
 namespace SleepCards {
 
 // ---- Hero ----
@@ -353,7 +257,9 @@ QWidget* factsStrip(const SleepNight& night, QWidget* parent) {
 } // namespace
 
 QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* parent) {
-    auto* panel = new HeroPanel(parent);
+    // The hero's dark gradient.
+    auto* panel =
+        new Panel(QColor::fromRgbF(0.05f, 0.07f, 0.15f), QColor::fromRgbF(0.12f, 0.15f, 0.32f), 18, parent);
     panel->setObjectName(QStringLiteral("sleepHero"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 20, 20, 20);
@@ -365,8 +271,22 @@ QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* paren
     top->addStretch(1);
     column->addLayout(top);
     column->addWidget(factsStrip(night, panel));
-    auto* button = new NightAskRow(panel);
-    QObject::connect(button, &QAbstractButton::clicked, panel, [ask = std::move(ask)] { ask(); });
+    // The hero's own colours: white on a faint white fill, the symbol in light blue.
+    const QColor blue = QColor::fromRgbF(0.62f, 0.75f, 0.97f);
+    AskRow::Look look;
+    look.symbol = QStringLiteral("sparkles");
+    look.symbolSize = 16;
+    look.symbolColor = blue;
+    look.titleColor = Qt::white;
+    look.chevronSize = 12;
+    look.chevronColor = white(0.6);
+    look.fill = white(0.08);
+    look.hoverFill = white(0.12);
+    look.pressedFill = white(0.16);
+    look.focusColor = blue;
+    look.padding = QMargins(14, 10, 14, 10);
+    auto* button = new AskRow(QStringLiteral("Ask about this night"), QString(), std::move(ask), look, panel);
+    button->setObjectName(QStringLiteral("sleepAsk"));
     column->addWidget(button);
     return panel;
 }

@@ -3,7 +3,6 @@
 #include "app/kit/chart/ChartTip.h"
 #include "health/SleepNights.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
 #include <QString>
@@ -58,22 +57,6 @@ protected:
 
 private:
     QColor m_color;
-};
-
-// The hero's ask row: one button over the whole row.
-class NightAskRow : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit NightAskRow(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool m_hover = false;
 };
 
 } // namespace vitrel

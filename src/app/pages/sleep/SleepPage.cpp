@@ -1,7 +1,6 @@
 #include "app/pages/sleep/SleepPage.h"
 
-#include "app/kit/MacTools.h"
-#include "app/kit/Symbols.h"
+#include "app/kit/HealthPage.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -15,16 +14,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,14 +35,6 @@ QFrame* rule(QWidget* parent, bool vertical) {
     line->setFrameShadow(QFrame::Plain);
     setTone(line, Tone::Line);
     return line;
-}
-
-QLabel* toned(const QString& text, const QFont& font, Tone tone, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    setTone(label, tone);
-    return label;
 }
 
 } // namespace
@@ -68,29 +56,8 @@ SleepPage::SleepPage(AppModel& model, QWidget* parent)
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_scroll = new QScrollArea(content);
-    m_scroll->setObjectName(QStringLiteral("sleepScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_holder = new QWidget;
-    m_holder->setObjectName(QStringLiteral("sleepScrollContent"));
-    m_holder->setAutoFillBackground(false);
-    m_centre = new QVBoxLayout(m_holder);
-    m_centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(m_holder);
-    m_column->setObjectName(QStringLiteral("sleepColumn"));
-    m_column->setMaximumWidth(kColumnWidth);
-    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(28, 24, 28, 24);
-    m_columnLayout->setSpacing(16);
-    m_centre->addWidget(m_column);
-    m_centre->addStretch(1);
-    m_holder->installEventFilter(this);
-    m_scroll->setWidget(m_holder);
+    m_scroll =
+        new PageColumn(QStringLiteral("sleep"), {kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn}, content);
     row->addWidget(m_scroll, 1);
     row->addWidget(rule(content, true));
 
@@ -127,46 +94,17 @@ void SleepPage::showEvent(QShowEvent* event) {
 }
 
 QWidget* SleepPage::makeToolbar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("sleepToolbar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 10, 20, 10);
-    row->setSpacing(12);
-    row->addWidget(
-        toned(QStringLiteral("Sleep"), textFont(TextStyle::Title3, QFont::Bold), Tone::Primary, bar));
-    row->addStretch(1);
-    auto* open = new QToolButton(bar);
-    open->setObjectName(QStringLiteral("sleepOpenCorpus"));
-    open->setDefaultAction(MacTools::openCorpusAction(open, [this] { m_model.setShowImporter(true); }));
-    open->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    row->addWidget(open);
-    return bar;
+    return pageToolbar(
+               QStringLiteral("sleep"), QStringLiteral("Sleep"), [this] { m_model.setShowImporter(true); },
+               {Qt::ToolButtonIconOnly, false}, this)
+        .bar;
 }
 
 QWidget* SleepPage::makeEmptyState() {
-    auto* empty = new QWidget(this);
-    empty->setObjectName(QStringLiteral("sleepEmpty"));
-    auto* column = new QVBoxLayout(empty);
-    column->setSpacing(8);
-    column->addStretch(1);
-    auto* icon = new QLabel(empty);
-    icon->setObjectName(QStringLiteral("sleepEmptyIcon"));
-    icon->setProperty("symbol", QStringLiteral("bed.double"));
-    icon->setPixmap(symbolIcon(QStringLiteral("bed.double")).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    auto* title = toned(QStringLiteral("No nights yet"), textFont(TextStyle::Title2, QFont::Bold),
-                        Tone::Primary, empty);
-    title->setObjectName(QStringLiteral("sleepEmptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* text = toned(QStringLiteral("Nights arrive with the next send from the iPhone."),
-                       textFont(TextStyle::Body), Tone::Secondary, empty);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    column->addStretch(1);
-    return empty;
+    return HealthPage::emptyState(QStringLiteral("sleep"),
+                                  {QStringLiteral("bed.double"), QStringLiteral("No nights yet"),
+                                   QStringLiteral("Nights arrive with the next send from the iPhone.")},
+                                  this);
 }
 
 void SleepPage::rebuild() {
@@ -191,7 +129,7 @@ void SleepPage::rebuildColumn() {
     const SleepNight* night = m_sleep.night();
     const int scrolled = m_scroll->verticalScrollBar()->value();
     const bool sameNight = night && night->date == m_shown;
-    clearColumn();
+    m_scroll->clear();
     m_shown = night ? night->date : QString();
     syncList();
     if (!night) {
@@ -199,11 +137,11 @@ void SleepPage::rebuildColumn() {
         return;
     }
     m_body->setCurrentIndex(1);
-    centreColumn();
-    m_columnLayout->addWidget(SleepCards::hero(
-        *night, [this] { ask(); }, m_column));
-    m_columnLayout->addWidget(SleepCards::stages(*night, nights, m_column));
-    auto* pair = new QWidget(m_column);
+    m_scroll->centre();
+    m_scroll->columnLayout()->addWidget(SleepCards::hero(
+        *night, [this] { ask(); }, m_scroll->column()));
+    m_scroll->columnLayout()->addWidget(SleepCards::stages(*night, nights, m_scroll->column()));
+    auto* pair = new QWidget(m_scroll->column());
     pair->setObjectName(QStringLiteral("sleepPairRow"));
     auto* pairRow = new QHBoxLayout(pair);
     pairRow->setContentsMargins(0, 0, 0, 0);
@@ -212,14 +150,16 @@ void SleepPage::rebuildColumn() {
     if (SleepRules::hasRestorative(*night))
         pairRow->addWidget(SleepCards::restorative(*night, pair), 1, Qt::AlignTop);
     pairRow->addWidget(SleepCards::vitals(*night, nights, pair), 1, Qt::AlignTop);
-    m_columnLayout->addWidget(pair);
-    if (night->recovery) m_columnLayout->addWidget(SleepCards::morning(*night->recovery, m_column));
-    m_columnLayout->addWidget(SleepCards::week(*night, nights, m_column));
-    if (QWidget* compare = SleepCards::compare(*night, nights, m_column)) m_columnLayout->addWidget(compare);
+    m_scroll->columnLayout()->addWidget(pair);
+    if (night->recovery)
+        m_scroll->columnLayout()->addWidget(SleepCards::morning(*night->recovery, m_scroll->column()));
+    m_scroll->columnLayout()->addWidget(SleepCards::week(*night, nights, m_scroll->column()));
+    if (QWidget* compare = SleepCards::compare(*night, nights, m_scroll->column()))
+        m_scroll->columnLayout()->addWidget(compare);
     if (!m_historyTips)
         m_historyTips =
             std::make_shared<const std::vector<chart::ChartTip>>(SleepRules::historyTips(nights, palette()));
-    m_columnLayout->addWidget(SleepCards::history(
+    m_scroll->columnLayout()->addWidget(SleepCards::history(
         nights, night->date, m_historyTips,
         // The larger sheet of the chart belongs to the window and may outlive the page.
         [self = QPointer<SleepPage>(this)](const QString& id) {
@@ -227,24 +167,12 @@ void SleepPage::rebuildColumn() {
             if (const auto date = SleepRules::pickedNight(self->m_sleep.nights(), id))
                 self->m_sleep.setSelectedDate(*date);
         },
-        m_column));
+        m_scroll->column()));
     // A board change keeps the reader where they were; another night starts at the top.
     if (sameNight)
         QTimer::singleShot(0, this, [this, scrolled] { m_scroll->verticalScrollBar()->setValue(scrolled); });
     else
         m_scroll->verticalScrollBar()->setValue(0);
-}
-
-void SleepPage::clearColumn() {
-    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A chart of the old column may be what asked for this build.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 void SleepPage::syncList() {
@@ -296,17 +224,6 @@ void SleepPage::ask() {
 
 bool SleepPage::showsEmptyState() const {
     return m_body->currentIndex() == 0;
-}
-
-bool SleepPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
-    return VitrelWash::eventFilter(watched, event);
-}
-
-void SleepPage::centreColumn() {
-    const int side = std::max(0, (m_holder->width() - kColumnWidth) / 2);
-    const QMargins margins(side, 0, side, 0);
-    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
 }
 
 void SleepPage::changeEvent(QEvent* event) {

@@ -9,13 +9,12 @@
 #include <vector>
 
 class QListWidget;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace vitrel {
 
 class AppModel;
+class PageColumn;
 class Place;
 class SleepModel;
 
@@ -50,7 +49,6 @@ public Q_SLOTS:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeToolbar();
@@ -59,18 +57,12 @@ private:
     void syncList();
     void listSelectionChanged();
     void scheduleRebuild(bool all);
-    void clearColumn();
-    void centreColumn();
     void ask();
 
     AppModel& m_model;
     SleepModel& m_sleep;
     QStackedWidget* m_body = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_holder = nullptr;
-    QVBoxLayout* m_centre = nullptr;
-    QWidget* m_column = nullptr;
-    QVBoxLayout* m_columnLayout = nullptr;
+    PageColumn* m_scroll = nullptr;
     QListWidget* m_list = nullptr;
     QString m_shown;
     std::shared_ptr<const std::vector<chart::ChartTip>> m_historyTips; // per board and appearance

@@ -1,6 +1,6 @@
 #include "app/pages/training/TrainingPage.h"
 
-#include "app/kit/MacTools.h"
+#include "app/kit/HealthPage.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -14,12 +14,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,28 +47,9 @@ TrainingDetail::TrainingDetail(TrainingModel& model, QWidget* parent) : QWidget(
     empty->setObjectName(QStringLiteral("trainingEmpty"));
     m_body->addWidget(empty);
 
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("trainingScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_holder = new QWidget;
-    m_holder->setObjectName(QStringLiteral("trainingScrollContent"));
-    m_holder->setAutoFillBackground(false);
-    m_centre = new QVBoxLayout(m_holder);
-    m_centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(m_holder);
-    m_column->setObjectName(QStringLiteral("trainingColumn"));
-    m_column->setMaximumWidth(kColumnWidth);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(28, 24, 28, 24);
-    m_columnLayout->setSpacing(16);
-    m_centre->addWidget(m_column);
-    m_centre->addStretch(1);
-    m_holder->installEventFilter(this);
-    m_scroll->setWidget(m_holder);
+    m_scroll =
+        new PageColumn(QStringLiteral("training"),
+                       {kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded}, m_body);
     m_body->addWidget(m_scroll);
     layout->addWidget(m_body);
     rebuild();
@@ -79,18 +57,6 @@ TrainingDetail::TrainingDetail(TrainingModel& model, QWidget* parent) : QWidget(
 
 bool TrainingDetail::showsEmptyState() const {
     return m_body->currentIndex() == 0;
-}
-
-void TrainingDetail::clearColumn() {
-    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // The ask row of the old content may be what asked for this build.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 void TrainingDetail::scheduleRebuild() {
@@ -104,7 +70,7 @@ void TrainingDetail::scheduleRebuild() {
 void TrainingDetail::rebuild() {
     m_pending = false;
     ++m_builds;
-    clearColumn();
+    m_scroll->clear();
     const TrainingSession* selected = m_model.selected();
     const QString title = selected ? selected->name : QStringLiteral("Training");
     if (title != m_title) {
@@ -119,25 +85,14 @@ void TrainingDetail::rebuild() {
     m_body->setCurrentIndex(1);
     // A copy: the board may be rebuilt while the page still runs its ask.
     fill(TrainingSession(*selected));
-    centreColumn();
+    m_scroll->centre();
 }
 
 void TrainingDetail::fill(const TrainingSession& session) {
     TrainingModel* model = &m_model;
     const QString question = TrainingText::question(session);
-    TrainingCards::addAll(m_columnLayout, m_column, session, m_model.board(),
+    TrainingCards::addAll(m_scroll->columnLayout(), m_scroll->column(), session, m_model.board(),
                           [model, question] { model->ask(question); });
-}
-
-bool TrainingDetail::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_holder && event->type() == QEvent::Resize) centreColumn();
-    return QWidget::eventFilter(watched, event);
-}
-
-void TrainingDetail::centreColumn() {
-    const int side = std::max(0, (m_holder->width() - kColumnWidth) / 2);
-    const QMargins margins(side, 0, side, 0);
-    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
 }
 
 // ---- The page ----
@@ -175,20 +130,11 @@ TrainingPage::TrainingPage(AppModel& model, QWidget* parent)
 }
 
 QWidget* TrainingPage::makeToolbar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("trainingToolbar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 10, 20, 10);
-    m_title = TrainingWidgets::label(QString(), TextStyle::Title3, QFont::Bold, Tone::Primary, bar);
-    m_title->setObjectName(QStringLiteral("trainingTitle"));
-    row->addWidget(m_title);
-    row->addStretch(1);
-    auto* open = new QToolButton(bar);
-    open->setDefaultAction(MacTools::openCorpusAction(open, [this] { m_model.setShowImporter(true); }));
-    open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    open->setAutoRaise(true);
-    row->addWidget(open);
-    return bar;
+    const PageToolbar toolbar = pageToolbar(
+        QStringLiteral("training"), QString(), [this] { m_model.setShowImporter(true); },
+        {Qt::ToolButtonTextBesideIcon, true}, this);
+    m_title = toolbar.title;
+    return toolbar.bar;
 }
 
 void TrainingPage::rebuild() {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "app/kit/HealthPage.h"
 #include "app/kit/VitrelWash.h"
 #include "app/model/TrainingModel.h"
 
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace vitrel {
 
@@ -31,7 +30,7 @@ public:
     const QString& title() const { return m_title; }
     bool showsEmptyState() const;
     QScrollArea* scrollArea() const { return m_scroll; }
-    QWidget* column() const { return m_column; }
+    QWidget* column() const { return m_scroll->column(); }
     // How many times the content was built (tests and the benchmark read it).
     quint64 builds() const { return m_builds; }
 
@@ -43,21 +42,12 @@ public Q_SLOTS:
 Q_SIGNALS:
     void titleChanged();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void clearColumn();
-    void centreColumn();
     void fill(const TrainingSession& session);
 
     TrainingModel& m_model;
     QStackedWidget* m_body = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_holder = nullptr;
-    QVBoxLayout* m_centre = nullptr;
-    QWidget* m_column = nullptr;
-    QVBoxLayout* m_columnLayout = nullptr;
+    PageColumn* m_scroll = nullptr;
     QString m_title;
     quint64 m_builds = 0;
     bool m_pending = false;

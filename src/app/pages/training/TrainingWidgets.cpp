@@ -7,7 +7,6 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,23 +138,6 @@ void Badge::paintEvent(QPaintEvent*) {
     p.setFont(m_font);
     p.setPen(ink);
     p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);
-}
-
-// ---- Panel ----
-
-Panel::Panel(QColor top, QColor bottom, double radius, QWidget* parent)
-    : QWidget(parent), m_top(std::move(top)), m_bottom(std::move(bottom)), m_radius(radius) {}
-
-void Panel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
-    QLinearGradient gradient(r.topLeft(), r.bottomRight());
-    gradient.setColorAt(0, m_top);
-    gradient.setColorAt(1, m_bottom);
-    QPainterPath path;
-    path.addRoundedRect(r, m_radius, m_radius);
-    p.fillPath(path, gradient);
 }
 
 // ---- Headline ----

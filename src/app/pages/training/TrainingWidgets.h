@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/Card.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/pages/training/TrainingText.h"
@@ -57,21 +58,6 @@ private:
     Ink m_ink;
     double m_fillOpacity;
     QMargins m_padding;
-};
-
-// A rounded rectangle filled with a fixed colour or a diagonal gradient.
-class Panel : public QWidget {
-    Q_OBJECT
-public:
-    Panel(QColor top, QColor bottom, double radius, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_top;
-    QColor m_bottom;
-    double m_radius;
 };
 
 // The hero's big number, its unit and the load badge on one baseline.

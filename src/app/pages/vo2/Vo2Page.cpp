@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -45,24 +45,6 @@ Card* card(const QString& name, int spacing, QWidget* parent) {
     c->content()->setSpacing(spacing);
     return c;
 }
-
-// The hero's ground: one diagonal green in light and dark alike.
-class HeroGround : public QWidget {
-public:
-    explicit HeroGround(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0, QColor::fromRgbF(0.06f, 0.24f, 0.15f));
-        g.setColorAt(1, QColor::fromRgbF(0.12f, 0.42f, 0.25f));
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 18, 18);
-        p.fillPath(shape, g);
-    }
-};
 
 // One change cell of the hero on its faint white panel.
 class DeltaCell : public QWidget {
@@ -206,7 +188,9 @@ bool Vo2Page::build(QVBoxLayout* column) {
 QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& latest) {
     const QPalette& pal = palette();
     const QColor lime = VitrelTheme::lime(pal);
-    auto* hero = new HeroGround(nullptr);
+    // The hero's ground: one diagonal green in light and dark alike.
+    auto* hero =
+        new Panel(QColor::fromRgbF(0.06f, 0.24f, 0.15f), QColor::fromRgbF(0.12f, 0.42f, 0.25f), 18, nullptr);
     hero->setObjectName(QStringLiteral("vo2Hero"));
     auto* stack = new QVBoxLayout(hero);
     stack->setContentsMargins(22, 22, 22, 22);

@@ -311,7 +311,7 @@ TEST_F(SleepPageTest, WeekChartTipsAndTheAskRow) {
     ASSERT_TRUE(week->shownTip().has_value());
     EXPECT_EQ(week->shownTip()->lines.front(), QStringLiteral("Asleep 7h"));
 
-    auto* ask = named<QAbstractButton>(&page, QStringLiteral("sleepAsk"));
+    auto* ask = named<QWidget>(&page, QStringLiteral("sleepAsk"));
     ASSERT_NE(ask, nullptr);
     ask->setFocus();
     QTest::keyClick(ask, Qt::Key_Space);
