@@ -16,7 +16,7 @@ using namespace vitrel;
 
 TEST(StoreFile, MissingFileIsNoError) {
     QTemporaryDir dir;
-    StoreFile f(dir.filePath(QStringLiteral("x.json")));
+    StoreFile f(dir.filePath(QStringLiteral("x.json")), systemClock());
     const auto r = f.read();
     EXPECT_EQ(r.state, StoreFile::ReadState::Missing);
     EXPECT_TRUE(r.error.isEmpty());
@@ -26,7 +26,7 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lab.json"));
     ASSERT_TRUE(test::writeAll(path, "{"));
-    StoreFile f(path);
+    StoreFile f(path, systemClock());
     const auto r = f.read();
     ASSERT_EQ(r.state, StoreFile::ReadState::Ok);
     const QString error = f.setAside();
@@ -41,7 +41,7 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
 
     // A second unreadable file in the same second gets its own name.
     ASSERT_TRUE(test::writeAll(path, "[["));
-    StoreFile again(path);
+    StoreFile again(path, systemClock());
     again.setAside();
     EXPECT_NE(again.setAsidePath(), f.setAsidePath());
     EXPECT_EQ(test::readAll(again.setAsidePath()), QByteArray("[["));
@@ -55,7 +55,7 @@ TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
     ASSERT_TRUE(test::writeAll(path, "old"));
     if (!lockFolder(dir.path(), true))
         GTEST_SKIP() << "this file system cannot make a folder read-only for root";
-    StoreFile f(path);
+    StoreFile f(path, systemClock());
     const auto w = f.write("new");
     lockFolder(dir.path(), false);
     EXPECT_FALSE(w);
@@ -66,7 +66,7 @@ TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
 TEST(StoreFile, WriteIntoAFileInPlaceOfTheFolderFails) {
     QTemporaryDir dir;
     ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("notadir")), "x"));
-    StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")));
+    StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")), systemClock());
     EXPECT_FALSE(f.write("new"));
 }
 

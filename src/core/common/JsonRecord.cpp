@@ -1,8 +1,9 @@
-#include "lab/LabJson.h"
+#include "common/JsonRecord.h"
 
+#include "common/Ids.h"
 #include "common/Json.h"
 
-namespace vitrel::labjson {
+namespace vitrel::jsonrecord {
 
 Reader::Reader(const QJsonValue& value) {
     if (value.isObject())
@@ -102,6 +103,46 @@ std::optional<bool> Reader::optionalBoolean(const char* key) {
     return v.toBool();
 }
 
+QUuid Reader::id(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) {
+        missing(key);
+        return {};
+    }
+    return optionalId(key).value_or(QUuid());
+}
+
+std::optional<QUuid> Reader::optionalId(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    const std::optional<QUuid> id = v.isString() ? parseId(v.toString()) : std::nullopt;
+    if (!id) wrongType(key);
+    return id;
+}
+
+QStringList Reader::texts(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) {
+        missing(key);
+        return {};
+    }
+    return optionalTexts(key).value_or(QStringList());
+}
+
+std::optional<QStringList> Reader::optionalTexts(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    std::optional<QStringList> list = jsonrecord::texts(v);
+    if (!list) wrongType(key);
+    return list;
+}
+
+QJsonValue Reader::value(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) missing(key);
+    return v;
+}
+
 QJsonObject Reader::object(const char* key) {
     const QJsonValue v = present(key);
     if (v.isUndefined())
@@ -122,4 +163,15 @@ Result<qint64> integer(const QJsonValue& v) {
     return *n;
 }
 
-} // namespace vitrel::labjson
+std::optional<QStringList> texts(const QJsonValue& v) {
+    return listOf<QStringList>(v, [](const QJsonValue& e) -> std::optional<QString> {
+        if (!e.isString()) return std::nullopt;
+        return e.toString();
+    });
+}
+
+QJsonArray textArray(const QStringList& list) {
+    return QJsonArray::fromStringList(list);
+}
+
+} // namespace vitrel::jsonrecord
