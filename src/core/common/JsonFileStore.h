@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Json.h"
+#include "common/JsonRecord.h"
 #include "common/StoreFile.h"
 
 #include <QByteArray>
@@ -77,16 +78,8 @@ template <typename T, typename Read> std::optional<T> decodeDocument(const QByte
 template <typename List, typename Read>
 std::optional<List> decodeRecords(const QByteArray& bytes, Read read) {
     const auto parsed = parse(bytes);
-    if (!parsed || !parsed->isArray()) return std::nullopt;
-    const QJsonArray array = parsed->toArray();
-    List out;
-    out.reserve(array.size());
-    for (const QJsonValue& v : array) {
-        auto record = read(v);
-        if (!record) return std::nullopt;
-        out.push_back(std::move(*record));
-    }
-    return out;
+    if (!parsed) return std::nullopt;
+    return jsonrecord::listOf<List>(parsed.value(), read);
 }
 
 } // namespace json

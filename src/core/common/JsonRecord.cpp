@@ -24,18 +24,21 @@ void Reader::wrongType(const char* key) {
     fail(QStringLiteral("wrong type at \"") + QString::fromLatin1(key) + QStringLiteral("\""));
 }
 
+template <typename T> T Reader::required(const char* key, std::optional<T> (Reader::*optional)(const char*)) {
+    if (present(key).isUndefined()) {
+        missing(key);
+        return T{};
+    }
+    return (this->*optional)(key).value_or(T{});
+}
+
 QJsonValue Reader::present(const char* key) const {
     const QJsonValue v = m_object.value(QLatin1String(key));
     return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
 QString Reader::text(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined())
-        missing(key);
-    else if (!v.isString())
-        wrongType(key);
-    return v.toString();
+    return required(key, &Reader::optionalText);
 }
 
 std::optional<QString> Reader::optionalText(const char* key) {
@@ -49,12 +52,7 @@ std::optional<QString> Reader::optionalText(const char* key) {
 }
 
 qint64 Reader::integer(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return 0;
-    }
-    return optionalInteger(key).value_or(0);
+    return required(key, &Reader::optionalInteger);
 }
 
 std::optional<qint64> Reader::optionalInteger(const char* key) {
@@ -66,12 +64,7 @@ std::optional<qint64> Reader::optionalInteger(const char* key) {
 }
 
 double Reader::number(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return 0;
-    }
-    return optionalNumber(key).value_or(0);
+    return required(key, &Reader::optionalNumber);
 }
 
 std::optional<double> Reader::optionalNumber(const char* key) {
@@ -85,12 +78,7 @@ std::optional<double> Reader::optionalNumber(const char* key) {
 }
 
 bool Reader::boolean(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return false;
-    }
-    return optionalBoolean(key).value_or(false);
+    return required(key, &Reader::optionalBoolean);
 }
 
 std::optional<bool> Reader::optionalBoolean(const char* key) {
@@ -104,12 +92,7 @@ std::optional<bool> Reader::optionalBoolean(const char* key) {
 }
 
 QUuid Reader::id(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return {};
-    }
-    return optionalId(key).value_or(QUuid());
+    return required(key, &Reader::optionalId);
 }
 
 std::optional<QUuid> Reader::optionalId(const char* key) {
@@ -121,12 +104,7 @@ std::optional<QUuid> Reader::optionalId(const char* key) {
 }
 
 QStringList Reader::texts(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return {};
-    }
-    return optionalTexts(key).value_or(QStringList());
+    return required(key, &Reader::optionalTexts);
 }
 
 std::optional<QStringList> Reader::optionalTexts(const char* key) {

@@ -99,6 +99,8 @@ private:
             wrongType(key);
         return T{};
     }
+    // A required member, read by its optional form.
+    template <typename T> T required(const char* key, std::optional<T> (Reader::*optional)(const char*));
     void missing(const char* key);
     void wrongType(const char* key);
 
