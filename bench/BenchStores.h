@@ -17,11 +17,12 @@ inline void writeStores(const QString& folder, int days, const QDate& today = QD
     AdvisorCorpus corpus;
     corpus.days = years(today, days);
     corpus.updatedAt = today.toString(Qt::ISODate) + QStringLiteral("T07:00:00Z");
-    (void)CorpusStore::inFolder(folder).save(corpus);
+    (void)CorpusStore::inFolder(folder, systemClock()).save(corpus);
     QFile file(QDir(folder).filePath(QStringLiteral("library.json")));
     if (file.open(QIODevice::WriteOnly)) file.write(*encodeStringMap(library));
     file.close();
-    (void)ArchiveStore(QDir(folder).filePath(Archive::fileName())).save(Archive::fold(library, {}));
+    (void)ArchiveStore(QDir(folder).filePath(Archive::fileName()), systemClock())
+        .save(Archive::fold(library, {}));
 }
 
 } // namespace vitrel::bench

@@ -47,7 +47,7 @@ int loadAndBuild(const QString& folder) {
     env.dataFolder = folder;
     env.address = QHostAddress::LocalHost;
     env.clock = [] { return kNow; };
-    SessionListener listener(CorpusStore::inFolder(folder), env);
+    SessionListener listener(CorpusStore::inFolder(folder, systemClock()), env);
     const double loadedMB = statusMB("VmRSS");
     BoardCache boards;
     const std::vector<MacFavorite> mac;

@@ -76,12 +76,12 @@ void BM_ReportBookSave(benchmark::State& state) {
     const QString path = QDir(dir.path()).filePath(ReportBook::fileName);
     ReportBook b = book();
     b.written.reset();
-    if (!b.save(path)) state.SkipWithError("could not save");
+    if (!b.save(path, systemClock())) state.SkipWithError("could not save");
     qint64 n = 0;
     for (auto _ : state) {
         b.runs[size_t(n % 8)].seen = n % 2 == 0;
         ++n;
-        const Result<void> saved = b.save(path);
+        const Result<void> saved = b.save(path, systemClock());
         if (!saved) state.SkipWithError(saved.error().toStdString().c_str());
     }
     state.counters["runs"] = double(b.runs.size());
@@ -95,7 +95,7 @@ void BM_ReportBookSaveCold(benchmark::State& state) {
     ReportBook b = book();
     for (auto _ : state) {
         b.written.reset();
-        const Result<void> saved = b.save(path);
+        const Result<void> saved = b.save(path, systemClock());
         if (!saved) state.SkipWithError(saved.error().toStdString().c_str());
     }
 }
@@ -104,16 +104,16 @@ void BM_ReportBookSaveCold(benchmark::State& state) {
 void BM_ReportBookSaveAfterLoad(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(ReportBook::fileName);
-    if (!book().save(path)) state.SkipWithError("could not save");
+    if (!book().save(path, systemClock())) state.SkipWithError("could not save");
     const ReportRun added = book().runs.back();
     for (auto _ : state) {
         state.PauseTiming();
-        ReportBook b = ReportBook::load(path).book;
+        ReportBook b = ReportBook::load(path, systemClock()).book;
         ReportRun run = added;
         run.id = newId();
         b.add(run);
         state.ResumeTiming();
-        const Result<void> saved = b.save(path);
+        const Result<void> saved = b.save(path, systemClock());
         if (!saved) state.SkipWithError(saved.error().toStdString().c_str());
     }
 }
@@ -121,9 +121,9 @@ void BM_ReportBookSaveAfterLoad(benchmark::State& state) {
 void BM_ReportBookLoad(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(ReportBook::fileName);
-    if (!book().save(path)) state.SkipWithError("could not save");
+    if (!book().save(path, systemClock())) state.SkipWithError("could not save");
     for (auto _ : state) {
-        ReportBook::Loaded loaded = ReportBook::load(path);
+        ReportBook::Loaded loaded = ReportBook::load(path, systemClock());
         if (loaded.book.runs.size() != book().runs.size()) state.SkipWithError("runs lost");
         benchmark::DoNotOptimize(loaded);
     }

@@ -131,9 +131,9 @@ void ingest(benchmark::State& state, bool records) {
     const Send& s = send(&state);
     label(state);
     QTemporaryDir dir;
-    CorpusStore store = CorpusStore::inFolder(dir.path());
-    StoreFile libraryFile(dir.filePath(QStringLiteral("library.json")));
-    ArchiveStore archiveStore(dir.filePath(Archive::fileName()));
+    CorpusStore store = CorpusStore::inFolder(dir.path(), systemClock());
+    StoreFile libraryFile(dir.filePath(QStringLiteral("library.json")), systemClock());
+    ArchiveStore archiveStore(dir.filePath(Archive::fileName()), systemClock());
     QByteArray libraryBytes; // kept between sends, as the listener keeps it
     for (auto _ : state) {
         state.PauseTiming();

@@ -54,7 +54,7 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     m_dataFolder = chooseDataFolder(deps.dataFolder, m_storeProblems);
 
     // 3. Chats and pages.
-    m_chats = std::make_unique<ChatStore>(m_dataFolder);
+    m_chats = std::make_unique<ChatStore>(m_dataFolder, m_clock);
     m_artifactsPath = filePath(kArtifactsFile);
 
     // 4. The listener loads the corpus, the phone library and the archive.
@@ -62,7 +62,7 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     env.settings = m_settings;
     env.clock = m_clock;
     env.dataFolder = m_dataFolder;
-    m_listener = std::make_unique<SessionListener>(CorpusStore::inFolder(m_dataFolder), env);
+    m_listener = std::make_unique<SessionListener>(CorpusStore::inFolder(m_dataFolder, m_clock), env);
     if (const QString error = m_listener->lastError(); !error.isEmpty()) noteStoreProblem(error);
 
     // 5 to 9, 11: every other store, in order.
@@ -115,12 +115,12 @@ void AppModel::loadStores() {
     // 5. Meal favourites made on this computer.
     m_macFavoritesPath = filePath(MacFavorites::fileName());
     {
-        MacFavorites::Loaded loaded = MacFavorites::load(m_macFavoritesPath);
+        MacFavorites::Loaded loaded = MacFavorites::load(m_macFavoritesPath, m_clock);
         noteStoreProblem(loaded.error);
         m_macFavorites = std::move(loaded.favorites);
     }
     // 6. Lab tests.
-    m_labStore = std::make_unique<LabStore>(filePath(LabStore::fileName));
+    m_labStore = std::make_unique<LabStore>(filePath(LabStore::fileName), m_clock);
     {
         LabStore::Loaded loaded = m_labStore->load();
         noteStoreProblem(loaded.error);
@@ -130,14 +130,14 @@ void AppModel::loadStores() {
     m_reportsPath = filePath(QStringLiteral("reports.json"));
     m_reportMemoryPath = filePath(ReportMemory::fileName);
     loadReportBook();
-    m_reportMemoryStore = std::make_unique<ReportMemoryStore>(m_dataFolder);
+    m_reportMemoryStore = std::make_unique<ReportMemoryStore>(m_dataFolder, m_clock);
     {
         ReportMemoryStore::Loaded loaded = m_reportMemoryStore->load();
         noteStoreProblem(loaded.error);
         m_reportMemory = std::move(loaded.memory);
     }
     // 9. The brief baseline.
-    m_briefBaselineStore = std::make_unique<BriefBaselineStore>(m_dataFolder);
+    m_briefBaselineStore = std::make_unique<BriefBaselineStore>(m_dataFolder, m_clock);
     {
         BriefBaselineStore::Loaded loaded = m_briefBaselineStore->load();
         noteStoreProblem(loaded.error);

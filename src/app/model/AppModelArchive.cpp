@@ -81,7 +81,7 @@ void AppModel::exportArchive() {
     // The file holds health records: the store helper writes it atomically
     // and readable by its owner only, wherever the person put it. It logs a
     // failure with the system's reason, which the alert shows too.
-    StoreFile file(*path);
+    StoreFile file(*path, m_clock);
     if (const Result<void> written = file.write(*bytes); !written)
         m_archiveDialogs->alert(exportFailed, file.detail().isEmpty() ? written.error() : file.detail());
 }

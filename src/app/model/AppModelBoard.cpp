@@ -49,7 +49,7 @@ void AppModel::addMacFavorite(MacFavorite favorite) {
     // A failed save keeps the list in memory ahead of the file and says so;
     // the next good save clears only this message.
     static const QString failure = QStringLiteral("Your meal favourites could not be saved: ");
-    const Result<void> saved = MacFavorites::save(m_macFavorites, m_macFavoritesPath);
+    const Result<void> saved = MacFavorites::save(m_macFavorites, m_macFavoritesPath, m_clock);
     if (!saved)
         setSaveMessage(failure + saved.error());
     else if (m_saveMessage && m_saveMessage->startsWith(failure))

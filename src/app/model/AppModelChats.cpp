@@ -72,7 +72,7 @@ void AppModel::deleteChat(const QUuid& id) {
         }
     }
 
-    ArtifactStore pages(m_dataFolder);
+    ArtifactStore pages(m_dataFolder, m_clock);
     ArtifactStore::Loaded loaded = pages.load();
     noteStoreProblem(loaded.error);
     loaded.pages.removeIf([&](const AdvisorArtifact& a) { return a.sessionID == id; });

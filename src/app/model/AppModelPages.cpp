@@ -105,7 +105,7 @@ QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply,
 }
 
 QUuid AppModel::storeArtifact(const ArtifactSpec& spec, const QUuid& session) {
-    ArtifactStore store(m_dataFolder);
+    ArtifactStore store(m_dataFolder, m_clock);
     ArtifactStore::Loaded loaded = store.load();
     noteStoreProblem(loaded.error);
     QList<AdvisorArtifact> pages = std::move(loaded.pages);
@@ -127,7 +127,7 @@ QUuid AppModel::storeArtifact(const ArtifactSpec& spec, const QUuid& session) {
 void AppModel::reloadArtifacts() {
     // The file is read even with no active chat, so an unreadable one is set
     // aside and reported at start-up rather than at the first page.
-    ArtifactStore store(m_dataFolder);
+    ArtifactStore store(m_dataFolder, m_clock);
     ArtifactStore::Loaded loaded = store.load();
     noteStoreProblem(loaded.error);
     QList<AdvisorArtifact> pages;
@@ -139,7 +139,7 @@ void AppModel::reloadArtifacts() {
 }
 
 std::optional<AdvisorArtifact> AppModel::artifact(const QUuid& id) const {
-    ArtifactStore store(m_dataFolder);
+    ArtifactStore store(m_dataFolder, m_clock);
     for (const AdvisorArtifact& a : store.load().pages)
         if (a.id == id) return a;
     return std::nullopt;
@@ -148,7 +148,7 @@ std::optional<AdvisorArtifact> AppModel::artifact(const QUuid& id) const {
 void AppModel::setArtifactCheck(const QUuid& pageID, const QString& check, bool on) {
     // The id comes from the page's script: only the page's own checkbox ids are kept.
     if (!isCheckboxId(check)) return;
-    ArtifactStore store(m_dataFolder);
+    ArtifactStore store(m_dataFolder, m_clock);
     ArtifactStore::Loaded loaded = store.load();
     noteStoreProblem(loaded.error);
     bool found = false;

@@ -23,7 +23,7 @@
 namespace vitrel {
 
 void AppModel::loadReportBook() {
-    ReportBook::Loaded loaded = ReportBook::load(m_reportsPath);
+    ReportBook::Loaded loaded = ReportBook::load(m_reportsPath, m_clock);
     noteStoreProblem(loaded.error);
     m_reportBook = std::move(loaded.book);
 }

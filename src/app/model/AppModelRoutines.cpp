@@ -29,7 +29,7 @@ std::optional<QJsonValue> parsedJson(const QString& text) {
 void AppModel::saveReports() {
     // Written together, book first; a failed write keeps the change in memory
     // and says so until a later save goes through.
-    const Result<void> book = m_reportBook.save(m_reportsPath);
+    const Result<void> book = m_reportBook.save(m_reportsPath, m_clock);
     const Result<void> memory = m_reportMemoryStore->save(m_reportMemory);
     if (!book)
         setSaveMessage(QStringLiteral("Your reports could not be saved: ") + book.error());

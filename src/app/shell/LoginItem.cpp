@@ -84,7 +84,8 @@ void set(bool on) {
     }
     if (!QDir().mkpath(autostartFolder())) return;
     // Written whole or not at all: a short entry never replaces a good one.
-    (void)StoreFile(path).write(entryText(QCoreApplication::applicationFilePath()).toUtf8());
+    // The entry is only ever written here, never read back as a store.
+    (void)StoreFile(path, systemClock()).write(entryText(QCoreApplication::applicationFilePath()).toUtf8());
 }
 
 bool isEnabled() {

@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/Ids.h"
 #include "common/Json.h"
+#include "common/JsonRecord.h"
 
 #include <QJsonArray>
 
@@ -48,50 +49,6 @@ QJsonArray pointsJson(const QList<ArtifactPoint>& points) {
     for (const ArtifactPoint& p : points)
         out.append(toJson(p));
     return out;
-}
-
-std::optional<QString> text(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
-}
-
-std::optional<QStringList> textList(const QJsonValue& v) {
-    if (!v.isArray()) return std::nullopt;
-    QStringList out;
-    for (const QJsonValue& e : v.toArray()) {
-        if (!e.isString()) return std::nullopt;
-        out.append(e.toString());
-    }
-    return out;
-}
-
-std::optional<QList<QStringList>> rowList(const QJsonValue& v) {
-    if (!v.isArray()) return std::nullopt;
-    QList<QStringList> out;
-    for (const QJsonValue& e : v.toArray()) {
-        auto row = textList(e);
-        if (!row) return std::nullopt;
-        out.append(std::move(*row));
-    }
-    return out;
-}
-
-template <typename T, typename Read> std::optional<QList<T>> listOf(const QJsonValue& v, Read read) {
-    if (!v.isArray()) return std::nullopt;
-    QList<T> out;
-    for (const QJsonValue& e : v.toArray()) {
-        auto item = read(e);
-        if (!item) return std::nullopt;
-        out.append(std::move(*item));
-    }
-    return out;
-}
-
-std::optional<QUuid> uuid(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (!v.isString()) return std::nullopt;
-    return parseId(v.toString());
 }
 
 // The case names, in the order of the variant's alternatives.
@@ -140,72 +97,65 @@ QJsonObject payload(const ArtifactBlock& b) {
         b);
 }
 
+// One case's payload: unlabelled values under "_0", labelled ones by name.
 std::optional<ArtifactBlock> readPayload(std::size_t index, const QJsonObject& o) {
-    const QJsonValue zero = o.value(kZero);
-    const auto titled = [&]() -> std::optional<std::pair<QString, QStringList>> {
-        auto title = text(o, QStringLiteral("title"));
-        auto items = textList(o.value(QStringLiteral("items")));
-        if (!title || !items) return std::nullopt;
-        return std::make_pair(*title, *items);
+    jsonrecord::Reader r(o);
+    const auto grid = [&r] {
+        QStringList headers = r.texts("headers");
+        return std::make_pair(headers, r.list<QStringList, QList<QStringList>>("rows", &jsonrecord::texts));
     };
-    const auto grid = [&]() -> std::optional<std::pair<QStringList, QList<QStringList>>> {
-        auto headers = textList(o.value(QStringLiteral("headers")));
-        auto rows = rowList(o.value(QStringLiteral("rows")));
-        if (!headers || !rows) return std::nullopt;
-        return std::make_pair(*headers, *rows);
-    };
+    const auto points = [&r] { return r.list<ArtifactPoint, QList<ArtifactPoint>>("points", &point); };
+    std::optional<ArtifactBlock> b;
     switch (index) {
     case 0:
-    case 1: {
-        if (!zero.isString()) return std::nullopt;
-        if (index == 0) return block::Heading{zero.toString()};
-        return block::Paragraph{zero.toString()};
-    }
-    case 2: {
-        auto items = textList(zero);
-        if (!items) return std::nullopt;
-        return block::Checks{*items};
-    }
+        b = block::Heading{r.text("_0")};
+        break;
+    case 1:
+        b = block::Paragraph{r.text("_0")};
+        break;
+    case 2:
+        b = block::Checks{r.texts("_0")};
+        break;
     case 3:
     case 10: {
-        auto g = grid();
-        if (!g) return std::nullopt;
-        if (index == 3) return block::Table{g->first, g->second};
-        return block::Days{g->first, g->second};
+        auto [headers, rows] = grid();
+        if (index == 3)
+            b = block::Table{headers, rows};
+        else
+            b = block::Days{headers, rows};
+        break;
     }
     case 4: {
-        auto title = text(o, QStringLiteral("title"));
-        auto kind = text(o, QStringLiteral("kind"));
-        auto points = listOf<ArtifactPoint>(o.value(QStringLiteral("points")), point);
-        if (!title || !kind || !points) return std::nullopt;
-        return block::Chart{*title, *kind, *points};
+        QString title = r.text("title");
+        QString kind = r.text("kind");
+        b = block::Chart{title, kind, points()};
+        break;
     }
     case 5: {
-        auto eyebrow = text(o, QStringLiteral("eyebrow"));
-        auto summary = text(o, QStringLiteral("summary"));
-        if (!eyebrow || !summary) return std::nullopt;
-        return block::Intro{*eyebrow, *summary};
+        QString eyebrow = r.text("eyebrow");
+        b = block::Intro{eyebrow, r.text("summary")};
+        break;
     }
-    case 6: {
-        auto stats = listOf<ArtifactStat>(zero, stat);
-        if (!stats) return std::nullopt;
-        return block::Stats{*stats};
-    }
-    case 7: {
-        auto s = series(zero);
-        if (!s) return std::nullopt;
-        return block::Series{*s};
-    }
+    case 6:
+        b = block::Stats{r.list<ArtifactStat, QList<ArtifactStat>>("_0", &stat)};
+        break;
+    case 7:
+        b = block::Series{r.record<ArtifactSeries>("_0", &series)};
+        break;
     case 8:
     case 9: {
-        auto t = titled();
-        if (!t) return std::nullopt;
-        if (index == 8) return block::Notes{t->first, t->second};
-        return block::Todo{t->first, t->second};
+        QString title = r.text("title");
+        QStringList items = r.texts("items");
+        if (index == 8)
+            b = block::Notes{title, items};
+        else
+            b = block::Todo{title, items};
+        break;
     }
     default:
         return std::nullopt;
     }
+    return r.ok() ? b : std::nullopt;
 }
 
 } // namespace
@@ -251,34 +201,27 @@ QJsonObject toJson(const AdvisorArtifact& a) {
 }
 
 std::optional<ArtifactPoint> point(const QJsonValue& v) {
-    if (!v.isObject()) return std::nullopt;
-    const QJsonObject o = v.toObject();
-    auto label = text(o, QStringLiteral("label"));
-    const QJsonValue value = o.value(QStringLiteral("value"));
-    if (!label || !value.isDouble()) return std::nullopt;
-    return ArtifactPoint{*label, value.toDouble()};
+    jsonrecord::Reader r(v);
+    QString label = r.text("label");
+    return jsonrecord::finished(r, ArtifactPoint{label, r.number("value")});
 }
 
 std::optional<ArtifactStat> stat(const QJsonValue& v) {
-    if (!v.isObject()) return std::nullopt;
-    const QJsonObject o = v.toObject();
-    auto label = text(o, QStringLiteral("label"));
-    auto value = text(o, QStringLiteral("value"));
-    auto detail = text(o, QStringLiteral("detail"));
-    if (!label || !value || !detail) return std::nullopt;
-    return ArtifactStat{*label, *value, *detail};
+    jsonrecord::Reader r(v);
+    QString label = r.text("label");
+    QString value = r.text("value");
+    return jsonrecord::finished(r, ArtifactStat{label, value, r.text("detail")});
 }
 
 std::optional<ArtifactSeries> series(const QJsonValue& v) {
-    if (!v.isObject()) return std::nullopt;
-    const QJsonObject o = v.toObject();
-    auto name = text(o, QStringLiteral("name"));
-    auto unit = text(o, QStringLiteral("unit"));
-    auto kind = text(o, QStringLiteral("kind"));
-    auto decimals = json::strictInteger(o.value(QStringLiteral("decimals")));
-    auto points = listOf<ArtifactPoint>(o.value(QStringLiteral("points")), point);
-    if (!name || !unit || !kind || !decimals || !points) return std::nullopt;
-    return ArtifactSeries{*name, *unit, *kind, *decimals, *points};
+    jsonrecord::Reader r(v);
+    QString name = r.text("name");
+    QString unit = r.text("unit");
+    QString kind = r.text("kind");
+    const qint64 decimals = r.integer("decimals");
+    return jsonrecord::finished(
+        r, ArtifactSeries{name, unit, kind, decimals,
+                          r.list<ArtifactPoint, QList<ArtifactPoint>>("points", &point)});
 }
 
 std::optional<ArtifactBlock> block(const QJsonValue& v) {
@@ -297,31 +240,26 @@ std::optional<ArtifactBlock> block(const QJsonValue& v) {
 }
 
 std::optional<ArtifactSpec> spec(const QJsonValue& v) {
-    if (!v.isObject()) return std::nullopt;
-    const QJsonObject o = v.toObject();
-    auto title = text(o, QStringLiteral("title"));
-    auto blocks = listOf<ArtifactBlock>(o.value(QStringLiteral("blocks")), block);
-    if (!title || !blocks) return std::nullopt;
-    return ArtifactSpec{*title, *blocks};
+    jsonrecord::Reader r(v);
+    QString title = r.text("title");
+    return jsonrecord::finished(
+        r, ArtifactSpec{title, r.list<ArtifactBlock, QList<ArtifactBlock>>("blocks", &block)});
 }
 
 std::optional<AdvisorArtifact> artifact(const QJsonValue& v) {
-    if (!v.isObject()) return std::nullopt;
-    const QJsonObject o = v.toObject();
-    auto id = uuid(o, QStringLiteral("id"));
-    auto sessionID = uuid(o, QStringLiteral("sessionID"));
-    auto title = text(o, QStringLiteral("title"));
-    auto s = spec(o.value(QStringLiteral("spec")));
-    auto createdAt = text(o, QStringLiteral("createdAt"));
-    const QJsonValue checksValue = o.value(QStringLiteral("checks"));
-    if (!id || !sessionID || !title || !s || !createdAt || !checksValue.isObject()) return std::nullopt;
-    ArtifactChecks checks;
-    const QJsonObject c = checksValue.toObject();
-    for (auto it = c.begin(); it != c.end(); ++it) {
+    jsonrecord::Reader r(v);
+    AdvisorArtifact a;
+    a.id = r.id("id");
+    a.sessionID = r.id("sessionID");
+    a.title = r.text("title");
+    a.spec = r.record<ArtifactSpec>("spec", &spec);
+    a.createdAt = r.text("createdAt");
+    const QJsonObject checks = r.object("checks");
+    for (auto it = checks.begin(); it != checks.end(); ++it) {
         if (!it.value().isBool()) return std::nullopt;
-        if (isCheckboxId(it.key())) checks.insert(it.key(), it.value().toBool());
+        if (isCheckboxId(it.key())) a.checks.insert(it.key(), it.value().toBool());
     }
-    return AdvisorArtifact{*id, *sessionID, *title, *s, checks, *createdAt};
+    return jsonrecord::finished(r, std::move(a));
 }
 
 } // namespace artifact_json

@@ -7,23 +7,15 @@
 
 namespace vitrel {
 
-ArtifactStore::ArtifactStore(const QString& dataFolder)
-    : m_file(QDir(dataFolder).filePath(QStringLiteral("artifacts.json"))) {}
+ArtifactStore::ArtifactStore(const QString& dataFolder, Clock clock)
+    : m_file(QDir(dataFolder).filePath(QStringLiteral("artifacts.json")), std::move(clock),
+             [](const QByteArray& bytes) {
+                 return json::decodeRecords<QList<AdvisorArtifact>>(bytes, &artifact_json::artifact);
+             }) {}
 
 ArtifactStore::Loaded ArtifactStore::load() {
-    StoreFile::Read read = m_file.read();
-    if (read.state == StoreFile::ReadState::Missing) return {};
-    if (read.state == StoreFile::ReadState::Unreadable) return {{}, read.error};
-
-    const auto parsed = json::parse(read.bytes);
-    if (!parsed || !parsed->isArray()) return {{}, m_file.setAside()};
-    QList<AdvisorArtifact> pages;
-    for (const QJsonValue& v : parsed->toArray()) {
-        auto page = artifact_json::artifact(v);
-        if (!page) return {{}, m_file.setAside()};
-        pages.append(std::move(*page));
-    }
-    return {pages, {}};
+    auto loaded = m_file.load();
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
 Result<void> ArtifactStore::save(const QList<AdvisorArtifact>& pages) {
@@ -34,7 +26,7 @@ Result<void> ArtifactStore::save(const QList<AdvisorArtifact>& pages) {
     if (!bytes)
         return Result<void>::failure(QStringLiteral("Could not save ") + m_file.fileName() +
                                      QStringLiteral(": a page holds a number that cannot be written."));
-    return m_file.write(*bytes);
+    return m_file.file().write(*bytes);
 }
 
 } // namespace vitrel

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Result.h"
-#include "common/StoreFile.h"
 #include "artifacts/Artifact.h"
+#include "common/JsonFileStore.h"
+#include "common/Result.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@ namespace vitrel {
 // replaced whole on every save.
 class ArtifactStore {
 public:
-    explicit ArtifactStore(const QString& dataFolder);
+    ArtifactStore(const QString& dataFolder, Clock clock);
 
     const QString& filePath() const { return m_file.path(); }
 
@@ -31,7 +31,7 @@ public:
     Result<void> save(const QList<AdvisorArtifact>& pages);
 
 private:
-    StoreFile m_file;
+    JsonFileStore<QList<AdvisorArtifact>> m_file;
 };
 
 } // namespace vitrel

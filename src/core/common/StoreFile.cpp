@@ -82,8 +82,10 @@ bool isBlocked(const QString& path) {
 
 } // namespace
 
-StoreFile::StoreFile(QString path, qint64 maxBytes, Clock clock)
-    : m_path(std::move(path)), m_maxBytes(maxBytes), m_clock(clock ? std::move(clock) : systemClock()) {}
+StoreFile::StoreFile(QString path, Clock clock, qint64 maxBytes)
+    : m_path(std::move(path)), m_maxBytes(maxBytes), m_clock(std::move(clock)) {
+    Q_ASSERT_X(m_clock, "StoreFile", "a store file needs the caller's clock");
+}
 
 QString StoreFile::fileName() const {
     return QFileInfo(m_path).fileName();

@@ -28,7 +28,11 @@ namespace vitrel {
 // (errorString()) is kept beside it in detail().
 class StoreFile {
 public:
-    explicit StoreFile(QString path, qint64 maxBytes = qint64(1) << 30, Clock clock = systemClock());
+    static constexpr qint64 defaultMaxBytes = qint64(1) << 30;
+
+    // `clock` stamps the name an unreadable file is moved to: the caller's
+    // clock, so the stamp is the one the rest of the app and its tests see.
+    StoreFile(QString path, Clock clock, qint64 maxBytes = defaultMaxBytes);
 
     const QString& path() const { return m_path; }
     QString fileName() const;

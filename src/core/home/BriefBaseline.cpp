@@ -64,35 +64,25 @@ std::optional<BriefBaseline> BriefBaseline::fromJson(const QJsonValue& value) {
     return BriefBaseline{std::move(*current), std::move(*previous)};
 }
 
-BriefBaselineStore::BriefBaselineStore(const QString& dataFolder)
-    : m_file(QDir(dataFolder).filePath(QStringLiteral("brief-baseline.json"))) {}
+BriefBaselineStore::BriefBaselineStore(const QString& dataFolder, Clock clock)
+    : m_file(QDir(dataFolder).filePath(QStringLiteral("brief-baseline.json")), std::move(clock),
+             [](const QByteArray& bytes) {
+                 return json::decodeDocument<BriefBaseline>(bytes, &BriefBaseline::fromJson);
+             }) {}
 
 BriefBaselineStore::Loaded BriefBaselineStore::load() {
-    Loaded out;
-    const StoreFile::Read read = m_file.read();
-    if (read.state == StoreFile::ReadState::Missing) return out;
-    if (read.state == StoreFile::ReadState::Unreadable) {
-        out.error = read.error;
-        return out;
-    }
-    const auto parsed = json::parse(read.bytes);
-    auto baseline = parsed ? BriefBaseline::fromJson(parsed.value()) : std::nullopt;
-    if (!baseline) {
-        out.error = m_file.setAside();
-        return out;
-    }
-    out.baseline = std::move(*baseline);
-    return out;
+    auto loaded = m_file.load();
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
 Result<void> BriefBaselineStore::save(const BriefBaseline& baseline) {
     const auto bytes = json::writeCompact(baseline.toJson());
     if (!bytes) return Result<void>::failure(QStringLiteral("Could not save brief-baseline.json."));
-    return m_file.write(*bytes);
+    return m_file.file().write(*bytes);
 }
 
 Result<void> BriefBaselineStore::remove() {
-    return m_file.remove();
+    return m_file.file().remove();
 }
 
 } // namespace vitrel

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "common/StoreFile.h"
 #include "home/Findings.h"
 
 #include <QJsonObject>
@@ -41,7 +41,7 @@ struct BriefBaseline {
 // brief-baseline.json in the data folder, replaced whole on every save.
 class BriefBaselineStore {
 public:
-    explicit BriefBaselineStore(const QString& dataFolder);
+    BriefBaselineStore(const QString& dataFolder, Clock clock);
 
     const QString& filePath() const { return m_file.path(); }
 
@@ -61,7 +61,7 @@ public:
     Result<void> remove();
 
 private:
-    StoreFile m_file;
+    JsonFileStore<BriefBaseline> m_file;
 };
 
 } // namespace vitrel

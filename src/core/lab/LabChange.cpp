@@ -1,7 +1,7 @@
 #include "lab/LabChange.h"
 
+#include "common/JsonRecord.h"
 #include "common/Numbers.h"
-#include "lab/LabJson.h"
 
 namespace vitrel {
 
@@ -48,7 +48,7 @@ QJsonObject LabChange::toJson() const {
 }
 
 Result<LabChange> LabChange::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabChange c;
     const QString kind = r.text("kind");
     c.key = r.text("key");
@@ -59,7 +59,7 @@ Result<LabChange> LabChange::fromJson(const QJsonValue& value) {
         else
             r.fail(QStringLiteral("unknown change kind \"") + kind + QStringLiteral("\""));
     }
-    return labjson::finish(r, c);
+    return jsonrecord::finish(r, c);
 }
 
 } // namespace vitrel

@@ -1,6 +1,6 @@
 #include "lab/LabExperiment.h"
 
-#include "lab/LabJson.h"
+#include "common/JsonRecord.h"
 #include "lab/LabText.h"
 
 #include <QJsonArray>
@@ -48,12 +48,12 @@ QJsonObject LabNote::toJson() const {
 }
 
 Result<LabNote> LabNote::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabNote n;
     n.id = r.text("id");
     n.date = r.text("date");
     n.text = r.text("text");
-    return labjson::finish(r, n);
+    return jsonrecord::finish(r, n);
 }
 
 QString LabExperiment::question() const {
@@ -101,9 +101,9 @@ QJsonObject LabExperiment::toJson() const {
 
 Result<LabExperiment> LabExperiment::fromJson(const QJsonValue& value) {
     const auto metricValue = [](const QJsonValue& v) {
-        return labjson::enumValue<LabMetric>(v, [](const QString& s) { return labMetric(s); });
+        return jsonrecord::enumValue<LabMetric>(v, [](const QString& s) { return labMetric(s); });
     };
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabExperiment x;
     x.id = r.text("id");
     x.name = r.text("name");
@@ -111,18 +111,18 @@ Result<LabExperiment> LabExperiment::fromJson(const QJsonValue& value) {
     x.metric = r.record<LabMetric>("metric", metricValue);
     x.alsoWatch = r.list<LabMetric>("alsoWatch", metricValue, false);
     x.mode = r.record<Mode>("mode", [](const QJsonValue& v) {
-        return labjson::enumValue<Mode>(v, [](const QString& s) { return labMode(s); });
+        return jsonrecord::enumValue<Mode>(v, [](const QString& s) { return labMode(s); });
     });
     x.start = r.text("start");
     x.withoutDays = r.integer("withoutDays");
     x.withDays = r.integer("withDays");
     x.gapDays = r.optionalInteger("gapDays").value_or(0);
     x.status = r.record<Status>("status", [](const QJsonValue& v) {
-        return labjson::enumValue<Status>(v, [](const QString& s) { return labStatus(s); });
+        return jsonrecord::enumValue<Status>(v, [](const QString& s) { return labStatus(s); });
     });
     x.notes = r.list<LabNote>("notes", LabNote::fromJson, false);
     x.exclude = r.list<LabChange>("exclude", LabChange::fromJson, false);
-    for (const QString& d : r.list<QString>("excludeDates", labjson::text, false))
+    for (const QString& d : r.list<QString>("excludeDates", jsonrecord::text, false))
         x.excludeDates.append(d);
     x.basedOn = r.optionalText("basedOn");
     x.receipts = r.list<LabReceiptRecord>("receipts", LabReceiptRecord::fromJson, false);
@@ -133,7 +133,7 @@ Result<LabExperiment> LabExperiment::fromJson(const QJsonValue& value) {
     x.deleted = r.optionalBoolean("deleted").value_or(false);
     x.endedAt = r.optionalText("endedAt");
     x.expectedWindow = r.optionalInteger("expectedWindow");
-    return labjson::finish(r, x);
+    return jsonrecord::finish(r, x);
 }
 
 } // namespace vitrel

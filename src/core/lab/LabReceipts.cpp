@@ -1,7 +1,7 @@
 #include "lab/LabReceipts.h"
 
+#include "common/JsonRecord.h"
 #include "common/Text.h"
-#include "lab/LabJson.h"
 
 namespace vitrel {
 
@@ -48,18 +48,18 @@ QJsonObject LabSource::toJson() const {
 }
 
 Result<LabSource> LabSource::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabSource s;
     const QJsonObject counts = r.object("devices");
     for (auto it = counts.begin(); it != counts.end() && r.ok(); ++it) {
-        if (const auto n = labjson::integer(it.value()))
+        if (const auto n = jsonrecord::integer(it.value()))
             s.devices.emplace(it.key(), *n);
         else
             r.fail(QStringLiteral("devices: expected a whole number"));
     }
     s.withoutMain = r.optionalText("withoutMain");
     s.withMain = r.optionalText("withMain");
-    return labjson::finish(r, s);
+    return jsonrecord::finish(r, s);
 }
 
 QJsonObject LabReceiptRecord::toJson() const {
@@ -75,7 +75,7 @@ QJsonObject LabReceiptRecord::toJson() const {
 }
 
 Result<LabReceiptRecord> LabReceiptRecord::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabReceiptRecord x;
     x.id = r.text("id");
     x.schema = r.integer("schema");
@@ -85,7 +85,7 @@ Result<LabReceiptRecord> LabReceiptRecord::fromJson(const QJsonValue& value) {
     x.result = r.record<LabResult>("result", LabResult::fromJson);
     x.source = r.optionalRecord<LabSource>("source", LabSource::fromJson);
     x.rule = r.text("rule");
-    return labjson::finish(r, x);
+    return jsonrecord::finish(r, x);
 }
 
 QJsonObject LabReply::toJson() const {
@@ -97,11 +97,11 @@ QJsonObject LabReply::toJson() const {
 }
 
 Result<LabReply> LabReply::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabReply x;
     x.id = r.text("id");
     x.kind = r.record<Kind>("kind", [](const QJsonValue& v) {
-        return labjson::enumValue<Kind>(v, [](const QString& s) { return labReplyKind(s); });
+        return jsonrecord::enumValue<Kind>(v, [](const QString& s) { return labReplyKind(s); });
     });
     x.model = r.text("model");
     x.cloud = r.boolean("cloud");
@@ -110,7 +110,7 @@ Result<LabReply> LabReply::fromJson(const QJsonValue& value) {
     x.reply = r.text("reply");
     x.shown = r.boolean("shown");
     x.at = r.text("at");
-    return labjson::finish(r, x);
+    return jsonrecord::finish(r, x);
 }
 
 } // namespace vitrel

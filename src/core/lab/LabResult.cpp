@@ -1,6 +1,6 @@
 #include "lab/LabResult.h"
 
-#include "lab/LabJson.h"
+#include "common/JsonRecord.h"
 
 #include <QJsonArray>
 
@@ -30,7 +30,7 @@ void insertOptional(QJsonObject& o, const char* key, const std::optional<double>
 }
 
 Result<LabMetric> metricValue(const QJsonValue& v) {
-    return labjson::enumValue<LabMetric>(v, [](const QString& s) { return labMetric(s); });
+    return jsonrecord::enumValue<LabMetric>(v, [](const QString& s) { return labMetric(s); });
 }
 
 } // namespace
@@ -78,9 +78,9 @@ Result<LabDayState> LabDayState::fromJson(const QJsonValue& value) {
         return Result<LabDayState>::failure(name + QStringLiteral(": expected an object"));
     LabDayState s{Case(*found), {}};
     if (s.state == Case::notCounted) {
-        labjson::Reader r(payload);
+        jsonrecord::Reader r(payload);
         s.reason = r.text("_0");
-        return labjson::finish(r, s);
+        return jsonrecord::finish(r, s);
     }
     return s;
 }
@@ -94,15 +94,15 @@ QJsonObject LabDay::toJson() const {
 }
 
 Result<LabDay> LabDay::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabDay d;
     d.date = r.text("date");
     d.part = r.record<LabPart>("part", [](const QJsonValue& v) {
-        return labjson::enumValue<LabPart>(v, [](const QString& s) { return labPart(s); });
+        return jsonrecord::enumValue<LabPart>(v, [](const QString& s) { return labPart(s); });
     });
     d.state = r.record<LabDayState>("state", LabDayState::fromJson);
     d.value = r.optionalNumber("value");
-    return labjson::finish(r, d);
+    return jsonrecord::finish(r, d);
 }
 
 std::optional<double> LabMetricResult::difference() const {
@@ -139,7 +139,7 @@ QJsonObject LabMetricResult::toJson() const {
 }
 
 Result<LabMetricResult> LabMetricResult::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabMetricResult m;
     m.metric = r.record<LabMetric>("metric", metricValue);
     m.nWithout = r.integer("nWithout");
@@ -147,11 +147,11 @@ Result<LabMetricResult> LabMetricResult::fromJson(const QJsonValue& value) {
     m.medianWithout = r.optionalNumber("medianWithout");
     m.medianWith = r.optionalNumber("medianWith");
     m.verdict = r.record<LabVerdict>("verdict", [](const QJsonValue& v) {
-        return labjson::enumValue<LabVerdict>(v, [](const QString& s) { return labVerdict(s); });
+        return jsonrecord::enumValue<LabVerdict>(v, [](const QString& s) { return labVerdict(s); });
     });
     m.mixed = r.boolean("mixed");
     m.size = r.optionalNumber("size");
-    return labjson::finish(r, m);
+    return jsonrecord::finish(r, m);
 }
 
 QJsonObject LabRival::toJson() const {
@@ -163,14 +163,14 @@ QJsonObject LabRival::toJson() const {
 }
 
 Result<LabRival> LabRival::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabRival x;
     x.change = r.record<LabChange>("change", LabChange::fromJson);
     x.without = r.integer("without");
     x.with = r.integer("with");
     x.remainWithout = r.integer("remainWithout");
     x.remainWith = r.integer("remainWith");
-    return labjson::finish(r, x);
+    return jsonrecord::finish(r, x);
 }
 
 QJsonObject LabOtherLine::toJson() const {
@@ -180,12 +180,12 @@ QJsonObject LabOtherLine::toJson() const {
 }
 
 Result<LabOtherLine> LabOtherLine::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabOtherLine l;
     l.label = r.text("label");
     l.without = r.integer("without");
     l.with = r.integer("with");
-    return labjson::finish(r, l);
+    return jsonrecord::finish(r, l);
 }
 
 QJsonObject LabWindow::toJson() const {
@@ -199,16 +199,16 @@ QJsonObject LabWindow::toJson() const {
 }
 
 Result<LabWindow> LabWindow::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabWindow w;
     w.index = r.integer("index");
     w.title = r.text("title");
-    w.offsets = r.list<qint64>("offsets", labjson::integer);
+    w.offsets = r.list<qint64>("offsets", jsonrecord::integer);
     w.result = r.record<LabMetricResult>("result", LabMetricResult::fromJson);
     w.missing = r.integer("missing");
     w.sharedWithFirst = r.integer("sharedWithFirst");
     w.between = r.integer("between");
-    return labjson::finish(r, w);
+    return jsonrecord::finish(r, w);
 }
 
 QJsonObject LabResult::toJson() const {
@@ -227,7 +227,7 @@ QJsonObject LabResult::toJson() const {
 }
 
 Result<LabResult> LabResult::fromJson(const QJsonValue& value) {
-    labjson::Reader r(value);
+    jsonrecord::Reader r(value);
     LabResult x;
     x.days = r.list<LabDay>("days", LabDay::fromJson);
     x.primary = r.record<LabMetricResult>("primary", LabMetricResult::fromJson);
@@ -246,7 +246,7 @@ Result<LabResult> LabResult::fromJson(const QJsonValue& value) {
     x.detail = r.text("detail");
     x.dataUsed = r.text("dataUsed");
     if (!r.present("timing").isUndefined()) x.timing = r.list<LabWindow>("timing", LabWindow::fromJson);
-    return labjson::finish(r, x);
+    return jsonrecord::finish(r, x);
 }
 
 } // namespace vitrel

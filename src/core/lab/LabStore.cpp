@@ -6,20 +6,16 @@
 
 namespace vitrel {
 
-LabStore::Loaded LabStore::load() {
-    StoreFile::Read read = m_file.read();
-    if (read.state == StoreFile::ReadState::Missing) return {};
-    if (read.state == StoreFile::ReadState::Unreadable) return {{}, read.error};
+LabStore::LabStore(const QString& filePath, Clock clock)
+    : m_file(filePath, std::move(clock), [](const QByteArray& bytes) {
+          auto tests = json::decodeRecords<std::vector<LabExperiment>>(bytes, &LabExperiment::fromJson);
+          if (tests) std::erase_if(*tests, [](const LabExperiment& t) { return t.deleted; });
+          return tests;
+      }) {}
 
-    const auto parsed = json::parse(read.bytes);
-    if (!parsed || !parsed->isArray()) return {{}, m_file.setAside()};
-    Loaded out;
-    for (const QJsonValue& v : parsed->toArray()) {
-        auto test = LabExperiment::fromJson(v);
-        if (!test) return {{}, m_file.setAside()};
-        if (!test->deleted) out.tests.push_back(std::move(test).value());
-    }
-    return out;
+LabStore::Loaded LabStore::load() {
+    auto loaded = m_file.load();
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
 std::optional<QByteArray> LabStore::encode(const std::vector<LabExperiment>& tests) {
@@ -36,7 +32,7 @@ Result<void> LabStore::save(const std::vector<LabExperiment>& tests) {
     if (!bytes)
         return Result<void>::failure(QStringLiteral("Could not save ") + m_file.fileName() +
                                      QStringLiteral(": a number in it cannot be written."));
-    return m_file.write(*bytes);
+    return m_file.file().write(*bytes);
 }
 
 } // namespace vitrel

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "common/StoreFile.h"
 #include "lab/LabExperiment.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ class LabStore {
 public:
     static inline const QString fileName = QStringLiteral("lab.json");
 
-    explicit LabStore(const QString& filePath) : m_file(filePath) {}
+    LabStore(const QString& filePath, Clock clock);
 
     const QString& filePath() const { return m_file.path(); }
 
@@ -37,7 +37,7 @@ public:
     static std::optional<QByteArray> encode(const std::vector<LabExperiment>& tests);
 
 private:
-    StoreFile m_file;
+    JsonFileStore<std::vector<LabExperiment>> m_file;
 };
 
 } // namespace vitrel

@@ -85,8 +85,10 @@ const QByteArray kSaveFailedLine =
 SessionListener::SessionListener(CorpusStore store, Environment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_store(std::move(store)),
       m_libraryPath(QFileInfo(m_store.filePath()).dir().filePath(QStringLiteral("library.json"))),
-      m_archiveStore(QFileInfo(m_store.filePath()).dir().filePath(Archive::fileName())),
-      m_libraryFile(m_libraryPath, qint64(1) << 30, m_env.clock), m_favoritesToSend([] { return std::vector<MacFavorite>{}; }) {
+      m_archiveStore(QFileInfo(m_store.filePath()).dir().filePath(Archive::fileName()), m_env.clock),
+      m_libraryFile(m_libraryPath, m_env.clock,
+                    [](const QByteArray& bytes) { return decodeStringMap(bytes); }),
+      m_favoritesToSend([] { return std::vector<MacFavorite>{}; }) {
     Q_ASSERT(m_env.settings);
     Q_ASSERT(m_env.clock);
     load();
@@ -498,7 +500,7 @@ QByteArray SessionListener::okReply(const SessionCodec::Incoming& incoming) cons
 void SessionListener::saveDiagnostic(const QString& failure) {
     if (m_env.dataFolder.isEmpty()) return;
     const QString text = utcStamp(m_env.clock()) + u'\n' + failure + u'\n';
-    StoreFile file(QDir(m_env.dataFolder).filePath(kDiagnosticFile));
+    StoreFile file(QDir(m_env.dataFolder).filePath(kDiagnosticFile), m_env.clock);
     if (auto written = file.write(text.toUtf8()); !written)
         setError(Source::Diagnostic, written.error());
     else

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "stores/Archive.h"
-#include "phone/Corpus.h"
-#include "stores/CorpusStore.h"
 #include "link/LineBuffer.h"
-#include "stores/MacFavorites.h"
-#include "phone/PhoneLibrary.h"
 #include "link/SessionTLS.h"
+#include "phone/Corpus.h"
+#include "phone/PhoneLibrary.h"
+#include "stores/Archive.h"
+#include "stores/CorpusStore.h"
+#include "stores/MacFavorites.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -158,7 +159,7 @@ private:
     CorpusStore m_store;
     QString m_libraryPath;
     ArchiveStore m_archiveStore;
-    StoreFile m_libraryFile;
+    JsonFileStore<PhoneLibrary> m_libraryFile;
 
     QString m_pairingCode;
     QString m_statusLine = QStringLiteral("Starting\u2026");

@@ -37,7 +37,7 @@ Result<QByteArray> SessionListener::exportArchive() const {
 Result<void> SessionListener::exportArchiveTo(const QString& path) const {
     auto bytes = exportArchive();
     if (!bytes) return Result<void>::failure(bytes.error());
-    return StoreFile(path).write(*bytes);
+    return StoreFile(path, m_env.clock).write(*bytes);
 }
 
 Result<void> SessionListener::importArchive(const QByteArray& bytes) {
@@ -62,9 +62,9 @@ Result<void> SessionListener::forgetEverything() {
     // A file that is already gone is fine; one that stays is reported, and the
     // status does not claim that nothing is left.
     QStringList failed;
-    StoreFile corpusFile(m_store.filePath());
-    StoreFile archiveFile(m_archiveStore.fileUrl());
-    for (StoreFile* file : {&corpusFile, &m_libraryFile, &archiveFile})
+    StoreFile corpusFile(m_store.filePath(), m_env.clock);
+    StoreFile archiveFile(m_archiveStore.fileUrl(), m_env.clock);
+    for (StoreFile* file : {&corpusFile, &m_libraryFile.file(), &archiveFile})
         if (!file->remove()) failed << file->fileName();
     if (!failed.isEmpty()) {
         const QString text = QStringLiteral("Could not delete ") + failed.join(QStringLiteral(", ")) +

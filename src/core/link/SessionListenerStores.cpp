@@ -16,16 +16,9 @@ void SessionListener::load() {
     m_corpus = std::move(corpus.corpus);
     if (!corpus.error.isEmpty()) setError(Source::Corpus, corpus.error);
 
-    PhoneLibrary phone;
-    const StoreFile::Read read = m_libraryFile.read();
-    if (read.state == StoreFile::ReadState::Unreadable) {
-        setError(Source::Library, read.error);
-    } else if (read.state == StoreFile::ReadState::Ok) {
-        if (auto decoded = decodeStringMap(read.bytes))
-            phone = std::move(*decoded);
-        else
-            setError(Source::Library, m_libraryFile.setAside());
-    }
+    auto library = m_libraryFile.load();
+    PhoneLibrary phone = std::move(library.value);
+    if (!library.error.isEmpty()) setError(Source::Library, library.error);
 
     PhoneLibrary archive;
     if (auto stored = m_archiveStore.load(); stored && !stored->empty()) {
@@ -104,7 +97,7 @@ bool SessionListener::storeSend(std::optional<AdvisorCorpus> corpus, const std::
         archive = Archive::fold(phone, m_archive, m_archiveParsed);
         m_libraryBytes.resize(0);
         encodeStringMap(phone, m_libraryBytes);
-        auto stagedLibrary = m_libraryFile.stage(m_libraryBytes);
+        auto stagedLibrary = m_libraryFile.file().stage(m_libraryBytes);
         auto stagedArchive = stagedLibrary ? m_archiveStore.stage(archive)
                                            : Result<StoreFile::Staged>::failure(libraryFailed);
         if (!stagedLibrary || !stagedArchive) {

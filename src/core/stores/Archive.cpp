@@ -218,19 +218,18 @@ void encodeStringMap(const PhoneLibrary& map, QByteArray& out) {
     json::appendStringMap(out, map);
 }
 
-ArchiveStore::ArchiveStore(QString fileUrl) : m_file(std::move(fileUrl)) {}
+ArchiveStore::ArchiveStore(QString fileUrl, Clock clock)
+    : m_file(std::move(fileUrl), std::move(clock),
+             [](const QByteArray& bytes) -> std::optional<std::optional<PhoneLibrary>> {
+                 auto archive = decodeStringMap(bytes);
+                 if (!archive) return std::nullopt;
+                 return archive;
+             }) {}
 
 std::optional<PhoneLibrary> ArchiveStore::load() {
-    m_loadError.clear();
-    const StoreFile::Read r = m_file.read();
-    if (r.state == StoreFile::ReadState::Missing) return std::nullopt;
-    if (r.state == StoreFile::ReadState::Unreadable) {
-        m_loadError = r.error;
-        return std::nullopt;
-    }
-    auto archive = decodeStringMap(r.bytes);
-    if (!archive) m_loadError = m_file.setAside();
-    return archive;
+    auto loaded = m_file.load();
+    m_loadError = std::move(loaded.error);
+    return std::move(loaded.value);
 }
 
 Result<void> ArchiveStore::save(const PhoneLibrary& archive) {
@@ -242,7 +241,7 @@ Result<void> ArchiveStore::save(const PhoneLibrary& archive) {
 Result<StoreFile::Staged> ArchiveStore::stage(const PhoneLibrary& archive) {
     m_buffer.resize(0);
     encodeStringMap(archive, m_buffer);
-    return m_file.stage(m_buffer);
+    return m_file.file().stage(m_buffer);
 }
 
 qint64 ArchiveStore::sizeOnDisk() const {

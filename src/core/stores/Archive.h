@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "common/StoreFile.h"
 #include "phone/PhoneLibrary.h"
 #include "stores/ArchiveRecords.h"
 
@@ -74,7 +74,7 @@ std::optional<QString> dayPrefix(const QString& text);
 // overwritten; `loadError` then says so.
 class ArchiveStore {
 public:
-    explicit ArchiveStore(QString fileUrl);
+    ArchiveStore(QString fileUrl, Clock clock);
 
     const QString& fileUrl() const { return m_file.path(); }
     // The archive, or absent when missing or unreadable.
@@ -86,7 +86,8 @@ public:
     const QString& loadError() const { return m_loadError; }
 
 private:
-    StoreFile m_file;
+    // Absent when the file is missing or does not read.
+    JsonFileStore<std::optional<PhoneLibrary>> m_file;
     QString m_loadError;
     // The file's bytes, kept between saves so a large archive is not
     // allocated afresh each time.

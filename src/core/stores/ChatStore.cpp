@@ -8,23 +8,15 @@
 
 namespace vitrel {
 
-ChatStore::ChatStore(const QString& dataFolder)
-    : m_file(QDir(dataFolder).filePath(QStringLiteral("chats.json"))) {}
+ChatStore::ChatStore(const QString& dataFolder, Clock clock)
+    : m_file(QDir(dataFolder).filePath(QStringLiteral("chats.json")), std::move(clock),
+             [](const QByteArray& bytes) {
+                 return json::decodeRecords<QList<ChatSession>>(bytes, &ChatSession::fromJson);
+             }) {}
 
 ChatStore::Loaded ChatStore::load() {
-    StoreFile::Read read = m_file.read();
-    if (read.state == StoreFile::ReadState::Missing) return {};
-    if (read.state == StoreFile::ReadState::Unreadable) return {{}, read.error};
-
-    const auto parsed = json::parse(read.bytes);
-    if (!parsed || !parsed->isArray()) return {{}, m_file.setAside()};
-    QList<ChatSession> chats;
-    for (const QJsonValue& v : parsed->toArray()) {
-        auto chat = ChatSession::fromJson(v);
-        if (!chat) return {{}, m_file.setAside()};
-        chats.append(std::move(*chat));
-    }
-    return {chats, {}};
+    auto loaded = m_file.load();
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
 Result<void> ChatStore::save(const QList<ChatSession>& chats) {
@@ -35,7 +27,7 @@ Result<void> ChatStore::save(const QList<ChatSession>& chats) {
     if (!bytes)
         return Result<void>::failure(QStringLiteral("Could not save ") + m_file.fileName() +
                                      QStringLiteral("."));
-    return m_file.write(*bytes);
+    return m_file.file().write(*bytes);
 }
 
 QList<ChatSession> ChatStore::capped(QList<ChatSession> chats) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "common/StoreFile.h"
 #include "phone/ChatSession.h"
 
 #include <QList>
@@ -15,7 +15,7 @@ class ChatStore {
 public:
     static constexpr qsizetype maxSessions = 30;
 
-    explicit ChatStore(const QString& dataFolder);
+    ChatStore(const QString& dataFolder, Clock clock);
 
     const QString& filePath() const { return m_file.path(); }
 
@@ -39,7 +39,7 @@ public:
     static QString title(const QList<ChatTurn>& turns);
 
 private:
-    StoreFile m_file;
+    JsonFileStore<QList<ChatSession>> m_file;
 };
 
 } // namespace vitrel

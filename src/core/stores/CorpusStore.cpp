@@ -6,28 +6,18 @@
 
 namespace vitrel {
 
-CorpusStore::CorpusStore(QString filePath) : m_file(std::move(filePath)) {}
+CorpusStore::CorpusStore(QString filePath, Clock clock)
+    : m_file(std::move(filePath), std::move(clock), [](const QByteArray& bytes) {
+          return json::decodeDocument<AdvisorCorpus>(bytes, &AdvisorCorpus::fromJson);
+      }) {}
 
-CorpusStore CorpusStore::inFolder(const QString& folder) {
-    return CorpusStore(QDir(folder).filePath(QString::fromLatin1(kFileName)));
+CorpusStore CorpusStore::inFolder(const QString& folder, Clock clock) {
+    return CorpusStore(QDir(folder).filePath(QString::fromLatin1(kFileName)), std::move(clock));
 }
 
 CorpusStore::Loaded CorpusStore::load() {
-    const StoreFile::Read read = m_file.read();
-    switch (read.state) {
-    case StoreFile::ReadState::Missing:
-        return {AdvisorCorpus::empty(), {}};
-    case StoreFile::ReadState::Unreadable:
-        return {AdvisorCorpus::empty(), read.error};
-    case StoreFile::ReadState::Ok:
-        break;
-    }
-    auto parsed = json::parse(read.bytes);
-    if (parsed) {
-        auto corpus = AdvisorCorpus::fromJson(*parsed);
-        if (corpus) return {std::move(corpus).value(), {}};
-    }
-    return {AdvisorCorpus::empty(), m_file.setAside()};
+    auto loaded = m_file.load(AdvisorCorpus::empty());
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
 Result<void> CorpusStore::save(const AdvisorCorpus& corpus) {
@@ -41,7 +31,7 @@ Result<StoreFile::Staged> CorpusStore::stage(const AdvisorCorpus& corpus) {
     if (!bytes)
         return Result<StoreFile::Staged>::failure(QStringLiteral("Could not save ") + m_file.fileName() +
                                                   QStringLiteral(": a number is not finite."));
-    return m_file.stage(*bytes);
+    return m_file.file().stage(*bytes);
 }
 
 } // namespace vitrel

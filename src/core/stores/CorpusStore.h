@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "common/StoreFile.h"
 #include "phone/Corpus.h"
 
 #include <QString>
@@ -13,10 +13,10 @@ class CorpusStore {
 public:
     static constexpr char kFileName[] = "corpus.json";
 
-    explicit CorpusStore(QString filePath);
+    CorpusStore(QString filePath, Clock clock);
 
     // corpus.json in the given folder.
-    static CorpusStore inFolder(const QString& folder);
+    static CorpusStore inFolder(const QString& folder, Clock clock);
 
     const QString& filePath() const { return m_file.path(); }
 
@@ -37,7 +37,7 @@ public:
     Result<StoreFile::Staged> stage(const AdvisorCorpus& corpus);
 
 private:
-    StoreFile m_file;
+    JsonFileStore<AdvisorCorpus> m_file;
 };
 
 } // namespace vitrel

@@ -2,8 +2,8 @@
 
 #include "common/Dates.h"
 #include "common/Json.h"
+#include "common/JsonFileStore.h"
 #include "common/Numbers.h"
-#include "common/StoreFile.h"
 
 #include <QJsonArray>
 #include <QUuid>
@@ -140,30 +140,26 @@ std::optional<MacFavorite> favorite(const MacMealDraft& draft, const QDateTime& 
     return f;
 }
 
-Loaded load(const QString& path) {
-    Loaded out;
-    StoreFile file(path);
-    const StoreFile::Read r = file.read();
-    if (r.state == StoreFile::ReadState::Missing) return out;
-    if (r.state == StoreFile::ReadState::Unreadable) {
-        out.error = r.error;
+Loaded load(const QString& path, const Clock& clock) {
+    // Only the list itself must read: a favourite that does not is left out.
+    JsonFileStore<std::vector<MacFavorite>> store(path, clock, [](const QByteArray& bytes) {
+        std::optional<std::vector<MacFavorite>> out;
+        const auto array = objectArray(bytes);
+        if (!array) return out;
+        out.emplace();
+        for (const QJsonValue& v : *array)
+            if (auto f = readFavorite(v.toObject())) out->push_back(std::move(*f));
         return out;
-    }
-    const auto array = objectArray(r.bytes);
-    if (!array) {
-        out.error = file.setAside();
-        return out;
-    }
-    for (const QJsonValue& v : *array)
-        if (auto f = readFavorite(v.toObject())) out.favorites.push_back(std::move(*f));
-    return out;
+    });
+    auto loaded = store.load();
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
-Result<void> save(const std::vector<MacFavorite>& list, const QString& path) {
+Result<void> save(const std::vector<MacFavorite>& list, const QString& path, const Clock& clock) {
     const auto bytes = json::writeCompact(objects(list));
     if (!bytes)
         return Result<void>::failure(QStringLiteral("Could not save ") + fileName() + QStringLiteral("."));
-    return StoreFile(path).write(*bytes);
+    return StoreFile(path, clock).write(*bytes);
 }
 
 std::optional<QString> mergedJson(const std::optional<QString>& phone, const std::vector<MacFavorite>& mac) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Result.h"
 
 #include <QByteArray>
@@ -72,8 +73,8 @@ struct Loaded {
 };
 // A missing file is an empty list. A file that cannot be read as a list of
 // objects is moved aside (never overwritten later) and reported.
-Loaded load(const QString& path);
-Result<void> save(const std::vector<MacFavorite>& list, const QString& path);
+Loaded load(const QString& path, const Clock& clock);
+Result<void> save(const std::vector<MacFavorite>& list, const QString& path, const Clock& clock);
 
 std::optional<QString> mergedJson(const std::optional<QString>& phone, const std::vector<MacFavorite>& mac);
 QByteArray okLine(const std::vector<MacFavorite>& favorites);

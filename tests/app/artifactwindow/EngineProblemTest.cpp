@@ -46,7 +46,7 @@ TEST_F(EngineProblemTest, ThePageWindowShowsTheReasonInsteadOfThePage) {
     ArtifactSpec spec;
     spec.title = QStringLiteral("Sleep this week");
     const AdvisorArtifact page = newArtifact(QUuid::createUuid(), spec, now);
-    ASSERT_TRUE(ArtifactStore(dir.path()).save({page}).ok());
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({page}).ok());
     make();
     const QString reason = QStringLiteral("The engine cannot start here.");
     PageWindow window(*model, page.id, nullptr, [](const QUrl&) {}, [reason] { return std::optional(reason); });
@@ -60,7 +60,7 @@ TEST_F(EngineProblemTest, ThePageWindowShowsTheReasonInsteadOfThePage) {
               QStringLiteral("This page can't be shown"));
 
     // A page removed meanwhile still says so.
-    ASSERT_TRUE(ArtifactStore(dir.path()).save({}).ok());
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({}).ok());
     window.showPage(page.id);
     EXPECT_TRUE(window.isGone());
     EXPECT_TRUE(window.problem().isEmpty());

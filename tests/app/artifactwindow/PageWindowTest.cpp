@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         first = newArtifact(QUuid::createUuid(), spec(QStringLiteral("Sleep this week")), now);
         second = newArtifact(QUuid::createUuid(), spec(QStringLiteral("Training load")), now);
-        ASSERT_TRUE(ArtifactStore(dir.path()).save({first, second}).ok());
+        ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({first, second}).ok());
         make();
     }
 

@@ -68,7 +68,7 @@ protected:
         env.dataFolder = dir.path();
         env.address = QHostAddress::LocalHost;
         env.clock = systemClock();
-        listener = std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
+        listener = std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path(), systemClock()), env);
     }
 
     QTemporaryDir dir;

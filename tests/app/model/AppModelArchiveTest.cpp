@@ -160,8 +160,8 @@ TEST_F(AppModelArchive, ImportGoesPhoneRecordsThenLabThenReports) {
     EXPECT_NE(m.labExperiments().front().name, QStringLiteral("Theirs")); // ours stays
     EXPECT_EQ(m.labExperiments().back().id, QStringLiteral("E2"));
     EXPECT_TRUE(m.run(QStringLiteral("RUN1")));
-    EXPECT_EQ(LabStore(path(LabStore::fileName)).load().tests.size(), 2u);
-    EXPECT_TRUE(ReportBook::load(path(ReportBook::fileName)).book.runs.size() == 1u);
+    EXPECT_EQ(LabStore(path(LabStore::fileName), systemClock()).load().tests.size(), 2u);
+    EXPECT_TRUE(ReportBook::load(path(ReportBook::fileName), systemClock()).book.runs.size() == 1u);
 }
 
 TEST_F(AppModelArchive, AFileThatIsNoArchiveChangesNothing) {

@@ -21,7 +21,7 @@ void settle() {
 }
 
 std::vector<LabExperiment> stored(const AppModel& model) {
-    return LabStore(model.filePath(LabStore::fileName)).load().tests;
+    return LabStore(model.filePath(LabStore::fileName), systemClock()).load().tests;
 }
 
 class AppModelLab : public ModelFixture {

@@ -110,9 +110,9 @@ TEST_F(AppModelReports, AnOfflineModelNeverStopsARun) {
     EXPECT_EQ(m.reportBook().runs.front(), *run);
     EXPECT_TRUE(m.runningRoutines().isEmpty());
     // Stored: the book and the memory, together.
-    const ReportBook onDisk = ReportBook::load(m.filePath(ReportBook::fileName)).book;
+    const ReportBook onDisk = ReportBook::load(m.filePath(ReportBook::fileName), systemClock()).book;
     EXPECT_EQ(onDisk.runs.front().id, run->id);
-    EXPECT_EQ(ReportMemoryStore(m.dataFolder()).load().memory, m.reportMemory());
+    EXPECT_EQ(ReportMemoryStore(m.dataFolder(), systemClock()).load().memory, m.reportMemory());
     EXPECT_EQ(m.reportMemory().shown.count(QStringLiteral("R1")), 1u);
 }
 
@@ -201,7 +201,7 @@ TEST_F(AppModelReports, TwoOverlappingRunsKeepBothMemories) {
     EXPECT_EQ(m.reportMemory().shown.count(builtIn(1)), 1u);
     EXPECT_EQ(m.reportMemory().daily.at(QStringLiteral("2026-12-14")), 2);
     EXPECT_EQ(m.reportBook().runs.size(), 2u);
-    EXPECT_EQ(ReportMemoryStore(m.dataFolder()).load().memory, m.reportMemory());
+    EXPECT_EQ(ReportMemoryStore(m.dataFolder(), systemClock()).load().memory, m.reportMemory());
 }
 
 TEST_F(AppModelReports, ARunningOrMissingRoutineIsNotRunAgain) {
@@ -273,7 +273,7 @@ TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {
     EXPECT_EQ(run->routineID, builtIn(0));
     EXPECT_EQ(run->ranAt, QStringLiteral("2026-12-14T09:30:00Z"));
     EXPECT_FALSE(m.pending());
-    EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName)).book.runs.front(), *run);
+    EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName), systemClock()).book.runs.front(), *run);
     EXPECT_TRUE(QFile::exists(m.filePath(ReportMemory::fileName)));
 }
 

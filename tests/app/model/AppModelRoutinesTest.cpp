@@ -47,17 +47,17 @@ protected:
 
     // A book with one routine of the person's own and three runs.
     AppModel& makeWithBook() {
-        ReportBook book = ReportBook::load(path(ReportBook::fileName)).book;
+        ReportBook book = ReportBook::load(path(ReportBook::fileName), systemClock()).book;
         book.routines.push_back(own(QStringLiteral("R1")));
         book.runs = {
             storedRun(QStringLiteral("A"), QStringLiteral("R1"), QStringLiteral("2026-12-13T07:00:00Z")),
             storedRun(QStringLiteral("B"), book.routines.front().id, QStringLiteral("2026-12-12T07:00:00Z")),
             storedRun(QStringLiteral("C"), QStringLiteral("R1"), QStringLiteral("2026-12-11T07:00:00Z"))};
-        EXPECT_TRUE(book.save(path(ReportBook::fileName)).ok());
+        EXPECT_TRUE(book.save(path(ReportBook::fileName), systemClock()).ok());
         return make();
     }
 
-    ReportBook onDisk() const { return ReportBook::load(path(ReportBook::fileName)).book; }
+    ReportBook onDisk() const { return ReportBook::load(path(ReportBook::fileName), systemClock()).book; }
 };
 
 TEST_F(AppModelRoutines, EditsAsATable) {

@@ -22,7 +22,7 @@ TEST_F(ChatsTest, ANewChatGoesFirstAndTheOldestFallsOffAtThirty) {
     QList<ChatSession> stored;
     for (int i = 0; i < 30; ++i)
         stored.append(chatNamed(QString::number(i)));
-    ASSERT_TRUE(ChatStore(dir.path()).save(stored));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save(stored));
     AppModel& m = make();
     const QUuid id = m.newChat();
     ASSERT_EQ(m.sessions().size(), 30);
@@ -32,7 +32,7 @@ TEST_F(ChatsTest, ANewChatGoesFirstAndTheOldestFallsOffAtThirty) {
     EXPECT_EQ(m.sessions().back().id, stored[28].id);
     EXPECT_EQ(m.place(), Place::chat(id));
     EXPECT_EQ(m.activeID(), id);
-    const auto reloaded = ChatStore(dir.path()).load().chats;
+    const auto reloaded = ChatStore(dir.path(), systemClock()).load().chats;
     ASSERT_EQ(reloaded.size(), 30);
     EXPECT_EQ(reloaded.front().id, id);
 }
@@ -40,8 +40,8 @@ TEST_F(ChatsTest, ANewChatGoesFirstAndTheOldestFallsOffAtThirty) {
 TEST_F(ChatsTest, DeletingMovesTheWindowOnlyWhenTheChatWasShown) {
     const ChatSession a = chatNamed(QStringLiteral("a"));
     const ChatSession b = chatNamed(QStringLiteral("b"));
-    ASSERT_TRUE(ChatStore(dir.path()).save({a, b}));
-    ASSERT_TRUE(ArtifactStore(dir.path()).save({pageOf(a.id), pageOf(b.id)}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({a, b}));
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({pageOf(a.id), pageOf(b.id)}));
     AppModel& m = make();
 
     // Not on screen: place and active chat stay, its pages go.
@@ -51,7 +51,7 @@ TEST_F(ChatsTest, DeletingMovesTheWindowOnlyWhenTheChatWasShown) {
     EXPECT_EQ(m.activeID(), a.id);
     EXPECT_EQ(m.active(), nullptr);
     EXPECT_FALSE(m.chatOnScreen().has_value());
-    ASSERT_EQ(ArtifactStore(dir.path()).load().pages.size(), 1);
+    ASSERT_EQ(ArtifactStore(dir.path(), systemClock()).load().pages.size(), 1);
 
     // On screen with another chat left... then the last one.
     const QUuid c = m.newChat();
@@ -62,14 +62,14 @@ TEST_F(ChatsTest, DeletingMovesTheWindowOnlyWhenTheChatWasShown) {
     m.deleteChat(b.id);
     EXPECT_EQ(m.place(), Place::training());
     EXPECT_FALSE(m.activeID().has_value());
-    EXPECT_TRUE(ArtifactStore(dir.path()).load().pages.isEmpty());
-    EXPECT_TRUE(ChatStore(dir.path()).load().chats.isEmpty());
+    EXPECT_TRUE(ArtifactStore(dir.path(), systemClock()).load().pages.isEmpty());
+    EXPECT_TRUE(ChatStore(dir.path(), systemClock()).load().chats.isEmpty());
 }
 
 TEST_F(ChatsTest, TheChatOnScreenPrefersTheShownChat) {
     const ChatSession a = chatNamed(QStringLiteral("a"));
     const ChatSession b = chatNamed(QStringLiteral("b"));
-    ASSERT_TRUE(ChatStore(dir.path()).save({a, b}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({a, b}));
     AppModel& m = make();
     EXPECT_EQ(m.chatOnScreen(), a.id) << "home shown: the active chat";
     m.setPlace(Place::chat(b.id));
@@ -91,7 +91,7 @@ TEST_F(ChatsTest, SourceAndSlice) {
     chat.messages = {q, a1, a2, bare};
     ChatSession other = chatNamed(QStringLiteral("b"));
     other.messages = {lone};
-    ASSERT_TRUE(ChatStore(dir.path()).save({chat, other}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat, other}));
     AppModel& m = make();
 
     ASSERT_TRUE(m.source(a2.id).has_value());

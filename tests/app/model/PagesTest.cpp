@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         question.sent = kSlice;
         chat.messages = {question, reply};
-        ASSERT_TRUE(ChatStore(dir.path()).save({chat}));
+        ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat}));
         answer = [this](AdvisorRequest r, AdvisorModelKind, std::optional<QString>)
             -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
             ++calls;
@@ -65,7 +65,7 @@ TEST_F(PagesTest, WhenAnAnswerMayBecomeAPage) {
         ChatTurn q = turn(QStringLiteral("user"), row.question);
         q.sent = row.slice;
         c.messages = {q, turn(QStringLiteral("assistant"), row.answer)};
-        ASSERT_TRUE(ChatStore(dir.path()).save({c}));
+        ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({c}));
         AppModel& m = make();
         EXPECT_EQ(m.canMakePage(m.sessions().front().messages[1]), row.want);
         EXPECT_FALSE(m.canMakePage(m.sessions().front().messages[0])) << "a question";
@@ -73,7 +73,7 @@ TEST_F(PagesTest, WhenAnAnswerMayBecomeAPage) {
     ChatTurn linked = reply;
     linked.artifactID = QUuid::createUuid();
     chat.messages = {question, linked};
-    ASSERT_TRUE(ChatStore(dir.path()).save({chat}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat}));
     EXPECT_FALSE(make().canMakePage(linked)) << "already has a page";
 }
 
@@ -85,7 +85,8 @@ TEST_F(PagesTest, TheOnDeviceModelMakesThePageWithoutAnyCall) {
     ASSERT_EQ(m.artifacts().size(), 1);
     EXPECT_EQ(m.pageToOpen(), m.artifacts()[0].id);
     EXPECT_EQ(storedReply(m).artifactID, m.artifacts()[0].id);
-    EXPECT_EQ(ChatStore(dir.path()).load().chats.front().messages[1].artifactID, m.artifacts()[0].id);
+    EXPECT_EQ(ChatStore(dir.path(), systemClock()).load().chats.front().messages[1].artifactID,
+              m.artifacts()[0].id);
     EXPECT_EQ(m.artifact(m.artifacts()[0].id)->sessionID, chat.id);
 }
 
@@ -112,7 +113,7 @@ TEST_F(PagesTest, AFailedOrForbiddenCallStillMakesThePage) {
     EXPECT_FALSE(m.pagingTurnID().has_value());
 
     // A cloud model with a key but without consent: no call, no sheet.
-    ASSERT_TRUE(ChatStore(dir.path()).save({chat}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat}));
     settings->setString(AppModel::kDefaultModelKey, QStringLiteral("openai"));
     keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] = "sk";
     AppModel& cloud = make();
@@ -122,7 +123,7 @@ TEST_F(PagesTest, AFailedOrForbiddenCallStillMakesThePage) {
     EXPECT_EQ(cloud.artifacts().size(), 2);
 
     // With consent the cloud model is asked.
-    ASSERT_TRUE(ChatStore(dir.path()).save({chat}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat}));
     CloudConsent::allow(*settings, QStringLiteral("openai"));
     AppModel& allowed = make();
     wait(allowed.makePage(reply.id));
@@ -138,10 +139,10 @@ TEST_F(PagesTest, AChatKeepsItsNewestTwentyPages) {
         pages.append(newArtifact(chat.id, spec, now));
     }
     pages.append(newArtifact(other.id, ArtifactSpec{}, now));
-    ASSERT_TRUE(ArtifactStore(dir.path()).save(pages));
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save(pages));
     AppModel& m = make();
     wait(m.makePage(reply.id));
-    const QList<AdvisorArtifact> stored = ArtifactStore(dir.path()).load().pages;
+    const QList<AdvisorArtifact> stored = ArtifactStore(dir.path(), systemClock()).load().pages;
     ASSERT_EQ(stored.size(), 21);
     EXPECT_EQ(m.artifacts().size(), 20);
     EXPECT_EQ(m.artifacts().front().title, QStringLiteral("1")) << "the oldest went";
@@ -165,7 +166,7 @@ TEST_F(PagesTest, ADeletedChatStillGetsItsPageButNoLink) {
     EXPECT_FALSE(m.pagingTurnID().has_value());
     ASSERT_TRUE(m.pageToOpen().has_value());
     EXPECT_TRUE(m.artifact(*m.pageToOpen()).has_value());
-    EXPECT_EQ(ArtifactStore(dir.path()).load().pages.size(), 1);
+    EXPECT_EQ(ArtifactStore(dir.path(), systemClock()).load().pages.size(), 1);
 }
 
 TEST_F(PagesTest, CheckboxTicksAreStoredThenShown) {

@@ -47,13 +47,14 @@ TEST_F(StartupTest, EmptyFolderGivesTheStartValues) {
 TEST_F(StartupTest, PreparedFolderLoadsEveryStore) {
     const ChatSession first = chatNamed(QStringLiteral("First"));
     const ChatSession second = chatNamed(QStringLiteral("Second"));
-    ASSERT_TRUE(ChatStore(dir.path()).save({first, second}));
-    ASSERT_TRUE(ArtifactStore(dir.path()).save({page(second.id, QStringLiteral("B")), page(first.id, QStringLiteral("A"))}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({first, second}));
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock())
+                    .save({page(second.id, QStringLiteral("B")), page(first.id, QStringLiteral("A"))}));
     MacFavorite oats;
     oats.id = QStringLiteral("m1");
     oats.summary = QStringLiteral("Oats");
     oats.createdAt = QStringLiteral("2026-12-01T08:00:00Z");
-    ASSERT_TRUE(MacFavorites::save({oats}, path(MacFavorites::fileName())));
+    ASSERT_TRUE(MacFavorites::save({oats}, path(MacFavorites::fileName()), systemClock()));
     ASSERT_TRUE(writeAll(path(LabStore::fileName), "[1"));
     ASSERT_TRUE(writeAll(path(QStringLiteral("brief-baseline.json")), "{not json"));
     settings->setString(AppModel::kDefaultModelKey, QStringLiteral("gemini"));
@@ -216,8 +217,8 @@ TEST_F(StartupTest, OllamaRefresh) {
 TEST_F(StartupTest, NavigationFollowsTheLock) {
     const ChatSession first = chatNamed(QStringLiteral("First"));
     const ChatSession second = chatNamed(QStringLiteral("Second"));
-    ASSERT_TRUE(ChatStore(dir.path()).save({first, second}));
-    ASSERT_TRUE(ArtifactStore(dir.path()).save({page(second.id, QStringLiteral("B"))}));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({first, second}));
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({page(second.id, QStringLiteral("B"))}));
     AppModel& m = make();
 
     m.navigate(Place::sleep());

@@ -74,7 +74,7 @@ TEST_F(ContrastTest, ReadableTextsInLightAndDark) {
     env.address = QHostAddress::LocalHost;
     env.clock = systemClock();
     env.advertiser = &advertiser;
-    SessionListener listener(CorpusStore::inFolder(footerFolder), env);
+    SessionListener listener(CorpusStore::inFolder(footerFolder, systemClock()), env);
     listener.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.lastError().isEmpty(); }, 5000));
 

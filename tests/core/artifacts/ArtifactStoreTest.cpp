@@ -39,7 +39,7 @@ std::optional<ArtifactBlock> readBlock(const char* json) {
 
 TEST(ArtifactStore, RoundTripsEveryBlockTypeIdsAndChecks) {
     QTemporaryDir dir;
-    ArtifactStore store(dir.path());
+    ArtifactStore store(dir.path(), systemClock());
     EXPECT_EQ(store.filePath(), QDir(dir.path()).filePath(qs("artifacts.json")));
 
     AdvisorArtifact full = page(test::everyBlockSpec());
@@ -47,7 +47,7 @@ TEST(ArtifactStore, RoundTripsEveryBlockTypeIdsAndChecks) {
     AdvisorArtifact empty = page({qs(""), {block::Table{{}, {}}}});
     ASSERT_TRUE(store.save({full, empty}));
 
-    const auto loaded = ArtifactStore(dir.path()).load();
+    const auto loaded = ArtifactStore(dir.path(), systemClock()).load();
     EXPECT_TRUE(loaded.error.isEmpty());
     ASSERT_EQ(loaded.pages.size(), 2);
     EXPECT_EQ(loaded.pages[0], full);
@@ -105,7 +105,7 @@ TEST(ArtifactStore, NewPagesTakeTheSpecsTitleAndAUtcStamp) {
 
 TEST(ArtifactStore, MissingFileIsEmptyWithoutError) {
     QTemporaryDir dir;
-    const auto loaded = ArtifactStore(dir.path()).load();
+    const auto loaded = ArtifactStore(dir.path(), systemClock()).load();
     EXPECT_TRUE(loaded.pages.isEmpty());
     EXPECT_TRUE(loaded.error.isEmpty());
 }
@@ -127,7 +127,7 @@ TEST(ArtifactStore, AnUnreadableFileIsMovedAsideBeforeAnySave) {
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        ArtifactStore store(dir.path());
+        ArtifactStore store(dir.path(), systemClock());
         ASSERT_TRUE(test::writeAll(store.filePath(), c.bytes));
         const auto loaded = store.load();
         EXPECT_TRUE(loaded.pages.isEmpty()) << c.what;
@@ -141,14 +141,15 @@ TEST(ArtifactStore, AnUnreadableFileIsMovedAsideBeforeAnySave) {
         // The next save writes a new file beside the kept one.
         const AdvisorArtifact fresh = page({qs("New"), {block::Heading{qs("H")}}});
         ASSERT_TRUE(store.save({fresh})) << c.what;
-        EXPECT_EQ(ArtifactStore(dir.path()).load().pages, QList<AdvisorArtifact>{fresh}) << c.what;
+        EXPECT_EQ(ArtifactStore(dir.path(), systemClock()).load().pages, QList<AdvisorArtifact>{fresh})
+            << c.what;
         EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(kept[0])), c.bytes) << c.what;
     }
 }
 
 TEST(ArtifactStore, OnlyThePagesOwnCheckboxIdsAreKept) {
     QTemporaryDir dir;
-    ArtifactStore store(dir.path());
+    ArtifactStore store(dir.path(), systemClock());
     ASSERT_TRUE(test::writeAll(
         store.filePath(),
         fileWithBlocks(R"([{"heading":{"_0":"A"}}])",
@@ -161,7 +162,7 @@ TEST(ArtifactStore, OnlyThePagesOwnCheckboxIdsAreKept) {
 
 TEST(ArtifactStore, ANonFiniteValueFailsTheSaveAndKeepsTheFile) {
     QTemporaryDir dir;
-    ArtifactStore store(dir.path());
+    ArtifactStore store(dir.path(), systemClock());
     const AdvisorArtifact good = page({qs("Good"), {block::Heading{qs("H")}}});
     ASSERT_TRUE(store.save({good}));
     const QByteArray before = test::readAll(store.filePath());

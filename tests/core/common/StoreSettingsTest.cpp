@@ -1,3 +1,4 @@
+#include "common/Clock.h"
 #include "common/Settings.h"
 #include "common/StoreFile.h"
 #include "support/LogCapture.h"
@@ -18,7 +19,7 @@ using namespace vitrel;
 
 TEST(StoreFile, MissingFileIsNoError) {
     QTemporaryDir dir;
-    StoreFile f(dir.filePath(QStringLiteral("x.json")));
+    StoreFile f(dir.filePath(QStringLiteral("x.json")), systemClock());
     const auto r = f.read();
     EXPECT_EQ(r.state, StoreFile::ReadState::Missing);
     EXPECT_TRUE(r.error.isEmpty());
@@ -28,7 +29,7 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lab.json"));
     ASSERT_TRUE(test::writeAll(path, "{"));
-    StoreFile f(path);
+    StoreFile f(path, systemClock());
     const auto r = f.read();
     ASSERT_EQ(r.state, StoreFile::ReadState::Ok);
     const QString error = f.setAside();
@@ -43,7 +44,7 @@ TEST(StoreFile, UnusableFileIsMovedAsideAndTheNextWriteLeavesItAlone) {
 
     // A second unreadable file in the same second gets its own name.
     ASSERT_TRUE(test::writeAll(path, "[["));
-    StoreFile again(path);
+    StoreFile again(path, systemClock());
     again.setAside();
     EXPECT_NE(again.setAsidePath(), f.setAsidePath());
     EXPECT_EQ(test::readAll(again.setAsidePath()), QByteArray("[["));
@@ -57,7 +58,7 @@ TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
     ASSERT_TRUE(test::writeAll(path, "old"));
     if (!lockFolder(dir.path(), true))
         GTEST_SKIP() << "this file system cannot make a folder read-only for root";
-    StoreFile f(path);
+    StoreFile f(path, systemClock());
     const auto w = f.write("new");
     lockFolder(dir.path(), false);
     EXPECT_FALSE(w);
@@ -68,7 +69,7 @@ TEST(StoreFile, FailedWriteKeepsTheOldBytes) {
 TEST(StoreFile, WriteIntoAFileInPlaceOfTheFolderFails) {
     QTemporaryDir dir;
     ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("notadir")), "x"));
-    StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")));
+    StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")), systemClock());
     EXPECT_FALSE(f.write("new"));
 }
 
@@ -81,7 +82,7 @@ TEST(StoreFile, FailuresLogOneWarningWithTheReasonAndNothingOfTheContent) {
     {
         SCOPED_TRACE("a save");
         test::LogCapture log;
-        StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")));
+        StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")), systemClock());
         ASSERT_FALSE(f.write(content));
         ASSERT_FALSE(f.detail().isEmpty());
         const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.stores"));
@@ -93,7 +94,7 @@ TEST(StoreFile, FailuresLogOneWarningWithTheReasonAndNothingOfTheContent) {
         const QString path = dir.filePath(QStringLiteral("lab.json"));
         ASSERT_TRUE(test::writeAll(path, content));
         test::LogCapture log;
-        StoreFile f(path);
+        StoreFile f(path, systemClock());
         ASSERT_EQ(f.read().state, StoreFile::ReadState::Ok);
         f.setAside(); // the owner could not use what it read
         const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.stores"));
@@ -106,7 +107,7 @@ TEST(StoreFile, FailuresLogOneWarningWithTheReasonAndNothingOfTheContent) {
         const QString path = dir.filePath(QStringLiteral("big.json"));
         ASSERT_TRUE(test::writeAll(path, content));
         test::LogCapture log;
-        StoreFile f(path, 8);
+        StoreFile f(path, systemClock(), 8);
         ASSERT_EQ(f.read().state, StoreFile::ReadState::Unreadable);
         const std::vector<QString> warnings = log.warnings(QStringLiteral("vitrel.stores"));
         ASSERT_EQ(warnings.size(), 1u);

@@ -160,7 +160,7 @@ TEST(BriefBaselineStore, LinesBeforeAndAfterTheBaselineIsSaved) {
                                         finding("hrv", Severity::notice, "2026-03-02:unbalanced, low")};
 
     // First start: no file, every line new.
-    BriefBaselineStore store(dir.path());
+    BriefBaselineStore store(dir.path(), systemClock());
     BriefBaselineStore::Loaded loaded = store.load();
     EXPECT_TRUE(loaded.error.isEmpty());
     EXPECT_EQ(loaded.baseline, BriefBaseline{});
@@ -169,7 +169,7 @@ TEST(BriefBaselineStore, LinesBeforeAndAfterTheBaselineIsSaved) {
     EXPECT_EQ(marks(Brief::make(findings, baseline)), list({"hrv*", "night*", "recovery*"}));
 
     // Next launch with the same findings: still new, nothing to write.
-    BriefBaselineStore again(dir.path());
+    BriefBaselineStore again(dir.path(), systemClock());
     loaded = again.load();
     EXPECT_TRUE(loaded.error.isEmpty());
     EXPECT_EQ(loaded.baseline, baseline);
@@ -181,7 +181,7 @@ TEST(BriefBaselineStore, LinesBeforeAndAfterTheBaselineIsSaved) {
     later[1].signature = QStringLiteral("2026-03-03:380");
     baseline = loaded.baseline.advanced(later);
     ASSERT_TRUE(again.save(baseline));
-    EXPECT_EQ(marks(Brief::make(later, BriefBaselineStore(dir.path()).load().baseline)),
+    EXPECT_EQ(marks(Brief::make(later, BriefBaselineStore(dir.path(), systemClock()).load().baseline)),
               list({"hrv", "night*"}));
 }
 
@@ -193,7 +193,7 @@ TEST(BriefBaselineStore, AnUnreadableFileIsMovedAside) {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("brief-baseline.json"));
         ASSERT_TRUE(test::writeAll(path, bytes));
 
-        BriefBaselineStore store(dir.path());
+        BriefBaselineStore store(dir.path(), systemClock());
         const BriefBaselineStore::Loaded loaded = store.load();
         EXPECT_EQ(loaded.baseline, BriefBaseline{}) << bytes;
         const QStringList aside =
@@ -207,14 +207,14 @@ TEST(BriefBaselineStore, AnUnreadableFileIsMovedAside) {
         // The next save writes a new file beside the kept one.
         const BriefBaseline b{signatures({{"hrv", "h"}}), {}};
         ASSERT_TRUE(store.save(b));
-        EXPECT_EQ(BriefBaselineStore(dir.path()).load().baseline, b);
+        EXPECT_EQ(BriefBaselineStore(dir.path(), systemClock()).load().baseline, b);
         EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(aside.first())), QByteArray(bytes));
     }
 }
 
 TEST(BriefBaselineStore, RemoveForgetsTheFile) {
     QTemporaryDir dir;
-    BriefBaselineStore store(dir.path());
+    BriefBaselineStore store(dir.path(), systemClock());
     EXPECT_TRUE(store.remove());
     ASSERT_TRUE(store.save(BriefBaseline{signatures({{"hrv", "h"}}), {}}));
     EXPECT_TRUE(QFileInfo::exists(store.filePath()));

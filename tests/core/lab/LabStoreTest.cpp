@@ -66,7 +66,7 @@ TEST(LabExperiment, QuestionAndDefaultName) {
 
 TEST(LabStore, RoundTripsByteForByteWithEscapedSlashes) {
     QTemporaryDir dir;
-    LabStore store(path(dir));
+    LabStore store(path(dir), systemClock());
     EXPECT_EQ(QFileInfo(store.filePath()).fileName(), QStringLiteral("lab.json"));
 
     LabExperiment gone = labTest(QStringLiteral("E3"));
@@ -90,7 +90,7 @@ TEST(LabStore, RoundTripsByteForByteWithEscapedSlashes) {
                          R"("start":"2026-03-01","status":"running","updatedAt":"2026-02-28T20:00:00Z",)"
                          R"("withDays":14,"withoutDays":14},)"));
 
-    const auto loaded = LabStore(path(dir)).load();
+    const auto loaded = LabStore(path(dir), systemClock()).load();
     EXPECT_TRUE(loaded.error.isEmpty());
     ASSERT_EQ(loaded.tests.size(), 2u); // the tombstone is dropped
     EXPECT_EQ(loaded.tests[0], tests[0]);
@@ -108,7 +108,7 @@ TEST(LabStore, MissingKeysTakeTheirDefaults) {
                          R"("metric":"steps","mode":"lookBack","start":"2026-01-01","withoutDays":7,)"
                          R"("withDays":7,"status":"draft","createdAt":"2026-01-01T00:00:00Z",)"
                          R"("gapDays":null,"basedOn":null,"unknownKey":[1]}])"));
-    const auto loaded = LabStore(path(dir)).load();
+    const auto loaded = LabStore(path(dir), systemClock()).load();
     ASSERT_EQ(loaded.tests.size(), 1u);
     const LabExperiment& t = loaded.tests[0];
     EXPECT_EQ(t.gapDays, 0);
@@ -126,10 +126,10 @@ TEST(LabStore, MissingKeysTakeTheirDefaults) {
 
 TEST(LabStore, EmptyOrMissingFilesReadAsNoTests) {
     QTemporaryDir dir;
-    EXPECT_TRUE(LabStore(path(dir)).load().tests.empty());
-    EXPECT_TRUE(LabStore(path(dir)).load().error.isEmpty());
+    EXPECT_TRUE(LabStore(path(dir), systemClock()).load().tests.empty());
+    EXPECT_TRUE(LabStore(path(dir), systemClock()).load().error.isEmpty());
     ASSERT_TRUE(writeAll(path(dir), "[]"));
-    const auto loaded = LabStore(path(dir)).load();
+    const auto loaded = LabStore(path(dir), systemClock()).load();
     EXPECT_TRUE(loaded.tests.empty());
     EXPECT_TRUE(loaded.error.isEmpty());
     EXPECT_TRUE(asideFiles(dir).isEmpty());
@@ -146,7 +146,7 @@ TEST(LabStore, UnreadableFileIsKeptAsideAndNamed) {
     for (const QByteArray& bytes : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(writeAll(path(dir), bytes));
-        LabStore store(path(dir));
+        LabStore store(path(dir), systemClock());
         const auto loaded = store.load();
         EXPECT_TRUE(loaded.tests.empty()) << bytes.constData();
         const QStringList aside = asideFiles(dir);
@@ -157,13 +157,13 @@ TEST(LabStore, UnreadableFileIsKeptAsideAndNamed) {
 
         ASSERT_TRUE(store.save({labTest(QStringLiteral("E9"))}));
         EXPECT_EQ(readAll(QDir(dir.path()).filePath(aside[0])), bytes);
-        EXPECT_EQ(LabStore(path(dir)).load().tests.size(), 1u);
+        EXPECT_EQ(LabStore(path(dir), systemClock()).load().tests.size(), 1u);
     }
 }
 
 TEST(LabStore, NonFiniteNumberFailsTheSaveAndKeepsTheOldFile) {
     QTemporaryDir dir;
-    LabStore store(path(dir));
+    LabStore store(path(dir), systemClock());
     ASSERT_TRUE(store.save({fullTest()}));
     const QByteArray before = readAll(store.filePath());
 

@@ -100,7 +100,7 @@ TEST(IngestDifferential, StoreFilesAreWrittenAsBefore) {
     env.dataFolder = dir.path();
     env.address = QHostAddress::LocalHost;
     env.clock = fixedClock(QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC));
-    SessionListener listener(CorpusStore::inFolder(dir.path()), env);
+    SessionListener listener(CorpusStore::inFolder(dir.path(), systemClock()), env);
     listener.start();
     test::TestPhone phone(listener.pairingCode());
     ASSERT_TRUE(phone.connectTo(listener.port()));

@@ -49,7 +49,7 @@ protected:
         // stranger on one address: the slowing of guesses has tests of its own.
         env.verdictInterval = 0ms;
         env.firstHold = 0ms;
-        listener = std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
+        listener = std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path(), systemClock()), env);
         listener->start();
         ASSERT_NE(listener->port(), 0);
     }

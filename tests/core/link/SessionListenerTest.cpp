@@ -64,7 +64,7 @@ protected:
         // guesses has tests of its own.
         env.verdictInterval = verdictInterval;
         env.firstHold = firstHold;
-        return std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
+        return std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path(), systemClock()), env);
     }
 
     // A phone that has paired with the listener's code.

@@ -224,7 +224,7 @@ TEST(Archive, OverlayReplacesOnlyArchivedKeys) {
 TEST(ArchiveStore, SavesLoadsAndSetsAnUnreadableFileAside) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("archive.json"));
-    ArchiveStore store(path);
+    ArchiveStore store(path, systemClock());
     EXPECT_EQ(store.sizeOnDisk(), 0);
     EXPECT_FALSE(store.load());
     EXPECT_TRUE(store.loadError().isEmpty());
@@ -234,7 +234,7 @@ TEST(ArchiveStore, SavesLoadsAndSetsAnUnreadableFileAside) {
     EXPECT_EQ(store.load(), archive);
 
     ASSERT_TRUE(test::writeAll(path, R"({"@recovery/scores_v1":5})"));
-    ArchiveStore again(path);
+    ArchiveStore again(path, systemClock());
     EXPECT_FALSE(again.load());
     EXPECT_TRUE(again.loadError().contains(QStringLiteral("archive.json.unreadable-")))
         << again.loadError().toStdString();

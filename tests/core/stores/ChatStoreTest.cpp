@@ -41,7 +41,7 @@ QList<ChatSession> chats(int count) {
 
 TEST(ChatStore, RoundTripsEveryFieldAndWritesOptionalMembersOnlyWhenPresent) {
     QTemporaryDir dir;
-    ChatStore store(dir.path());
+    ChatStore store(dir.path(), systemClock());
     EXPECT_EQ(store.filePath(), QDir(dir.path()).filePath(QStringLiteral("chats.json")));
 
     ChatTurn full = turn(QStringLiteral("user"), QStringLiteral("How did I sleep? \u00e9 / \"x\""));
@@ -56,7 +56,7 @@ TEST(ChatStore, RoundTripsEveryFieldAndWritesOptionalMembersOnlyWhenPresent) {
     empty.messages.clear();
 
     ASSERT_TRUE(store.save({s, empty}));
-    const auto loaded = ChatStore(dir.path()).load();
+    const auto loaded = ChatStore(dir.path(), systemClock()).load();
     EXPECT_TRUE(loaded.error.isEmpty());
     ASSERT_EQ(loaded.chats.size(), 2);
     EXPECT_EQ(loaded.chats[0], s);
@@ -79,7 +79,7 @@ TEST(ChatStore, RoundTripsEveryFieldAndWritesOptionalMembersOnlyWhenPresent) {
 
 TEST(ChatStore, ReadsLowerCaseIdsNullOptionalsAndUnknownMembers) {
     QTemporaryDir dir;
-    ChatStore store(dir.path());
+    ChatStore store(dir.path(), systemClock());
     ASSERT_TRUE(test::writeAll(
         store.filePath(),
         R"([{"id":"7bc2014a-e971-4305-84fb-8b5a8720cab9","title":"T","createdAt":"a","updatedAt":"b","extra":1,)"
@@ -100,7 +100,7 @@ TEST(ChatStore, ReadsLowerCaseIdsNullOptionalsAndUnknownMembers) {
 
 TEST(ChatStore, KeepsTheFirstThirtyChats) {
     QTemporaryDir dir;
-    ChatStore store(dir.path());
+    ChatStore store(dir.path(), systemClock());
     const QList<ChatSession> list = chats(31);
 
     EXPECT_EQ(ChatStore::capped(chats(30)).size(), 30);
@@ -116,7 +116,7 @@ TEST(ChatStore, KeepsTheFirstThirtyChats) {
 
 TEST(ChatStore, MissingFileIsAnEmptyListWithoutError) {
     QTemporaryDir dir;
-    const auto loaded = ChatStore(dir.path()).load();
+    const auto loaded = ChatStore(dir.path(), systemClock()).load();
     EXPECT_TRUE(loaded.chats.isEmpty());
     EXPECT_TRUE(loaded.error.isEmpty());
 }
@@ -155,14 +155,14 @@ TEST(ChatStore, UnreadableFileIsMovedAsideAndNeverOverwritten) {
     // The control case reads, so the failures above come from the one bad member.
     {
         QTemporaryDir dir;
-        ChatStore store(dir.path());
+        ChatStore store(dir.path(), systemClock());
         ASSERT_TRUE(test::writeAll(store.filePath(), withTurn("")));
         ASSERT_EQ(store.load().chats.size(), 1);
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        ChatStore store(dir.path());
+        ChatStore store(dir.path(), systemClock());
         ASSERT_TRUE(test::writeAll(store.filePath(), c.bytes));
         const auto loaded = store.load();
         EXPECT_TRUE(loaded.chats.isEmpty());
@@ -184,7 +184,7 @@ TEST(ChatStore, UnreadableFileIsMovedAsideAndNeverOverwritten) {
 TEST(ChatStore, FailedSaveReportsAndKeepsTheOldFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("folder")), "not a folder"));
-    ChatStore store(dir.filePath(QStringLiteral("folder")));
+    ChatStore store(dir.filePath(QStringLiteral("folder")), systemClock());
     const auto saved = store.save(chats(2));
     EXPECT_FALSE(saved);
     EXPECT_EQ(saved.error(), QStringLiteral("Could not save chats.json."));

@@ -67,7 +67,7 @@ TEST(AppSupport, LivesInAppDataAndRefusesAMissingLocation) {
 
 TEST(CorpusStore, SavesAndLoadsTheCorpus) {
     QTemporaryDir dir;
-    CorpusStore store = CorpusStore::inFolder(dir.path());
+    CorpusStore store = CorpusStore::inFolder(dir.path(), systemClock());
     EXPECT_EQ(QFileInfo(store.filePath()).fileName(), QStringLiteral("corpus.json"));
 
     const CorpusStore::Loaded missing = store.load();
@@ -75,7 +75,7 @@ TEST(CorpusStore, SavesAndLoadsTheCorpus) {
     EXPECT_TRUE(missing.error.isEmpty());
 
     ASSERT_TRUE(store.save(sample()));
-    const CorpusStore::Loaded loaded = CorpusStore(store.filePath()).load();
+    const CorpusStore::Loaded loaded = CorpusStore(store.filePath(), systemClock()).load();
     EXPECT_EQ(loaded.corpus, sample());
     EXPECT_TRUE(loaded.error.isEmpty());
 }
@@ -86,7 +86,7 @@ TEST(CorpusStore, UnknownMembersAreDropped) {
     ASSERT_TRUE(
         test::writeAll(path, R"({"schema":1,"profile":"runner","extra":[1],"updatedAt":"2026-12-12T18:20:12Z",
         "days":[{"date":"2026-12-12","steps":8421,"hrv":41.7,"workouts":[],"mood":"ok"}]})"));
-    const CorpusStore::Loaded loaded = CorpusStore(path).load();
+    const CorpusStore::Loaded loaded = CorpusStore(path, systemClock()).load();
     EXPECT_EQ(loaded.corpus, sample());
     EXPECT_TRUE(loaded.error.isEmpty());
 }
@@ -104,7 +104,7 @@ TEST(CorpusStore, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
         const QString path = dir.filePath(QStringLiteral("corpus.json"));
         ASSERT_TRUE(test::writeAll(path, bytes));
 
-        CorpusStore store(path);
+        CorpusStore store(path, systemClock());
         const CorpusStore::Loaded loaded = store.load();
         EXPECT_EQ(loaded.corpus, AdvisorCorpus::empty());
 
@@ -117,14 +117,14 @@ TEST(CorpusStore, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
 
         // The next save writes a new file beside the one kept aside.
         ASSERT_TRUE(store.save(sample()));
-        EXPECT_EQ(CorpusStore(path).load().corpus, sample());
+        EXPECT_EQ(CorpusStore(path, systemClock()).load().corpus, sample());
         EXPECT_EQ(test::readAll(dir.filePath(aside.first())), bytes);
     }
 }
 
 TEST(CorpusStore, ANumberThatIsNotFiniteFailsTheSaveAndKeepsTheFile) {
     QTemporaryDir dir;
-    CorpusStore store = CorpusStore::inFolder(dir.path());
+    CorpusStore store = CorpusStore::inFolder(dir.path(), systemClock());
     ASSERT_TRUE(store.save(sample()));
     const QByteArray before = test::readAll(store.filePath());
     AdvisorCorpus bad = sample();

@@ -54,48 +54,57 @@ ChatSession aChat() {
 std::vector<StoreCase> stores() {
     return {
         {"corpus", QStringLiteral("corpus.json"),
-         [](const QString& f) { return CorpusStore::inFolder(f).save(AdvisorCorpus::empty()).ok(); }},
+         [](const QString& f) {
+             return CorpusStore::inFolder(f, systemClock()).save(AdvisorCorpus::empty()).ok();
+         }},
         {"archive", Archive::fileName(),
          [](const QString& f) {
-             return ArchiveStore(QDir(f).filePath(Archive::fileName()))
+             return ArchiveStore(QDir(f).filePath(Archive::fileName()), systemClock())
                  .save({{QStringLiteral("@vitrel/day_2025-03-01"), QStringLiteral("{\"steps\":1200.0}")}})
                  .ok();
          }},
         {"library", QStringLiteral("library.json"),
          [](const QString& f) {
-             return StoreFile(QDir(f).filePath(QStringLiteral("library.json")))
+             return StoreFile(QDir(f).filePath(QStringLiteral("library.json")), systemClock())
                  .write("{\"@vitrel/day_2025-03-01\":\"{}\"}")
                  .ok();
          }},
-        {"chats", QStringLiteral("chats.json"), [](const QString& f) { return ChatStore(f).save({aChat()}).ok(); }},
+        {"chats", QStringLiteral("chats.json"),
+         [](const QString& f) { return ChatStore(f, systemClock()).save({aChat()}).ok(); }},
         {"favorites", MacFavorites::fileName(),
          [](const QString& f) {
              MacFavorite meal;
              meal.id = QStringLiteral("m1");
              meal.summary = QStringLiteral("Porridge with berries");
              meal.calories = 350.0;
-             return MacFavorites::save({meal}, QDir(f).filePath(MacFavorites::fileName())).ok();
+             return MacFavorites::save({meal}, QDir(f).filePath(MacFavorites::fileName()), systemClock())
+                 .ok();
          }},
         {"lab", LabStore::fileName,
-         [](const QString& f) { return LabStore(QDir(f).filePath(LabStore::fileName)).save({}).ok(); }},
+         [](const QString& f) {
+             return LabStore(QDir(f).filePath(LabStore::fileName), systemClock()).save({}).ok();
+         }},
         {"report memory", ReportMemory::fileName,
          [](const QString& f) {
              ReportMemory memory;
              memory.daily[QStringLiteral("2025-03-01")] = 2;
              memory.lint[QStringLiteral("digits")] = 1;
-             return ReportMemoryStore(f).save(memory).ok();
+             return ReportMemoryStore(f, systemClock()).save(memory).ok();
          }},
         {"brief baseline", QStringLiteral("brief-baseline.json"),
          [](const QString& f) {
              BriefBaseline baseline;
              baseline.current[QStringLiteral("sleep.short")] = QStringLiteral("down:2");
-             return BriefBaselineStore(f).save(baseline).ok();
+             return BriefBaselineStore(f, systemClock()).save(baseline).ok();
          }},
         {"reports", ReportBook::fileName,
          [](const QString& f) {
-             return ReportBook{ReportRoutine::builtIns(), {}}.save(QDir(f).filePath(ReportBook::fileName)).ok();
+             return ReportBook{ReportRoutine::builtIns(), {}}
+                 .save(QDir(f).filePath(ReportBook::fileName), systemClock())
+                 .ok();
          }},
-        {"pages", QStringLiteral("artifacts.json"), [](const QString& f) { return ArtifactStore(f).save({}).ok(); }},
+        {"pages", QStringLiteral("artifacts.json"),
+         [](const QString& f) { return ArtifactStore(f, systemClock()).save({}).ok(); }},
     };
 }
 
@@ -162,7 +171,7 @@ TEST(FullDiskTmpfs, ASaveOnAFullFileSystemFailsAndKeepsThePreviousFile) {
     }
     ChatSession chat = aChat();
     chat.title = QString(5000, u'a');
-    const Result<void> saved = ChatStore(dir.path()).save({chat});
+    const Result<void> saved = ChatStore(dir.path(), systemClock()).save({chat});
     EXPECT_FALSE(saved.ok());
     EXPECT_EQ(test::readAll(path), kPrevious);
     EXPECT_EQ(test::filesIn(dir.path()), (QStringList{QStringLiteral("chats.json"), QStringLiteral("filler")}));
@@ -179,7 +188,7 @@ TEST(CommitAll, ARenameThatFailsPartWayPutsTheEarlierFilesBack) {
         std::vector<StoreFile::Staged> staged;
         for (const QString& name : names) {
             ASSERT_TRUE(test::writeAll(dir.filePath(name), "old " + name.toUtf8()));
-            auto s = StoreFile(dir.filePath(name)).stage("new " + name.toUtf8());
+            auto s = StoreFile(dir.filePath(name), systemClock()).stage("new " + name.toUtf8());
             ASSERT_TRUE(s.ok());
             staged.push_back(std::move(s).value());
         }
@@ -199,7 +208,7 @@ TEST(CommitAll, ARenameThatFailsPartWayPutsTheEarlierFilesBack) {
     QTemporaryDir dir;
     std::vector<StoreFile::Staged> staged;
     for (const QString& name : names)
-        staged.push_back(StoreFile(dir.filePath(name)).stage("new").value());
+        staged.push_back(StoreFile(dir.filePath(name), systemClock()).stage("new").value());
     StoreFile::setRenameFaultForTests([&](const QString& path) { return path == dir.filePath(names[2]); });
     EXPECT_FALSE(StoreFile::commitAll(staged).ok());
     StoreFile::setRenameFaultForTests({});
@@ -211,7 +220,7 @@ TEST(CommitAll, ARenameThatFailsPartWayPutsTheEarlierFilesBack) {
     staged.clear();
     for (const QString& name : names) {
         ASSERT_TRUE(test::writeAll(ok.filePath(name), "old"));
-        staged.push_back(StoreFile(ok.filePath(name)).stage("new " + name.toUtf8()).value());
+        staged.push_back(StoreFile(ok.filePath(name), systemClock()).stage("new " + name.toUtf8()).value());
     }
     ASSERT_TRUE(StoreFile::commitAll(staged).ok());
     for (const QString& name : names) EXPECT_EQ(test::readAll(ok.filePath(name)), "new " + name.toUtf8());
@@ -229,15 +238,15 @@ TEST(StoreFileRefusal, HoldsThroughASymlinkedFolder) {
     const QString path = real + QStringLiteral("/chats.json");
     ASSERT_TRUE(test::writeAll(path, "{\"not json"));
     if (!test::lockFolder(real, true)) GTEST_SKIP() << "this file system cannot lock a folder";
-    StoreFile found(path);
+    StoreFile found(path, systemClock());
     (void)found.setAside();
     const bool blocked = found.blocked();
     ASSERT_TRUE(test::lockFolder(real, false));
     ASSERT_TRUE(blocked);
 
-    StoreFile other(link + QStringLiteral("/chats.json"));
+    StoreFile other(link + QStringLiteral("/chats.json"), systemClock());
     EXPECT_TRUE(other.blocked());
     EXPECT_FALSE(other.write("[]").ok());
     EXPECT_EQ(test::readAll(path), "{\"not json");
-    ASSERT_TRUE(StoreFile(path).remove().ok());
+    ASSERT_TRUE(StoreFile(path, systemClock()).remove().ok());
 }

@@ -104,11 +104,11 @@ TEST(MacFavorites, DraftsWhoseCaloriesAreNotFiniteAreRefused) {
 TEST(MacFavorites, LoadSkipsBadEntriesAndSetsAnUnreadableFileAside) {
     QTemporaryDir dir;
     const QString path = dir.filePath(MacFavorites::fileName());
-    EXPECT_TRUE(MacFavorites::load(path).favorites.empty());
+    EXPECT_TRUE(MacFavorites::load(path, systemClock()).favorites.empty());
 
     ASSERT_TRUE(test::writeAll(path, R"([{"id":"a","summary":""},{"id":"b","summary":"Oats","calories":"300",
                                          "protein":true,"sugar":0,"fiber":2}])"));
-    const auto loaded = MacFavorites::load(path);
+    const auto loaded = MacFavorites::load(path, systemClock());
     ASSERT_EQ(loaded.favorites.size(), 1u);
     EXPECT_EQ(loaded.favorites[0].id, QStringLiteral("b"));
     EXPECT_EQ(loaded.favorites[0].calories, 0);
@@ -117,15 +117,15 @@ TEST(MacFavorites, LoadSkipsBadEntriesAndSetsAnUnreadableFileAside) {
     EXPECT_EQ(loaded.favorites[0].fiber, 2.0);
     EXPECT_TRUE(loaded.error.isEmpty());
 
-    ASSERT_TRUE(MacFavorites::save(loaded.favorites, path));
+    ASSERT_TRUE(MacFavorites::save(loaded.favorites, path, systemClock()));
     EXPECT_EQ(
         test::readAll(path),
         QByteArray(
             R"([{"calories":0,"carbs":0,"createdAt":"","fat":0,"fiber":2,"id":"b","protein":1,"summary":"Oats"}])"));
-    EXPECT_EQ(MacFavorites::load(path).favorites, loaded.favorites);
+    EXPECT_EQ(MacFavorites::load(path, systemClock()).favorites, loaded.favorites);
 
     ASSERT_TRUE(test::writeAll(path, R"([{"id":"b","summary":"Oats"}, 5])"));
-    const auto bad = MacFavorites::load(path);
+    const auto bad = MacFavorites::load(path, systemClock());
     EXPECT_TRUE(bad.favorites.empty());
     EXPECT_TRUE(bad.error.contains(QStringLiteral("mac-favorites.json.unreadable-")));
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("mac-favorites.json.unreadable-*")}).size(), 1);

@@ -54,15 +54,15 @@ TEST_F(Umask022, EveryStoreFileIsOwnerOnly) {
     const QString folder = *AppSupport::directory(base.path());
     const QDir dir(folder);
 
-    ASSERT_TRUE(CorpusStore::inFolder(folder).save(AdvisorCorpus::empty()));
-    ASSERT_TRUE(ArchiveStore(dir.filePath(Archive::fileName())).save(PhoneLibrary{}));
-    ASSERT_TRUE(ChatStore(folder).save({}));
-    ASSERT_TRUE(MacFavorites::save({}, dir.filePath(QStringLiteral("favorites.json"))));
+    ASSERT_TRUE(CorpusStore::inFolder(folder, systemClock()).save(AdvisorCorpus::empty()));
+    ASSERT_TRUE(ArchiveStore(dir.filePath(Archive::fileName()), systemClock()).save(PhoneLibrary{}));
+    ASSERT_TRUE(ChatStore(folder, systemClock()).save({}));
+    ASSERT_TRUE(MacFavorites::save({}, dir.filePath(QStringLiteral("favorites.json")), systemClock()));
     // An old world-readable file is closed when it is next written.
     const QString old = dir.filePath(QStringLiteral("library.json"));
     ASSERT_TRUE(test::writeAll(old, "{}"));
     ASSERT_EQ(mode(old), 0644u);
-    ASSERT_TRUE(StoreFile(old).write("{}"));
+    ASSERT_TRUE(StoreFile(old, systemClock()).write("{}"));
 
     const QStringList files = dir.entryList(QDir::Files);
     EXPECT_EQ(files.size(), 5) << files.join(u' ').toStdString();
@@ -73,7 +73,7 @@ TEST_F(Umask022, EveryStoreFileIsOwnerOnly) {
 TEST_F(Umask022, AStoreFileMakesItsMissingFolderOwnerOnly) {
     QTemporaryDir base;
     const QString folder = base.filePath(QStringLiteral("a/VitrelAdvisor"));
-    ASSERT_TRUE(StoreFile(folder + QStringLiteral("/chats.json")).write("[]"));
+    ASSERT_TRUE(StoreFile(folder + QStringLiteral("/chats.json"), systemClock()).write("[]"));
     EXPECT_EQ(mode(folder), 0700u);
     EXPECT_EQ(mode(folder + QStringLiteral("/chats.json")), 0600u);
 }

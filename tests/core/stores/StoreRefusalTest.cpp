@@ -36,26 +36,29 @@ void PrintTo(const StoreCase& c, std::ostream* os) {
 std::vector<StoreCase> stores() {
     return {
         {"corpus", QStringLiteral("corpus.json"),
-         [](const QString& folder) { return CorpusStore::inFolder(folder).load().error; },
-         [](const QString& folder) { return CorpusStore::inFolder(folder).save(AdvisorCorpus::empty()); }},
+         [](const QString& folder) { return CorpusStore::inFolder(folder, systemClock()).load().error; },
+         [](const QString& folder) {
+             return CorpusStore::inFolder(folder, systemClock()).save(AdvisorCorpus::empty());
+         }},
         {"archive", Archive::fileName(),
          [](const QString& folder) {
-             ArchiveStore store(QDir(folder).filePath(Archive::fileName()));
+             ArchiveStore store(QDir(folder).filePath(Archive::fileName()), systemClock());
              (void)store.load();
              return store.loadError();
          },
          [](const QString& folder) {
-             return ArchiveStore(QDir(folder).filePath(Archive::fileName()))
+             return ArchiveStore(QDir(folder).filePath(Archive::fileName()), systemClock())
                  .save({{QStringLiteral("@k"), QStringLiteral("v")}});
          }},
-        {"chats", QStringLiteral("chats.json"), [](const QString& folder) { return ChatStore(folder).load().error; },
-         [](const QString& folder) { return ChatStore(folder).save({}); }},
+        {"chats", QStringLiteral("chats.json"),
+         [](const QString& folder) { return ChatStore(folder, systemClock()).load().error; },
+         [](const QString& folder) { return ChatStore(folder, systemClock()).save({}); }},
         {"favorites", MacFavorites::fileName(),
          [](const QString& folder) {
-             return MacFavorites::load(QDir(folder).filePath(MacFavorites::fileName())).error;
+             return MacFavorites::load(QDir(folder).filePath(MacFavorites::fileName()), systemClock()).error;
          },
          [](const QString& folder) {
-             return MacFavorites::save({}, QDir(folder).filePath(MacFavorites::fileName()));
+             return MacFavorites::save({}, QDir(folder).filePath(MacFavorites::fileName()), systemClock());
          }},
     };
 }
@@ -78,7 +81,7 @@ TEST_P(StoreRefusal, AFileThatCouldNotBeMovedAsideIsNeverOverwritten) {
     const QString loadError = store.load(dir.path());
     EXPECT_EQ(loadError, QStringLiteral("Could not read ") + store.fileName +
                              QStringLiteral(", and it could not be moved aside; it will not be overwritten."));
-    EXPECT_TRUE(StoreFile(path).blocked());
+    EXPECT_TRUE(StoreFile(path, systemClock()).blocked());
 
     // The folder takes files again, yet the refusal holds for a new object.
     ASSERT_TRUE(test::lockFolder(dir.path(), false));
@@ -93,7 +96,7 @@ TEST_P(StoreRefusal, AFileThatCouldNotBeMovedAsideIsNeverOverwritten) {
 
     // The next load can move it aside: then saving is allowed, and the old bytes stay kept.
     EXPECT_TRUE(store.load(dir.path()).contains(QStringLiteral("it was kept as")));
-    EXPECT_FALSE(StoreFile(path).blocked());
+    EXPECT_FALSE(StoreFile(path, systemClock()).blocked());
     EXPECT_TRUE(store.save(dir.path()));
     const QStringList files = test::filesIn(dir.path());
     ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
@@ -106,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStore, StoreRefusal, ::testing::ValuesIn(stores())
 TEST(StoreFile, AFailedWriteKeepsTheSystemsReasonBesideTheSentence) {
     QTemporaryDir dir;
     ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("notadir")), "x"));
-    StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")));
+    StoreFile f(dir.filePath(QStringLiteral("notadir/c.json")), systemClock());
     const auto written = f.write("new");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), QStringLiteral("Could not save c.json."));
@@ -118,8 +121,8 @@ TEST(StoreFile, StagedWritesLeaveTheFilesAloneUntilCommitted) {
     const QString a = dir.filePath(QStringLiteral("a.json"));
     const QString b = dir.filePath(QStringLiteral("b.json"));
     ASSERT_TRUE(test::writeAll(a, "old a"));
-    StoreFile fa(a);
-    StoreFile fb(b);
+    StoreFile fa(a, systemClock());
+    StoreFile fb(b, systemClock());
     {
         auto sa = fa.stage("new a");
         ASSERT_TRUE(sa);

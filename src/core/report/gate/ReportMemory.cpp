@@ -1,8 +1,8 @@
 #include "report/gate/ReportMemory.h"
 
 #include "common/Json.h"
+#include "common/JsonRecord.h"
 #include "common/Text.h"
-#include "report/records/RecordJson.h"
 
 #include <QDir>
 
@@ -48,12 +48,12 @@ QJsonObject entryToJson(const ReportMemory::Entry& e) {
 
 std::optional<ReportMemory::Entry> entryFromJson(const QJsonValue& v) {
     if (!v.isObject()) return std::nullopt;
-    recordjson::Fields f(v.toObject());
+    jsonrecord::Reader f(v.toObject());
     ReportMemory::Entry e;
-    e.lastShown = f.text(QStringLiteral("lastShown"));
-    const auto direction = directionFromRaw(f.text(QStringLiteral("direction")));
-    e.sizeTier = f.integer(QStringLiteral("sizeTier"));
-    e.confidenceClass = f.text(QStringLiteral("confidenceClass"));
+    e.lastShown = f.text("lastShown");
+    const auto direction = directionFromRaw(f.text("direction"));
+    e.sizeTier = f.integer("sizeTier");
+    e.confidenceClass = f.text("confidenceClass");
     if (!f.ok() || !direction) return std::nullopt;
     e.direction = *direction;
     return e;
@@ -115,33 +115,23 @@ QByteArray ReportMemory::encoded() const {
     return json::escapeSlashes(json::writeCompact(toJson()).value_or(QByteArray("{}")));
 }
 
-ReportMemoryStore::ReportMemoryStore(const QString& dataFolder)
-    : m_file(QDir(dataFolder).filePath(ReportMemory::fileName)) {}
+ReportMemoryStore::ReportMemoryStore(const QString& dataFolder, Clock clock)
+    : m_file(QDir(dataFolder).filePath(ReportMemory::fileName), std::move(clock),
+             [](const QByteArray& bytes) {
+                 return json::decodeDocument<ReportMemory>(bytes, &ReportMemory::fromJson);
+             }) {}
 
 ReportMemoryStore::Loaded ReportMemoryStore::load() {
-    Loaded out;
-    const StoreFile::Read read = m_file.read();
-    if (read.state == StoreFile::ReadState::Missing) return out;
-    if (read.state == StoreFile::ReadState::Unreadable) {
-        out.error = read.error;
-        return out;
-    }
-    const auto parsed = json::parse(read.bytes);
-    auto memory = parsed ? ReportMemory::fromJson(parsed.value()) : std::nullopt;
-    if (!memory) {
-        out.error = m_file.setAside();
-        return out;
-    }
-    out.memory = std::move(*memory);
-    return out;
+    auto loaded = m_file.load();
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
 Result<void> ReportMemoryStore::save(const ReportMemory& memory) {
-    return m_file.write(memory.encoded());
+    return m_file.file().write(memory.encoded());
 }
 
 Result<void> ReportMemoryStore::remove() {
-    return m_file.remove();
+    return m_file.file().remove();
 }
 
 } // namespace vitrel

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "common/StoreFile.h"
 #include "report/records/GateRecords.h"
 
 #include <QByteArray>
@@ -50,7 +50,7 @@ struct ReportMemory {
 // report-memory.json in the data folder, replaced whole on every save.
 class ReportMemoryStore {
 public:
-    explicit ReportMemoryStore(const QString& dataFolder);
+    ReportMemoryStore(const QString& dataFolder, Clock clock);
 
     const QString& filePath() const { return m_file.path(); }
 
@@ -70,7 +70,7 @@ public:
     Result<void> remove();
 
 private:
-    StoreFile m_file;
+    JsonFileStore<ReportMemory> m_file;
 };
 
 } // namespace vitrel

@@ -1,6 +1,6 @@
 #include "report/records/GateRecords.h"
 
-#include "report/records/RecordJson.h"
+#include "common/JsonRecord.h"
 
 #include <QJsonArray>
 
@@ -9,7 +9,7 @@
 
 namespace vitrel {
 
-using recordjson::Fields;
+using jsonrecord::Reader;
 
 namespace {
 
@@ -104,7 +104,7 @@ QJsonObject ReportCandidate::toJson() const {
         {QStringLiteral("confidence"), confidence},
         {QStringLiteral("goalRelevance"), goalRelevance},
         {QStringLiteral("actionability"), actionability},
-        {QStringLiteral("factIDs"), recordjson::textArray(factIDs)},
+        {QStringLiteral("factIDs"), jsonrecord::textArray(factIDs)},
         {QStringLiteral("summary"), summary},
     };
     if (cooldownDays) o.insert(QStringLiteral("cooldownDays"), *cooldownDays);
@@ -114,25 +114,25 @@ QJsonObject ReportCandidate::toJson() const {
 
 std::optional<ReportCandidate> ReportCandidate::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     ReportCandidate c;
-    c.key = f.text(QStringLiteral("key"));
-    c.area = f.text(QStringLiteral("area"));
-    const auto direction = directionFromRaw(f.text(QStringLiteral("direction")));
+    c.key = f.text("key");
+    c.area = f.text("area");
+    const auto direction = directionFromRaw(f.text("direction"));
     if (!direction) return std::nullopt;
     c.direction = *direction;
-    c.size = f.number(QStringLiteral("size"));
-    c.threshold = f.number(QStringLiteral("threshold"));
-    c.lastedDays = f.integer(QStringLiteral("lastedDays"));
-    c.neededDays = f.integer(QStringLiteral("neededDays"));
-    c.record = f.flag(QStringLiteral("record"));
-    c.confidence = f.number(QStringLiteral("confidence"));
-    c.goalRelevance = f.number(QStringLiteral("goalRelevance"));
-    c.actionability = f.number(QStringLiteral("actionability"));
-    c.factIDs = f.texts(QStringLiteral("factIDs"));
-    c.summary = f.text(QStringLiteral("summary"));
-    c.cooldownDays = f.optionalInteger(QStringLiteral("cooldownDays"));
-    c.rule = f.optionalText(QStringLiteral("rule"));
+    c.size = f.number("size");
+    c.threshold = f.number("threshold");
+    c.lastedDays = f.integer("lastedDays");
+    c.neededDays = f.integer("neededDays");
+    c.record = f.boolean("record");
+    c.confidence = f.number("confidence");
+    c.goalRelevance = f.number("goalRelevance");
+    c.actionability = f.number("actionability");
+    c.factIDs = f.texts("factIDs");
+    c.summary = f.text("summary");
+    c.cooldownDays = f.optionalInteger("cooldownDays");
+    c.rule = f.optionalText("rule");
     if (!f.ok()) return std::nullopt;
     return c;
 }
@@ -144,18 +144,18 @@ QJsonObject ReportCoverage::toJson() const {
         {QStringLiteral("have"), have},
         {QStringLiteral("need"), need},
         {QStringLiteral("unit"), unit},
-        {QStringLiteral("missing"), recordjson::textArray(missing)},
+        {QStringLiteral("missing"), jsonrecord::textArray(missing)},
     };
 }
 
 std::optional<ReportCoverage> ReportCoverage::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     ReportCoverage c;
-    c.have = f.integer(QStringLiteral("have"));
-    c.need = f.integer(QStringLiteral("need"));
-    c.unit = f.text(QStringLiteral("unit"));
-    c.missing = f.texts(QStringLiteral("missing"));
+    c.have = f.integer("have");
+    c.need = f.integer("need");
+    c.unit = f.text("unit");
+    c.missing = f.texts("missing");
     if (!f.ok()) return std::nullopt;
     return c;
 }
@@ -172,11 +172,11 @@ QJsonObject GateSettings::toJson() const {
 
 std::optional<GateSettings> GateSettings::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     GateSettings s;
-    s.minimumDays = f.integer(QStringLiteral("minimumDays"));
-    s.sizeScale = f.number(QStringLiteral("sizeScale"));
-    s.cooldownDays = f.integer(QStringLiteral("cooldownDays"));
+    s.minimumDays = f.integer("minimumDays");
+    s.sizeScale = f.number("sizeScale");
+    s.cooldownDays = f.integer("cooldownDays");
     if (!f.ok()) return std::nullopt;
     return s;
 }
@@ -196,13 +196,13 @@ QJsonObject GateDecision::toJson() const {
 
 std::optional<GateDecision> GateDecision::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     GateDecision d;
-    d.key = f.text(QStringLiteral("key"));
-    d.gate = f.text(QStringLiteral("gate"));
-    d.reason = f.text(QStringLiteral("reason"));
-    d.priority = f.number(QStringLiteral("priority"));
-    d.rule = f.optionalText(QStringLiteral("rule"));
+    d.key = f.text("key");
+    d.gate = f.text("gate");
+    d.reason = f.text("reason");
+    d.priority = f.number("priority");
+    d.rule = f.optionalText("rule");
     if (!f.ok()) return std::nullopt;
     return d;
 }
@@ -250,15 +250,15 @@ QJsonObject GateOutcome::toJson() const {
 
 std::optional<GateOutcome> GateOutcome::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     GateOutcome out;
-    const auto result = gateResultFromRaw(f.text(QStringLiteral("result")));
+    const auto result = gateResultFromRaw(f.text("result"));
     if (!result) return std::nullopt;
     out.result = *result;
-    out.templateOnly = f.flag(QStringLiteral("templateOnly"));
-    const QJsonValue passed = f.value(QStringLiteral("passed"));
-    const QJsonValue decisions = f.value(QStringLiteral("decisions"));
-    const auto coverage = ReportCoverage::fromJson(f.value(QStringLiteral("coverage")));
+    out.templateOnly = f.boolean("templateOnly");
+    const QJsonValue passed = f.value("passed");
+    const QJsonValue decisions = f.value("decisions");
+    const auto coverage = ReportCoverage::fromJson(f.value("coverage"));
     if (!f.ok() || !passed.isArray() || !decisions.isArray() || !coverage) return std::nullopt;
     for (const QJsonValue& v : passed.toArray()) {
         auto c = ReportCandidate::fromJson(v);

@@ -1,6 +1,6 @@
 #include "report/records/ReportBudget.h"
 
-#include "report/records/RecordJson.h"
+#include "common/JsonRecord.h"
 
 namespace vitrel {
 
@@ -10,10 +10,10 @@ QJsonObject ReportBudget::toJson() const {
 
 std::optional<ReportBudget> ReportBudget::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    recordjson::Fields f(value.toObject());
+    jsonrecord::Reader f(value.toObject());
     ReportBudget b;
-    b.minBlocks = f.integer(QStringLiteral("minBlocks"));
-    b.maxBlocks = f.integer(QStringLiteral("maxBlocks"));
+    b.minBlocks = f.integer("minBlocks");
+    b.maxBlocks = f.integer("maxBlocks");
     if (!f.ok()) return std::nullopt;
     return b;
 }

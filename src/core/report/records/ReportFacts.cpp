@@ -1,7 +1,7 @@
 #include "report/records/ReportFacts.h"
 
+#include "common/JsonRecord.h"
 #include "common/Numbers.h"
-#include "report/records/RecordJson.h"
 #include "report/records/ReportFormat.h"
 #include "report/records/ReportJson.h"
 
@@ -10,8 +10,7 @@
 
 namespace vitrel {
 
-using recordjson::Fields;
-using reportjson::optionalNumber;
+using jsonrecord::Reader;
 using reportjson::put;
 
 // ReportFact
@@ -42,23 +41,22 @@ QJsonObject ReportFact::toJson() const {
 
 std::optional<ReportFact> ReportFact::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    const QJsonObject o = value.toObject();
-    Fields f(o);
+    Reader f(value);
     ReportFact r;
-    r.id = f.text(QStringLiteral("id"));
-    r.label = f.text(QStringLiteral("label"));
-    r.display = f.text(QStringLiteral("display"));
-    r.value = optionalNumber(o, QStringLiteral("value"), f);
-    r.unit = f.text(QStringLiteral("unit"));
-    r.precision = f.integer(QStringLiteral("precision"));
-    r.source = f.text(QStringLiteral("source"));
-    r.from = f.optionalText(QStringLiteral("from"));
-    r.to = f.optionalText(QStringLiteral("to"));
-    r.samples = f.optionalInteger(QStringLiteral("samples"));
-    r.calc = f.text(QStringLiteral("calc"));
-    r.category = f.optionalText(QStringLiteral("category"));
-    r.series = f.optionalText(QStringLiteral("series"));
-    r.date = f.optionalText(QStringLiteral("date"));
+    r.id = f.text("id");
+    r.label = f.text("label");
+    r.display = f.text("display");
+    r.value = f.optionalNumber("value");
+    r.unit = f.text("unit");
+    r.precision = f.integer("precision");
+    r.source = f.text("source");
+    r.from = f.optionalText("from");
+    r.to = f.optionalText("to");
+    r.samples = f.optionalInteger("samples");
+    r.calc = f.text("calc");
+    r.category = f.optionalText("category");
+    r.series = f.optionalText("series");
+    r.date = f.optionalText("date");
     if (!f.ok()) return std::nullopt;
     return r;
 }
@@ -75,13 +73,12 @@ QJsonObject ReportPoint::toJson() const {
 
 std::optional<ReportPoint> ReportPoint::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    const QJsonObject o = value.toObject();
-    Fields f(o);
+    Reader f(value);
     ReportPoint p;
-    p.date = f.text(QStringLiteral("date"));
-    p.value = optionalNumber(o, QStringLiteral("value"), f);
-    p.x = optionalNumber(o, QStringLiteral("x"), f);
-    p.group = f.optionalText(QStringLiteral("group"));
+    p.date = f.text("date");
+    p.value = f.optionalNumber("value");
+    p.x = f.optionalNumber("x");
+    p.group = f.optionalText("group");
     if (!f.ok()) return std::nullopt;
     return p;
 }
@@ -140,26 +137,25 @@ QJsonObject ReportSeries::toJson() const {
 
 std::optional<ReportSeries> ReportSeries::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    const QJsonObject o = value.toObject();
-    Fields f(o);
+    Reader f(value);
     ReportSeries s;
-    s.id = f.text(QStringLiteral("id"));
-    s.label = f.text(QStringLiteral("label"));
-    s.unit = f.text(QStringLiteral("unit"));
-    s.format = f.text(QStringLiteral("format"));
-    s.points = reportjson::list<ReportPoint>(f, QStringLiteral("points"));
-    s.currentFrom = f.optionalText(QStringLiteral("currentFrom"));
-    s.previousTo = f.optionalText(QStringLiteral("previousTo"));
-    s.bandLow = optionalNumber(o, QStringLiteral("bandLow"), f);
-    s.bandHigh = optionalNumber(o, QStringLiteral("bandHigh"), f);
-    s.category = f.optionalText(QStringLiteral("category"));
-    s.xFormat = f.optionalText(QStringLiteral("xFormat"));
-    s.xLabel = f.optionalText(QStringLiteral("xLabel"));
-    s.trendSlope = optionalNumber(o, QStringLiteral("trendSlope"), f);
-    s.trendIntercept = optionalNumber(o, QStringLiteral("trendIntercept"), f);
-    s.source = f.optionalText(QStringLiteral("source"));
-    s.aggregation = f.optionalText(QStringLiteral("aggregation"));
-    s.bandLabel = f.optionalText(QStringLiteral("bandLabel"));
+    s.id = f.text("id");
+    s.label = f.text("label");
+    s.unit = f.text("unit");
+    s.format = f.text("format");
+    s.points = f.list<ReportPoint>("points", &ReportPoint::fromJson);
+    s.currentFrom = f.optionalText("currentFrom");
+    s.previousTo = f.optionalText("previousTo");
+    s.bandLow = f.optionalNumber("bandLow");
+    s.bandHigh = f.optionalNumber("bandHigh");
+    s.category = f.optionalText("category");
+    s.xFormat = f.optionalText("xFormat");
+    s.xLabel = f.optionalText("xLabel");
+    s.trendSlope = f.optionalNumber("trendSlope");
+    s.trendIntercept = f.optionalNumber("trendIntercept");
+    s.source = f.optionalText("source");
+    s.aggregation = f.optionalText("aggregation");
+    s.bandLabel = f.optionalText("bandLabel");
     if (!f.ok()) return std::nullopt;
     return s;
 }
@@ -195,13 +191,12 @@ QJsonObject ReportEvent::toJson() const {
 
 std::optional<ReportEvent> ReportEvent::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    const QJsonObject o = value.toObject();
-    Fields f(o);
+    Reader f(value);
     ReportEvent e;
-    e.date = f.text(QStringLiteral("date"));
-    e.minute = optionalNumber(o, QStringLiteral("minute"), f);
-    e.kind = f.text(QStringLiteral("kind"));
-    e.label = f.text(QStringLiteral("label"));
+    e.date = f.text("date");
+    e.minute = f.optionalNumber("minute");
+    e.kind = f.text("kind");
+    e.label = f.text("label");
     if (!f.ok()) return std::nullopt;
     return e;
 }
@@ -214,10 +209,10 @@ QJsonObject ReportAction::toJson() const {
 
 std::optional<ReportAction> ReportAction::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     ReportAction a;
-    a.id = f.text(QStringLiteral("id"));
-    a.label = f.text(QStringLiteral("label"));
+    a.id = f.text("id");
+    a.label = f.text("label");
     if (!f.ok()) return std::nullopt;
     return a;
 }
@@ -238,11 +233,11 @@ QJsonObject ReportPair::toJson() const {
 
 std::optional<ReportPair> ReportPair::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     ReportPair p;
-    p.left = f.text(QStringLiteral("left"));
-    p.right = f.text(QStringLiteral("right"));
-    p.delta = f.text(QStringLiteral("delta"));
+    p.left = f.text("left");
+    p.right = f.text("right");
+    p.delta = f.text("delta");
     if (!f.ok()) return std::nullopt;
     return p;
 }

@@ -1,7 +1,7 @@
 #include "report/records/ReportInput.h"
 
 #include "advisor/AIGate.h"
-#include "report/records/RecordJson.h"
+#include "common/JsonRecord.h"
 #include "report/records/ReportFormat.h"
 #include "report/records/ReportJson.h"
 
@@ -10,30 +10,24 @@ namespace vitrel {
 namespace {
 
 // A missing or null key is absent; anything but an object of texts fails.
-std::optional<std::map<QString, QString>> textMap(const QJsonObject& o, const QString& key,
-                                                  recordjson::Fields& f) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
+std::optional<std::map<QString, QString>> textMap(jsonrecord::Reader& f, const char* key) {
+    const QJsonValue v = f.present(key);
+    if (v.isUndefined()) return std::nullopt;
+    const QString wrong = QString::fromLatin1(key) + QStringLiteral(": expected an object of texts");
     if (!v.isObject()) {
-        f.fail();
+        f.fail(wrong);
         return std::nullopt;
     }
     std::map<QString, QString> out;
     const QJsonObject m = v.toObject();
     for (auto it = m.begin(); it != m.end(); ++it) {
         if (!it.value().isString()) {
-            f.fail();
+            f.fail(wrong);
             return std::nullopt;
         }
         out[it.key()] = it.value().toString();
     }
     return out;
-}
-
-std::optional<QStringList> optionalTexts(const QJsonObject& o, const QString& key, recordjson::Fields& f) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    return f.texts(key);
 }
 
 } // namespace
@@ -61,7 +55,7 @@ QJsonObject ReportInput::toJson() const {
     };
     reportjson::put(o, QStringLiteral("compareFrom"), compareFrom);
     reportjson::put(o, QStringLiteral("compareTo"), compareTo);
-    if (notes) o.insert(QStringLiteral("notes"), recordjson::textArray(*notes));
+    if (notes) o.insert(QStringLiteral("notes"), jsonrecord::textArray(*notes));
     if (aliases) {
         QJsonObject m;
         for (const auto& [name, alias] : *aliases)
@@ -73,19 +67,18 @@ QJsonObject ReportInput::toJson() const {
 
 std::optional<ReportInput> ReportInput::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    const QJsonObject o = value.toObject();
-    recordjson::Fields f(o);
+    jsonrecord::Reader f(value);
     ReportInput in;
-    const auto registry = ReportRegistry::fromJson(f.value(QStringLiteral("registry")));
-    in.candidates = reportjson::list<ReportCandidate>(f, QStringLiteral("candidates"));
-    const auto coverage = ReportCoverage::fromJson(f.value(QStringLiteral("coverage")));
-    in.from = f.text(QStringLiteral("from"));
-    in.to = f.text(QStringLiteral("to"));
-    in.compareFrom = f.optionalText(QStringLiteral("compareFrom"));
-    in.compareTo = f.optionalText(QStringLiteral("compareTo"));
-    in.source = f.text(QStringLiteral("source"));
-    in.notes = optionalTexts(o, QStringLiteral("notes"), f);
-    in.aliases = textMap(o, QStringLiteral("aliases"), f);
+    const auto registry = ReportRegistry::fromJson(f.value("registry"));
+    in.candidates = f.list<ReportCandidate>("candidates", &ReportCandidate::fromJson);
+    const auto coverage = ReportCoverage::fromJson(f.value("coverage"));
+    in.from = f.text("from");
+    in.to = f.text("to");
+    in.compareFrom = f.optionalText("compareFrom");
+    in.compareTo = f.optionalText("compareTo");
+    in.source = f.text("source");
+    in.notes = f.optionalTexts("notes");
+    in.aliases = textMap(f, "aliases");
     if (!f.ok() || !registry || !coverage) return std::nullopt;
     in.registry = *registry;
     in.coverage = *coverage;

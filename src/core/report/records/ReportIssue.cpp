@@ -1,6 +1,6 @@
 #include "report/records/ReportIssue.h"
 
-#include "report/records/RecordJson.h"
+#include "common/JsonRecord.h"
 
 namespace vitrel {
 
@@ -46,12 +46,12 @@ QJsonObject ReportIssue::toJson() const {
 
 std::optional<ReportIssue> ReportIssue::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    recordjson::Fields f(value.toObject());
-    const QString stage = f.text(QStringLiteral("stage"));
+    jsonrecord::Reader f(value.toObject());
+    const QString stage = f.text("stage");
     ReportIssue issue;
-    issue.block = f.optionalInteger(QStringLiteral("block"));
-    issue.message = f.text(QStringLiteral("message"));
-    issue.outcome = f.text(QStringLiteral("outcome"));
+    issue.block = f.optionalInteger("block");
+    issue.message = f.text("message");
+    issue.outcome = f.text("outcome");
     const std::optional<Stage> s = stageFromRaw(stage);
     if (!f.ok() || !s) return std::nullopt;
     issue.stage = *s;

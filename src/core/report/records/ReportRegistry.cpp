@@ -2,8 +2,8 @@
 
 #include "common/Ids.h"
 #include "common/Json.h"
+#include "common/JsonRecord.h"
 #include "lab/LabReceipt.h"
-#include "report/records/RecordJson.h"
 #include "report/records/ReportContract.h"
 #include "report/records/ReportJson.h"
 
@@ -91,15 +91,15 @@ QJsonObject ReportRegistry::toJson() const {
 std::optional<ReportRegistry> ReportRegistry::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
-    recordjson::Fields f(o);
+    jsonrecord::Reader f(o);
     ReportRegistry r;
-    r.facts = reportjson::list<ReportFact>(f, QStringLiteral("facts"));
-    r.series = reportjson::list<ReportSeries>(f, QStringLiteral("series"));
-    r.actions = reportjson::list<ReportAction>(f, QStringLiteral("actions"));
-    r.pairs = reportjson::list<ReportPair>(f, QStringLiteral("pairs"));
+    r.facts = f.list<ReportFact>("facts", &ReportFact::fromJson);
+    r.series = f.list<ReportSeries>("series", &ReportSeries::fromJson);
+    r.actions = f.list<ReportAction>("actions", &ReportAction::fromJson);
+    r.pairs = f.list<ReportPair>("pairs", &ReportPair::fromJson);
     const QJsonValue events = o.value(QStringLiteral("events"));
     if (!events.isUndefined() && !events.isNull())
-        r.events = reportjson::list<ReportEvent>(f, QStringLiteral("events"));
+        r.events = f.list<ReportEvent>("events", &ReportEvent::fromJson);
     if (!f.ok()) return std::nullopt;
     return r;
 }

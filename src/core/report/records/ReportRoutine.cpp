@@ -1,7 +1,7 @@
 #include "report/records/ReportRoutine.h"
 
 #include "common/Ids.h"
-#include "report/records/RecordJson.h"
+#include "common/JsonRecord.h"
 
 #include <QJsonArray>
 
@@ -347,11 +347,11 @@ QJsonObject ReportRoutine::toJson() const {
         {QStringLiteral("builtIn"), builtIn},
         {QStringLiteral("question"), question},
         {QStringLiteral("goal"), goal},
-        {QStringLiteral("data"), recordjson::textArray(data)},
+        {QStringLiteral("data"), jsonrecord::textArray(data)},
         {QStringLiteral("periodDays"), periodDays},
         {QStringLiteral("cadence"), rawValue(cadence)},
         {QStringLiteral("budget"), budget.toJson()},
-        {QStringLiteral("actions"), recordjson::textArray(actions)},
+        {QStringLiteral("actions"), jsonrecord::textArray(actions)},
         {QStringLiteral("gate"), gate.toJson()},
         {QStringLiteral("notify"), notify},
         {QStringLiteral("deleted"), deleted},
@@ -363,24 +363,24 @@ QJsonObject ReportRoutine::toJson() const {
 
 std::optional<ReportRoutine> ReportRoutine::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    recordjson::Fields f(value.toObject());
+    jsonrecord::Reader f(value.toObject());
     ReportRoutine r;
-    r.id = f.text(QStringLiteral("id"));
-    r.name = f.text(QStringLiteral("name"));
-    const auto t = templateFromRaw(f.text(QStringLiteral("template")));
-    r.builtIn = f.flag(QStringLiteral("builtIn"));
-    r.question = f.text(QStringLiteral("question"));
-    r.goal = f.text(QStringLiteral("goal"));
-    r.data = f.texts(QStringLiteral("data"));
-    r.periodDays = f.integer(QStringLiteral("periodDays"));
-    const auto c = cadenceFromRaw(f.text(QStringLiteral("cadence")));
-    const auto budget = ReportBudget::fromJson(f.value(QStringLiteral("budget")));
-    r.actions = f.texts(QStringLiteral("actions"));
-    const auto gate = GateSettings::fromJson(f.value(QStringLiteral("gate")));
-    r.model = f.optionalText(QStringLiteral("model"));
-    r.notify = f.flag(QStringLiteral("notify"));
-    r.deleted = f.flag(QStringLiteral("deleted"));
-    r.personality = f.optionalText(QStringLiteral("personality"));
+    r.id = f.text("id");
+    r.name = f.text("name");
+    const auto t = templateFromRaw(f.text("template"));
+    r.builtIn = f.boolean("builtIn");
+    r.question = f.text("question");
+    r.goal = f.text("goal");
+    r.data = f.texts("data");
+    r.periodDays = f.integer("periodDays");
+    const auto c = cadenceFromRaw(f.text("cadence"));
+    const auto budget = ReportBudget::fromJson(f.value("budget"));
+    r.actions = f.texts("actions");
+    const auto gate = GateSettings::fromJson(f.value("gate"));
+    r.model = f.optionalText("model");
+    r.notify = f.boolean("notify");
+    r.deleted = f.boolean("deleted");
+    r.personality = f.optionalText("personality");
     if (!f.ok() || !t || !c || !budget || !gate) return std::nullopt;
     r.routineTemplate = *t;
     r.cadence = *c;

@@ -1,6 +1,6 @@
 #include "report/records/ReportRun.h"
 
-#include "report/records/RecordJson.h"
+#include "common/JsonRecord.h"
 #include "report/records/ReportContract.h"
 #include "report/records/ReportHydrator.h"
 #include "report/records/ReportJson.h"
@@ -13,23 +13,11 @@ namespace vitrel {
 
 namespace {
 
-using recordjson::Fields;
+using jsonrecord::Reader;
 
 constexpr std::array kStatuses{
     ReportRun::Status::ready,  ReportRun::Status::fromTemplate,     ReportRun::Status::generationFailed,
     ReportRun::Status::stable, ReportRun::Status::insufficientData, ReportRun::Status::silent};
-
-// A required key holding a record read by `read`; a failure fails `f`.
-template <typename T, typename Read> T record(Fields& f, const QString& key, Read read) {
-    const QJsonValue v = f.value(key);
-    if (!f.ok()) return T{};
-    auto r = read(v);
-    if (!r) {
-        f.fail();
-        return T{};
-    }
-    return std::move(*r);
-}
 
 } // namespace
 
@@ -143,11 +131,11 @@ QJsonObject ReportRun::Feedback::toJson() const {
 
 std::optional<ReportRun::Feedback> ReportRun::Feedback::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    Fields f(value.toObject());
+    Reader f(value.toObject());
     Feedback out;
-    out.useful = f.flag(QStringLiteral("useful"));
-    out.reason = f.optionalText(QStringLiteral("reason"));
-    out.at = f.text(QStringLiteral("at"));
+    out.useful = f.boolean("useful");
+    out.reason = f.optionalText("reason");
+    out.at = f.text("at");
     if (!f.ok()) return std::nullopt;
     return out;
 }
@@ -176,7 +164,7 @@ QJsonObject ReportRun::toJson() const {
         {QStringLiteral("input"), input.toJson()},
         {QStringLiteral("inputHash"), inputHash},
         {QStringLiteral("cloud"), cloud},
-        {QStringLiteral("replies"), recordjson::textArray(replies)},
+        {QStringLiteral("replies"), jsonrecord::textArray(replies)},
         {QStringLiteral("issues"), issueArray},
         {QStringLiteral("checks"), checks},
         {QStringLiteral("seen"), seen},
@@ -193,50 +181,50 @@ QJsonObject ReportRun::toJson() const {
 std::optional<ReportRun> ReportRun::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
-    Fields f(o);
+    Reader f(o);
     ReportRun r;
-    r.id = f.text(QStringLiteral("id"));
-    r.schema = f.integer(QStringLiteral("schema"));
-    r.routineID = f.text(QStringLiteral("routineID"));
-    r.routineName = f.text(QStringLiteral("routineName"));
-    r.question = f.text(QStringLiteral("question"));
-    r.ranAt = f.text(QStringLiteral("ranAt"));
-    const auto trigger = triggerFromRaw(f.text(QStringLiteral("trigger")));
-    const auto status = statusFromRaw(f.text(QStringLiteral("status")));
+    r.id = f.text("id");
+    r.schema = f.integer("schema");
+    r.routineID = f.text("routineID");
+    r.routineName = f.text("routineName");
+    r.question = f.text("question");
+    r.ranAt = f.text("ranAt");
+    const auto trigger = triggerFromRaw(f.text("trigger"));
+    const auto status = statusFromRaw(f.text("status"));
     if (!trigger || !status) return std::nullopt;
     r.trigger = *trigger;
     r.status = *status;
-    r.gate = record<GateOutcome>(f, QStringLiteral("gate"), GateOutcome::fromJson);
-    r.from = f.text(QStringLiteral("from"));
-    r.to = f.text(QStringLiteral("to"));
-    r.compareFrom = f.optionalText(QStringLiteral("compareFrom"));
-    r.compareTo = f.optionalText(QStringLiteral("compareTo"));
-    r.source = f.text(QStringLiteral("source"));
-    r.reportJSON = f.text(QStringLiteral("reportJSON"));
-    r.reportVersion = f.text(QStringLiteral("reportVersion"));
-    r.promptVersion = f.text(QStringLiteral("promptVersion"));
-    r.rulesVersion = f.text(QStringLiteral("rulesVersion"));
-    r.input = record<ReportInput>(f, QStringLiteral("input"), ReportInput::fromJson);
-    r.inputHash = f.text(QStringLiteral("inputHash"));
-    r.model = f.optionalText(QStringLiteral("model"));
-    r.cloud = f.flag(QStringLiteral("cloud"));
-    r.replies = f.texts(QStringLiteral("replies"));
-    const QJsonValue issues = f.value(QStringLiteral("issues"));
+    r.gate = f.record<GateOutcome>("gate", &GateOutcome::fromJson);
+    r.from = f.text("from");
+    r.to = f.text("to");
+    r.compareFrom = f.optionalText("compareFrom");
+    r.compareTo = f.optionalText("compareTo");
+    r.source = f.text("source");
+    r.reportJSON = f.text("reportJSON");
+    r.reportVersion = f.text("reportVersion");
+    r.promptVersion = f.text("promptVersion");
+    r.rulesVersion = f.text("rulesVersion");
+    r.input = f.record<ReportInput>("input", &ReportInput::fromJson);
+    r.inputHash = f.text("inputHash");
+    r.model = f.optionalText("model");
+    r.cloud = f.boolean("cloud");
+    r.replies = f.texts("replies");
+    const QJsonValue issues = f.value("issues");
     if (!f.ok() || !issues.isArray()) return std::nullopt;
     for (const QJsonValue& item : issues.toArray()) {
         auto issue = ReportIssue::fromJson(item);
         if (!issue) return std::nullopt;
         r.issues.append(std::move(*issue));
     }
-    r.checks = f.text(QStringLiteral("checks"));
-    r.note = f.optionalText(QStringLiteral("note"));
+    r.checks = f.text("checks");
+    r.note = f.optionalText("note");
     const QJsonValue feedback = o.value(QStringLiteral("feedback"));
     if (!feedback.isUndefined() && !feedback.isNull()) {
         r.feedback = Feedback::fromJson(feedback);
         if (!r.feedback) return std::nullopt;
     }
-    r.seen = f.flag(QStringLiteral("seen"));
-    r.hidden = f.flag(QStringLiteral("hidden"));
+    r.seen = f.boolean("seen");
+    r.hidden = f.boolean("hidden");
     if (!f.ok()) return std::nullopt;
     return r;
 }

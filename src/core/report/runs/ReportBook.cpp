@@ -2,7 +2,7 @@
 
 #include "common/Dates.h"
 #include "common/Json.h"
-#include "common/StoreFile.h"
+#include "common/JsonFileStore.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -143,36 +143,29 @@ ReportBook ReportBook::migrated(ReportBook book) {
     return book;
 }
 
-ReportBook::Loaded ReportBook::load(const QString& file) {
-    Loaded out;
-    out.book.routines = ReportRoutine::builtIns();
-    StoreFile store(file);
-    const StoreFile::Read read = store.read();
-    if (read.state == StoreFile::ReadState::Missing) return out;
-    if (read.state == StoreFile::ReadState::Unreadable) {
-        out.error = read.error;
-        return out;
-    }
-    const auto parsed = json::parse(read.bytes);
-    auto book = parsed ? fromJson(parsed.value()) : std::nullopt;
-    if (!book) {
-        // Every routine the person made and all report history are in that
-        // file: keep it for them rather than let the next save replace it.
-        out.error = store.setAside();
-        return out;
-    }
-    // What was just read is what a save would write again for every run
-    // left unchanged, so the first save need not write them all out.
-    const auto spans = runSpans(read.bytes);
-    book->written = std::make_shared<Written>();
-    if (spans.size() == book->runs.size())
-        for (size_t i = 0; i < spans.size(); ++i)
-            if (const auto& span = spans[i])
-                book->written->runs.insert(
-                    book->runs[i].id,
-                    {book->runs[i], read.bytes.sliced(span->first, span->second - span->first + 1)});
-    out.book = migrated(std::move(*book));
-    return out;
+ReportBook::Loaded ReportBook::load(const QString& file, const Clock& clock) {
+    // A file that does not read holds every routine the person made and all
+    // report history: the store keeps it aside rather than let the next save
+    // replace it.
+    JsonFileStore<ReportBook> store(file, clock, [](const QByteArray& bytes) -> std::optional<ReportBook> {
+        auto book = json::decodeDocument<ReportBook>(bytes, &ReportBook::fromJson);
+        if (!book) return std::nullopt;
+        // What was just read is what a save would write again for every run
+        // left unchanged, so the first save need not write them all out.
+        const auto spans = runSpans(bytes);
+        book->written = std::make_shared<Written>();
+        if (spans.size() == book->runs.size())
+            for (size_t i = 0; i < spans.size(); ++i)
+                if (const auto& span = spans[i])
+                    book->written->runs.insert(
+                        book->runs[i].id,
+                        {book->runs[i], bytes.sliced(span->first, span->second - span->first + 1)});
+        return migrated(std::move(*book));
+    });
+    ReportBook empty;
+    empty.routines = ReportRoutine::builtIns();
+    auto loaded = store.load(std::move(empty));
+    return {std::move(loaded.value), std::move(loaded.error)};
 }
 
 // The same bytes as the whole book written at once: keys are sorted at every
@@ -211,8 +204,8 @@ std::optional<QByteArray> ReportBook::encoded() const {
     return out;
 }
 
-Result<void> ReportBook::save(const QString& file) const {
-    StoreFile store(file);
+Result<void> ReportBook::save(const QString& file, const Clock& clock) const {
+    StoreFile store(file, clock);
     const auto bytes = encoded();
     if (!bytes)
         return Result<void>::failure(QStringLiteral("Could not save ") + store.fileName() +

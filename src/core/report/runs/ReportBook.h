@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "common/Result.h"
 #include "report/records/ReportRoutine.h"
 #include "report/records/ReportRun.h"
@@ -30,10 +31,10 @@ struct ReportBook {
     // Never fails. A missing file gives the built-in routines and no runs; so
     // does a file that does not read, which is first moved aside (never
     // overwritten) and named in `error`.
-    static Loaded load(const QString& file);
+    static Loaded load(const QString& file, const Clock& clock);
     // Atomic whole-file write; on failure the previous file stays and the
     // error says so.
-    Result<void> save(const QString& file) const;
+    Result<void> save(const QString& file, const Clock& clock) const;
 
     // The new run goes first; its routine keeps its 26 newest runs.
     void add(ReportRun run);

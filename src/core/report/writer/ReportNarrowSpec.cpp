@@ -1,6 +1,6 @@
 #include "report/writer/ReportNarrowSpec.h"
 
-#include "report/records/RecordJson.h"
+#include "common/JsonRecord.h"
 #include "report/records/ReportChartFamily.h"
 #include "report/records/ReportLook.h"
 
@@ -20,25 +20,25 @@ QJsonObject ReportNarrowSpec::toJson() const {
         {QStringLiteral("framing"), framing},
         {QStringLiteral("evidence"), evidence},
         {QStringLiteral("takeaway"), takeaway},
-        {QStringLiteral("evidence_refs"), recordjson::textArray(evidenceRefs)},
+        {QStringLiteral("evidence_refs"), jsonrecord::textArray(evidenceRefs)},
         {QStringLiteral("action_id"), actionID},
-        {QStringLiteral("details"), recordjson::textArray(details)},
+        {QStringLiteral("details"), jsonrecord::textArray(details)},
     };
 }
 
 std::optional<ReportNarrowSpec> ReportNarrowSpec::fromJson(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
-    recordjson::Fields f(value.toObject());
+    jsonrecord::Reader f(value.toObject());
     ReportNarrowSpec spec;
-    spec.headline = f.text(QStringLiteral("headline"));
-    spec.heroRef = f.text(QStringLiteral("hero_ref"));
-    spec.scene = f.text(QStringLiteral("scene"));
-    spec.framing = f.text(QStringLiteral("framing"));
-    spec.evidence = f.text(QStringLiteral("evidence"));
-    spec.takeaway = f.text(QStringLiteral("takeaway"));
-    spec.evidenceRefs = f.texts(QStringLiteral("evidence_refs"));
-    spec.actionID = f.text(QStringLiteral("action_id"));
-    spec.details = f.texts(QStringLiteral("details"));
+    spec.headline = f.text("headline");
+    spec.heroRef = f.text("hero_ref");
+    spec.scene = f.text("scene");
+    spec.framing = f.text("framing");
+    spec.evidence = f.text("evidence");
+    spec.takeaway = f.text("takeaway");
+    spec.evidenceRefs = f.texts("evidence_refs");
+    spec.actionID = f.text("action_id");
+    spec.details = f.texts("details");
     if (!f.ok()) return std::nullopt;
     return spec;
 }

@@ -101,7 +101,7 @@ TEST(ReportMemory, MergeKeepsTheLaterEntryAndTheLargerCount) {
 TEST(ReportMemoryStore, SavesAndLoadsThroughTheFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ReportMemoryStore store(dir.path());
+    ReportMemoryStore store(dir.path(), systemClock());
     EXPECT_EQ(QFileInfo(store.filePath()).fileName(), "report-memory.json");
 
     const auto missing = store.load();
@@ -109,7 +109,7 @@ TEST(ReportMemoryStore, SavesAndLoadsThroughTheFile) {
     EXPECT_TRUE(missing.error.isEmpty());
 
     ASSERT_TRUE(store.save(sample()));
-    const auto loaded = ReportMemoryStore(dir.path()).load();
+    const auto loaded = ReportMemoryStore(dir.path(), systemClock()).load();
     EXPECT_TRUE(loaded.error.isEmpty());
     EXPECT_EQ(loaded.memory, sample());
     EXPECT_TRUE(test::readAll(store.filePath()).contains(R"("sleep\/length.week_up")"));
@@ -125,7 +125,7 @@ TEST(ReportMemoryStore, UnreadableFileIsMovedAsideNotOverwritten) {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("report-memory.json"));
         ASSERT_TRUE(test::writeAll(path, bytes));
 
-        ReportMemoryStore store(dir.path());
+        ReportMemoryStore store(dir.path(), systemClock());
         const auto loaded = store.load();
         EXPECT_EQ(loaded.memory, ReportMemory()) << bytes;
         const QStringList aside =
@@ -137,7 +137,7 @@ TEST(ReportMemoryStore, UnreadableFileIsMovedAsideNotOverwritten) {
 
         // The next save writes a fresh file beside the kept one.
         ASSERT_TRUE(store.save(sample()));
-        EXPECT_EQ(ReportMemoryStore(dir.path()).load().memory, sample());
+        EXPECT_EQ(ReportMemoryStore(dir.path(), systemClock()).load().memory, sample());
         EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(aside.first())), QByteArray(bytes));
     }
 }

@@ -58,21 +58,21 @@ protected:
 };
 
 TEST_F(ReportBookFile, NoFileGivesTheBuiltIns) {
-    const ReportBook::Loaded loaded = ReportBook::load(path());
+    const ReportBook::Loaded loaded = ReportBook::load(path(), systemClock());
     EXPECT_TRUE(loaded.error.isEmpty());
     EXPECT_EQ(loaded.book.routines, ReportRoutine::builtIns());
     EXPECT_TRUE(loaded.book.runs.empty());
 }
 
 TEST_F(ReportBookFile, RoundTripWithSortedKeysAndEscapedSlashes) {
-    ReportBook book = ReportBook::load(path()).book;
+    ReportBook book = ReportBook::load(path(), systemClock()).book;
     ReportRoutine mine = ReportRoutine::builtIns()[0].duplicate();
     book.routines.push_back(mine);
     book.add(runOf(mine.id, s("R1"), stamp(1)));
     ReportRun marked = runOf(book.routines[0].id, s("R2"), stamp(2));
     marked.feedback = ReportRun::Feedback{true, std::nullopt, stamp(3)};
     book.add(marked);
-    ASSERT_TRUE(book.save(path()).ok());
+    ASSERT_TRUE(book.save(path(), systemClock()).ok());
 
     const QByteArray bytes = test::readAll(path());
     EXPECT_TRUE(bytes.startsWith("{\"routines\":["));
@@ -84,29 +84,29 @@ TEST_F(ReportBookFile, RoundTripWithSortedKeysAndEscapedSlashes) {
     EXPECT_EQ(firstRun.keys().first(), s("checks"));
     EXPECT_EQ(firstRun.keys().last(), s("trigger"));
 
-    const ReportBook::Loaded back = ReportBook::load(path());
+    const ReportBook::Loaded back = ReportBook::load(path(), systemClock());
     EXPECT_TRUE(back.error.isEmpty());
     EXPECT_EQ(back.book, book);
     // Migrations are applied once: loading and saving again changes nothing.
-    ASSERT_TRUE(back.book.save(path()).ok());
+    ASSERT_TRUE(back.book.save(path(), systemClock()).ok());
     EXPECT_EQ(test::readAll(path()), bytes);
 }
 
 // Runs unchanged since the last save are not written out again; the bytes
 // must still be those of the whole book written at once.
 TEST_F(ReportBookFile, SavingAgainWritesTheSameBytesAsWritingItAllAtOnce) {
-    ReportBook book = ReportBook::load(path()).book;
+    ReportBook book = ReportBook::load(path(), systemClock()).book;
     for (int i = 0; i < 3; ++i)
         book.add(runOf(book.routines[size_t(i)].id, s("R") + QString::number(i), stamp(i + 1)));
     const auto whole = [](const ReportBook& b) {
         return json::escapeSlashes(*json::writeCompact(b.toJson()));
     };
     ASSERT_EQ(book.encoded(), whole(book));
-    ASSERT_TRUE(book.save(path()).ok());
+    ASSERT_TRUE(book.save(path(), systemClock()).ok());
     book.runs[1].seen = true;
     book.runs[2].feedback = ReportRun::Feedback{false, s("Unclear"), stamp(9)};
     EXPECT_EQ(book.encoded(), whole(book));
-    ASSERT_TRUE(book.save(path()).ok());
+    ASSERT_TRUE(book.save(path(), systemClock()).ok());
 
     // A copy made before a change does not see the change, and the reverse.
     ReportBook copy = book;
@@ -115,7 +115,7 @@ TEST_F(ReportBookFile, SavingAgainWritesTheSameBytesAsWritingItAllAtOnce) {
     EXPECT_EQ(book.encoded(), whole(book));
 
     // After loading, the first save writes what was read.
-    ReportBook loaded = ReportBook::load(path()).book;
+    ReportBook loaded = ReportBook::load(path(), systemClock()).book;
     EXPECT_EQ(loaded, book);
     EXPECT_EQ(loaded.encoded(), whole(loaded));
     loaded.runs[0].hidden = true;
@@ -124,7 +124,7 @@ TEST_F(ReportBookFile, SavingAgainWritesTheSameBytesAsWritingItAllAtOnce) {
 }
 
 TEST_F(ReportBookFile, UnreadableFileIsMovedAsideNeverOverwritten) {
-    ReportBook book = ReportBook::load(path()).book;
+    ReportBook book = ReportBook::load(path(), systemClock()).book;
     book.add(runOf(book.routines[0].id, s("R1"), stamp(1)));
     QJsonObject broken = book.toJson();
     QJsonArray runs = broken.value(s("runs")).toArray();
@@ -135,7 +135,7 @@ TEST_F(ReportBookFile, UnreadableFileIsMovedAsideNeverOverwritten) {
     const QByteArray bad = QJsonDocument(broken).toJson(QJsonDocument::Compact);
     for (const QByteArray& content : {bad, QByteArray("{")}) {
         ASSERT_TRUE(test::writeAll(path(), content));
-        const ReportBook::Loaded loaded = ReportBook::load(path());
+        const ReportBook::Loaded loaded = ReportBook::load(path(), systemClock());
         EXPECT_EQ(loaded.book.routines, ReportRoutine::builtIns());
         EXPECT_TRUE(loaded.book.runs.empty());
         EXPECT_TRUE(loaded.error.startsWith(
@@ -144,28 +144,28 @@ TEST_F(ReportBookFile, UnreadableFileIsMovedAsideNeverOverwritten) {
         const QString kept = loaded.error.mid(loaded.error.indexOf(s("reports.json.unreadable-"))).chopped(1);
         EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(kept)), content);
         EXPECT_FALSE(QFile::exists(path()));
-        ASSERT_TRUE(loaded.book.save(path()).ok());
+        ASSERT_TRUE(loaded.book.save(path(), systemClock()).ok());
         EXPECT_EQ(test::readAll(QDir(dir.path()).filePath(kept)), content);
     }
 }
 
 TEST_F(ReportBookFile, SaveFailuresAreReported) {
-    ReportBook book = ReportBook::load(path()).book;
-    ASSERT_TRUE(book.save(path()).ok());
+    ReportBook book = ReportBook::load(path(), systemClock()).book;
+    ASSERT_TRUE(book.save(path(), systemClock()).ok());
     const QByteArray before = test::readAll(path());
     // A number that is not finite cannot be written as JSON; the file stays.
     ReportRun bad = runOf(book.routines[0].id, s("R1"), stamp(1));
     bad.gate.passed.push_back(test::candidate("k", "Area", {"f"}));
     bad.gate.passed.back().size = std::numeric_limits<double>::quiet_NaN();
     book.add(bad);
-    const Result<void> failed = book.save(path());
+    const Result<void> failed = book.save(path(), systemClock());
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error().contains(s("reports.json")));
     EXPECT_EQ(test::readAll(path()), before);
 
-    ReportBook fine = ReportBook::load(path()).book;
+    ReportBook fine = ReportBook::load(path(), systemClock()).book;
     // A file where its folder should be.
-    const Result<void> nowhere = fine.save(path() + s("/reports.json"));
+    const Result<void> nowhere = fine.save(path() + s("/reports.json"), systemClock());
     EXPECT_FALSE(nowhere.ok());
     EXPECT_FALSE(nowhere.error().isEmpty());
 }

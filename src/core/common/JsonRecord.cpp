@@ -1,8 +1,9 @@
-#include "lab/LabJson.h"
+#include "common/JsonRecord.h"
 
+#include "common/Ids.h"
 #include "common/Json.h"
 
-namespace vitrel::labjson {
+namespace vitrel::jsonrecord {
 
 Reader::Reader(const QJsonValue& value) {
     if (value.isObject())
@@ -23,18 +24,21 @@ void Reader::wrongType(const char* key) {
     fail(QStringLiteral("wrong type at \"") + QString::fromLatin1(key) + QStringLiteral("\""));
 }
 
+template <typename T> T Reader::required(const char* key, std::optional<T> (Reader::*optional)(const char*)) {
+    if (present(key).isUndefined()) {
+        missing(key);
+        return T{};
+    }
+    return (this->*optional)(key).value_or(T{});
+}
+
 QJsonValue Reader::present(const char* key) const {
     const QJsonValue v = m_object.value(QLatin1String(key));
     return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
 QString Reader::text(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined())
-        missing(key);
-    else if (!v.isString())
-        wrongType(key);
-    return v.toString();
+    return required(key, &Reader::optionalText);
 }
 
 std::optional<QString> Reader::optionalText(const char* key) {
@@ -48,12 +52,7 @@ std::optional<QString> Reader::optionalText(const char* key) {
 }
 
 qint64 Reader::integer(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return 0;
-    }
-    return optionalInteger(key).value_or(0);
+    return required(key, &Reader::optionalInteger);
 }
 
 std::optional<qint64> Reader::optionalInteger(const char* key) {
@@ -65,12 +64,7 @@ std::optional<qint64> Reader::optionalInteger(const char* key) {
 }
 
 double Reader::number(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return 0;
-    }
-    return optionalNumber(key).value_or(0);
+    return required(key, &Reader::optionalNumber);
 }
 
 std::optional<double> Reader::optionalNumber(const char* key) {
@@ -84,12 +78,7 @@ std::optional<double> Reader::optionalNumber(const char* key) {
 }
 
 bool Reader::boolean(const char* key) {
-    const QJsonValue v = present(key);
-    if (v.isUndefined()) {
-        missing(key);
-        return false;
-    }
-    return optionalBoolean(key).value_or(false);
+    return required(key, &Reader::optionalBoolean);
 }
 
 std::optional<bool> Reader::optionalBoolean(const char* key) {
@@ -100,6 +89,36 @@ std::optional<bool> Reader::optionalBoolean(const char* key) {
         return std::nullopt;
     }
     return v.toBool();
+}
+
+QUuid Reader::id(const char* key) {
+    return required(key, &Reader::optionalId);
+}
+
+std::optional<QUuid> Reader::optionalId(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    const std::optional<QUuid> id = v.isString() ? parseId(v.toString()) : std::nullopt;
+    if (!id) wrongType(key);
+    return id;
+}
+
+QStringList Reader::texts(const char* key) {
+    return required(key, &Reader::optionalTexts);
+}
+
+std::optional<QStringList> Reader::optionalTexts(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) return std::nullopt;
+    std::optional<QStringList> list = jsonrecord::texts(v);
+    if (!list) wrongType(key);
+    return list;
+}
+
+QJsonValue Reader::value(const char* key) {
+    const QJsonValue v = present(key);
+    if (v.isUndefined()) missing(key);
+    return v;
 }
 
 QJsonObject Reader::object(const char* key) {
@@ -122,4 +141,15 @@ Result<qint64> integer(const QJsonValue& v) {
     return *n;
 }
 
-} // namespace vitrel::labjson
+std::optional<QStringList> texts(const QJsonValue& v) {
+    return listOf<QStringList>(v, [](const QJsonValue& e) -> std::optional<QString> {
+        if (!e.isString()) return std::nullopt;
+        return e.toString();
+    });
+}
+
+QJsonArray textArray(const QStringList& list) {
+    return QJsonArray::fromStringList(list);
+}
+
+} // namespace vitrel::jsonrecord
