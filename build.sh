@@ -10,7 +10,7 @@ ROOT=$PWD
 
 # Every package the project needs, in one place.
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   libavahi-client-dev avahi-daemon avahi-utils
@@ -36,7 +36,8 @@ jobs() { nproc 2>/dev/null || echo 2; }
 
 configure() { # dir, extra cmake args...
   local dir=$1; shift
-  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  # The precompiled headers are cached too (ccache needs these sloppinesses for them).
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
 }
 
@@ -93,7 +94,7 @@ cmd_run() {
 
 cmd_test() {
   install_packages
-  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON
+  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON -DVITREL_SHARED_LIBS=ON
   cmake --build build-test -j"$(jobs)"
 
   RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"
