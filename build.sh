@@ -94,17 +94,13 @@ cmd_run() {
 
 cmd_test() {
   install_packages
-  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON -DVITREL_SHARED_LIBS=ON
+  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON
   cmake --build build-test -j"$(jobs)"
 
   RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"
   trap cleanup EXIT
   start_mdns
   if [ "${VITREL_TEST_MDNS:-}" = 1 ]; then echo "avahi-daemon: our own, loopback only"; else echo "avahi-daemon: not started (mDNS tests skip)"; fi
-
-  # The fuzz targets run first, so the last lines printed are the test summary.
-  # They share one budget of about a minute, however many there are.
-  FUZZ_BUDGET=${FUZZ_BUDGET:-60} cmd_fuzz
 
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
   export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config XDG_CACHE_HOME=$RUNTIME/cache

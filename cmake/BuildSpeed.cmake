@@ -1,15 +1,5 @@
 # What keeps a clean build short on a small machine.
 
-# The test build makes the project's own libraries shared: linked statically,
-# every one of the ~80 test and benchmark programs would copy all of them and
-# link them again.
-option(VITREL_SHARED_LIBS "Build the project's own libraries as shared libraries" OFF)
-if(VITREL_SHARED_LIBS)
-  set(VITREL_LIB_TYPE SHARED)
-else()
-  set(VITREL_LIB_TYPE STATIC)
-endif()
-
 # lld links the large debug builds several times faster than the default linker.
 option(VITREL_LLD "Link with lld when it is installed" ON)
 if(VITREL_LLD)
@@ -25,10 +15,13 @@ endif()
 # change no meaning are listed; a file still includes what it uses (the layer
 # check reads the includes, and a build without them must still compile).
 #
-#   vitrel_precompile(<target> CORE|WIDGETS|TEST|TEST_WIDGETS)
-#   vitrel_precompile_like(<target> <other>)  reuse <other>'s header: the two
-#       must link the same Qt modules so that their definitions agree.
-option(VITREL_PCH "Precompile the common Qt and standard headers" ON)
+#   vitrel_precompile(<target> CORE|WIDGETS)
+#
+# Off by default: in the sanitizer build each library's header is about 160 MB,
+# and loading it costs nearly what it saves (a file of the core measured 5-15 %
+# less compile time); it also keeps ccache from sharing objects between trees
+# built with and without it.
+option(VITREL_PCH "Precompile the common Qt and standard headers" OFF)
 
 set(VITREL_PCH_CORE
     <algorithm> <array> <cmath> <functional> <map> <memory> <optional> <set> <utility> <vector>
@@ -38,18 +31,9 @@ set(VITREL_PCH_WIDGETS ${VITREL_PCH_CORE}
     <QApplication> <QColor> <QEvent> <QFontMetricsF> <QHBoxLayout> <QLabel> <QPainter>
     <QPainterPath> <QPalette> <QPointer> <QPushButton> <QScrollArea> <QTimer> <QToolButton>
     <QVBoxLayout> <QWidget>)
-set(VITREL_PCH_TEST ${VITREL_PCH_CORE}
-    <limits> <gtest/gtest.h> <QDir> <QFile> <QSignalSpy> <QTemporaryDir> <QTest> <QTimeZone>)
-set(VITREL_PCH_TEST_WIDGETS ${VITREL_PCH_TEST} ${VITREL_PCH_WIDGETS})
 
 function(vitrel_precompile target kind)
   if(VITREL_PCH)
     target_precompile_headers(${target} PRIVATE ${VITREL_PCH_${kind}})
-  endif()
-endfunction()
-
-function(vitrel_precompile_like target other)
-  if(VITREL_PCH)
-    target_precompile_headers(${target} REUSE_FROM ${other})
   endif()
 endfunction()
