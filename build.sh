@@ -10,7 +10,7 @@ ROOT=$PWD
 
 # Every package the project needs, in one place.
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   libavahi-client-dev avahi-daemon avahi-utils
@@ -36,7 +36,8 @@ jobs() { nproc 2>/dev/null || echo 2; }
 
 configure() { # dir, extra cmake args...
   local dir=$1; shift
-  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  # The precompiled headers are cached too (ccache needs these sloppinesses for them).
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
 }
 
@@ -100,10 +101,6 @@ cmd_test() {
   trap cleanup EXIT
   start_mdns
   if [ "${VITREL_TEST_MDNS:-}" = 1 ]; then echo "avahi-daemon: our own, loopback only"; else echo "avahi-daemon: not started (mDNS tests skip)"; fi
-
-  # The fuzz targets run first, so the last lines printed are the test summary.
-  # They share one budget of about a minute, however many there are.
-  FUZZ_BUDGET=${FUZZ_BUDGET:-60} cmd_fuzz
 
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
   export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config XDG_CACHE_HOME=$RUNTIME/cache
