@@ -44,7 +44,6 @@ struct World {
         d.clock = [] { return kNow; };
         d.listener.address = QHostAddress::LocalHost;
         PhoneLibrary lib = bench::realisticLibrary(days(), kNow.date());
-        bench::addPhoneProfile(lib);
         QJsonObject o;
         for (const auto& [k, v] : lib)
             o.insert(k, v);
