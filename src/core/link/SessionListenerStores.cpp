@@ -17,14 +17,17 @@ void SessionListener::load() {
     if (!corpus.error.isEmpty()) setError(Source::Corpus, corpus.error);
 
     PhoneLibrary phone;
-    const StoreFile::Read read = m_libraryFile.read();
-    if (read.state == StoreFile::ReadState::Unreadable) {
-        setError(Source::Library, read.error);
-    } else if (read.state == StoreFile::ReadState::Ok) {
-        if (auto decoded = decodeStringMap(read.bytes))
-            phone = std::move(*decoded);
-        else
-            setError(Source::Library, m_libraryFile.setAside());
+    {
+        // The file's bytes go before the archive is read: both at once are the start's peak.
+        const StoreFile::Read read = m_libraryFile.read();
+        if (read.state == StoreFile::ReadState::Unreadable) {
+            setError(Source::Library, read.error);
+        } else if (read.state == StoreFile::ReadState::Ok) {
+            if (auto decoded = decodeStringMap(read.bytes))
+                phone = std::move(*decoded);
+            else
+                setError(Source::Library, m_libraryFile.setAside());
+        }
     }
 
     PhoneLibrary archive;
@@ -42,7 +45,29 @@ void SessionListener::load() {
     m_phoneLibrary = std::move(phone);
     m_archive = std::move(archive);
     m_library = Archive::overlay(m_phoneLibrary, m_archive);
+    dropArchivedPhoneTexts();
+    m_storesLoaded = true;
+}
 
+void SessionListener::dropArchivedPhoneTexts() {
+    // What the app reads of an archived key is the archive's text, and a send
+    // replaces every key it was sent with: the phone's own text of a key the
+    // archive holds is never read again, and kept it would hold each of that
+    // key's records twice.
+    for (const Archive::Store& s : Archive::stores())
+        if (m_archive.contains(s.key)) m_phoneLibrary.erase(s.key);
+}
+
+void SessionListener::loadStores() {
+    if (m_storesLoaded) return;
+    load();
+    Q_EMIT corpusChanged();
+    Q_EMIT archiveChanged();
+    ++m_libraryRevision;
+    Q_EMIT libraryChanged();
+}
+
+void SessionListener::loadPairingCode() {
     const QString stored = m_env.settings->string(kPairingCodeKey);
     if (graphemeCount(stored) == 6) {
         m_pairingCode = stored;
@@ -137,6 +162,7 @@ bool SessionListener::storeSend(std::optional<AdvisorCorpus> corpus, const std::
         setPhoneLibrary(std::move(phone));
         setArchive(std::move(archive));
         setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
+        dropArchivedPhoneTexts();
         clearError(Source::Library);
         clearError(Source::Archive);
     }
