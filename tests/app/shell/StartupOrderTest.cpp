@@ -18,7 +18,7 @@ public:
     bool seen = false;
     bool storesLoaded = true;
     size_t libraryKeys = 0;
-    size_t boardKeys = 0;
+    quint64 boardRevision = 0; // the library revision the boards on hand were built from
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -26,7 +26,7 @@ protected:
             seen = true;
             storesLoaded = m_model.storesLoaded();
             libraryKeys = m_model.listener().library().size();
-            boardKeys = m_model.boards().library().size();
+            if (const auto& token = m_model.boards().token()) boardRevision = token->libraryRevision;
         }
         return false;
     }
@@ -58,14 +58,20 @@ TEST_F(StartupOrderTest, TheWindowPaintsBeforeTheStoredDataAndItsBoardsFollow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
     // The first boards come from the stores, built on a worker after the paint.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->boards().library() == model->listener().library(); }, 20'000));
+    const auto builtFromTheStores = [&] {
+        const auto& token = model->boards().token();
+        return model->storesLoaded() && token && token->libraryRevision == model->listener().libraryRevision();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(builtFromTheStores, 20'000));
     EXPECT_TRUE(paint.seen);
     EXPECT_FALSE(paint.storesLoaded);
     EXPECT_EQ(paint.libraryKeys, 0u);
-    EXPECT_EQ(paint.boardKeys, 0u);
+    EXPECT_EQ(paint.boardRevision, 0u);
+    EXPECT_NE(model->listener().libraryRevision(), paint.boardRevision);
     EXPECT_TRUE(model->storesLoaded());
     EXPECT_EQ(model->listener().library().size(), stored.size());
     ASSERT_TRUE(model->boards().data());
+    EXPECT_GE(model->boards().library().size(), stored.size());
     EXPECT_FALSE(model->boards().health().nights.empty());
     // The window's tasks start once the data is read.
     EXPECT_TRUE(w.tasksRunning());
