@@ -27,7 +27,6 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -488,20 +487,13 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
         qCDebug(logShell) << "first paint";
-        // The window is on screen with what was cheap; the stored data (and
-        // with it the first boards) follows on the next turn of the loop.
-        QTimer::singleShot(0, this, [this] {
-            m_model.finishLoading();
-            if (!m_running && isVisible()) startTasks();
-        });
     }
     return QMainWindow::event(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // Tasks read the stored data: with it still unread they start after the first paint.
-    if (!m_running && m_model.storesLoaded()) startTasks();
+    if (!m_running) startTasks();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -260,13 +260,6 @@ public:
     void setSaveMessage(std::optional<QString> value);
     bool hasReportContinuation() const { return m_reportContinuation.has_value(); }
 
-    // ---- Start ----
-    // Whether the listener's stores are read: a model made with
-    // `listener.loadLater` reads them in finishLoading(), once the window is
-    // on screen; start() and the archive commands read them first.
-    bool storesLoaded() const;
-    void finishLoading();
-
     // ---- Board cache ----
     // Every board of the phone's data, rebuilt first when what they are made of
     // changed; read them through here and no board is ever stale. With

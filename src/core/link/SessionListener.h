@@ -73,9 +73,6 @@ public:
         std::chrono::milliseconds firstHold = kFirstHold;
         std::chrono::milliseconds longestHold = kLongestHold;
         Clock clock;                              // required: stamps the corpus and the diagnostic
-        // The stores (corpus, library, archive) are read by loadStores(), not
-        // by the constructor, so a window can show before they are read.
-        bool loadLater = false;
     };
 
     SessionListener(CorpusStore store, Environment environment, QObject* parent = nullptr);
@@ -96,12 +93,6 @@ public:
     // forget), so a reader can tell a new library from an old one without
     // comparing texts.
     quint64 libraryRevision() const { return m_libraryRevision; }
-
-    // Reads the stores when the constructor left them unread (see
-    // Environment::loadLater) and tells their readers; once only. Listening
-    // and the commands below that change the stores read them first.
-    void loadStores();
-    bool storesLoaded() const { return m_storesLoaded; }
 
     void setOnCorpusChange(std::function<void()> hook) { m_onCorpusChange = std::move(hook); }
     void setFavoritesToSend(std::function<std::vector<MacFavorite>()> source);
@@ -140,8 +131,6 @@ private:
     void clearError(Source source);
 
     void load();
-    void loadPairingCode();
-    void dropArchivedPhoneTexts();
     void setCorpus(AdvisorCorpus corpus);
     void setPhoneLibrary(PhoneLibrary library);
     void setArchive(PhoneLibrary archive);
@@ -179,8 +168,7 @@ private:
     AdvisorCorpus m_corpus;
     PhoneLibrary m_library;
     quint64 m_libraryRevision = 0;
-    bool m_storesLoaded = false;
-    PhoneLibrary m_phoneLibrary; // the last send, less the keys the archive holds
+    PhoneLibrary m_phoneLibrary;
     PhoneLibrary m_archive;
     Archive::ParsedTexts m_archiveParsed; // spares each send a reading of the archive
     QByteArray m_libraryBytes;            // library.json's bytes, kept between sends

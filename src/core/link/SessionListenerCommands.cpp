@@ -9,7 +9,6 @@
 namespace vitrel {
 
 Result<void> SessionListener::importFile(const QByteArray& bytes) {
-    loadStores(); // the import joins what is stored
     auto loaded = CorpusFile::load(bytes);
     if (!loaded) return Result<void>::failure(loaded.error());
     AdvisorCorpus next = m_corpus;
@@ -42,7 +41,6 @@ Result<void> SessionListener::exportArchiveTo(const QString& path) const {
 }
 
 Result<void> SessionListener::importArchive(const QByteArray& bytes) {
-    loadStores(); // the import joins what is stored
     const auto file = decodeStringMap(bytes);
     if (!file)
         return Result<void>::failure(
@@ -52,13 +50,11 @@ Result<void> SessionListener::importArchive(const QByteArray& bytes) {
     setArchive(std::move(next));
     clearError(Source::Archive);
     setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
-    dropArchivedPhoneTexts();
     if (m_onCorpusChange) m_onCorpusChange();
     return {};
 }
 
 Result<void> SessionListener::forgetEverything() {
-    m_storesLoaded = true; // nothing left to read
     setCorpus(AdvisorCorpus::empty());
     setPhoneLibrary({});
     setArchive({});

@@ -51,7 +51,7 @@ protected:
     }
 
     std::unique_ptr<SessionListener> make(std::chrono::milliseconds pairing = 10s,
-                                          std::chrono::milliseconds cap = 120s, bool loadLater = false) {
+                                          std::chrono::milliseconds cap = 120s) {
         SessionListener::Environment env;
         env.settings = settings.get();
         env.computerName = [this] { return computerName; };
@@ -64,7 +64,6 @@ protected:
         // guesses has tests of its own.
         env.verdictInterval = verdictInterval;
         env.firstHold = firstHold;
-        env.loadLater = loadLater;
         return std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path()), env);
     }
 
@@ -403,37 +402,6 @@ TEST_F(ListenerTest, StartUpSeedsTheArchiveAndSetsUnreadableFilesAside) {
     auto again = make();
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("archive.json.unreadable-*")}).size(), 1);
     EXPECT_TRUE(again->archive().count(QStringLiteral("@recovery/scores_v1")));
-}
-
-TEST_F(ListenerTest, StoresReadLaterAreReadOnceAndBeforeAnythingChangesThem) {
-    ASSERT_TRUE(test::writeAll(file("library.json"), R"({"@recovery/scores_v1":"{\"2026-01-01\":{}}","@x":"1"})"));
-    ASSERT_TRUE(test::writeAll(file("archive.json"), R"({"@recovery/scores_v1":"{\"2025-06-01\":{}}"})"));
-    auto listener = make(10s, 120s, true);
-    EXPECT_FALSE(listener->storesLoaded());
-    EXPECT_TRUE(listener->library().empty());
-    EXPECT_EQ(listener->pairingCode().size(), 6);
-    QSignalSpy library(listener.get(), &SessionListener::libraryChanged);
-    QSignalSpy corpus(listener.get(), &SessionListener::corpusChanged);
-    const quint64 revision = listener->libraryRevision();
-    listener->loadStores();
-    listener->loadStores();
-    EXPECT_TRUE(listener->storesLoaded());
-    EXPECT_EQ(library.size(), 1);
-    EXPECT_EQ(corpus.size(), 1);
-    EXPECT_EQ(listener->libraryRevision(), revision + 1);
-    EXPECT_EQ(listener->library().at(QStringLiteral("@x")), QStringLiteral("1"));
-    EXPECT_EQ(listener->archiveOldestDay(), QStringLiteral("2025-06-01"));
-
-    // An import before the stores were read joins what they hold; so does listening.
-    auto importing = make(10s, 120s, true);
-    ASSERT_TRUE(importing->importArchive(R"({"@recovery/scores_v1":"{\"2025-12-01\":{}}"})"));
-    EXPECT_TRUE(importing->storesLoaded());
-    EXPECT_EQ(importing->archiveOldestDay(), QStringLiteral("2025-06-01"));
-    EXPECT_TRUE(importing->library().count(QStringLiteral("@x")));
-    auto listening = make(10s, 120s, true);
-    listening->start();
-    EXPECT_TRUE(listening->storesLoaded());
-    EXPECT_TRUE(listening->library().count(QStringLiteral("@x")));
 }
 
 TEST_F(ListenerTest, ArchiveKeepsWhatThePhoneNoLongerSends) {
