@@ -198,7 +198,7 @@ inline QJsonObject realisticNight(LibraryRng& rng, const QDate& date) {
         const double minutes = std::round(rng.between(6, 38));
         segments.append(QJsonObject{{QStringLiteral("stage"), QLatin1String(stages[seg % 5])},
                                     {QStringLiteral("minutes"), minutes},
-                                    {QStringLiteral("start"), at}});
+                                    {QStringLiteral("t0"), at}});
         at += minutes;
     }
     return QJsonObject{
@@ -207,7 +207,8 @@ inline QJsonObject realisticNight(LibraryRng& rng, const QDate& date) {
         {QStringLiteral("asleepMinutes"), std::round(at * 0.93)},
         {QStringLiteral("inBedMinutes"), std::round(at + 12)},
         {QStringLiteral("latencyMinutes"), std::round(rng.between(4, 25))},
-        {QStringLiteral("efficiency"), rng.measure(0.82, 0.97)},
+        // A whole percent, as the phone counts it.
+        {QStringLiteral("efficiency"), qint64(std::round(rng.between(82, 97)))},
         {QStringLiteral("awakenings"), std::round(rng.between(0, 6))},
         {QStringLiteral("score"), std::round(rng.between(55, 95))},
         {QStringLiteral("source"), QStringLiteral("Apple\u00A0Watch")},
@@ -513,9 +514,9 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
         recovery.insert(key, QJsonObject{{QStringLiteral("score"), std::round(rng.between(40, 95))},
                                          {QStringLiteral("label"), QStringLiteral("steady")},
                                          {QStringLiteral("components"),
-                                          QJsonObject{{QStringLiteral("sleep"), rng.measure(0, 1)},
-                                                      {QStringLiteral("hrv"), rng.measure(0, 1)},
-                                                      {QStringLiteral("rhr"), rng.measure(0, 1)}}}});
+                                          QJsonObject{{QStringLiteral("sleep"), rng.measure(0, 100)},
+                                                      {QStringLiteral("hrv"), rng.measure(0, 100)},
+                                                      {QStringLiteral("rhr"), rng.measure(0, 100)}}}});
         hrvNights.append(QJsonObject{{QStringLiteral("date"), key}, {QStringLiteral("hrvMs"), rng.measure(35, 60)}});
         sentinel.insert(key, QJsonObject{
             {QStringLiteral("state"), rng.next() < 0.9 ? QStringLiteral("clear") : QStringLiteral("watch")},
@@ -648,9 +649,10 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
         R"("compoundId":"magnesium-glycinate"},)"
         R"({"id":"vitamin-d","name":"Vitamin D","startedAt":"2024-11-01T08:00:00Z","compoundId":"vitamin-d3"},)"
         R"({"id":"omega-3","name":"Omega-3","startedAt":"","startedUnknown":true}])");
-    lib[QStringLiteral("@settings/birthDate")] = QStringLiteral(R"({"value":"1985-04-02"})");
-    lib[QStringLiteral("@settings/gender")] = QStringLiteral(R"({"value":"female"})");
-    lib[QStringLiteral("@settings/userHeightCm")] = QStringLiteral(R"({"value":168})");
+    // The phone's settings store keeps each setting as the JSON text of its value.
+    lib[QStringLiteral("@settings/birthDate")] = QStringLiteral("\"1985-04-02\"");
+    lib[QStringLiteral("@settings/gender")] = QStringLiteral("\"female\"");
+    lib[QStringLiteral("@settings/userHeightCm")] = QStringLiteral("168");
     lib[QStringLiteral("@settings/aiEnabledCategories")] =
         QStringLiteral(R"({"sleep":true,"activity":true,"nutrition":true,"hrv":true,"supplements":true})");
     addNutritionKeys(lib, days, last);
@@ -664,15 +666,6 @@ inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 1
     addRealisticConversations(lib, days, last);
     addFindingsKeys(lib, rng, days, last);
     return lib;
-}
-
-// The person's birth date, sex and height as the phone's settings store keeps
-// them (a bare JSON value), which the profile reader takes; the library above
-// writes them in a form it does not read, so pages built on it have no profile.
-inline void addPhoneProfile(PhoneLibrary& lib) {
-    lib[QStringLiteral("@settings/birthDate")] = QStringLiteral("\"1985-04-02\"");
-    lib[QStringLiteral("@settings/gender")] = QStringLiteral("\"female\"");
-    lib[QStringLiteral("@settings/userHeightCm")] = QStringLiteral("168");
 }
 
 // The same library as the phone writes it (see Writer).

@@ -18,7 +18,6 @@ int days() {
 bench::PageWorld& world() {
     static bench::PageWorld w([] {
         PhoneLibrary lib = bench::realisticLibrary(days(), bench::kPageNow.date());
-        bench::addPhoneProfile(lib);
         return bench::libraryFile(lib);
     }());
     return w;

@@ -11,6 +11,18 @@
 
 namespace vitrel {
 
+namespace {
+
+// What the app reads of an archived key is the archive's text, and a send
+// replaces every key it brings: the phone's own text of a key the archive
+// holds is never read again, and kept it would hold that key's records twice.
+void dropArchivedPhoneTexts(PhoneLibrary& phone, const PhoneLibrary& archive) {
+    for (const Archive::Store& s : Archive::stores())
+        if (archive.contains(s.key)) phone.erase(s.key);
+}
+
+} // namespace
+
 void SessionListener::load() {
     CorpusStore::Loaded corpus = m_store.load();
     m_corpus = std::move(corpus.corpus);
@@ -35,6 +47,7 @@ void SessionListener::load() {
     m_phoneLibrary = std::move(phone);
     m_archive = std::move(archive);
     m_library = Archive::overlay(m_phoneLibrary, m_archive);
+    dropArchivedPhoneTexts(m_phoneLibrary, m_archive);
 
     const QString stored = m_env.settings->string(kPairingCodeKey);
     if (graphemeCount(stored) == 6) {
@@ -130,6 +143,7 @@ bool SessionListener::storeSend(std::optional<AdvisorCorpus> corpus, const std::
         setPhoneLibrary(std::move(phone));
         setArchive(std::move(archive));
         setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
+        dropArchivedPhoneTexts(m_phoneLibrary, m_archive);
         clearError(Source::Library);
         clearError(Source::Archive);
     }

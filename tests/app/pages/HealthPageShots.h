@@ -27,8 +27,7 @@ namespace vitrel::test {
 // (a bare value), so the pages can place the person among their peers.
 inline const QByteArray& realisticLibraryFile() {
     static const QByteArray bytes = [] {
-        PhoneLibrary lib = bench::realisticLibrary(3 * 365 + 1);
-        bench::addPhoneProfile(lib);
+        const PhoneLibrary lib = bench::realisticLibrary(3 * 365 + 1);
         QJsonObject o;
         for (const auto& [k, v] : lib)
             o.insert(k, v);
