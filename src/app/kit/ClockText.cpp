@@ -8,7 +8,7 @@ namespace vitrel::home {
 
 QString clock(double hour) {
     // The rhythm board writes its own clock texts the same way.
-    return Fmt::clock(hour);
+    return Fmt::clockFromHours(hour);
 }
 
 QString hm(double hours) {

@@ -1,5 +1,6 @@
 #include "app/kit/HealthFormat.h"
 
+#include "common/Dates.h"
 #include "common/Numbers.h"
 #include "health/J.h"
 
@@ -12,13 +13,10 @@ namespace vitrel::HealthFormat {
 
 namespace {
 
-const std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 std::optional<QString> monthName(const QString& piece) {
     const auto m = parseInt64(piece);
     if (!m || *m < 1 || *m > 12) return std::nullopt;
-    return QString::fromLatin1(kMonths[size_t(*m - 1)]);
+    return monthAbbreviation(*m);
 }
 
 } // namespace
@@ -37,12 +35,7 @@ QString key(const QDateTime& date) {
 }
 
 QString day(const QString& key) {
-    const QStringList pieces = key.split(u'-', Qt::SkipEmptyParts);
-    if (pieces.size() != 3) return key;
-    const auto name = monthName(pieces[1]);
-    const auto dayNumber = parseInt64(pieces[2]);
-    if (!name || !dayNumber) return key;
-    return QString::number(*dayNumber) + u' ' + *name;
+    return shortDay(key);
 }
 
 QString month(const QString& key) {

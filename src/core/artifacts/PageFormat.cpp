@@ -1,11 +1,11 @@
 #include "artifacts/PageFormat.h"
 
+#include "common/Dates.h"
 #include "common/Numbers.h"
 
 #include <QLocale>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,9 +14,6 @@ namespace vitrel::PageBuilder {
 namespace {
 
 const QString kMissing = QStringLiteral("\u2013");
-
-const std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 QString hoursAndMinutes(double value) {
     const auto minutes = roundedInt(value * 60);
@@ -52,12 +49,7 @@ QString format(double value, const ArtifactSeries& series) {
 }
 
 QString shortDate(const QString& text) {
-    const QStringList pieces = text.split(u'-', Qt::SkipEmptyParts);
-    if (pieces.size() != 3) return text;
-    const auto month = parseInt64(pieces.at(1));
-    const auto day = parseInt64(pieces.at(2));
-    if (!month || !day || *month < 1 || *month > 12) return text;
-    return QString::number(*day) + QLatin1Char(' ') + QString::fromLatin1(kMonths[std::size_t(*month - 1)]);
+    return shortDay(text);
 }
 
 std::optional<QString> dateRange(const std::optional<QString>& first, const std::optional<QString>& last) {

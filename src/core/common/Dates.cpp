@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 
+#include <QLocale>
 #include <QTimeZone>
 
 namespace vitrel {
@@ -119,6 +120,11 @@ QString shortDay(const QString& day) {
     const std::optional<qint64> dayOfMonth = parseInt64(parts[2]);
     if (!month || !dayOfMonth || *month < 1 || *month > 12) return day;
     return QString::number(*dayOfMonth) + QLatin1Char(' ') + monthAbbreviation(*month);
+}
+
+QString britishDay(const QDate& d) {
+    static const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    return british.toString(d, QStringLiteral("d MMM"));
 }
 
 QString dayKey(const QDateTime& t) {

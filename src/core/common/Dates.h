@@ -24,8 +24,14 @@ bool isDayKey(QStringView text);
 // "Jan" ... "Dec" for months 1 to 12; empty for any other number.
 QString monthAbbreviation(qint64 month);
 
-// "2026-03-05" -> "5 Mar"; anything that is not such a day stays as written.
+// "2026-03-05" -> "5 Mar" from the table above, also for September ("8 Sep");
+// anything that is not such a day stays as written. The one writer of a day
+// from a fixed month table.
 QString shortDay(const QString& day);
+
+// "d MMM" of a date in British English, the locale's month names: "5 Mar",
+// "8 Sept". The one writer of a day in the British form.
+QString britishDay(const QDate& d);
 
 // "yyyy-MM-dd" of the date in the current local time zone.
 QString dayKey(const QDateTime& t);

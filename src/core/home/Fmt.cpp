@@ -26,7 +26,7 @@ QString integer(double value) {
     return QLocale().toString(*n);
 }
 
-QString clock(double hours) {
+QString clockFromHours(double hours) {
     const auto m = roundedInt(hours * 60);
     if (!m) return kMissing;
     qint64 r = *m % 1440;

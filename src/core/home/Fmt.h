@@ -14,7 +14,7 @@ QString minutes(double minutes);
 QString integer(double value);
 
 // A time of day given in hours, wrapped into one day: 23.5 and -0.5 give "23:30".
-QString clock(double hours);
+QString clockFromHours(double hours);
 
 // The whole number as plain decimal digits, or "–" when it has none.
 QString whole(double value);

@@ -189,8 +189,8 @@ std::vector<Stat> RhythmBoard::statsFor(const RhythmBoard& board, std::optional<
     const NightRow* last = board.nights.empty() ? nullptr : &board.nights.back();
     if (last && board.usualMidpoint) {
         const double mid = (last->sleep.start + last->sleep.end) / 2;
-        out.push_back({QStringLiteral("Sleep midpoint"), Fmt::clock(mid + 12),
-                       QStringLiteral("usual ") + Fmt::clock(*board.usualMidpoint + 12),
+        out.push_back({QStringLiteral("Sleep midpoint"), Fmt::clockFromHours(mid + 12),
+                       QStringLiteral("usual ") + Fmt::clockFromHours(*board.usualMidpoint + 12),
                        std::fabs(mid - *board.usualMidpoint) > 0.75});
     }
     std::vector<double> bedtimes;
@@ -221,7 +221,7 @@ std::vector<Stat> RhythmBoard::statsFor(const RhythmBoard& board, std::optional<
     }
     if (last && last->lastCaffeine) {
         const double gap = last->sleep.start - *last->lastCaffeine;
-        out.push_back({QStringLiteral("Last caffeine"), Fmt::clock(*last->lastCaffeine + 12),
+        out.push_back({QStringLiteral("Last caffeine"), Fmt::clockFromHours(*last->lastCaffeine + 12),
                        Fmt::minutes(gap * 60) + QStringLiteral(" before sleep"), gap < 6});
     }
     return out;

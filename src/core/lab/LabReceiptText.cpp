@@ -1,9 +1,8 @@
+#include "common/Dates.h"
 #include "common/Text.h"
 #include "health/J.h"
 #include "lab/LabReceipt.h"
 #include "lab/LabTiming.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <utility>
@@ -292,10 +291,8 @@ std::map<QString, QString> parse(const QString& text) {
 }
 
 QString day(const QString& key) {
-    static const QLocale british(QLocale::English, QLocale::UnitedKingdom);
     const std::optional<QDateTime> date = J::date(key);
-    if (!date) return key;
-    return british.toString(date->date(), QStringLiteral("d MMM"));
+    return date ? britishDay(date->date()) : key;
 }
 
 std::vector<ReasonCount> reasonCounts(const LabResult& result) {

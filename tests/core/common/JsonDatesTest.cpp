@@ -145,3 +145,9 @@ TEST(Dates, ShortDayNamesTheMonthOrKeepsTheText) {
     EXPECT_EQ(monthAbbreviation(0), "");
     EXPECT_EQ(monthAbbreviation(13), "");
 }
+
+TEST(Dates, BritishDayTakesTheLocaleMonthNames) {
+    EXPECT_EQ(britishDay(QDate(2026, 3, 5)), "5 Mar");
+    EXPECT_EQ(britishDay(QDate(2026, 9, 8)), "8 Sept");
+    EXPECT_EQ(britishDay(QDate(2026, 12, 31)), "31 Dec");
+}

@@ -33,7 +33,7 @@ TEST(BoardFormats, MinutesIntegersAndClockTimes) {
                   {7.999, "08:00"},
                   {std::numeric_limits<double>::infinity(), "\u2013"}};
     for (const Clock& c : clocks)
-        EXPECT_EQ(Fmt::clock(c.hours), qs(c.want)) << c.hours;
+        EXPECT_EQ(Fmt::clockFromHours(c.hours), qs(c.want)) << c.hours;
 
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));

@@ -1,5 +1,6 @@
 #include "report/records/ReportFormat.h"
 
+#include "common/Dates.h"
 #include "common/Numbers.h"
 #include "health/J.h"
 
@@ -110,7 +111,7 @@ QString dayOfMonth(const QDate& date) {
 }
 
 QString dayMonth(const QDate& date) {
-    return british().toString(date, QStringLiteral("d MMM"));
+    return britishDay(date);
 }
 
 QString period(const QString& from, const QString& to) {
