@@ -6,7 +6,7 @@
 #include "BenchData.h"
 #include "BenchLibrary.h"
 #include "boards/BoardCache.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 #include "phone/PhoneData.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "advisor/ChatMarkdown.h"
-#include "phone/ChatSession.h"
+#include "stores/ChatSession.h"
 
 #include <QLabel>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "app/kit/HealthFormat.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 
 #include <QStringList>
 
@@ -27,11 +27,11 @@ const QString& missing() {
 }
 
 std::optional<QDateTime> date(const QString& key) {
-    return J::date(key);
+    return Days::date(key);
 }
 
 QString key(const QDateTime& date) {
-    return J::dayKey(date);
+    return Days::dayKey(date);
 }
 
 QString day(const QString& key) {

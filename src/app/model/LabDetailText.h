@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lab/LabExperiment.h"
+#include "lab/LabReceiptRecord.h"
 #include "lab/LabRepeat.h"
-#include "lab/LabReceipts.h"
 #include "lab/LabResult.h"
 
 #include <QDateTime>

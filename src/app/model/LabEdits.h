@@ -2,7 +2,7 @@
 
 #include "lab/LabChange.h"
 #include "lab/LabExperiment.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 
 #include <QString>
 

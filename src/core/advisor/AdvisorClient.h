@@ -6,7 +6,7 @@
 #include "advisor/ModelEndpoints.h"
 #include "advisor/OllamaClient.h"
 #include "advisor/OnDeviceModel.h"
-#include "phone/ChatSession.h"
+#include "stores/ChatSession.h"
 
 #include <QDateTime>
 #include <QList>

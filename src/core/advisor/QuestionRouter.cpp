@@ -13,7 +13,7 @@
 #include <map>
 
 // Periods are read on the UTC calendar: "this month", "since march" and named
-// days are the same whatever the machine's zone. Day walks elsewhere (J.shift)
+// days are the same whatever the machine's zone. Day walks elsewhere (Days::shift)
 // stay local; the two calendars are kept apart on purpose.
 
 namespace vitrel::QuestionRouter {

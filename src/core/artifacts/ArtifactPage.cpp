@@ -230,7 +230,7 @@ QString savedJson(const ArtifactChecks& checks) {
         if (isCheckboxId(it.key())) o.insert(it.key(), it.value());
     const auto bytes = json::writeCompact(o);
     if (!bytes) return QStringLiteral("{}");
-    return scriptSafeJson(*bytes);
+    return HtmlText::scriptSafeJson(*bytes);
 }
 
 } // namespace

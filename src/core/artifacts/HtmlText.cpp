@@ -1,6 +1,6 @@
 #include "artifacts/HtmlText.h"
 
-namespace vitrel::ArtifactPage {
+namespace vitrel::HtmlText {
 
 QString scriptSafeJson(const QByteArray& json) {
     QByteArray out;
@@ -23,4 +23,4 @@ QString scriptSafeJson(const QByteArray& json) {
     return QString::fromUtf8(out);
 }
 
-} // namespace vitrel::ArtifactPage
+} // namespace vitrel::HtmlText

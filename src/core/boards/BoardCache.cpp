@@ -2,7 +2,7 @@
 
 #include "health/HealthRows.h"
 #include "lab/LabEngine.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 #include "phone/PhoneData.h"
 
 #include <QStringList>

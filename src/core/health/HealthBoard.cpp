@@ -1,9 +1,9 @@
 #include "health/HealthBoard.h"
 
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "health/J.h"
 #include "phone/PhoneData.h"
 
 #include <QTime>
@@ -160,7 +160,7 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data
     board.nights = SleepNights::make(days, data, zone);
     board.profile = PersonProfile::from(data.settings, now);
     board.body = BodyReport::make(rows, board.profile);
-    board.nutrition = NutritionBoard::make(data, rows, J::dayKey(now, zone), zone);
+    board.nutrition = NutritionBoard::make(data, rows, Days::dayKey(now, zone), zone);
     return board;
 }
 
@@ -225,12 +225,12 @@ QString HealthBoard::clockOf(const QTime& local) {
 }
 
 QString HealthBoard::clock(const QString& text) {
-    if (const auto t = J::instant(text)) return clockOf(t->toLocalTime().time());
+    if (const auto t = Days::instant(text)) return clockOf(t->toLocalTime().time());
     return clockOfText(text);
 }
 
 QString HealthBoard::clock(const QString& text, const LocalZone& zone) {
-    if (const auto t = J::instant(text)) return clockOf(zone.wall(*t).time);
+    if (const auto t = Days::instant(text)) return clockOf(zone.wall(*t).time);
     return clockOfText(text);
 }
 
@@ -241,9 +241,9 @@ QString HealthBoard::clockOfText(const QString& text) {
 }
 
 QString HealthBoard::localStamp(const QString& text) {
-    const auto t = J::instant(text);
+    const auto t = Days::instant(text);
     if (!t) return graphemePrefix(text, 16).replace(u'T', u' ');
-    return J::dayKey(*t) + u' ' + clock(text);
+    return Days::dayKey(*t) + u' ' + clock(text);
 }
 
 } // namespace vitrel

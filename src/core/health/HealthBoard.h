@@ -1,16 +1,16 @@
 #pragma once
 
+#include "common/LocalZone.h"
+#include "common/Text.h"
 #include "health/BodyReport.h"
 #include "health/HealthRows.h"
-#include "health/LocalZone.h"
 #include "health/MetricPoint.h"
 #include "health/NutritionBoard.h"
 #include "health/PersonProfile.h"
-#include "phone/PhoneData.h"
 #include "health/SleepNights.h"
-#include "common/Text.h"
 #include "health/TrainingSessions.h"
 #include "phone/Corpus.h"
+#include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "health/MealTemplates.h"
 
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-#include "health/J.h"
 #include "health/NutritionDay.h"
 
 #include <QJsonDocument>
@@ -51,7 +51,7 @@ QString textOf(const QJsonValue& value) {
 // The local day of a logged event's timestamp; a text that is no instant is
 // its first ten characters.
 QString eventDay(const QString& timestamp, const LocalZone& zone) {
-    if (const auto t = J::instant(timestamp)) return J::dayKey(*t, zone);
+    if (const auto t = Days::instant(timestamp)) return Days::dayKey(*t, zone);
     return graphemePrefix(timestamp, 10);
 }
 
@@ -62,7 +62,7 @@ QString eventDay(const QString& timestamp, const LocalZone& zone) {
 // again on every comparison.
 bool isOn(const QString& timestamp, const QString& on, std::optional<qint64> noonMs, const LocalZone& zone) {
     if (noonMs) {
-        if (const auto t = J::instant(timestamp)) {
+        if (const auto t = Days::instant(timestamp)) {
             constexpr qint64 kTwoDaysMs = 2 * 24 * 3600 * qint64(1000);
             if (std::llabs(t->toMSecsSinceEpoch() - *noonMs) > kTwoDaysMs) return false;
         }
@@ -96,8 +96,8 @@ std::vector<FoodTemplate> templates(const std::vector<SavedMeal>& meals, bool co
         FoodTemplate t;
         t.name = *m.summary;
         if (m.lastLoggedAt) {
-            if (const auto at = J::instant(*m.lastLoggedAt))
-                t.lastDate = J::dayKey(*at, zone);
+            if (const auto at = Days::instant(*m.lastLoggedAt))
+                t.lastDate = Days::dayKey(*at, zone);
             else
                 t.lastDate = graphemePrefix(*m.lastLoggedAt, 10);
         }
@@ -204,7 +204,7 @@ Clocks clocks(const QString& on, const PhoneData& data, const LocalZone& zone) {
 Clocks clocks(const QString& on, const PhoneEventLog& log, const LocalZone& zone) {
     Clocks out;
     std::optional<qint64> noonMs;
-    if (const auto noon = J::date(on)) noonMs = noon->toMSecsSinceEpoch();
+    if (const auto noon = Days::date(on)) noonMs = noon->toMSecsSinceEpoch();
     for (const PhoneEvent& event : log.entries) {
         if (event.kind != u"event") continue;
         const QString subtype = event.subtypeText();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/LocalZone.h"
+#include "common/LocalZone.h"
 #include "phone/PhoneData.h"
 
 #include <QJsonArray>

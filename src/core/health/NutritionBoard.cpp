@@ -1,7 +1,7 @@
 #include "health/NutritionBoard.h"
 
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 #include "common/Text.h"
 
 #include <QDateTime>
@@ -90,7 +90,7 @@ void weekEnding(NutritionBoard& board, const QString& last, const Records& recor
     Mean kcal, protein;
     for (qint64 offset = -6; offset <= 0; ++offset) {
         WeekColumn column;
-        column.date = J::shift(last, offset, zone);
+        column.date = Days::shift(last, offset, zone);
         const auto found = recordOf.find(textKey(column.date));
         if (found != recordOf.end()) {
             column.kcal = found->second->kcal;

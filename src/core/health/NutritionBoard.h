@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/LocalZone.h"
 #include "health/HealthRows.h"
-#include "health/LocalZone.h"
 #include "health/MealTemplates.h"
 #include "health/MetricPoint.h"
 #include "health/NutritionDay.h"

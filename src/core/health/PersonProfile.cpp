@@ -1,6 +1,6 @@
 #include "health/PersonProfile.h"
 
-#include "health/J.h"
+#include "common/Days.h"
 
 namespace vitrel {
 
@@ -12,7 +12,7 @@ constexpr double kSecondsPerYear = 31'556'952.0;
 } // namespace
 
 std::optional<QDateTime> PersonProfile::isoDate(const QString& text) {
-    return J::date(text);
+    return Days::date(text);
 }
 
 PersonProfile PersonProfile::from(const PhoneLibrary& library, const QDateTime& today) {

@@ -20,7 +20,7 @@ struct PersonProfile {
     static PersonProfile from(const PhoneLibrary& library, const QDateTime& today);
     static PersonProfile from(const PhoneSettings& settings, const QDateTime& today);
 
-    // Noon of the day named by a "yyyy-MM-dd" text in the local zone (the same reading as J::date).
+    // Noon of the day named by a "yyyy-MM-dd" text in the local zone (the same reading as Days::date).
     static std::optional<QDateTime> isoDate(const QString& text);
 
     bool operator==(const PersonProfile&) const = default;

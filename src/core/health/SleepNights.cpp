@@ -1,10 +1,10 @@
 #include "health/SleepNights.h"
 
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
-#include "health/HealthBoard.h"
-#include "health/J.h"
 #include "common/Text.h"
+#include "health/HealthBoard.h"
 #include "health/TrainingSessions.h"
 
 #include <QJsonArray>
@@ -31,7 +31,7 @@ struct Candidate {
 
 std::optional<QDateTime> instantOf(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
-    return J::instant(*text);
+    return Days::instant(*text);
 }
 
 std::optional<qint64> rounded(const std::optional<double>& v) {
@@ -93,7 +93,7 @@ std::optional<SleepNight> build(const Candidate& c, const SleepNight& phone,
         n.hrv = day->hrv;
         n.resting = day->restingHeartRate;
     }
-    const auto morning = recoveries.find(textKey(J::shift(c.key, 1, zone)));
+    const auto morning = recoveries.find(textKey(Days::shift(c.key, 1, zone)));
     if (morning != recoveries.end()) n.recovery = morning->second;
     return n;
 }
@@ -218,7 +218,7 @@ std::vector<SleepSegment> segments(const QJsonValue& value) {
 }
 
 QString nextDay(const QString& key) {
-    return J::shift(key, 1);
+    return Days::shift(key, 1);
 }
 
 } // namespace vitrel::SleepNights

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "health/LocalZone.h"
+#include "common/LocalZone.h"
 #include "phone/Corpus.h"
-#include "phone/PhoneLibrary.h"
 #include "phone/PhoneData.h"
+#include "phone/PhoneLibrary.h"
 #include "phone/PhoneNights.h"
 
 #include <QDateTime>

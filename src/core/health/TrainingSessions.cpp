@@ -1,11 +1,11 @@
 #include "health/TrainingSessions.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-#include "health/J.h"
 
 #include <QJsonArray>
 #include <QTextBoundaryFinder>

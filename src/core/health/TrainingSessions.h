@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/LocalZone.h"
 #include "health/HealthRows.h"
-#include "health/LocalZone.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneData.h"
 #include "phone/PhoneLibrary.h"

@@ -1,7 +1,7 @@
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
-#include "health/MetricPoint.h"
 #include "common/Text.h"
+#include "health/MetricPoint.h"
 #include "health/TrainingSessions.h"
 #include "home/Fmt.h"
 #include "home/HomeScorer.h"
@@ -218,7 +218,7 @@ std::vector<Fact> Scorer::trainingFacts(const std::vector<HomeDay>& week) const 
         out.push_back({QStringLiteral("Vigorous"), Fmt::minutes(vigorous),
                        QStringLiteral("zones 4\u20135, count twice")});
 
-    const QString from = J::shift(window.asOf, -6);
+    const QString from = Days::shift(window.asOf, -6);
     std::set<QString, TextLess> strengthDays;
     size_t workouts = 0;
     double minutes = 0;

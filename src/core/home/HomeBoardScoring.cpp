@@ -1,4 +1,4 @@
-#include "health/J.h"
+#include "common/Days.h"
 #include "home/HomeScorer.h"
 #include "home/HomeValues.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 // The day keys of the offsets a to b back, computed from one reading of `asOf`.
 template <typename Visit> void walk(const QString& asOf, qint64 a, qint64 b, Visit visit) {
-    const auto base = J::date(asOf);
+    const auto base = Days::date(asOf);
     for (qint64 i = a; i <= b; ++i) {
         if (!base) {
             visit(asOf);

@@ -1,9 +1,9 @@
 #include "home/HomeDay.h"
 
+#include "common/Days.h"
 #include "common/Json.h"
+#include "common/LocalZone.h"
 #include "health/HealthRows.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 #include "health/TrainingSessions.h"
 #include "home/EventLog.h"
 
@@ -197,7 +197,7 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, co
     HomeDay* lastDay = nullptr;
     bool looked = false;
     for (const DayEvent& e : events) {
-        QString key = J::dayKey(e.at, zone);
+        QString key = Days::dayKey(e.at, zone);
         if (!looked || key != lastKey) {
             const auto it = days.find(key);
             lastDay = it == days.end() ? nullptr : &it->second;
@@ -230,7 +230,7 @@ std::map<QString, double, TextLess> HomeDays::recoveriesOf(const QJsonValue& par
     const QJsonObject top = parsed.toObject();
     for (auto it = top.begin(); it != top.end(); ++it) {
         if (!it.value().isObject()) continue;
-        if (const auto score = J::num(it.value().toObject().value(QLatin1String("score")))) out.insert_or_assign(it.key(), *score);
+        if (const auto score = Days::num(it.value().toObject().value(QLatin1String("score")))) out.insert_or_assign(it.key(), *score);
     }
     return out;
 }

@@ -1,12 +1,12 @@
 #include "home/RhythmBoard.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Json.h"
+#include "common/LocalZone.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthRows.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 #include "health/SleepNights.h"
 #include "health/TrainingSessions.h"
 #include "home/DayKeys.h"
@@ -101,13 +101,13 @@ std::vector<Mark> nightMarks(const SleepNight& night) {
     if (night.start) {
         const QString detail =
             night.hours ? Fmt::minutes(*night.hours * 60) + QStringLiteral(" asleep") : QString();
-        out.push_back(Mark{QStringLiteral("asleep"), J::hour(*night.start), MarkKind::Asleep,
+        out.push_back(Mark{QStringLiteral("asleep"), Days::hour(*night.start), MarkKind::Asleep,
                            QStringLiteral("Asleep"), detail, std::nullopt, false, std::nullopt});
     }
     if (night.end) {
         const QString detail =
             night.recovery ? QStringLiteral("recovery ") + QString::number(night.recovery->score) : QString();
-        out.push_back(Mark{QStringLiteral("awake"), J::hour(*night.end), MarkKind::Awake,
+        out.push_back(Mark{QStringLiteral("awake"), Days::hour(*night.end), MarkKind::Awake,
                            QStringLiteral("Awake"), detail, std::nullopt, false, std::nullopt});
     }
     return out;
@@ -192,7 +192,7 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
     const LocalZone zone;
     const SleepNight* night = nullptr;
     for (const SleepNight& n : nights) {
-        if (n.end && J::dayKey(*n.end, zone) == board.date) {
+        if (n.end && Days::dayKey(*n.end, zone) == board.date) {
             night = &n;
             break;
         }
@@ -206,7 +206,7 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
     // more than three days from the day's noon is on neither in any zone, and
     // is passed by without turning it into local time.
     std::optional<qint64> noonMs;
-    if (const auto noon = J::date(board.date)) noonMs = noon->toMSecsSinceEpoch();
+    if (const auto noon = Days::date(board.date)) noonMs = noon->toMSecsSinceEpoch();
     constexpr qint64 kThreeDaysMs = 3 * 24 * 3600 * qint64(1000);
     std::vector<DayEvent> dayEvents;
     for (const PhoneEvent& e : data.events.entries) {
@@ -216,7 +216,7 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
         const QTime& t = local.time;
         dayEvents.push_back(DayEvent{dayKey(local.date), t.hour() + t.minute() / 60.0 + t.second() / 3600.0, &e});
     }
-    const QString yesterday = J::shift(board.date, -1);
+    const QString yesterday = Days::shift(board.date, -1);
     for (const auto& [day, before] : {std::pair{board.date, false}, std::pair{yesterday, true}}) {
         for (Mark& m : workoutMarks(sessions, day, before))
             board.marks.push_back(std::move(m));
@@ -255,7 +255,7 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
 
     std::vector<Hourly> priorHeart;
     std::vector<Hourly> priorSteps;
-    if (const auto noon = J::date(board.date)) {
+    if (const auto noon = Days::date(board.date)) {
         const QDate cut = noon->date().addDays(-14);
         if (cut.isValid()) {
             const QString cutOff = dayKey(cut);
@@ -333,8 +333,8 @@ std::vector<RhythmBoard::Arc> RhythmBoard::arcs(const SleepNight& night) {
     }
     std::vector<Arc> out;
     for (const Piece& p : pieces) {
-        const double begin = J::hour(p.begin);
-        double end = J::hour(p.end);
+        const double begin = Days::hour(p.begin);
+        double end = Days::hour(p.end);
         if (end == 0 && p.end > p.begin) end = 24;
         if (begin <= end) {
             out.push_back(Arc{p.stage, begin, end});

@@ -1,8 +1,8 @@
 #include "home/RhythmBoard.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 #include "health/SleepNights.h"
 #include "health/TrainingSessions.h"
 #include "home/Fmt.h"
@@ -33,7 +33,7 @@ double mean(const std::vector<double>& xs) {
 
 // Training sessions between the evening's noon and the next noon.
 std::vector<Span> workoutSpans(std::span<const TrainingSession> sessions, const QString& evening) {
-    const QString morning = J::shift(evening, 1);
+    const QString morning = Days::shift(evening, 1);
     std::vector<Span> out;
     for (const TrainingSession& s : sessions) {
         const bool sameDay = s.date == evening;
@@ -124,8 +124,8 @@ std::vector<NightRow> nightRowsWith(std::span<const SleepNight> nights, std::spa
 
     std::vector<NightRow> rows;
     for (const SleepNight* n : complete) {
-        const QString evening = J::dayKey(n->start->addSecs(-12 * 3600));
-        const auto anchor = J::date(evening);
+        const QString evening = Days::dayKey(n->start->addSecs(-12 * 3600));
+        const auto anchor = Days::date(evening);
         if (!anchor) continue;
         NightRow row;
         row.sleep.start = std::max(hoursBetween(*anchor, *n->start), 0.0);
@@ -163,7 +163,7 @@ QString RhythmBoard::nightsNoteFor(const std::vector<NightRow>& rows) {
     std::vector<double> weekend;
     std::vector<double> weekday;
     for (const NightRow& r : rows) {
-        const auto noon = J::date(r.id);
+        const auto noon = Days::date(r.id);
         const int wd = noon ? calendarWeekday(noon->date()) : 0;
         (wd == 6 || wd == 7 ? weekend : weekday).push_back(r.sleep.start);
     }

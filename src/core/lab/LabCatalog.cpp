@@ -1,8 +1,8 @@
 #include "lab/LabCatalog.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "common/Text.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 #include "lab/LabEngine.h"
 #include "lab/LabExperiment.h"
 
@@ -130,7 +130,7 @@ std::vector<LabMetricChoice> metricChoices(const LabDayRows& rows, const LabLog&
     std::vector<QString> mornings;
     mornings.reserve(window.size());
     for (const QString& day : window)
-        mornings.push_back(J::shift(day, 1, zone));
+        mornings.push_back(Days::shift(day, 1, zone));
     const std::vector<DayData> morningData = dayData(mornings, rows, log);
     std::vector<LabMetricChoice> out;
     for (LabMetric m : allLabMetrics()) {
@@ -252,14 +252,14 @@ bool LabCatalog::isEmpty() const {
 std::vector<QString> LabCatalog::window(const QString& today) {
     std::vector<QString> keys;
     const LocalZone zone;
-    QString day = J::shift(today, -(windowLength - 1), zone);
+    QString day = Days::shift(today, -(windowLength - 1), zone);
     if (textLess(today, day)) return keys;
     // A today that is no day key does not move, and one that reads as a day
     // without being written as one ("2026-3-5") sorts after many real keys:
     // the walk ends when a step does not move forward, and at 60 keys.
     while (qint64(keys.size()) < windowLength) {
         keys.push_back(day);
-        QString next = J::shift(day, 1, zone);
+        QString next = Days::shift(day, 1, zone);
         if (!textLess(day, next) || textLess(today, next)) break;
         day = std::move(next);
     }

@@ -3,7 +3,7 @@
 #include "common/Result.h"
 #include "lab/LabChange.h"
 #include "lab/LabMetric.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lab/LabExperiment.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 #include "lab/LabResult.h"
 
 #include <QString>

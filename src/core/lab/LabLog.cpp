@@ -1,8 +1,8 @@
 #include "lab/LabLog.h"
 
 #include "common/Dates.h"
+#include "common/LocalZone.h"
 #include "common/Text.h"
-#include "health/LocalZone.h"
 #include "home/HomeDay.h"
 
 #include <QHash>

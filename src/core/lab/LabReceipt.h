@@ -3,7 +3,7 @@
 #include "advisor/AdvisorModelKind.h"
 #include "lab/LabExperiment.h"
 #include "lab/LabField.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 #include "lab/LabResult.h"
 
 #include <QString>

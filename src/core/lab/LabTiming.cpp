@@ -1,8 +1,8 @@
 #include "lab/LabTiming.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "common/Text.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 #include "lab/LabEngine.h"
 
 #include <QStringList>
@@ -45,7 +45,7 @@ std::vector<LabWindow> windows(LabMetric metric, const std::vector<LabDay>& rows
             double sum = 0;
             qsizetype present = 0;
             for (qint64 offset : entry.offsets) {
-                keys.append(J::shift(day->date, offset, zone));
+                keys.append(Days::shift(day->date, offset, zone));
                 if (const auto v = read(keys.back())) {
                     sum += *v;
                     ++present;
@@ -59,7 +59,7 @@ std::vector<LabWindow> windows(LabMetric metric, const std::vector<LabDay>& rows
             for (const QString& k : keys)
                 readings.insert(k);
             for (qint64 k = 1; k <= reach; ++k)
-                others += between(J::shift(day->date, k, zone));
+                others += between(Days::shift(day->date, k, zone));
         }
         qint64 shared = 0;
         if (index == 1) {

@@ -2,7 +2,7 @@
 
 #include "common/JsonFileStore.h"
 #include "common/Result.h"
-#include "phone/ChatSession.h"
+#include "stores/ChatSession.h"
 
 #include <QList>
 #include <QString>

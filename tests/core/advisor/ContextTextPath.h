@@ -6,12 +6,12 @@
 #include "advisor/CompanionLibrary.h"
 #include "advisor/ProseSearch.h"
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Keywords.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-#include "health/J.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -292,8 +292,8 @@ public:
         const QString stamp = textOrEmpty(event, "timestamp");
         if (!m_span) return !textLess(stamp, m_cutoff);
         QString day;
-        if (const auto t = J::instant(stamp))
-            day = J::dayKey(*t);
+        if (const auto t = Days::instant(stamp))
+            day = Days::dayKey(*t);
         else
             day = graphemePrefix(stamp, 10);
         return graphemeCount(day) == 10 && !textLess(day, m_span->start) && !textLess(m_span->end, day);

@@ -170,10 +170,10 @@ TEST(ArtifactPage, ModelTextIsRenderedInert) {
 }
 
 TEST(ArtifactPage, ScriptJsonCannotCloseTheElement) {
-    EXPECT_EQ(scriptSafeJson(R"({"</script>":true,"a&b":false})"),
+    EXPECT_EQ(HtmlText::scriptSafeJson(R"({"</script>":true,"a&b":false})"),
               qs(R"({"\u003c/script\u003e":true,"a\u0026b":false})"));
     // JSON reads the escapes back as the same characters.
-    const auto back = QJsonDocument::fromJson(scriptSafeJson(R"({"<!--&>":true})").toUtf8()).object();
+    const auto back = QJsonDocument::fromJson(HtmlText::scriptSafeJson(R"({"<!--&>":true})").toUtf8()).object();
     EXPECT_TRUE(back.value(qs("<!--&>")).toBool());
 }
 

@@ -5,7 +5,7 @@
 #include "../../../bench/BenchLibrary.h"
 #include "core/health/Fortnight.h"
 #include "lab/LabEngine.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
+#include "common/Days.h"
 #include "health/HealthBoard.h"
 #include "health/HealthRows.h"
-#include "health/J.h"
-#include "health/JDay.h"
 #include "support/TestSupport.h"
 
 #include "HealthTestSupport.h"
@@ -49,20 +48,20 @@ TEST(DayHelpers, InstantsAreStrictInternetDateTimes) {
         {none(), std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(utc(J::instant(c.value)), c.want) << c.value.toString().toStdString();
+        EXPECT_EQ(utc(Days::instant(c.value)), c.want) << c.value.toString().toStdString();
 }
 
 TEST(DayHelpers, DayKeysFollowTheLocalZone) {
-    const QDateTime t = *J::instant(qs("2026-03-05T23:30:00Z"));
+    const QDateTime t = *Days::instant(qs("2026-03-05T23:30:00Z"));
     {
         test::ZoneGuard zone("Europe/Warsaw"); // one hour ahead in March
-        EXPECT_EQ(J::dayKey(t), qs("2026-03-06"));
+        EXPECT_EQ(Days::dayKey(t), qs("2026-03-06"));
     }
     {
         test::ZoneGuard zone("UTC");
-        EXPECT_EQ(J::dayKey(t), qs("2026-03-05"));
+        EXPECT_EQ(Days::dayKey(t), qs("2026-03-05"));
     }
-    EXPECT_EQ(J::dayKey(QDateTime()), qs("0000-00-00"));
+    EXPECT_EQ(Days::dayKey(QDateTime()), qs("0000-00-00"));
 }
 
 TEST(DayHelpers, DateReadsThreeNumbersAsNoonOfThatDay) {
@@ -91,8 +90,8 @@ TEST(DayHelpers, DateReadsThreeNumbersAsNoonOfThatDay) {
     for (const char* zone : {"Europe/Warsaw", "UTC", "Pacific/Kiritimati", "America/Los_Angeles"}) {
         test::ZoneGuard guard(zone);
         for (const Case& c : cases) {
-            const auto d = J::date(qs(c.text));
-            EXPECT_EQ(J::day(qs(c.text)), c.want) << zone << " " << c.text; // the same day, without the clock
+            const auto d = Days::date(qs(c.text));
+            EXPECT_EQ(Days::day(qs(c.text)), c.want) << zone << " " << c.text; // the same day, without the clock
             ASSERT_EQ(d.has_value(), c.want.has_value()) << zone << " " << c.text;
             if (!d) continue;
             EXPECT_EQ(d->date(), *c.want) << zone << " " << c.text;
@@ -122,15 +121,15 @@ TEST(DayHelpers, ShiftMovesWholeDaysAcrossClockChanges) {
         {"2026-03", 1, "2026-03"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(J::shift(qs(c.key), c.by), qs(c.want)) << c.key << " by " << c.by;
+        EXPECT_EQ(Days::shift(qs(c.key), c.by), qs(c.want)) << c.key << " by " << c.by;
     // A shift that leaves the calendar gives the key back.
-    EXPECT_EQ(J::shift(qs("2026-03-05"), std::numeric_limits<qint64>::max()), qs("2026-03-05"));
+    EXPECT_EQ(Days::shift(qs("2026-03-05"), std::numeric_limits<qint64>::max()), qs("2026-03-05"));
 }
 
 TEST(DayHelpers, HourIsLocalAndDropsFractionsOfASecond) {
     test::ZoneGuard zone("Europe/Warsaw");
-    EXPECT_DOUBLE_EQ(J::hour(*J::instant(qs("2026-07-01T05:30:45.900Z"))), 7.5125);
-    EXPECT_DOUBLE_EQ(J::hour(*J::instant(qs("2026-01-01T05:30:45Z"))), 6.5125);
+    EXPECT_DOUBLE_EQ(Days::hour(*Days::instant(qs("2026-07-01T05:30:45.900Z"))), 7.5125);
+    EXPECT_DOUBLE_EQ(Days::hour(*Days::instant(qs("2026-01-01T05:30:45Z"))), 6.5125);
 }
 
 TEST(DayHelpers, LooseNumbersNeverParseTexts) {
@@ -151,7 +150,7 @@ TEST(DayHelpers, LooseNumbersNeverParseTexts) {
          std::numeric_limits<double>::infinity()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(J::num(c.value), c.j);
+        EXPECT_EQ(Days::num(c.value), c.j);
         EXPECT_EQ(HealthBoard::num(c.value), c.board);
     }
 }

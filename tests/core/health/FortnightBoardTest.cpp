@@ -1,9 +1,9 @@
 // The fortnight of phone data through the one call the app makes, checking
 // what the sleep, training, body, BMI and nutrition pages show.
 
+#include "common/Days.h"
 #include "health/HealthBoard.h"
 #include "health/HealthRows.h"
-#include "health/J.h"
 #include "health/SleepNights.h"
 #include "health/TrainingSessions.h"
 #include "stores/MacFavorites.h"

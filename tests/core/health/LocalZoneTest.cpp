@@ -1,5 +1,5 @@
-#include "health/LocalZone.h"
-#include "health/J.h"
+#include "common/LocalZone.h"
+#include "common/Days.h"
 #include "support/TestSupport.h"
 
 #include "HealthTestSupport.h"
@@ -106,11 +106,11 @@ TEST(LocalZone, ShiftAndDayKeysMatchTheZonelessHelpers) {
         for (const char* key : {"1994-12-30", "1994-12-31", "1995-01-01", "2026-03-29", "2026-10-25",
                                 "2026-3-5", "2026-02-30", "0000-01-01", "x", ""}) {
             for (qint64 by : {-1, 0, 1, 2})
-                EXPECT_EQ(J::shift(qs(key), by, zone), J::shift(qs(key), by))
+                EXPECT_EQ(Days::shift(qs(key), by, zone), Days::shift(qs(key), by))
                     << name << " " << key << " " << by;
         }
         for (const char* t : {"1994-12-31T10:00:00Z", "2026-03-29T00:30:00Z", "2026-10-25T00:30:00Z"})
-            EXPECT_EQ(J::dayKey(utc(t), zone), J::dayKey(utc(t))) << name << " " << t;
-        EXPECT_EQ(J::dayKey(QDateTime(), zone), qs("0000-00-00"));
+            EXPECT_EQ(Days::dayKey(utc(t), zone), Days::dayKey(utc(t))) << name << " " << t;
+        EXPECT_EQ(Days::dayKey(QDateTime(), zone), qs("0000-00-00"));
     }
 }

@@ -3,11 +3,11 @@
 // keys before the records: Qt JSON values parsed from the texts on each build.
 // The reference the records must match.
 
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-#include "health/J.h"
 #include "health/MealTemplates.h"
 #include "health/NutritionBoard.h"
 #include "health/NutritionDay.h"
@@ -54,7 +54,7 @@ inline const QString hydrationGoalKey = QStringLiteral("@settings/hydrationGoalM
 inline const QString hydrationUnitKey = QStringLiteral("@settings/hydrationUnit");
 
 inline qint64 rounded(const QJsonValue& value) {
-    const auto v = J::num(value);
+    const auto v = Days::num(value);
     if (!v) return 0;
     return roundedInt(*v).value_or(0);
 }
@@ -77,15 +77,15 @@ inline std::optional<EveningRow> evening(const QJsonObject& record) {
     const QJsonObject deltas = objectOf(objectOf(record, "response"), "deltas");
     EveningRow row;
     row.date = date.toString();
-    row.kcal = J::num(exposure.value(QLatin1String("eveningKcal"))).value_or(0);
-    if (const auto minutes = J::num(exposure.value(QLatin1String("lastMealToBedMin"))))
+    row.kcal = Days::num(exposure.value(QLatin1String("eveningKcal"))).value_or(0);
+    if (const auto minutes = Days::num(exposure.value(QLatin1String("lastMealToBedMin"))))
         row.hoursBeforeBed = *minutes / 60;
     row.lateCaffeine = NutritionJSON::flag(flags.value(QLatin1String("lateCaffeine")));
     row.alcohol = NutritionJSON::flag(flags.value(QLatin1String("alcohol")));
-    row.deepMin = J::num(deltas.value(QLatin1String("deepSleepMin")));
-    row.hrvPct = J::num(deltas.value(QLatin1String("hrvPct")));
-    row.rhrBpm = J::num(deltas.value(QLatin1String("rhrBpm")));
-    row.efficiencyPct = J::num(deltas.value(QLatin1String("efficiencyPct")));
+    row.deepMin = Days::num(deltas.value(QLatin1String("deepSleepMin")));
+    row.hrvPct = Days::num(deltas.value(QLatin1String("hrvPct")));
+    row.rhrBpm = Days::num(deltas.value(QLatin1String("rhrBpm")));
+    row.efficiencyPct = Days::num(deltas.value(QLatin1String("efficiencyPct")));
     const bool saysSomething = row.kcal > 0 || row.hoursBeforeBed || row.lateCaffeine || row.alcohol ||
                                row.deepMin || row.hrvPct || row.rhrBpm || row.efficiencyPct;
     if (!saysSomething) return std::nullopt;
@@ -105,8 +105,8 @@ inline std::vector<FoodTemplate> templates(const QJsonArray& objects, bool count
         FoodTemplate t;
         t.name = *name;
         if (const auto logged = NutritionJSON::text(o.value(QLatin1String("lastLoggedAt")))) {
-            if (const auto at = J::instant(*logged))
-                t.lastDate = J::dayKey(*at, zone);
+            if (const auto at = Days::instant(*logged))
+                t.lastDate = Days::dayKey(*at, zone);
             else
                 t.lastDate = graphemePrefix(*logged, 10);
         }
@@ -126,7 +126,7 @@ inline std::vector<FoodTemplate> templates(const QJsonArray& objects, bool count
 inline std::optional<QString> extraLine(const QJsonObject& meal) {
     QStringList parts;
     auto above = [&meal](const char* key) -> std::optional<double> {
-        const auto v = J::num(meal.value(QLatin1String(key)));
+        const auto v = Days::num(meal.value(QLatin1String(key)));
         if (v && *v > 0) return v;
         return std::nullopt;
     };
@@ -258,7 +258,7 @@ inline void weekEnding(NutritionBoard& board, const QString& last, const Records
     Mean kcal, protein;
     for (qint64 offset = -6; offset <= 0; ++offset) {
         WeekColumn column;
-        column.date = J::shift(last, offset, zone);
+        column.date = Days::shift(last, offset, zone);
         const auto found = recordOf.find(textKey(column.date));
         if (found != recordOf.end()) {
             column.kcal = found->second->kcal;
@@ -307,8 +307,8 @@ inline void netEnergy(NutritionBoard& board, const NutritionDay& day, const QJso
     n.net = intake - n.basal - n.active;
     if (day.protein && day.carbs && day.fat)
         n.tef = *day.protein * 4 * 0.25 + *day.carbs * 4 * 0.07 + *day.fat * 9 * 0.02;
-    const auto low = J::num(member(baseline, "netEnergyBandLow"));
-    const auto high = J::num(member(baseline, "netEnergyBandHigh"));
+    const auto low = Days::num(member(baseline, "netEnergyBandLow"));
+    const auto high = Days::num(member(baseline, "netEnergyBandHigh"));
     if (low && high && *low < *high) {
         n.bandLow = low;
         n.bandHigh = high;
@@ -343,7 +343,7 @@ inline std::vector<MacroLine> macroLines(const NutritionDay& day, const QJsonObj
         line.name = QString::fromLatin1(c.name);
         line.grams = *c.grams;
         if (total > 0 && present == 3) line.share = roundedInt(*c.grams * c.factor / total * 100);
-        if (const auto set = J::num(member(baseline, c.key))) line.setPercent = roundedInt(*set);
+        if (const auto set = Days::num(member(baseline, c.key))) line.setPercent = roundedInt(*set);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -381,10 +381,10 @@ inline NutritionBoard make(const PhoneLibrary& texts, const std::vector<DayRow>&
 
     const QJsonValue baselineValue = library.value(baselineKey);
     const QJsonObject baseline = baselineValue.isObject() ? baselineValue.toObject() : QJsonObject();
-    if (const auto goal = J::num(member(baseline, "dailyKcal")); goal && *goal > 0) board.goalKcal = goal;
+    if (const auto goal = Days::num(member(baseline, "dailyKcal")); goal && *goal > 0) board.goalKcal = goal;
 
     proteinTarget(board, days);
-    if (const auto pct = J::num(member(baseline, "proteinPct")); pct && board.goalKcal)
+    if (const auto pct = Days::num(member(baseline, "proteinPct")); pct && board.goalKcal)
         board.setProteinGrams = *pct / 100 * *board.goalKcal * 0.25;
 
     board.headerDate = day.date;

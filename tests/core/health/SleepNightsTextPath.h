@@ -2,10 +2,10 @@
 // The nights as the text path made them, from the parsed JSON of the nights
 // and recovery keys: the reference the records path must match.
 
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-#include "health/J.h"
 #include "health/SleepNights.h"
 #include "health/TrainingSessions.h"
 
@@ -50,11 +50,11 @@ inline std::optional<SleepNight> night(const NightCandidate& c, const QJsonObjec
     n.awakenings = HealthBoard::integer(night.value(QLatin1String("awakenings")));
     n.latencyMinutes = HealthBoard::integer(night.value(QLatin1String("latencyMinutes")));
     n.inBedMinutes = HealthBoard::num(night.value(QLatin1String("inBedMinutes")));
-    n.start = J::instant(night.value(QLatin1String("startIso")));
-    n.end = J::instant(night.value(QLatin1String("endIso")));
+    n.start = Days::instant(night.value(QLatin1String("startIso")));
+    n.end = Days::instant(night.value(QLatin1String("endIso")));
     const QJsonValue source = night.value(QLatin1String("source"));
     if (source.isString()) n.source = source.toString().replace(QChar(0x00A0), u' ');
-    const auto morning = recoveries.find(textKey(J::shift(c.key, 1, zone)));
+    const auto morning = recoveries.find(textKey(Days::shift(c.key, 1, zone)));
     if (morning != recoveries.end()) n.recovery = morning->second;
     return n;
 }

@@ -3,11 +3,10 @@
 // parsed JSON: the reference the records path must match.
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
-#include "health/J.h"
-#include "common/Text.h"
 #include "health/TrainingSessions.h"
 
 #include <QJsonArray>
@@ -91,7 +90,7 @@ fromEvent(const QJsonObject& event, const std::map<QString, QJsonObject>& derive
 
     TrainingSession s;
     s.id = *id;
-    if (const auto at = J::instant(ts)) {
+    if (const auto at = Days::instant(ts)) {
         // One conversion to local time gives both the day and the clock.
         const LocalZone::Wall local = zone.wall(*at);
         s.date = dayKey(local.date);

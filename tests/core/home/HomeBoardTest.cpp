@@ -37,7 +37,7 @@ PhoneLibrary weekFixture() {
     QJsonObject recovery;
     std::vector<QJsonObject> events;
     for (int i = 36; i >= 0; --i) {
-        const QString date = J::shift(asOf, -i);
+        const QString date = Days::shift(asOf, -i);
         const bool week = i <= 6;
         QJsonObject row;
         row.insert(QStringLiteral("date"), date);

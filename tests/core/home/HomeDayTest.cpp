@@ -5,8 +5,8 @@
 #include "core/health/Fortnight.h"
 
 #include "../../../bench/BenchLibrary.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "health/TrainingSessions.h"
 
 #include <QJsonArray>
@@ -211,7 +211,7 @@ HomeDayMap daysEventByEvent(const AdvisorCorpus& corpus, const PhoneLibrary& lib
                                       qs("massage")};
     for (const PhoneEvent& e : data.events.entries) {
         if (!e.at) continue;
-        const auto it = days.find(J::dayKey(*e.at, zone));
+        const auto it = days.find(Days::dayKey(*e.at, zone));
         if (it == days.end()) continue;
         HomeDay& d = it->second;
         if (e.kindText() == qs("checkin")) {

@@ -30,7 +30,7 @@ HomeDay homeDay(const QString& date, const Fill& fill = {}) {
 // `count` consecutive days ending `fromOffset` days before the given day, filled alike.
 void addDays(HomeDayMap& days, const char* asOf, qint64 fromOffset, qint64 count, const Fill& fill) {
     for (qint64 i = fromOffset; i < fromOffset + count; ++i) {
-        const QString key = J::shift(qs(asOf), -i);
+        const QString key = Days::shift(qs(asOf), -i);
         days[key] = homeDay(key, fill);
     }
 }
@@ -249,7 +249,7 @@ TEST(HomeScoring, WhatABoardLooksUpOnceIsWhatEachAreaLookedUp) {
         HomeDayMap days = HomeDays::make(test::fortnightCorpus(), library, {});
         const QString latest = DayKeys::latest(days);
         windows.push_back({latest, days});
-        windows.push_back({J::shift(latest, -20), days});
+        windows.push_back({Days::shift(latest, -20), days});
         windows.push_back({qs("not a day"), days});
     }
     HomeWindow gaps;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/Days.h"
 #include "core/health/HealthTestSupport.h"
-#include "health/J.h"
 #include "health/SleepNights.h"
 #include "health/TrainingSessions.h"
 
@@ -27,7 +27,7 @@ inline QString objectText(const QJsonObject& o) {
 }
 
 inline QDateTime at(const char* isoInstant) {
-    return *J::instant(qs(isoInstant));
+    return *Days::instant(qs(isoInstant));
 }
 
 inline TrainingSession session(const char* date, const char* clock, const char* name, qint64 minutes) {

@@ -215,7 +215,7 @@ TEST(RhythmBoard, EmptyBoardsAndTheUsualDaylight) {
     // 40 rows: the usual is the mean of rows 10 to 39, never the last.
     std::vector<QJsonObject> rows;
     for (int i = 1; i <= 40; ++i) {
-        QJsonObject r{{qs("date"), J::shift(qs("2026-01-01"), i - 1)}};
+        QJsonObject r{{qs("date"), Days::shift(qs("2026-01-01"), i - 1)}};
         if (i >= 2) r.insert(qs("timeInDaylight"), i <= 9 ? 1000 : i == 40 ? 10 : i == 39 ? 0 : 40);
         rows.push_back(r);
     }

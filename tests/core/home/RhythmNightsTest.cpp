@@ -27,8 +27,8 @@ SleepNight localNight(const char* date, const char* startDay, int startHour, int
                       const char* endDay, int endHour, int endMinute = 0) {
     SleepNight n;
     n.date = qs(date);
-    n.start = *J::instant(local(startDay, startHour, startMinute));
-    n.end = *J::instant(local(endDay, endHour, endMinute));
+    n.start = *Days::instant(local(startDay, startHour, startMinute));
+    n.end = *Days::instant(local(endDay, endHour, endMinute));
     return n;
 }
 
@@ -69,11 +69,11 @@ TEST(RhythmNights, EachNightFromItsEveningsNoon) {
 TEST(RhythmNights, TheLastFourteenCompleteNightsOldestFirst) {
     std::vector<SleepNight> nights;
     for (int i = 20; i >= 1; --i) { // newest first, as the health records give them
-        const QString day = J::shift(qs("2026-05-01"), i);
+        const QString day = Days::shift(qs("2026-05-01"), i);
         SleepNight n;
         n.date = day;
-        n.start = J::date(day)->addSecs(11 * 3600);
-        n.end = J::date(day)->addSecs(19 * 3600);
+        n.start = Days::date(day)->addSecs(11 * 3600);
+        n.end = Days::date(day)->addSecs(19 * 3600);
         nights.push_back(n);
     }
     nights.insert(nights.begin(), test::night("2026-05-30", "2026-05-30T21:00:00Z", std::nullopt));
@@ -202,7 +202,7 @@ TEST(RhythmNights, AWeekAcrossTheClockChange) {
     test::ZoneGuard zone("Europe/Warsaw"); // clocks go forward at 02:00 on 29 March 2026
     std::vector<QJsonObject> rows;
     for (int i = 14; i >= 0; --i) {
-        const QString day = J::shift(qs("2026-03-31"), -i);
+        const QString day = Days::shift(qs("2026-03-31"), -i);
         QJsonObject r{{qs("date"), day}, {qs("timeInDaylight"), i == 0 ? 20 : 30}};
         r.insert(qs("heartRateHourly"), i == 0 ? [] {
             QJsonArray a;
@@ -221,7 +221,7 @@ TEST(RhythmNights, AWeekAcrossTheClockChange) {
     std::vector<SleepNight> nights;
     for (const char* evening :
          {"2026-03-30", "2026-03-29", "2026-03-27", "2026-03-26", "2026-03-25", "2026-03-24"}) {
-        const QString morning = J::shift(qs(evening), 1);
+        const QString morning = Days::shift(qs(evening), 1);
         nights.push_back(localNight(evening, evening, 23, 0, morning.toUtf8().constData(), 7));
     }
     nights.insert(nights.begin() + 2, localNight("2026-03-28", "2026-03-29", 0, 30, "2026-03-29", 7));

@@ -1,7 +1,7 @@
 #include "core/health/Fortnight.h"
 #include "core/lab/LabTextPath.h"
 #include "lab/LabProposal.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 #include "phone/PhoneData.h"
 
 #include <gtest/gtest.h>

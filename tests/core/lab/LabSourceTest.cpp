@@ -1,4 +1,4 @@
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 
 #include "support/Printers.h"
 #include "support/TestSupport.h"

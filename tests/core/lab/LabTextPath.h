@@ -4,7 +4,7 @@
 // reference the readers over the snapshot's records must match.
 
 #include "common/Json.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

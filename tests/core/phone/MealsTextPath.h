@@ -3,9 +3,9 @@
 // (QJsonDocument, the nutrition board's loose readers and the profile's
 // setting texts): the reference the simdjson readers must match.
 
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 #include "health/NutritionDay.h"
 #include "phone/PhoneData.h"
 
@@ -42,15 +42,15 @@ inline std::vector<SavedMeal> qtSavedMeals(const std::optional<QJsonValue>& top,
         m.id = NutritionJSON::text(qtMember(o, idMember));
         m.summary = NutritionJSON::text(qtMember(o, "summary"));
         m.lastLoggedAt = NutritionJSON::text(qtMember(o, "lastLoggedAt"));
-        m.calories = J::num(qtMember(o, "calories"));
-        m.protein = J::num(qtMember(o, "protein"));
-        m.carbs = J::num(qtMember(o, "carbs"));
-        m.fat = J::num(qtMember(o, "fat"));
-        m.count = J::num(qtMember(o, "count"));
-        m.satFat = J::num(qtMember(o, "satFat"));
-        m.fiber = J::num(qtMember(o, "fiber"));
-        m.sugar = J::num(qtMember(o, "sugar"));
-        m.sodium = J::num(qtMember(o, "sodium"));
+        m.calories = Days::num(qtMember(o, "calories"));
+        m.protein = Days::num(qtMember(o, "protein"));
+        m.carbs = Days::num(qtMember(o, "carbs"));
+        m.fat = Days::num(qtMember(o, "fat"));
+        m.count = Days::num(qtMember(o, "count"));
+        m.satFat = Days::num(qtMember(o, "satFat"));
+        m.fiber = Days::num(qtMember(o, "fiber"));
+        m.sugar = Days::num(qtMember(o, "sugar"));
+        m.sodium = Days::num(qtMember(o, "sodium"));
         out.push_back(std::move(m));
     }
     return out;
@@ -74,14 +74,14 @@ inline std::vector<EveningReaction> qtReactions(const std::optional<QJsonValue>&
         const QJsonObject deltas = qtObjectOf(qtObjectOf(record, "response"), "deltas");
         EveningReaction r;
         r.date = date.toString();
-        r.eveningKcal = J::num(qtMember(exposure, "eveningKcal"));
-        r.lastMealToBedMin = J::num(qtMember(exposure, "lastMealToBedMin"));
+        r.eveningKcal = Days::num(qtMember(exposure, "eveningKcal"));
+        r.lastMealToBedMin = Days::num(qtMember(exposure, "lastMealToBedMin"));
         r.lateCaffeine = NutritionJSON::flag(qtMember(flags, "lateCaffeine"));
         r.alcohol = NutritionJSON::flag(qtMember(flags, "alcohol"));
-        r.deepSleepMin = J::num(qtMember(deltas, "deepSleepMin"));
-        r.hrvPct = J::num(qtMember(deltas, "hrvPct"));
-        r.rhrBpm = J::num(qtMember(deltas, "rhrBpm"));
-        r.efficiencyPct = J::num(qtMember(deltas, "efficiencyPct"));
+        r.deepSleepMin = Days::num(qtMember(deltas, "deepSleepMin"));
+        r.hrvPct = Days::num(qtMember(deltas, "hrvPct"));
+        r.rhrBpm = Days::num(qtMember(deltas, "rhrBpm"));
+        r.efficiencyPct = Days::num(qtMember(deltas, "efficiencyPct"));
         out.push_back(std::move(r));
     }
     return out;
@@ -157,12 +157,12 @@ inline PhoneSettings qtSettings(const PhoneLibrary& library) {
     if (const auto top = qtParsed(library, PhoneSettings::nutritionBaselineKey); top && top->isObject()) {
         const QJsonObject o = top->toObject();
         NutritionBaseline b;
-        b.dailyKcal = J::num(qtMember(o, "dailyKcal"));
-        b.proteinPct = J::num(qtMember(o, "proteinPct"));
-        b.carbsPct = J::num(qtMember(o, "carbsPct"));
-        b.fatPct = J::num(qtMember(o, "fatPct"));
-        b.netEnergyBandLow = J::num(qtMember(o, "netEnergyBandLow"));
-        b.netEnergyBandHigh = J::num(qtMember(o, "netEnergyBandHigh"));
+        b.dailyKcal = Days::num(qtMember(o, "dailyKcal"));
+        b.proteinPct = Days::num(qtMember(o, "proteinPct"));
+        b.carbsPct = Days::num(qtMember(o, "carbsPct"));
+        b.fatPct = Days::num(qtMember(o, "fatPct"));
+        b.netEnergyBandLow = Days::num(qtMember(o, "netEnergyBandLow"));
+        b.netEnergyBandHigh = Days::num(qtMember(o, "netEnergyBandHigh"));
         b.netEnergyHidden = NutritionJSON::flag(qtMember(o, "netEnergyHidden"));
         b.approach = NutritionJSON::text(qtMember(o, "approach"));
         b.notes = NutritionJSON::text(qtMember(o, "notes"));

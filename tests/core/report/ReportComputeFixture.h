@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/J.h"
+#include "common/Days.h"
 #include "report/records/ReportFacts.h"
 #include "report/records/ReportInput.h"
 #include "report/records/ReportRoutine.h"
@@ -15,7 +15,7 @@ namespace vitrel::test {
 inline const QString kToday = QStringLiteral("2025-03-10");
 
 // The day `back` days before the fixtures' today.
-inline QString ago(qint64 back) { return J::shift(kToday, -back); }
+inline QString ago(qint64 back) { return Days::shift(kToday, -back); }
 
 inline ReportRoutine routineOf(ReportRoutine::Template t, QStringList data, qint64 periodDays,
                                qint64 minimumDays = 4) {

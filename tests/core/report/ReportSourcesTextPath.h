@@ -3,9 +3,9 @@
 // the energy goal as it was before the records: Qt JSON values parsed from the
 // library's texts. The reference the records must match.
 
+#include "common/Days.h"
 #include "common/Json.h"
 #include "common/Text.h"
-#include "health/J.h"
 #include "phone/PhoneLibrary.h"
 #include "report/records/ReportFacts.h"
 
@@ -81,7 +81,7 @@ inline std::map<QString, QString> stackCompounds(const PhoneLibrary& library) {
 inline std::optional<double> kcalGoal(const PhoneLibrary& library) {
     const QJsonValue baseline = parsed(library, "@settings/nutritionBaseline");
     if (!baseline.isObject()) return std::nullopt;
-    const auto goal = J::num(baseline.toObject().value(QLatin1String("dailyKcal")));
+    const auto goal = Days::num(baseline.toObject().value(QLatin1String("dailyKcal")));
     if (goal && *goal > 0) return goal;
     return std::nullopt;
 }

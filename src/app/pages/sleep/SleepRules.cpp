@@ -4,8 +4,8 @@
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/chart/AxisMarks.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/JDay.h"
 #include "home/HomeValues.h"
 
 #include <QLocale>
@@ -36,7 +36,7 @@ const std::array<StageField, 4>& stageFields() {
 
 // The day of a night's key, as HealthFormat::date reads it.
 std::optional<QDate> dayOf(const QString& key) {
-    return J::day(key);
+    return Days::day(key);
 }
 
 QString count(qint64 n) {

@@ -1,5 +1,5 @@
 #include "common/Dates.h"
-#include "health/J.h"
+#include "common/Days.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeMore.h"
 #include "report/compute/ReportComputeParts.h"
@@ -86,7 +86,7 @@ std::vector<Night> nightsOf(const ReportSources& sources, const std::map<QString
             doses->second.empty())
             continue;
         const SleepNight& s = *night->second;
-        const double h = J::hour(*s.start);
+        const double h = Days::hour(*s.start);
         const double onset = h * 60 + 30 + (h < 12 ? 1440 : 0);
         Night n;
         n.date = d;
@@ -100,7 +100,7 @@ std::vector<Night> nightsOf(const ReportSources& sources, const std::map<QString
         n.hrv = s.hrv;
         n.rhr = s.resting;
         n.hours = s.hours;
-        if (const auto date = J::date(d)) {
+        if (const auto date = Days::date(d)) {
             const int weekday = calendarWeekday(date->date());
             n.weekend = weekday == 6 || weekday == 7;
         }

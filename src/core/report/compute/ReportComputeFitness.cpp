@@ -1,5 +1,5 @@
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeBody.h"
 #include "report/compute/ReportComputeParts.h"
@@ -135,8 +135,8 @@ ReportCandidate vo2Finding(double delta, double floor, std::size_t laterCount, s
 void vo2(const Fitness& f) {
     const QString& today = f.today;
     auto& facts = f.input.registry.facts;
-    const QString start = J::shift(today, -89);
-    const QString mid = J::shift(today, -44);
+    const QString start = Days::shift(today, -89);
+    const QString mid = Days::shift(today, -44);
     std::vector<std::pair<QString, double>> readings;
     for (const auto& [day, value] : f.sources.vo2)
         if (day >= start && day <= today) readings.emplace_back(day, value);
@@ -156,7 +156,7 @@ void vo2(const Fitness& f) {
         for (const auto& [day, value] : readings)
             s.points.push_back(ReportPoint{day, value, {}, {}});
         s.currentFrom = mid;
-        s.previousTo = J::shift(mid, -1);
+        s.previousTo = Days::shift(mid, -1);
         s.category = QStringLiteral("bodyComposition");
         s.source = QStringLiteral("Apple Watch estimates via the iPhone");
         s.aggregation = QStringLiteral("each reading");
@@ -189,7 +189,7 @@ void vo2(const Fitness& f) {
     cur.date = mid;
     facts.push_back(cur);
     parts::WeekComparison halves =
-        parts::weekComparison(cur, {start, J::shift(mid, -1), today},
+        parts::weekComparison(cur, {start, Days::shift(mid, -1), today},
                               {.id = QStringLiteral("fact_vo2_previous"),
                                .label = QStringLiteral("VO\u2082max, average of the 45 days before"),
                                .display = fixed(*earlierMean, 1),

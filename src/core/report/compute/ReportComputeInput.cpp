@@ -1,6 +1,6 @@
 #include "report/compute/ReportComputeInput.h"
 
-#include "health/J.h"
+#include "common/Days.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeBody.h"
 #include "report/compute/ReportComputeMore.h"
@@ -58,7 +58,7 @@ ReportInput input(const ReportRoutine& routine, const ReportSources& sources, co
                       actions.end());
     }
 
-    const QString start = J::shift(result.to, -6);
+    const QString start = Days::shift(result.to, -6);
     std::vector<ReportEvent> events;
     for (const ReportEvent& e : sources.events)
         if (e.date >= start && e.date <= result.to) events.push_back(e);

@@ -1,7 +1,7 @@
 #include "report/compute/ReportCompute.h"
 
+#include "common/Days.h"
 #include "common/Text.h"
-#include "health/J.h"
 #include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportRules.h"
@@ -111,9 +111,9 @@ Month monthOf(const ReportRoutine& routine, const std::vector<SleepNight>& night
     Month mo;
     mo.P = std::max<qint64>(routine.periodDays, 7);
     mo.today = today;
-    mo.from = J::shift(today, 1 - mo.P);
-    mo.compareFrom = J::shift(today, 1 - 2 * mo.P);
-    mo.compareTo = J::shift(today, -mo.P);
+    mo.from = Days::shift(today, 1 - mo.P);
+    mo.compareFrom = Days::shift(today, 1 - 2 * mo.P);
+    mo.compareTo = Days::shift(today, -mo.P);
     mo.reviewDays = dates(mo.compareFrom, today);
 
     // Every date either table holds, each with the first day and night given
@@ -206,7 +206,7 @@ bool hrvRange(const Month& mo, const std::map<QString, double>& history, qint64 
                          .value = week,
                          .unit = QStringLiteral("ms"),
                          .source = kSource,
-                         .from = J::shift(today, -6),
+                         .from = Days::shift(today, -6),
                          .to = today,
                          .calc = QStringLiteral("mean of ln HRV over 7 days v1"),
                          .category = QStringLiteral("heartVitals")});
@@ -216,8 +216,8 @@ bool hrvRange(const Month& mo, const std::map<QString, double>& history, qint64 
                                     wholeWith(std::exp(range->high), "ms"),
                          .unit = QStringLiteral("ms"),
                          .source = kSource,
-                         .from = J::shift(today, -66),
-                         .to = J::shift(today, -7),
+                         .from = Days::shift(today, -66),
+                         .to = Days::shift(today, -7),
                          .calc = QStringLiteral("mean \u00B1 0.75 SD of ln HRV v1"),
                          .category = QStringLiteral("heartVitals")});
     const bool below = range->current < range->low;

@@ -1,5 +1,5 @@
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeBody.h"
 #include "report/compute/ReportComputeParts.h"
@@ -78,7 +78,7 @@ Food foodOf(const ReportRoutine& routine, const ReportSources& sources, const QS
     f.prevFull = f.fullDays(f.p.previous);
     f.minDays = whole(ReportThresholds::floor(QStringLiteral("nutrition_days")));
     f.curCount = qint64(f.curFull.size());
-    const QString weightFrom = J::shift(today, -60);
+    const QString weightFrom = Days::shift(today, -60);
     for (const auto& [day, kg] : sources.weight)
         if (day >= weightFrom && day <= today) f.weight = kg; // ordered map: the last one is the latest
     f.confidence = std::min(1.0, double(f.curCount) / double(n) + 0.3);
@@ -237,7 +237,7 @@ std::vector<double> mealGaps(const Food& f) {
             meals->second.empty())
             continue;
         const double last = *std::max_element(meals->second.begin(), meals->second.end());
-        const double h = J::hour(*night->second->start);
+        const double h = Days::hour(*night->second->start);
         const double bed = h * 60 + (h < 12 ? 1440 : 0);
         const double gap = (bed - last) / 60.0;
         if (gap > -1 && gap < 12) gaps.push_back(std::max(gap, 0.0));

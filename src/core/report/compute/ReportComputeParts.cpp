@@ -1,6 +1,6 @@
 #include "report/compute/ReportComputeParts.h"
 
-#include "health/J.h"
+#include "common/Days.h"
 #include "report/compute/ReportCompute.h"
 
 #include <algorithm>
@@ -109,9 +109,9 @@ ReportCandidate finding(QString key, QString area, ReportCandidate::Direction di
 
 Periods periods(const QString& today, qint64 n) {
     Periods p;
-    p.from = J::shift(today, 1 - n);
-    p.compareFrom = J::shift(today, 1 - 2 * n);
-    p.compareTo = J::shift(today, -n);
+    p.from = Days::shift(today, 1 - n);
+    p.compareFrom = Days::shift(today, 1 - 2 * n);
+    p.compareTo = Days::shift(today, -n);
     p.current = dates(p.from, today);
     p.previous = dates(p.compareFrom, p.compareTo);
     return p;

@@ -1,9 +1,9 @@
 #include "report/compute/ReportComputeSleepTiming.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "health/J.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeParts.h"
 #include "report/records/ReportFormat.h"
@@ -24,7 +24,7 @@ using Map = std::map<QString, double>;
 // Minutes after the origin (minutes after midnight), in [0, 1440): nights that
 // cross midnight stay continuous.
 double minutesAfter(const QDateTime& t, double origin) {
-    return std::fmod(J::hour(t) * 60 - origin + 1440, 1440.0);
+    return std::fmod(Days::hour(t) * 60 - origin + 1440, 1440.0);
 }
 
 QString spreadText(double minutes) {
@@ -144,7 +144,7 @@ void weekend(const Input& in, const Output& out, const Map& midpoints) {
         for (const QString& key : *keys) {
             const auto it = midpoints.find(key);
             if (it == midpoints.end()) continue;
-            const auto noon = J::date(key);
+            const auto noon = Days::date(key);
             if (!noon) continue;
             // Nights keyed on a Friday or a Saturday are the weekend's.
             const int weekday = calendarWeekday(noon->date());
@@ -190,7 +190,7 @@ void weekend(const Input& in, const Output& out, const Map& midpoints) {
 void add(const Input& in, const Output& out) {
     // Only the days the two weeks and the usual spreads look at are turned into
     // clock times: the rolling spreads reach 66 days before the week before.
-    const QString first = J::shift(in.compareFrom, -66);
+    const QString first = Days::shift(in.compareFrom, -66);
     Map midpoints;
     Map wakes;
     for (const SleepNight& n : in.nights) {

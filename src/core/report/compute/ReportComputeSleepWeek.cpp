@@ -1,9 +1,9 @@
 #include "report/compute/ReportCompute.h"
 
+#include "common/Days.h"
 #include "common/Text.h"
-#include "health/J.h"
 #include "health/SleepInsights.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 #include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeSleepTiming.h"
 #include "report/records/ReportFormat.h"
@@ -37,7 +37,7 @@ QString n(std::size_t v) {
 std::vector<double> bedtimes(const std::vector<const SleepNight*>& nights) {
     std::vector<double> out;
     for (const SleepNight* night : nights)
-        if (night->start) out.push_back(std::fmod(J::hour(*night->start) * 60 - 1080 + 1440, 1440.0));
+        if (night->start) out.push_back(std::fmod(Days::hour(*night->start) * 60 - 1080 + 1440, 1440.0));
     return out;
 }
 
@@ -102,10 +102,10 @@ Week weekOf(const ReportRoutine& routine, const std::vector<SleepNight>& nights,
     Week w;
     w.days = std::max<qint64>(routine.periodDays, 3);
     w.today = today;
-    w.from = J::shift(today, -(w.days - 1));
-    w.compareFrom = J::shift(today, -(2 * w.days - 1));
-    w.compareTo = J::shift(today, -w.days);
-    w.usualFrom = J::shift(today, -(w.days + 29));
+    w.from = Days::shift(today, -(w.days - 1));
+    w.compareFrom = Days::shift(today, -(2 * w.days - 1));
+    w.compareTo = Days::shift(today, -w.days);
+    w.usualFrom = Days::shift(today, -(w.days + 29));
     w.week = dates(w.from, today);
     w.before = dates(w.compareFrom, w.compareTo);
 

@@ -1,4 +1,4 @@
-#include "health/J.h"
+#include "common/Days.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeMore.h"
 #include "report/compute/ReportComputeParts.h"
@@ -103,7 +103,7 @@ ReportCandidate consistencyChange(const Stack& s, double c, double prev) {
     const QString& compareFrom = s.w.compareFrom;
     const double delta = 100 * (c - prev);
     std::map<QString, double> history;
-    for (const QString& d : dates(J::shift(compareFrom, -60), J::shift(compareFrom, -1)))
+    for (const QString& d : dates(Days::shift(compareFrom, -60), Days::shift(compareFrom, -1)))
         if (const auto v = s.share(d)) history[d] = *v;
     const auto baseline = PersonalBaseline::make(history, compareFrom, 60);
     const double floor = ReportThresholds::floor(QStringLiteral("consistency"));

@@ -1,8 +1,8 @@
 #include "report/compute/ReportCompute.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Text.h"
-#include "health/J.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ QStringList dates(const QString& first, const QString& last) {
     QStringList out;
     if (textLess(last, first)) return out;
     QString current = first;
-    const auto noon = J::date(first);
+    const auto noon = Days::date(first);
     QDate day = noon ? noon->date() : QDate();
     while (true) {
         out.append(current);
@@ -69,13 +69,13 @@ std::optional<double> sd(const std::vector<double>& values) {
 std::map<QString, double> rollingSD(const std::map<QString, double>& values, const QString& ref) {
     // One dense array over the 66 days the windows touch, filled once, instead
     // of shifting keys for every day of every window.
-    const QStringList span = dates(J::shift(ref, -66), J::shift(ref, -1));
+    const QStringList span = dates(Days::shift(ref, -66), Days::shift(ref, -1));
     std::vector<std::optional<double>> dense(std::size_t(span.size()));
     for (qsizetype i = 0; i < span.size(); ++i)
         if (const auto it = values.find(span[i]); it != values.end()) dense[std::size_t(i)] = it->second;
 
     std::map<QString, double> out;
-    const QString firstDay = J::shift(ref, -60);
+    const QString firstDay = Days::shift(ref, -60);
     std::vector<double> window;
     for (qsizetype i = 0; i < span.size(); ++i) {
         if (textLess(span[i], firstDay)) continue;

@@ -1,9 +1,9 @@
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
-#include "report/rules/PersonalBaseline.h"
 #include "report/compute/ReportComputeParts.h"
 #include "report/compute/ReportComputeTraining.h"
 #include "report/records/ReportFormat.h"
+#include "report/rules/PersonalBaseline.h"
 #include "report/rules/ReportRules.h"
 #include "report/rules/ReportThresholds.h"
 
@@ -45,13 +45,13 @@ void ramp(const Frame& f, ReportInput& input, Signals& sig) {
     const double m4 = weeks * 0.25;
     if (!(m4 > 0) || nonZero < 3) return;
     const double r = (last7 - m4) / m4 * 100;
-    const QString weekAgo = J::shift(f.today, -7);
-    const QString monthAgo = J::shift(f.today, -34);
+    const QString weekAgo = Days::shift(f.today, -7);
+    const QString monthAgo = Days::shift(f.today, -34);
 
     auto& facts = input.registry.facts;
     facts.push_back(fact(QStringLiteral("fact_load_last7"), QStringLiteral("Training load, last 7 days"),
                          rounded(last7), last7, QStringLiteral("load"),
-                         QStringLiteral("sum of session load v1"), J::shift(f.today, -6), f.today,
+                         QStringLiteral("sum of session load v1"), Days::shift(f.today, -6), f.today,
                          kLoadCategory));
     facts.push_back(fact(QStringLiteral("fact_load_ramp"),
                          QStringLiteral("Last 7 days against your 4-week average"),
@@ -95,7 +95,7 @@ void monotony(const Frame& f, ReportInput& input, Signals& sig) {
     ReportFact fm = fact(QStringLiteral("fact_monotony"),
                          QStringLiteral("Training monotony (mean \u00f7 SD of daily load)"),
                          m >= 99 ? QStringLiteral("no easy days") : fixed(m, 1), shown, QString(),
-                         QStringLiteral("Foster monotony v1"), J::shift(f.today, -6), f.today, kLoadCategory);
+                         QStringLiteral("Foster monotony v1"), Days::shift(f.today, -6), f.today, kLoadCategory);
     fm.precision = 1;
     input.registry.facts.push_back(fm);
 
@@ -186,7 +186,7 @@ void hrv(const Frame& f, const ReportSources& sources, ReportInput& input, Signa
     facts.push_back(fact(QStringLiteral("fact_hrv_week"), QStringLiteral("HRV, average of the last 7 days"),
                          rounded(r->currentMs()) + QStringLiteral(" ms"), r->currentMs(),
                          QStringLiteral("ms"), QStringLiteral("mean of ln HRV over 7 days v1"),
-                         J::shift(f.today, -6), f.today, kHeartCategory));
+                         Days::shift(f.today, -6), f.today, kHeartCategory));
     facts.push_back(
         fact(QStringLiteral("fact_hrv_range"),
              QStringLiteral("Your normal range (60 days of 7-day averages, log scale)"),

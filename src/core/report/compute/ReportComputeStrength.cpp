@@ -1,5 +1,5 @@
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeBody.h"
 #include "report/compute/ReportComputeParts.h"
@@ -61,9 +61,9 @@ Tally tallyOf(const ReportRoutine& routine, const ReportSources& sources, const 
     Tally t;
     t.n = std::max<qint64>(routine.periodDays, 7);
     t.today = today;
-    t.from = J::shift(today, 1 - t.n);
-    t.usualFrom = J::shift(t.from, -28);
-    t.usualTo = J::shift(t.from, -1);
+    t.from = Days::shift(today, 1 - t.n);
+    t.usualFrom = Days::shift(t.from, -28);
+    t.usualTo = Days::shift(t.from, -1);
     for (const QString& day : dates(t.from, today)) {
         if (strengthDay(sources, day)) ++t.strengthDays;
         t.sessions += sessionsOn(sources, day);
@@ -90,15 +90,15 @@ ReportSeries weeksSeries(const ReportSources& sources, const QString& today, dou
     weeks.unit = QStringLiteral("days");
     weeks.format = QStringLiteral("count");
     for (qint64 k = 7; k >= 0; --k) {
-        const QString end = J::shift(today, -7 * k);
-        const QString start = J::shift(end, -6);
+        const QString end = Days::shift(today, -7 * k);
+        const QString start = Days::shift(end, -6);
         qint64 count = 0;
         for (const QString& day : dates(start, end))
             if (strengthDay(sources, day)) ++count;
         weeks.points.push_back(ReportPoint{start, double(count), std::nullopt, std::nullopt});
     }
-    weeks.currentFrom = J::shift(today, -6);
-    weeks.previousTo = J::shift(today, -7);
+    weeks.currentFrom = Days::shift(today, -6);
+    weeks.previousTo = Days::shift(today, -7);
     weeks.bandLow = guide;
     weeks.bandHigh = 7.0;
     weeks.category = kNow;
@@ -205,7 +205,7 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
                            QStringList& notes) {
     const QString& today = t.today;
     auto& facts = input.registry.facts;
-    const QString proteinFrom = J::shift(today, -27);
+    const QString proteinFrom = Days::shift(today, -27);
     const double goalHalf = sources.kcalGoal ? *sources.kcalGoal / 2.0 : 0.0;
     const double line = std::max(ReportThresholds::floor(QStringLiteral("full_day_kcal")), goalHalf);
     std::vector<double> trainValues;
@@ -243,7 +243,7 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
                                               QStringLiteral("fact_protein_train"),
                                               QStringLiteral("fact_protein_train_gap")});
 
-    const QString weightFrom = J::shift(today, -60);
+    const QString weightFrom = Days::shift(today, -60);
     std::optional<double> w;
     for (const auto& [day, kg] : sources.weight)
         if (day >= weightFrom && day <= today) w = kg; // the map is ordered: the last one is the latest

@@ -1,7 +1,7 @@
 #include "report/compute/ReportComputeTraining.h"
 
 #include "common/Dates.h"
-#include "health/J.h"
+#include "common/Days.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeMore.h"
 #include "report/compute/ReportComputeParts.h"
@@ -68,7 +68,7 @@ std::optional<double> Frame::score(qint64 back) const {
 
 std::optional<Frame> Frame::make(const ReportRoutine& routine, const ReportSources& sources,
                                  const QString& today) {
-    const auto noon = J::date(today);
+    const auto noon = Days::date(today);
     if (!noon) return std::nullopt;
     Frame f;
     f.today = today;
@@ -219,15 +219,15 @@ void rollingSeries(const Frame& f, const std::optional<Band>& band, ReportInput&
 void loadRecord(const Frame& f, const ReportSources& sources, double total, ReportInput& input) {
     if (sources.load.empty() || !(sources.load.begin()->first < f.periodStart)) return;
     const QString firstKey = sources.load.begin()->first;
-    const auto firstNoon = J::date(firstKey);
+    const auto firstNoon = Days::date(firstKey);
     if (!firstNoon) return;
-    const auto startNoon = J::date(f.periodStart);
+    const auto startNoon = Days::date(f.periodStart);
     if (!startNoon || firstNoon->date().daysTo(startNoon->date()) <= 55) return;
 
     // Every day whose window lies wholly before the period; days before the
     // dense run hold no load, so their rolling load is 0.
     const QDate from = firstNoon->date().addDays(f.n - 1);
-    const auto lastNoon = J::date(f.lastBefore);
+    const auto lastNoon = Days::date(f.lastBefore);
     double best = 0;
     if (lastNoon && from <= lastNoon->date()) {
         const QDate start = std::max(from, f.first);

@@ -1,9 +1,9 @@
 #include "report/compute/ReportSources.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "common/Numbers.h"
 #include "health/HealthRows.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 
 #include <cmath>
 
@@ -70,7 +70,7 @@ void ReportSources::fillBody(const PhoneData& phone) {
     std::map<QString, Tally> logged;
     for (const PhoneEvent& e : phone.events.entries) {
         if (e.kind != QStringLiteral("workout") || e.subtype != QStringLiteral("strength") || !e.at) continue;
-        Tally& t = logged[J::dayKey(*e.at, zone)];
+        Tally& t = logged[Days::dayKey(*e.at, zone)];
         t.count += 1;
         t.minutes += e.durationMinutes.value_or(0);
     }
@@ -93,11 +93,11 @@ void ReportSources::fillBody(const PhoneData& phone) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(*ms)), QTimeZone::utc());
         const LocalZone::Wall wall = zone.wall(at);
         const double hour = wallHour(wall);
-        const QString day = J::dayKey(at, zone);
+        const QString day = Days::dayKey(at, zone);
         if (hour >= 4.0)
             mealMinutes[day].push_back(hour * 60);
         else
-            mealMinutes[J::shift(day, -1, zone)].push_back(hour * 60 + 1440);
+            mealMinutes[Days::shift(day, -1, zone)].push_back(hour * 60 + 1440);
     }
 
     // 4. The energy goal.

@@ -1,8 +1,8 @@
 #include "report/compute/ReportSources.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "common/Text.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 #include "lab/LabLog.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ std::vector<ReportEvent> ReportSources::eventsOf(const PhoneData& phone) {
         const LocalZone::Wall wall = zone.wall(*e.at);
         const double minute =
             (wall.time.hour() + wall.time.minute() / 60.0 + wall.time.second() / 3600.0) * 60;
-        if (auto event = logEvent(e, J::dayKey(*e.at, zone), minute)) out.push_back(std::move(*event));
+        if (auto event = logEvent(e, Days::dayKey(*e.at, zone), minute)) out.push_back(std::move(*event));
     }
     noteEvents(phone.nightNotes, out);
     std::stable_sort(out.begin(), out.end(), [](const ReportEvent& a, const ReportEvent& b) {

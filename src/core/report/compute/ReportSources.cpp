@@ -1,8 +1,8 @@
 #include "report/compute/ReportSources.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "health/HealthRows.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 #include "lab/LabLog.h"
 
 #include <algorithm>
@@ -51,14 +51,14 @@ void caffeine(ReportSources& s, const PhoneData& phone) {
         if (!isCaffeine(e)) continue;
         const LocalZone::Wall wall = zone.wall(*e.at);
         const double hour = wall.time.hour() + wall.time.minute() / 60.0 + wall.time.second() / 3600.0;
-        const QString day = J::dayKey(*e.at, zone);
+        const QString day = Days::dayKey(*e.at, zone);
         double& last = s.caffeineLast[day];
         last = std::max(last, hour * 60);
         const double mg = e.quantity.value_or(kDefaultCaffeineMg);
         if (hour >= 4.0)
             s.caffeineDoses[day].push_back(CaffeineDose{hour * 60, mg});
         else
-            s.caffeineDoses[J::shift(day, -1, zone)].push_back(CaffeineDose{hour * 60 + 1440, mg});
+            s.caffeineDoses[Days::shift(day, -1, zone)].push_back(CaffeineDose{hour * 60 + 1440, mg});
     }
 }
 

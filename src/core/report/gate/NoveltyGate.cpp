@@ -1,8 +1,8 @@
 #include "report/gate/NoveltyGate.h"
 
+#include "common/Days.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "health/J.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,8 +105,8 @@ GateOutcome nothingKept(GateOutcome out, ReportTrigger trigger) {
 } // namespace
 
 qint64 daysBetween(const QString& from, const QString& to) {
-    const auto a = J::date(from);
-    const auto b = J::date(to);
+    const auto a = Days::date(from);
+    const auto b = Days::date(to);
     if (!a || !b) return kUnreadableDays;
     return a->date().daysTo(b->date());
 }
@@ -195,7 +195,7 @@ ReportMemory remember(const GateOutcome& outcome, const ReportMemory& memory, co
         qint64& n = m.daily[today];
         if (n < std::numeric_limits<qint64>::max()) n += 1;
     }
-    const QString oldest = J::shift(today, -14);
+    const QString oldest = Days::shift(today, -14);
     for (auto it = m.daily.begin(); it != m.daily.end();)
         it = textLess(it->first, oldest) ? m.daily.erase(it) : std::next(it);
     return m;

@@ -1,8 +1,8 @@
 #include "report/records/ReportFormat.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 
 #include <QLocale>
 
@@ -115,8 +115,8 @@ QString dayMonth(const QDate& date) {
 }
 
 QString period(const QString& from, const QString& to) {
-    const auto a = J::date(from);
-    const auto b = J::date(to);
+    const auto a = Days::date(from);
+    const auto b = Days::date(to);
     if (!a || !b) return from + QStringLiteral(" to ") + to;
     const QString monthA = british().toString(a->date(), QStringLiteral("MMM"));
     const QString monthB = british().toString(b->date(), QStringLiteral("MMM"));
@@ -125,7 +125,7 @@ QString period(const QString& from, const QString& to) {
 }
 
 QString day(const QString& key) {
-    const auto d = J::date(key);
+    const auto d = Days::date(key);
     return d ? dayMonth(d->date()) : key;
 }
 

@@ -1,7 +1,7 @@
 #include "report/records/ReportHydrator.h"
 
+#include "common/Days.h"
 #include "common/Overloaded.h"
-#include "health/J.h"
 #include "report/records/ReportContract.h"
 #include "report/records/ReportFormat.h"
 
@@ -121,7 +121,7 @@ Out timeline(const B::WeekTimeline& b, const ReportRegistry& reg) {
     bool any = false;
     for (int offset = -6; offset <= 0; ++offset) {
         H::Day day;
-        day.date = J::shift(end, offset);
+        day.date = Days::shift(end, offset);
         if (const auto it = values.find(day.date); it != values.end()) day.value = it->second;
         if (day.value) {
             day.display = ReportFormat::compact(*day.value, series->format);

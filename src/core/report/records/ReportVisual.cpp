@@ -1,8 +1,8 @@
 #include "report/records/ReportVisual.h"
 
+#include "common/Days.h"
 #include "common/Numbers.h"
 #include "common/Regex.h"
-#include "health/J.h"
 
 namespace vitrel::ReportVisual {
 
@@ -35,8 +35,8 @@ Profile profile(const AdvisorModelKind& model) {
 }
 
 int variant(const QString& day) {
-    const auto d = J::date(day);
-    const auto anchor = J::date(QStringLiteral("2024-01-01"));
+    const auto d = Days::date(day);
+    const auto anchor = Days::date(QStringLiteral("2024-01-01"));
     if (!d || !anchor) return 0;
     const qint64 days = anchor->date().daysTo(d->date());
     qint64 week = days / 7;

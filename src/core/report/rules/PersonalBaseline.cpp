@@ -1,8 +1,8 @@
 #include "report/rules/PersonalBaseline.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Text.h"
-#include "health/J.h"
 #include "report/rules/ReportThresholds.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace {
 
 // The mean of the block's values when it has enough of them.
 std::optional<double> blockMean(const std::map<QString, double>& values, const QString& end) {
-    const auto noon = J::date(end);
+    const auto noon = Days::date(end);
     if (!noon) return std::nullopt;
     const QDate last = noon->date();
     double sum = 0;
@@ -36,13 +36,13 @@ std::optional<double> blockMean(const std::map<QString, double>& values, const Q
 
 std::optional<PersonalBaseline> PersonalBaseline::make(const std::map<QString, double>& values,
                                                        const QString& before, qint64 days) {
-    const QString to = J::shift(before, -1);
-    const QString from = J::shift(before, -days);
+    const QString to = Days::shift(before, -1);
+    const QString from = Days::shift(before, -days);
     std::vector<double> means;
     QString end = to;
     while (!textLess(end, from)) {
         if (const auto mean = blockMean(values, end)) means.push_back(*mean);
-        const QString next = J::shift(end, -ReportThresholds::blockDays);
+        const QString next = Days::shift(end, -ReportThresholds::blockDays);
         // A key that does not read as a day does not move: the walk would never end.
         if (next == end) break;
         end = next;

@@ -1,8 +1,8 @@
 #include "report/rules/ReportAxis.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
-#include "health/J.h"
 #include "report/records/ReportFormat.h"
 
 namespace vitrel::ReportAxis {
@@ -50,8 +50,8 @@ bool candidate(const Day& day, qint64 span) {
 
 std::vector<Tick> ticks(const QString& from, const QString& to, qint64 maxLabels) {
     if (to < from) return {};
-    const auto a = J::date(from);
-    const auto b = J::date(to);
+    const auto a = Days::date(from);
+    const auto b = Days::date(to);
     if (!a || !b) return {};
     const qint64 span = a->date().daysTo(b->date()) + 1;
     if (span < 1) return {};
@@ -78,7 +78,7 @@ std::vector<Tick> ticks(const QString& from, const QString& to, qint64 maxLabels
 }
 
 QString key(const QDateTime& date) {
-    return J::dayKey(date);
+    return Days::dayKey(date);
 }
 
 } // namespace vitrel::ReportAxis

@@ -1,10 +1,10 @@
 #include "report/rules/ReportRules.h"
 
 #include "common/Dates.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "health/J.h"
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 #include "report/rules/ReportThresholds.h"
 
 #include <cmath>
@@ -109,7 +109,7 @@ std::optional<double> rolling(const std::map<QString, double>& values, const QDa
 
 std::optional<HRVRange> hrvRange(const std::map<QString, double>& hrvMs, const QString& today) {
     // An unreadable day cannot be walked back from.
-    const auto noon = J::date(today);
+    const auto noon = Days::date(today);
     if (!noon) return std::nullopt;
     const QDate day = noon->date();
     const auto current = rolling(hrvMs, day);

@@ -1,10 +1,10 @@
-#include "support/Printers.h"
-#include "health/J.h"
-#include "report/gate/NoveltyGate.h"
+#include "common/Days.h"
+#include "report/checks/ReportValidator.h"
 #include "report/compute/ReportCompute.h"
+#include "report/gate/NoveltyGate.h"
 #include "report/records/ReportRoutine.h"
 #include "report/rulemade/ReportTemplates.h"
-#include "report/checks/ReportValidator.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ std::vector<AdvisorDay> daysBack(int count, const std::function<void(int, Adviso
     std::vector<AdvisorDay> out;
     for (int i = count - 1; i >= 0; --i) {
         AdvisorDay d;
-        d.date = J::shift(kToday, -i);
+        d.date = Days::shift(kToday, -i);
         fill(i, d);
         out.push_back(d);
     }

@@ -1,8 +1,8 @@
-#include "support/Printers.h"
-#include "health/J.h"
-#include "report/gate/NoveltyGate.h"
+#include "common/Days.h"
 #include "report/compute/ReportCompute.h"
+#include "report/gate/NoveltyGate.h"
 #include "report/records/ReportRoutine.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ SleepNight night(const QString& date, double hours, double startHour) {
     SleepNight n;
     n.date = date;
     n.hours = hours;
-    const QDateTime evening(J::date(date)->date(), QTime(0, 0), Qt::UTC);
+    const QDateTime evening(Days::date(date)->date(), QTime(0, 0), Qt::UTC);
     n.start = evening.addSecs(qint64(startHour * 3600));
     n.end = n.start->addSecs(qint64(hours * 3600));
     return n;
@@ -40,7 +40,7 @@ std::vector<SleepNight> span(const QString& last, int count, const std::function
                              const std::function<double(int)>& start) {
     std::vector<SleepNight> out;
     for (int i = count - 1; i >= 0; --i)
-        out.push_back(night(J::shift(last, -i), hours(i), start(i)));
+        out.push_back(night(Days::shift(last, -i), hours(i), start(i)));
     return out;
 }
 
@@ -179,8 +179,8 @@ TEST_F(ReportComputeSleepWeek, WeekendShiftIsFridayAndSaturdayNights) {
     const auto later = [](std::initializer_list<int> weekdays) {
         std::vector<SleepNight> out;
         for (int i = 13; i >= 0; --i) {
-            const QString key = J::shift(kToday, -i);
-            const int weekday = J::date(key)->date().dayOfWeek() % 7 + 1;
+            const QString key = Days::shift(kToday, -i);
+            const int weekday = Days::date(key)->date().dayOfWeek() % 7 + 1;
             const bool late = std::find(weekdays.begin(), weekdays.end(), weekday) != weekdays.end();
             out.push_back(night(key, 8, late ? 25 : 23));
         }
@@ -209,7 +209,7 @@ TEST_F(ReportComputeSleepWeek, WeekendShiftIsFridayAndSaturdayNights) {
     // One weekend night with a midpoint is too few: no fact, no note.
     std::vector<SleepNight> one = later({});
     std::erase_if(one, [](const SleepNight& n) {
-        const int weekday = J::date(n.date)->date().dayOfWeek() % 7 + 1;
+        const int weekday = Days::date(n.date)->date().dayOfWeek() % 7 + 1;
         return (weekday == 6 || weekday == 7) && n.date != u"2026-03-13";
     });
     const ReportInput few = ReportCompute::sleepWeek(builtIn(), one, kToday);

@@ -1,8 +1,8 @@
-#include "support/Printers.h"
-#include "health/J.h"
+#include "common/Days.h"
 #include "report/compute/ReportCompute.h"
 #include "report/rules/ReportRules.h"
 #include "report/rules/ReportThresholds.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

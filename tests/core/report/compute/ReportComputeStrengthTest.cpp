@@ -47,8 +47,8 @@ TEST(ReportComputeStrength, PeriodLabelAndDays) {
         SCOPED_TRACE(row.periodDays);
         EXPECT_EQ(in.from, row.from);
         EXPECT_EQ(in.to, kToday);
-        EXPECT_EQ(in.compareFrom, J::shift(row.from, -28));
-        EXPECT_EQ(in.compareTo, J::shift(row.from, -1));
+        EXPECT_EQ(in.compareFrom, Days::shift(row.from, -28));
+        EXPECT_EQ(in.compareTo, Days::shift(row.from, -1));
         const ReportFact* days = factOf(in, QStringLiteral("fact_strength_days"));
         ASSERT_NE(days, nullptr);
         EXPECT_EQ(days->label, row.label);

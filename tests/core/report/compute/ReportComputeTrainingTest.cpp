@@ -264,7 +264,7 @@ TEST(ReportComputeTraining, RollingLoadsMatchDaySums) {
     const auto sum = [&](const QString& day) {
         double total = 0;
         for (qint64 k = 0; k < n; ++k)
-            if (const auto it = s.load.find(J::shift(day, -k)); it != s.load.end()) total += it->second;
+            if (const auto it = s.load.find(Days::shift(day, -k)); it != s.load.end()) total += it->second;
         return total;
     };
     const ReportSeries& rolling = in.registry.series[0];
@@ -272,7 +272,7 @@ TEST(ReportComputeTraining, RollingLoadsMatchDaySums) {
     for (const auto& p : rolling.points)
         EXPECT_NEAR(*p.value, sum(p.date), 1e-9) << p.date.toStdString();
     double best = 0;
-    for (const QString& d : ReportCompute::dates(J::shift(s.load.begin()->first, n - 1), ago(n)))
+    for (const QString& d : ReportCompute::dates(Days::shift(s.load.begin()->first, n - 1), ago(n)))
         best = std::max(best, sum(d));
     ASSERT_TRUE(hasFact(in, "fact_load_record_previous"));
     EXPECT_NEAR(*factOf(in, "fact_load_record_previous")->value, best, 1e-9);

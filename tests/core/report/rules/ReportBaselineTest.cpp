@@ -1,8 +1,8 @@
-#include "support/Printers.h"
-#include "health/J.h"
+#include "common/Days.h"
+#include "report/compute/StackPairs.h"
 #include "report/rules/PersonalBaseline.h"
 #include "report/rules/ReportRules.h"
-#include "report/compute/StackPairs.h"
+#include "support/Printers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ protected:
 
 // Day keys counted back from a fixed day.
 QString back(const char* from, qint64 days) {
-    return J::shift(QString::fromUtf8(from), -days);
+    return Days::shift(QString::fromUtf8(from), -days);
 }
 
 SleepNight night(const char* date, const char* source) {

@@ -1,4 +1,4 @@
-#include "phone/ChatSession.h"
+#include "stores/ChatSession.h"
 
 #include "common/Ids.h"
 #include "common/JsonRecord.h"

@@ -1,4 +1,4 @@
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 
 #include "common/JsonRecord.h"
 #include "common/Text.h"

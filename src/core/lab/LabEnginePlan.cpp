@@ -1,7 +1,7 @@
 #include "lab/LabEngine.h"
 
-#include "health/J.h"
-#include "health/LocalZone.h"
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "lab/LabText.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ constexpr qint64 lookBackSteps = 365;
 // that does not read as a day comes back unchanged from the calendar, and one
 // malformed key must not hold the walk in place.
 std::optional<QString> step(const QString& key, qint64 by, const LocalZone& zone) {
-    QString next = J::shift(key, by, zone);
+    QString next = Days::shift(key, by, zone);
     const bool moved = by > 0 ? textLess(key, next) : textLess(next, key);
     if (!moved) return std::nullopt;
     return next;

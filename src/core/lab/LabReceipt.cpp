@@ -1,7 +1,7 @@
-#include "common/Dates.h"
-#include "common/Text.h"
-#include "health/J.h"
 #include "lab/LabReceipt.h"
+#include "common/Dates.h"
+#include "common/Days.h"
+#include "common/Text.h"
 #include "lab/LabTiming.h"
 
 #include <algorithm>
@@ -291,7 +291,7 @@ std::map<QString, QString> parse(const QString& text) {
 }
 
 QString day(const QString& key) {
-    const std::optional<QDateTime> date = J::date(key);
+    const std::optional<QDateTime> date = Days::date(key);
     return date ? britishDay(date->date()) : key;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
@@ -14,7 +15,7 @@ namespace vitrel {
 class LocalZone;
 }
 
-namespace vitrel::J {
+namespace vitrel::Days {
 
 // An ISO 8601 internet date-time text with a zone designator, with or without
 // fractional seconds; any other value (numbers included) gives nothing.
@@ -42,4 +43,8 @@ double hour(const QDateTime& t);
 // A finite JSON number, or true/false as 1/0; texts are never parsed.
 std::optional<double> num(const QJsonValue& value);
 
-} // namespace vitrel::J
+// The day `Days::date` gives noon of, as a calendar date, without a trip through
+// the local clock: cheap enough for every night of a chart.
+std::optional<QDate> day(const QString& text);
+
+} // namespace vitrel::Days

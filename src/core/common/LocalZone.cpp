@@ -1,4 +1,4 @@
-#include "health/LocalZone.h"
+#include "common/LocalZone.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "lab/LabEngine.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "health/HealthBoard.h"
 #include "health/HealthRows.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 #include "lab/LabTiming.h"
 
 namespace vitrel::LabEngine {
@@ -24,7 +24,7 @@ public:
     // Read on the day the metric belongs to: the next morning for sleep and heart.
     std::optional<double> forDay(LabMetric metric, const QString& day) const {
         const qint64 lag = lagDays(metric);
-        return on(metric, lag == 0 ? day : J::shift(day, lag, m_zone));
+        return on(metric, lag == 0 ? day : Days::shift(day, lag, m_zone));
     }
 
 private:
@@ -119,16 +119,16 @@ std::vector<AdvisorDay> days(const AdvisorCorpus& corpus, const PhoneLibrary& li
 }
 
 QString dayKey(const QDateTime& date) {
-    return J::dayKey(date);
+    return Days::dayKey(date);
 }
 
 QString shift(const QString& key, qint64 by) {
-    return J::shift(key, by);
+    return Days::shift(key, by);
 }
 
 std::optional<qint64> daysBetween(const QString& from, const QString& to) {
-    const auto a = J::date(from);
-    const auto b = J::date(to);
+    const auto a = Days::date(from);
+    const auto b = Days::date(to);
     if (!a || !b) return std::nullopt;
     return a->date().daysTo(b->date());
 }

@@ -1,8 +1,8 @@
-#include "lab/LabReceipts.h"
+#include "lab/LabReceiptRecord.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "common/Text.h"
-#include "health/J.h"
-#include "health/LocalZone.h"
 
 #include <QStringList>
 
@@ -77,7 +77,7 @@ std::optional<LabSource> LabSource::make(LabMetric metric, const LabResult& resu
     for (const LabDay& day : result.days) {
         if (day.state.state != LabDayState::Case::counted || !day.value) continue;
         // The night that ends on the morning the metric is read.
-        const auto source = nightSources.find(J::shift(day.date, lagDays(metric), zone));
+        const auto source = nightSources.find(Days::shift(day.date, lagDays(metric), zone));
         if (source == nightSources.end()) continue;
         ++devices[source->second];
         ++perPart[day.part][source->second];

@@ -1,10 +1,9 @@
-#include "health/J.h"
-#include "health/JDay.h"
+#include "common/Days.h"
 
 #include "common/Dates.h"
+#include "common/LocalZone.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "health/LocalZone.h"
 
 #include <QDate>
 #include <QStringList>
@@ -13,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vitrel::J {
+namespace vitrel::Days {
 
 namespace {
 
@@ -108,4 +107,4 @@ std::optional<double> num(const QJsonValue& value) {
     return d;
 }
 
-} // namespace vitrel::J
+} // namespace vitrel::Days
