@@ -40,7 +40,15 @@ inline AdvisorDay fullDay(const QDate& date, int i) {
     return d;
 }
 
+// The days of data a benchmark reads: as many as asked, or a month when it
+// runs as a smoke test (VITREL_BENCH_SMOKE set), which only checks it still runs.
+// The shared generators below and in BenchLibrary.h apply it themselves.
+inline int benchDays(int days) {
+    return qEnvironmentVariableIsSet("VITREL_BENCH_SMOKE") ? std::min(days, 31) : days;
+}
+
 inline std::vector<AdvisorDay> years(const QDate& last, int count = 3 * 365 + 1) {
+    count = benchDays(count);
     std::vector<AdvisorDay> days;
     days.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
@@ -48,17 +56,11 @@ inline std::vector<AdvisorDay> years(const QDate& last, int count = 3 * 365 + 1)
     return days;
 }
 
-// The days of data a benchmark reads: as many as asked, or a month when it
-// runs as a smoke test (VITREL_BENCH_SMOKE set), which only checks it still runs.
-inline int benchDays(int days) {
-    return qEnvironmentVariableIsSet("VITREL_BENCH_SMOKE") ? std::min(days, 31) : days;
-}
-
 // Generated once per size and kept for every run of a benchmark.
 template <typename Data, typename Generate> const Data& generatedOnce(int size, Generate generate) {
     static std::map<int, Data> cache;
     auto it = cache.find(size);
-    if (it == cache.end()) it = cache.emplace(size, generate(size)).first;
+    if (it == cache.end()) it = cache.emplace(size, generate(benchDays(size))).first;
     return it->second;
 }
 

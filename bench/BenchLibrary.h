@@ -4,6 +4,7 @@
 // workouts with their heart-rate traces, the sentinel results and the
 // supplement intakes, plus one key per logged meal. Deterministic.
 
+#include "BenchData.h"
 #include "common/JsonWriter.h"
 #include "phone/PhoneLibrary.h"
 
@@ -499,6 +500,7 @@ inline void addFindingsKeys(PhoneLibrary& lib, LibraryRng& rng, int days, const 
 
 // `days` days ending on `last`, the person's whole phone library.
 inline PhoneLibrary realisticLibrary(int days, const QDate& last = QDate(2026, 12, 14)) {
+    days = benchDays(days);
     LibraryRng rng;
     PhoneLibrary lib;
     QJsonArray history, summaries, events, intakes, hrvNights;

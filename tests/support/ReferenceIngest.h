@@ -24,9 +24,4 @@ std::optional<QString> unite(const QString& ours, const QString& theirs, const A
 
 std::optional<QByteArray> encodeStringMap(const PhoneLibrary& map);
 
-// A library of every archived key over `days` days up to `last`, with escapes,
-// non-ASCII and control characters, members out of order or twice, repeated
-// ids and records missing here and there.
-PhoneLibrary sampleLibrary(QRandomGenerator& random, int days, const QDate& last);
-
 } // namespace vitrel::reference

@@ -7,8 +7,6 @@
 #include "health/HealthBoard.h"
 #include "health/TrainingSessions.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <array>
 
@@ -145,41 +143,6 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneNig
     return assemble(days, sourcesOf(derived, mornings), zone);
 }
 
-std::map<QString, MorningRecovery> recoveryRecords(const std::optional<QString>& text) {
-    if (!text) return {};
-    const auto top = json::parse(text->toUtf8());
-    if (!top) return {};
-    return recoveryRecordsOf(*top);
-}
-
-std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& top) {
-    if (!top.isObject()) return {};
-    static const std::array<const char*, 6> names{"sleep", "sleepQuality", "hrv", "rhr", "hrvTrend", "spo2"};
-    std::map<QString, MorningRecovery> out;
-    const QJsonObject o = top.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!it.value().isObject()) continue;
-        const QJsonObject value = it.value().toObject();
-        if (value.isEmpty()) continue;
-        const auto raw = HealthBoard::num(value.value(QLatin1String("score")));
-        if (!raw) continue;
-        const auto score = roundedInt(*raw);
-        if (!score) continue;
-        MorningRecovery r;
-        r.score = *score;
-        const QJsonValue label = value.value(QLatin1String("label"));
-        if (label.isString()) r.label = label.toString();
-        const QJsonValue parts = value.value(QLatin1String("components"));
-        const QJsonObject components = parts.isObject() ? parts.toObject() : QJsonObject();
-        for (const char* name : names) {
-            if (const auto v = HealthBoard::num(components.value(QLatin1String(name))))
-                r.components.push_back({QString::fromLatin1(name), *v});
-        }
-        out[textKey(it.key())] = std::move(r);
-    }
-    return out;
-}
-
 std::map<QString, MorningRecovery> recoveryRecordsOf(const PhoneRecoveries& mornings) {
     std::map<QString, MorningRecovery> out;
     for (const auto& [key, morning] : mornings.mornings) {
@@ -193,26 +156,6 @@ std::map<QString, MorningRecovery> recoveryRecordsOf(const PhoneRecoveries& morn
             if (const auto& v = morning.components[i])
                 r.components.push_back({QString::fromLatin1(PhoneRecovery::componentNames[i]), *v});
         out[textKey(key)] = std::move(r);
-    }
-    return out;
-}
-
-std::vector<SleepSegment> segments(const QJsonValue& value) {
-    if (!value.isArray()) return {};
-    const QJsonArray array = value.toArray();
-    std::vector<SleepSegment> out;
-    out.reserve(size_t(array.size()));
-    for (qsizetype i = 0, n = array.size(); i < n; ++i) {
-        const QJsonValue e = array.at(i);
-        if (!e.isObject()) return {}; // read all or nothing
-        const QJsonObject o = e.toObject();
-        const double minutes = HealthBoard::num(o.value(QLatin1String("minutes"))).value_or(0);
-        if (!(minutes > 0)) continue;
-        const QJsonValue stage = o.value(QLatin1String("stage"));
-        if (!stage.isString()) continue;
-        QString name = stage.toString();
-        if (name.isEmpty()) continue;
-        out.push_back({qint64(i), std::move(name), minutes, HealthBoard::num(o.value(QLatin1String("t0")))});
     }
     return out;
 }

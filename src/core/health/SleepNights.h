@@ -74,12 +74,7 @@ std::vector<SleepNight> make(const std::vector<AdvisorDay>& days, const PhoneNig
 
 // Morning day key (canonical form) to its recovery; records without a number
 // "score" are skipped.
-std::map<QString, MorningRecovery> recoveryRecords(const std::optional<QString>& text);
-std::map<QString, MorningRecovery> recoveryRecordsOf(const QJsonValue& parsed);
 std::map<QString, MorningRecovery> recoveryRecordsOf(const PhoneRecoveries& mornings);
-
-// Segments with a stage and more than 0 minutes; the array must hold only objects.
-std::vector<SleepSegment> segments(const QJsonValue& value);
 
 // The day key after `key`, or `key` itself when it does not read as a day.
 QString nextDay(const QString& key);

@@ -203,24 +203,6 @@ QStringList graphemes(const QString& s) {
 
 } // namespace
 
-std::map<QString, QJsonObject> derivedSummaries(const std::optional<QString>& text, const QString& member) {
-    if (!text) return {};
-    const auto top = json::parse(text->toUtf8());
-    if (!top) return {};
-    return derivedSummariesOf(*top, member);
-}
-
-std::map<QString, QJsonObject> derivedSummariesOf(const QJsonValue& top, const QString& member) {
-    if (!top.isObject()) return {};
-    const QJsonValue inner = top.toObject().value(member);
-    if (!inner.isObject()) return {};
-    std::map<QString, QJsonObject> out;
-    const QJsonObject o = inner.toObject();
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (it.value().isObject()) out[textKey(it.key())] = it.value().toObject();
-    return out;
-}
-
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                                   const std::vector<DayRow>& rows) {
     return make(corpus, PhoneData::read(library), rows, LocalZone());

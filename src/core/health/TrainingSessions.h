@@ -66,11 +66,6 @@ std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& 
 std::vector<TrainingSession> make(const AdvisorCorpus& corpus, const PhoneData& data,
                                   const std::vector<DayRow>& rows, const LocalZone& zone);
 
-// The object members of a derived entry's member `member`, keyed by the
-// canonical form of their names; empty when the text or shape does not read.
-std::map<QString, QJsonObject> derivedSummaries(const std::optional<QString>& text, const QString& member);
-std::map<QString, QJsonObject> derivedSummariesOf(const QJsonValue& parsed, const QString& member);
-
 // Display names.
 QString workoutName(const PhoneEvent& event);
 QString workoutName(const QJsonObject& event);

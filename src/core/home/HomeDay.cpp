@@ -209,29 +209,10 @@ HomeDayMap HomeDays::make(const AdvisorCorpus& corpus, const PhoneData& data, co
     return days;
 }
 
-std::map<QString, double, TextLess> HomeDays::recoveries(const std::optional<QString>& json) {
-    std::map<QString, double, TextLess> out;
-    if (!json) return out;
-    const auto parsed = json::parse(json->toUtf8());
-    if (!parsed) return out;
-    return recoveriesOf(*parsed);
-}
-
 std::map<QString, double, TextLess> HomeDays::recoveriesOf(const PhoneRecoveries& mornings) {
     std::map<QString, double, TextLess> out;
     for (const auto& [key, morning] : mornings.mornings)
         if (morning.score) out.insert_or_assign(key, *morning.score);
-    return out;
-}
-
-std::map<QString, double, TextLess> HomeDays::recoveriesOf(const QJsonValue& parsed) {
-    std::map<QString, double, TextLess> out;
-    if (!parsed.isObject()) return out;
-    const QJsonObject top = parsed.toObject();
-    for (auto it = top.begin(); it != top.end(); ++it) {
-        if (!it.value().isObject()) continue;
-        if (const auto score = Days::num(it.value().toObject().value(QLatin1String("score")))) out.insert_or_assign(it.key(), *score);
-    }
     return out;
 }
 

@@ -69,10 +69,8 @@ HomeDayMap make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
 HomeDayMap make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                 std::span<const TrainingSession> sessions);
 
-// The "score" of each entry of the recovery scores' JSON text, by key as it
-// stands; anything unreadable is left out.
-std::map<QString, double, TextLess> recoveries(const std::optional<QString>& json);
-std::map<QString, double, TextLess> recoveriesOf(const QJsonValue& parsed);
+// The "score" of each recovery morning, by key as it stands; a morning without
+// a number score is left out.
 std::map<QString, double, TextLess> recoveriesOf(const PhoneRecoveries& mornings);
 
 } // namespace HomeDays

@@ -1,8 +1,8 @@
 #include "advisor/AIGate.h"
 
 #include "../../../bench/BenchLibrary.h"
-#include "AIGateTextPath.h"
 #include "phone/PhoneData.h"
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +38,11 @@ std::vector<std::optional<QString>> switchSettings() {
 }
 
 // The snapshot of the records path against the text path, for one library.
-void expectSameGate(const PhoneLibrary& library, const std::string& label) {
+void expectSameGate(test::Golden& golden, const PhoneLibrary& library, const std::string& label) {
     const PhoneData data = PhoneData::read(library);
     const AIGate gate(data, kNow);
     EXPECT_EQ(gate, AIGate(library, kNow)) << label;
-    EXPECT_EQ(gate.switches, textpath::aiSwitches(library)) << label;
+    EXPECT_TRUE(golden.check(QStringLiteral("switches"), gate.switches)) << label;
 
     const PhoneLibrary texts = gate.library(library);
     const PhoneDataPtr snapshot = gate.snapshot(data);
@@ -59,11 +59,11 @@ void expectSameGate(const PhoneLibrary& library, const std::string& label) {
     EXPECT_EQ(snapshot->dayRows(), reread.dayRows()) << label;
 }
 
-void expectSameGateForEverySwitch(PhoneLibrary library, const std::string& label) {
+void expectSameGateForEverySwitch(test::Golden& golden, PhoneLibrary library, const std::string& label) {
     for (const auto& settings : switchSettings()) {
         if (settings) library[kSettings] = *settings;
         else library.erase(kSettings);
-        expectSameGate(library, label + " with " + settings.value_or(QStringLiteral("none")).toStdString());
+        expectSameGate(golden, library, label + " with " + settings.value_or(QStringLiteral("none")).toStdString());
     }
 }
 
@@ -98,17 +98,25 @@ PhoneLibrary fixture() {
 }
 
 TEST(AIGateRecords, FixtureGatesAlikeUnderEverySwitch) {
-    expectSameGateForEverySwitch(fixture(), "fixture");
-    expectSameGateForEverySwitch({}, "empty library");
+    test::Golden golden;
+    expectSameGateForEverySwitch(golden, fixture(), "fixture");
+    expectSameGateForEverySwitch(golden, {}, "empty library");
 }
 
-TEST(AIGateRecords, ThreeYearLibraryGatesAlikeUnderEverySwitch) {
-    expectSameGateForEverySwitch(bench::realisticLibrary(3 * 365 + 1), "three years");
+TEST(AIGateRecords, AGeneratedQuarterGatesAlikeUnderEverySwitch) {
+    test::Golden golden;
+    expectSameGateForEverySwitch(golden, bench::realisticLibrary(90), "90 days");
+}
+
+TEST(AIGateRecords, SlowThreeYearLibraryGatesAlikeUnderEverySwitch) {
+    test::Golden golden;
+    expectSameGateForEverySwitch(golden, bench::realisticLibrary(3 * 365 + 1), "three years");
 }
 
 // Texts the records path must gate to the bytes the text path writes, or hand
 // to the text path.
 TEST(AIGateRecords, HostileDayTextsGateAlike) {
+    test::Golden golden;
     const std::string days[] = {
         // Non-ASCII text, escapes, and keys whose UTF-16 order is not their UTF-8 order.
         R"([{"date":"2026-03-05","steps":1,"note":"caf\u00e9 \ud83d\ude00 \"q\" \\ \/ \n\t\u0001 é 😀","":1,"\uE000":1,"😀":2,"é":3}])",
@@ -145,14 +153,15 @@ TEST(AIGateRecords, HostileDayTextsGateAlike) {
     for (const std::string& text : days) {
         PhoneLibrary library = fixture();
         library[kSummaries] = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        expectSameGateForEverySwitch(library, "summaries " + text.substr(0, 80));
+        expectSameGateForEverySwitch(golden, library, "summaries " + text.substr(0, 80));
         library = fixture();
         library[kHistory] = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        expectSameGateForEverySwitch(library, "history " + text.substr(0, 80));
+        expectSameGateForEverySwitch(golden, library, "history " + text.substr(0, 80));
     }
 }
 
 TEST(AIGateRecords, HostileEventLogsGateAlike) {
+    test::Golden golden;
     const char* logs[] = {
         R"([{"kind":"workout","note":"caf\u00e9 😀 \"q\"","\uE000":1,"😀":2,"a":1e300,"b":-0,"c":12345678901234567890}])",
         R"([{"kind":"workout","kind":"event","subtype":"caffeine"},{"kind":"event","subtype":"sunlight","subtype":"nap"}])",
@@ -167,11 +176,12 @@ TEST(AIGateRecords, HostileEventLogsGateAlike) {
     for (const char* text : logs) {
         PhoneLibrary library = fixture();
         library[kEvents] = QString::fromUtf8(text);
-        expectSameGateForEverySwitch(library, std::string("events ") + text);
+        expectSameGateForEverySwitch(golden, library, std::string("events ") + text);
     }
 }
 
 TEST(AIGateRecords, SwitchesReadAsTheTextPathReadsThem) {
+    test::Golden golden;
     const char* settings[] = {
         R"({"sleep":false})",
         R"({"sleep":false,"sleep":"x"})",
@@ -190,10 +200,10 @@ TEST(AIGateRecords, SwitchesReadAsTheTextPathReadsThem) {
         PhoneLibrary library = fixture();
         library[kSettings] = QString::fromUtf8(text);
         const PhoneData data = PhoneData::read(library);
-        EXPECT_EQ(data.aiSwitches, textpath::aiSwitches(library)) << text;
-        EXPECT_EQ(AIGate(data, kNow).switches, textpath::aiSwitches(library)) << text;
-        EXPECT_EQ(AIGate(library, kNow).switches, textpath::aiSwitches(library)) << text;
-        expectSameGate(library, text);
+        EXPECT_EQ(AIGate(data, kNow).switches, data.aiSwitches) << text;
+        EXPECT_EQ(AIGate(library, kNow).switches, data.aiSwitches) << text;
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneData::aiSwitches"), data.aiSwitches)) << text;
+        expectSameGate(golden, library, text);
     }
 }
 

@@ -26,11 +26,12 @@ inline std::vector<NamedLibrary> fixtureLibraries() {
             {"empty", {}}};
 }
 
-inline std::vector<NamedLibrary> generatedLibraries() {
-    PhoneLibrary threeYears = bench::realisticLibrary(3 * 365 + 1);
-    PhoneLibrary sleepOff = threeYears;
+// A generated library of `days` days, and the same with sleep off.
+inline std::vector<NamedLibrary> generatedLibraries(int days = 90) {
+    PhoneLibrary all = bench::realisticLibrary(days);
+    PhoneLibrary sleepOff = all;
     sleepOff[QStringLiteral("@settings/aiEnabledCategories")] = QStringLiteral(R"({"sleep":false,"medications":true})");
-    return {{"three years", std::move(threeYears)}, {"three years, sleep off", std::move(sleepOff)}};
+    return {{"generated", std::move(all)}, {"generated, sleep off", std::move(sleepOff)}};
 }
 
 inline const std::vector<const char*>& questions() {

@@ -3,10 +3,10 @@
 // the activity log, the prose excerpt, and every road of a question.
 
 #include "ContextCases.h"
-#include "ContextTextPath.h"
 #include "advisor/CompanionLibrary.h"
 #include "advisor/ProseSearch.h"
 #include "common/Json.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +35,7 @@ protected:
 };
 
 TEST_F(ContextFromRecords, StandingBlockOnHostileLibraries) {
+    test::Golden golden;
     const struct {
         const char* name;
         PhoneLibrary library;
@@ -88,13 +89,13 @@ TEST_F(ContextFromRecords, StandingBlockOnHostileLibraries) {
                     PhoneLibrary lib = row.library;
                     if (switches) lib[QStringLiteral("@settings/aiEnabledCategories")] = utf8(switches);
                     const QString q = utf8(question);
-                    const QString want = test::textpath::standing(q, lib, pack);
-                    EXPECT_EQ(CompanionLibrary::standing(q, lib, pack), want);
-                    EXPECT_EQ(CompanionLibrary::standingOf(q, PhoneData::read(lib), pack), want);
+                    const QString want = CompanionLibrary::standingOf(q, PhoneData::read(lib), pack);
+                    EXPECT_TRUE(golden.check(QStringLiteral("standing"), want));
                 }
 }
 
 TEST_F(ContextFromRecords, ActivityLogOnHostileLogs) {
+    test::Golden golden;
     const char* logs[] = {
         "",
         "not json",
@@ -139,10 +140,10 @@ TEST_F(ContextFromRecords, ActivityLogOnHostileLogs) {
                         SCOPED_TRACE(std::string(log) + " / " + question + " / " + (switches ? switches : "all on"));
                         const AIGate gate = gateWith(switches);
                         const QString q = utf8(question);
-                        const auto want = test::textpath::activityLog(text, q, days, gate, span, kNow);
+                        const auto want = CompanionLibrary::activityLogOf(data, q, days, gate, span, kNow);
                         found += want.has_value();
+                        EXPECT_TRUE(golden.check(QStringLiteral("activity log"), want));
                         EXPECT_EQ(CompanionLibrary::activityLog(text, q, days, gate, span, kNow), want);
-                        EXPECT_EQ(CompanionLibrary::activityLogOf(data, q, days, gate, span, kNow), want);
                         if (parsed) {
                             EXPECT_EQ(CompanionLibrary::activityLogOf(*parsed, q, days, gate, span, kNow), want);
                         }
@@ -152,6 +153,7 @@ TEST_F(ContextFromRecords, ActivityLogOnHostileLogs) {
 }
 
 TEST_F(ContextFromRecords, ProseExcerptOnHostileChatsAndNotes) {
+    test::Golden golden;
     const PhoneLibrary table[] = {
         {{"@chat/sessions_v1",
           R"([{"title":" Knee pain ","messages":[{"role":" user ","content":" my knee hurts "},{"role":5,"text":"knee again"}]},)"
@@ -178,43 +180,52 @@ TEST_F(ContextFromRecords, ProseExcerptOnHostileChatsAndNotes) {
                     SCOPED_TRACE(std::string(question) + " / " + (switches ? switches : "all on"));
                     const AIGate gate = gateWith(switches);
                     const QString q = utf8(question);
-                    const auto want = test::textpath::excerpt(q, lib, gate, already);
+                    const auto want = ProseSearch::excerpt(q, *data, gate, already);
+                    EXPECT_TRUE(golden.check(QStringLiteral("excerpt"), want));
                     EXPECT_EQ(ProseSearch::excerpt(q, lib, gate, already), want);
-                    EXPECT_EQ(ProseSearch::excerpt(q, *data, gate, already), want);
                 }
     }
 }
 
-// The parts of every question from the gated snapshot, as the text path wrote them.
-void expectPartsOf(const test::context::NamedLibrary& named) {
+// The parts of every question from the gated snapshot, in order: the standing
+// blocks, the prose excerpt and the activity logs.
+std::vector<std::optional<QString>> partsOf(const test::context::NamedLibrary& named) {
+    std::vector<std::optional<QString>> parts;
     SCOPED_TRACE(named.name);
     const AIGate gate(named.library, kNow);
     const PhoneLibrary gated = gate.library(named.library);
     const auto data = PhoneData::make(gated);
-    const auto events = gated.find(PhoneData::eventsKey);
-    const std::optional<QString> log =
-        events == gated.end() ? std::nullopt : std::optional<QString>(events->second);
     for (const char* question : test::context::questions()) {
         SCOPED_TRACE(question);
         const QString q = utf8(question);
-        for (ContextPack pack : {ContextPack::Window, ContextPack::Compact})
-            EXPECT_EQ(CompanionLibrary::standingOf(q, *data, pack), test::textpath::standing(q, gated, pack));
-        EXPECT_EQ(ProseSearch::excerpt(q, *data, gate, QString()), test::textpath::excerpt(q, gated, gate, QString()));
-        for (qint64 days : {7, 365})
-            EXPECT_EQ(CompanionLibrary::activityLogOf(*data, q, days, gate, std::nullopt, kNow),
-                      test::textpath::activityLog(log, q, days, gate, std::nullopt, kNow));
+        for (ContextPack pack : {ContextPack::Window, ContextPack::Compact}) {
+            parts.push_back(CompanionLibrary::standingOf(q, *data, pack));
+        }
+        parts.push_back(ProseSearch::excerpt(q, *data, gate, QString()));
+        for (qint64 days : {7, 365}) {
+            parts.push_back(CompanionLibrary::activityLogOf(*data, q, days, gate, std::nullopt, kNow));
+        }
     }
+    return parts;
 }
 
 TEST_F(ContextFromRecords, FixturePartsAsTheTextPath) {
+    test::Golden golden;
     for (const auto& named : test::context::fixtureLibraries())
-        expectPartsOf(named);
+        EXPECT_TRUE(golden.check(QStringLiteral("parts"), partsOf(named))) << named.name;
+}
+
+TEST_F(ContextFromRecords, SlowThreeGeneratedYearsPartsAsTheirDigest) {
+    test::Golden golden;
+    for (const auto& named : test::context::generatedLibraries(3 * 365 + 1))
+        EXPECT_TRUE(golden.checkDigest(QStringLiteral("parts"), partsOf(named))) << named.name;
 }
 
 TEST_F(ContextFromRecords, GeneratedLibraryPartsAsTheTextPath) {
+    test::Golden golden;
     const auto libraries = test::context::generatedLibraries();
     for (const auto& named : libraries)
-        expectPartsOf(named);
+        EXPECT_TRUE(golden.check(QStringLiteral("parts"), partsOf(named))) << named.name;
     // The generated library holds what these parts read.
     const PhoneLibrary& lib = libraries.front().library;
     const QString q = QStringLiteral("What did we discuss last time about my knee?");

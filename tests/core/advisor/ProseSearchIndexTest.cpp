@@ -2,13 +2,13 @@
 // what it finds must be what matching every text again for each question found
 // (the search as it was, kept with the other context readers' old forms).
 
-#include "ContextTextPath.h"
 #include "advisor/ProseSearch.h"
 #include "common/Json.h"
 #include "common/Keywords.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
 #include "phone/PhoneData.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -88,40 +88,58 @@ AIGate gateWith(const char* switches) {
     return AIGate(lib, kNow);
 }
 
+const char* const kQuestions[] = {"Did my sister visit for the wedding? knee",
+                                  "my knees hurt",
+                                  "coffee after the run",
+                                  "any hotel studies?",
+                                  "caf\u00e9 and steam",
+                                  "what did I do in 2024?"};
+const char* const kGates[] = {nullptr, R"({"sleep":false})", R"({"nutrition":false,"activityEnergy":false})"};
+
+// The excerpts of every question under every gate, with and without words
+// already in the context; the library's texts must give the snapshot's.
+std::vector<std::optional<QString>> excerptsOf(const PhoneLibrary& library) {
+    std::vector<std::optional<QString>> out;
+    const auto data = PhoneData::make(library);
+    const PhoneData& snapshot = *data;
+    for (const char* question : kQuestions)
+        for (const char* switches : kGates) {
+            SCOPED_TRACE(std::string(question) + " / " + (switches ? switches : "all on"));
+            const AIGate gate = gateWith(switches);
+            const QString q = QString::fromUtf8(question);
+            for (const QString& already : {QString(), QStringLiteral("knee coffee")}) {
+                out.push_back(ProseSearch::excerpt(q, snapshot, gate, already));
+                EXPECT_EQ(ProseSearch::excerpt(q, library, gate, already), out.back());
+            }
+        }
+    return out;
+}
+
 TEST(ProseSearchIndex, FindsWhatMatchingEveryTextFound) {
     test::ZoneGuard zone("Europe/Warsaw");
+    test::Golden golden;
     PhoneLibrary odd = generated(30);
     odd[QStringLiteral("@chat/sessions_v1")] = QStringLiteral("[1]");
-    const PhoneLibrary libraries[] = {generated(3 * 365), odd,
+    const PhoneLibrary libraries[] = {generated(90), odd,
                                       {{QStringLiteral("@events/log_v1"), QStringLiteral("not json")}},
                                       {}};
-    const char* questions[] = {"Did my sister visit for the wedding? knee",
-                               "my knees hurt",
-                               "coffee after the run",
-                               "any hotel studies?",
-                               "caf\u00e9 and steam",
-                               "what did I do in 2024?"};
-    const char* gates[] = {nullptr, R"({"sleep":false})", R"({"nutrition":false,"activityEnergy":false})"};
     int chatsFound = 0, notesFound = 0;
     for (const PhoneLibrary& library : libraries) {
-        const auto data = PhoneData::make(library);
-        const PhoneData& snapshot = *data;
-        for (const char* question : questions)
-            for (const char* switches : gates) {
-                SCOPED_TRACE(std::string(question) + " / " + (switches ? switches : "all on"));
-                const AIGate gate = gateWith(switches);
-                const QString q = QString::fromUtf8(question);
-                for (const QString& already : {QString(), QStringLiteral("knee coffee")}) {
-                    const auto want = test::textpath::excerpt(q, library, gate, already);
-                    chatsFound += want && want->contains(QLatin1String("PHONE CHATS"));
-                    notesFound += want && want->contains(QLatin1String("NOTES\n"));
-                    EXPECT_EQ(ProseSearch::excerpt(q, snapshot, gate, already), want);
-                    EXPECT_EQ(ProseSearch::excerpt(q, library, gate, already), want);
-                }
-            }
+        const auto excerpts = excerptsOf(library);
+        EXPECT_TRUE(golden.check(QStringLiteral("excerpts"), excerpts));
+        for (const auto& e : excerpts) {
+            chatsFound += e && e->contains(QLatin1String("PHONE CHATS"));
+            notesFound += e && e->contains(QLatin1String("NOTES\n"));
+        }
     }
     EXPECT_GT(chatsFound, 20);
     EXPECT_GT(notesFound, 20);
+}
+
+TEST(ProseSearchIndex, SlowThreeGeneratedYearsFindTheirDigest) {
+    test::ZoneGuard zone("Europe/Warsaw");
+    test::Golden golden;
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("excerpts"), excerptsOf(generated(3 * 365))));
 }
 
 } // namespace

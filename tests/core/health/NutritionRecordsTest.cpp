@@ -1,10 +1,14 @@
 #include "Fortnight.h"
 #include "HealthTestSupport.h"
-#include "NutritionTextPath.h"
 
 #include "../../../bench/BenchLibrary.h"
+#include "common/LocalZone.h"
 #include "health/HealthRows.h"
+#include "health/MealTemplates.h"
+#include "health/NutritionBoard.h"
+#include "health/PersonProfile.h"
 #include "phone/PhoneData.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,37 +19,52 @@ namespace vitrel {
 namespace {
 
 using test::qs;
-namespace old = test::oldnutrition;
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
 
 // Every entry point of the board gives the text path's board for the library.
-void expectTheTextPathsBoard(const PhoneLibrary& library, const QString& today, const char* name) {
+void expectTheTextPathsBoard(test::Golden& golden, const PhoneLibrary& library, const QString& today,
+                             const char* name, bool digest = false) {
     const LocalZone zone;
     const auto rows = HealthRows::daily(library);
-    const NutritionBoard want = old::make(library, rows, today, zone);
     const auto data = PhoneData::make(library);
+    const NutritionBoard want = NutritionBoard::make(*data, rows, today, zone);
+    EXPECT_TRUE(digest ? golden.checkDigest(QStringLiteral("board"), want)
+                       : golden.check(QStringLiteral("board"), want))
+        << name;
     EXPECT_EQ(NutritionBoard::make(*data, data->dayRows(), today, zone), want) << name;
     // The second rebuild of the snapshot reads what the first derived.
     EXPECT_EQ(NutritionBoard::make(*data, data->dayRows(), today, zone), want) << name;
     EXPECT_EQ(NutritionBoard::make(*data, rows, today, zone), want) << name;
     EXPECT_EQ(NutritionBoard::make(*data, data->dayRows(), today), want) << name;
     EXPECT_EQ(NutritionBoard::make(PhoneData::read(library), rows, today, zone), want) << name;
-    EXPECT_EQ(NutritionBoard::make(library, today), old::make(library, rows, today, LocalZone())) << name;
-    EXPECT_EQ(PersonProfile::from(data->settings, kNow), old::profile(library, kNow)) << name;
-    EXPECT_EQ(PersonProfile::from(library, kNow), old::profile(library, kNow)) << name;
+    EXPECT_EQ(NutritionBoard::make(library, today), want) << name;
+    EXPECT_TRUE(golden.check(QStringLiteral("profile"), PersonProfile::from(data->settings, kNow))) << name;
+    EXPECT_EQ(PersonProfile::from(library, kNow), PersonProfile::from(data->settings, kNow)) << name;
 }
 
-TEST(NutritionRecords, FixturesAndThreeGeneratedYearsGiveTheTextPathsBoard) {
+TEST(NutritionRecords, FixturesAndAGeneratedQuarterGiveTheTextPathsBoard) {
+    test::Golden golden;
     for (const char* zoneName : {"Europe/Warsaw", "America/New_York", "UTC"}) {
         test::ZoneGuard zone(zoneName);
-        expectTheTextPathsBoard(test::fortnightLibrary(), qs("2026-03-29"), "fortnight");
-        expectTheTextPathsBoard(test::fortnightBoardLibrary(), qs("2026-03-29"), "fortnight board");
-        expectTheTextPathsBoard(test::fortnightBoardLibrary(), qs("2026-03-28"),
+        expectTheTextPathsBoard(golden, test::fortnightLibrary(), qs("2026-03-29"), "fortnight");
+        expectTheTextPathsBoard(golden, test::fortnightBoardLibrary(), qs("2026-03-29"), "fortnight board");
+        expectTheTextPathsBoard(golden, test::fortnightBoardLibrary(), qs("2026-03-28"),
                                 "fortnight board, a day late");
     }
+    const PhoneLibrary quarter = bench::realisticLibrary(90);
+    expectTheTextPathsBoard(golden, quarter, qs("2026-12-14"), "90 days");
+    const auto data = PhoneData::make(quarter);
+    const NutritionBoard board = NutritionBoard::make(*data, data->dayRows(), qs("2026-12-14"), LocalZone());
+    EXPECT_TRUE(board.goalKcal && board.eatingWindow && board.notes && board.water && board.net);
+    EXPECT_FALSE(board.favourites.empty());
+    EXPECT_FALSE(board.evenings.empty());
+}
+
+TEST(NutritionRecords, SlowThreeGeneratedYearsGiveTheirBoard) {
+    test::Golden golden;
     const PhoneLibrary years = bench::realisticLibrary(3 * 365 + 1);
-    expectTheTextPathsBoard(years, qs("2026-12-14"), "three years");
+    expectTheTextPathsBoard(golden, years, qs("2026-12-14"), "three years", true);
     // The generated library fills every part the records feed.
     const auto data = PhoneData::make(years);
     const NutritionBoard board = NutritionBoard::make(*data, data->dayRows(), qs("2026-12-14"), LocalZone());
@@ -70,6 +89,7 @@ PhoneLibrary dayWith(std::initializer_list<std::pair<const char*, const char*>> 
 }
 
 TEST(NutritionRecords, OddTextsGiveTheTextPathsBoard) {
+    test::Golden golden;
     struct Case {
         const char* name;
         PhoneLibrary library;
@@ -162,12 +182,13 @@ TEST(NutritionRecords, OddTextsGiveTheTextPathsBoard) {
                                            {"@settings/userHeightCm", "\t180"}})},
     };
     for (const Case& c : cases) {
-        expectTheTextPathsBoard(c.library, qs("2026-03-05"), c.name);
-        expectTheTextPathsBoard(c.library, qs("2026-03-06"), c.name);
+        expectTheTextPathsBoard(golden, c.library, qs("2026-03-05"), c.name);
+        expectTheTextPathsBoard(golden, c.library, qs("2026-03-06"), c.name);
     }
 }
 
 TEST(NutritionRecords, TemplateReadersOfParsedJsonGiveTheTextPaths) {
+    test::Golden golden;
     const char* arrays[] = {
         R"([{"id":"f1","summary":" Porridge ","calories":512.5,"protein":18.4,"fiber":9,"satFat":4.5,"sugar":2.25,)"
         R"("sodium":819.5,"lastLoggedAt":"2026-03-04T23:30:00Z","count":7,"key":"k"},{"summary":"Toast","calories":"250"}])",
@@ -178,12 +199,13 @@ TEST(NutritionRecords, TemplateReadersOfParsedJsonGiveTheTextPaths) {
     const LocalZone zone;
     for (const char* text : arrays) {
         const QJsonArray objects = MealTemplates::objectArray(test::jv(text));
-        for (const bool counted : {false, true})
-            EXPECT_EQ(MealTemplates::templates(objects, counted, zone),
-                      old::templates(objects, counted, zone))
+        for (const bool counted : {false, true}) {
+            EXPECT_TRUE(golden.check(QStringLiteral("templates"), MealTemplates::templates(objects, counted, zone)))
                 << text;
-        for (const QJsonValue& v : objects)
-            EXPECT_EQ(MealTemplates::extraLine(v.toObject()), old::extraLine(v.toObject())) << text;
+        }
+        for (const QJsonValue& v : objects) {
+            EXPECT_TRUE(golden.check(QStringLiteral("extra line"), MealTemplates::extraLine(v.toObject()))) << text;
+        }
     }
     const char* reactions[] = {
         R"({"records":[{"date":"2026-03-02","exposure":{"eveningKcal":640,"lastMealToBedMin":150,)"
@@ -192,8 +214,8 @@ TEST(NutritionRecords, TemplateReadersOfParsedJsonGiveTheTextPaths) {
         R"([{"records":[]}])",
     };
     for (const char* text : reactions) {
-        EXPECT_EQ(MealTemplates::eveningRowsOf(test::jv(text)), old::eveningRowsOf(test::jv(text))) << text;
-        EXPECT_EQ(MealTemplates::eveningRows(qs(text)), old::eveningRowsOf(test::jv(text))) << text;
+        EXPECT_TRUE(golden.check(QStringLiteral("evening rows"), MealTemplates::eveningRowsOf(test::jv(text)))) << text;
+        EXPECT_EQ(MealTemplates::eveningRows(qs(text)), MealTemplates::eveningRowsOf(test::jv(text))) << text;
     }
     EXPECT_TRUE(MealTemplates::eveningRowsOf(QJsonValue()).empty());
 }

@@ -1,6 +1,8 @@
 #include "Fortnight.h"
-#include "SleepNightsTextPath.h"
 #include "HealthTestSupport.h"
+#include "health/HealthBoard.h"
+#include "health/SleepNights.h"
+#include "support/GoldenRecords.h"
 
 #include "../../../bench/BenchLibrary.h"
 
@@ -12,26 +14,40 @@ namespace {
 // Whole nights, recovery mornings included, from the records are the text
 // path's: on the fixtures, on three generated years and on odd night texts.
 TEST(SleepNightsRecords, GiveTheTextPathsNights) {
+    test::Golden golden;
     const LocalZone zone;
     const AdvisorCorpus corpus = test::fortnightCorpus();
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
-                                      bench::realisticLibrary(3 * 365 + 1)};
+                                      bench::realisticLibrary(90)};
     for (const PhoneLibrary& library : libraries) {
         const auto days = HealthBoard::mergedDaily(corpus, library);
-        const auto want = test::textpath::nights(days, library, zone);
+        const auto want = SleepNights::make(days, PhoneData::read(library), zone);
+        EXPECT_TRUE(golden.check(QStringLiteral("nights with days"), want));
         ASSERT_FALSE(want.empty());
         EXPECT_EQ(SleepNights::make(days, PhoneData::read(library), zone), want);
         EXPECT_EQ(SleepNights::make(days, library), want);
-        EXPECT_EQ(SleepNights::make({}, PhoneData::read(library), zone), test::textpath::nights({}, library, zone));
+        EXPECT_TRUE(golden.check(QStringLiteral("SleepNights::make"),
+                                 SleepNights::make({}, PhoneData::read(library), zone)));
         // What one snapshot works out once serves every later build, whatever its days.
         const auto data = PhoneData::make(library);
-        EXPECT_EQ(SleepNights::make({}, *data, zone), test::textpath::nights({}, library, zone));
+        EXPECT_EQ(SleepNights::make({}, *data, zone), SleepNights::make({}, PhoneData::read(library), zone));
         EXPECT_EQ(SleepNights::make(days, *data, zone), want);
         EXPECT_EQ(SleepNights::make(days, *data, zone), want);
     }
 }
 
+TEST(SleepNightsRecords, SlowThreeGeneratedYearsGiveTheirNights) {
+    test::Golden golden;
+    const LocalZone zone;
+    const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
+    const auto days = HealthBoard::mergedDaily(test::fortnightCorpus(), library);
+    const auto want = SleepNights::make(days, PhoneData::read(library), zone);
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("nights"), want));
+    EXPECT_EQ(SleepNights::make(days, *PhoneData::make(library), zone), want);
+}
+
 TEST(SleepNightsRecords, GiveTheTextPathsNightsOnOddTexts) {
+    test::Golden golden;
     const LocalZone zone;
     const char* nights[] = {
         R"({"nights":{"2026-03-01":{"asleepMinutes":true,"totals":{"DEEP":60.5,"REM":"9","AWAKE":30},)"
@@ -58,8 +74,8 @@ TEST(SleepNightsRecords, GiveTheTextPathsNightsOnOddTexts) {
         SCOPED_TRACE(text);
         const PhoneLibrary library{{SleepNights::nightsKey, test::qs(text)},
                                    {SleepNights::recoveryKey, test::qs(recovery)}};
-        EXPECT_EQ(SleepNights::make(days, PhoneData::read(library), zone),
-                  test::textpath::nights(days, library, zone));
+        EXPECT_TRUE(golden.check(QStringLiteral("SleepNights::make"),
+                                 SleepNights::make(days, PhoneData::read(library), zone)));
     }
 }
 

@@ -105,21 +105,30 @@ TEST(SleepNights, TheDayWinsFieldByField) {
     EXPECT_FALSE(second.hrv);
 }
 
+// A night's segments as its record reads them.
+std::vector<SleepSegment> segments(const char* json) {
+    const PhoneNights n = PhoneNights::read(qs(R"({"nights":{"d":{"segments":)") + qs(json) + qs("}}}"));
+    return n.nights.contains(qs("d")) ? n.nights.at(qs("d")).segments : std::vector<SleepSegment>();
+}
+
 TEST(SleepNights, Segments) {
-    const auto s =
-        SleepNights::segments(jv(R"([{"stage":"CORE","minutes":30,"t0":0},{"stage":"AWAKE","minutes":0},
+    const auto s = segments(R"([{"stage":"CORE","minutes":30,"t0":0},{"stage":"AWAKE","minutes":0},
         {"stage":"DEEP","minutes":45},{"stage":"","minutes":5},{"minutes":5},{"stage":"REM","minutes":"5"},
-        {"stage":"rem","minutes":true,"t0":false}])"));
+        {"stage":"rem","minutes":true,"t0":false}])");
     const std::vector<SleepSegment> want{
         {0, qs("CORE"), 30, 0.0}, {2, qs("DEEP"), 45, std::nullopt}, {6, qs("rem"), 1, 0.0}};
     EXPECT_EQ(s, want);
-    EXPECT_TRUE(SleepNights::segments(jv(R"([5])")).empty());
-    EXPECT_TRUE(SleepNights::segments(jv(R"([{"stage":"CORE","minutes":30},null])")).empty());
-    EXPECT_TRUE(SleepNights::segments(jv(R"({"stage":"CORE","minutes":30})")).empty());
+    EXPECT_TRUE(segments(R"([5])").empty());
+    EXPECT_TRUE(segments(R"([{"stage":"CORE","minutes":30},null])").empty());
+    EXPECT_TRUE(segments(R"({"stage":"CORE","minutes":30})").empty());
+}
+
+std::map<QString, MorningRecovery> recoveryRecords(const QString& text) {
+    return SleepNights::recoveryRecordsOf(PhoneRecoveries::read(text));
 }
 
 TEST(SleepNights, RecoveryRecords) {
-    const auto r = SleepNights::recoveryRecords(qs(R"({
+    const auto r = recoveryRecords(qs(R"({
         "2026-03-02":{"score":72.5,"label":"Good","components":{"spo2":97,"hrv":60,"other":1,"sleep":"80","rhr":55}},
         "2026-03-03":{"score":"70"},
         "2026-03-04":{"score":64},
@@ -137,9 +146,9 @@ TEST(SleepNights, RecoveryRecords) {
     EXPECT_TRUE(b.components.empty());
     // Equality ignores the components.
     EXPECT_EQ(a, (MorningRecovery{73, qs("Good"), {}}));
-    EXPECT_TRUE(SleepNights::recoveryRecords(std::nullopt).empty());
-    EXPECT_TRUE(SleepNights::recoveryRecords(qs("[]")).empty());
-    EXPECT_TRUE(SleepNights::recoveryRecords(qs("not json")).empty());
+    EXPECT_TRUE(recoveryRecords(QString()).empty());
+    EXPECT_TRUE(recoveryRecords(qs("[]")).empty());
+    EXPECT_TRUE(recoveryRecords(qs("not json")).empty());
 }
 
 TEST(SleepNights, EachNightTakesTheNextMorningsRecovery) {

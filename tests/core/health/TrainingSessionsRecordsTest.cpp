@@ -1,5 +1,7 @@
 #include "Fortnight.h"
-#include "TrainingSessionsTextPath.h"
+#include "health/TrainingSessions.h"
+#include "phone/PhoneData.h"
+#include "support/GoldenRecords.h"
 #include "support/TestSupport.h"
 
 #include "../../../bench/BenchLibrary.h"
@@ -15,33 +17,44 @@ std::vector<TrainingSession> fromRecords(const PhoneLibrary& library, const Loca
 
 // The sessions from the records are the text path's, field for field.
 TEST(TrainingSessionsRecords, GiveTheTextPathsSessions) {
+    test::Golden golden;
     const LocalZone zone;
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
-                                      bench::realisticLibrary(3 * 365 + 1)};
+                                      bench::realisticLibrary(90)};
     for (const PhoneLibrary& library : libraries) {
-        const auto want = test::textpath::sessions(library, zone);
-        ASSERT_FALSE(want.empty());
-        EXPECT_EQ(fromRecords(library, zone), want);
+        const auto got = fromRecords(library, zone);
+        ASSERT_FALSE(got.empty());
+        EXPECT_TRUE(golden.check(QStringLiteral("sessions"), got));
     }
+}
+
+TEST(TrainingSessionsRecords, SlowThreeGeneratedYearsGiveTheirSessions) {
+    test::Golden golden;
+    const LocalZone zone;
+    const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("sessions"), fromRecords(library, zone)));
 }
 
 // A snapshot works out its workout sessions once; every later build, in
 // whatever zone it runs, reads them again and gives the text path's sessions.
 TEST(TrainingSessionsRecords, OneSnapshotServesEveryZone) {
-    const PhoneLibrary libraries[] = {test::fortnightLibrary(), bench::realisticLibrary(3 * 365 + 1)};
+    test::Golden golden;
+    const PhoneLibrary libraries[] = {test::fortnightLibrary(), bench::realisticLibrary(90)};
     for (const PhoneLibrary& library : libraries) {
         const auto data = PhoneData::make(library);
         for (const char* zoneName : {"Europe/Warsaw", "America/Los_Angeles", "Europe/Warsaw"}) {
             test::ZoneGuard guard(zoneName);
             const LocalZone zone;
-            const auto want = test::textpath::sessions(library, zone);
-            ASSERT_FALSE(want.empty());
-            EXPECT_EQ(TrainingSessions::make(AdvisorCorpus(), *data, {}, zone), want) << zoneName;
+            const auto got = TrainingSessions::make(AdvisorCorpus(), *data, {}, zone);
+            ASSERT_FALSE(got.empty());
+            EXPECT_TRUE(golden.check(QString::fromUtf8(zoneName), got));
+            EXPECT_EQ(got, fromRecords(library, zone));
         }
     }
 }
 
 TEST(TrainingSessionsRecords, GiveTheTextPathsSessionsOnOddEvents) {
+    test::Golden golden;
     const LocalZone zone;
     const char* logs[] = {
         R"([{"kind":"workout","id":"a","timestamp":"2026-03-05T07:00:00Z","durationMinutes":true,"rpe":6.5,)"
@@ -58,7 +71,7 @@ TEST(TrainingSessionsRecords, GiveTheTextPathsSessionsOnOddEvents) {
         SCOPED_TRACE(log);
         const PhoneLibrary library{{TrainingSessions::eventsKey, test::qs(log)},
                                    {TrainingSessions::workoutsKey, test::qs(derived)}};
-        EXPECT_EQ(fromRecords(library, zone), test::textpath::sessions(library, zone));
+        EXPECT_TRUE(golden.check(QStringLiteral("fromRecords"), fromRecords(library, zone)));
     }
 }
 

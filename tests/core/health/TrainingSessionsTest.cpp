@@ -227,18 +227,7 @@ TEST(TrainingSessions, DisplayNames) {
         EXPECT_EQ(TrainingSessions::spaced(qs(s.in)), qs(s.want)) << s.in;
 }
 
-TEST(TrainingSessions, DerivedSummariesAndNumberLists) {
-    using TrainingSessions::derivedSummaries;
-    EXPECT_TRUE(derivedSummaries(std::nullopt, qs("summaries")).empty());
-    EXPECT_TRUE(derivedSummaries(qs("[{}]"), qs("summaries")).empty());
-    EXPECT_TRUE(derivedSummaries(qs(R"({"summaries":[]})"), qs("summaries")).empty());
-    EXPECT_TRUE(derivedSummaries(qs("{"), qs("summaries")).empty());
-    const auto m =
-        derivedSummaries(qs(R"({"summaries":{"a":{"x":1},"b":2,"c":null,"d":{}}})"), qs("summaries"));
-    ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(m.at(qs("a")), jo(R"({"x":1})"));
-    EXPECT_EQ(m.at(qs("d")), QJsonObject());
-
+TEST(TrainingSessions, NumberLists) {
     EXPECT_EQ(TrainingSessions::ints(jv(R"([1.6,"a",2,null,-2.5,1e20])")), (std::vector<qint64>{2, 2, -3}));
     EXPECT_TRUE(TrainingSessions::ints(jv("5")).empty());
     EXPECT_EQ(TrainingSessions::sparkline(jv(R"([{"v":1},{"t":1},{"v":2.5}])")),

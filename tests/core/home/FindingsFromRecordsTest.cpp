@@ -1,8 +1,8 @@
 #include "core/health/Fortnight.h"
-#include "core/home/FindingsTextPath.h"
 #include "home/Findings.h"
 #include "home/FindingsPrompt.h"
 #include "phone/PhoneData.h"
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -65,33 +65,29 @@ PhoneLibrary findingsFixture() {
 
 // Each builder over the snapshot's records gives the text path's findings,
 // for every day of the given range.
-void expectSameFindings(const PhoneLibrary& library, const QDate& first, int days, int step,
-                        const QTimeZone& calendar) {
+void expectSameFindings(test::Golden& golden, const PhoneLibrary& library, const QDate& first, int days, int step,
+                        const QTimeZone& calendar, bool digest = false) {
     const auto data = PhoneData::make(library);
-    std::map<std::string, std::optional<QJsonValue>> parsed;
-    for (const char* key : {"@recovery/scores_v1", "@sentinel/results_v1", "@anomaly/history_v1", "@hrv/nights_v1",
-                            "@nights/derived_v1", "@health/correlations_v1", "@commitments/list_v1",
-                            "@commitments/compliance_v1"}) {
-        const auto it = library.find(QString::fromLatin1(key));
-        parsed[key] = it == library.end() ? std::nullopt : test::findingsText::parseJson(it->second);
-    }
-    const auto entry = [&parsed](const char* key) { return parsed.at(key); };
+    std::vector<std::vector<Finding>> all;
     for (int d = 0; d < days; d += step) {
         const QDateTime now(first.addDays(d), QTime(7, 30), kUtc);
         SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
-        const auto want = test::findingsText::makeOf(entry, now, calendar);
-        EXPECT_EQ(Findings::fromData(*data, now, calendar), want);
+        const auto want = Findings::fromData(*data, now, calendar);
+        all.push_back(want);
         // The text entry points read the same records.
         if (d == 0) {
             EXPECT_EQ(Findings::make(library, now, calendar), want);
         }
     }
+    EXPECT_TRUE(digest ? golden.checkDigest(QStringLiteral("findings"), all)
+                       : golden.check(QStringLiteral("findings"), all));
 }
 
 TEST(FindingsFromRecords, FixturesGiveTheTextPathsFindings) {
+    test::Golden golden;
     for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary(), findingsFixture()})
-        expectSameFindings(library, QDate(2026, 3, 14), 20, 1, kUtc);
-    expectSameFindings(findingsFixture(), QDate(2026, 3, 26), 5, 1, QTimeZone("Pacific/Auckland"));
+        expectSameFindings(golden, library, QDate(2026, 3, 14), 20, 1, kUtc);
+    expectSameFindings(golden, findingsFixture(), QDate(2026, 3, 26), 5, 1, QTimeZone("Pacific/Auckland"));
     // Every builder has something to say on the fixture's last day.
     const auto found = Findings::fromData(PhoneData::read(findingsFixture()),
                                           QDateTime(QDate(2026, 3, 28), QTime(9, 0), kUtc), kUtc);
@@ -103,46 +99,49 @@ TEST(FindingsFromRecords, FixturesGiveTheTextPathsFindings) {
                                       QStringLiteral("patterns"), QStringLiteral("commitment")}));
 }
 
-TEST(FindingsFromRecords, AGeneratedThreeYearLibraryGivesTheTextPathsFindings) {
-    PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
-    expectSameFindings(library, QDate(2026, 12, 14).addDays(-60), 61, 4, kUtc);
-    // The same signals under the names and members the findings read.
+// The findings of the last two months of a generated library, as written and
+// with the sentinel's signals under the names and members the findings read.
+void expectGeneratedFindings(test::Golden& golden, int days, bool digest) {
+    PhoneLibrary library = bench::realisticLibrary(days);
+    expectSameFindings(golden, library, QDate(2026, 12, 14).addDays(-60), 61, 4, kUtc, digest);
     QString& sentinel = library[PhoneData::sentinelKey];
     sentinel.replace(QStringLiteral("\"metric\":"), QStringLiteral("\"id\":"));
     sentinel.replace(QStringLiteral("\"direction\":\"down\""), QStringLiteral("\"deviation\":\"-0.5\""));
     sentinel.replace(QStringLiteral("\"direction\":\"up\""), QStringLiteral("\"deviation\":0.75"));
-    expectSameFindings(library, QDate(2026, 12, 14).addDays(-60), 61, 3, kUtc);
+    expectSameFindings(golden, library, QDate(2026, 12, 14).addDays(-60), 61, 3, kUtc, digest);
 
     const auto data = PhoneData::make(library);
-    EXPECT_GT(data->sentinel.days.size(), 1000u);
-    EXPECT_GT(data->hrvNights.nights.size(), 1000u);
+    EXPECT_GE(data->sentinel.days.size(), std::size_t(days - 1));
+    EXPECT_GE(data->hrvNights.nights.size(), std::size_t(days - 1));
     EXPECT_FALSE(data->anomalies.items.empty());
     EXPECT_FALSE(data->commitments.list.empty());
-    EXPECT_GT(data->commitments.compliance.size(), 100u);
+    EXPECT_GE(data->commitments.compliance.size(), std::size_t(days / 30));
     const auto found = Findings::fromData(*data, QDateTime(QDate(2026, 12, 14), QTime(9, 0), kUtc), kUtc);
     EXPECT_GE(found.size(), 6u);
 }
 
+TEST(FindingsFromRecords, AGeneratedQuarterGivesTheTextPathsFindings) {
+    test::Golden golden;
+    expectGeneratedFindings(golden, 90, false);
+}
+
+TEST(FindingsFromRecords, SlowThreeGeneratedYearsGiveTheirFindings) {
+    test::Golden golden;
+    expectGeneratedFindings(golden, 3 * 365 + 1, true);
+}
+
 // The block of a chat question reads the patterns from the records too.
 TEST(FindingsFromRecords, ThePromptBlockGivesTheTextPathsBlock) {
+    test::Golden golden;
     const std::pair<PhoneLibrary, QDate> libraries[] = {{findingsFixture(), QDate(2026, 3, 28)},
-                                                        {bench::realisticLibrary(3 * 365 + 1), QDate(2026, 12, 14)}};
+                                                        {bench::realisticLibrary(90), QDate(2026, 12, 14)}};
     for (const auto& [library, today] : libraries) {
         const QDateTime now(today, QTime(9, 0), QTimeZone::systemTimeZone());
         const auto data = PhoneData::make(library);
         for (const char* question : {"how did I sleep", "Why did my HRV drop?"}) {
             for (bool compact : {false, true}) {
-                std::vector<Finding> want = test::findingsText::make(library, now, QTimeZone::systemTimeZone());
-                if (Findings::asksAboutPatterns(qs(question))) {
-                    const auto all = test::findingsText::patternsOf(
-                        test::findingsText::parseJson(library.at(PhoneData::correlationsKey)), true);
-                    if (all) {
-                        std::erase_if(want, [](const Finding& f) { return f.id == QLatin1String("patterns"); });
-                        want.push_back(*all);
-                    }
-                }
-                const QString block = Findings::block(want, compact);
-                EXPECT_EQ(Findings::block(*data, qs(question), compact, now), block) << question;
+                const QString block = Findings::block(*data, qs(question), compact, now);
+                EXPECT_TRUE(golden.check(QStringLiteral("block"), block)) << question;
                 EXPECT_EQ(Findings::block(library, qs(question), compact, now), block) << question;
             }
         }
@@ -157,6 +156,7 @@ struct KeyCase {
 
 // Hostile texts of one key: the builders over its records find what the text path found.
 TEST(FindingsFromRecords, HostileTextsGiveTheTextPathsFindings) {
+    test::Golden golden;
     const KeyCase cases[] = {
         {"recovery: latest is no object", "@recovery/scores_v1",
          R"({"2026-03-27":{"score":70},"2026-03-28":5})"},
@@ -230,17 +230,17 @@ TEST(FindingsFromRecords, HostileTextsGiveTheTextPathsFindings) {
         SCOPED_TRACE(c.name);
         PhoneLibrary library = base;
         library[QString::fromLatin1(c.key)] = qs(c.text);
-        expectSameFindings(library, QDate(2026, 3, 27), 3, 1, kUtc);
+        expectSameFindings(golden, library, QDate(2026, 3, 27), 3, 1, kUtc);
         // Missing, and not JSON at all.
         library.erase(QString::fromLatin1(c.key));
-        expectSameFindings(library, QDate(2026, 3, 28), 1, 1, kUtc);
+        expectSameFindings(golden, library, QDate(2026, 3, 28), 1, 1, kUtc);
         library[QString::fromLatin1(c.key)] = QStringLiteral("{\"nights\":");
-        expectSameFindings(library, QDate(2026, 3, 28), 1, 1, kUtc);
+        expectSameFindings(golden, library, QDate(2026, 3, 28), 1, 1, kUtc);
     }
     // A deep nesting under a key the findings read.
     PhoneLibrary deep = base;
     deep[PhoneData::sentinelKey] = QStringLiteral("{\"2026-03-28\":") + QString(600, u'[') + QString(600, u']') + u'}';
-    expectSameFindings(deep, QDate(2026, 3, 28), 1, 1, kUtc);
+    expectSameFindings(golden, deep, QDate(2026, 3, 28), 1, 1, kUtc);
 }
 
 } // namespace

@@ -179,10 +179,15 @@ TEST(HomeDays, CheckInsAndCalmingSessionsCountOnTheirLocalDay) {
 }
 
 TEST(HomeDays, RecoveriesReadOnlyNumberScores) {
-    EXPECT_TRUE(HomeDays::recoveries(std::nullopt).empty());
-    EXPECT_TRUE(HomeDays::recoveries(qs(R"([{"score":50}])")).empty());
-    EXPECT_TRUE(HomeDays::recoveries(qs(R"({"2026-03-01":{"score":50})")).empty());
-    const auto scores = HomeDays::recoveries(qs(
+    const auto recoveries = [](const std::optional<QString>& text) {
+        PhoneLibrary library;
+        if (text) library[PhoneData::recoveryKey] = *text;
+        return HomeDays::recoveriesOf(PhoneData::read(library).recoveries);
+    };
+    EXPECT_TRUE(recoveries(std::nullopt).empty());
+    EXPECT_TRUE(recoveries(qs(R"([{"score":50}])")).empty());
+    EXPECT_TRUE(recoveries(qs(R"({"2026-03-01":{"score":50})")).empty());
+    const auto scores = recoveries(qs(
         R"({"2026-03-01":{"score":50},"2026-03-02":{"score":"80"},"2026-03-03":7,"any key":{"score":1e3}})"));
     const std::map<QString, double, TextLess> want = {{qs("2026-03-01"), 50.0}, {qs("any key"), 1000.0}};
     EXPECT_EQ(scores, want);

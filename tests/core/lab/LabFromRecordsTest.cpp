@@ -1,8 +1,8 @@
 #include "core/health/Fortnight.h"
-#include "core/lab/LabTextPath.h"
 #include "lab/LabProposal.h"
 #include "lab/LabReceiptRecord.h"
 #include "phone/PhoneData.h"
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +18,37 @@ std::vector<std::pair<QString, QString>> recordPatterns(const PhoneData& data) {
     return out;
 }
 
-void expectSameAsText(const PhoneLibrary& library) {
+void expectSameAsText(test::Golden& golden, const PhoneLibrary& library) {
     const auto data = PhoneData::make(library);
-    EXPECT_EQ(LabSource::nightSources(*data), test::labText::nightSources(library));
-    EXPECT_EQ(LabSource::nightSources(library), test::labText::nightSources(library));
-    EXPECT_EQ(recordPatterns(*data), test::labText::patterns(library));
+    EXPECT_TRUE(golden.check(QStringLiteral("night sources"), LabSource::nightSources(*data)));
+    EXPECT_EQ(LabSource::nightSources(library), LabSource::nightSources(*data));
+    EXPECT_TRUE(golden.check(QStringLiteral("patterns"), recordPatterns(*data)));
 }
 
 // The night sources and the patterns the Lab reads from the snapshot's
 // records are the ones it read from the texts.
 TEST(LabFromRecords, FixturesAndAGeneratedLibraryReadAsTheTexts) {
-    const PhoneLibrary generated = bench::realisticLibrary(3 * 365 + 1);
+    test::Golden golden;
+    const PhoneLibrary generated = bench::realisticLibrary(90);
     for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary(), generated})
-        expectSameAsText(library);
+        expectSameAsText(golden, library);
     const auto data = PhoneData::make(generated);
-    EXPECT_GT(LabSource::nightSources(*data).size(), 1000u);
+    EXPECT_GT(LabSource::nightSources(*data).size(), 60u);
     EXPECT_FALSE(data->correlations.patterns.empty());
 }
 
+TEST(LabFromRecords, SlowThreeGeneratedYearsReadAsTheirDigest) {
+    test::Golden golden;
+    const PhoneLibrary generated = bench::realisticLibrary(3 * 365 + 1);
+    const auto data = PhoneData::make(generated);
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("night sources"), LabSource::nightSources(*data)));
+    EXPECT_EQ(LabSource::nightSources(generated), LabSource::nightSources(*data));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("patterns"), recordPatterns(*data)));
+    EXPECT_GT(LabSource::nightSources(*data).size(), 1000u);
+}
+
 TEST(LabFromRecords, HostileTextsReadAsTheTexts) {
+    test::Golden golden;
     const char* nights[] = {
         R"({"nights":{"2026-03-02":{"source":"Anna’s Ring"},"2026-03-02":{"source":"Watch"}}})",
         R"({"nights":{"2026-03-02":{"source":"Ring"},"2026-03-02":7}})",
@@ -49,7 +61,7 @@ TEST(LabFromRecords, HostileTextsReadAsTheTexts) {
     };
     for (const char* t : nights) {
         SCOPED_TRACE(t);
-        expectSameAsText({{PhoneData::nightsKey, QString::fromUtf8(t)}});
+        expectSameAsText(golden, {{PhoneData::nightsKey, QString::fromUtf8(t)}});
     }
     const char* correlations[] = {
         R"({"patterns":[{"metric":"hrv","eventType":"sauna"},{"metric":3,"eventType":["x"]},{}]})",
@@ -62,7 +74,7 @@ TEST(LabFromRecords, HostileTextsReadAsTheTexts) {
     };
     for (const char* t : correlations) {
         SCOPED_TRACE(t);
-        expectSameAsText({{PhoneData::correlationsKey, QString::fromUtf8(t)}});
+        expectSameAsText(golden, {{PhoneData::correlationsKey, QString::fromUtf8(t)}});
     }
 }
 

@@ -269,7 +269,7 @@ TEST(LabLog, InputFromASnapshotMatchesTheLibraryTexts) {
         const LabLogInput in = LabLogInput::of(*data);
         EXPECT_EQ(in.sessions,
                   TrainingSessions::make(AdvisorCorpus::empty(), library, HealthRows::daily(library)));
-        EXPECT_EQ(in.recoveries, HomeDays::recoveries(data->text(HomeDays::recoveryKey)));
+        EXPECT_EQ(in.recoveries, HomeDays::recoveriesOf(PhoneData::read(library).recoveries));
         EXPECT_EQ(LabLog::make(in), LabLog::make(library));
     }
     const LabLog log = LabLog::make(both);

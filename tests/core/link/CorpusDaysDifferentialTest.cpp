@@ -1,10 +1,10 @@
 // The days of a send read from simdjson's elements must be the days the Qt
-// path reads: every reading rule of a day (numbers as text, rounding, lossy
-// workouts, duplicate members, wrong types) on fixtures, generated days and a
-// three-year send.
+// path read (golden outputs made from it): every reading rule of a day
+// (numbers as text, rounding, lossy workouts, duplicate members, wrong types)
+// on fixtures, generated days and a three-year send.
 #include "../../../bench/BenchData.h"
 #include "link/SessionCodec.h"
-#include "support/ReferenceIngest.h"
+#include "support/Golden.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,18 +22,12 @@ QByteArray sendOf(const QByteArray& days) {
 }
 
 // The line decoded today against the Qt-only path, days compared one by one.
-void expectSameDays(const QByteArray& line) {
+void expectSameDays(test::Golden& golden, const QByteArray& line, bool digest = false) {
     const auto ours = SessionCodec::Incoming::decode(line);
-    const auto theirs = reference::decode(line);
-    ASSERT_EQ(bool(ours), bool(theirs)) << line.left(300).toStdString();
-    if (!ours) return;
-    ASSERT_EQ(bool(ours->days), bool(theirs->days)) << line.left(300).toStdString();
-    if (ours->days) {
-        ASSERT_EQ(ours->days->size(), theirs->days->size()) << line.left(300).toStdString();
-        for (size_t i = 0; i < ours->days->size(); ++i)
-            EXPECT_EQ((*ours->days)[i], (*theirs->days)[i]) << i << " of " << line.left(300).toStdString();
-    }
-    EXPECT_TRUE(*ours == *theirs) << line.left(300).toStdString();
+    const auto decoded = ours ? std::optional<SessionCodec::Incoming>(*ours) : std::nullopt;
+    EXPECT_TRUE(digest ? golden.checkDigest(QStringLiteral("decoded"), decoded)
+                       : golden.check(QStringLiteral("decoded"), decoded))
+        << line.left(300).toStdString();
 }
 
 const char* const kDays[] = {
@@ -87,28 +81,31 @@ const char* const kDays[] = {
 };
 
 TEST(CorpusDaysDifferential, HostileDaysReadAsTheQtPath) {
+    test::Golden golden;
     for (const char* day : kDays) {
-        expectSameDays(sendOf("[" + QByteArray(day) + "]"));
+        expectSameDays(golden, sendOf("[" + QByteArray(day) + "]"));
         // Beside an ordinary day, so one bad day does not spoil the list.
-        expectSameDays(sendOf(R"([{"date":"x","steps":1},)" + QByteArray(day) + "]"));
+        expectSameDays(golden, sendOf(R"([{"date":"x","steps":1},)" + QByteArray(day) + "]"));
     }
     QByteArray all = "[";
     for (const char* day : kDays)
         all += QByteArray(day) + ",";
     all += "{\"date\":\"last\"}]";
-    expectSameDays(sendOf(all));
+    expectSameDays(golden, sendOf(all));
 }
 
 // Lines the simdjson path hands to Qt still give the Qt path's days.
 TEST(CorpusDaysDifferential, LinesLeftToQtReadAsBefore) {
+    test::Golden golden;
     for (const char* days : {R"([{"date":"d","hrv":0.0}])", R"([{"date":"d","hrv":-0.0,"steps":0e5}])",
                              R"([{"date":"d","hrv":1e-400}])", R"([{"date":"d","steps":1.}])",
                              R"([{"date":"\ud800","steps":1}])", R"([{"date":"d","steps":123456789012345678901234}])"})
-        expectSameDays(sendOf(days));
+        expectSameDays(golden, sendOf(days));
 }
 
 // Days made of values drawn from every kind a member can hold.
 TEST(CorpusDaysDifferential, GeneratedDaysReadAsTheQtPath) {
+    test::Golden golden;
     const char* const values[] = {
         "1", "-1", "0", "2.5", "-2.5", "0.49", "7.25", "1e18", "1e20", "9223372036854775807", "-9223372036854775808",
         "18446744073709551615", "9007199254740993", "\"12\"", "\"12.5\"", "\"-0.5\"", "\" 1\"", "\"x\"", "\"\"",
@@ -132,10 +129,11 @@ TEST(CorpusDaysDifferential, GeneratedDaysReadAsTheQtPath) {
         days += '}';
     }
     days += ']';
-    expectSameDays(sendOf(days));
+    expectSameDays(golden, sendOf(days), true);
 }
 
-TEST(CorpusDaysDifferential, AThreeYearSendReadsAsTheQtPath) {
+TEST(CorpusDaysDifferential, SlowAThreeYearSendReadsAsTheQtPath) {
+    test::Golden golden;
     QJsonArray days;
     for (const AdvisorDay& d : bench::years(QDate(2026, 12, 12)))
         days.append(d.toJson());
@@ -144,7 +142,7 @@ TEST(CorpusDaysDifferential, AThreeYearSendReadsAsTheQtPath) {
                               {QStringLiteral("profile"), QStringLiteral("42, runner, sleeps late")},
                               {QStringLiteral("days"), days}};
     const QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    expectSameDays(line);
+    expectSameDays(golden, line, true);
     const auto ours = SessionCodec::Incoming::decode(line);
     ASSERT_TRUE(ours && ours->days);
     EXPECT_EQ(*ours->days, bench::years(QDate(2026, 12, 12)));

@@ -3,7 +3,9 @@
 #include "common/Json.h"
 #include "common/Settings.h"
 #include "link/SessionListener.h"
-#include "support/ReferenceIngest.h"
+#include "stores/Archive.h"
+#include "support/Golden.h"
+#include "support/SampleLibrary.h"
 #include "support/TestPhone.h"
 #include "support/TestSupport.h"
 
@@ -65,33 +67,35 @@ const std::vector<QByteArray>& lines() {
     return table;
 }
 
-bool sameDecoding(const QByteArray& line) {
+
+// A line's decoding: the message, or the reason it was refused.
+std::pair<std::optional<SessionCodec::Incoming>, QString> decoding(const QByteArray& line) {
     const auto ours = SessionCodec::Incoming::decode(line);
-    const auto theirs = reference::decode(line);
-    if (bool(ours) != bool(theirs)) return false;
-    if (!ours) return ours.error() == theirs.error();
-    return *ours == *theirs;
+    if (!ours) return {std::nullopt, ours.error()};
+    return {*ours, QString()};
 }
 
 } // namespace
 
 TEST(IngestDifferential, LinesDecodeAsBefore) {
-    for (const QByteArray& line : lines())
-        EXPECT_TRUE(sameDecoding(line)) << line.left(200).toStdString();
+    test::Golden golden;
+    for (const QByteArray& line : lines()) {
+        EXPECT_TRUE(golden.check(QStringLiteral("decoding"), decoding(line))) << line.left(200).toStdString();
+    }
     QRandomGenerator random(11);
-    const PhoneLibrary library = reference::sampleLibrary(random, 60, QDate(2026, 3, 1));
+    const PhoneLibrary library = test::sampleLibrary(random, 60, QDate(2026, 3, 1));
     QJsonObject entries;
     for (const auto& [k, v] : library)
         entries.insert(k, v);
     const QByteArray line = QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("library")},
                                                       {QStringLiteral("entries"), entries}})
                                 .toJson(QJsonDocument::Compact);
-    EXPECT_TRUE(sameDecoding(line));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("decoding"), decoding(line)));
 }
 
 // Several sends in a row through the listener: each file holds, byte for
-// byte, what the Qt-only path writes for the same sends.
-TEST(IngestDifferential, StoreFilesAreWrittenAsBefore) {
+// byte, what the Qt-only path wrote for the same sends.
+void expectFilesOfSends(test::Golden& golden, const std::vector<std::pair<int, int>>& sends) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto settings = Settings::inMemory();
@@ -110,10 +114,8 @@ TEST(IngestDifferential, StoreFilesAreWrittenAsBefore) {
     QRandomGenerator random(5);
     const QDate today(2026, 3, 1);
     PhoneLibrary phoneLibrary;
-    PhoneLibrary archive;
-    const std::vector<std::pair<int, int>> sends{{2 * 365, 0}, {200, 5}, {200, 5}, {30, 9}, {500, 12}};
     for (size_t i = 0; i < sends.size(); ++i) {
-        PhoneLibrary library = reference::sampleLibrary(random, sends[i].first, today.addDays(sends[i].second));
+        PhoneLibrary library = test::sampleLibrary(random, sends[i].first, today.addDays(sends[i].second));
         const bool withHistory = i % 2 == 0;
         if (withHistory) library[SessionCodec::kHistoryKey] = QStringLiteral("[{\"date\":\"\\u00e9\"}]");
         QJsonObject entries;
@@ -133,15 +135,26 @@ TEST(IngestDifferential, StoreFilesAreWrittenAsBefore) {
         ASSERT_EQ(phone.readLine(), QByteArray("{\"type\":\"ok\"}")) << "send " << i;
 
         phoneLibrary = SessionCodec::keepingHistory(library, phoneLibrary);
-        archive = reference::archive::fold(phoneLibrary, archive);
-        EXPECT_EQ(test::readAll(dir.filePath(QStringLiteral("library.json"))),
-                  *reference::encodeStringMap(phoneLibrary))
+        EXPECT_TRUE(golden.checkDigest(QStringLiteral("library.json"),
+                                       test::readAll(dir.filePath(QStringLiteral("library.json")))))
             << "send " << i;
-        EXPECT_EQ(test::readAll(dir.filePath(QStringLiteral("archive.json"))), *reference::encodeStringMap(archive))
+        EXPECT_TRUE(golden.checkDigest(QStringLiteral("archive.json"),
+                                       test::readAll(dir.filePath(QStringLiteral("archive.json")))))
+            << "send " << i;
+        EXPECT_EQ(decodeStringMap(test::readAll(dir.filePath(QStringLiteral("archive.json")))), listener.archive())
             << "send " << i;
         EXPECT_EQ(test::readAll(dir.filePath(QStringLiteral("corpus.json"))),
                   *json::writeCompact(listener.corpus().toJson()))
             << "send " << i;
-        EXPECT_EQ(listener.archive(), archive);
     }
+}
+
+TEST(IngestDifferential, StoreFilesAreWrittenAsBefore) {
+    test::Golden golden;
+    expectFilesOfSends(golden, {{90, 0}, {40, 5}, {40, 5}, {30, 9}, {60, 12}});
+}
+
+TEST(IngestDifferential, SlowStoreFilesOfYearsAreWrittenAsBefore) {
+    test::Golden golden;
+    expectFilesOfSends(golden, {{2 * 365, 0}, {200, 5}, {200, 5}, {30, 9}, {500, 12}});
 }

@@ -1,9 +1,9 @@
+#include "support/GoldenRecords.h"
 // The records of the phone's own assistant (stored chats, memory, insight
 // findings) and the event log's newer members, read by simdjson, must hold
 // what the text path (QJsonDocument) read from the same texts.
 
 #include "core/health/HealthTestSupport.h"
-#include "core/phone/PhoneTextPath.h"
 #include "phone/PhoneData.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@ QString nested(int depth) {
 }
 
 TEST(ConversationRecords, ChatsReadAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const QString texts[] = {
         qs(""),
         qs("not json"),
@@ -49,16 +50,15 @@ TEST(ConversationRecords, ChatsReadAsTheTextPathOnHostileInput) {
     for (const QString& text : texts) {
         SCOPED_TRACE(text.left(60).toStdString());
         const PhoneChats records = PhoneChats::read(text);
-        const PhoneChats qt = test::qtChats(text);
         if (text.contains(QLatin1String("\\ud800"))) {
             // A lone surrogate has no UTF-8 form: it is read as U+FFFD.
             ASSERT_EQ(records.sessions.size(), 1u);
             EXPECT_EQ(records.sessions[0].title, QStringLiteral("\uFFFD"));
             continue;
         }
-        EXPECT_EQ(records, qt);
+        EXPECT_TRUE(golden.check(QStringLiteral("chats"), records));
         const PhoneData data = PhoneData::read({{PhoneData::chatsKey, text}});
-        EXPECT_EQ(data.chats(), qt);
+        EXPECT_EQ(data.chats(), records);
     }
     EXPECT_TRUE(PhoneData::read({}).chats().sessions.empty());
 }
@@ -75,14 +75,17 @@ TEST(ConversationRecords, OnlyMessageObjects) {
 }
 
 TEST(ConversationRecords, MemoryAndInsightsReadAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const char* memories[] = {
         "",
         "[]",
         "[{\"lastUpdated\":\"x\"}]",
         "{\"lastUpdated\":5}",
-        "{\"lastUpdated\":\"2026-12-01\",\"userProfile\":{\"goals\":[\" a \",\"\",\"b\"],\"preferences\":[\"x\",1],"
+        "{\"lastUpdated\":\"2026-12-01\",\"userProfile\":{\"goals\":[\" a "
+        "\",\"\",\"b\"],\"preferences\":[\"x\",1],"
         "\"conditions\":\"c\",\"concerns\":[]},\"discoveredPatterns\":[\"p\"],\"conversationSummaries\":[{"
-        "\"keyTopics\":[\"k\"],\"summary\":\"s\",\"date\":\"d\"},{\"keyTopics\":[1],\"summary\":2,\"date\":null}]}",
+        "\"keyTopics\":[\"k\"],\"summary\":\"s\",\"date\":\"d\"},{\"keyTopics\":[1],\"summary\":2,\"date\":"
+        "null}]}",
         "{\"userProfile\":{\"goals\":[\"a\"]},\"userProfile\":3}",
         "{\"userProfile\":[],\"userProfile\":{\"goals\":[\"a\"],\"goals\":[\"b\"]}}",
         "{\"conversationSummaries\":[{\"summary\":\"s\"},2]}",
@@ -95,7 +98,7 @@ TEST(ConversationRecords, MemoryAndInsightsReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : memories) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneMemory::read(qs(t)), test::qtMemory(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneMemory::read"), PhoneMemory::read(qs(t))));
     }
     const char* insights[] = {
         "",
@@ -113,11 +116,12 @@ TEST(ConversationRecords, MemoryAndInsightsReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : insights) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneInsights::read(qs(t)), test::qtInsights(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneInsights::read"), PhoneInsights::read(qs(t))));
     }
 }
 
 TEST(ConversationRecords, EventTemperaturesReadAsTheTextPath) {
+    test::Golden golden;
     const char* logs[] = {
         "[{\"temperatureC\":85}]",
         "[{\"temperatureC\":84.5},{\"temperatureC\":\"85\"},{\"temperatureC\":true},{\"temperatureC\":null}]",
@@ -128,16 +132,17 @@ TEST(ConversationRecords, EventTemperaturesReadAsTheTextPath) {
     };
     for (const char* t : logs) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneEventLog::read(qs(t)), test::qtEvents(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneEventLog::read"), PhoneEventLog::read(qs(t))));
     }
     EXPECT_EQ(PhoneEventLog::read(qs("[{\"temperatureC\":84.5}]")).entries.at(0).temperatureC, 84.5);
 }
 
-TEST(ConversationRecords, AGeneratedThreeYearLibraryGivesTheTextPathsRecords) {
+TEST(ConversationRecords, SlowThreeGeneratedYearsGiveTheirRecords) {
+    test::Golden golden;
     const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
     const auto data = PhoneData::make(library);
-    EXPECT_EQ(*data, test::qtPhoneData(library));
-    EXPECT_EQ(data->chats(), test::qtChats(library.at(PhoneData::chatsKey)));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("data"), *data));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("chats"), data->chats()));
     EXPECT_GT(data->chats().sessions.size(), 150u);
     EXPECT_TRUE(data->memory.lastUpdated);
     EXPECT_EQ(data->memory.conversationSummaries.size(), 20u);

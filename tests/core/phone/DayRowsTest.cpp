@@ -1,6 +1,10 @@
 #include "core/health/Fortnight.h"
-#include "core/phone/DayRowsTextPath.h"
+#include "core/health/HealthTestSupport.h"
+#include "phone/PhoneDayRows.h"
+#include "support/GoldenRecords.h"
+
 #include "phone/PhoneData.h"
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -55,23 +59,25 @@ PhoneLibrary library(const QString& history, const QString& summaries) {
 
 // The rows of both keys read from the texts, as a snapshot reads them, and
 // as the merged objects read through each board's rule.
-void expectSameRows(const PhoneLibrary& lib) {
+void expectSameRows(test::Golden& golden, const PhoneLibrary& lib) {
     const std::vector<DayRow> rows = PhoneDayRows::read(lib);
-    EXPECT_EQ(rows, test::qtDayRows(lib));
+    EXPECT_TRUE(golden.check(QStringLiteral("rows"), rows));
     EXPECT_EQ(PhoneData::make(lib)->dayRows(), rows);
 }
 
 TEST(DayRows, FixtureLibrariesGiveTheTextPathsRows) {
+    test::Golden golden;
     for (const PhoneLibrary& lib : {test::fortnightLibrary(), test::fortnightBoardLibrary()}) {
-        expectSameRows(lib);
+        expectSameRows(golden, lib);
         EXPECT_FALSE(PhoneDayRows::read(lib).empty());
     }
 }
 
-TEST(DayRows, AGeneratedThreeYearLibraryGivesTheTextPathsRows) {
+TEST(DayRows, SlowThreeGeneratedYearsGiveTheirRows) {
+    test::Golden golden;
     const PhoneLibrary lib = bench::realisticLibrary(3 * 365 + 1);
     const auto rows = PhoneDayRows::read(lib);
-    EXPECT_EQ(rows, test::qtDayRows(lib));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("rows"), rows));
     ASSERT_GT(rows.size(), 1000u);
     // The generated rows carry the nested members (their workouts come in
     // the event log instead).
@@ -95,6 +101,7 @@ struct Hostile {
 };
 
 TEST(DayRows, HostileInputReadsAsTheTextPath) {
+    test::Golden golden;
     const Hostile table[] = {
         {"missing texts", nullptr, nullptr, 0},
         {"not JSON", "[{\"date\":", "", 0},
@@ -102,11 +109,12 @@ TEST(DayRows, HostileInputReadsAsTheTextPath) {
         {"a non-object element spoils that text only", "[{\"date\":\"d\",\"steps\":1},1]",
          "[{\"date\":\"e\",\"steps\":2}]", 1},
         {"null elements spoil the text", "[null]", "[{\"date\":\"d\"}]", 1},
-        {"objects without a text date are skipped", "[{\"steps\":1},{\"date\":5},{\"date\":null},{\"date\":\"\"}]",
-         nullptr, 1},
+        {"objects without a text date are skipped",
+         "[{\"steps\":1},{\"date\":5},{\"date\":null},{\"date\":\"\"}]", nullptr, 1},
         {"wrong types are absent",
          "[{\"date\":\"d\",\"steps\":\"12\",\"weight\":\"80\",\"bmi\":[22],\"vo2Max\":null,\"sleep\":[7],"
-         "\"nutrition\":5,\"hrv\":{\"avg\":\"x\"},\"workouts\":{},\"heartRateHourly\":{},\"stepsHourly\":\"x\","
+         "\"nutrition\":5,\"hrv\":{\"avg\":\"x\"},\"workouts\":{},\"heartRateHourly\":{},\"stepsHourly\":"
+         "\"x\","
          "\"leanBodyMassDerived\":1,\"restingHeartRate\":{}}]",
          nullptr, 1},
         {"nested wrong types",
@@ -114,7 +122,8 @@ TEST(DayRows, HostileInputReadsAsTheTextPath) {
          "\"proteinG\":{}},\"workouts\":[{\"type\":5,\"startTime\":[],\"durationMinutes\":\"30\"}]}]",
          nullptr, 1},
         {"booleans are numbers, numbers are no booleans",
-         "[{\"date\":\"d\",\"steps\":true,\"weight\":false,\"leanBodyMassDerived\":true,\"sleep\":{\"totalHours\":true},"
+         "[{\"date\":\"d\",\"steps\":true,\"weight\":false,\"leanBodyMassDerived\":true,\"sleep\":{"
+         "\"totalHours\":true},"
          "\"workouts\":[{\"durationMinutes\":true,\"activeEnergyKcal\":false}]},"
          "{\"date\":\"e\",\"leanBodyMassDerived\":\"true\"}]",
          nullptr, 2},
@@ -123,24 +132,30 @@ TEST(DayRows, HostileInputReadsAsTheTextPath) {
          "\"heartRateHourly\":[1,2]}]",
          "[{\"date\":\"d\",\"weight\":\"heavy\",\"sleep\":5,\"workouts\":[1],\"heartRateHourly\":null}]", 1},
         {"a later object leaves alone what it does not send",
-         "[{\"date\":\"d\",\"weight\":80,\"steps\":10},{\"date\":\"d\",\"steps\":11}]", "[{\"date\":\"d\",\"bmi\":22}]",
-         1},
+         "[{\"date\":\"d\",\"weight\":80,\"steps\":10},{\"date\":\"d\",\"steps\":11}]",
+         "[{\"date\":\"d\",\"bmi\":22}]", 1},
         {"nested objects replace whole",
-         "[{\"date\":\"d\",\"sleep\":{\"totalHours\":7,\"phases\":{\"deepMinutes\":50}},\"nutrition\":{\"kcal\":1,"
+         "[{\"date\":\"d\",\"sleep\":{\"totalHours\":7,\"phases\":{\"deepMinutes\":50}},\"nutrition\":{"
+         "\"kcal\":1,"
          "\"fatG\":2}}]",
          "[{\"date\":\"d\",\"sleep\":{\"totalHours\":6},\"nutrition\":{\"fatG\":3}}]", 1},
         {"duplicate members: the last counts",
          "[{\"date\":\"d\",\"date\":5,\"steps\":1},{\"date\":5,\"date\":\"e\",\"steps\":1,\"steps\":\"x\","
-         "\"weight\":\"x\",\"weight\":70,\"sleep\":{\"totalHours\":7},\"sleep\":{\"phases\":{\"remMinutes\":1,"
-         "\"remMinutes\":null,\"deepMinutes\":3},\"phases\":{\"coreMinutes\":4}},\"hrv\":{\"avg\":1,\"avg\":2},"
-         "\"nutrition\":{\"kcal\":1,\"kcal\":true,\"satFatG\":2},\"workouts\":[{\"type\":\"a\",\"type\":\"b\"}],"
+         "\"weight\":\"x\",\"weight\":70,\"sleep\":{\"totalHours\":7},\"sleep\":{\"phases\":{\"remMinutes\":"
+         "1,"
+         "\"remMinutes\":null,\"deepMinutes\":3},\"phases\":{\"coreMinutes\":4}},\"hrv\":{\"avg\":1,\"avg\":"
+         "2},"
+         "\"nutrition\":{\"kcal\":1,\"kcal\":true,\"satFatG\":2},\"workouts\":[{\"type\":\"a\",\"type\":"
+         "\"b\"}],"
          "\"workouts\":[{\"type\":\"c\"},{}],\"leanBodyMassDerived\":true,\"leanBodyMassDerived\":false}]",
          nullptr, 1},
-        {"duplicate body members", "[{\"date\":\"d\",\"weight\":{\"avg\":1,\"avg\":{\"value\":2,\"value\":3}}}]",
-         nullptr, 1},
+        {"duplicate body members",
+         "[{\"date\":\"d\",\"weight\":{\"avg\":1,\"avg\":{\"value\":2,\"value\":3}}}]", nullptr, 1},
         {"body numbers from objects",
-         "[{\"date\":\"d\",\"weight\":{\"value\":80},\"height\":{\"avg\":null,\"value\":180},\"bmi\":{\"avg\":{"
-         "\"value\":22}},\"bodyFatPercentage\":{},\"waistCircumference\":{\"value\":true},\"leanBodyMass\":{\"avg\":"
+         "[{\"date\":\"d\",\"weight\":{\"value\":80},\"height\":{\"avg\":null,\"value\":180},\"bmi\":{"
+         "\"avg\":{"
+         "\"value\":22}},\"bodyFatPercentage\":{},\"waistCircumference\":{\"value\":true},\"leanBodyMass\":{"
+         "\"avg\":"
          "\"60\",\"value\":60}}]",
          nullptr, 1},
         {"huge number beyond the double range fails its text", "[{\"date\":\"d\",\"steps\":1}]",
@@ -150,22 +165,28 @@ TEST(DayRows, HostileInputReadsAsTheTextPath) {
          "[{\"date\":\"d\",\"steps\":18446744073709551616,\"weight\":-18446744073709551617,\"bmi\":"
          "18446744073709551615,\"vo2Max\":-9223372036854775808,\"sleep\":{\"totalHours\":9007199254740993}}]",
          nullptr, 1},
-        {"extreme doubles", "[{\"date\":\"d\",\"steps\":1.5e308,\"weight\":-4.9e-324,\"bmi\":-0,\"vo2Max\":2.5e-300}]",
-         nullptr, 1},
+        {"extreme doubles",
+         "[{\"date\":\"d\",\"steps\":1.5e308,\"weight\":-4.9e-324,\"bmi\":-0,\"vo2Max\":2.5e-300}]", nullptr,
+         1},
         {"hourly lists of every length and kind",
-         "[{\"date\":\"2026-03-01\",\"heartRateHourly\":[],\"stepsHourly\":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,"
-         "18,19,20,21,22],\"activeEnergyHourly\":[{}]},{\"date\":\"2026-03-02\",\"heartRateHourly\":[-1,0,true,false,"
-         "\"5\",null,[],{},1.5,60,61,62,63,64,65,66,67,68,69,70,71,72,73,74],\"stepsHourly\":[1,2,3,4,5,6,7,8,9,10,11,"
+         "[{\"date\":\"2026-03-01\",\"heartRateHourly\":[],\"stepsHourly\":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,"
+         "14,15,16,17,"
+         "18,19,20,21,22],\"activeEnergyHourly\":[{}]},{\"date\":\"2026-03-02\",\"heartRateHourly\":[-1,0,"
+         "true,false,"
+         "\"5\",null,[],{},1.5,60,61,62,63,64,65,66,67,68,69,70,71,72,73,74],\"stepsHourly\":[1,2,3,4,5,6,7,"
+         "8,9,10,11,"
          "12,13,14,15,16,17,18,19,20,21,22,23,24,25]}]",
          nullptr, 2},
-        {"workout lists", "[{\"date\":\"a\",\"workouts\":[]},{\"date\":\"b\",\"workouts\":[{},{\"type\":\"Strength\"}]},"
-                          "{\"date\":\"c\",\"workouts\":[{\"type\":\"yoga\"},null]}]",
+        {"workout lists",
+         "[{\"date\":\"a\",\"workouts\":[]},{\"date\":\"b\",\"workouts\":[{},{\"type\":\"Strength\"}]},"
+         "{\"date\":\"c\",\"workouts\":[{\"type\":\"yoga\"},null]}]",
          nullptr, 3},
         {"canonically equal dates share one row, sorted by date",
          "[{\"date\":\"2026-03-10\"},{\"date\":\"caf\\u00e9\",\"steps\":1},{\"date\":\"2026-03-02\"}]",
          "[{\"date\":\"cafe\\u0301\",\"vo2Max\":2},{\"date\":\"2026-3-1\"}]", 4},
         {"escapes and non-ASCII in members and keys",
-         "[{\"date\":\"d\\u0000\",\"w\\u0065ight\":70,\"workouts\":[{\"type\":\"caf\\u00e9 \\\"x\\\" \\ud83d\\ude00 "
+         "[{\"date\":\"d\\u0000\",\"w\\u0065ight\":70,\"workouts\":[{\"type\":\"caf\\u00e9 \\\"x\\\" "
+         "\\ud83d\\ude00 "
          "\xc5\xbc\\/\"}]}]",
          nullptr, 1},
         {"bad UTF-8 arrives replaced", "[{\"date\":\"\xc3\",\"steps\":1}]", nullptr, 1},
@@ -174,31 +195,34 @@ TEST(DayRows, HostileInputReadsAsTheTextPath) {
     };
     for (const Hostile& h : table) {
         SCOPED_TRACE(h.name);
-        const PhoneLibrary lib = library(h.history ? qs(h.history) : QString(), h.summaries ? qs(h.summaries) : QString());
-        EXPECT_EQ(qsizetype(test::qtDayRows(lib).size()), h.rows);
-        expectSameRows(lib);
+        const PhoneLibrary lib =
+            library(h.history ? qs(h.history) : QString(), h.summaries ? qs(h.summaries) : QString());
+        EXPECT_EQ(qsizetype(PhoneDayRows::read(lib).size()), h.rows);
+        expectSameRows(golden, lib);
     }
 }
 
 // What the table above holds in its rows, spelled out for the cases whose
 // rule is easiest to get wrong.
 TEST(DayRows, MergingIsMemberByMemberBeforeReading) {
-    const auto rows = PhoneDayRows::read(library(
-        qs("[{\"date\":\"d\",\"weight\":80,\"steps\":10,\"sleep\":{\"totalHours\":7},\"workouts\":[{\"type\":\"run\"}]}]"),
-        qs("[{\"date\":\"d\",\"weight\":\"heavy\",\"sleep\":5,\"workouts\":[1]}]")));
+    const auto rows = PhoneDayRows::read(
+        library(qs("[{\"date\":\"d\",\"weight\":80,\"steps\":10,\"sleep\":{\"totalHours\":7},\"workouts\":[{"
+                   "\"type\":\"run\"}]}]"),
+                qs("[{\"date\":\"d\",\"weight\":\"heavy\",\"sleep\":5,\"workouts\":[1]}]")));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].weight, DayMeasure());          // the summaries' text replaced the number
-    EXPECT_EQ(rows[0].steps, 10);                     // the summaries left it alone
-    EXPECT_EQ(rows[0].sleep, DaySleep());             // replaced by a number
-    EXPECT_EQ(rows[0].workouts, std::nullopt);        // replaced by a list holding a number
+    EXPECT_EQ(rows[0].weight, DayMeasure());   // the summaries' text replaced the number
+    EXPECT_EQ(rows[0].steps, 10);              // the summaries left it alone
+    EXPECT_EQ(rows[0].sleep, DaySleep());      // replaced by a number
+    EXPECT_EQ(rows[0].workouts, std::nullopt); // replaced by a list holding a number
 }
 
 TEST(DayRows, DuplicateMembersAndBodyObjects) {
-    const auto rows = PhoneDayRows::read(library(
-        qs("[{\"date\":\"d\",\"steps\":1,\"steps\":\"x\",\"weight\":{\"avg\":null,\"value\":80},"
-           "\"height\":{\"value\":1.8},\"sleep\":{\"totalHours\":7},\"sleep\":{\"phases\":{\"deepMinutes\":50}},"
-           "\"leanBodyMassDerived\":true,\"leanBodyMassDerived\":1}]"),
-        QString()));
+    const auto rows = PhoneDayRows::read(
+        library(qs("[{\"date\":\"d\",\"steps\":1,\"steps\":\"x\",\"weight\":{\"avg\":null,\"value\":80},"
+                   "\"height\":{\"value\":1.8},\"sleep\":{\"totalHours\":7},\"sleep\":{\"phases\":{"
+                   "\"deepMinutes\":50}},"
+                   "\"leanBodyMassDerived\":true,\"leanBodyMassDerived\":1}]"),
+                QString()));
     ASSERT_EQ(rows.size(), 1u);
     const DayRow& r = rows[0];
     EXPECT_EQ(r.steps, std::nullopt);
@@ -210,10 +234,10 @@ TEST(DayRows, DuplicateMembersAndBodyObjects) {
 }
 
 TEST(DayRows, NumbersKeepTheTextPathsValues) {
-    const auto rows = PhoneDayRows::read(library(
-        qs("[{\"date\":\"d\",\"steps\":18446744073709551616,\"vo2Max\":9007199254740993,\"bmi\":true,"
-           "\"weight\":2.5e-300}]"),
-        QString()));
+    const auto rows = PhoneDayRows::read(
+        library(qs("[{\"date\":\"d\",\"steps\":18446744073709551616,\"vo2Max\":9007199254740993,\"bmi\":true,"
+                   "\"weight\":2.5e-300}]"),
+                QString()));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].steps, 18446744073709551616.0);
     EXPECT_EQ(rows[0].vo2Max, 9007199254740992.0);
@@ -222,19 +246,19 @@ TEST(DayRows, NumbersKeepTheTextPathsValues) {
 }
 
 TEST(DayRows, DeepNestingReadsAsTheTextPath) {
+    test::Golden golden;
     // Around the parsers' depth limits: under a member no board reads, and
     // as a body measure's "avg" read all the way down.
     for (int depth : {500, 1020, 1021, 1022, 1023, 1024, 5000}) {
         SCOPED_TRACE(depth);
         const QString keep = QStringLiteral("[{\"date\":\"d\",\"steps\":1}]");
-        expectSameRows(library(keep, QStringLiteral("[{\"date\":\"d\",\"x\":") + nestedArrays(depth) +
-                                         QStringLiteral(",\"steps\":2}]")));
-        expectSameRows(library(keep, QStringLiteral("[{\"date\":\"d\",\"weight\":") + nestedAvg(depth) +
-                                         QStringLiteral("}]")));
+        expectSameRows(golden, library(keep, QStringLiteral("[{\"date\":\"d\",\"x\":") + nestedArrays(depth) +
+                                                 QStringLiteral(",\"steps\":2}]")));
+        expectSameRows(golden, library(keep, QStringLiteral("[{\"date\":\"d\",\"weight\":") +
+                                                 nestedAvg(depth) + QStringLiteral("}]")));
     }
-    const auto rows = PhoneDayRows::read(library(QStringLiteral("[{\"date\":\"d\",\"weight\":") + nestedAvg(500) +
-                                                     QStringLiteral("}]"),
-                                                 QString()));
+    const auto rows = PhoneDayRows::read(library(
+        QStringLiteral("[{\"date\":\"d\",\"weight\":") + nestedAvg(500) + QStringLiteral("}]"), QString()));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].weight, (DayMeasure{std::nullopt, 70.0}));
 }
@@ -242,18 +266,20 @@ TEST(DayRows, DeepNestingReadsAsTheTextPath) {
 // A board still reading one object (the nutrition table, the body report's
 // number, an hourly list) reads it as the rows do.
 TEST(DayRows, OneObjectReadsAsItsRow) {
-    const QJsonObject object = test::jo(
-        "{\"date\":\"d\",\"steps\":3,\"weight\":{\"value\":70},\"heartRateHourly\":[1,2,3,4,5,6,7,8,9,10,11,12,"
-        "13,14,15,16,17,18,19,20,21,22,23,24]}");
+    test::Golden golden;
+    const QJsonObject object = test::jo("{\"date\":\"d\",\"steps\":3,\"weight\":{\"value\":70},"
+                                        "\"heartRateHourly\":[1,2,3,4,5,6,7,8,9,10,11,12,"
+                                        "13,14,15,16,17,18,19,20,21,22,23,24]}");
     const DayRow row = PhoneDayRows::row(object);
-    EXPECT_EQ(row, test::qtDayRow(object));
+    EXPECT_TRUE(golden.check(QStringLiteral("row"), row));
     EXPECT_EQ(row.heartRateHourly.hours.size(), 24u);
     EXPECT_EQ(PhoneDayRows::row(QJsonObject()), DayRow());
     // A number JSON cannot hold is absent, as it would be on the wire.
-    EXPECT_EQ(PhoneDayRows::row(QJsonObject{{QStringLiteral("date"), QStringLiteral("d")},
-                                            {QStringLiteral("steps"), std::numeric_limits<double>::infinity()}})
-                  .steps,
-              std::nullopt);
+    EXPECT_EQ(
+        PhoneDayRows::row(QJsonObject{{QStringLiteral("date"), QStringLiteral("d")},
+                                      {QStringLiteral("steps"), std::numeric_limits<double>::infinity()}})
+            .steps,
+        std::nullopt);
 }
 
 } // namespace

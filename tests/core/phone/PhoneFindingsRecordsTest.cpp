@@ -1,5 +1,6 @@
-#include "core/phone/PhoneTextPath.h"
+#include "core/health/HealthTestSupport.h"
 #include "phone/PhoneData.h"
+#include "support/GoldenRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ QString nestedIn(const char* head, int depth, const char* tail) {
 // hostile texts: wrong types, numbers as text, non-finite or huge numbers,
 // duplicate keys, canonically equal keys, deep nesting.
 TEST(PhoneFindingsRecords, ReadAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const char* common[] = {"", "not json", "5", "\"text\"", "null", "[]", "{}", "[1,{}]", "{\"a\":1e400}"};
     const char* sentinel[] = {
         R"({"2026-03-28":{"state":"watch","persistence":"2.5","signals":[{"id":"rhr","z":"1.5","deviation":true,
@@ -31,16 +33,16 @@ TEST(PhoneFindingsRecords, ReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : common) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneSentinel::read(qs(t)), test::qtSentinel(qs(t)));
-        EXPECT_EQ(PhoneAnomalies::read(qs(t)), test::qtAnomalies(qs(t)));
-        EXPECT_EQ(PhoneHrvNights::read(qs(t)), test::qtHrvNights(qs(t)));
-        EXPECT_EQ(PhoneCorrelations::read(qs(t)), test::qtCorrelations(qs(t)));
-        EXPECT_EQ(PhoneCommitments::read(qs(t), qs(t)),
-                  (PhoneCommitments{test::qtCommitmentList(qs(t)), test::qtCompliance(qs(t))}));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneSentinel::read"), PhoneSentinel::read(qs(t))));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneAnomalies::read"), PhoneAnomalies::read(qs(t))));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneHrvNights::read"), PhoneHrvNights::read(qs(t))));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneCorrelations::read"), PhoneCorrelations::read(qs(t))));
+        EXPECT_TRUE(
+            golden.check(QStringLiteral("PhoneCommitments::read"), PhoneCommitments::read(qs(t), qs(t))));
     }
     for (const char* t : sentinel) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneSentinel::read(qs(t)), test::qtSentinel(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneSentinel::read"), PhoneSentinel::read(qs(t))));
     }
     const char* anomalies[] = {
         R"([{"date":"d","metricId":"rhr","observedValue":"61.5","baselineMean":"x","label":null,"unit":"%",
@@ -52,7 +54,7 @@ TEST(PhoneFindingsRecords, ReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : anomalies) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneAnomalies::read(qs(t)), test::qtAnomalies(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneAnomalies::read"), PhoneAnomalies::read(qs(t))));
     }
     const char* hrv[] = {
         R"({"nights":[{"date":"d","hrvMs":"50.5"},{"date":1,"hrvMs":false},{"hrvMs":"1e2"}]})",
@@ -64,7 +66,7 @@ TEST(PhoneFindingsRecords, ReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : hrv) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneHrvNights::read(qs(t)), test::qtHrvNights(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneHrvNights::read"), PhoneHrvNights::read(qs(t))));
     }
     const char* correlations[] = {
         R"({"patterns":[{"label":"a","metric":"hrv","eventType":"sauna"},{"label":1,"metric":null},{}]})",
@@ -74,7 +76,7 @@ TEST(PhoneFindingsRecords, ReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : correlations) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneCorrelations::read(qs(t)), test::qtCorrelations(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneCorrelations::read"), PhoneCorrelations::read(qs(t))));
     }
     const char* lists[] = {
         R"([{"id":"a","name":"A","isActive":true,"isPaused":1},{"id":2,"name":["x"],"isActive":"true"}])",
@@ -83,7 +85,8 @@ TEST(PhoneFindingsRecords, ReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : lists) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneCommitments::read(qs(t), std::nullopt).list, test::qtCommitmentList(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneCommitments::read"),
+                                 PhoneCommitments::read(qs(t), std::nullopt).list));
     }
     const char* compliance[] = {
         R"({"b":{"week":"W","commitmentId":"a","logged":"1.5","target":true},"a":{"logged":1e300,"target":"2"}})",
@@ -95,30 +98,34 @@ TEST(PhoneFindingsRecords, ReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : compliance) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneCommitments::read(std::nullopt, qs(t)).compliance, test::qtCompliance(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneCommitments::read"),
+                                 PhoneCommitments::read(std::nullopt, qs(t)).compliance));
     }
     // Nesting at the text path's limit and beyond it.
     for (int depth : {100, 1000, 5000}) {
         SCOPED_TRACE(depth);
         const QString deepSentinel = nestedIn(R"({"d":{"state":"a","signals":)", depth, "}}");
-        EXPECT_EQ(PhoneSentinel::read(deepSentinel), test::qtSentinel(deepSentinel));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneSentinel::read"), PhoneSentinel::read(deepSentinel)));
         const QString deepList = nestedIn(R"([{"id":"a","name":)", depth, "}]");
-        EXPECT_EQ(PhoneCommitments::read(deepList, std::nullopt).list, test::qtCommitmentList(deepList));
+        EXPECT_TRUE(golden.check(QStringLiteral("PhoneCommitments::read"),
+                                 PhoneCommitments::read(deepList, std::nullopt).list));
     }
 }
 
 // A library's records of these keys are the text path's.
 TEST(PhoneFindingsRecords, ALibraryReadsEachKeyIntoItsRecords) {
+    test::Golden golden;
     PhoneLibrary library{
         {PhoneData::sentinelKey, qs(R"({"2026-03-28":{"state":"watch","signals":[{"id":"rhr","z":2}]}})")},
         {PhoneData::anomaliesKey, qs(R"([{"date":"2026-03-28","metricId":"rhr","observedValue":"61"}])")},
         {PhoneData::hrvNightsKey, qs(R"({"nights":[{"date":"2026-03-28","hrvMs":50}]})")},
         {PhoneData::correlationsKey, qs(R"({"patterns":[{"label":"a"}]})")},
         {PhoneData::commitmentListKey, qs(R"([{"id":"a","name":"A","isActive":true}])")},
-        {PhoneData::commitmentComplianceKey, qs(R"({"a":{"week":"2026-W13","commitmentId":"a","logged":1}})")},
+        {PhoneData::commitmentComplianceKey,
+         qs(R"({"a":{"week":"2026-W13","commitmentId":"a","logged":1}})")},
     };
     const PhoneData data = PhoneData::read(library);
-    EXPECT_EQ(data, test::qtPhoneData(library));
+    EXPECT_TRUE(golden.check(QStringLiteral("data"), data));
     EXPECT_EQ(data.sentinel.days.size(), 1u);
     EXPECT_EQ(data.anomalies.items.size(), 1u);
     EXPECT_EQ(data.hrvNights.nights.size(), 1u);

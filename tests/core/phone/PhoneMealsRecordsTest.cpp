@@ -1,6 +1,6 @@
 #include "core/health/HealthTestSupport.h"
-#include "core/phone/PhoneTextPath.h"
 #include "phone/PhoneData.h"
+#include "support/GoldenRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@ QString nested(int depth) {
 
 // One text given to every key the meal, note and settings records read.
 TEST(PhoneMealsRecords, ReadAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const QString texts[] = {
         qs(""),
         qs("not json"),
@@ -79,9 +80,9 @@ TEST(PhoneMealsRecords, ReadAsTheTextPathOnHostileInput) {
         for (const QString& key : keys)
             library[key] = text;
         const PhoneData records = PhoneData::read(library);
-        EXPECT_EQ(records.meals, test::qtMeals(library));
-        EXPECT_EQ(records.nightNotes, test::qtNightNotes(library));
-        EXPECT_EQ(records.settings, test::qtSettings(library));
+        EXPECT_TRUE(golden.check(QStringLiteral("records.meals"), records.meals));
+        EXPECT_TRUE(golden.check(QStringLiteral("records.nightNotes"), records.nightNotes));
+        EXPECT_TRUE(golden.check(QStringLiteral("records.settings"), records.settings));
         // Each reader on its own reads the same.
         EXPECT_EQ(PhoneMeals::read(library), records.meals);
         EXPECT_EQ(PhoneSettings::read(library), records.settings);
@@ -112,12 +113,13 @@ TEST(PhoneMealsRecords, SettingTextsKeepTheirRules) {
     EXPECT_EQ(PhoneSettings::plain(std::nullopt), std::nullopt);
 }
 
-TEST(PhoneMealsRecords, AGeneratedThreeYearLibraryHasTheRecords) {
+TEST(PhoneMealsRecords, SlowThreeGeneratedYearsHaveTheirRecords) {
+    test::Golden golden;
     const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
     const PhoneData data = PhoneData::read(library);
-    EXPECT_EQ(data.meals, test::qtMeals(library));
-    EXPECT_EQ(data.nightNotes, test::qtNightNotes(library));
-    EXPECT_EQ(data.settings, test::qtSettings(library));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("meals"), data.meals));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("nightNotes"), data.nightNotes));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("settings"), data.settings));
     EXPECT_EQ(data.meals.favourites.size(), 8u);
     EXPECT_EQ(data.meals.mealIndex.size(), 60u);
     EXPECT_EQ(data.meals.reactions.size(), size_t(3 * 365 + 1));

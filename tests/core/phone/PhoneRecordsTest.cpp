@@ -1,6 +1,7 @@
 #include "core/health/Fortnight.h"
-#include "core/phone/PhoneTextPath.h"
+#include "core/health/HealthTestSupport.h"
 #include "phone/PhoneData.h"
+#include "support/GoldenRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ QString nestedObjects(int depth) {
 }
 
 TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const Hostile table[] = {
         {"missing text", "", 0},
         {"not JSON", "[{\"kind\":", 0},
@@ -48,7 +50,8 @@ TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
         {"booleans are numbers, numbers are no booleans",
          "[{\"durationMinutes\":true,\"quantity\":false,\"rpe\":1,\"indoor\":0}]", 1},
         {"duplicate members: the last counts",
-         "[{\"kind\":\"event\",\"kind\":\"checkin\",\"rpe\":3,\"rpe\":\"x\",\"ratings\":{\"mood\":1,\"mood\":\"a\"},"
+         "[{\"kind\":\"event\",\"kind\":\"checkin\",\"rpe\":3,\"rpe\":\"x\",\"ratings\":{\"mood\":1,\"mood\":"
+         "\"a\"},"
          "\"tags\":[\"a\"],\"tags\":[\"b\",2]}]",
          1},
         {"a duplicate ratings member of another type", "[{\"ratings\":{\"mood\":4},\"ratings\":3}]", 1},
@@ -56,8 +59,8 @@ TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
         {"underflowing exponent fails the text", "[{\"quantity\":1e-400}]", 0},
         {"underflow inside a string does not", "[{\"label\":\"1e-400\",\"quantity\":2.5e-300}]", 1},
         {"integer beyond 64 bits reads as a double", "[{\"quantity\":18446744073709551616}]", 1},
-        {"integer beyond int64 below 2^64", "[{\"quantity\":18446744073709551615,\"rpe\":-9223372036854775808}]",
-         1},
+        {"integer beyond int64 below 2^64",
+         "[{\"quantity\":18446744073709551615,\"rpe\":-9223372036854775808}]", 1},
         {"negative integer beyond 64 bits", "[{\"quantity\":-18446744073709551617}]", 1},
         {"large exponents", "[{\"quantity\":1.5e308,\"rpe\":-4.9e-324}]", 1},
         {"negative zero", "[{\"quantity\":-0,\"rpe\":-0.0}]", 1},
@@ -75,7 +78,7 @@ TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
         const QString text = qs(h.text);
         const PhoneEventLog records = PhoneEventLog::read(text);
         EXPECT_EQ(qsizetype(records.entries.size()), h.entries);
-        EXPECT_EQ(records, test::qtEvents(text));
+        EXPECT_TRUE(golden.check(qs(h.name), records));
         // The snapshot holds the same records and keeps the text as sent.
         const PhoneData data = PhoneData::read({{PhoneData::eventsKey, text}});
         EXPECT_EQ(data.events, records);
@@ -105,6 +108,7 @@ TEST(PhoneRecords, LoneSurrogateEscapesReadAsReplacementCharacters) {
 }
 
 TEST(PhoneRecords, DeepNestingReadsAsTheTextPath) {
+    test::Golden golden;
     // Nesting around the parsers' depth limits.
     const QString texts[] = {
         QStringLiteral("[{\"tags\":") + nested(500) + QStringLiteral("}]"),
@@ -118,9 +122,10 @@ TEST(PhoneRecords, DeepNestingReadsAsTheTextPath) {
         QStringLiteral("[{\"tags\":") + nestedObjects(1022) + QStringLiteral("}]"),
         QStringLiteral("[{\"tags\":") + nestedObjects(1023) + QStringLiteral("}]"),
     };
-    for (const QString& text : texts) {
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        const QString& text = texts[i];
         SCOPED_TRACE(text.left(40).toStdString());
-        EXPECT_EQ(PhoneEventLog::read(text), test::qtEvents(text));
+        EXPECT_TRUE(golden.check(QStringLiteral("text %1").arg(i), PhoneEventLog::read(text)));
     }
     // The deepest object the text path reads is read, not dropped.
     EXPECT_EQ(PhoneEventLog::read(QStringLiteral("[{\"tags\":") + nestedObjects(1022) + QStringLiteral("}]"))
@@ -138,6 +143,7 @@ TEST(PhoneRecords, NumbersKeepTheTextPathsValues) {
 }
 
 TEST(PhoneRecords, SupplementsAndWorkoutsReadAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const char* intakes[] = {
         "[{\"id\":\"i1\",\"status\":\"taken\",\"itemId\":\"mag\",\"date\":\"2026-03-05T08:00:00Z\"}]",
         "[{\"status\":1,\"itemId\":null,\"date\":[]}]",
@@ -150,13 +156,16 @@ TEST(PhoneRecords, SupplementsAndWorkoutsReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : intakes) {
         SCOPED_TRACE(t);
-        PhoneLibrary library{{PhoneData::supplementIntakesKey, qs(t)}, {PhoneData::supplementItemsKey, qs(t)}};
+        PhoneLibrary library{{PhoneData::supplementIntakesKey, qs(t)},
+                             {PhoneData::supplementItemsKey, qs(t)}};
         const PhoneData records = PhoneData::read(library);
-        EXPECT_EQ(records.supplements, test::qtPhoneData(library).supplements);
+        EXPECT_TRUE(golden.check(qs(t), records.supplements));
     }
     const char* workouts[] = {
-        "{\"summaries\":{\"w1\":{\"avgHr\":140.4,\"maxHr\":true,\"load\":\"9\",\"zoneMinutes\":[1,2.5,\"x\",-3.5,"
-        "1e300],\"spark\":[{\"t\":0,\"v\":120},{\"v\":130},{\"t\":2}],\"hrr\":{\"value\":24.5,\"reason\":\"ok\"},"
+        "{\"summaries\":{\"w1\":{\"avgHr\":140.4,\"maxHr\":true,\"load\":\"9\",\"zoneMinutes\":[1,2.5,\"x\",-"
+        "3.5,"
+        "1e300],\"spark\":[{\"t\":0,\"v\":120},{\"v\":130},{\"t\":2}],\"hrr\":{\"value\":24.5,\"reason\":"
+        "\"ok\"},"
         "\"loadEstimated\":1}}}",
         "{\"summaries\":{\"w1\":{\"spark\":[{\"v\":1},2]}}}",
         "{\"summaries\":{\"w1\":{\"hrr\":{\"value\":3},\"hrr\":5}}}",
@@ -168,13 +177,15 @@ TEST(PhoneRecords, SupplementsAndWorkoutsReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : workouts) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneWorkouts::read(qs(t)), test::qtWorkouts(qs(t)));
+        EXPECT_TRUE(golden.check(qs(t), PhoneWorkouts::read(qs(t))));
     }
 }
 
 TEST(PhoneRecords, NightsAndRecoveriesReadAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const char* nights[] = {
-        "{\"nights\":{\"2026-03-01\":{\"asleepMinutes\":420.5,\"totals\":{\"DEEP\":60.5,\"REM\":true,\"CORE\":\"9\","
+        "{\"nights\":{\"2026-03-01\":{\"asleepMinutes\":420.5,\"totals\":{\"DEEP\":60.5,\"REM\":true,"
+        "\"CORE\":\"9\","
         "\"AWAKE\":1e300},\"segments\":[{\"stage\":\"CORE\",\"minutes\":30,\"t0\":0},{\"stage\":\"AWAKE\","
         "\"minutes\":0},{\"stage\":\"\",\"minutes\":5},{\"stage\":5,\"minutes\":5},{\"minutes\":5},"
         "{\"stage\":\"REM\",\"minutes\":true,\"t0\":\"x\"}],\"score\":81.5,\"efficiency\":false,"
@@ -195,11 +206,12 @@ TEST(PhoneRecords, NightsAndRecoveriesReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : nights) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneNights::read(qs(t)), test::qtNights(qs(t)));
+        EXPECT_TRUE(golden.check(qs(t), PhoneNights::read(qs(t))));
     }
     const char* mornings[] = {
         "{\"2026-03-02\":{\"score\":71.5,\"label\":\"Good\",\"components\":{\"sleep\":80,\"hrv\":true,"
-        "\"rhr\":\"x\",\"spo2\":97,\"other\":1}},\"2026-03-03\":{},\"2026-03-04\":5,\"2026-03-05\":{\"score\":"
+        "\"rhr\":\"x\",\"spo2\":97,\"other\":1}},\"2026-03-03\":{},\"2026-03-04\":5,\"2026-03-05\":{"
+        "\"score\":"
         "\"9\",\"label\":3,\"components\":[1]}}",
         "{\"d\":{\"score\":1},\"d\":{\"score\":2,\"score\":true}}",
         "{\"d\":{\"score\":1},\"d\":null}",
@@ -211,11 +223,12 @@ TEST(PhoneRecords, NightsAndRecoveriesReadAsTheTextPathOnHostileInput) {
     };
     for (const char* t : mornings) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(PhoneRecoveries::read(qs(t)), test::qtRecoveries(qs(t)));
+        EXPECT_TRUE(golden.check(QStringLiteral("mornings ") + qs(t), PhoneRecoveries::read(qs(t))));
     }
 }
 
 TEST(PhoneRecords, AISwitchesReadAsTheTextPathOnHostileInput) {
+    test::Golden golden;
     const char* texts[] = {
         R"({"sleep":false,"nutrition":true,"unknown":false})",
         R"({"sleep":false,"sleep":"x"})",
@@ -235,21 +248,25 @@ TEST(PhoneRecords, AISwitchesReadAsTheTextPathOnHostileInput) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(PhoneSwitches::read(QString::fromUtf8(text)), test::qtSwitches(QString::fromUtf8(text)));
+        const QString label = QString::fromUtf8(text).toHtmlEscaped().replace(u'\t', QStringLiteral("\\t"));
+        EXPECT_TRUE(golden.check(label, PhoneSwitches::read(QString::fromUtf8(text))));
         const PhoneLibrary library{{PhoneSwitches::key, QString::fromUtf8(text)}};
-        EXPECT_EQ(PhoneData::read(library), test::qtPhoneData(library));
+        EXPECT_TRUE(golden.check(QStringLiteral("library ") + label, PhoneData::read(library)));
     }
     const QString deep = QStringLiteral("{\"sleep\":false,\"x\":") + nested(600) + QStringLiteral("}");
-    EXPECT_EQ(PhoneSwitches::read(deep), test::qtSwitches(deep));
-    EXPECT_EQ(PhoneSwitches::read(QStringLiteral(R"({"sleep":false,"sleep":"x"})")), (std::map<QString, bool>{}));
+    EXPECT_TRUE(golden.check(QStringLiteral("deep"), PhoneSwitches::read(deep)));
+    EXPECT_EQ(PhoneSwitches::read(QStringLiteral(R"({"sleep":false,"sleep":"x"})")),
+              (std::map<QString, bool>{}));
     EXPECT_EQ(PhoneSwitches::read(QStringLiteral(R"({"sleep":"x","sleep":false})")),
               (std::map<QString, bool>{{QStringLiteral("sleep"), false}}));
 }
 
 TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
+    test::Golden golden;
+    int n = 0;
     for (const PhoneLibrary& library : {test::fortnightLibrary(), test::fortnightBoardLibrary()}) {
         const auto data = PhoneData::make(library);
-        EXPECT_EQ(*data, test::qtPhoneData(library));
+        EXPECT_TRUE(golden.check(QStringLiteral("fixture %1").arg(n++), *data));
         for (const auto& [key, text] : library) {
             SCOPED_TRACE(key.toStdString());
             EXPECT_EQ(data->text(key), text);
@@ -258,10 +275,20 @@ TEST(PhoneRecords, FixtureLibrariesGiveTheTextPathsRecords) {
     }
 }
 
-TEST(PhoneRecords, AGeneratedThreeYearLibraryGivesTheTextPathsRecords) {
+TEST(PhoneRecords, AGeneratedQuarterGivesItsRecords) {
+    test::Golden golden;
+    const PhoneLibrary library = bench::realisticLibrary(90);
+    const auto data = PhoneData::make(library);
+    EXPECT_TRUE(golden.check(QStringLiteral("90 days"), *data));
+    EXPECT_GT(data->events.entries.size(), 200u);
+    EXPECT_GT(data->nights.nights.size(), 80u);
+}
+
+TEST(PhoneRecords, SlowThreeGeneratedYearsKeepTheirRecords) {
+    test::Golden golden;
     const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
     const auto data = PhoneData::make(library);
-    EXPECT_EQ(*data, test::qtPhoneData(library));
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("three years"), *data));
     EXPECT_GT(data->events.entries.size(), 3000u);
     EXPECT_GT(data->workouts.summaries.size(), 400u);
     EXPECT_GT(data->supplements.intakes.size(), 3000u);
@@ -297,26 +324,41 @@ TEST(PhoneRecords, ALargeLibraryReadOnSeveralThreadsIsTheKeyByKeyRead) {
     byKey.library = library;
     for (const auto& [key, text] : library) {
         const PhoneData one = PhoneData::read(PhoneLibrary{{key, text}});
-        if (key == PhoneData::eventsKey) byKey.events = one.events;
-        else if (key == PhoneData::supplementItemsKey) byKey.supplements.items = one.supplements.items;
-        else if (key == PhoneData::supplementIntakesKey) byKey.supplements.intakes = one.supplements.intakes;
-        else if (key == PhoneData::workoutsKey) byKey.workouts = one.workouts;
-        else if (key == PhoneData::nightsKey) byKey.nights = one.nights;
-        else if (key == PhoneData::recoveryKey) byKey.recoveries = one.recoveries;
-        else if (key == PhoneData::memoryKey) byKey.memory = one.memory;
-        else if (key == PhoneData::insightsKey) byKey.insights = one.insights;
-        else if (key == PhoneData::sentinelKey) byKey.sentinel = one.sentinel;
-        else if (key == PhoneData::anomaliesKey) byKey.anomalies = one.anomalies;
-        else if (key == PhoneData::hrvNightsKey) byKey.hrvNights = one.hrvNights;
-        else if (key == PhoneData::correlationsKey) byKey.correlations = one.correlations;
-        else if (key == PhoneData::commitmentListKey) byKey.commitments.list = one.commitments.list;
+        if (key == PhoneData::eventsKey)
+            byKey.events = one.events;
+        else if (key == PhoneData::supplementItemsKey)
+            byKey.supplements.items = one.supplements.items;
+        else if (key == PhoneData::supplementIntakesKey)
+            byKey.supplements.intakes = one.supplements.intakes;
+        else if (key == PhoneData::workoutsKey)
+            byKey.workouts = one.workouts;
+        else if (key == PhoneData::nightsKey)
+            byKey.nights = one.nights;
+        else if (key == PhoneData::recoveryKey)
+            byKey.recoveries = one.recoveries;
+        else if (key == PhoneData::memoryKey)
+            byKey.memory = one.memory;
+        else if (key == PhoneData::insightsKey)
+            byKey.insights = one.insights;
+        else if (key == PhoneData::sentinelKey)
+            byKey.sentinel = one.sentinel;
+        else if (key == PhoneData::anomaliesKey)
+            byKey.anomalies = one.anomalies;
+        else if (key == PhoneData::hrvNightsKey)
+            byKey.hrvNights = one.hrvNights;
+        else if (key == PhoneData::correlationsKey)
+            byKey.correlations = one.correlations;
+        else if (key == PhoneData::commitmentListKey)
+            byKey.commitments.list = one.commitments.list;
         else if (key == PhoneData::commitmentComplianceKey)
             byKey.commitments.compliance = one.commitments.compliance;
     }
     byKey.meals = PhoneMeals::read(library);
     byKey.settings = PhoneSettings::read(library);
-    byKey.nightNotes = PhoneData::read(PhoneLibrary{{PhoneNightNotes::key, library.at(PhoneNightNotes::key)}}).nightNotes;
-    byKey.aiSwitches = PhoneData::read(PhoneLibrary{{PhoneSwitches::key, library.at(PhoneSwitches::key)}}).aiSwitches;
+    byKey.nightNotes =
+        PhoneData::read(PhoneLibrary{{PhoneNightNotes::key, library.at(PhoneNightNotes::key)}}).nightNotes;
+    byKey.aiSwitches =
+        PhoneData::read(PhoneLibrary{{PhoneSwitches::key, library.at(PhoneSwitches::key)}}).aiSwitches;
     const std::vector<DayRow> rows = PhoneDayRows::read(library);
 
     std::vector<std::shared_ptr<const PhoneData>> made(4);

@@ -1,7 +1,8 @@
 // The archive read as records must give, text for text, what the archive
-// gave when it worked on Qt's JSON values; the reference is that old path.
-#include "support/ReferenceIngest.h"
+// gave when it worked on Qt's JSON values: golden outputs made from that path.
 #include "stores/Archive.h"
+#include "support/Golden.h"
+#include "support/SampleLibrary.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -46,73 +47,68 @@ const std::vector<QString>& oddTexts() {
     return texts;
 }
 
-// Equal libraries, or the first differing text named.
-::testing::AssertionResult same(const PhoneLibrary& ours, const PhoneLibrary& theirs) {
-    if (ours == theirs) return ::testing::AssertionSuccess();
-    for (const auto& [key, text] : theirs) {
-        auto it = ours.find(key);
-        if (it == ours.end()) return ::testing::AssertionFailure() << "missing " << key.toStdString();
-        if (it->second != text)
-            return ::testing::AssertionFailure() << key.toStdString() << "\nours:   " << it->second.toStdString()
-                                                 << "\ntheirs: " << text.toStdString();
-    }
-    return ::testing::AssertionFailure() << "extra keys";
-}
-
 } // namespace
 
-TEST(ArchiveRecords, FoldingSendsInARowGivesTheOldTextsAndFiles) {
+// Sends folded in a row: the archive's texts and file after each send.
+void expectFoldsInARow(test::Golden& golden, const std::vector<std::pair<int, int>>& sends) {
     QRandomGenerator random(42);
     const QDate today(2026, 12, 12);
     PhoneLibrary byRecords;
-    PhoneLibrary reference;
     Archive::ParsedTexts kept;
-    // A first three-year send, then sends whose window moves on and shrinks.
-    const std::vector<std::pair<int, int>> sends{{3 * 365, 0}, {400, 10}, {400, 10}, {90, 40}, {30, 41}, {700, 45}};
     for (size_t i = 0; i < sends.size(); ++i) {
-        const PhoneLibrary send = reference::sampleLibrary(random, sends[i].first, today.addDays(sends[i].second));
-        reference = reference::archive::fold(send, reference);
+        const PhoneLibrary send = test::sampleLibrary(random, sends[i].first, today.addDays(sends[i].second));
         byRecords = Archive::fold(send, byRecords, kept);
-        ASSERT_TRUE(same(byRecords, reference)) << "send " << i;
-        EXPECT_TRUE(same(Archive::fold(send, byRecords), reference::archive::fold(send, byRecords))) << "send " << i;
-        EXPECT_EQ(encodeStringMap(byRecords), reference::encodeStringMap(reference)) << "send " << i;
-        EXPECT_EQ(encodeStringMap(send), reference::encodeStringMap(send)) << "send " << i;
-        EXPECT_EQ(Archive::oldestDay(byRecords), reference::archive::oldestDay(reference));
+        // The archive's file after the send, and after the same send again.
+        EXPECT_TRUE(golden.checkDigest(QStringLiteral("archive file"), encodeStringMap(byRecords))) << "send " << i;
+        EXPECT_TRUE(golden.checkDigest(QStringLiteral("folded again"), Archive::fold(send, byRecords)))
+            << "send " << i;
+        EXPECT_TRUE(golden.checkDigest(QStringLiteral("send file"), encodeStringMap(send))) << "send " << i;
+        EXPECT_TRUE(golden.check(QStringLiteral("oldest day"), Archive::oldestDay(byRecords))) << "send " << i;
     }
 }
 
+TEST(ArchiveRecords, FoldingSendsInARowGivesTheOldTextsAndFiles) {
+    test::Golden golden;
+    // A first send of a quarter, then sends whose window moves on and shrinks.
+    expectFoldsInARow(golden, {{90, 0}, {40, 10}, {40, 10}, {20, 40}, {10, 41}, {70, 45}});
+}
+
+TEST(ArchiveRecords, SlowFoldingThreeYearsInARowGivesTheirFiles) {
+    test::Golden golden;
+    expectFoldsInARow(golden, {{3 * 365, 0}, {400, 10}, {400, 10}, {90, 40}, {30, 41}, {700, 45}});
+}
+
 TEST(ArchiveRecords, OddTextsMergeAndUniteAsBefore) {
+    test::Golden golden;
     QRandomGenerator random(3);
     std::vector<QString> texts = oddTexts();
-    const PhoneLibrary sample = reference::sampleLibrary(random, 20, QDate(2026, 1, 3));
+    const PhoneLibrary sample = test::sampleLibrary(random, 20, QDate(2026, 1, 3));
     for (const auto& [key, text] : sample)
         texts.push_back(text);
     for (const Archive::Store& store : Archive::stores()) {
+        std::vector<std::optional<QString>> merged;
         for (const QString& sent : texts) {
-            EXPECT_EQ(Archive::merge(std::nullopt, sent, store.shape),
-                      reference::archive::merge(std::nullopt, sent, store.shape));
+            merged.push_back(Archive::merge(std::nullopt, sent, store.shape));
             for (const QString& old : texts) {
-                ASSERT_EQ(Archive::merge(old, sent, store.shape), reference::archive::merge(old, sent, store.shape))
-                    << store.key.toStdString() << "\nold: " << old.toStdString() << "\nsent: " << sent.toStdString();
-                ASSERT_EQ(Archive::unite(old, sent, store.shape), reference::archive::unite(old, sent, store.shape))
-                    << store.key.toStdString() << "\nours: " << old.toStdString()
-                    << "\ntheirs: " << sent.toStdString();
+                merged.push_back(Archive::merge(old, sent, store.shape));
+                merged.push_back(Archive::unite(old, sent, store.shape));
             }
         }
+        EXPECT_TRUE(golden.checkDigest(QStringLiteral("merged and united"), merged)) << store.key.toStdString();
     }
 }
 
 TEST(ArchiveRecords, KeptRecordsFollowOddTextsAcrossFolds) {
+    test::Golden golden;
     PhoneLibrary byRecords;
-    PhoneLibrary reference;
     Archive::ParsedTexts kept;
     for (const QString& text : oddTexts()) {
         PhoneLibrary send;
         for (const Archive::Store& store : Archive::stores())
             send[store.key] = text;
-        reference = reference::archive::fold(send, reference);
         byRecords = Archive::fold(send, byRecords, kept);
-        ASSERT_TRUE(same(byRecords, reference)) << text.toStdString();
-        EXPECT_TRUE(same(Archive::importing(send, byRecords), reference::archive::importing(send, reference)));
+        EXPECT_TRUE(golden.check(QStringLiteral("archive"), byRecords)) << text.toStdString();
+        EXPECT_TRUE(golden.check(QStringLiteral("importing"), Archive::importing(send, byRecords)))
+            << text.toStdString();
     }
 }

@@ -1,9 +1,9 @@
-#include "core/report/ReportSourcesTextPath.h"
 
 #include "../../../../bench/BenchLibrary.h"
 #include "lab/LabLog.h"
 #include "phone/PhoneData.h"
 #include "report/compute/ReportSources.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 namespace vitrel {
 namespace {
 
-namespace old = test::oldreport;
 
 QStringList idsOf(const std::vector<ReportEvent>& events) {
     QStringList out;
@@ -29,15 +28,16 @@ std::vector<ReportEvent> notesOf(const std::vector<ReportEvent>& events) {
 
 // The notes, the compounds and the energy goal of the report sources are the
 // text path's.
-void expectTheTextPaths(const PhoneLibrary& library, const char* name) {
+void expectTheTextPaths(test::Golden& golden, const PhoneLibrary& library, const char* name) {
     const PhoneData phone = PhoneData::read(library);
     const ReportSources s = ReportSources::make({}, {}, phone, LabLog());
-    EXPECT_EQ(s.stackCompound, old::stackCompounds(library)) << name;
-    EXPECT_EQ(s.kcalGoal, old::kcalGoal(library)) << name;
-    EXPECT_EQ(idsOf(notesOf(s.events)), idsOf(old::noteEvents(library))) << name;
+    EXPECT_TRUE(golden.check(QStringLiteral("compounds"), s.stackCompound)) << name;
+    EXPECT_TRUE(golden.check(QStringLiteral("energy goal"), s.kcalGoal)) << name;
+    EXPECT_TRUE(golden.check(QStringLiteral("notes"), idsOf(notesOf(s.events)))) << name;
 }
 
 TEST(ReportSourcesRecords, GiveTheTextPathsOnOddTexts) {
+    test::Golden golden;
     struct Case {
         const char* name;
         const char* notes;
@@ -75,7 +75,7 @@ TEST(ReportSourcesRecords, GiveTheTextPathsOnOddTexts) {
         if (c.items) library[QStringLiteral("@supplements/items_v1")] = QString::fromUtf8(c.items);
         if (c.baseline)
             library[QStringLiteral("@settings/nutritionBaseline")] = QString::fromUtf8(c.baseline);
-        expectTheTextPaths(library, c.name);
+        expectTheTextPaths(golden, library, c.name);
     }
 }
 
@@ -94,14 +94,24 @@ TEST(ReportSourcesRecords, LoneSurrogatesReadAsReplacementCharacters) {
     EXPECT_EQ(notes[0].label, QStringLiteral("\uFFFD tag"));
 }
 
-TEST(ReportSourcesRecords, AGeneratedThreeYearLibraryGivesTheTextPaths) {
-    const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
-    expectTheTextPaths(library, "three years");
+TEST(ReportSourcesRecords, AGeneratedQuarterGivesTheTextPaths) {
+    test::Golden golden;
+    const PhoneLibrary library = bench::realisticLibrary(90);
+    expectTheTextPaths(golden, library, "90 days");
     const ReportSources s = ReportSources::make({}, {}, PhoneData::read(library), LabLog());
     EXPECT_EQ(s.stackCompound.size(), 2u);
     EXPECT_EQ(s.kcalGoal, 2200);
     EXPECT_FALSE(notesOf(s.events).empty());
     EXPECT_FALSE(s.mealMinutes.empty()); // one key per logged meal, named by its instant
+}
+
+TEST(ReportSourcesRecords, SlowThreeGeneratedYearsGiveTheirDigest) {
+    test::Golden golden;
+    const PhoneLibrary library = bench::realisticLibrary(3 * 365 + 1);
+    const ReportSources s = ReportSources::make({}, {}, PhoneData::read(library), LabLog());
+    EXPECT_TRUE(golden.check(QStringLiteral("compounds"), s.stackCompound));
+    EXPECT_EQ(s.kcalGoal, 2200);
+    EXPECT_TRUE(golden.checkDigest(QStringLiteral("notes"), idsOf(notesOf(s.events))));
 }
 
 } // namespace
