@@ -35,9 +35,11 @@ QByteArray mutate(const std::vector<QByteArray>& corpus, std::mt19937& random) {
         case 0: // flip a bit
             if (!data.isEmpty()) data[pick(data.size())] ^= char(1 << (random() % 8));
             break;
-        case 1: // insert a byte, often one JSON and Markdown care about
-            data.insert(pick(data.size() + 1), "{}[]\",:.-0e9\\*_#`\n\x80\xff"[random() % 22]);
+        case 1: { // insert a byte, often one JSON and Markdown care about
+            static constexpr char kBytes[] = "{}[]\",:.-0e9\\*_#`\n\x80\xff";
+            data.insert(pick(data.size() + 1), kBytes[random() % (sizeof kBytes - 1)]);
             break;
+        }
         case 2: { // drop a run
             const qsizetype at = pick(data.size());
             data.remove(at, 1 + pick(std::min<qsizetype>(64, data.size() - at)));
