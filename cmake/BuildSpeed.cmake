@@ -37,3 +37,24 @@ function(vitrel_precompile target kind)
     target_precompile_headers(${target} PRIVATE ${VITREL_PCH_${kind}})
   endif()
 endfunction()
+
+# Line tables are all a sanitizer report or a backtrace needs. Full debug
+# information made each test program about 700 MB and a test tree 25 GB, more
+# than a small CI disk holds, and costs a sixth of each compile.
+option(VITREL_LINE_TABLES "Debug information as line tables only" OFF)
+if(VITREL_LINE_TABLES)
+  add_compile_options(-g1)
+endif()
+
+# Unity builds: each target compiles its files in batches, so the Qt and
+# standard headers (and their template code) are read and compiled once per
+# batch instead of once per file; about 2.5 times less compile time. A helper
+# in an unnamed namespace must have a name of its own within its target.
+option(VITREL_UNITY "Compile each target's files in batches" OFF)
+if(VITREL_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A test fixture in an unnamed namespace is fine in its own file; the
+  # warning only fires because the batch includes that file.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
