@@ -87,14 +87,17 @@ start_mdns() {
 
 cmd_run() {
   install_packages
-  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_BUILD_TESTS=OFF -DVITREL_BUILD_BENCH=OFF
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_BUILD_TESTS=OFF -DVITREL_BUILD_BENCH=OFF -DVITREL_UNITY=ON
   cmake --build build -j"$(jobs)"
   exec ./build/src/app/VitrelAdvisor "$@"
 }
 
 cmd_test() {
   install_packages
-  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON
+  # Line tables and unity batches keep the sanitizer build small and short
+  # enough for a two-core machine with a small disk.
+  configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON \
+    -DVITREL_LINE_TABLES=ON -DVITREL_UNITY=ON
   cmake --build build-test -j"$(jobs)"
 
   RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"
@@ -127,7 +130,7 @@ cmd_test() {
 cmd_bench() {
   install_packages
   # The app is built too: the start-up benchmark starts it.
-  configure build-bench -DCMAKE_BUILD_TYPE=Release -DVITREL_BUILD_TESTS=OFF
+  configure build-bench -DCMAKE_BUILD_TYPE=Release -DVITREL_BUILD_TESTS=OFF -DVITREL_UNITY=ON
   cmake --build build-bench -j"$(jobs)"
   local b
   for b in build-bench/bench/*; do

@@ -1,6 +1,7 @@
 #include "app/chat/PairingFooter.h"
 
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/Divider.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/SyncTime.h"
 #include "app/kit/Theme.h"
@@ -28,14 +29,6 @@ QFont codeFont() {
     f.setPixelSize(textFont(TextStyle::Title3).pixelSize());
     f.setWeight(QFont::DemiBold);
     return f;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setObjectName(QStringLiteral("footerDivider"));
-    return line;
 }
 
 } // namespace
@@ -176,7 +169,6 @@ void PairingFooter::applyColors() {
     setTone(m_versionLine, Tone::Secondary);
     setTone(m_requirement, Tone::Secondary);
     setTone(m_feedback, Tone::Secondary);
-    setTone(findChild<QFrame*>(QStringLiteral("footerDivider")), Tone::Line);
 }
 
 void PairingFooter::changeEvent(QEvent* event) {

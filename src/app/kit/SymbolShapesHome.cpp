@@ -22,7 +22,7 @@ void rays(QPainterPath& p, QPointF c, double inner, double outer, int count, dou
     }
 }
 
-const QHash<QString, Draw>& shapes() {
+const QHash<QString, Draw>& homeShapes() {
     static const QHash<QString, Draw> table = {
         {QStringLiteral("circle"), [](QPainterPath& p) { p.addEllipse(QRectF(6, 6, 20, 20)); }},
         {QStringLiteral("wineglass"),
@@ -74,7 +74,7 @@ const QHash<QString, Draw>& shapes() {
 
 bool homeSymbolShape(const QString& name, QPainterPath& path) {
     const QString base = name.endsWith(QLatin1String(".fill")) ? name.chopped(5) : name;
-    if (const auto it = shapes().constFind(base); it != shapes().constEnd()) {
+    if (const auto it = homeShapes().constFind(base); it != homeShapes().constEnd()) {
         (*it)(path);
         return true;
     }

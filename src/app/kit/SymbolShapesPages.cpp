@@ -35,7 +35,7 @@ void crescent(QPainterPath& p) {
     p.cubicTo(14, 22, 12, 10, 19, 5);
 }
 
-const QHash<QString, Draw>& shapes() {
+const QHash<QString, Draw>& pageShapes() {
     static const QHash<QString, Draw> table = {
         {QStringLiteral("checkmark"),
          [](QPainterPath& p) {
@@ -282,8 +282,8 @@ const QHash<QString, Draw>& shapes() {
 } // namespace
 
 bool pageSymbolShape(const QString& name, QPainterPath& path) {
-    const auto it = shapes().constFind(name);
-    if (it == shapes().constEnd()) return false;
+    const auto it = pageShapes().constFind(name);
+    if (it == pageShapes().constEnd()) return false;
     (*it)(path);
     return true;
 }

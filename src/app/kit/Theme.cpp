@@ -80,6 +80,10 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
+QColor white(double opacity) {
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
 QColor accent(const QPalette& palette) {
     return VitrelTheme::green(palette);
 }

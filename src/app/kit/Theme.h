@@ -75,6 +75,8 @@ QColor gray();
 
 // `color` with its alpha multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
+// White at `opacity`, for marks and text on a coloured ground.
+QColor white(double opacity);
 
 } // namespace Design
 

@@ -1,5 +1,6 @@
 #include "app/shell/ChangelogView.h"
 
+#include "app/kit/Divider.h"
 #include "app/kit/Theme.h"
 #include "app/shell/Changelog.h"
 #include "app/shell/ToneLabel.h"
@@ -50,9 +51,9 @@ private:
 };
 
 // The 6-point dot beside a change line.
-class Dot : public QWidget {
+class ChangeDot : public QWidget {
 public:
-    explicit Dot(bool current) : m_current(current) { setFixedSize(6, 6); }
+    explicit ChangeDot(bool current) : m_current(current) { setFixedSize(6, 6); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -72,16 +73,6 @@ private:
     bool m_current;
 };
 
-QWidget* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::WindowText, Design::line(pal));
-    line->setPalette(pal);
-    return line;
-}
-
 // One change line: the dot sits level with the first line of text, its
 // baseline guide at three quarters of its height.
 QWidget* changeRow(const QString& text, bool current) {
@@ -95,7 +86,7 @@ QWidget* changeRow(const QString& text, bool current) {
     const double ascent = QFontMetricsF(label->font()).ascent();
     auto* dotColumn = new QVBoxLayout;
     dotColumn->setContentsMargins(0, std::max(0, int(std::lround(ascent - 6 * 0.75))), 0, 0);
-    dotColumn->addWidget(new Dot(current));
+    dotColumn->addWidget(new ChangeDot(current));
     dotColumn->addStretch(1);
     h->addLayout(dotColumn);
     h->addWidget(label, 1);

@@ -105,4 +105,12 @@ std::optional<QStringList> numberTokens(const QString& text) {
     return out;
 }
 
+std::optional<double> mean(const std::vector<double>& values) {
+    if (values.empty()) return std::nullopt;
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return sum / double(values.size());
+}
+
 } // namespace vitrel

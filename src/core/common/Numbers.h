@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace vitrel {
 
@@ -21,6 +22,9 @@ QString shortestText(double x);
 // Whole text in the POSIX "C" number syntax; no blanks, no comma, finite only.
 std::optional<double> parseDouble(QStringView text);
 std::optional<qint64> parseInt64(QStringView text);
+
+// The arithmetic mean, summed in order; absent for an empty list.
+std::optional<double> mean(const std::vector<double>& values);
 
 // Digit groups of three joined by U+202F, whatever the locale.
 QString narrowGrouped(qint64 n);

@@ -1,6 +1,7 @@
 #include "health/SleepInsights.h"
 
 #include "health/NightOrder.h"
+#include "common/Numbers.h"
 #include "common/Text.h"
 
 #include <algorithm>
@@ -25,13 +26,6 @@ std::vector<NightRef> earlierThan(const SleepNight& night, const std::vector<Sle
 // comparison over NaN would not be an order.
 void addFinite(std::vector<double>& values, std::optional<double> v) {
     if (v && std::isfinite(*v)) values.push_back(*v);
-}
-
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return sum / double(values.size());
 }
 
 template <typename Range> Need needOf(const Range& nights) {
@@ -79,7 +73,7 @@ std::map<QString, StageRange> baseline(const SleepNight& night, const std::vecto
         if (values.size() < 5) continue;
         std::sort(values.begin(), values.end());
         const size_t n = values.size();
-        out[QString::fromLatin1(s.name)] = {mean(values), values[n / 4], values[3 * n / 4]};
+        out[QString::fromLatin1(s.name)] = {*mean(values), values[n / 4], values[3 * n / 4]};
     }
     return out;
 }
@@ -114,8 +108,8 @@ std::optional<Comparison> comparison(const SleepNight& night, const std::vector<
     if (hours.size() < 3) return std::nullopt;
     Comparison c;
     c.count = qint64(hours.size());
-    c.avgHours = mean(hours);
-    if (!deep.empty()) c.avgDeep = mean(deep);
+    c.avgHours = *mean(hours);
+    if (!deep.empty()) c.avgDeep = *mean(deep);
     const SleepNight* best = nullptr;
     auto consider = [&best](const SleepNight& n) {
         if (n.score && (!best || *n.score > *best->score)) best = &n;

@@ -1,5 +1,6 @@
 #include "home/Findings.h"
 
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "home/FindingsRead.h"
 
@@ -24,13 +25,6 @@ const std::array<std::pair<const char*, const char*>, 6> kRecoveryPart{{
     {"hrvTrend", "HRV trend"},
     {"spo2", "blood oxygen"},
 }};
-
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return sum / double(values.size());
-}
 
 struct Part {
     QString name;
@@ -82,7 +76,7 @@ std::optional<Finding> recoveryOf(const PhoneRecoveries& mornings, const QString
         if (auto s = e->second.scoreOrText) earlier.push_back(*s);
     }
     const std::optional<double> usual =
-        earlier.size() >= 7 ? std::optional<double>(mean(earlier)) : std::nullopt;
+        earlier.size() >= 7 ? mean(earlier) : std::nullopt;
     const std::optional<Part> weakest = weakestPart(entry->second);
     const bool below = usual && *score < *usual - 8;
 

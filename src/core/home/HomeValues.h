@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Numbers.h"
 #include "home/HomeDay.h"
 
 #include <optional>
@@ -39,12 +40,6 @@ inline double sum(const std::vector<double>& xs) {
     for (double x : xs)
         s += x;
     return s;
-}
-
-// The arithmetic mean; absent for an empty list.
-inline std::optional<double> mean(const std::vector<double>& xs) {
-    if (xs.empty()) return std::nullopt;
-    return sum(xs) / double(xs.size());
 }
 
 } // namespace vitrel::HomeValues

@@ -78,15 +78,15 @@ std::vector<Mark> workoutMarks(std::span<const TrainingSession> sessions, const 
     return out;
 }
 
-struct DayEvent {
+struct PlacedEvent {
     QString day;
     double hour = 0;
     const PhoneEvent* event = nullptr;
 };
 
-std::vector<Mark> eventMarks(const std::vector<DayEvent>& events, const QString& day, bool before) {
+std::vector<Mark> eventMarks(const std::vector<PlacedEvent>& events, const QString& day, bool before) {
     std::vector<Mark> out;
-    for (const DayEvent& e : events) {
+    for (const PlacedEvent& e : events) {
         if (e.day != day) continue;
         if (auto m = RhythmBoard::mark(*e.event, e.hour)) {
             m->before = before;
@@ -208,13 +208,13 @@ RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& 
     std::optional<qint64> noonMs;
     if (const auto noon = Days::date(board.date)) noonMs = noon->toMSecsSinceEpoch();
     constexpr qint64 kThreeDaysMs = 3 * 24 * 3600 * qint64(1000);
-    std::vector<DayEvent> dayEvents;
+    std::vector<PlacedEvent> dayEvents;
     for (const PhoneEvent& e : data.events.entries) {
         if (!e.at) continue;
         if (noonMs && std::llabs(e.at->toMSecsSinceEpoch() - *noonMs) > kThreeDaysMs) continue;
         const LocalZone::Wall local = zone.wall(*e.at);
         const QTime& t = local.time;
-        dayEvents.push_back(DayEvent{dayKey(local.date), t.hour() + t.minute() / 60.0 + t.second() / 3600.0, &e});
+        dayEvents.push_back(PlacedEvent{dayKey(local.date), t.hour() + t.minute() / 60.0 + t.second() / 3600.0, &e});
     }
     const QString yesterday = Days::shift(board.date, -1);
     for (const auto& [day, before] : {std::pair{board.date, false}, std::pair{yesterday, true}}) {

@@ -24,13 +24,6 @@ double hoursBetween(const QDateTime& from, const QDateTime& to) {
     return double(from.msecsTo(to)) / 3600000.0;
 }
 
-double mean(const std::vector<double>& xs) {
-    double sum = 0;
-    for (double x : xs)
-        sum += x;
-    return sum / double(xs.size());
-}
-
 // Training sessions between the evening's noon and the next noon.
 std::vector<Span> workoutSpans(std::span<const TrainingSession> sessions, const QString& evening) {
     const QString morning = Days::shift(evening, 1);
@@ -150,7 +143,7 @@ std::vector<NightRow> nightRowsWith(std::span<const SleepNight> nights, std::spa
 
 std::optional<qint64> RhythmBoard::spreadMinutes(const std::vector<double>& hours) {
     if (hours.size() < 3) return std::nullopt;
-    const double m = mean(hours);
+    const double m = *mean(hours);
     double squares = 0;
     for (double h : hours)
         squares += (h - m) * (h - m);
@@ -176,7 +169,7 @@ QString RhythmBoard::nightsNoteFor(const std::vector<NightRow>& rows) {
     const QString tail = spread ? QStringLiteral(" Weekdays line up within ") + QString::number(*spread) +
                                       QStringLiteral(" minutes.")
                                 : QString();
-    const auto difference = roundedInt((mean(weekend) - mean(weekday)) * 60).value_or(0);
+    const auto difference = roundedInt((*mean(weekend) - *mean(weekday)) * 60).value_or(0);
     if (std::llabs(difference) > 29)
         return QStringLiteral("Weekend nights start about ") + Fmt::minutes(double(std::llabs(difference))) +
                u' ' + (difference > 0 ? QStringLiteral("later") : QStringLiteral("earlier")) + u'.' + tail;

@@ -30,7 +30,7 @@ std::optional<Array> records(std::optional<Element> top) {
     return objectArray(*last);
 }
 
-std::optional<QString> dateOf(Object o) {
+std::optional<QString> mealDateOf(Object o) {
     std::optional<QString> date;
     for (auto [k, v] : o)
         if (k == "date") date = text(v);
@@ -71,7 +71,7 @@ std::vector<EveningReaction> reactionsOf(std::optional<Element> top) {
     out.reserve(array->size());
     for (Element e : *array) {
         const Object record(e);
-        auto date = dateOf(record);
+        auto date = mealDateOf(record);
         if (!date || date->isEmpty()) continue;
         EveningReaction r;
         r.date = std::move(*date);

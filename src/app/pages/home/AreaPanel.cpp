@@ -1,5 +1,6 @@
 #include "app/pages/home/AreaPanel.h"
 
+#include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Symbols.h"

@@ -1,5 +1,6 @@
 #include "app/pages/home/BriefCard.h"
 
+#include "app/kit/Divider.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"

@@ -1,5 +1,6 @@
 #include "app/pages/home/HomePage.h"
 
+#include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/HealthPage.h"
 #include "app/kit/Symbols.h"

@@ -101,28 +101,4 @@ QLabel* linkLabel(const QString& text, const QFont& font, std::function<void()> 
     return label;
 }
 
-namespace {
-
-// A 1-pixel rule in the line colour of the current palette.
-class Rule : public QFrame {
-public:
-    explicit Rule(QWidget* parent) : QFrame(parent) {
-        setFrameShape(QFrame::NoFrame);
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Design::line(palette()));
-    }
-};
-
-} // namespace
-
-QFrame* divider(QWidget* parent) {
-    return new Rule(parent);
-}
-
 } // namespace vitrel::HomeParts

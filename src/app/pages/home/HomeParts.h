@@ -49,7 +49,5 @@ private:
 // when focused) runs the action. The text is shown as plain text.
 QLabel* linkLabel(const QString& text, const QFont& font, std::function<void()> action, QWidget* parent);
 
-// A thin horizontal separator line.
-QFrame* divider(QWidget* parent);
 
 } // namespace vitrel::HomeParts

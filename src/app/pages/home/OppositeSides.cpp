@@ -1,5 +1,6 @@
 #include "app/pages/home/OppositeSides.h"
 
+#include "app/kit/Divider.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Theme.h"
 #include "app/pages/home/HomeParts.h"

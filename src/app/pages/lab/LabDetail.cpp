@@ -1,6 +1,7 @@
 #include "app/pages/lab/LabDetail.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
@@ -41,11 +42,6 @@ QVBoxLayout* slot(QVBoxLayout* column, QWidget* parent, const QString& name, int
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(spacing);
     column->addWidget(host);
-    return l;
-}
-
-QLabel* named(QLabel* l, const QString& name) {
-    l->setObjectName(name);
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "app/pages/lab/LabHome.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/Divider.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"

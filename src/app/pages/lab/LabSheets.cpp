@@ -1,6 +1,7 @@
 #include "app/pages/lab/LabSheets.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
@@ -29,11 +30,6 @@ using namespace lab;
 namespace Text = LabDetailText;
 
 namespace {
-
-QLabel* named(QLabel* l, const QString& name) {
-    l->setObjectName(name);
-    return l;
-}
 
 // A scroll area whose content is a column filling its width.
 QVBoxLayout* scrolled(QWidget* parent, QVBoxLayout* into, int spacing, Qt::ScrollBarPolicy policy) {

@@ -370,12 +370,6 @@ QVBoxLayout* column(QWidget* host, int spacing) {
     return l;
 }
 
-QWidget* divider(QWidget* parent) {
-    auto* line = new Panel(Design::line(parent->palette()), 0, parent);
-    line->setFixedHeight(1);
-    return line;
-}
-
 QFont styled(TextStyle style, QFont::Weight weight) {
     return textFont(style, weight);
 }
@@ -497,6 +491,11 @@ void clear(QLayout* layout) {
         if (QLayout* inner = item->layout()) clear(inner);
         delete item;
     }
+}
+
+QLabel* named(QLabel* l, const QString& name) {
+    l->setObjectName(name);
+    return l;
 }
 
 } // namespace vitrel::lab

@@ -173,8 +173,6 @@ private:
 // ---- Helpers ----
 // A column layout without margins.
 QVBoxLayout* column(QWidget* host, int spacing);
-// A thin horizontal line in the hairline colour.
-QWidget* divider(QWidget* parent);
 QFont styled(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont titleFont(); // the page title: large and bold
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = true,
@@ -194,5 +192,8 @@ QColor orange();
 // Removes every item of a layout; its widgets are hidden, unparented and
 // deleted on the next pass of the event loop.
 void clear(QLayout* layout);
+
+// `l`, named `name` so that tests and styles can find it.
+QLabel* named(QLabel* l, const QString& name);
 
 } // namespace vitrel::lab

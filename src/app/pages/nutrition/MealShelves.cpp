@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/Divider.h"
 #include "app/kit/FitLabel.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Symbols.h"

@@ -4,6 +4,7 @@
 #include "app/kit/BandScale.h"
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/Divider.h"
 #include "app/kit/HealthPage.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"

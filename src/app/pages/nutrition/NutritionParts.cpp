@@ -119,24 +119,6 @@ QGridLayout* twoColumnGrid() {
     return grid;
 }
 
-QWidget* divider(QWidget* parent) {
-    // Painted from the palette on every paint, so it follows light and dark.
-    class Rule : public QWidget {
-    public:
-        explicit Rule(QWidget* parent) : QWidget(parent) {
-            setFixedHeight(1);
-            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        }
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            p.fillRect(rect(), Design::line(palette()));
-        }
-    };
-    return new Rule(parent);
-}
-
 QPixmap tinted(const QString& symbol, int size, const QColor& color) {
     // Every tile of a shelf shows the same few: drawn once each.
     static QHash<QString, QPixmap> drawn;

@@ -96,8 +96,6 @@ QWidget* labeled(const QString& label, const QString& value, QWidget* parent, co
 // Two equal flexible columns, at least 10 wide, 10 apart each way.
 QGridLayout* twoColumnGrid();
 
-// A thin line in the card border colour, across the width.
-QWidget* divider(QWidget* parent);
 
 // A symbol's icon drawn in one colour, so it takes the page's tint.
 QPixmap tinted(const QString& symbol, int size, const QColor& color);

@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/Divider.h"
 #include "app/kit/EditorColumns.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Spinner.h"
@@ -367,7 +368,7 @@ void RoutineEditor::showRuns() {
         tile->finish();
         connect(tile, &QAbstractButton::clicked, this, [this, run] { m_routines.openRun(run); });
         m_historyHost->addWidget(tile);
-        m_historyHost->addWidget(lab::divider(historyParent));
+        m_historyHost->addWidget(divider(historyParent));
     }
 }
 

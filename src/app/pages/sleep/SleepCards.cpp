@@ -3,6 +3,7 @@
 #include "app/kit/AskRow.h"
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
@@ -35,12 +36,6 @@ QPalette pal() {
     return QApplication::palette();
 }
 
-QColor white(double opacity) {
-    QColor c(Qt::white);
-    c.setAlphaF(float(opacity));
-    return c;
-}
-
 QLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
@@ -61,16 +56,6 @@ QFont sized(int pixels, QFont::Weight weight) {
     QFont f = textFont(TextStyle::Body, weight);
     f.setPixelSize(pixels);
     return f;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, Design::line(pal()));
-    line->setPalette(p);
-    return line;
 }
 
 Card* card(const QString& name, int spacing, QWidget* parent) {
@@ -201,7 +186,7 @@ QWidget* heroText(const SleepNight& night, QWidget* parent) {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* title = text(SleepRules::heroTitle(night), textFont(TextStyle::Caption), white(0.6), block);
+    auto* title = text(SleepRules::heroTitle(night), textFont(TextStyle::Caption), Design::white(0.6), block);
     title->setObjectName(QStringLiteral("heroTitle"));
     column->addWidget(title);
 
@@ -216,14 +201,14 @@ QWidget* heroText(const SleepNight& night, QWidget* parent) {
     const QFont big = sized(44, QFont::DemiBold);
     const QFont unit = textFont(TextStyle::Title3);
     row->addWidget(text(QString::number(a.hours), big, Qt::white, line), 0, Qt::AlignBaseline);
-    row->addWidget(text(QStringLiteral("h "), unit, white(0.7), line), 0, Qt::AlignBaseline);
+    row->addWidget(text(QStringLiteral("h "), unit, Design::white(0.7), line), 0, Qt::AlignBaseline);
     row->addWidget(text(a.minutesText, big, Qt::white, line), 0, Qt::AlignBaseline);
-    row->addWidget(text(QStringLiteral("m asleep"), unit, white(0.7), line), 0, Qt::AlignBaseline);
+    row->addWidget(text(QStringLiteral("m asleep"), unit, Design::white(0.7), line), 0, Qt::AlignBaseline);
     row->addStretch(1);
     column->addWidget(line);
 
     if (const auto span = SleepRules::span(night)) {
-        auto* spanLabel = text(*span, textFont(TextStyle::Callout), white(0.75), block);
+        auto* spanLabel = text(*span, textFont(TextStyle::Callout), Design::white(0.75), block);
         spanLabel->setObjectName(QStringLiteral("heroSpan"));
         column->addWidget(spanLabel);
     }
@@ -231,7 +216,7 @@ QWidget* heroText(const SleepNight& night, QWidget* parent) {
 }
 
 QWidget* factsStrip(const SleepNight& night, QWidget* parent) {
-    auto* strip = new Panel(white(0.07), 12, parent);
+    auto* strip = new Panel(Design::white(0.07), 12, parent);
     strip->setObjectName(QStringLiteral("heroFacts"));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 10, 0, 10);
@@ -241,7 +226,7 @@ QWidget* factsStrip(const SleepNight& night, QWidget* parent) {
         auto* column = new QVBoxLayout(cell);
         column->setContentsMargins(4, 0, 4, 0);
         column->setSpacing(2);
-        auto* label = text(fact.label, textFont(TextStyle::Caption2), white(0.55), cell);
+        auto* label = text(fact.label, textFont(TextStyle::Caption2), Design::white(0.55), cell);
         label->setAlignment(Qt::AlignCenter);
         auto* value = text(fact.value.value_or(SleepRules::absent()),
                            textFont(TextStyle::Callout, QFont::DemiBold), Qt::white, cell);
@@ -279,10 +264,10 @@ QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* paren
     look.symbolColor = blue;
     look.titleColor = Qt::white;
     look.chevronSize = 12;
-    look.chevronColor = white(0.6);
-    look.fill = white(0.08);
-    look.hoverFill = white(0.12);
-    look.pressedFill = white(0.16);
+    look.chevronColor = Design::white(0.6);
+    look.fill = Design::white(0.08);
+    look.hoverFill = Design::white(0.12);
+    look.pressedFill = Design::white(0.16);
     look.focusColor = blue;
     look.padding = QMargins(14, 10, 14, 10);
     auto* button = new AskRow(QStringLiteral("Ask about this night"), QString(), std::move(ask), look, panel);

@@ -164,12 +164,6 @@ using namespace SleepDrawings;
 
 namespace {
 
-QColor white(double opacity) {
-    QColor c(Qt::white);
-    c.setAlphaF(float(opacity));
-    return c;
-}
-
 } // namespace
 
 // ---- ScoreRing ----
@@ -189,7 +183,7 @@ void ScoreRing::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(0, 0, kRingSide, kRingSide)
                               .adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
-    QPen track(white(0.12), kRingWidth, Qt::SolidLine, Qt::FlatCap);
+    QPen track(Design::white(0.12), kRingWidth, Qt::SolidLine, Qt::FlatCap);
     p.setPen(track);
     p.drawEllipse(circle);
     if (const double f = ringFraction(m_score); f > 0) {
@@ -207,7 +201,7 @@ void ScoreRing::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.drawText(QRectF(0, top, kRingSide, bm.height()), Qt::AlignCenter, ringText(m_score));
     p.setFont(small);
-    p.setPen(white(0.6));
+    p.setPen(Design::white(0.6));
     p.drawText(QRectF(0, top + bm.height(), kRingSide, sm.height()), Qt::AlignCenter,
                QStringLiteral("score"));
 }

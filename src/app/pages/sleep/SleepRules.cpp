@@ -265,7 +265,7 @@ std::vector<VitalRow> vitals(const SleepNight& night, const std::vector<SleepNig
         for (const SleepNight* n : before)
             if (const std::optional<double> v = read(*n)) values.push_back(*v);
         if (values.size() < 3) return std::nullopt;
-        return HomeValues::mean(values);
+        return mean(values);
     };
     auto hrv = [](const SleepNight& n) { return n.hrv; };
     auto resting = [](const SleepNight& n) { return n.resting; };
@@ -446,7 +446,7 @@ std::optional<double> averageHours(const std::vector<SleepNight>& nights) {
     std::vector<double> values;
     for (const SleepNight& n : nights)
         if (n.hours && std::isfinite(*n.hours)) values.push_back(*n.hours);
-    return HomeValues::mean(values);
+    return mean(values);
 }
 
 QString historyTitle(const std::vector<SleepNight>& nights) {

@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -27,10 +28,6 @@ namespace Text = TrainingText;
 
 namespace {
 
-QColor white(double opacity) {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
 QLabel* symbolLabel(const QString& symbol, int size, QWidget* parent) {
     auto* icon = new QLabel(parent);
     icon->setProperty("symbol", symbol);
@@ -49,7 +46,7 @@ QLabel* symbolBubble(const QString& symbol, QWidget* parent) {
         QPainter p(&bubble);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(white(0.12));
+        p.setBrush(Design::white(0.12));
         p.drawEllipse(QRectF(0, 0, 36, 36));
         p.drawPixmap(QPointF(9, 9), symbolIcon(symbol).pixmap(QSize(18, 18), ratio));
     }
@@ -66,15 +63,6 @@ Card* card(int padding, int spacing, const char* name, QWidget* parent) {
     c->setObjectName(QLatin1String(name));
     c->content()->setSpacing(spacing);
     return c;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    setTone(line, Tone::Line);
-    return line;
 }
 
 QWidget* fact(const Text::Fact& f, QWidget* parent) {
@@ -101,14 +89,14 @@ QWidget* fact(const Text::Fact& f, QWidget* parent) {
 }
 
 QWidget* factsStrip(const std::vector<Text::Fact>& facts, QWidget* parent) {
-    auto* strip = new Panel(white(0.07), white(0.07), 12, parent);
+    auto* strip = new Panel(Design::white(0.07), Design::white(0.07), 12, parent);
     strip->setObjectName(QStringLiteral("heroFacts"));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(0);
     for (size_t i = 0; i < facts.size(); ++i) {
         if (i > 0) {
-            auto* rule = new Panel(white(0.12), white(0.12), 0, strip);
+            auto* rule = new Panel(Design::white(0.12), Design::white(0.12), 0, strip);
             rule->setFixedSize(1, 34);
             row->addWidget(rule, 0, Qt::AlignVCenter);
         }

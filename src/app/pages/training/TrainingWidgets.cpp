@@ -31,10 +31,6 @@ void fillRounded(QPainter& p, const QRectF& r, double radius, const QColor& colo
     p.fillPath(path, color);
 }
 
-QColor white(double opacity) {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
 // Widths of the zone row's fixed columns.
 constexpr int kDot = 8;
 constexpr int kGap = 10;
@@ -85,7 +81,7 @@ QLabel* whiteLabel(const QString& text, const QFont& font, double opacity, QWidg
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    setTextColor(l, white(opacity));
+    setTextColor(l, Design::white(opacity));
     return l;
 }
 
@@ -177,14 +173,14 @@ void Headline::paintEvent(QPaintEvent*) {
     p.drawText(QPointF(x, baseline), m_primary.value);
     x += value.horizontalAdvance(m_primary.value) + 10;
     p.setFont(m_unitFont);
-    p.setPen(white(0.7));
+    p.setPen(Design::white(0.7));
     p.drawText(QPointF(x, baseline), m_primary.unit);
     x += unit.horizontalAdvance(m_primary.unit) + 10;
     if (!m_badge) return;
     // The badge's text sits on the same baseline; its capsule around it.
     const QRectF box(x, baseline - badge.ascent() - 4, badge.horizontalAdvance(*m_badge) + 18,
                      badge.height() + 8);
-    fillCapsule(p, box, white(0.16));
+    fillCapsule(p, box, Design::white(0.16));
     p.setFont(m_badgeFont);
     p.setPen(Qt::white);
     p.drawText(QPointF(x + 9, baseline), *m_badge);

@@ -28,10 +28,6 @@ namespace vitrel {
 
 namespace {
 
-QColor white(double opacity) {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
 QFont sized(int pixels, QFont::Weight weight) {
     QFont f = textFont(TextStyle::Body, weight);
     f.setPixelSize(pixels);
@@ -54,7 +50,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 9, 12, 9);
         column->setSpacing(2);
-        column->addWidget(colored(textLabel(label, textFont(TextStyle::Caption), this), white(0.6)));
+        column->addWidget(colored(textLabel(label, textFont(TextStyle::Caption), this), Design::white(0.6)));
         auto* value =
             colored(textLabel(Vo2Rules::deltaText(delta), textFont(TextStyle::Title3, QFont::DemiBold), this),
                     color(Vo2Rules::deltaTone(delta), palette));
@@ -66,15 +62,15 @@ public:
     static QColor color(Vo2Rules::DeltaTone tone, const QPalette& palette) {
         switch (tone) {
         case Vo2Rules::DeltaTone::Missing:
-            return white(0.45);
+            return Design::white(0.45);
         case Vo2Rules::DeltaTone::Flat:
-            return white(0.88);
+            return Design::white(0.88);
         case Vo2Rules::DeltaTone::Up:
             return VitrelTheme::lime(palette);
         case Vo2Rules::DeltaTone::Down:
             return QColor::fromRgbF(0.95f, 0.65f, 0.35f);
         }
-        return white(0.88);
+        return Design::white(0.88);
     }
 
 protected:
@@ -83,7 +79,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(shape, white(0.09));
+        p.fillPath(shape, Design::white(0.09));
     }
 };
 
@@ -202,7 +198,7 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
         QStringLiteral("APPLE WATCH ESTIMATE"), sized(10, QFont::Bold),
         {lime, Design::withOpacity(lime, 0.14), Design::withOpacity(lime, 0.35), 8, 3}, hero));
     auto* when =
-        colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero), white(0.65));
+        colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero), Design::white(0.65));
     when->setObjectName(QStringLiteral("vo2Latest"));
     top->addWidget(when);
     top->addStretch(1);
@@ -211,10 +207,10 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
     auto* values = new QHBoxLayout;
     values->setSpacing(8);
-    auto* value = colored(textLabel(fixed(latest.value, 1), sized(56, QFont::DemiBold), hero), white(1));
+    auto* value = colored(textLabel(fixed(latest.value, 1), sized(56, QFont::DemiBold), hero), Design::white(1));
     value->setObjectName(QStringLiteral("vo2Value"));
     auto* unit =
-        colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero), white(0.75));
+        colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero), Design::white(0.75));
     values->addWidget(value, 0, Qt::AlignBottom);
     values->addWidget(unit, 0, Qt::AlignBottom);
     lineUpBaselines({value, unit});
@@ -227,7 +223,7 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
             colored(textLabel(cmp->category, textFont(TextStyle::Title2, QFont::DemiBold), hero), lime);
         category->setObjectName(QStringLiteral("vo2Category"));
         stack->addWidget(category);
-        auto* peers = colored(textLabel(cmp->peerPhrase(), textFont(TextStyle::Callout), hero), white(0.8));
+        auto* peers = colored(textLabel(cmp->peerPhrase(), textFont(TextStyle::Callout), hero), Design::white(0.8));
         peers->setObjectName(QStringLiteral("vo2Peers"));
         stack->addWidget(peers);
     }
@@ -236,7 +232,7 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
     if (trend.stale) {
         stack->addSpacing(12);
         auto* paused =
-            colored(textLabel(trend.sentence, textFont(TextStyle::Callout), hero, true), white(0.8));
+            colored(textLabel(trend.sentence, textFont(TextStyle::Callout), hero, true), Design::white(0.8));
         paused->setObjectName(QStringLiteral("vo2Paused"));
         stack->addWidget(paused);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Numbers.h"
 #include "health/SleepNights.h"
 #include "phone/Corpus.h"
 #include "report/records/GateRecords.h"
@@ -31,7 +32,6 @@ QStringList dates(const QString& first, const QString& last);
 
 // The values at positions n/4 and 3n/4 of the sorted list; nothing under 4 values.
 std::optional<std::pair<double, double>> quartiles(const std::vector<double>& values);
-std::optional<double> mean(const std::vector<double>& values);
 std::optional<double> median(const std::vector<double>& values);
 
 // Population standard deviation; nothing under 3 values.

@@ -12,7 +12,7 @@
 namespace vitrel::ReportCompute {
 namespace {
 
-const QString kSource = QStringLiteral("iPhone caffeine log and nights");
+const QString kCaffeineSource = QStringLiteral("iPhone caffeine log and nights");
 const QString kCategory = QStringLiteral("nutrition,sleep");
 
 struct Night {
@@ -58,7 +58,7 @@ using parts::whole;
 ReportFact fact(QString id, QString label, QString display, double value, QString unit, QString calc,
                 std::optional<QString> from, std::optional<QString> to, std::optional<qint64> samples) {
     ReportFact f = parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0,
-                               kSource, std::move(calc), std::move(from), std::move(to), kCategory);
+                               kCaffeineSource, std::move(calc), std::move(from), std::move(to), kCategory);
     f.samples = samples;
     return f;
 }
@@ -227,7 +227,7 @@ ReportSeries awakeSeries(const std::vector<Night>& current) {
     series.category = kCategory;
     series.xFormat = QStringLiteral("count");
     series.xLabel = QStringLiteral("Caffeine on board, mg");
-    series.source = kSource;
+    series.source = kCaffeineSource;
     series.aggregation = QStringLiteral("one point per night");
     return series;
 }
@@ -343,7 +343,7 @@ ReportInput caffeineBedtime(const ReportRoutine& routine, const ReportSources& s
                           .to = today,
                           .compareFrom = d.w.compareFrom,
                           .compareTo = d.w.compareTo,
-                          .source = kSource,
+                          .source = kCaffeineSource,
                           .notes = notes});
 }
 

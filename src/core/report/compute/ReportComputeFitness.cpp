@@ -15,7 +15,7 @@
 namespace vitrel::ReportCompute {
 namespace {
 
-const QString kSource = QStringLiteral("iPhone summaries and workouts");
+const QString kFitnessSource = QStringLiteral("iPhone summaries and workouts");
 
 // One of the two daily measures read the same way.
 struct Daily {
@@ -73,7 +73,7 @@ ReportFact fact(QString id, QString label, QString display, std::optional<double
                 qint64 precision, QString calc, std::optional<QString> from = std::nullopt,
                 std::optional<QString> to = std::nullopt, std::optional<QString> category = std::nullopt) {
     return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), precision,
-                       kSource, std::move(calc), std::move(from), std::move(to), std::move(category));
+                       kFitnessSource, std::move(calc), std::move(from), std::move(to), std::move(category));
 }
 
 QString minutes(double v) {
@@ -458,7 +458,7 @@ ReportInput fitness(const ReportRoutine& routine, const ReportSources& sources, 
                           .to = today,
                           .compareFrom = f.p.compareFrom,
                           .compareTo = f.p.compareTo,
-                          .source = kSource,
+                          .source = kFitnessSource,
                           .notes = notes});
 }
 

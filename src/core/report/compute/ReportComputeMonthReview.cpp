@@ -17,7 +17,7 @@ namespace vitrel::ReportCompute {
 
 namespace {
 
-const QString kSource = QStringLiteral("iPhone summaries and nights");
+const QString kMonthReviewSource = QStringLiteral("iPhone summaries and nights");
 
 QString wholeWith(double v, const char* unit) {
     return ReportFormat::number(v, 0) + u' ' + QString::fromUtf8(unit);
@@ -170,7 +170,7 @@ ReportSeries daySeries(const Month& mo, const MonthMetric& m, std::vector<Report
     s.currentFrom = mo.from;
     s.previousTo = mo.compareTo;
     s.category = m.category;
-    s.source = kSource;
+    s.source = kMonthReviewSource;
     s.aggregation = m.total ? QStringLiteral("daily total") : QStringLiteral("daily value");
     return s;
 }
@@ -205,7 +205,7 @@ bool hrvRange(const Month& mo, const std::map<QString, double>& history, qint64 
                          .display = wholeWith(week, "ms"),
                          .value = week,
                          .unit = QStringLiteral("ms"),
-                         .source = kSource,
+                         .source = kMonthReviewSource,
                          .from = Days::shift(today, -6),
                          .to = today,
                          .calc = QStringLiteral("mean of ln HRV over 7 days v1"),
@@ -215,7 +215,7 @@ bool hrvRange(const Month& mo, const std::map<QString, double>& history, qint64 
                          .display = ReportFormat::number(std::exp(range->low), 0) + QStringLiteral(" to ") +
                                     wholeWith(std::exp(range->high), "ms"),
                          .unit = QStringLiteral("ms"),
-                         .source = kSource,
+                         .source = kMonthReviewSource,
                          .from = Days::shift(today, -66),
                          .to = Days::shift(today, -7),
                          .calc = QStringLiteral("mean \u00B1 0.75 SD of ln HRV v1"),
@@ -258,7 +258,7 @@ ReportFact monthFacts(const Month& mo, const MonthMetric& m, double cur, qint64 
                      .display = m.display(cur),
                      .value = cur,
                      .unit = m.unit,
-                     .source = kSource,
+                     .source = kMonthReviewSource,
                      .from = from,
                      .to = today,
                      .samples = nCur,
@@ -272,7 +272,7 @@ ReportFact monthFacts(const Month& mo, const MonthMetric& m, double cur, qint64 
                      .display = QString::number(nCur) + QStringLiteral(" of ") + QString::number(mo.P),
                      .value = double(nCur),
                      .unit = QStringLiteral("days"),
-                     .source = kSource,
+                     .source = kMonthReviewSource,
                      .from = from,
                      .to = today,
                      .samples = nCur,
@@ -384,7 +384,7 @@ void steadiest(const Month& mo, Found& out) {
     out.facts.push_back({.id = QStringLiteral("fact_steadiest"),
                          .label = QStringLiteral("Steadiest area"),
                          .display = best->first,
-                         .source = kSource,
+                         .source = kMonthReviewSource,
                          .from = mo.compareFrom,
                          .to = mo.today,
                          .calc = QStringLiteral("smallest change against its threshold v1")});
@@ -415,7 +415,7 @@ ReportInput monthReview(const ReportRoutine& routine, const std::vector<SleepNig
                          .display = QString::number(have) + QStringLiteral(" of ") + QString::number(mo.P),
                          .value = double(have),
                          .unit = QStringLiteral("days"),
-                         .source = kSource,
+                         .source = kMonthReviewSource,
                          .from = mo.from,
                          .to = today,
                          .samples = have,
@@ -432,7 +432,7 @@ ReportInput monthReview(const ReportRoutine& routine, const std::vector<SleepNig
                           .to = today,
                           .compareFrom = mo.compareFrom,
                           .compareTo = mo.compareTo,
-                          .source = kSource,
+                          .source = kMonthReviewSource,
                           .notes = out.notes});
 }
 

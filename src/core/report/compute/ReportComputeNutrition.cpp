@@ -13,7 +13,7 @@
 namespace vitrel::ReportCompute {
 namespace {
 
-const QString kFood = QStringLiteral("iPhone food log");
+const QString kNutritionFood = QStringLiteral("iPhone food log");
 const QString kMeals = QStringLiteral("iPhone meal log times and nights");
 const QString kCat = QStringLiteral("nutrition");
 
@@ -91,7 +91,7 @@ void loggedDays(Food& f) {
     facts.push_back(fact(
         QStringLiteral("fact_full_days_logged"), QStringLiteral("Fully logged days, this period"),
         QString::number(f.curCount) + (f.curCount == 1 ? QStringLiteral(" day") : QStringLiteral(" days")),
-        double(f.curCount), QStringLiteral("days"), 0, kFood,
+        double(f.curCount), QStringLiteral("days"), 0, kNutritionFood,
         QStringLiteral("days at or over the logged-day line v1"), f.p.from, f.today, kCat));
     facts.push_back(fact(
         QStringLiteral("fact_full_day_line"), QStringLiteral("A day counts as fully logged at"),
@@ -117,7 +117,7 @@ ReportSeries proteinSeries(const Food& f) {
         s.bandLabel = QStringLiteral("A general guide: 1.2\u20131.6 g per kg a day when active (ISSN 2017)");
     }
     s.category = kCat;
-    s.source = kFood;
+    s.source = kNutritionFood;
     s.aggregation = QStringLiteral("daily total, fully logged days");
     return s;
 }
@@ -158,7 +158,7 @@ void protein(Food& f) {
         const double m = *mean(values);
         ReportFact avg =
             fact(QStringLiteral("fact_protein_avg"), QStringLiteral("Protein a day, fully logged days"),
-                 ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
+                 ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kNutritionFood,
                  QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
         avg.samples = qint64(values.size());
         avg.series = QStringLiteral("series_protein_days");
@@ -206,7 +206,7 @@ void fiber(Food& f) {
     }
     const double m = *mean(values);
     ReportFact avg = fact(QStringLiteral("fact_fiber_avg"), QStringLiteral("Fiber a day, fully logged days"),
-                          ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kFood,
+                          ReportFormat::number(m, 0) + QStringLiteral(" g"), m, QStringLiteral("g"), 0, kNutritionFood,
                           QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
     avg.samples = qint64(values.size());
     facts.push_back(avg);
@@ -297,7 +297,7 @@ void energy(Food& f) {
     const double m = *mean(kcal);
     ReportFact avg =
         fact(QStringLiteral("fact_kcal_avg"), QStringLiteral("Energy a day, fully logged days (trend only)"),
-             ReportFormat::number(m, 0) + QStringLiteral(" kcal"), m, QStringLiteral("kcal"), 0, kFood,
+             ReportFormat::number(m, 0) + QStringLiteral(" kcal"), m, QStringLiteral("kcal"), 0, kNutritionFood,
              QStringLiteral("mean of fully logged days v1"), f.p.from, f.today, kCat);
     avg.samples = f.curCount;
     f.input.registry.facts.push_back(avg);
@@ -345,7 +345,7 @@ ReportInput nutrition(const ReportRoutine& routine, const ReportSources& sources
                           .to = today,
                           .compareFrom = f.p.compareFrom,
                           .compareTo = f.p.compareTo,
-                          .source = kFood,
+                          .source = kNutritionFood,
                           .notes = f.notes});
 }
 

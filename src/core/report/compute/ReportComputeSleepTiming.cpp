@@ -64,7 +64,7 @@ void measure(const Input& in, const Output& out, const Measure& m) {
         return;
     }
     const double s = *sd(weekVals);
-    const double mean = *ReportCompute::mean(weekVals);
+    const double mean = *vitrel::mean(weekVals);
     const QString spreadCalc = QStringLiteral("standard deviation of ") + lower + QStringLiteral(" v1");
     out.facts.push_back({.id = id + QStringLiteral("_avg"),
                          .label = QStringLiteral("Usual ") + lower + QStringLiteral(", this week"),

@@ -14,14 +14,14 @@
 namespace vitrel::ReportCompute {
 namespace {
 
-const QString kSource = QStringLiteral("iPhone Stack log");
+const QString kStackSource = QStringLiteral("iPhone Stack log");
 
 using parts::whole;
 
 ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 std::optional<QString> from, std::optional<QString> to, QString calc) {
     return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), 0,
-                       kSource, std::move(calc), std::move(from), std::move(to));
+                       kStackSource, std::move(calc), std::move(from), std::move(to));
 }
 
 struct Side {
@@ -219,7 +219,7 @@ ReportSeries calendar(const Stack& s) {
     for (const QString& d : s.w.current)
         calendar.points.push_back(ReportPoint{d, s.share(d), std::nullopt, std::nullopt});
     calendar.currentFrom = s.w.from;
-    calendar.source = kSource;
+    calendar.source = kStackSource;
     calendar.aggregation = QStringLiteral("share of items logged");
     return calendar;
 }
@@ -407,7 +407,7 @@ ReportInput stackCheck(const ReportRoutine& routine, const ReportSources& source
                            .to = today,
                            .compareFrom = compareFrom,
                            .compareTo = compareTo,
-                           .source = kSource,
+                           .source = kStackSource,
                            .notes = {}};
     if (s.items.isEmpty()) return parts::finish(std::move(input), routine, closing);
 

@@ -40,14 +40,6 @@ std::optional<std::pair<double, double>> quartiles(const std::vector<double>& va
     return std::pair{sorted[n / 4], sorted[3 * n / 4]};
 }
 
-std::optional<double> mean(const std::vector<double>& values) {
-    if (values.empty()) return std::nullopt;
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return sum / double(values.size());
-}
-
 std::optional<double> median(const std::vector<double>& values) {
     if (values.empty()) return std::nullopt;
     std::vector<double> sorted = values;

@@ -13,16 +13,16 @@
 namespace vitrel::ReportCompute {
 namespace {
 
-const QString kSource = QStringLiteral("iPhone workouts and log");
-const QString kFood = QStringLiteral("iPhone food log");
+const QString kStrengthSource = QStringLiteral("iPhone workouts and log");
+const QString kStrengthFood = QStringLiteral("iPhone food log");
 
-bool whole(double x) {
+bool isWhole(double x) {
     return std::isfinite(x) && x == std::floor(x);
 }
 
 // "1 day", "3 days", "1.5 days".
 QString daysText(double x) {
-    if (whole(x)) {
+    if (isWhole(x)) {
         const auto n = roundedInt(x);
         if (!n) return ReportFormat::missing() + QStringLiteral(" days");
         return QString::number(*n) + (*n == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
@@ -102,7 +102,7 @@ ReportSeries weeksSeries(const ReportSources& sources, const QString& today, dou
     weeks.bandLow = guide;
     weeks.bandHigh = 7.0;
     weeks.category = kNow;
-    weeks.source = kSource;
+    weeks.source = kStrengthSource;
     weeks.aggregation = QStringLiteral("days with a strength session, per week");
     weeks.bandLabel = QStringLiteral("A general guide: two days a week or more (WHO 2020)");
     return weeks;
@@ -166,19 +166,19 @@ void sessions(const Tally& t, const ReportRoutine& routine, const ReportSources&
         fact(QStringLiteral("fact_strength_days"),
              routine.periodDays < 8 ? QStringLiteral("Strength days, this week")
                                     : QStringLiteral("Strength days a week, this period"),
-             daysText(perWeek), perWeek, QStringLiteral("days"), whole(perWeek) ? 0 : 1, kSource,
+             daysText(perWeek), perWeek, QStringLiteral("days"), isWhole(perWeek) ? 0 : 1, kStrengthSource,
              QStringLiteral("days with a strength session \u00f7 weeks v1"), t.from, t.today, kNow);
     days.series = QStringLiteral("series_strength_weeks");
     facts.push_back(days);
     facts.push_back(
         fact(QStringLiteral("fact_strength_sessions"), QStringLiteral("Strength sessions, this period"),
              QString::number(t.sessions) + QStringLiteral(" sessions"), double(t.sessions),
-             QStringLiteral("sessions"), 0, kSource, QStringLiteral("count v1"), t.from, t.today, kNow));
+             QStringLiteral("sessions"), 0, kStrengthSource, QStringLiteral("count v1"), t.from, t.today, kNow));
     if (t.minutes > 0)
         facts.push_back(
             fact(QStringLiteral("fact_strength_minutes"), QStringLiteral("Strength minutes, this period"),
                  ReportFormat::number(t.minutes, 0) + QStringLiteral(" min"), t.minutes,
-                 QStringLiteral("min"), 0, kSource, QStringLiteral("sum v1"), t.from, t.today, kNow));
+                 QStringLiteral("min"), 0, kStrengthSource, QStringLiteral("sum v1"), t.from, t.today, kNow));
     facts.push_back(fact(QStringLiteral("fact_strength_guide"),
                          QStringLiteral("General guide (") + ReportGuides::strength() + u')',
                          QStringLiteral("2 days a week"), guide, QStringLiteral("days"), 0,
@@ -187,11 +187,11 @@ void sessions(const Tally& t, const ReportRoutine& routine, const ReportSources&
     // Against the usual four weeks, not the period before: a triple of its own.
     facts.push_back(fact(QStringLiteral("fact_strength_usual"),
                          QStringLiteral("Strength days a week, your usual four weeks"), daysText(usual),
-                         usual, QStringLiteral("days"), whole(usual) ? 0 : 1, kSource,
+                         usual, QStringLiteral("days"), isWhole(usual) ? 0 : 1, kStrengthSource,
                          QStringLiteral("days with a session \u00f7 4 v1"), t.usualFrom, t.usualTo, kNow));
     facts.push_back(fact(QStringLiteral("fact_strength_change"), QStringLiteral("Change against your usual"),
-                         ReportFormat::signedValue(change, whole(change) ? 0 : 1, QStringLiteral("days")),
-                         change, QStringLiteral("days"), 0, kSource,
+                         ReportFormat::signedValue(change, isWhole(change) ? 0 : 1, QStringLiteral("days")),
+                         change, QStringLiteral("days"), 0, kStrengthSource,
                          QStringLiteral("this period minus usual v1"), std::nullopt, std::nullopt, kNow));
     input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_strength_usual"),
                                               QStringLiteral("fact_strength_days"),
@@ -228,7 +228,7 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
     const auto meanFact = [&](const char* id, const char* label, double value, std::size_t samples) {
         ReportFact f =
             fact(QString::fromLatin1(id), QString::fromLatin1(label),
-                 ReportFormat::number(value, 0) + QStringLiteral(" g"), value, QStringLiteral("g"), 0, kFood,
+                 ReportFormat::number(value, 0) + QStringLiteral(" g"), value, QStringLiteral("g"), 0, kStrengthFood,
                  QStringLiteral("mean of fully logged days v1"), proteinFrom, today, nutrition);
         f.samples = qint64(samples);
         facts.push_back(std::move(f));
@@ -238,7 +238,7 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
     facts.push_back(fact(QStringLiteral("fact_protein_train_gap"),
                          QStringLiteral("Strength days minus other days"),
                          ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0,
-                         kFood, QStringLiteral("difference v1"), std::nullopt, std::nullopt, nutrition));
+                         kStrengthFood, QStringLiteral("difference v1"), std::nullopt, std::nullopt, nutrition));
     input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_other"),
                                               QStringLiteral("fact_protein_train"),
                                               QStringLiteral("fact_protein_train_gap")});
@@ -279,7 +279,7 @@ ReportInput strength(const ReportRoutine& routine, const ReportSources& sources,
          .to = today,
          .compareFrom = t.usualFrom,
          .compareTo = t.usualTo,
-         .source = kSource,
+         .source = kStrengthSource,
          .notes = notes});
 }
 

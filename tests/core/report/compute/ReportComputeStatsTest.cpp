@@ -53,8 +53,8 @@ TEST_F(ReportComputeStats, QuartilesMeanMedian) {
     EXPECT_EQ(ReportCompute::quartiles(V{4, 1, 3, 2}), std::pair(2.0, 4.0));
     EXPECT_EQ(ReportCompute::quartiles(V{1, 2, 3, 4, 5, 6, 7, 8}), std::pair(3.0, 7.0));
     EXPECT_EQ(ReportCompute::quartiles(V{5, 4, 3, 2, 1}), std::pair(2.0, 4.0));
-    EXPECT_FALSE(ReportCompute::mean(V{}));
-    EXPECT_EQ(ReportCompute::mean(V{1, 2}), 1.5);
+    EXPECT_FALSE(mean(V{));
+    EXPECT_EQ(mean(V{1, 2}), 1.5);
     EXPECT_FALSE(ReportCompute::median(V{}));
     EXPECT_EQ(ReportCompute::median(V{3, 1, 2}), 2.0);
     EXPECT_EQ(ReportCompute::median(V{4, 1, 3, 2}), 2.5);

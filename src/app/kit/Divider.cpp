@@ -1,0 +1,31 @@
+#include "app/kit/Divider.h"
+
+#include "app/kit/Theme.h"
+
+#include <QPainter>
+
+namespace vitrel {
+
+namespace {
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Design::line(palette()));
+    }
+};
+
+} // namespace
+
+QWidget* divider(QWidget* parent) {
+    return new Divider(parent);
+}
+
+} // namespace vitrel
