@@ -97,7 +97,7 @@ cmd_test() {
   # Line tables and unity batches keep the sanitizer build small and short
   # enough for a two-core machine with a small disk.
   configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON \
-    -DVITREL_LINE_TABLES=ON -DVITREL_UNITY=ON
+    -DVITREL_LINE_TABLES=ON -DVITREL_UNITY=ON -DVITREL_NO_PIE=ON
   cmake --build build-test -j"$(jobs)"
 
   RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"

@@ -58,3 +58,11 @@ if(VITREL_UNITY)
   # warning only fires because the batch includes that file.
   add_compile_options(-Wno-subobject-linkage)
 endif()
+
+# Programs linked as position-dependent executables: in a sanitizer build each
+# check site's data would otherwise carry a run-time relocation, about a
+# quarter of every test program's size.
+option(VITREL_NO_PIE "Link programs as position-dependent executables" OFF)
+if(VITREL_NO_PIE)
+  add_link_options(-no-pie)
+endif()

@@ -9,8 +9,8 @@
 #include <limits>
 
 using namespace vitrel;
-using Band = BandScale::Band;
-using Range = BandScale::Range;
+using Band = vitrel::BandScale::Band;
+using BarRange = vitrel::BandScale::Range;
 using Tone = BodyReport::Tone;
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-QStringList names(const std::vector<BandScale::Segment>& segments) {
+QStringList names(const std::vector<vitrel::BandScale::Segment>& segments) {
     QStringList out;
     for (const auto& s : segments)
         out << s.band.label;
@@ -32,15 +32,15 @@ Band band(double to, const char* label) {
 } // namespace
 
 TEST(BandScale, BmiBandsTakeTheirSharesOfTheBarLessTheGap) {
-    const auto segments = BandScale::segments(BodyReport::bmiBands(), {16, 36});
+    const auto segments = vitrel::BandScale::segments(BodyReport::bmiBands(), {16, 36});
     ASSERT_EQ(names(segments), (QStringList{"Underweight", "Healthy", "Overweight", "Obese"}));
     const double w = 400;
     const double shares[] = {0.125, 0.325, 0.25, 0.30};
     for (size_t i = 0; i < segments.size(); ++i)
-        EXPECT_NEAR(BandScale::segmentWidth(segments[i], {16, 36}, w), shares[i] * w - 2, 1e-9) << i;
+        EXPECT_NEAR(vitrel::BandScale::segmentWidth(segments[i], {16, 36}, w), shares[i] * w - 2, 1e-9) << i;
     EXPECT_EQ(segments.back().to, 36); // +infinity is cut at the range
     // Each band starts where its value sits, the gap coming off its end.
-    EXPECT_NEAR(BandScale::labelFrame(segments[2], {16, 36}, w).left(), *BandScale::position(25, {16, 36}, w),
+    EXPECT_NEAR(vitrel::BandScale::labelFrame(segments[2], {16, 36}, w).left(), *vitrel::BandScale::position(25, {16, 36}, w),
                 1e-9);
 }
 
@@ -48,7 +48,7 @@ TEST(BandScale, SegmentsFollowTheRangeAtBothEnds) {
     struct Case {
         const char* what;
         std::vector<Band> bands;
-        Range scale;
+        BarRange scale;
         QStringList names;
         std::vector<std::pair<double, double>> spans;
     };
@@ -76,7 +76,7 @@ TEST(BandScale, SegmentsFollowTheRangeAtBothEnds) {
         {"a band with a NaN bound is skipped", {band(kNaN, "a"), band(kInf, "b")}, {0, 1}, {"b"}, {{0, 1}}},
     };
     for (const Case& c : cases) {
-        const auto segments = BandScale::segments(c.bands, c.scale);
+        const auto segments = vitrel::BandScale::segments(c.bands, c.scale);
         EXPECT_EQ(names(segments), c.names) << c.what;
         for (size_t i = 0; i < std::min(segments.size(), c.spans.size()); ++i) {
             EXPECT_EQ(segments[i].from, c.spans[i].first) << c.what;
@@ -86,10 +86,10 @@ TEST(BandScale, SegmentsFollowTheRangeAtBothEnds) {
 }
 
 TEST(BandScale, PositionsArePinnedToTheBarAndRefuseWhatCannotBeDrawn) {
-    const Range bmi{16, 36};
+    const BarRange bmi{16, 36};
     struct Case {
         double value;
-        Range scale;
+        BarRange scale;
         std::optional<double> at;
     };
     const Case cases[] = {
@@ -105,19 +105,19 @@ TEST(BandScale, PositionsArePinnedToTheBarAndRefuseWhatCannotBeDrawn) {
         {5, {0, kNaN}, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BandScale::position(c.value, c.scale, 100), c.at) << c.value;
-    EXPECT_EQ(BandScale::segmentWidth({band(kInf, "a"), 5, 5}, {5, 5}, 100), 0);
-    EXPECT_EQ(BandScale::labelFrame({band(kInf, "a"), 5, 5}, {5, 5}, 100), QRectF());
+        EXPECT_EQ(vitrel::BandScale::position(c.value, c.scale, 100), c.at) << c.value;
+    EXPECT_EQ(vitrel::BandScale::segmentWidth({band(kInf, "a"), 5, 5}, {5, 5}, 100), 0);
+    EXPECT_EQ(vitrel::BandScale::labelFrame({band(kInf, "a"), 5, 5}, {5, 5}, 100), QRectF());
 }
 
 TEST(BandScale, CaptionShowsStartAndNowWithOneDecimal) {
-    EXPECT_EQ(BandScale::caption(28.14, 27.25), QStringLiteral("\u25CB Start 28.1   \u25CF Now 27.2"));
-    EXPECT_EQ(BandScale::caption(-120, 1450), QStringLiteral("\u25CB Start -120.0   \u25CF Now 1450.0"));
-    EXPECT_EQ(BandScale::caption(kNaN, 3), QStringLiteral("\u25CB Start \u2013   \u25CF Now 3.0"));
+    EXPECT_EQ(vitrel::BandScale::caption(28.14, 27.25), QStringLiteral("\u25CB Start 28.1   \u25CF Now 27.2"));
+    EXPECT_EQ(vitrel::BandScale::caption(-120, 1450), QStringLiteral("\u25CB Start -120.0   \u25CF Now 1450.0"));
+    EXPECT_EQ(vitrel::BandScale::caption(kNaN, 3), QStringLiteral("\u25CB Start \u2013   \u25CF Now 3.0"));
 }
 
 TEST(BandScale, WidgetDrawsMarkersOnTheBarAndLabelsOnlyWhenAsked) {
-    BandScale labelled(27.3, 28.1, BodyReport::bmiBands(), {16, 36}, 12, true);
+    vitrel::BandScale labelled(27.3, 28.1, BodyReport::bmiBands(), {16, 36}, 12, true);
     labelled.resize(418, labelled.heightForWidth(418));
     const QRectF bar = labelled.barRect();
     EXPECT_EQ(bar.left(), 9); // the value marker's radius
@@ -125,16 +125,16 @@ TEST(BandScale, WidgetDrawsMarkersOnTheBarAndLabelsOnlyWhenAsked) {
     EXPECT_NEAR(labelled.markerCentre(27.3)->x(), 9 + 400 * (27.3 - 16) / 20, 1e-9);
     EXPECT_NEAR(labelled.markerCentre(99)->x(), bar.right(), 1e-9);
     EXPECT_TRUE(labelled.showsCaption());
-    EXPECT_EQ(labelled.accessibleDescription(), BandScale::caption(28.1, 27.3));
+    EXPECT_EQ(labelled.accessibleDescription(), vitrel::BandScale::caption(28.1, 27.3));
 
-    BandScale noStart(27.3, std::nullopt, BodyReport::bmiBands(), {16, 36}, 12, true);
-    BandScale bare(27.3, 28.1, BodyReport::bmiBands(), {16, 36}, 8, false);
+    vitrel::BandScale noStart(27.3, std::nullopt, BodyReport::bmiBands(), {16, 36}, 12, true);
+    vitrel::BandScale bare(27.3, 28.1, BodyReport::bmiBands(), {16, 36}, 8, false);
     EXPECT_FALSE(noStart.showsCaption());
     EXPECT_FALSE(bare.showsCaption());
     EXPECT_LT(noStart.heightForWidth(400), labelled.heightForWidth(400));
     EXPECT_EQ(bare.heightForWidth(400), 16); // the bar area alone
 
-    BandScale broken(kNaN, kInf, BodyReport::bmiBands(), {10, 10}, 12, true);
+    vitrel::BandScale broken(kNaN, kInf, BodyReport::bmiBands(), {10, 10}, 12, true);
     broken.resize(300, broken.heightForWidth(300));
     EXPECT_FALSE(broken.markerCentre(kNaN));
     EXPECT_FALSE(broken.markerCentre(12));
@@ -142,9 +142,9 @@ TEST(BandScale, WidgetDrawsMarkersOnTheBarAndLabelsOnlyWhenAsked) {
 }
 
 TEST(BandScale, ToneColoursAreOpaqueAndGoodIsTheAccent) {
-    EXPECT_EQ(BandScale::toneColor(Tone::Under), QColor::fromRgbF(0.36f, 0.55f, 0.86f));
-    EXPECT_EQ(BandScale::toneColor(Tone::Ok), QColor::fromRgbF(0.89f, 0.62f, 0.20f));
-    EXPECT_EQ(BandScale::toneColor(Tone::Low), QColor::fromRgbF(0.86f, 0.33f, 0.30f));
+    EXPECT_EQ(vitrel::BandScale::toneColor(Tone::Under), QColor::fromRgbF(0.36f, 0.55f, 0.86f));
+    EXPECT_EQ(vitrel::BandScale::toneColor(Tone::Ok), QColor::fromRgbF(0.89f, 0.62f, 0.20f));
+    EXPECT_EQ(vitrel::BandScale::toneColor(Tone::Low), QColor::fromRgbF(0.86f, 0.33f, 0.30f));
     for (Tone t : {Tone::Under, Tone::Good, Tone::Ok, Tone::Low})
-        EXPECT_EQ(BandScale::toneColor(t).alpha(), 255);
+        EXPECT_EQ(vitrel::BandScale::toneColor(t).alpha(), 255);
 }

@@ -93,7 +93,7 @@ TEST(MacTools, OpenCorpusFileOnlyRaisesTheImporterFlag) {
 
 ChartSpec smallSpec() {
     ChartSpec spec;
-    spec.x = BandScale{0, 3};
+    spec.x = chart::BandScale{0, 3};
     spec.y = LinearScale{0, 3};
     for (int i = 0; i < 3; ++i)
         spec.marks.push_back(BarMark{double(i), 0, double(i + 1)});

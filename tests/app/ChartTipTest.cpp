@@ -36,7 +36,7 @@ std::optional<QString> idAt(const std::vector<ChartTip>& tips, std::optional<qsi
 const ScaleGeometry kPixels(QRectF(0, 0, 100, 100), LinearScale{0, 100}, LinearScale{0, 100});
 
 TEST(ChartTipRules, PositionTakesTheBandMiddleAndThePlotOrigin) {
-    const ScaleGeometry bands(QRectF(10, 20, 140, 100), BandScale{0, 14}, LinearScale{0, 10});
+    const ScaleGeometry bands(QRectF(10, 20, 140, 100), chart::BandScale{0, 14}, LinearScale{0, 10});
     const QRectF plot = ChartTips::plot(bands, QSizeF(300, 200));
     EXPECT_EQ(plot, QRectF(10, 20, 140, 100));
     EXPECT_EQ(ChartTips::position(tip("a", 2, 5), bands, plot), QPointF(35, 70));
@@ -140,7 +140,7 @@ class TipLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ChartSpec spec;
-        spec.x = BandScale{0, 5};
+        spec.x = chart::BandScale{0, 5};
         spec.y = LinearScale{0, 10};
         spec.yAxis.ticks = linearTicks(0, 10, 3);
         for (int i = 0; i < 5; ++i)

@@ -45,7 +45,7 @@ TEST(ChartView, PlotLeavesRoomForTheAxisLabels) {
 TEST(ChartView, BarsFillTheirBandAndMarksAreClippedToThePlot) {
     ChartSpec spec;
     spec.yAxis.ticks.clear();
-    spec.x = BandScale{0, 2};
+    spec.x = chart::BandScale{0, 2};
     spec.y = LinearScale{0, 10};
     spec.marks.push_back(BarMark{0, 0, 5, QColor(255, 0, 0), 1, 0.5});
     spec.marks.push_back(BarMark{1, 0, 20, QColor(0, 0, 255), 1, 1.0}); // taller than the domain
@@ -154,7 +154,7 @@ TEST(ChartView, ColoursFollowThePaletteWithoutRebuildingTheSpec) {
 
 TEST(ChartView, WidgetIsItsOwnGeometry) {
     ChartSpec spec;
-    spec.x = BandScale{0, 4};
+    spec.x = chart::BandScale{0, 4};
     spec.y = LinearScale{0, 1};
     spec.yAxis.ticks.clear();
     ChartView view(spec);

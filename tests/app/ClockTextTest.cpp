@@ -10,13 +10,13 @@ using namespace vitrel;
 
 namespace {
 
-struct Case {
+struct ClockCase {
     double in;
     const char* out;
 };
 
 TEST(ClockText, ClockWrapsIntoOneDayBothWays) {
-    const Case cases[] = {
+    const ClockCase cases[] = {
         {0, "00:00"},       {7.5, "07:30"},    {24.0, "00:00"}, {23.999, "00:00"},    {25.5, "01:30"},
         {48.25, "00:15"},   {-0.5, "23:30"},   {-24, "00:00"},  {-0.5 / 60, "23:59"}, {7 + 0.5 / 60, "07:01"},
         {12.3333, "12:20"}, {-25.25, "22:45"}, {-1e6, "08:00"}, {23.5, "23:30"},
@@ -26,7 +26,7 @@ TEST(ClockText, ClockWrapsIntoOneDayBothWays) {
 }
 
 TEST(ClockText, HmWritesHoursAndTwoDigitMinutes) {
-    const Case cases[] = {
+    const ClockCase cases[] = {
         {0, "0 h 00"},
         {0.25, "0 h 15"},
         {0.5 / 60, "0 h 01"},

@@ -34,7 +34,7 @@ const double kHours[7] = {7.2, 6.1, 8.4, 5.6, 7.9, 6.8, 7.5};
 // dashed need rule with its label and a band of the usual range.
 ChartSpec weekSpec() {
     ChartSpec spec;
-    spec.x = BandScale::days(kFirst, kFirst.addDays(6));
+    spec.x = chart::BandScale::days(kFirst, kFirst.addDays(6));
     spec.y = niceDomain(0, 9, 3, true);
     spec.yAxis.ticks =
         linearTicks(std::get<LinearScale>(spec.y).lower, std::get<LinearScale>(spec.y).upper, 3);

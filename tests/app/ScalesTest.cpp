@@ -92,7 +92,7 @@ TEST(Scales, LinearValueToFraction) {
 }
 
 TEST(Scales, BandSlotsCentreTheirValues) {
-    const BandScale s{0, 14}; // the fixed -0.5 ... 13.5 slots of a two-week bar chart
+    const chart::BandScale s{0, 14}; // the fixed -0.5 ... 13.5 slots of a two-week bar chart
     EXPECT_DOUBLE_EQ(*s.fraction(0), 0.5 / 14);
     EXPECT_DOUBLE_EQ(*s.fraction(13), 13.5 / 14);
     EXPECT_DOUBLE_EQ(*s.fraction(-0.5), 0);
@@ -101,20 +101,20 @@ TEST(Scales, BandSlotsCentreTheirValues) {
     EXPECT_FALSE(s.band(3.5));
     EXPECT_FALSE(s.band(14));
     EXPECT_FALSE(s.band(-1));
-    EXPECT_FALSE((BandScale{0, 0}).fraction(0));
+    EXPECT_FALSE((chart::BandScale{0, 0}).fraction(0));
 }
 
 TEST(Scales, DayAxisHasOneBandPerDayKeyedByJulianNumber) {
     const QDate first(2026, 3, 1);
     const QDate last(2026, 3, 7);
-    const BandScale s = BandScale::days(first, last);
+    const chart::BandScale s = chart::BandScale::days(first, last);
     EXPECT_EQ(s.count, 7);
     EXPECT_EQ(s.band(dayValue(first)), (Range{0, 1.0 / 7}));
     EXPECT_EQ(s.band(dayValue(last)), (Range{6.0 / 7, 1}));
     EXPECT_DOUBLE_EQ(*s.fraction(dayValue(QDate(2026, 3, 4))), 0.5);
     EXPECT_FALSE(s.band(dayValue(QDate(2026, 3, 8))));
     EXPECT_EQ(dayOf(dayValue(last)), last);
-    EXPECT_EQ(BandScale::days(last, first).count, 0);
+    EXPECT_EQ(chart::BandScale::days(last, first).count, 0);
 }
 
 TEST(Scales, DayTicksTakeTheFirstStrideThatFits) {
@@ -146,7 +146,7 @@ TEST(Scales, DayTicksTakeTheFirstStrideThatFits) {
 }
 
 TEST(Scales, GeometryPutsValuesInThePlot) {
-    const ScaleGeometry g(QRectF(10, 20, 140, 100), BandScale{0, 14}, LinearScale{0, 10});
+    const ScaleGeometry g(QRectF(10, 20, 140, 100), chart::BandScale{0, 14}, LinearScale{0, 10});
     EXPECT_DOUBLE_EQ(*g.xPosition(0), 5);
     EXPECT_EQ(g.xBand(0), (Range{0, 10}));
     EXPECT_EQ(g.xBand(13), (Range{130, 140}));

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -88,6 +89,11 @@ std::optional<bool> underFileSizeLimit(qint64 limit, const std::function<bool()>
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+void settle(int turns) {
+    for (int i = 0; i < turns; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace vitrel::test

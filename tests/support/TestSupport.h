@@ -10,6 +10,11 @@
 
 namespace vitrel::test {
 
+// A QString of UTF-8 test text.
+inline QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 // Pins the process time zone for the lifetime of the object (TZ plus tzset),
 // restoring the previous one afterwards, so day keys do not depend on the machine.
 class ZoneGuard {
@@ -46,5 +51,8 @@ std::optional<bool> underFileSizeLimit(qint64 limit, const std::function<bool()>
 
 // The files of a folder, sorted ("" entries and folders left out).
 QStringList filesIn(const QString& folder);
+
+// Lets the event loop run `turns` times: queued calls and timers already due.
+void settle(int turns);
 
 } // namespace vitrel::test

@@ -23,11 +23,6 @@
 namespace vitrel::test {
 namespace {
 
-void settle() {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 // Answers the panels and alerts from a script and writes down what was shown.
 class ScriptedDialogs final : public ArchiveDialogs {
 public:
@@ -292,7 +287,7 @@ TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
     });
     auto writing = m.runRoutine(ReportRoutine::builtIns().at(1).id, ReportTrigger::onDemand, false);
     auto waiting = m.runRoutine(cloud.id, ReportTrigger::onDemand, true);
-    settle();
+    settle(5);
     ASSERT_TRUE(m.pending());
 
     const qint64 revision = m.mealsRevision();
@@ -303,7 +298,7 @@ TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
     modelDone.resume(true);
     EXPECT_FALSE(QCoro::waitFor(writing));
     EXPECT_FALSE(QCoro::waitFor(waiting));
-    settle();
+    settle(5);
 
     for (const QString& name : AppModel::localFileNames())
         EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
@@ -354,7 +349,7 @@ TEST_F(AppModelArchive, APageTaskFinishingAfterForgetStoresNothing) {
         ASSERT_TRUE(m.canMakePage(reply));
 
         auto page = m.makePage(reply.id);
-        settle();
+        settle(5);
         EXPECT_EQ(m.pagingTurnID(), reply.id);
         if (forget) {
             dialogs->forget = true;

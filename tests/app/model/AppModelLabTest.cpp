@@ -15,11 +15,6 @@
 namespace vitrel::test {
 namespace {
 
-void settle() {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 std::vector<LabExperiment> stored(const AppModel& model) {
     return LabStore(model.filePath(LabStore::fileName), systemClock()).load().tests;
 }
@@ -49,7 +44,7 @@ TEST_F(AppModelLab, AFinishedTestIsFrozenOnceWhileTwoViewsAsk) {
     const LabResult second = m.labResult(test, now);
     EXPECT_EQ(first, second);
     EXPECT_TRUE(m.labExperiments().front().receipts.empty()); // attached on a later pass
-    settle();
+    settle(5);
     ASSERT_EQ(m.labExperiments().front().receipts.size(), 1u);
     const LabReceiptRecord record = m.labExperiments().front().receipts.front();
     EXPECT_EQ(record.planKey, LabFreeze::planKey(test));
@@ -59,7 +54,7 @@ TEST_F(AppModelLab, AFinishedTestIsFrozenOnceWhileTwoViewsAsk) {
     // From now on the frozen result answers, and no second record comes.
     EXPECT_EQ(m.labResult(m.labExperiments().front(), now), record.result);
     m.labResult(test, now); // a view still holding the copy without the record
-    settle();
+    settle(5);
     EXPECT_EQ(m.labExperiments().front().receipts.size(), 1u);
 
     // Run again adds a further record for the same plan.
@@ -76,7 +71,7 @@ TEST_F(AppModelLab, ARecordForAPlanEditedBeforeItsAttachIsDropped) {
     LabExperiment edited = m.labExperiments().front();
     edited.withDays = 21;
     m.saveLab(edited);
-    settle();
+    settle(5);
     EXPECT_TRUE(m.labExperiments().front().receipts.empty());
     EXPECT_EQ(m.labExperiments().front().withDays, 21);
 }
@@ -147,7 +142,7 @@ TEST_F(AppModelLab, TheConsentSheetShowsExactlyWhatIsSent) {
 
     auto task = m.completeLab(QStringLiteral("[m.with] HRV: 47"), QStringLiteral("sys"),
                               QStringLiteral("Explain"), QStringLiteral("lab-notes"), QStringLiteral("Why?"));
-    settle();
+    settle(5);
     ASSERT_TRUE(m.pending());
     const AppModel::PendingSend pending = *m.pending();
     EXPECT_EQ(pending.question, QStringLiteral("Explain"));
@@ -183,7 +178,7 @@ TEST_F(AppModelLab, AnExtraConsentIsAskedUntilItIsGivenAndCancelGivesNothing) {
 
     auto task = m.completeLab(QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("t"),
                               QStringLiteral("lab-notes"), QStringLiteral("q"));
-    settle();
+    settle(5);
     ASSERT_TRUE(m.pending());
     m.cancelPending();
     EXPECT_FALSE(QCoro::waitFor(task));

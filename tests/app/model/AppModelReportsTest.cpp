@@ -17,11 +17,6 @@ using namespace std::chrono_literals;
 namespace vitrel::test {
 namespace {
 
-void settle() {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 // What the scripted runner saw of one run.
 struct RunnerCall {
     QString routineID;
@@ -160,7 +155,7 @@ TEST_F(AppModelReports, ConsentRefusedOrNotAskedStoresTheNeedsYourOKNote) {
 
     // Run now: the sheet shows the facts; Cancel runs on without a model.
     auto asked = m.runRoutine(QStringLiteral("R1"), ReportTrigger::onDemand, true);
-    settle();
+    settle(5);
     ASSERT_TRUE(m.pending());
     EXPECT_TRUE(m.pending()->report);
     EXPECT_EQ(m.pending()->question, QStringLiteral("Sleep check R1 report"));
@@ -176,7 +171,7 @@ TEST_F(AppModelReports, ConsentRefusedOrNotAskedStoresTheNeedsYourOKNote) {
 
     // Send: the consent is kept and the model is given a send function.
     auto allowed = m.runRoutine(QStringLiteral("R1"), ReportTrigger::onDemand, true);
-    settle();
+    settle(5);
     ASSERT_TRUE(m.pending());
     m.confirmPending();
     ASSERT_TRUE(QCoro::waitFor(allowed));

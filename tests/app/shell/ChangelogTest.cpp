@@ -85,7 +85,7 @@ TEST(ChangelogView, OnlyTheNewestIsTheBetaAndDividersSitBetweenEntries) {
     ASSERT_TRUE(content);
     QStringList order;
     for (QObject* child : content->children()) {
-        if (auto* frame = qobject_cast<QFrame*>(child); frame && frame->frameShape() == QFrame::HLine)
+        if (child->objectName() == QLatin1String("divider"))
             order.append(QStringLiteral("|"));
         else if (child->objectName().startsWith(QLatin1String("entry-")))
             order.append(child->objectName().mid(6));

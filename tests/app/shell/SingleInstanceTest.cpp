@@ -14,7 +14,8 @@ using namespace vitrel;
 
 namespace {
 
-QStringList filesIn(const QString& folder) {
+// Files and folders, where the support helper lists files alone.
+QStringList entriesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
@@ -59,7 +60,7 @@ TEST(SingleInstance, ASecondLaunchOfTheProgramShowsTheFirstAndEndsWithZero) {
     SingleInstance running(dataFolder, QDir(runtime).filePath(QStringLiteral("VitrelAdvisor.socket")));
     ASSERT_TRUE(running.isPrimary());
     QSignalSpy shows(&running, &SingleInstance::showRequested);
-    const QStringList before = filesIn(dataFolder);
+    const QStringList before = entriesIn(dataFolder);
 
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -79,5 +80,5 @@ TEST(SingleInstance, ASecondLaunchOfTheProgramShowsTheFirstAndEndsWithZero) {
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(shows.count(), 1);
     // It read and wrote no store: the data folder is as the first left it.
-    EXPECT_EQ(filesIn(dataFolder), before);
+    EXPECT_EQ(entriesIn(dataFolder), before);
 }

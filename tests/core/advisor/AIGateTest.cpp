@@ -18,9 +18,9 @@ using C = AIGate::Category;
 namespace {
 
 const QString kSettings = QStringLiteral("@settings/aiEnabledCategories");
-const QString kSummaries = QStringLiteral("@health/summaries_v8");
-const QString kHistory = QStringLiteral("@history/daily_v1");
-const QString kEvents = QStringLiteral("@events/log_v1");
+const QString kAIGateSummaries = QStringLiteral("@health/summaries_v8");
+const QString kAIGateHistory = QStringLiteral("@history/daily_v1");
+const QString kAIGateEvents = QStringLiteral("@events/log_v1");
 
 QDateTime noon(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(12, 0), QTimeZone::utc());
@@ -109,9 +109,9 @@ PhoneLibrary phoneLibrary() {
     for (const char* k : keys)
         lib[QString::fromLatin1(k)] = QStringLiteral("[]");
     lib[QStringLiteral("@macAdvisor/medications")] = QStringLiteral("forged by the phone");
-    lib[kSummaries] = QStringLiteral("[") + QString::fromUtf8(kRow) + QStringLiteral("]");
-    lib[kHistory] = QStringLiteral("[") + QString::fromUtf8(kRow) + QStringLiteral("]");
-    lib[kEvents] = QString::fromUtf8(kEventLog);
+    lib[kAIGateSummaries] = QStringLiteral("[") + QString::fromUtf8(kRow) + QStringLiteral("]");
+    lib[kAIGateHistory] = QStringLiteral("[") + QString::fromUtf8(kRow) + QStringLiteral("]");
+    lib[kAIGateEvents] = QString::fromUtf8(kEventLog);
     return lib;
 }
 
@@ -248,7 +248,7 @@ TEST(AIGate, NothingOfASwitchedOffCategoryReachesAnyLine) {
         const PhoneLibrary out = g.library(lib);
         for (const auto& [key, text] : out)
             EXPECT_FALSE(startsWithAny(key, w.keyPrefixes)) << key.toStdString();
-        for (const QString& key : {kSummaries, kHistory}) {
+        for (const QString& key : {kAIGateSummaries, kAIGateHistory}) {
             const QJsonObject row = array(out.at(key)).at(0).toObject();
             for (const QString& f : w.rowFields)
                 EXPECT_FALSE(row.contains(f)) << f.toStdString();
@@ -256,7 +256,7 @@ TEST(AIGate, NothingOfASwitchedOffCategoryReachesAnyLine) {
             EXPECT_TRUE(row.contains("date"));
         }
         qsizetype keptEvents = 0;
-        for (const QJsonValue& e : array(out.at(kEvents))) {
+        for (const QJsonValue& e : array(out.at(kAIGateEvents))) {
             const QJsonObject o = e.toObject();
             const QString kind = o.value("kind").toString();
             EXPECT_FALSE(kind == "workout" && w.eventSubtypes.contains("workout"));
@@ -292,31 +292,31 @@ TEST(AIGate, SharedPrefixesAndSingleSwitches) {
 
     // Environment on, nutrition off: sunlight stays, caffeine goes.
     const PhoneLibrary out = gate(R"({"nutrition":false})").library(lib);
-    const QString events = out.at(kEvents);
+    const QString events = out.at(kAIGateEvents);
     EXPECT_TRUE(events.contains("sunlight"));
     EXPECT_FALSE(events.contains("caffeine"));
 }
 
 TEST(AIGate, UntouchedTextsComeBackByteForByte) {
     PhoneLibrary lib;
-    lib[kSummaries] = QStringLiteral("[{\"date\": \"2026-03-05\", \"sleep\": 1,]"); // not valid JSON
-    lib[kHistory] = QStringLiteral("[ {\"date\" : \"2026-03-05\"} ]");
-    lib[kEvents] = QStringLiteral("[ {\"kind\" : \"event\", \"subtype\" : \"sunlight\"} ]");
+    lib[kAIGateSummaries] = QStringLiteral("[{\"date\": \"2026-03-05\", \"sleep\": 1,]"); // not valid JSON
+    lib[kAIGateHistory] = QStringLiteral("[ {\"date\" : \"2026-03-05\"} ]");
+    lib[kAIGateEvents] = QStringLiteral("[ {\"kind\" : \"event\", \"subtype\" : \"sunlight\"} ]");
     const PhoneLibrary allOn = gate(nullptr).library(lib);
     EXPECT_EQ(allOn, lib);
 
     // Something switched off, but nothing to drop: still the same bytes.
     const PhoneLibrary sleepOff = gate(R"({"sleep":false})").library(lib);
-    EXPECT_EQ(sleepOff.at(kSummaries), lib.at(kSummaries)); // unreadable: passes unchanged
-    EXPECT_EQ(sleepOff.at(kEvents), lib.at(kEvents));
-    EXPECT_EQ(sleepOff.at(kHistory), "[{\"date\":\"2026-03-05\"}]"); // parsed rows are written compactly
+    EXPECT_EQ(sleepOff.at(kAIGateSummaries), lib.at(kAIGateSummaries)); // unreadable: passes unchanged
+    EXPECT_EQ(sleepOff.at(kAIGateEvents), lib.at(kAIGateEvents));
+    EXPECT_EQ(sleepOff.at(kAIGateHistory), "[{\"date\":\"2026-03-05\"}]"); // parsed rows are written compactly
 
     // One entry dropped: compact JSON of the rest.
     const PhoneLibrary envOff = gate(R"({"environment":false})").library(lib);
-    EXPECT_EQ(envOff.at(kEvents), "[]");
-    lib[kEvents] = QStringLiteral("[{\"kind\": \"event\", \"subtype\": \"sunlight\"}, {\"kind\": \"note\", "
+    EXPECT_EQ(envOff.at(kAIGateEvents), "[]");
+    lib[kAIGateEvents] = QStringLiteral("[{\"kind\": \"event\", \"subtype\": \"sunlight\"}, {\"kind\": \"note\", "
                                   "\"text\": \"a/b\"}]");
-    EXPECT_EQ(gate(R"({"environment":false})").library(lib).at(kEvents),
+    EXPECT_EQ(gate(R"({"environment":false})").library(lib).at(kAIGateEvents),
               "[{\"kind\":\"note\",\"text\":\"a/b\"}]");
 }
 

@@ -17,7 +17,7 @@ using namespace vitrel::CompanionLibrary;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+const QDateTime kActivityLogNow(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
 
 QString text(const QJsonArray& a) {
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
@@ -36,7 +36,7 @@ std::optional<QString> logOf(const QJsonArray& events, const QString& question, 
                              const char* switches = nullptr) {
     PhoneLibrary lib;
     if (switches) lib["@settings/aiEnabledCategories"] = QString::fromLatin1(switches);
-    return activityLog(text(events), question, days, AIGate(lib, kNow), span, kNow);
+    return activityLog(text(events), question, days, AIGate(lib, kActivityLogNow), span, kActivityLogNow);
 }
 
 class ActivityLog : public ::testing::Test {
@@ -67,7 +67,7 @@ TEST_F(ActivityLog, EventLines) {
         " \u00B7 checkin \u00B7 tired");
     EXPECT_FALSE(logOf({}, "q"));
     EXPECT_FALSE(logOf(QJsonArray{1}, "q"));
-    EXPECT_FALSE(activityLog(std::nullopt, "q", 7, AIGate({}, kNow), std::nullopt, kNow));
+    EXPECT_FALSE(activityLog(std::nullopt, "q", 7, AIGate({}, kActivityLogNow), std::nullopt, kActivityLogNow));
 }
 
 TEST_F(ActivityLog, WithoutFocusTheNewest60WhateverTheirAge) {
@@ -161,15 +161,15 @@ TEST_F(ActivityLog, SnapshotGivesWhatTheLogsTextGives) {
                 for (qint64 days : {7, 90}) {
                     PhoneLibrary gateLibrary;
                     if (switches) gateLibrary["@settings/aiEnabledCategories"] = QString::fromLatin1(switches);
-                    const AIGate gate(gateLibrary, kNow);
+                    const AIGate gate(gateLibrary, kActivityLogNow);
                     const QString q = QString::fromLatin1(question);
-                    const auto want = activityLog(text(events), q, days, gate, span, kNow);
+                    const auto want = activityLog(text(events), q, days, gate, span, kActivityLogNow);
                     found += want.has_value();
-                    EXPECT_EQ(activityLogOf(snapshot, q, days, gate, span, kNow), want);
-                    EXPECT_EQ(activityLogOf(plain, q, days, gate, span, kNow), want);
-                    EXPECT_EQ(activityLogOf(parsed, q, days, gate, span, kNow), want);
+                    EXPECT_EQ(activityLogOf(snapshot, q, days, gate, span, kActivityLogNow), want);
+                    EXPECT_EQ(activityLogOf(plain, q, days, gate, span, kActivityLogNow), want);
+                    EXPECT_EQ(activityLogOf(parsed, q, days, gate, span, kActivityLogNow), want);
                 }
     EXPECT_GT(found, 30);
     const PhoneData none = PhoneData::read({{QStringLiteral("@events/log_v1"), QStringLiteral("[]")}});
-    EXPECT_FALSE(activityLogOf(none, QStringLiteral("How was my week?"), 7, AIGate({}, kNow), std::nullopt, kNow));
+    EXPECT_FALSE(activityLogOf(none, QStringLiteral("How was my week?"), 7, AIGate({}, kActivityLogNow), std::nullopt, kActivityLogNow));
 }

@@ -12,7 +12,7 @@ using namespace vitrel::ContextSelector;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
+const QDateTime kContextRoadsNow(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
 
 // `n` days ending 2026-12-13, each with sleep and steps.
 std::vector<AdvisorDay> days(int n) {
@@ -39,8 +39,8 @@ SelectedContext ask(const QString& q, const AdvisorCorpus& c, ContextPack pack =
     Request r;
     r.question = q;
     r.pack = pack;
-    r.now = kNow;
-    return select(r, c, lib, kNow);
+    r.now = kContextRoadsNow;
+    return select(r, c, lib, kContextRoadsNow);
 }
 
 QuestionRouter::Decision decision(std::vector<MetricID> metrics, QuestionRouter::Window window) {
@@ -127,7 +127,7 @@ TEST(ContextRoads, MeasureSliceChipsAndUnits) {
     };
     for (const Case& c : cases) {
         const SelectedContext s = metricSlice("q", "", ten, ContextPack::Window, {},
-                                              decision(c.metrics, c.window), kNow, std::nullopt, kNow);
+                                              decision(c.metrics, c.window), kContextRoadsNow, std::nullopt, kContextRoadsNow);
         EXPECT_EQ(s.chip, QString::fromUtf8(c.chip));
         QStringList topic;
         for (MetricID m : c.metrics)
@@ -136,7 +136,7 @@ TEST(ContextRoads, MeasureSliceChipsAndUnits) {
     }
     // Nothing to report: the message, and no sections at all without a library.
     const SelectedContext none = metricSlice("q", "41 y", ten, ContextPack::Window, {},
-                                             decision({MetricID::spo2}, W::last(7)), kNow, 4000, kNow);
+                                             decision({MetricID::spo2}, W::last(7)), kContextRoadsNow, 4000, kContextRoadsNow);
     EXPECT_EQ(none.text,
               "PROFILE: 41 y\n\nDATA ON THIS MAC: 4 Dec 2026 to 13 Dec 2026, 10 days. This request carries "
               "7 Dec 2026 to 13 Dec 2026 only. If the answer needs older days, say they are on this Mac and "
@@ -160,7 +160,7 @@ TEST(ContextRoads, PeerLineOnlyForVo2maxExplanations) {
     const PhoneLibrary lib{{"@settings/birthDate", "\"1985-05-01\""}, {"@settings/gender", "\"male\""}};
     auto text = [&](const char* q, MetricID m) {
         return metricSlice(q, "", d, ContextPack::Window, lib,
-                           decision({m}, QuestionRouter::Window::last(30)), kNow, std::nullopt, kNow)
+                           decision({m}, QuestionRouter::Window::last(30)), kContextRoadsNow, std::nullopt, kContextRoadsNow)
             .text;
     };
     EXPECT_TRUE(text("why is my VO2max change so small?", MetricID::vo2max).contains("VO2MAX peers | "));
@@ -173,9 +173,9 @@ TEST(ContextRoads, LabRanges) {
     Request r;
     r.question = QStringLiteral("Did it help my sleep?");
     r.pack = ContextPack::Compact;
-    r.now = kNow;
+    r.now = kContextRoadsNow;
     r.span = DaySpan{"2026-11-24", "2026-12-13"};
-    const SelectedContext s = select(r, c, {}, kNow);
+    const SelectedContext s = select(r, c, {}, kContextRoadsNow);
     EXPECT_EQ(s.chip, "Lab \u00B7 20 days");
     EXPECT_EQ(s.text, "PROFILE: 41 y\n\n\nQUESTION DATA\n2026-12-11 | Sleep 7h\n2026-12-12 | Sleep 7h\n"
                       "2026-12-13 | Sleep 7h");
@@ -183,7 +183,7 @@ TEST(ContextRoads, LabRanges) {
 
     r.span = DaySpan{"2027-02-01", "2027-02-10"};
     EXPECT_EQ(
-        select(r, c, {}, kNow),
+        select(r, c, {}, kContextRoadsNow),
         (SelectedContext{"Lab \u00B7 1 days", "PROFILE: 41 y\n\nNo matching days in this window.", {}}));
-    EXPECT_EQ(select(r, corpusOf({}), {}, kNow).text, "No matching days in this window.");
+    EXPECT_EQ(select(r, corpusOf({}), {}, kContextRoadsNow).text, "No matching days in this window.");
 }

@@ -23,7 +23,7 @@
 namespace vitrel {
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
+const QDateTime kProseSearchIndexNow(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
 
 QString compact(const QJsonValue& v) {
     return QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
@@ -85,7 +85,7 @@ PhoneLibrary generated(int days) {
 AIGate gateWith(const char* switches) {
     PhoneLibrary lib;
     if (switches) lib[QStringLiteral("@settings/aiEnabledCategories")] = QString::fromLatin1(switches);
-    return AIGate(lib, kNow);
+    return AIGate(lib, kProseSearchIndexNow);
 }
 
 const char* const kQuestions[] = {"Did my sister visit for the wedding? knee",

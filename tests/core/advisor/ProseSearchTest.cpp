@@ -14,7 +14,7 @@ using namespace vitrel;
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
+const QDateTime kProseSearchNow = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
 
 QString text(const QJsonArray& a) {
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
@@ -40,7 +40,7 @@ QJsonObject note(const QString& stamp, const QString& kind, const QString& subty
 AIGate gateWith(const char* switches) {
     PhoneLibrary lib;
     if (switches) lib["@settings/aiEnabledCategories"] = QString::fromLatin1(switches);
-    return AIGate(lib, kNow);
+    return AIGate(lib, kProseSearchNow);
 }
 
 std::optional<QString> search(const QString& question, const PhoneLibrary& library,

@@ -13,11 +13,11 @@ using G = FieldGroup;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::utc());
+const QDateTime kQuestionDataNow(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::utc());
 
 QString data(const QString& question, const PhoneLibrary& lib, std::vector<FieldGroup> groups = {},
              qint64 nights = 7, bool prose = false, std::optional<DaySpan> span = std::nullopt) {
-    return questionData(question, groups, nights, lib, prose, span, kNow);
+    return questionData(question, groups, nights, lib, prose, span, kQuestionDataNow);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestSupport.h"
 #include "support/Printers.h"
 
 #include "artifacts/Artifact.h"
@@ -19,10 +20,6 @@ inline void PrintTo(const ArtifactPoint& p, std::ostream* os) {
 } // namespace vitrel
 
 namespace vitrel::test {
-
-inline QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 inline QList<ArtifactPoint> points(std::initializer_list<std::pair<const char*, double>> list) {
     QList<ArtifactPoint> out;

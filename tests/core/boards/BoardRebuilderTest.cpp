@@ -18,9 +18,9 @@ using namespace vitrel;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
+const QDateTime kBoardRebuilderNow(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc());
 
-struct Data {
+struct BoardRebuilderData {
     AdvisorCorpus corpus;
     PhoneLibrary library;
     quint64 revision = 1;
@@ -30,8 +30,8 @@ struct Data {
 };
 
 // A phone-written library of `days` days up to `last`, one revision each.
-Data dataOf(int days, const QDate& last, quint64 revision) {
-    Data d;
+BoardRebuilderData dataOf(int days, const QDate& last, quint64 revision) {
+    BoardRebuilderData d;
     d.library = bench::phoneWrittenLibrary(days, last);
     d.corpus.updatedAt = last.toString(Qt::ISODate) + QStringLiteral("T07:00:00Z");
     d.revision = revision;
@@ -62,9 +62,9 @@ Seen seen(const BoardCache& c) {
             c.labDays(), c.labLog(), c.labCatalog(), c.labNightSources(), c.data()};
 }
 
-Seen fresh(const Data& d) {
+Seen fresh(const BoardRebuilderData& d) {
     BoardCache cache;
-    cache.refresh(d.inputs(), kNow, QTimeZone::utc());
+    cache.refresh(d.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     return seen(cache);
 }
 
@@ -86,17 +86,17 @@ void settle(BoardRebuilder& rebuilder, const BoardCache& cache, const std::vecto
 } // namespace
 
 TEST(BoardRebuilder, TheOldBoardsStayUntilTheNewOnesAreInPlaceInOneStep) {
-    const Data a = dataOf(120, QDate(2026, 12, 10), 1);
-    const Data b = dataOf(150, QDate(2026, 12, 14), 2);
+    const BoardRebuilderData a = dataOf(120, QDate(2026, 12, 10), 1);
+    const BoardRebuilderData b = dataOf(150, QDate(2026, 12, 14), 2);
     const Seen freshA = fresh(a);
     const Seen freshB = fresh(b);
     ASSERT_FALSE(freshA == freshB);
 
     BoardCache cache;
-    cache.refresh(a.inputs(), kNow, QTimeZone::utc());
+    cache.refresh(a.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     BoardRebuilder rebuilder(cache);
     QSignalSpy adopted(&rebuilder, &BoardRebuilder::adopted);
-    rebuilder.request(b.inputs(), kNow, QTimeZone::utc());
+    rebuilder.request(b.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     EXPECT_TRUE(rebuilder.busy());
     EXPECT_TRUE(seen(cache) == freshA);
     settle(rebuilder, cache, {&freshA, &freshB});
@@ -105,14 +105,14 @@ TEST(BoardRebuilder, TheOldBoardsStayUntilTheNewOnesAreInPlaceInOneStep) {
     EXPECT_EQ(cache.rebuilds(), 2u);
 
     // Asking again for what the cache holds builds nothing.
-    rebuilder.request(b.inputs(), kNow, QTimeZone::utc());
+    rebuilder.request(b.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     EXPECT_FALSE(rebuilder.busy());
 }
 
 TEST(BoardRebuilder, QuickChangesGiveTheLastOneAsAFreshBuildWouldGiveIt) {
-    const Data a = dataOf(90, QDate(2026, 12, 10), 1);
-    const Data b = dataOf(120, QDate(2026, 12, 12), 2);
-    Data c = dataOf(150, QDate(2026, 12, 14), 3);
+    const BoardRebuilderData a = dataOf(90, QDate(2026, 12, 10), 1);
+    const BoardRebuilderData b = dataOf(120, QDate(2026, 12, 12), 2);
+    BoardRebuilderData c = dataOf(150, QDate(2026, 12, 14), 3);
     c.mac = {MacFavorite{}};
     c.mac.front().id = QStringLiteral("mac-oats");
     c.mac.front().summary = QStringLiteral("Oats");
@@ -120,11 +120,11 @@ TEST(BoardRebuilder, QuickChangesGiveTheLastOneAsAFreshBuildWouldGiveIt) {
     const Seen freshC = fresh(c);
 
     BoardCache cache;
-    cache.refresh(a.inputs(), kNow, QTimeZone::utc());
+    cache.refresh(a.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     BoardRebuilder rebuilder(cache);
     QSignalSpy adopted(&rebuilder, &BoardRebuilder::adopted);
-    rebuilder.request(b.inputs(), kNow, QTimeZone::utc());
-    rebuilder.request(c.inputs(), kNow, QTimeZone::utc());
+    rebuilder.request(b.inputs(), kBoardRebuilderNow, QTimeZone::utc());
+    rebuilder.request(c.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     settle(rebuilder, cache, {&freshA, &freshC});
     EXPECT_TRUE(seen(cache) == freshC);
     EXPECT_EQ(adopted.count(), 1);
@@ -132,18 +132,18 @@ TEST(BoardRebuilder, QuickChangesGiveTheLastOneAsAFreshBuildWouldGiveIt) {
 }
 
 TEST(BoardRebuilder, BoardsTheCacheBuiltItselfMeanwhileAreNotReplacedByOlderOnes) {
-    const Data a = dataOf(90, QDate(2026, 12, 10), 1);
-    const Data b = dataOf(120, QDate(2026, 12, 12), 2);
-    const Data c = dataOf(150, QDate(2026, 12, 14), 3);
+    const BoardRebuilderData a = dataOf(90, QDate(2026, 12, 10), 1);
+    const BoardRebuilderData b = dataOf(120, QDate(2026, 12, 12), 2);
+    const BoardRebuilderData c = dataOf(150, QDate(2026, 12, 14), 3);
     const Seen freshA = fresh(a);
     const Seen freshC = fresh(c);
 
     BoardCache cache;
-    cache.refresh(a.inputs(), kNow, QTimeZone::utc());
+    cache.refresh(a.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     BoardRebuilder rebuilder(cache);
     QSignalSpy adopted(&rebuilder, &BoardRebuilder::adopted);
-    rebuilder.request(b.inputs(), kNow, QTimeZone::utc());
-    cache.refresh(c.inputs(), kNow, QTimeZone::utc());
+    rebuilder.request(b.inputs(), kBoardRebuilderNow, QTimeZone::utc());
+    cache.refresh(c.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     settle(rebuilder, cache, {&freshC});
     EXPECT_TRUE(seen(cache) == freshC);
     EXPECT_EQ(adopted.count(), 0);
@@ -151,14 +151,14 @@ TEST(BoardRebuilder, BoardsTheCacheBuiltItselfMeanwhileAreNotReplacedByOlderOnes
 
 // The records the worker read for the library are handed on for its other readers.
 TEST(BoardRebuilder, TheRecordsReadOnTheWorkerAreHandedOn) {
-    const Data a = dataOf(60, QDate(2026, 12, 14), 4);
+    const BoardRebuilderData a = dataOf(60, QDate(2026, 12, 14), 4);
     BoardCache cache;
     const Seen none = seen(cache);
     const Seen freshA = fresh(a);
     BoardRebuilder rebuilder(cache);
     QSignalSpy adopted(&rebuilder, &BoardRebuilder::adopted);
     const quint64 makes = PhoneData::makes();
-    rebuilder.request(a.inputs(), kNow, QTimeZone::utc());
+    rebuilder.request(a.inputs(), kBoardRebuilderNow, QTimeZone::utc());
     settle(rebuilder, cache, {&none, &freshA});
     ASSERT_EQ(adopted.count(), 1);
     EXPECT_EQ(adopted.front().at(0).toULongLong(), 4u);

@@ -12,7 +12,7 @@ using namespace vitrel;
 
 namespace {
 
-struct Case {
+struct KeywordCase {
     const char* text;
     const char* keyword;
     bool found;
@@ -21,7 +21,7 @@ struct Case {
 } // namespace
 
 TEST(KeywordMatch, ShortWordsStandAloneLongWordsStartAWord) {
-    const Case cases[] = {
+    const KeywordCase cases[] = {
         // Fewer than four characters: a whole word, with an optional plural "s".
         {"min", "min", true},
         {"10 mins of sleep", "min", true},
@@ -50,13 +50,13 @@ TEST(KeywordMatch, ShortWordsStandAloneLongWordsStartAWord) {
         {"a.b", "a.b", true},
         {"axb", "a.b", false},
     };
-    for (const Case& c : cases)
+    for (const KeywordCase& c : cases)
         EXPECT_EQ(KeywordMatch::contains(QString::fromUtf8(c.text), QString::fromUtf8(c.keyword)), c.found)
             << c.text << " / " << c.keyword;
 }
 
 TEST(KeywordMatch, PolishLettersAreWordCharacters) {
-    const Case cases[] = {
+    const KeywordCase cases[] = {
         {"a to\u017C", "to", false},  // "to" inside "toż"
         {"to\u017C to", "to", true},  // ... but the word "to" after it
         {"ten\u017Ce", "ten", false}, // "ten" inside "tenże"
@@ -70,7 +70,7 @@ TEST(KeywordMatch, PolishLettersAreWordCharacters) {
         {"\u017Ato", "to", false}, // a letter with a diacritic before it
         {"t\u0119tno spoczynkowe", "t\u0119tno", true},
     };
-    for (const Case& c : cases)
+    for (const KeywordCase& c : cases)
         EXPECT_EQ(KeywordMatch::contains(QString::fromUtf8(c.text), QString::fromUtf8(c.keyword)), c.found)
             << c.text << " / " << c.keyword;
 }

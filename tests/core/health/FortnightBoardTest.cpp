@@ -21,6 +21,8 @@ using test::qs;
 
 namespace {
 
+using test::ids;
+
 class FortnightBoard : public ::testing::Test {
 protected:
     test::ZoneGuard zone{"Europe/Warsaw"};
@@ -53,13 +55,6 @@ protected:
         return lib;
     }
 };
-
-QStringList ids(const std::vector<FoodTemplate>& meals) {
-    QStringList out;
-    for (const FoodTemplate& m : meals)
-        out << m.id;
-    return out;
-}
 
 } // namespace
 

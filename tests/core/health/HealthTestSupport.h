@@ -1,6 +1,8 @@
 #pragma once
 
+#include "support/TestSupport.h"
 #include "common/Json.h"
+#include "health/MealTemplates.h"
 #include "phone/PhoneLibrary.h"
 #include "support/Printers.h"
 
@@ -23,8 +25,12 @@ inline QJsonObject jo(const char* text) {
     return jv(text).toObject();
 }
 
-inline QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
+// The ids of meal templates, in order.
+inline QStringList ids(const std::vector<FoodTemplate>& meals) {
+    QStringList out;
+    for (const FoodTemplate& m : meals)
+        out << m.id;
+    return out;
 }
 
 } // namespace vitrel::test

@@ -14,15 +14,10 @@ using test::qs;
 
 namespace {
 
+using test::ids;
+
 QJsonArray objects(const char* text) {
     return MealTemplates::objectArray(jv(text));
-}
-
-QStringList ids(const std::vector<FoodTemplate>& meals) {
-    QStringList out;
-    for (const FoodTemplate& m : meals)
-        out << m.id;
-    return out;
 }
 
 QStringList dates(const std::vector<EveningRow>& rows) {

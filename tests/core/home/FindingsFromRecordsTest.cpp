@@ -7,17 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "../../../bench/BenchLibrary.h"
+#include "support/TestSupport.h"
 
 #include <QTimeZone>
 
 namespace vitrel {
 namespace {
 
-const QTimeZone kUtc = QTimeZone::utc();
+using test::qs;
 
-QString qs(const char* s) {
-    return QString::fromUtf8(s);
-}
+const QTimeZone kUtc = QTimeZone::utc();
 
 // Every key the findings read, with the phone's own results of one week,
 // some numbers written as text.

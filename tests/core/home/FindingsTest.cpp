@@ -48,7 +48,7 @@ struct SleptNightsCheck {
     }
 };
 
-const QString kToday = QStringLiteral("2026-03-02");
+const QString kFindingsToday = QStringLiteral("2026-03-02");
 const QDate kTodayDate(2026, 3, 2);
 
 } // namespace
@@ -171,7 +171,7 @@ QJsonObject recoveryHistory(int n, double score, const QDate& latest = kTodayDat
     return o;
 }
 
-QString withLatest(QJsonObject history, const char* latestEntry, const QString& day = kToday) {
+QString withLatest(QJsonObject history, const char* latestEntry, const QString& day = kFindingsToday) {
     history.insert(day, QJsonDocument::fromJson(latestEntry).object());
     return jsonText(history);
 }
@@ -227,14 +227,14 @@ TEST(FindingsRecovery, TriggersAndTexts) {
         {"a score too large to write", withLatest({}, R"({"score":1e300})"), {""}},
     };
     for (const auto& c : cases)
-        check(Findings::recovery(c.json, kToday), c.want, c.name);
+        check(Findings::recovery(c.json, kFindingsToday), c.want, c.name);
 }
 
 TEST(FindingsRecovery, TomorrowNeverBecomesTheLatest) {
     QJsonObject o = recoveryHistory(7, 72);
-    o.insert(kToday, QJsonObject{{QStringLiteral("score"), 80}});
+    o.insert(kFindingsToday, QJsonObject{{QStringLiteral("score"), 80}});
     o.insert(QStringLiteral("2026-03-03"), QJsonObject{{QStringLiteral("score"), 10}});
-    const auto f = Findings::recovery(jsonText(o), kToday);
+    const auto f = Findings::recovery(jsonText(o), kFindingsToday);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->signature, QStringLiteral("2026-03-02:80"));
     EXPECT_EQ(f->id, QStringLiteral("recovery"));
@@ -246,8 +246,8 @@ TEST(FindingsRecovery, UsualIsTheMeanOfTheLast30EarlierScores) {
     QJsonObject o = recoveryHistory(30, 70);
     o.insert(key(kTodayDate.addDays(-31)), QJsonObject{{QStringLiteral("score"), 0}});
     o.insert(key(kTodayDate.addDays(-5)), QStringLiteral("not an entry"));
-    o.insert(kToday, QJsonObject{{QStringLiteral("score"), 70}});
-    const auto f = Findings::recovery(jsonText(o), kToday);
+    o.insert(kFindingsToday, QJsonObject{{QStringLiteral("score"), 70}});
+    const auto f = Findings::recovery(jsonText(o), kFindingsToday);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->text, QStringLiteral("70, usual 70."));
 }
@@ -257,10 +257,10 @@ TEST(FindingsRecovery, BelowUsualComparesTheExactValues) {
     QJsonObject history;
     for (int i = 1; i <= 10; ++i)
         history.insert(key(kTodayDate.addDays(-i)), QJsonObject{{QStringLiteral("score"), i <= 6 ? 72 : 73}});
-    history.insert(kToday, QJsonObject{{QStringLiteral("score"), 64.3}});
-    EXPECT_EQ(Findings::recovery(jsonText(history), kToday)->severity, Severity::notice);
-    history.insert(kToday, QJsonObject{{QStringLiteral("score"), 64.4}});
-    const auto f = Findings::recovery(jsonText(history), kToday);
+    history.insert(kFindingsToday, QJsonObject{{QStringLiteral("score"), 64.3}});
+    EXPECT_EQ(Findings::recovery(jsonText(history), kFindingsToday)->severity, Severity::notice);
+    history.insert(kFindingsToday, QJsonObject{{QStringLiteral("score"), 64.4}});
+    const auto f = Findings::recovery(jsonText(history), kFindingsToday);
     EXPECT_EQ(f->severity, Severity::info);
     EXPECT_EQ(f->text, QStringLiteral("64, usual 72."));
 }
@@ -329,7 +329,7 @@ TEST(FindingsHrv, TriggersAndTexts) {
         {"nights not an array", js(R"({"nights":{}})"), {""}},
     };
     for (const auto& c : cases)
-        check(Findings::hrvStatus(c.json, kToday), c.want, c.name);
+        check(Findings::hrvStatus(c.json, kFindingsToday), c.want, c.name);
 }
 
 TEST(FindingsHrv, SpreadUsesTheMedianDeviation) {
@@ -338,7 +338,7 @@ TEST(FindingsHrv, SpreadUsesTheMedianDeviation) {
     std::vector<double> usual;
     for (int i = 0; i < 7; ++i)
         usual.insert(usual.end(), {40, 50, 60});
-    const auto f = Findings::hrvStatus(hrvNights(usual, same(3, 50)), kToday);
+    const auto f = Findings::hrvStatus(hrvNights(usual, same(3, 50)), kFindingsToday);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->line, QStringLiteral("HRV status: balanced (7-night 50 ms, normal 35\u201365)."));
 }
@@ -348,13 +348,13 @@ TEST(FindingsHrv, WindowsFollowTheNewestNightNotToday) {
     // window ends the day before the week of the newest night.
     QJsonArray extra{
         QJsonObject{{QStringLiteral("date"), QStringLiteral("2026-03-03")}, {QStringLiteral("hrvMs"), 10}},
-        QJsonObject{{QStringLiteral("date"), kToday}},
+        QJsonObject{{QStringLiteral("date"), kFindingsToday}},
         QJsonObject{{QStringLiteral("hrvMs"), 10}},
         // One day before the usual window: does not count.
         QJsonObject{{QStringLiteral("date"), key(kTodayDate.addDays(-67))}, {QStringLiteral("hrvMs"), 50}},
     };
-    EXPECT_FALSE(Findings::hrvStatus(hrvNights(same(20, 50), same(3, 50), extra), kToday));
-    const auto f = Findings::hrvStatus(hrvNights(same(21, 50), same(3, 50), extra), kToday);
+    EXPECT_FALSE(Findings::hrvStatus(hrvNights(same(20, 50), same(3, 50), extra), kFindingsToday));
+    const auto f = Findings::hrvStatus(hrvNights(same(21, 50), same(3, 50), extra), kFindingsToday);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->signature, QStringLiteral("2026-03-02:balanced"));
 }
@@ -369,7 +369,7 @@ QString nights(const std::vector<double>& earlier, double last, QJsonObject extr
     for (size_t i = 0; i < earlier.size(); ++i)
         o.insert(key(kTodayDate.addDays(-qint64(earlier.size() - i))),
                  QJsonObject{{QStringLiteral("asleepMinutes"), earlier[i]}});
-    o.insert(kToday, QJsonObject{{QStringLiteral("asleepMinutes"), last}});
+    o.insert(kFindingsToday, QJsonObject{{QStringLiteral("asleepMinutes"), last}});
     return jsonText(QJsonObject{{QStringLiteral("nights"), o}});
 }
 
@@ -414,7 +414,7 @@ TEST(FindingsLastNight, TriggersAndTexts) {
         {"no night", js(R"({"nights":{}})"), {""}},
     };
     for (const auto& c : cases)
-        check(Findings::lastNight(c.json, kToday), c.want, c.name);
+        check(Findings::lastNight(c.json, kFindingsToday), c.want, c.name);
 }
 
 TEST(FindingsLastNight, OnlyTheLast14EarlierNightsCount) {
@@ -422,7 +422,7 @@ TEST(FindingsLastNight, OnlyTheLast14EarlierNightsCount) {
     std::vector<double> earlier = same(6, 600);
     const std::vector<double> recent = same(14, 420);
     earlier.insert(earlier.end(), recent.begin(), recent.end());
-    const auto f = Findings::lastNight(nights(earlier, 420), kToday);
+    const auto f = Findings::lastNight(nights(earlier, 420), kFindingsToday);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->line, QStringLiteral("Last night (2026-03-02): 7 h asleep, need 7 h."));
 }
@@ -430,11 +430,11 @@ TEST(FindingsLastNight, OnlyTheLast14EarlierNightsCount) {
 TEST(FindingsLastNight, EmptyAndFutureNightsAreSkipped) {
     QJsonObject o{
         {QStringLiteral("2026-03-01"), QJsonObject{{QStringLiteral("asleepMinutes"), 450}}},
-        {kToday, QJsonObject{{QStringLiteral("asleepMinutes"), 0}}},
+        {kFindingsToday, QJsonObject{{QStringLiteral("asleepMinutes"), 0}}},
         {QStringLiteral("2026-03-03"), QJsonObject{{QStringLiteral("asleepMinutes"), 300}}},
         {QStringLiteral("2026-02-28"), QStringLiteral("x")},
     };
-    const auto f = Findings::lastNight(jsonText(QJsonObject{{QStringLiteral("nights"), o}}), kToday);
+    const auto f = Findings::lastNight(jsonText(QJsonObject{{QStringLiteral("nights"), o}}), kFindingsToday);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->signature, QStringLiteral("2026-03-01:450"));
     EXPECT_EQ(f->id, QStringLiteral("night"));

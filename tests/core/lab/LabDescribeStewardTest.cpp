@@ -113,7 +113,7 @@ TEST(LabDescribe, ReadsAmbiguousSentenceThroughScriptedModel) {
 
 namespace {
 
-QString day(int d) {
+QString labDescribeStewardDay(int d) {
     return QStringLiteral("2026-03-%1").arg(d, 2, 10, QLatin1Char('0'));
 }
 
@@ -125,7 +125,7 @@ LabExperiment running() {
 }
 
 LabDay with(int d, LabDayState s) {
-    return {day(d), LabPart::with, std::move(s), {}};
+    return {labDescribeStewardDay(d), LabPart::with, std::move(s), {}};
 }
 
 } // namespace
@@ -134,9 +134,9 @@ TEST(LabSteward, Lines) {
     const auto notLogged = LabDayState::notCounted(QStringLiteral("Magnesium was not logged"));
     const auto travel = LabDayState::notCounted(QStringLiteral("Travel"));
     LabResult r;
-    r.days = {{day(1), LabPart::without, travel, {}},
-              {day(2), LabPart::without, travel, {}},
-              {day(3), LabPart::without, travel, {}},
+    r.days = {{labDescribeStewardDay(1), LabPart::without, travel, {}},
+              {labDescribeStewardDay(2), LabPart::without, travel, {}},
+              {labDescribeStewardDay(3), LabPart::without, travel, {}},
               with(4, notLogged),
               with(5, notLogged),
               with(6, LabDayState::counted()),
@@ -144,11 +144,11 @@ TEST(LabSteward, Lines) {
               with(8, LabDayState::toCome()),
               with(9, notLogged)};
     // Without-side days never count; two lost with-days give no reason line.
-    EXPECT_EQ(LabSteward::lines(running(), r, day(8)),
+    EXPECT_EQ(LabSteward::lines(running(), r, labDescribeStewardDay(8)),
               (QStringList{QStringLiteral("1 of 14 with-days counted, 4 days in."),
                            QStringLiteral("At this rate the with side stays short of 10.")}));
     // Day 9 counts once today reaches it: 3 lost, 5 elapsed, 1 counted.
-    EXPECT_EQ(LabSteward::lines(running(), r, day(9)),
+    EXPECT_EQ(LabSteward::lines(running(), r, labDescribeStewardDay(9)),
               (QStringList{QStringLiteral("3 with-days were not counted because magnesium was not logged."),
                            QStringLiteral("1 of 14 with-days counted, 5 days in."),
                            QStringLiteral("At this rate the with side stays short of 10.")}));
@@ -162,20 +162,20 @@ TEST(LabSteward, Lines) {
               with(6, LabDayState::notCounted(QStringLiteral("Left out: Alcohol WAS NOT LOGGED"))),
               with(7, LabDayState::counted()),
               with(8, LabDayState::counted())};
-    EXPECT_EQ(LabSteward::lines(running(), r, day(8)).front(),
+    EXPECT_EQ(LabSteward::lines(running(), r, labDescribeStewardDay(8)).front(),
               QStringLiteral("3 with-days were not counted because magnesium was not logged."));
     r.days.resize(3);
     r.days.push_back(with(4, LabDayState::counted()));
     // 4 elapsed, 2 counted would be no rate line; here 4 elapsed and 1 counted.
-    EXPECT_EQ(LabSteward::lines(running(), r, day(8)),
+    EXPECT_EQ(LabSteward::lines(running(), r, labDescribeStewardDay(8)),
               (QStringList{QStringLiteral("3 with-days were not counted because travel."),
                            QStringLiteral("1 of 14 with-days counted, 4 days in."),
                            QStringLiteral("At this rate the with side stays short of 10.")}));
     r.days = {with(1, LabDayState::counted()), with(2, LabDayState::counted()), with(3, travel),
               with(4, travel)};
-    EXPECT_EQ(LabSteward::lines(running(), r, day(8)).size(), 1); // 4 is not more than twice 2
-    r.days = {{day(1), LabPart::without, LabDayState::counted(), {}}, with(2, LabDayState::toCome())};
-    EXPECT_TRUE(LabSteward::lines(running(), r, day(1)).isEmpty());
+    EXPECT_EQ(LabSteward::lines(running(), r, labDescribeStewardDay(8)).size(), 1); // 4 is not more than twice 2
+    r.days = {{labDescribeStewardDay(1), LabPart::without, LabDayState::counted(), {}}, with(2, LabDayState::toCome())};
+    EXPECT_TRUE(LabSteward::lines(running(), r, labDescribeStewardDay(1)).isEmpty());
 }
 
 TEST(LabSteward, NotesThatSuggestLeavingOut) {

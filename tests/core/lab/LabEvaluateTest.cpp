@@ -15,12 +15,12 @@ QString march(int d) {
 
 // Magnesium from 12 March; HRV of the mornings after it about 8 ms higher; zinc
 // on six of the magnesium days; travel on 5 March.
-struct Fixture {
+struct LabEvaluateFixture {
     std::vector<AdvisorDay> days;
     LabLog log;
     LabExperiment test;
 
-    Fixture() {
+    LabEvaluateFixture() {
         for (int d = 1; d <= 31; ++d) {
             AdvisorDay day;
             day.date = march(d);
@@ -55,7 +55,7 @@ struct Fixture {
 
 TEST(LabEvaluate, SupplementAgainstHrvEndToEnd) {
     test::ZoneGuard zone("Europe/Warsaw"); // the plan crosses the clock change of 29 March
-    Fixture f;
+    LabEvaluateFixture f;
     const LabResult r = LabEngine::evaluate(f.test, f.days, f.log, march(28));
 
     ASSERT_EQ(r.days.size(), 22u); // 1..11 without (5th excluded), 12..22 with (20th left out)
@@ -114,7 +114,7 @@ TEST(LabEvaluate, SupplementAgainstHrvEndToEnd) {
 
 TEST(LabEvaluate, UnreadableStartsAndEmptyPlans) {
     test::ZoneGuard zone("Europe/Warsaw");
-    Fixture f;
+    LabEvaluateFixture f;
     f.test.start = QStringLiteral("2026-03-xx");
     const LabResult fresh = LabEngine::evaluate(f.test, f.days, f.log, march(28));
     EXPECT_EQ(fresh.days.size(), 1u); // the walk cannot move on from it

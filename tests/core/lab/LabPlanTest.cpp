@@ -23,7 +23,7 @@ LabExperiment plannedTest(LabExperiment::Mode mode, const char* start, qint64 wi
     return t;
 }
 
-QString day(int offset) {
+QString labPlanDay(int offset) {
     return QDate(2026, 3, 1).addDays(offset).toString(Qt::ISODate);
 }
 
@@ -53,7 +53,7 @@ QString shape(const std::vector<LabDay>& plan) {
 LabDaySet daysFrom(int from, int to) {
     LabDaySet set;
     for (int i = from; i <= to; ++i)
-        set.insert(day(i));
+        set.insert(labPlanDay(i));
     return set;
 }
 
@@ -61,7 +61,7 @@ LabDaySet daysFrom(int from, int to) {
 
 TEST(LabPlan, FreshLayouts) {
     test::ZoneGuard zone("Europe/Warsaw"); // the walks cross the clock change of 29 March
-    const QString today = day(60);
+    const QString today = labPlanDay(60);
     struct Case {
         const char* name;
         LabExperiment test;
@@ -91,7 +91,7 @@ TEST(LabPlan, FreshLayouts) {
          QStringLiteral("_g+c+c")},
         {"broken rules stretch the plan",
          plannedTest(LabExperiment::Mode::fresh, "2026-03-01", 2, 0, 2),
-         LabDaySet{day(1), day(4), day(6)},
+         LabDaySet{labPlanDay(1), labPlanDay(4), labPlanDay(6)},
          {},
          today,
          QStringLiteral("-c-n-c+n+c+n+c")},
@@ -106,19 +106,19 @@ TEST(LabPlan, FreshLayouts) {
          plannedTest(LabExperiment::Mode::fresh, "2026-03-10", 2, 1, 2),
          {},
          {},
-         day(0),
+         labPlanDay(0),
          QStringLiteral("-t-t_g+t+t")},
         // Today is judged by the log; an excluded future day is still to come.
         {"today and the future",
          plannedTest(LabExperiment::Mode::fresh, "2026-03-01", 2, 0, 2),
-         {day(2)},
-         {{day(3), QStringLiteral("Travel")}},
-         day(2),
+         {labPlanDay(2)},
+         {{labPlanDay(3), QStringLiteral("Travel")}},
+         labPlanDay(2),
          QStringLiteral("-c-c+c+t")},
         {"excluded beats logged",
          plannedTest(LabExperiment::Mode::fresh, "2026-03-01", 1, 0, 1),
-         {day(0), day(2)},
-         {{day(0), QStringLiteral("Illness")}},
+         {labPlanDay(0), labPlanDay(2)},
+         {{labPlanDay(0), QStringLiteral("Illness")}},
          today,
          QStringLiteral("-n-c+c")},
         {"nothing planned",
@@ -154,45 +154,45 @@ TEST(LabPlan, FreshLayouts) {
 TEST(LabPlan, LookBackLayouts) {
     test::ZoneGuard zone("Europe/Warsaw");
     const LabExperiment t = plannedTest(LabExperiment::Mode::lookBack, "2026-03-10", 3, 5, 3);
-    const LabDaySet logged{day(7), day(9), day(10), day(12)};
-    const LabEngine::Exclusions excluded{{day(6), QStringLiteral("Alcohol")},
-                                         {day(11), QStringLiteral("Travel")}};
+    const LabDaySet logged{labPlanDay(7), labPlanDay(9), labPlanDay(10), labPlanDay(12)};
+    const LabEngine::Exclusions excluded{{labPlanDay(6), QStringLiteral("Alcohol")},
+                                         {labPlanDay(11), QStringLiteral("Travel")}};
 
-    auto plan = LabEngine::lookBackPlan(t, logged, excluded, day(30), std::nullopt);
+    auto plan = LabEngine::lookBackPlan(t, logged, excluded, labPlanDay(30), std::nullopt);
     EXPECT_EQ(shape(plan), QStringLiteral("-c-c-n-n-c+c+c+n+c"));
-    EXPECT_EQ(plan.front().date, day(4));
+    EXPECT_EQ(plan.front().date, labPlanDay(4));
     EXPECT_EQ(plan[2].state.reason, QStringLiteral("Alcohol"));
     EXPECT_EQ(plan[3].state.reason, QStringLiteral("Magnesium was logged"));
     EXPECT_EQ(plan[7].state.reason, QStringLiteral("Travel"));
-    EXPECT_EQ(shape(LabEngine::lookBackPlan(t, {day(9)}, {}, day(11), std::nullopt)),
+    EXPECT_EQ(shape(LabEngine::lookBackPlan(t, {labPlanDay(9)}, {}, labPlanDay(11), std::nullopt)),
               QStringLiteral("-c-c-c+c+n+n"));
-    EXPECT_EQ(LabEngine::lookBackPlan(t, {day(9)}, {}, day(11), std::nullopt)[4].state.reason,
+    EXPECT_EQ(LabEngine::lookBackPlan(t, {labPlanDay(9)}, {}, labPlanDay(11), std::nullopt)[4].state.reason,
               QStringLiteral("Magnesium was not logged"));
 
     // The without side stops at the oldest day with data, the with side at today.
-    EXPECT_EQ(shape(LabEngine::lookBackPlan(t, logged, excluded, day(10), day(7))),
+    EXPECT_EQ(shape(LabEngine::lookBackPlan(t, logged, excluded, labPlanDay(10), labPlanDay(7))),
               QStringLiteral("-n-c+c+c"));
     // Nothing found for 365 days back ends the walk there.
     LabDaySet always;
     for (int i = -400; i < 10; ++i)
-        always.insert(day(i));
-    plan = LabEngine::lookBackPlan(t, always, {}, day(9), std::nullopt);
+        always.insert(labPlanDay(i));
+    plan = LabEngine::lookBackPlan(t, always, {}, labPlanDay(9), std::nullopt);
     EXPECT_EQ(plan.size(), 366u); // 365 days back, then the start
-    EXPECT_EQ(plan.front().date, day(-356));
+    EXPECT_EQ(plan.front().date, labPlanDay(-356));
     // A start that is no day ends both walks at once.
     EXPECT_TRUE(LabEngine::lookBackPlan(plannedTest(LabExperiment::Mode::lookBack, "x", 3, 0, 3), {}, {},
-                                        day(9), std::nullopt)
+                                        labPlanDay(9), std::nullopt)
                     .empty());
 }
 
 TEST(LabPlan, ExclusionsKeepTheFirstReason) {
     LabLog log;
-    log.tags[QStringLiteral("travel")] = {day(1), day(2)};
-    log.tags[QStringLiteral("alcohol")] = {day(3)};
-    log.sessions[QStringLiteral("sauna")] = {day(2), day(4), day(6)};
+    log.tags[QStringLiteral("travel")] = {labPlanDay(1), labPlanDay(2)};
+    log.tags[QStringLiteral("alcohol")] = {labPlanDay(3)};
+    log.sessions[QStringLiteral("sauna")] = {labPlanDay(2), labPlanDay(4), labPlanDay(6)};
     std::vector<AdvisorDay> rows(3);
     for (int i = 0; i < 3; ++i) {
-        rows[size_t(i)].date = day(1 + i * 2); // days 1, 3, 5
+        rows[size_t(i)].date = labPlanDay(1 + i * 2); // days 1, 3, 5
         if (i != 1) rows[size_t(i)].steps = 12000;
     }
     LabDayRows known;
@@ -202,17 +202,17 @@ TEST(LabPlan, ExclusionsKeepTheFirstReason) {
     LabExperiment t = plannedTest(LabExperiment::Mode::fresh, "2026-03-01", 3, 0, 3);
     t.change = LabChange::measure(LabMetric::steps, true, 10000);
     t.exclude = {{LabChange::Kind::session, QStringLiteral("sauna"), QStringLiteral("Sauna")}, t.change};
-    t.excludeDates = {day(6), day(7)};
+    t.excludeDates = {labPlanDay(6), labPlanDay(7)};
     const LabEngine::Exclusions map = LabEngine::exclusions(t, log, log.evidence(t.change, known), known);
     const LabEngine::Exclusions expected{
-        {day(1), QStringLiteral("Travel")},          {day(2), QStringLiteral("Travel")},
-        {day(3), QStringLiteral("Alcohol")}, // also a day without a steps number
-        {day(4), QStringLiteral("Left out: Sauna")}, {day(6), QStringLiteral("Left out: Sauna")},
-        {day(7), QStringLiteral("Left out")},
+        {labPlanDay(1), QStringLiteral("Travel")},          {labPlanDay(2), QStringLiteral("Travel")},
+        {labPlanDay(3), QStringLiteral("Alcohol")}, // also a day without a steps number
+        {labPlanDay(4), QStringLiteral("Left out: Sauna")}, {labPlanDay(6), QStringLiteral("Left out: Sauna")},
+        {labPlanDay(7), QStringLiteral("Left out")},
     };
     EXPECT_EQ(map, expected);
 
     rows[0].steps.reset();
-    EXPECT_EQ(LabEngine::exclusions(t, LabLog{}, LabLog{}.evidence(t.change, known), known).at(day(1)),
+    EXPECT_EQ(LabEngine::exclusions(t, LabLog{}, LabLog{}.evidence(t.change, known), known).at(labPlanDay(1)),
               QStringLiteral("no steps of 10\u202F000 or more number"));
 }

@@ -11,7 +11,7 @@ using namespace vitrel;
 
 namespace {
 
-QString day(int d) {
+QString labProposalDay(int d) {
     return QDate(2026, 1, 1).addDays(d - 1).toString(Qt::ISODate);
 }
 
@@ -19,13 +19,13 @@ const LabChange mg{LabChange::Kind::stack, QStringLiteral("mg"), QStringLiteral(
 const LabChange sauna{LabChange::Kind::tag, QStringLiteral("sauna"), QStringLiteral("Sauna")};
 const LabChange yoga{LabChange::Kind::session, QStringLiteral("yoga"), QStringLiteral("Yoga")};
 
-LabExperiment test(const char* id, LabExperiment::Status status, const char* updated) {
+LabExperiment proposal(const char* id, LabExperiment::Status status, const char* updated) {
     LabExperiment t;
     t.id = QString::fromLatin1(id);
     t.name = QStringLiteral("Magnesium and HRV");
     t.change = mg;
     t.metric = LabMetric::hrv;
-    t.start = day(1);
+    t.start = labProposalDay(1);
     t.withoutDays = 10;
     t.withDays = 10;
     t.gapDays = 2;
@@ -38,16 +38,16 @@ LabExperiment test(const char* id, LabExperiment::Status status, const char* upd
 LabResult result(LabVerdict verdict, std::vector<LabRival> rivals = {}) {
     LabResult r;
     for (int d = 1; d <= 20; ++d)
-        r.days.push_back({day(d), d <= 10 ? LabPart::without : LabPart::with, LabDayState::counted(), 1.0});
-    r.days.push_back({day(21), LabPart::with, LabDayState::toCome(), {}});
+        r.days.push_back({labProposalDay(d), d <= 10 ? LabPart::without : LabPart::with, LabDayState::counted(), 1.0});
+    r.days.push_back({labProposalDay(21), LabPart::with, LabDayState::toCome(), {}});
     r.primary = {LabMetric::hrv, 10, 10, 40.0, 48.0, verdict, false, 0.9};
     r.rivals = std::move(rivals);
-    r.switchDay = day(11);
+    r.switchDay = labProposalDay(11);
     r.isComplete = true;
     return r;
 }
 
-LabChoice choice(LabChange change, int with, std::optional<QString> firstDay = day(1)) {
+LabChoice choice(LabChange change, int with, std::optional<QString> firstDay = labProposalDay(1)) {
     LabChoice c;
     c.change = std::move(change);
     c.firstDay = std::move(firstDay);
@@ -65,50 +65,50 @@ LabMetricChoice metric(LabMetric m, qint64 days) {
 } // namespace
 
 TEST(LabFollowUp, LeavingOutARival) {
-    LabExperiment s = test("S", LabExperiment::Status::running, "t");
+    LabExperiment s = proposal("S", LabExperiment::Status::running, "t");
     s.exclude = {mg, sauna};
-    s.excludeDates = {day(3)};
+    s.excludeDates = {labProposalDay(3)};
     const LabRival short4{yoga, 3, 3, 5, 4}, five{yoga, 3, 3, 5, 5}, already{sauna, 1, 1, 9, 9};
-    EXPECT_FALSE(LabFollowUp::leavingOut(short4, s, day(11), QStringLiteral("now")));
+    EXPECT_FALSE(LabFollowUp::leavingOut(short4, s, labProposalDay(11), QStringLiteral("now")));
 
-    const auto f = LabFollowUp::leavingOut(five, s, day(11), QStringLiteral("now"));
+    const auto f = LabFollowUp::leavingOut(five, s, labProposalDay(11), QStringLiteral("now"));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->id.size(), 36);
     EXPECT_EQ(f->name, QStringLiteral("Magnesium and HRV, without Yoga")); // label kept as stored
     EXPECT_EQ(f->exclude, (std::vector<LabChange>{sauna, yoga}));          // own change dropped
-    EXPECT_EQ(f->excludeDates, QStringList{day(3)});
+    EXPECT_EQ(f->excludeDates, QStringList{labProposalDay(3)});
     EXPECT_EQ(f->mode, LabExperiment::Mode::lookBack);
-    EXPECT_EQ(f->start, day(11)); // a fresh source starts at its switch day
+    EXPECT_EQ(f->start, labProposalDay(11)); // a fresh source starts at its switch day
     EXPECT_EQ(f->gapDays, 0);
     EXPECT_EQ(f->status, LabExperiment::Status::running);
     EXPECT_FALSE(f->endedAt);
     EXPECT_EQ(f->basedOn, QStringLiteral("S"));
-    EXPECT_EQ(LabFollowUp::leavingOut(already, s, day(11), QStringLiteral("now"))->exclude,
+    EXPECT_EQ(LabFollowUp::leavingOut(already, s, labProposalDay(11), QStringLiteral("now"))->exclude,
               (std::vector<LabChange>{sauna}));
 
     s.mode = LabExperiment::Mode::lookBack;
-    const auto back = LabFollowUp::leavingOut(five, s, day(11), QStringLiteral("now"));
-    EXPECT_EQ(back->start, day(1));
+    const auto back = LabFollowUp::leavingOut(five, s, labProposalDay(11), QStringLiteral("now"));
+    EXPECT_EQ(back->start, labProposalDay(1));
     EXPECT_EQ(back->status, LabExperiment::Status::ended);
     EXPECT_EQ(back->endedAt, QStringLiteral("now"));
 }
 
 TEST(LabFollowUp, LeavingOutDates) {
-    LabExperiment s = test("S", LabExperiment::Status::ended, "t");
-    s.excludeDates = {day(30), day(4)};
+    LabExperiment s = proposal("S", LabExperiment::Status::ended, "t");
+    s.excludeDates = {labProposalDay(30), labProposalDay(4)};
     const LabResult r = result(LabVerdict::clear);
     const QString label = QStringLiteral("Travel days");
     // To-come and unknown dates are no hit.
-    EXPECT_FALSE(LabFollowUp::leavingOut({day(21), day(40)}, label, s, r, QStringLiteral("now")));
+    EXPECT_FALSE(LabFollowUp::leavingOut({labProposalDay(21), labProposalDay(40)}, label, s, r, QStringLiteral("now")));
     // Five left on each side.
-    const auto f = LabFollowUp::leavingOut({day(20), day(4), day(2), day(3), day(1), day(5), day(40)}, label,
+    const auto f = LabFollowUp::leavingOut({labProposalDay(20), labProposalDay(4), labProposalDay(2), labProposalDay(3), labProposalDay(1), labProposalDay(5), labProposalDay(40)}, label,
                                            s, r, QStringLiteral("now"));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->name, QStringLiteral("Magnesium and HRV, without travel days"));
-    EXPECT_EQ(f->excludeDates, (QStringList{day(30), day(4), day(1), day(2), day(3), day(5), day(20)}));
-    EXPECT_EQ(f->start, day(11));
+    EXPECT_EQ(f->excludeDates, (QStringList{labProposalDay(30), labProposalDay(4), labProposalDay(1), labProposalDay(2), labProposalDay(3), labProposalDay(5), labProposalDay(20)}));
+    EXPECT_EQ(f->start, labProposalDay(11));
     EXPECT_EQ(f->status, LabExperiment::Status::ended);
-    EXPECT_FALSE(LabFollowUp::leavingOut({day(1), day(2), day(3), day(4), day(5), day(6)}, label, s, r,
+    EXPECT_FALSE(LabFollowUp::leavingOut({labProposalDay(1), labProposalDay(2), labProposalDay(3), labProposalDay(4), labProposalDay(5), labProposalDay(6)}, label, s, r,
                                          QStringLiteral("now")));
 }
 
@@ -126,15 +126,15 @@ TEST(LabProposalMaker, EachRuleInOrder) {
              R"({"eventType":"sauna","metric":"steps"}]})")}};
 
     const LabRival rival{yoga, 2, 7, 8, 5};
-    LabExperiment ended = test("E", LabExperiment::Status::ended, "2026-02-01");
-    LabExperiment older = test("O", LabExperiment::Status::ended, "2026-01-01");
+    LabExperiment ended = proposal("E", LabExperiment::Status::ended, "2026-02-01");
+    LabExperiment older = proposal("O", LabExperiment::Status::ended, "2026-01-01");
     older.metric = LabMetric::deep;
-    LabExperiment followed = test("F", LabExperiment::Status::running, "2026-03-01");
+    LabExperiment followed = proposal("F", LabExperiment::Status::running, "2026-03-01");
     followed.basedOn = QStringLiteral("E");
     followed.exclude = {yoga};
     LabExperiment deletedFollowUp = followed;
     deletedFollowUp.deleted = true;
-    LabExperiment deletedPattern = test("X", LabExperiment::Status::running, "x");
+    LabExperiment deletedPattern = proposal("X", LabExperiment::Status::running, "x");
     deletedPattern.change = sauna;
     deletedPattern.metric = LabMetric::steps;
     deletedPattern.deleted = true;
@@ -177,7 +177,7 @@ TEST(LabProposalMaker, EachRuleInOrder) {
     };
     for (const Case& c : cases) {
         const auto p = LabProposalMaker::make(
-            c.tests, [&](const LabExperiment& t) { return c.results.at(t.id); }, catalog, c.library, day(60));
+            c.tests, [&](const LabExperiment& t) { return c.results.at(t.id); }, catalog, c.library, labProposalDay(60));
         ASSERT_EQ(p.has_value(), c.reason.has_value()) << c.name;
         if (p) {
             EXPECT_EQ(p->reason, *c.reason) << c.name;
@@ -187,20 +187,20 @@ TEST(LabProposalMaker, EachRuleInOrder) {
     // The proposals in full.
     auto first = LabProposalMaker::make(
         cases[0].tests, [&](const LabExperiment& t) { return cases[0].results.at(t.id); }, catalog, patterns,
-        day(60));
+        labProposalDay(60));
     EXPECT_EQ(*first, LabProposal::make(mg, LabMetric::hrv, QStringLiteral("Same test, without Yoga"),
-                                        LabExperiment::Mode::lookBack, day(11), {yoga}, QStringLiteral("E")));
+                                        LabExperiment::Mode::lookBack, labProposalDay(11), {yoga}, QStringLiteral("E")));
     EXPECT_EQ(first->sentence, QStringLiteral("Does magnesium go with a different HRV?"));
     EXPECT_EQ(first->id(), QStringLiteral("stack:mg:hrv:Same test, without Yoga"));
     auto pattern = LabProposalMaker::make(
         cases[2].tests, [&](const LabExperiment& t) { return cases[2].results.at(t.id); }, catalog, patterns,
-        day(60));
+        labProposalDay(60));
     // yoga has 4 days; "rem" is not mapped; sauna and steps qualify.
     EXPECT_EQ(pattern->change, sauna);
     EXPECT_EQ(pattern->metric, LabMetric::steps);
-    EXPECT_EQ(pattern->since, day(1));
+    EXPECT_EQ(pattern->since, labProposalDay(1));
     // With no tests the split watches HRV; magnesium (30 against 30) is the most even.
-    auto split = LabProposalMaker::make({}, nullptr, catalog, PhoneLibrary{}, day(60));
+    auto split = LabProposalMaker::make({}, nullptr, catalog, PhoneLibrary{}, labProposalDay(60));
     EXPECT_EQ(split->change, mg);
     EXPECT_EQ(split->metric, LabMetric::hrv);
     EXPECT_EQ(split->mode, LabExperiment::Mode::lookBack);
@@ -208,8 +208,8 @@ TEST(LabProposalMaker, EachRuleInOrder) {
     // the "Late" tag (28 against 32) is the most even left.
     split = LabProposalMaker::make(
         {older}, [&](const LabExperiment&) { return result(LabVerdict::none); }, catalog, PhoneLibrary{},
-        day(60));
+        labProposalDay(60));
     EXPECT_EQ(split->metric, LabMetric::deep);
     EXPECT_EQ(split->change.key, QStringLiteral("late"));
-    EXPECT_FALSE(LabProposalMaker::make({}, nullptr, LabCatalog{}, PhoneLibrary{}, day(60)));
+    EXPECT_FALSE(LabProposalMaker::make({}, nullptr, LabCatalog{}, PhoneLibrary{}, labProposalDay(60)));
 }

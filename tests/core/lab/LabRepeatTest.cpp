@@ -11,11 +11,11 @@ using LabRepeat::Label;
 
 namespace {
 
-QString day(int d) {
+QString labRepeatDay(int d) {
     return QDate(2026, 1, 1).addDays(d - 1).toString(Qt::ISODate);
 }
 
-LabExperiment test(const char* id, std::optional<QString> basedOn = std::nullopt) {
+LabExperiment repeated(const char* id, std::optional<QString> basedOn = std::nullopt) {
     LabExperiment t;
     t.id = QString::fromLatin1(id);
     t.name = QStringLiteral("Try ") + t.id;
@@ -30,10 +30,10 @@ LabExperiment test(const char* id, std::optional<QString> basedOn = std::nullopt
 LabResult result(int first, int last, LabVerdict v, double with = 50, bool mixed = false) {
     LabResult r;
     for (int d = first; d <= last; ++d)
-        r.days.push_back({day(d), d % 2 ? LabPart::without : LabPart::with, LabDayState::counted(), 1.0});
-    r.days.push_back({day(last + 1), LabPart::with, LabDayState::notCounted(QStringLiteral("x")), {}});
-    r.firstDay = day(first);
-    r.lastDay = day(last + 1);
+        r.days.push_back({labRepeatDay(d), d % 2 ? LabPart::without : LabPart::with, LabDayState::counted(), 1.0});
+    r.days.push_back({labRepeatDay(last + 1), LabPart::with, LabDayState::notCounted(QStringLiteral("x")), {}});
+    r.firstDay = labRepeatDay(first);
+    r.lastDay = labRepeatDay(last + 1);
     r.primary = {LabMetric::hrv, 10, 10,    45.0,
                  with,           v,  mixed, v == LabVerdict::tooFew ? std::nullopt : std::optional(0.5)};
     r.isComplete = true;
@@ -52,8 +52,8 @@ LabRepeat::Try tryOf(const char* id, LabVerdict v, double with = 50, bool mixed 
 TEST(LabRepeat, ChainOfThreeTriesWithAnOverlap) {
     // Three tries of one question (the third a threshold-free re-run of the
     // first), a follow-up of the first, a deleted try and one of another question.
-    std::vector<LabExperiment> all{test("C"), test("A"), test("B"), test("A2", QStringLiteral("A")),
-                                   test("D"), test("E")};
+    std::vector<LabExperiment> all{repeated("C"), repeated("A"), repeated("B"), repeated("A2", QStringLiteral("A")),
+                                   repeated("D"), repeated("E")};
     all[4].deleted = true;
     all[5].metric = LabMetric::deep;
     all[1].change.label = QStringLiteral("Mg"); // labels are no part of the question
@@ -161,12 +161,12 @@ TEST(LabRepeat, DecisionRulesInOrder) {
 }
 
 TEST(LabRepeat, RootsQuestionsAndAnotherTry) {
-    // A loop: neither test is a chain head.
-    const std::vector<LabExperiment> loop{test("X", QStringLiteral("Y")), test("Y", QStringLiteral("X"))};
+    // A loop: neither labRepeatTest is a chain head.
+    const std::vector<LabExperiment> loop{repeated("X", QStringLiteral("Y")), repeated("Y", QStringLiteral("X"))};
     EXPECT_EQ(LabRepeat::root(loop[0], loop).id, QStringLiteral("Y"));
-    EXPECT_EQ(LabRepeat::root(test("Z", QStringLiteral("gone")), loop).id, QStringLiteral("Z"));
+    EXPECT_EQ(LabRepeat::root(repeated("Z", QStringLiteral("gone")), loop).id, QStringLiteral("Z"));
 
-    LabExperiment a = test("a"), b = test("b");
+    LabExperiment a = repeated("a"), b = repeated("b");
     a.change = LabChange::measure(LabMetric::steps, true, 8000);
     b.change = LabChange::measure(LabMetric::steps, true, 8500);
     EXPECT_TRUE(LabRepeat::sameQuestion(a, b));
@@ -174,21 +174,21 @@ TEST(LabRepeat, RootsQuestionsAndAnotherTry) {
     EXPECT_FALSE(LabRepeat::sameQuestion(a, b));
     b.change = LabChange::measure(LabMetric::steps, false, 8000);
     EXPECT_FALSE(LabRepeat::sameQuestion(a, b));
-    b = test("b");
-    a = test("a");
+    b = repeated("b");
+    a = repeated("a");
     b.exclude = {{LabChange::Kind::tag, QStringLiteral("t"), QStringLiteral("T")}};
     EXPECT_FALSE(LabRepeat::sameQuestion(a, b));
     a.exclude = {{LabChange::Kind::tag, QStringLiteral("t"), QStringLiteral("Other label")}};
     EXPECT_TRUE(LabRepeat::sameQuestion(a, b));
 
     const LabResult clear = result(1, 20, LabVerdict::clear);
-    const LabExperiment x = test("x");
-    EXPECT_TRUE(LabRepeat::wantsAnotherTry(x, {x, test("f", QStringLiteral("x"))}, clear));
-    LabExperiment draft = test("d");
+    const LabExperiment x = repeated("x");
+    EXPECT_TRUE(LabRepeat::wantsAnotherTry(x, {x, repeated("f", QStringLiteral("x"))}, clear));
+    LabExperiment draft = repeated("d");
     draft.status = LabExperiment::Status::draft;
     EXPECT_FALSE(LabRepeat::wantsAnotherTry(x, {x, draft}, clear));
     EXPECT_FALSE(LabRepeat::wantsAnotherTry(x, {x}, result(1, 20, LabVerdict::none)));
-    LabExperiment running = test("r");
+    LabExperiment running = repeated("r");
     running.status = LabExperiment::Status::running;
     EXPECT_FALSE(LabRepeat::wantsAnotherTry(running, {}, clear));
     running.mode = LabExperiment::Mode::lookBack; // a complete look-back counts as finished

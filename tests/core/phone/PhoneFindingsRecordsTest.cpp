@@ -1,15 +1,12 @@
 #include "core/health/HealthTestSupport.h"
 #include "phone/PhoneData.h"
 #include "support/GoldenRecords.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace vitrel {
 namespace {
-
-QString qs(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QString nestedIn(const char* head, int depth, const char* tail) {
     return qs(head) + QString(depth, u'[') + QString(depth, u']') + qs(tail);

@@ -11,7 +11,7 @@ namespace {
 
 using test::qs;
 
-QString nested(int depth) {
+QString phoneMealsRecordsNested(int depth) {
     QString s;
     for (int i = 0; i < depth; ++i)
         s += QStringLiteral("{\"a\":[");
@@ -54,8 +54,8 @@ TEST(PhoneMealsRecords, ReadAsTheTextPathOnHostileInput) {
         qs(R"({"2026-03-01":{"tags":["a","b"]},"2026-03-01":{"tags":["c"]},"2026-03-02":{"tags":[1]},)"
            R"("2026-03-03":5,"\u00e9":{"tags":["x"]},"e\u0301":{"tags":["y"]},"2026-03-04":{"tags":["z"]},"2026-03-04":[]})"),
         qs(R"({"d":{"tags":["a"],"tags":"b"},"e":{"tags":"a","tags":["b"]}})"),
-        nested(60),
-        nested(400),
+        phoneMealsRecordsNested(60),
+        phoneMealsRecordsNested(400),
         qs("\"1990-06-15\""),
         qs("\n\"MALE\" "),
         qs("\"181.5\"\n"),

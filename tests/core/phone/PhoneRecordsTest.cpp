@@ -16,13 +16,13 @@ namespace {
 using test::qs;
 
 // One text of a key, read by the records reader and by the text path.
-struct Hostile {
+struct PhoneRecordsHostile {
     const char* name;
     const char* text;
     qsizetype entries; // events the text path finds
 };
 
-QString nested(int depth) {
+QString phoneRecordsNested(int depth) {
     return QString(depth, u'[') + QString(depth, u']');
 }
 
@@ -35,7 +35,7 @@ QString nestedObjects(int depth) {
 
 TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
     test::Golden golden;
-    const Hostile table[] = {
+    const PhoneRecordsHostile table[] = {
         {"missing text", "", 0},
         {"not JSON", "[{\"kind\":", 0},
         {"a scalar at the top", "5", 0},
@@ -73,7 +73,7 @@ TEST(PhoneRecords, EventLogReadsAsTheTextPathOnHostileInput) {
         {"trailing garbage", "[{}] x", 0},
         {"white space around", " \n[{}]\t ", 1},
     };
-    for (const Hostile& h : table) {
+    for (const PhoneRecordsHostile& h : table) {
         SCOPED_TRACE(h.name);
         const QString text = qs(h.text);
         const PhoneEventLog records = PhoneEventLog::read(text);
@@ -111,12 +111,12 @@ TEST(PhoneRecords, DeepNestingReadsAsTheTextPath) {
     test::Golden golden;
     // Nesting around the parsers' depth limits.
     const QString texts[] = {
-        QStringLiteral("[{\"tags\":") + nested(500) + QStringLiteral("}]"),
-        QStringLiteral("[{\"tags\":") + nested(1021) + QStringLiteral("}]"),
-        QStringLiteral("[{\"tags\":") + nested(1022) + QStringLiteral("}]"),
-        QStringLiteral("[{\"tags\":") + nested(1023) + QStringLiteral("}]"),
-        QStringLiteral("[{\"tags\":") + nested(1024) + QStringLiteral("}]"),
-        QStringLiteral("[{\"tags\":") + nested(5000) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + phoneRecordsNested(500) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + phoneRecordsNested(1021) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + phoneRecordsNested(1022) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + phoneRecordsNested(1023) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + phoneRecordsNested(1024) + QStringLiteral("}]"),
+        QStringLiteral("[{\"tags\":") + phoneRecordsNested(5000) + QStringLiteral("}]"),
         // Objects holding a value at the text path's very limit.
         QStringLiteral("[{\"tags\":") + nestedObjects(1021) + QStringLiteral("}]"),
         QStringLiteral("[{\"tags\":") + nestedObjects(1022) + QStringLiteral("}]"),
@@ -253,7 +253,7 @@ TEST(PhoneRecords, AISwitchesReadAsTheTextPathOnHostileInput) {
         const PhoneLibrary library{{PhoneSwitches::key, QString::fromUtf8(text)}};
         EXPECT_TRUE(golden.check(QStringLiteral("library ") + label, PhoneData::read(library)));
     }
-    const QString deep = QStringLiteral("{\"sleep\":false,\"x\":") + nested(600) + QStringLiteral("}");
+    const QString deep = QStringLiteral("{\"sleep\":false,\"x\":") + phoneRecordsNested(600) + QStringLiteral("}");
     EXPECT_TRUE(golden.check(QStringLiteral("deep"), PhoneSwitches::read(deep)));
     EXPECT_EQ(PhoneSwitches::read(QStringLiteral(R"({"sleep":false,"sleep":"x"})")),
               (std::map<QString, bool>{}));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+#include "report/records/GateRecords.h"
 #include "ReportTestSupport.h"
 #include "report/records/ReportRegistry.h"
 
@@ -83,6 +85,14 @@ inline ReportRegistry checkRegistry() {
     r.pairs = {{QStringLiteral("fact_sleep_avg"), QStringLiteral("fact_sleep_prev"),
                 QStringLiteral("fact_sleep_delta")}};
     return r;
+}
+
+// A candidate with only its key and direction.
+inline ReportCandidate finding(const char* key, ReportCandidate::Direction direction) {
+    ReportCandidate c;
+    c.key = qs(key);
+    c.direction = direction;
+    return c;
 }
 
 } // namespace vitrel::test

@@ -47,4 +47,20 @@ inline QStringList candidateKeys(const ReportInput& in) {
     return keys;
 }
 
+// The keys of the candidates a computation offered, in order.
+inline QStringList keys(const ReportInput& in) {
+    QStringList out;
+    for (const ReportCandidate& c : in.candidates)
+        out << c.key;
+    return out;
+}
+
+// The ids of the facts a computation registered, in order.
+inline QStringList ids(const ReportInput& in) {
+    QStringList out;
+    for (const ReportFact& f : in.registry.facts)
+        out << f.id;
+    return out;
+}
+
 } // namespace vitrel::test

@@ -90,4 +90,5 @@ inline QJsonObject parseObject(const QByteArray& json) {
     return QJsonDocument::fromJson(json).object();
 }
 
+
 } // namespace vitrel::test

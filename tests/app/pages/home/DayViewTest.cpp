@@ -40,7 +40,7 @@ void settle() {
     }
 }
 
-Mark mark(const QString& id, double hour, MK kind, std::optional<double> minutes = {}) {
+Mark dialMark(const QString& id, double hour, MK kind, std::optional<double> minutes = {}) {
     Mark m;
     m.id = id;
     m.hour = hour;
@@ -67,12 +67,12 @@ RhythmBoard todayBoard() {
         b.heartUsual.push_back(62.0);
         b.stepsUsual.push_back(h >= 8 && h < 20 ? std::optional(500.0) : std::nullopt);
     }
-    Mark run = mark(QStringLiteral("run"), 6.5, MK::Workout, 40);
+    Mark run = dialMark(QStringLiteral("run"), 6.5, MK::Workout, 40);
     run.title = QStringLiteral("Morning Run");
     run.detail = QStringLiteral("5.1 km");
     b.marks = {
-        mark(QStringLiteral("asleep"), 23.2, MK::Asleep), mark(QStringLiteral("awake"), 7.0, MK::Awake), run,
-        mark(QStringLiteral("coffee"), 8.0, MK::Caffeine), mark(QStringLiteral("later"), 15.0, MK::Session)};
+        dialMark(QStringLiteral("asleep"), 23.2, MK::Asleep), dialMark(QStringLiteral("awake"), 7.0, MK::Awake), run,
+        dialMark(QStringLiteral("coffee"), 8.0, MK::Caffeine), dialMark(QStringLiteral("later"), 15.0, MK::Session)};
     RhythmBoard::NightRow night;
     night.id = QStringLiteral("2026-12-13");
     night.label = QStringLiteral("Sun 13");

@@ -64,11 +64,6 @@ bool waitFor(const std::function<bool()>& done) {
     return done();
 }
 
-void settle() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 HomeBoard::Area fixtureArea(K kind, std::optional<qint64> score, std::optional<qint64> usual) {
     HomeBoard::Area a;
     a.kind = kind;
@@ -117,7 +112,7 @@ TEST_F(HomePageTest, EmptyBoardsShowNothingHereYetInBothViewsAndTheToolbarStillA
     EXPECT_EQ(page.subtitle(), QString());
 
     named<QToolButton>(&page, QStringLiteral("homeView-day"))->click();
-    settle();
+    settle(3);
     EXPECT_EQ(settings->string(HomeModel::kViewKey), QStringLiteral("day"));
     EXPECT_TRUE(page.showsEmptyState());
 
@@ -135,7 +130,7 @@ TEST_F(HomePageTest, RealDataShowsTheMapViewAndTheSwitchMovesBetweenViews) {
     HomePage page(m);
     page.resize(1200, 900);
     page.show();
-    settle();
+    settle(3);
     ASSERT_FALSE(page.showsEmptyState());
     ASSERT_NE(page.mapView(), nullptr);
     EXPECT_EQ(page.subtitle(), QStringLiteral("Last 7 days to 14 Dec"));
@@ -146,7 +141,7 @@ TEST_F(HomePageTest, RealDataShowsTheMapViewAndTheSwitchMovesBetweenViews) {
               QStringLiteral("Switch between the map of your week and your last day"));
 
     named<QToolButton>(&page, QStringLiteral("homeView-day"))->click();
-    settle();
+    settle(3);
     EXPECT_EQ(page.mapView(), nullptr);
     EXPECT_EQ(named<QWidget>(&page, QStringLiteral("briefCard")), nullptr);
     EXPECT_EQ(labelText(&page, "homeExplanation"), HomePage::kDayIntro);
@@ -156,13 +151,13 @@ TEST_F(HomePageTest, RealDataShowsTheMapViewAndTheSwitchMovesBetweenViews) {
     // Hovering and painting never build the content again.
     const quint64 builds = page.builds();
     named<QToolButton>(&page, QStringLiteral("homeView-map"))->click();
-    settle();
+    settle(3);
     EXPECT_EQ(page.builds(), builds + 1);
     BaguaMap* map = page.mapView()->map();
     QTest::mouseMove(map, map->fromDesign(QPointF(300, 120)).toPoint());
     map->repaint();
     page.repaint();
-    settle();
+    settle(3);
     EXPECT_EQ(page.builds(), builds + 1);
 }
 
@@ -172,14 +167,14 @@ TEST_F(HomePageTest, TheBriefStaysHiddenWhileItsSignatureIsTheHiddenOne) {
     HomePage page(m);
     page.resize(1200, 900);
     page.show();
-    settle();
+    settle(3);
     auto* card = named<BriefCard>(&page, QStringLiteral("briefCard"));
     ASSERT_NE(card, nullptr) << "the realistic library gives a brief";
     const QString signature = BriefCard::signature(card->brief());
     EXPECT_LE(card->width(), BriefCard::kMaxWidth);
 
     named<QToolButton>(card, QStringLiteral("briefHide"))->click();
-    settle();
+    settle(3);
     EXPECT_EQ(settings->string(HomeModel::kHiddenBriefKey), signature);
     EXPECT_EQ(named<QWidget>(&page, QStringLiteral("briefCard")), nullptr);
 
@@ -187,7 +182,7 @@ TEST_F(HomePageTest, TheBriefStaysHiddenWhileItsSignatureIsTheHiddenOne) {
     HomePage again(m);
     EXPECT_EQ(named<QWidget>(&again, QStringLiteral("briefCard")), nullptr);
     settings->setString(HomeModel::kHiddenBriefKey, QStringLiteral("old:brief"));
-    settle();
+    settle(3);
     EXPECT_NE(named<QWidget>(&page, QStringLiteral("briefCard")), nullptr);
 
     // Explain asks the fixed question in a new chat.
@@ -205,7 +200,7 @@ TEST_F(HomePageTest, ClicksSelectTheAreaOnTopAndTheDiscSelectsNothing) {
     MapView view(fixtureBoard(), home);
     view.resize(964, 900);
     view.show();
-    settle();
+    settle(3);
     BaguaMap* map = view.map();
     ASSERT_EQ(view.row()->arranged(), std::optional<int>(600));
     // Nothing picked: the default area (sleep, below its usual).
@@ -229,7 +224,7 @@ TEST_F(HomePageTest, ClicksSelectTheAreaOnTopAndTheDiscSelectsNothing) {
     };
     for (const auto& step : steps) {
         clickAt(map, map->fromDesign(step.design));
-        settle();
+        settle(3);
         EXPECT_EQ(home.selected().value_or(K::Light), step.expected) << step.what;
         EXPECT_EQ(map->selected(), step.expected) << step.what;
         EXPECT_EQ(labelText(view.panel(), "areaTitle"), HomeBoard::title(step.expected)) << step.what;
@@ -237,7 +232,7 @@ TEST_F(HomePageTest, ClicksSelectTheAreaOnTopAndTheDiscSelectsNothing) {
     // Keys step round the areas.
     map->setFocus();
     QTest::keyClick(map, Qt::Key_Right);
-    settle();
+    settle(3);
     EXPECT_EQ(home.selected(), K::Recovery);
 
     // Leaving Home forgets the pick.
@@ -258,7 +253,7 @@ TEST_F(HomePageTest, TheRowStepsDownWithTheWidthThenStacks) {
     MapView view(fixtureBoard(), m.feature<HomeModel>());
     view.resize(700, 1400);
     view.show();
-    settle();
+    settle(3);
     EXPECT_EQ(view.row()->arranged(), std::nullopt);
     EXPECT_EQ(view.map()->width(), 600);
     EXPECT_GE(view.panel()->geometry().top(), view.map()->geometry().bottom());
@@ -349,7 +344,7 @@ TEST_F(HomePageTest, ReportCardsOpenTheirReportUnlessNavigationIsLocked) {
     ReportCards cards({ready, quiet}, m.feature<HomeModel>());
     cards.resize(964, 300);
     cards.show();
-    settle();
+    settle(3);
     auto* first = named<QWidget>(&cards, QStringLiteral("reportCard-run-7"));
     auto* second = named<QWidget>(&cards, QStringLiteral("reportCard-run-8"));
     ASSERT_TRUE(first && second);
@@ -406,12 +401,12 @@ TEST_F(HomePageTest, PicturesOfTheMapViewInLightAndDarkAtTwoWidths) {
             HomePage page(m);
             page.resize(width, 900);
             page.show();
-            settle();
+            settle(3);
             auto* holder = named<QWidget>(&page, QStringLiteral("homeScrollContent"));
             ASSERT_NE(holder, nullptr);
             const int content = holder->heightForWidth(holder->width());
             page.resize(width, std::max(content, holder->sizeHint().height()) + 80);
-            settle();
+            settle(3);
             const QImage shot = page.grab().toImage();
             EXPECT_FALSE(shot.isNull());
             const QString file = QDir(folder).filePath(QStringLiteral("home-map-%1-%2.png").arg(mode).arg(width));

@@ -8,7 +8,7 @@
 namespace vitrel::test {
 namespace {
 
-namespace T = LabWizardText;
+namespace W = LabWizardText;
 using Mode = LabExperiment::Mode;
 using Status = LabExperiment::Status;
 
@@ -44,36 +44,36 @@ TEST_F(LabWizardTextTest, SummaryAndBadgeFollowTheStatusAndTheResult) {
         bool mixed;
         QString summary;
         QString word;
-        T::BadgeTone tone;
+        W::BadgeTone tone;
     } cases[] = {
         {"draft", Status::draft, Mode::fresh, true, LabVerdict::clear, false, "Not started", "DRAFT",
-         T::BadgeTone::secondary},
+         W::BadgeTone::secondary},
         {"paused", Status::paused, Mode::fresh, true, LabVerdict::clear, false, "Paused", "PAUSED",
-         T::BadgeTone::orange},
+         W::BadgeTone::orange},
         {"running, complete", Status::running, Mode::fresh, true, LabVerdict::moderate, true,
-         "Moderate \u00B7 mixed", "READY", T::BadgeTone::accent},
+         "Moderate \u00B7 mixed", "READY", W::BadgeTone::accent},
         {"running look back, incomplete", Status::running, Mode::lookBack, false, LabVerdict::small, false,
-         "Small", "READY", T::BadgeTone::accent},
+         "Small", "READY", W::BadgeTone::accent},
         {"ended, incomplete", Status::ended, Mode::fresh, false, LabVerdict::clear, true, "Clear", "DONE",
-         T::BadgeTone::secondary},
+         W::BadgeTone::secondary},
         {"ended, too few", Status::ended, Mode::fresh, true, LabVerdict::tooFew, true, "Not enough days",
-         "DONE", T::BadgeTone::secondary},
+         "DONE", W::BadgeTone::secondary},
         {"ended, none", Status::ended, Mode::fresh, true, LabVerdict::none, false, "No clear link", "DONE",
-         T::BadgeTone::secondary},
+         W::BadgeTone::secondary},
     };
     for (const Case& c : cases) {
         LabExperiment t;
         t.status = c.status;
         t.mode = c.mode;
         const LabResult r = resultOf(c.complete, c.verdict, c.mixed);
-        EXPECT_EQ(T::summary(t, r, QStringLiteral("2026-03-05")), c.summary) << c.name;
-        EXPECT_EQ(T::badge(t, r), (T::Badge{c.word, c.tone})) << c.name;
+        EXPECT_EQ(W::summary(t, r, QStringLiteral("2026-03-05")), c.summary) << c.name;
+        EXPECT_EQ(W::badge(t, r), (W::Badge{c.word, c.tone})) << c.name;
     }
     LabExperiment running;
     running.status = Status::running;
     const LabResult r = resultOf(false, LabVerdict::clear, false);
-    EXPECT_EQ(T::badge(running, r).word, QStringLiteral("RUNNING"));
-    EXPECT_EQ(T::summary(running, r, QStringLiteral("2026-03-05")),
+    EXPECT_EQ(W::badge(running, r).word, QStringLiteral("RUNNING"));
+    EXPECT_EQ(W::summary(running, r, QStringLiteral("2026-03-05")),
               r.dayLine(QStringLiteral("2026-03-05")) + QStringLiteral(" \u00B7 ") + r.countedLine());
 }
 
@@ -96,7 +96,7 @@ TEST_F(LabWizardTextTest, TheWaitingLineDependsOnTimeAndModel) {
         {4, AdvisorModelKind::gemini(), waiting},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(T::waitingText(c.elapsed, c.model), c.want) << c.elapsed;
+        EXPECT_EQ(W::waitingText(c.elapsed, c.model), c.want) << c.elapsed;
 }
 
 TEST_F(LabWizardTextTest, CanContinueAndTheNavigationTexts) {
@@ -124,28 +124,28 @@ TEST_F(LabWizardTextTest, CanContinueAndTheNavigationTexts) {
         {"step 4", 4, &none, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(T::canContinue(c.step, *c.draft), c.want) << c.name;
+        EXPECT_EQ(W::canContinue(c.step, *c.draft), c.want) << c.name;
 
     const QString back[] = {"Cancel", "Back", "Back", "Back"};
     const QString next[] = {"Next: when", "Next: which days count", "Next: check and start", ""};
     for (int step = 1; step <= 4; ++step) {
-        EXPECT_EQ(T::backTitle(step), back[step - 1]);
-        EXPECT_EQ(T::nextTitle(step), next[step - 1]);
+        EXPECT_EQ(W::backTitle(step), back[step - 1]);
+        EXPECT_EQ(W::nextTitle(step), next[step - 1]);
     }
-    EXPECT_EQ(T::startTitle(both), QStringLiteral("Start on 5 Mar"));
-    EXPECT_EQ(T::startTitle(lookBack), QStringLiteral("See the result"));
+    EXPECT_EQ(W::startTitle(both), QStringLiteral("Start on 5 Mar"));
+    EXPECT_EQ(W::startTitle(lookBack), QStringLiteral("See the result"));
 }
 
 TEST_F(LabWizardTextTest, StepOneTexts) {
     LabDraft d = LabDraft::blank(now);
-    EXPECT_EQ(T::plain(T::question(d)), QStringLiteral("Does a change go with a different number?"));
+    EXPECT_EQ(W::plain(W::question(d)), QStringLiteral("Does a change go with a different number?"));
     d.change = magnesium();
-    EXPECT_EQ(T::plain(T::question(d)), QStringLiteral("Does magnesium go with a different number?"));
+    EXPECT_EQ(W::plain(W::question(d)), QStringLiteral("Does magnesium go with a different number?"));
     d.metric = LabMetric::hrv;
-    const T::Pieces q = T::question(d);
-    EXPECT_EQ(T::plain(q), QStringLiteral("Does magnesium go with a different HRV?"));
-    EXPECT_EQ(q[1], (T::Piece{QStringLiteral("magnesium"), true}));
-    EXPECT_EQ(q[3], (T::Piece{QStringLiteral("HRV"), true}));
+    const W::Pieces q = W::question(d);
+    EXPECT_EQ(W::plain(q), QStringLiteral("Does magnesium go with a different HRV?"));
+    EXPECT_EQ(q[1], (W::Piece{QStringLiteral("magnesium"), true}));
+    EXPECT_EQ(q[3], (W::Piece{QStringLiteral("HRV"), true}));
 
     struct Balance {
         qint64 recent;
@@ -157,7 +157,7 @@ TEST_F(LabWizardTextTest, StepOneTexts) {
                     {56, false, "Almost every day \u2014 few days without"},
                     {60, false, "Almost every day \u2014 few days without"}};
     for (const Balance& b : balances)
-        EXPECT_EQ(T::balanceNote(b.recent), (T::Note{b.text, b.good})) << b.recent;
+        EXPECT_EQ(W::balanceNote(b.recent), (W::Note{b.text, b.good})) << b.recent;
 
     struct Symbol {
         LabChange change;
@@ -170,9 +170,9 @@ TEST_F(LabWizardTextTest, StepOneTexts) {
                    {change(LabChange::Kind::workout, "any", "Any"), "figure.run"},
                    {LabChange::measure(LabMetric::steps, true, 8000), "slider.horizontal.3"}};
     for (const Symbol& s : symbols)
-        EXPECT_EQ(T::changeSymbol(s.change), s.symbol) << s.change.key.toStdString();
+        EXPECT_EQ(W::changeSymbol(s.change), s.symbol) << s.change.key.toStdString();
 
-    const std::vector<T::KindTab> tabs = T::kindTabs(catalog);
+    const std::vector<W::KindTab> tabs = W::kindTabs(catalog);
     ASSERT_EQ(tabs.size(), 5u);
     const QString titles[] = {"Stack", "Tags", "Sessions", "Workouts", "A day when\u2026"};
     const std::optional<qint64> counts[] = {3, 0, 1, 2, std::nullopt};
@@ -183,7 +183,7 @@ TEST_F(LabWizardTextTest, StepOneTexts) {
 }
 
 TEST_F(LabWizardTextTest, NumbersAreGroupedByAreaInCatalogueOrder) {
-    const std::vector<T::MetricGroup> groups = T::metricGroups(catalog);
+    const std::vector<W::MetricGroup> groups = W::metricGroups(catalog);
     ASSERT_EQ(groups.size(), 4u);
     const QString names[] = {"Sleep", "Heart", "Activity", "Feel"};
     const size_t sizes[] = {2, 1, 1, 1};
@@ -191,14 +191,14 @@ TEST_F(LabWizardTextTest, NumbersAreGroupedByAreaInCatalogueOrder) {
     for (size_t i = 0; i < groups.size(); ++i) {
         EXPECT_EQ(groups[i].name, names[i]);
         EXPECT_EQ(groups[i].items.size(), sizes[i]);
-        EXPECT_EQ(T::groupSymbol(groups[i].name), symbols[i]);
+        EXPECT_EQ(W::groupSymbol(groups[i].name), symbols[i]);
     }
-    EXPECT_EQ(T::groupSymbol(QStringLiteral("Training")), QStringLiteral("dumbbell"));
-    EXPECT_EQ(T::groupSymbol(QStringLiteral("Other")), QStringLiteral("face.smiling"));
-    EXPECT_FALSE(T::previewNote(4, 40).good);
-    EXPECT_TRUE(T::previewNote(5, 5).good);
+    EXPECT_EQ(W::groupSymbol(QStringLiteral("Training")), QStringLiteral("dumbbell"));
+    EXPECT_EQ(W::groupSymbol(QStringLiteral("Other")), QStringLiteral("face.smiling"));
+    EXPECT_FALSE(W::previewNote(4, 40).good);
+    EXPECT_TRUE(W::previewNote(5, 5).good);
     EXPECT_EQ(
-        T::previewNote(4, 40).text,
+        W::previewNote(4, 40).text,
         QStringLiteral("In the last 60 days, 4 days match and 40 do not. Days with no number are left out."));
 }
 
@@ -206,36 +206,36 @@ TEST_F(LabWizardTextTest, StepTwoHintTimelineAndLookBackDay) {
     LabDraft d = magnesiumPlan();
     d.without = 10;
     d.with = 9;
-    EXPECT_FALSE(T::hint(d).good);
+    EXPECT_FALSE(W::hint(d).good);
     d.with = 10;
-    EXPECT_TRUE(T::hint(d).good);
+    EXPECT_TRUE(W::hint(d).good);
 
     d.startDate = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
     d.without = 14;
     d.with = 14;
     d.gap = true;
-    EXPECT_EQ(T::timeline(d), (T::Timeline{31, 14, 3, 14, "1 Mar", "18 Mar", "31 Mar"}));
+    EXPECT_EQ(W::timeline(d), (W::Timeline{31, 14, 3, 14, "1 Mar", "18 Mar", "31 Mar"}));
     d.gap = false;
-    EXPECT_EQ(T::timeline(d), (T::Timeline{28, 14, 0, 14, "1 Mar", "15 Mar", "28 Mar"}));
+    EXPECT_EQ(W::timeline(d), (W::Timeline{28, 14, 0, 14, "1 Mar", "15 Mar", "28 Mar"}));
     d.mode = Mode::lookBack; // a look back has no break days, whatever gap says
     d.gap = true;
     d.since = QStringLiteral("2026-01-12");
-    EXPECT_EQ(T::timeline(d).breakDays, 0);
-    EXPECT_EQ(T::timeline(d).startDay, QStringLiteral("12 Jan"));
+    EXPECT_EQ(W::timeline(d).breakDays, 0);
+    EXPECT_EQ(W::timeline(d).startDay, QStringLiteral("12 Jan"));
     d.without = 0;
     d.with = 0;
-    EXPECT_EQ(T::timeline(d).total, 1);
+    EXPECT_EQ(W::timeline(d).total, 1);
 
     LabDraft noSince = LabDraft::blank(now);
-    EXPECT_EQ(T::lookBackDay(noSince, std::nullopt, now), QStringLiteral("5 Mar"));
-    EXPECT_EQ(T::lookBackDay(noSince, QStringLiteral("2026-01-12"), now), QStringLiteral("12 Jan"));
+    EXPECT_EQ(W::lookBackDay(noSince, std::nullopt, now), QStringLiteral("5 Mar"));
+    EXPECT_EQ(W::lookBackDay(noSince, QStringLiteral("2026-01-12"), now), QStringLiteral("12 Jan"));
     noSince.since = QStringLiteral("2025-12-30");
-    EXPECT_EQ(T::lookBackDay(noSince, QStringLiteral("2026-01-12"), now), QStringLiteral("30 Dec"));
+    EXPECT_EQ(W::lookBackDay(noSince, QStringLiteral("2026-01-12"), now), QStringLiteral("30 Dec"));
 }
 
 TEST_F(LabWizardTextTest, TheSourceOfEachKindOfChange) {
     LabDraft d = LabDraft::blank(now);
-    EXPECT_EQ(T::sourceName(d), QStringLiteral("your wellness log"));
+    EXPECT_EQ(W::sourceName(d), QStringLiteral("your wellness log"));
     struct Case {
         LabChange::Kind kind;
         QString want;
@@ -246,7 +246,7 @@ TEST_F(LabWizardTextTest, TheSourceOfEachKindOfChange) {
                  {LabChange::Kind::measure, "your daily numbers"}};
     for (const Case& c : cases) {
         d.change = LabChange{c.kind, QStringLiteral("k"), QStringLiteral("K")};
-        EXPECT_EQ(T::sourceName(d), c.want);
+        EXPECT_EQ(W::sourceName(d), c.want);
     }
 }
 
@@ -294,58 +294,58 @@ TEST_F(LabWizardTextTest, ThePlanSentenceForEachShapeOfPlan) {
          "and also HRV and steps. A day counts by your Stack log."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(T::plain(T::planSentence(*c.draft)), c.want) << c.name;
+        EXPECT_EQ(W::plain(W::planSentence(*c.draft)), c.want) << c.name;
     EXPECT_TRUE(
-        T::plain(T::planSentence(measure)).endsWith(QStringLiteral("A day counts by your daily numbers.")));
+        W::plain(W::planSentence(measure)).endsWith(QStringLiteral("A day counts by your daily numbers.")));
     EXPECT_TRUE(
-        T::plain(T::planSentence(tag)).endsWith(QStringLiteral("A day counts by your wellness log.")));
+        W::plain(W::planSentence(tag)).endsWith(QStringLiteral("A day counts by your wellness log.")));
     EXPECT_TRUE(
-        T::plain(T::planSentence(workout)).endsWith(QStringLiteral("A day counts by your workout log.")));
+        W::plain(W::planSentence(workout)).endsWith(QStringLiteral("A day counts by your workout log.")));
 
     // The emphasised runs of the break sentence, in order.
     QStringList strong;
-    for (const T::Piece& p : T::planSentence(withBreak))
+    for (const W::Piece& p : W::planSentence(withBreak))
         if (p.strong) strong << p.text;
     EXPECT_EQ(strong, (QStringList{"31 days", "5 Mar", "14 days without", "3-day break", "14 days with it",
                                    "deep sleep", "Stack log"}));
-    EXPECT_EQ(T::plain(T::planSentence(LabDraft::blank(now))).count(QStringLiteral("a change")), 1);
+    EXPECT_EQ(W::plain(W::planSentence(LabDraft::blank(now))).count(QStringLiteral("a change")), 1);
 }
 
 TEST_F(LabWizardTextTest, ThePlanCardAndWhatHappensNext) {
     LabDraft d = LabDraft::blank(now);
-    EXPECT_EQ(T::plain(T::smallQuestion(d)), QStringLiteral("Does \u2026 go with a different \u2026?"));
-    EXPECT_TRUE(T::dataCheck(d, catalog, std::nullopt).empty());
+    EXPECT_EQ(W::plain(W::smallQuestion(d)), QStringLiteral("Does \u2026 go with a different \u2026?"));
+    EXPECT_TRUE(W::dataCheck(d, catalog, std::nullopt).empty());
     d = magnesiumPlan();
-    EXPECT_FALSE(T::datesLine(1, d));
-    EXPECT_EQ(T::datesLine(2, d), QStringLiteral("28 days, 5 Mar to 1 Apr. 14 without, then 14 with."));
+    EXPECT_FALSE(W::datesLine(1, d));
+    EXPECT_EQ(W::datesLine(2, d), QStringLiteral("28 days, 5 Mar to 1 Apr. 14 without, then 14 with."));
     LabDraft back = d;
     back.mode = Mode::lookBack;
     back.since = QStringLiteral("2026-01-12");
     back.without = 30;
     back.with = 30;
-    EXPECT_EQ(T::datesLine(3, back), QStringLiteral("30 days before and 30 days since 12 Jan."));
+    EXPECT_EQ(W::datesLine(3, back), QStringLiteral("30 days before and 30 days since 12 Jan."));
     LabDraft noChange = LabDraft::blank(now);
-    EXPECT_FALSE(T::datesLine(4, noChange));
+    EXPECT_FALSE(W::datesLine(4, noChange));
 
-    const std::vector<T::Note> rows = T::dataCheck(d, catalog, now);
+    const std::vector<W::Note> rows = W::dataCheck(d, catalog, now);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (T::Note{"Magnesium logged on 12 of the last 60 days", true}));
-    EXPECT_EQ(rows[1], (T::Note{"Deep sleep: data on 55 of the last 60 days", true}));
+    EXPECT_EQ(rows[0], (W::Note{"Magnesium logged on 12 of the last 60 days", true}));
+    EXPECT_EQ(rows[1], (W::Note{"Deep sleep: data on 55 of the last 60 days", true}));
     EXPECT_TRUE(rows[2].text.startsWith(QStringLiteral("Last sync from iPhone: ")));
     d.metric = LabMetric::hrv;                                   // 29 days: a warning
     d.change = LabChange::measure(LabMetric::steps, true, 8000); // no change row
-    const std::vector<T::Note> warn = T::dataCheck(d, catalog, std::nullopt);
+    const std::vector<W::Note> warn = W::dataCheck(d, catalog, std::nullopt);
     ASSERT_EQ(warn.size(), 1u);
-    EXPECT_EQ(warn[0], (T::Note{"HRV: data on 29 of the last 60 days", false}));
+    EXPECT_EQ(warn[0], (W::Note{"HRV: data on 29 of the last 60 days", false}));
     d.metric = LabMetric::mood; // 30 days: good
-    EXPECT_TRUE(T::dataCheck(d, catalog, std::nullopt)[0].good);
+    EXPECT_TRUE(W::dataCheck(d, catalog, std::nullopt)[0].good);
 
-    const std::vector<T::Pieces> fresh = T::nextLines(magnesiumPlan());
+    const std::vector<W::Pieces> fresh = W::nextLines(magnesiumPlan());
     ASSERT_EQ(fresh.size(), 3u);
-    EXPECT_EQ(fresh[2][0], (T::Piece{"On 1 Apr you get the result.", true}));
+    EXPECT_EQ(fresh[2][0], (W::Piece{"On 1 Apr you get the result.", true}));
     EXPECT_EQ(fresh[2][1].text,
               QStringLiteral(" Early numbers jump around, so the result waits until both parts are done."));
-    EXPECT_EQ(T::plain(T::nextLines(back)[2]),
+    EXPECT_EQ(W::plain(W::nextLines(back)[2]),
               QStringLiteral("You get the result right away, from the days already in your history."));
 }
 
@@ -353,14 +353,14 @@ TEST_F(LabWizardTextTest, ThePlanCardAndWhatHappensNext) {
 // holds stays literal text.
 TEST_F(LabWizardTextTest, AnEvilLabelNeitherBoldsNorLinks) {
     const QString evil = QStringLiteral("**[x](https://evil.example)** %1 <b>");
-    const T::Pieces rule =
-        T::markdown(QStringLiteral("**With days** count when %1 **is** logged that day."), {evil});
+    const W::Pieces rule =
+        W::markdown(QStringLiteral("**With days** count when %1 **is** logged that day."), {evil});
     ASSERT_EQ(rule.size(), 4u);
-    EXPECT_EQ(rule[0], (T::Piece{"With days", true}));
-    EXPECT_EQ(rule[1], (T::Piece{" count when " + evil + " ", false}));
-    EXPECT_EQ(rule[2], (T::Piece{"is", true}));
-    EXPECT_EQ(rule[3], (T::Piece{" logged that day.", false}));
-    EXPECT_EQ(T::markdown(QStringLiteral("100%1 sure"), {}).front().text, QStringLiteral("100%1 sure"));
+    EXPECT_EQ(rule[0], (W::Piece{"With days", true}));
+    EXPECT_EQ(rule[1], (W::Piece{" count when " + evil + " ", false}));
+    EXPECT_EQ(rule[2], (W::Piece{"is", true}));
+    EXPECT_EQ(rule[3], (W::Piece{" logged that day.", false}));
+    EXPECT_EQ(W::markdown(QStringLiteral("100%1 sure"), {}).front().text, QStringLiteral("100%1 sure"));
 }
 
 } // namespace

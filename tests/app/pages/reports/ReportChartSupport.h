@@ -2,6 +2,7 @@
 
 #include "../../Palettes.h"
 
+#include "app/kit/chart/Marks.h"
 #include "app/pages/reports/ReportBody.h"
 #include "report/records/HydratedBlock.h"
 
@@ -11,6 +12,7 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vitrel::test {
@@ -53,6 +55,14 @@ inline QStringList shownViews(const ReportBody* body) {
             names << row->layout()->itemAt(i)->widget()->objectName();
     }
     return names;
+}
+
+// The marks of one kind in a chart, in drawing order.
+template <typename M> std::vector<M> marksOf(const chart::ChartSpec& spec) {
+    std::vector<M> out;
+    for (const chart::Mark& m : spec.marks)
+        if (const auto* x = std::get_if<M>(&m)) out.push_back(*x);
+    return out;
 }
 
 } // namespace vitrel::test

@@ -18,13 +18,6 @@ namespace {
 using Chart = HydratedBlock::Chart;
 namespace RC = ReportChart;
 
-template <typename M> std::vector<M> marksOf(const chart::ChartSpec& spec) {
-    std::vector<M> out;
-    for (const chart::Mark& m : spec.marks)
-        if (const auto* x = std::get_if<M>(&m)) out.push_back(*x);
-    return out;
-}
-
 double day(int y, int m, int d) {
     return chart::dayValue(QDate(y, m, d));
 }

@@ -13,6 +13,8 @@
 namespace vitrel {
 namespace {
 
+using test::qs;
+
 namespace M = ReportPageModel;
 
 } // namespace
@@ -28,10 +30,6 @@ namespace {
 using H = HydratedBlock;
 using Kind = M::Kind;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 ReportRun sampleRun() {
     const test::Fixture f = test::passingFixture();
     ReportRun run;
@@ -45,7 +43,7 @@ ReportRun sampleRun() {
     run.to = QStringLiteral("2026-03-09");
     run.input = f.input;
     run.status = ReportRun::Status::fromTemplate;
-    run.checks = s("\u2013");
+    run.checks = qs("\u2013");
     return run;
 }
 
@@ -94,8 +92,8 @@ TEST(ReportTime, FollowsTheLocalZone) {
 TEST(ReportPageModel, HeaderTexts) {
     test::ZoneGuard zone("UTC");
     ReportRun run = sampleRun();
-    EXPECT_EQ(M::runLine(run), s("Ran Tue 3 Mar, 07:12 \u00B7 after a sync \u00B7 \u201CHow did I sleep this week?\u201D"));
-    EXPECT_EQ(M::periodPill(run), s("3\u20139 MAR"));
+    EXPECT_EQ(M::runLine(run), qs("Ran Tue 3 Mar, 07:12 \u00B7 after a sync \u00B7 \u201CHow did I sleep this week?\u201D"));
+    EXPECT_EQ(M::periodPill(run), qs("3\u20139 MAR"));
     EXPECT_EQ(M::title(&run), QStringLiteral("Sleep week"));
     EXPECT_EQ(M::title(nullptr), QStringLiteral("Report"));
     const std::pair<ReportTrigger, const char*> words[] = {{ReportTrigger::onDemand, "on demand"},
@@ -194,7 +192,7 @@ TEST(ReportPageModel, PartNamesAreFixedAndDistinct) {
     }
     EXPECT_EQ(names.size(), 15);
     EXPECT_EQ(M::partName(Kind::checklist), QStringLiteral("ONE ACTION"));
-    EXPECT_EQ(M::partName(Kind::cover), s("COVER \u00B7 SCENE + HERO NUMBER"));
+    EXPECT_EQ(M::partName(Kind::cover), qs("COVER \u00B7 SCENE + HERO NUMBER"));
     EXPECT_EQ(M::partTitle(QStringLiteral("A record")), QStringLiteral("A RECORD"));
     EXPECT_EQ(M::partTitle(QString()), QString());
 }
@@ -239,12 +237,12 @@ TEST(ReportPageModel, CoverageBanner) {
 TEST(ReportPageModel, FooterAndRulesLine) {
     ReportRun run = sampleRun();
     EXPECT_EQ(M::footerLeft(run, std::nullopt),
-              s("Look: calm \u00B7 framing: \u2014 \u00B7 laid out by rules \u00B7 order and look set by Vitrel"));
+              qs("Look: calm \u00B7 framing: \u2014 \u00B7 laid out by rules \u00B7 order and look set by Vitrel"));
     ReportDraft draft;
     draft.style = QStringLiteral("dashboard");
     draft.framing = QStringLiteral("progress");
     run.status = ReportRun::Status::ready;
-    EXPECT_EQ(M::footerLeft(run, draft), s("Look: analytical \u00B7 framing: progress \u00B7 parts picked by the model "
+    EXPECT_EQ(M::footerLeft(run, draft), qs("Look: analytical \u00B7 framing: progress \u00B7 parts picked by the model "
                                            "\u00B7 order and look set by Vitrel"));
     run.model = QStringLiteral("Claude");
     EXPECT_TRUE(M::footerLeft(run, draft).contains(QStringLiteral("parts picked by Claude")));
@@ -282,7 +280,7 @@ TEST(ReportPageModel, CoverContext) {
     ReportRun run = sampleRun();
     run.routineName = QStringLiteral("Sleep week");
     M::CoverContext c = M::coverContext(run, std::nullopt);
-    EXPECT_EQ(c.kicker, s("SLEEP WEEK \u00B7 3\u20139 MAR"));
+    EXPECT_EQ(c.kicker, qs("SLEEP WEEK \u00B7 3\u20139 MAR"));
     EXPECT_FALSE(c.poster);
     EXPECT_EQ(c.hero, QStringLiteral("number"));
 
@@ -293,7 +291,7 @@ TEST(ReportPageModel, CoverContext) {
     run.from = QStringLiteral("2026-02-28");
     run.to = QStringLiteral("2026-03-06");
     c = M::coverContext(run, draft);
-    EXPECT_EQ(c.kicker, s("PROGRESS \u00B7 SLEEP WEEK \u00B7 28 FEB \u2013 6 MAR"));
+    EXPECT_EQ(c.kicker, qs("PROGRESS \u00B7 SLEEP WEEK \u00B7 28 FEB \u2013 6 MAR"));
     EXPECT_TRUE(c.poster);
     EXPECT_EQ(c.hero, QStringLiteral("badge"));
     draft.style = QStringLiteral("dashboard");
@@ -314,7 +312,7 @@ TEST(ReportPageModel, CoverContext) {
     run.from = QStringLiteral("now");
     c = M::coverContext(run, std::nullopt);
     EXPECT_EQ(c.variant, 0);
-    EXPECT_EQ(c.kicker, s("SLEEP WEEK \u00B7 NOW TO SOON"));
+    EXPECT_EQ(c.kicker, qs("SLEEP WEEK \u00B7 NOW TO SOON"));
 }
 
 TEST(ReportPageModel, ReceiptFacts) {
@@ -362,15 +360,15 @@ TEST(ReportPageModel, ReceiptRows) {
                                       i == 0 ? QStringLiteral("dropped") : QString()});
     std::vector<M::ReceiptRow> rows = M::receiptRows(run);
     const std::vector<M::ReceiptRow> head{
-        {QStringLiteral("Period"), s("3\u20139 Mar vs 1\u20137 Mar"), Style::plain},
+        {QStringLiteral("Period"), qs("3\u20139 Mar vs 1\u20137 Mar"), Style::plain},
         {QStringLiteral("Source"), QStringLiteral("iPhone sleep data"), Style::plain},
-        {QStringLiteral("Why it showed"), s("Sleep up \u00B7 HRV \u00B7 Steps"), Style::plain},
+        {QStringLiteral("Why it showed"), qs("Sleep up \u00B7 HRV \u00B7 Steps"), Style::plain},
         {QStringLiteral("Threshold"), QStringLiteral("a rule"), Style::secondary},
         {QStringLiteral("Threshold"), QStringLiteral("b rule"), Style::secondary},
         {QStringLiteral("Not compared"), QStringLiteral("No earlier week"), Style::secondary},
         {QStringLiteral("Words by"), QStringLiteral("Rules on this Mac"), Style::plain},
-        {QStringLiteral("Checks"), s("\u2013"), Style::accent},
-        {QStringLiteral("Versions"), s("report 3 \u00B7 rules 2 \u00B7 prompt 5"), Style::plain},
+        {QStringLiteral("Checks"), qs("\u2013"), Style::accent},
+        {QStringLiteral("Versions"), qs("report 3 \u00B7 rules 2 \u00B7 prompt 5"), Style::plain},
         {QStringLiteral("Input"), QStringLiteral("abc123"), Style::mono},
         {QStringLiteral("Check: lint"), QStringLiteral("Issue 0 (dropped)"), Style::secondary},
     };
@@ -383,7 +381,7 @@ TEST(ReportPageModel, ReceiptRows) {
     run.note = QString();
     run.issues.clear();
     rows = M::receiptRows(run);
-    EXPECT_EQ(rows[0].value, s("3\u20139 Mar"));
+    EXPECT_EQ(rows[0].value, qs("3\u20139 Mar"));
     const auto checks = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.label == "Checks"; });
     EXPECT_EQ(checks->value, QStringLiteral("4 of 5 passed"));
     // An empty note still has its row, the last.

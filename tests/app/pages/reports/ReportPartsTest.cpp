@@ -37,13 +37,6 @@ ReportMood calm() {
     return ReportMood::make(QStringLiteral("calm"), false);
 }
 
-template <typename M> std::vector<M> marksOf(const chart::ChartSpec& spec) {
-    std::vector<M> out;
-    for (const chart::Mark& m : spec.marks)
-        if (const auto* x = std::get_if<M>(&m)) out.push_back(*x);
-    return out;
-}
-
 QStringList texts(QWidget* root, const char* name) {
     QStringList out;
     for (QLabel* label : root->findChildren<QLabel*>(QString::fromLatin1(name))) out << label->text();

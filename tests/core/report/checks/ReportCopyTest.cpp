@@ -1,5 +1,6 @@
 #include "report/checks/ReportCopy.h"
 #include "core/report/ReportTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,10 @@ namespace vitrel {
 namespace {
 
 using test::B;
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::qs;
 
 ReportBlock headline(const QString& text) {
-    return B::Headline{text, s("neutral")};
+    return B::Headline{text, qs("neutral")};
 }
 
 // What the copy rules make of one text standing as a headline.
@@ -27,7 +25,7 @@ struct TextCase {
 
 TEST(ReportCopy, TextsPassAreRewrittenOrRejected) {
     const QString eighty =
-        s("Nightly sleep is usually 7 hours but this week went on and on beyond the usual end");
+        qs("Nightly sleep is usually 7 hours but this week went on and on beyond the usual end");
     const std::vector<TextCase> cases{
         {"Sleep rose {{fact_sleep_delta}} this week", "", {}, nullptr},
         {"{{fact_hrv_7d}} on average", "", {}, nullptr},
@@ -48,21 +46,21 @@ TEST(ReportCopy, TextsPassAreRewrittenOrRejected) {
          "A number written out instead of a {{fact_id}} token: \"Slept \u0667 hours\"."},
         {"Late caffeine caused shorter sleep",
          "Late caffeine coincided with shorter sleep",
-         {s("\"caused\"")},
+         {qs("\"caused\"")},
          nullptr},
-        {"Caused by stress", "coincided with by stress", {s("\"caused\"")}, nullptr},
+        {"Caused by stress", "coincided with by stress", {qs("\"caused\"")}, nullptr},
         {"Short nights Were Caused By late meals",
          "Short nights coincided with late meals",
-         {s("\"were caused by\"")},
+         {qs("\"were caused by\"")},
          nullptr},
         {"HRV Improved, then worsened",
          "HRV rose, then fell",
-         {s("\"improved\""), s("\"worsened\"")},
+         {qs("\"improved\""), qs("\"worsened\"")},
          nullptr},
-        {"Due to travel and due to work", "alongside travel and alongside work", {s("\"due to\"")}, nullptr},
+        {"Due to travel and due to work", "alongside travel and alongside work", {qs("\"due to\"")}, nullptr},
         {"Training led to calm that resulted in more sleep because of rest",
          "Training came with calm that came with more sleep alongside rest",
-         {s("\"because of\""), s("\"led to\""), s("\"resulted in\"")},
+         {qs("\"because of\""), qs("\"led to\""), qs("\"resulted in\"")},
          nullptr},
         {"Caffeine may cause poor sleep", nullptr, {}, "Wording not allowed: \"cause\"."},
         {"Your Risk is low", nullptr, {}, "Wording not allowed: \"risk\"."},
@@ -81,13 +79,13 @@ TEST(ReportCopy, TextsPassAreRewrittenOrRejected) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const ReportCopy::Verdict v = ReportCopy::check(headline(s(c.text)));
+        const ReportCopy::Verdict v = ReportCopy::check(headline(qs(c.text)));
         if (c.rejection) {
-            EXPECT_EQ(v, ReportCopy::Verdict(ReportCopy::Rejected{s(c.rejection)}));
-        } else if (QString(s(c.rewrittenTo)).isEmpty()) {
+            EXPECT_EQ(v, ReportCopy::Verdict(ReportCopy::Rejected{qs(c.rejection)}));
+        } else if (QString(qs(c.rewrittenTo)).isEmpty()) {
             EXPECT_EQ(v, ReportCopy::Verdict(ReportCopy::Ok{}));
         } else {
-            EXPECT_EQ(v, ReportCopy::Verdict(ReportCopy::Rewritten{headline(s(c.rewrittenTo)), c.notes}));
+            EXPECT_EQ(v, ReportCopy::Verdict(ReportCopy::Rewritten{headline(qs(c.rewrittenTo)), c.notes}));
         }
     }
 
@@ -95,33 +93,33 @@ TEST(ReportCopy, TextsPassAreRewrittenOrRejected) {
     const ReportCopy::Verdict v = ReportCopy::check(headline(eighty));
     EXPECT_EQ(
         v, ReportCopy::Verdict(ReportCopy::Rejected{
-               s("A number written out instead of a {{fact_id}} token: \"") + eighty.left(60) + s("\".")}));
+               qs("A number written out instead of a {{fact_id}} token: \"") + eighty.left(60) + qs("\".")}));
 }
 
 TEST(ReportCopy, EveryTextOfABlockIsCheckedAndRewrittenInPlace) {
     // Notes follow text order; a phrase found in two texts is noted twice.
     const ReportBlock tiles =
-        B::MetricTiles{{B::Tile{s("Sleep improved"), s("fact_a"), std::nullopt},
-                        B::Tile{s("Recovery improved due to rest"), s("fact_b"), s("fact_c")}}};
+        B::MetricTiles{{B::Tile{qs("Sleep improved"), qs("fact_a"), std::nullopt},
+                        B::Tile{qs("Recovery improved due to rest"), qs("fact_b"), qs("fact_c")}}};
     const ReportBlock expected =
-        B::MetricTiles{{B::Tile{s("Sleep rose"), s("fact_a"), std::nullopt},
-                        B::Tile{s("Recovery rose alongside rest"), s("fact_b"), s("fact_c")}}};
+        B::MetricTiles{{B::Tile{qs("Sleep rose"), qs("fact_a"), std::nullopt},
+                        B::Tile{qs("Recovery rose alongside rest"), qs("fact_b"), qs("fact_c")}}};
     EXPECT_EQ(ReportCopy::check(tiles),
               ReportCopy::Verdict(
-                  ReportCopy::Rewritten{expected, {s("\"improved\""), s("\"due to\""), s("\"improved\"")}}));
+                  ReportCopy::Rewritten{expected, {qs("\"improved\""), qs("\"due to\""), qs("\"improved\"")}}));
 
     // A digit in a later text rejects the block even when an earlier one needs a rewrite.
-    const ReportBlock question = B::FollowUp{s("Did it help?"), s("single_choice"),
-                                             QStringList{s("It caused calm"), s("Over 3 nights")}};
+    const ReportBlock question = B::FollowUp{qs("Did it help?"), qs("single_choice"),
+                                             QStringList{qs("It caused calm"), qs("Over 3 nights")}};
     EXPECT_EQ(ReportCopy::check(question),
               ReportCopy::Verdict(ReportCopy::Rejected{
-                  s("A number written out instead of a {{fact_id}} token: \"Over 3 nights\".")}));
+                  qs("A number written out instead of a {{fact_id}} token: \"Over 3 nights\".")}));
 
     // Ids, kinds and cells are no free text: digits and banned words there pass.
-    const ReportBlock table = B::SmallTable{{s("Now")}, {B::TableRow{s("Sleep"), {s("fact_risk_7")}}}};
+    const ReportBlock table = B::SmallTable{{qs("Now")}, {B::TableRow{qs("Sleep"), {qs("fact_risk_7")}}}};
     EXPECT_EQ(ReportCopy::check(table), ReportCopy::Verdict(ReportCopy::Ok{}));
-    EXPECT_EQ(ReportCopy::check(B::OnePicture{s("series_9")}), ReportCopy::Verdict(ReportCopy::Ok{}));
-    EXPECT_EQ(ReportCopy::check(B::Chart{s("bars"), {s("series_1")}, s("full"), std::nullopt}),
+    EXPECT_EQ(ReportCopy::check(B::OnePicture{qs("series_9")}), ReportCopy::Verdict(ReportCopy::Ok{}));
+    EXPECT_EQ(ReportCopy::check(B::Chart{qs("bars"), {qs("series_1")}, qs("full"), std::nullopt}),
               ReportCopy::Verdict(ReportCopy::Ok{}));
 }
 
@@ -142,14 +140,14 @@ TEST(ReportCopy, MapTextsVisitsTheTextsInTheirListedOrder) {
 }
 
 TEST(ReportCopy, TokensAndBannedWord) {
-    EXPECT_EQ(ReportCopy::tokens(s("{{a}} and {{ b_2 }} and {{a}}, not {{B}} or {{ 1x }}")),
-              (QStringList{s("a"), s("b_2"), s("a")}));
-    EXPECT_EQ(ReportCopy::tokens(s("{{a}")), QStringList());
-    EXPECT_EQ(ReportCopy::bannedWord(s("A DIAGNOSIS here")), s("diagnosis"));
-    EXPECT_EQ(ReportCopy::bannedWord(s("treatments and treats")), s("treatments"));
-    EXPECT_EQ(ReportCopy::bannedWord(s("Causing it, a cure")), s("causing"));
-    EXPECT_EQ(ReportCopy::bannedWord(s("{{risk}} only")), std::nullopt);
-    EXPECT_EQ(ReportCopy::bannedWord(s("Stop  taking")), std::nullopt);
+    EXPECT_EQ(ReportCopy::tokens(qs("{{a}} and {{ b_2 }} and {{a}}, not {{B}} or {{ 1x }}")),
+              (QStringList{qs("a"), qs("b_2"), qs("a")}));
+    EXPECT_EQ(ReportCopy::tokens(qs("{{a}")), QStringList());
+    EXPECT_EQ(ReportCopy::bannedWord(qs("A DIAGNOSIS here")), qs("diagnosis"));
+    EXPECT_EQ(ReportCopy::bannedWord(qs("treatments and treats")), qs("treatments"));
+    EXPECT_EQ(ReportCopy::bannedWord(qs("Causing it, a cure")), qs("causing"));
+    EXPECT_EQ(ReportCopy::bannedWord(qs("{{risk}} only")), std::nullopt);
+    EXPECT_EQ(ReportCopy::bannedWord(qs("Stop  taking")), std::nullopt);
     EXPECT_EQ(ReportCopy::rewrites().size(), 9);
     EXPECT_EQ(ReportCopy::banned().size(), 18);
 }

@@ -1,5 +1,7 @@
 #include "report/checks/ReportDirection.h"
+#include "core/report/ReportCheckSupport.h"
 #include "core/report/ReportTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,34 +9,25 @@ namespace vitrel {
 namespace {
 
 using test::B;
+using test::qs;
 using D = ReportCandidate::Direction;
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-ReportCandidate finding(const char* key, D direction) {
-    ReportCandidate c;
-    c.key = s(key);
-    c.direction = direction;
-    return c;
-}
+using test::finding;
 
 // A stand-in for the rules' tone: the keys the tests call good or bad news.
 QString tone(const ReportCandidate& c) {
-    static const QStringList positive{s("sleep.duration.week_up"), s("month.steps.up")};
-    static const QStringList attention{s("sleep.duration.week_down"), s("month.steps.down")};
-    if (positive.contains(c.key)) return s("positive");
-    if (attention.contains(c.key)) return s("attention");
-    return s("neutral");
+    static const QStringList positive{qs("sleep.duration.week_up"), qs("month.steps.up")};
+    static const QStringList attention{qs("sleep.duration.week_down"), qs("month.steps.down")};
+    if (positive.contains(c.key)) return qs("positive");
+    if (attention.contains(c.key)) return qs("attention");
+    return qs("neutral");
 }
 
 TEST(ReportDirection, Words) {
-    EXPECT_EQ(ReportDirection::words(s("VO\u2082max didn't RISE, {{fact_vo2}} ml")),
-              (QStringList{s("vo\u2082max"), s("didn"), s("t"), s("rise"), s("ml")}));
-    EXPECT_EQ(ReportDirection::words(s("{{ fact_a }}{{fact_b}}")), QStringList());
-    EXPECT_EQ(ReportDirection::words(s("Caf\u00e9 e\u0301t\u00e9 3rd")),
-              (QStringList{s("caf\u00e9"), s("e\u0301t\u00e9"), s("3rd")}));
+    EXPECT_EQ(ReportDirection::words(qs("VO\u2082max didn't RISE, {{fact_vo2}} ml")),
+              (QStringList{qs("vo\u2082max"), qs("didn"), qs("t"), qs("rise"), qs("ml")}));
+    EXPECT_EQ(ReportDirection::words(qs("{{ fact_a }}{{fact_b}}")), QStringList());
+    EXPECT_EQ(ReportDirection::words(qs("Caf\u00e9 e\u0301t\u00e9 3rd")),
+              (QStringList{qs("caf\u00e9"), qs("e\u0301t\u00e9"), qs("3rd")}));
 }
 
 struct Case {
@@ -79,9 +72,9 @@ TEST(ReportDirection, ProblemOfOneText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::optional<QString> p = ReportDirection::problem(s(c.text), c.passed, tone);
+        const std::optional<QString> p = ReportDirection::problem(qs(c.text), c.passed, tone);
         if (c.problem)
-            EXPECT_EQ(p, s(c.problem));
+            EXPECT_EQ(p, qs(c.problem));
         else
             EXPECT_EQ(p, std::nullopt);
     }
@@ -90,96 +83,96 @@ TEST(ReportDirection, ProblemOfOneText) {
 TEST(ReportDirection, ApplyReplacesOrDropsContradictingTexts) {
     const std::vector<ReportCandidate> passed{finding("sleep.duration.week_up", D::up)};
     const ReportBlock rulesTakeaway = B::Takeaway{
-        s("Nights ran longer by {{fact_sleep_delta}}."), {s("fact_sleep_delta")}, s("descriptive")};
-    const ReportDirection::RulesText rules{s("Sleep rose by {{fact_sleep_delta}}"), rulesTakeaway};
+        qs("Nights ran longer by {{fact_sleep_delta}}."), {qs("fact_sleep_delta")}, qs("descriptive")};
+    const ReportDirection::RulesText rules{qs("Sleep rose by {{fact_sleep_delta}}"), rulesTakeaway};
 
     const QList<ReportBlock> page{
-        B::Headline{s("Sleep fell"), s("attention")},
-        B::Cover{s("Shorter sleep"), s("sleep"), s("fact_a"), s("attention")},
-        B::Takeaway{s("Sleep fell this week"), {s("fact_a")}, s("suggestive")},
+        B::Headline{qs("Sleep fell"), qs("attention")},
+        B::Cover{qs("Shorter sleep"), qs("sleep"), qs("fact_a"), qs("attention")},
+        B::Takeaway{qs("Sleep fell this week"), {qs("fact_a")}, qs("suggestive")},
         B::Chart{
-            s("bars"), {s("series_sleep")}, s("full"), B::Annotation{s("Sleep dropped here"), s("fact_a")}},
-        B::Chart{s("bars"), {s("series_sleep")}, s("full"), std::nullopt},
-        B::MetricTiles{{B::Tile{s("Sleep fell"), s("fact_a"), std::nullopt}}},
-        B::Takeaway{s("Sleep rose"), {s("fact_a")}, s("suggestive")},
+            qs("bars"), {qs("series_sleep")}, qs("full"), B::Annotation{qs("Sleep dropped here"), qs("fact_a")}},
+        B::Chart{qs("bars"), {qs("series_sleep")}, qs("full"), std::nullopt},
+        B::MetricTiles{{B::Tile{qs("Sleep fell"), qs("fact_a"), std::nullopt}}},
+        B::Takeaway{qs("Sleep rose"), {qs("fact_a")}, qs("suggestive")},
     };
     const ReportDirection::Applied applied = ReportDirection::apply(page, passed, rules, tone);
     const QList<ReportBlock> expected{
-        B::Headline{s("Sleep rose by {{fact_sleep_delta}}"), s("attention")},
-        B::Cover{s("Sleep rose by {{fact_sleep_delta}}"), s("sleep"), s("fact_a"), s("attention")},
+        B::Headline{qs("Sleep rose by {{fact_sleep_delta}}"), qs("attention")},
+        B::Cover{qs("Sleep rose by {{fact_sleep_delta}}"), qs("sleep"), qs("fact_a"), qs("attention")},
         rulesTakeaway,
-        B::Chart{s("bars"), {s("series_sleep")}, s("full"), std::nullopt},
+        B::Chart{qs("bars"), {qs("series_sleep")}, qs("full"), std::nullopt},
         page[4],
         page[5], // tile labels are not judged
         page[6],
     };
     EXPECT_EQ(applied.blocks, expected);
-    const QString says = s("\"fell\" says down, but the finding went up.");
+    const QString says = qs("\"fell\" says down, but the finding went up.");
     EXPECT_EQ(
         applied.issues,
-        (QList<ReportIssue>{{ReportIssue::Stage::lint, 0, s("direction: ") + says, s("replaced")},
+        (QList<ReportIssue>{{ReportIssue::Stage::lint, 0, qs("direction: ") + says, qs("replaced")},
                             {ReportIssue::Stage::lint, 1,
-                             s("direction: \"shorter\" says down, but the finding went up."), s("replaced")},
-                            {ReportIssue::Stage::lint, 2, s("direction: ") + says, s("replaced")},
+                             qs("direction: \"shorter\" says down, but the finding went up."), qs("replaced")},
+                            {ReportIssue::Stage::lint, 2, qs("direction: ") + says, qs("replaced")},
                             {ReportIssue::Stage::lint, 3,
-                             s("direction: \"dropped\" says down, but the finding went up. (chart note)"),
-                             s("dropped")}}));
+                             qs("direction: \"dropped\" says down, but the finding went up. (chart note)"),
+                             qs("dropped")}}));
 
     // Without a rules' takeaway the contradicting one goes, and later blocks keep their positions.
     const ReportDirection::Applied noTakeaway =
         ReportDirection::apply({page[2], page[6]}, passed, {rules.headline, std::nullopt}, tone);
     EXPECT_EQ(noTakeaway.blocks, QList<ReportBlock>{page[6]});
     ASSERT_EQ(noTakeaway.issues.size(), 1);
-    EXPECT_EQ(noTakeaway.issues[0].outcome, s("dropped"));
+    EXPECT_EQ(noTakeaway.issues[0].outcome, qs("dropped"));
     EXPECT_EQ(noTakeaway.issues[0].block, 0);
 }
 
 TEST(ReportDirection, ApplyWhenNothingNewPassed) {
     const ReportBlock rulesTakeaway =
-        B::Takeaway{s("Nothing moved past its usual swing."), {}, s("descriptive")};
-    const ReportDirection::RulesText rules{s("A steady week"), rulesTakeaway};
+        B::Takeaway{qs("Nothing moved past its usual swing."), {}, qs("descriptive")};
+    const ReportDirection::RulesText rules{qs("A steady week"), rulesTakeaway};
     const QList<ReportBlock> page{
-        B::Headline{s("A steady week"), s("neutral")},
-        B::Headline{s("Sleep held"), s("neutral")},
-        B::Cover{s("A steady week"), s("sleep"), s("fact_a"), std::nullopt},
+        B::Headline{qs("A steady week"), qs("neutral")},
+        B::Headline{qs("Sleep held"), qs("neutral")},
+        B::Cover{qs("A steady week"), qs("sleep"), qs("fact_a"), std::nullopt},
         rulesTakeaway,
-        B::Takeaway{s("Nights held"), {}, s("descriptive")},
+        B::Takeaway{qs("Nights held"), {}, qs("descriptive")},
     };
     for (const std::vector<ReportCandidate>& passed :
          {std::vector<ReportCandidate>{}, {finding("sleep.duration.back_to_usual", D::down)}}) {
         const ReportDirection::Applied applied = ReportDirection::apply(page, passed, rules, tone);
-        EXPECT_EQ(applied.blocks, (QList<ReportBlock>{page[0], B::Headline{s("A steady week"), s("neutral")},
+        EXPECT_EQ(applied.blocks, (QList<ReportBlock>{page[0], B::Headline{qs("A steady week"), qs("neutral")},
                                                       page[2], rulesTakeaway, rulesTakeaway}));
         EXPECT_EQ(
             applied.issues,
             (QList<ReportIssue>{
                 {ReportIssue::Stage::lint, 1,
-                 s("direction: nothing new passed, so the rules wrote the headline."), s("replaced")},
+                 qs("direction: nothing new passed, so the rules wrote the headline."), qs("replaced")},
                 {ReportIssue::Stage::lint, 4,
-                 s("direction: nothing new passed, so the rules wrote the takeaway."), s("replaced")}}));
+                 qs("direction: nothing new passed, so the rules wrote the takeaway."), qs("replaced")}}));
     }
     // The rules' own headline is still judged.
     const ReportDirection::Applied judged = ReportDirection::apply(
-        {B::Headline{s("Sleep rose"), s("neutral")}}, {}, {s("Sleep rose"), std::nullopt}, tone);
+        {B::Headline{qs("Sleep rose"), qs("neutral")}}, {}, {qs("Sleep rose"), std::nullopt}, tone);
     ASSERT_EQ(judged.issues.size(), 1);
-    EXPECT_EQ(judged.issues[0].message, s("direction: \"rose\" claims a change, but no finding passed."));
+    EXPECT_EQ(judged.issues[0].message, qs("direction: \"rose\" claims a change, but no finding passed."));
 }
 
 TEST(ReportDirection, ToneLine) {
     EXPECT_EQ(ReportDirection::toneLine({}, tone),
-              s("TONE: steady. Nothing changed past its threshold: claim no change, no gains, no falls."));
+              qs("TONE: steady. Nothing changed past its threshold: claim no change, no gains, no falls."));
     EXPECT_EQ(ReportDirection::toneLine({finding("sleep.duration.back_to_usual", D::up)}, tone),
-              s("TONE: back to usual. Say it is back in the usual range; claim no gains."));
+              qs("TONE: back to usual. Say it is back in the usual range; claim no gains."));
     EXPECT_EQ(ReportDirection::toneLine({finding("sleep.duration.back_to_usual", D::up),
                                          finding("sleep.duration.week_down", D::down)},
                                         tone),
-              s("TONE: attention, direction down. This is a shortfall or a fall: say it plainly, no praise, "
+              qs("TONE: attention, direction down. This is a shortfall or a fall: say it plainly, no praise, "
                 "no gains."));
     EXPECT_EQ(ReportDirection::toneLine({finding("month.steps.up", D::up)}, tone),
-              s("TONE: positive, direction up. Say what went well, plainly."));
+              qs("TONE: positive, direction up. Say what went well, plainly."));
     EXPECT_EQ(
         ReportDirection::toneLine({finding("month.hrv.steady", D::none)}, tone),
-        s("TONE: neutral, direction steady. Describe it plainly; no praise, no verdict words such as better, "
+        qs("TONE: neutral, direction steady. Describe it plainly; no praise, no verdict words such as better, "
           "worse or stronger."));
 }
 
@@ -189,8 +182,8 @@ TEST(ReportDirection, Tables) {
     EXPECT_EQ(ReportDirection::praiseWords().size(), 8);
     EXPECT_EQ(ReportDirection::blameWords().size(), 5);
     ASSERT_EQ(ReportDirection::areas().size(), 21u);
-    EXPECT_EQ(ReportDirection::areas()[12].words.front(), s("vo\u2082max"));
-    EXPECT_EQ(ReportDirection::areas()[6].keys, (QStringList{s("resting"), s(".rhr")}));
+    EXPECT_EQ(ReportDirection::areas()[12].words.front(), qs("vo\u2082max"));
+    EXPECT_EQ(ReportDirection::areas()[6].keys, (QStringList{qs("resting"), qs(".rhr")}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "report/checks/ReportValidator.h"
 #include "core/report/ReportCheckSupport.h"
 #include "report/checks/ReportDirection.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,18 +19,15 @@ void PrintTo(const ReportIssue& i, std::ostream* os) {
 namespace {
 
 using test::B;
+using test::qs;
 using S = ReportIssue::Stage;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 ReportIssue issue(S stage, std::optional<qint64> block, const char* message, const char* outcome) {
-    return ReportIssue{stage, block, s(message), s(outcome)};
+    return ReportIssue{stage, block, qs(message), qs(outcome)};
 }
 
 QString reply(const char* blocks, const char* extra = "") {
-    return s(R"({"schema":"app.vitrel.report.v1",)") + s(extra) + s(R"("blocks":[)") + s(blocks) + s("]}");
+    return qs(R"({"schema":"app.vitrel.report.v1",)") + qs(extra) + qs(R"("blocks":[)") + qs(blocks) + qs("]}");
 }
 
 const char* kHeadline = R"({"type":"headline","text":"Sleep held steady","tone":"neutral"})";
@@ -40,21 +38,14 @@ const char* kTakeaway =
 const char* kChecklist =
     R"({"type":"checklist","items":[{"action_id":"action_wind_down","label":"Wind down a little earlier","priority":"primary"}]})";
 
-ReportCandidate finding(const char* key, ReportCandidate::Direction d) {
-    ReportCandidate c;
-    c.key = s(key);
-    c.direction = d;
-    return c;
-}
-
 QString testTone(const ReportCandidate& c) {
     if (c.key == QLatin1String("sleep.duration.week_up") || c.key == QLatin1String("month.steps.up"))
-        return s("positive");
-    if (c.key == QLatin1String("sleep.duration.week_down")) return s("attention");
-    return s("neutral");
+        return qs("positive");
+    if (c.key == QLatin1String("sleep.duration.week_down")) return qs("attention");
+    return qs("neutral");
 }
 
-const ReportBlock kFallback = B::Chart{s("bars"), {s("series_sleep")}, s("current"), std::nullopt};
+const ReportBlock kFallback = B::Chart{qs("bars"), {qs("series_sleep")}, qs("current"), std::nullopt};
 
 // The composer's path for a full-form reply: validate, then keep the words
 // from contradicting the findings.
@@ -72,11 +63,11 @@ TEST(ReportDraftChecks, TableOfDrafts) {
     const std::vector<ReportCandidate> passed{
         finding("sleep.duration.week_up", ReportCandidate::Direction::up)};
     const ReportDirection::RulesText rules{
-        s("Sleep rose by {{fact_sleep_delta}}"),
+        qs("Sleep rose by {{fact_sleep_delta}}"),
         ReportBlock(B::Takeaway{
-            s("Nights ran longer by {{fact_sleep_delta}}."), {s("fact_sleep_delta")}, s("descriptive")})};
-    const QString fenced = s("Here is the report:\n```json\n") +
-                           reply((std::string(kHeadline) + kTakeaway).c_str()) + s("\n```\nHope this helps.");
+            qs("Nights ran longer by {{fact_sleep_delta}}."), {qs("fact_sleep_delta")}, qs("descriptive")})};
+    const QString fenced = qs("Here is the report:\n```json\n") +
+                           reply((std::string(kHeadline) + kTakeaway).c_str()) + qs("\n```\nHope this helps.");
 
     const std::vector<Row> rows{
         {"a fact id that does not exist",
@@ -84,7 +75,7 @@ TEST(ReportDraftChecks, TableOfDrafts) {
              (std::string(kHeadline) +
               R"(,{"type":"takeaway","text":"Nights ran close to usual.","evidence_refs":["fact_sleep_mean"],"confidence":"descriptive"})")
                  .c_str()),
-         {s("headline")},
+         {qs("headline")},
          {issue(S::refs, 1, "Unknown fact id fact_sleep_mean.", "dropped")}},
         {"a fact token that does not exist",
          reply(R"({"type":"headline","text":"Sleep at {{fact_sleep_mean}}","tone":"neutral"})"),
@@ -93,13 +84,13 @@ TEST(ReportDraftChecks, TableOfDrafts) {
         {"a raw number in a headline",
          reply((std::string(R"({"type":"headline","text":"You slept 7 hours","tone":"neutral"},)") + kChart)
                    .c_str()),
-         {s("chart")},
+         {qs("chart")},
          {issue(S::copy, 0, "A number written out instead of a {{fact_id}} token: \"You slept 7 hours\".",
                 "dropped")}},
         {"a causal claim",
          reply(
              R"({"type":"takeaway","text":"Short nights were caused by late dinners.","evidence_refs":["fact_sleep_avg"],"confidence":"suggestive"})"),
-         {s("takeaway")},
+         {qs("takeaway")},
          {issue(S::copy, 0, "Rewrote \"were caused by\".", "rewritten")}},
         {"a banned medical word",
          reply(R"({"type":"headline","text":"No sign of insomnia","tone":"neutral"})"),
@@ -111,36 +102,36 @@ TEST(ReportDraftChecks, TableOfDrafts) {
               kChart +
               R"(,{"type":"takeaway","text":"Sleep was shorter than before.","evidence_refs":["fact_sleep_avg"],"confidence":"descriptive"})")
                  .c_str()),
-         {s("headline"), s("chart"), s("takeaway")},
+         {qs("headline"), qs("chart"), qs("takeaway")},
          {issue(S::lint, 0, "direction: \"fell\" says down, but the finding went up.", "replaced"),
           issue(S::lint, 2, "direction: \"shorter\" says down, but the finding went up.", "replaced")}},
         {"too many blocks of one type",
          reply(
              (std::string(kChart) + "," + kChart + "," + kChart + "," + kHeadline + "," + kHeadline).c_str()),
-         {s("chart"), s("chart"), s("headline")},
+         {qs("chart"), qs("chart"), qs("headline")},
          {issue(S::budget, 2, "More than 2 chart block.", "trimmed"),
           issue(S::budget, 4, "More than 1 headline block.", "trimmed")}},
-        {"a reply with text around its JSON", fenced, {s("headline"), s("takeaway")}, {}},
+        {"a reply with text around its JSON", fenced, {qs("headline"), qs("takeaway")}, {}},
         {"a reply whose JSON is cut short",
-         reply(kHeadline).left(reply(kHeadline).size() - 2) + s(R"(,{"type":"takeaway","text":"Nights ran)"),
+         reply(kHeadline).left(reply(kHeadline).size() - 2) + qs(R"(,{"type":"takeaway","text":"Nights ran)"),
          {},
          {issue(S::parse, std::nullopt, "The reply is not JSON.", "")},
          true},
         {"a reply cut before any closing brace",
-         s(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"hea)"),
+         qs(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"hea)"),
          {},
          {issue(S::parse, std::nullopt, "The reply is not JSON.", "")},
          true},
         {"a chart kind no page draws",
          reply(
              R"({"type":"chart","chart_kind":"timing_strip","series_refs":["series_sleep"],"range":"full"})"),
-         {s("chart")},
+         {qs("chart")},
          {issue(S::capability, 0, "No renderer for timing_strip yet.", "replaced")}},
         {"a block the schema rejects",
          reply((std::string(kHeadline) +
                 R"(,{"type":"takeaway","text":"","evidence_refs":[],"confidence":"sure"})")
                    .c_str()),
-         {s("headline")},
+         {qs("headline")},
          {}},
     };
     for (const Row& row : rows) {
@@ -158,8 +149,8 @@ TEST(ReportDraftChecks, TableOfDrafts) {
             for (const ReportIssue& i : v.issues) {
                 EXPECT_EQ(i.stage, S::schema);
                 EXPECT_EQ(i.block, 1);
-                EXPECT_EQ(i.outcome, s("dropped"));
-                EXPECT_TRUE(i.message.startsWith(s("$.blocks[1]"))) << i.message.toStdString();
+                EXPECT_EQ(i.outcome, qs("dropped"));
+                EXPECT_TRUE(i.message.startsWith(qs("$.blocks[1]"))) << i.message.toStdString();
             }
             continue;
         }
@@ -174,7 +165,7 @@ TEST(ReportDraftChecks, RewrittenAndReplacedTextsAreTheNewOnes) {
             R"({"type":"takeaway","text":"Short nights were caused by late dinners.","evidence_refs":["fact_sleep_avg"],"confidence":"suggestive"})"),
         registry, ReportBudget{1, 8}, std::nullopt);
     ASSERT_EQ(v.blocks.size(), 1);
-    EXPECT_EQ(v.blocks.front().texts(), QStringList{s("Short nights coincided with late dinners.")});
+    EXPECT_EQ(v.blocks.front().texts(), QStringList{qs("Short nights coincided with late dinners.")});
 
     // The schema knows a chart kind the page cannot draw yet; the rules' chart stands in.
     const ReportValidation strip = ReportValidator::validate(
@@ -184,14 +175,14 @@ TEST(ReportDraftChecks, RewrittenAndReplacedTextsAreTheNewOnes) {
 }
 
 TEST(ReportValidator, ExtractJSON) {
-    EXPECT_EQ(ReportValidator::extractJSON(s("Here: {\"a\":{}} Hope this helps.")), s("{\"a\":{}}"));
-    EXPECT_EQ(ReportValidator::extractJSON(s("} before {")), std::nullopt);
-    EXPECT_EQ(ReportValidator::extractJSON(s("no braces")), std::nullopt);
-    EXPECT_EQ(ReportValidator::extractJSON(s("{")), std::nullopt);
-    EXPECT_EQ(ReportValidator::extractJSON(s("{}")), s("{}"));
+    EXPECT_EQ(ReportValidator::extractJSON(qs("Here: {\"a\":{}} Hope this helps.")), qs("{\"a\":{}}"));
+    EXPECT_EQ(ReportValidator::extractJSON(qs("} before {")), std::nullopt);
+    EXPECT_EQ(ReportValidator::extractJSON(qs("no braces")), std::nullopt);
+    EXPECT_EQ(ReportValidator::extractJSON(qs("{")), std::nullopt);
+    EXPECT_EQ(ReportValidator::extractJSON(qs("{}")), qs("{}"));
     // A brace joined with a combining mark is part of a larger character.
-    EXPECT_EQ(ReportValidator::extractJSON(s("{\"a\":1}}\u0301")), s("{\"a\":1}"));
-    EXPECT_EQ(ReportValidator::extractJSON(s("{\u0301 {\"a\":1}")), s("{\"a\":1}"));
+    EXPECT_EQ(ReportValidator::extractJSON(qs("{\"a\":1}}\u0301")), qs("{\"a\":1}"));
+    EXPECT_EQ(ReportValidator::extractJSON(qs("{\u0301 {\"a\":1}")), qs("{\"a\":1}"));
 }
 
 TEST(ReportValidator, FatalReplies) {
@@ -202,7 +193,7 @@ TEST(ReportValidator, FatalReplies) {
          {"} nothing {", "Use {{fact_sleep_avg}} here: {\"schema\":\"app.vitrel.report.v1\"}", "{not json}",
           "", "{\"a\":1e400}"}) {
         SCOPED_TRACE(text);
-        const ReportValidation v = ReportValidator::validate(s(text), registry, budget, std::nullopt);
+        const ReportValidation v = ReportValidator::validate(qs(text), registry, budget, std::nullopt);
         EXPECT_TRUE(v.fatal);
         EXPECT_EQ(v.issues, QList<ReportIssue>{notJSON});
         EXPECT_TRUE(v.blocks.isEmpty());
@@ -232,7 +223,7 @@ TEST(ReportValidator, FatalReplies) {
     EXPECT_EQ(tooMany.issues.size(), 8);
 
     const ReportValidation noBlocks =
-        ReportValidator::validate(s(R"({"schema":"app.vitrel.report.v1"})"), registry, budget, std::nullopt);
+        ReportValidator::validate(qs(R"({"schema":"app.vitrel.report.v1"})"), registry, budget, std::nullopt);
     EXPECT_TRUE(noBlocks.fatal);
     EXPECT_EQ(noBlocks.passedCount(), 4);
 }
@@ -255,10 +246,10 @@ TEST(ReportValidator, LookWordsAndCoverTonesAreSetAside) {
                   issue(S::budget, 1, "More than 1 cover block.", "trimmed")}));
     EXPECT_EQ(v.style, std::nullopt);
     EXPECT_EQ(v.mood, std::nullopt);
-    EXPECT_EQ(v.framing, s("contrast"));
+    EXPECT_EQ(v.framing, qs("contrast"));
     ASSERT_EQ(v.blocks.size(), 1);
     EXPECT_EQ(v.blocks.front(),
-              ReportBlock(B::Cover{s("A calm week"), s("sleep"), s("fact_sleep_avg"), std::nullopt}));
+              ReportBlock(B::Cover{qs("A calm week"), qs("sleep"), qs("fact_sleep_avg"), std::nullopt}));
 }
 
 TEST(ReportValidator, SchemaDropsOnlyTheBrokenBlocks) {
@@ -281,8 +272,8 @@ TEST(ReportValidator, SchemaDropsOnlyTheBrokenBlocks) {
 
 TEST(ReportValidator, CheckCapabilityFallbackAndBudget) {
     const ReportRegistry registry = test::checkRegistry();
-    const ReportBlock pie = B::Chart{s("pie"), {s("series_sleep")}, s("full"), std::nullopt};
-    const ReportBlock badFallback = B::Chart{s("bars"), {s("series_missing")}, s("full"), std::nullopt};
+    const ReportBlock pie = B::Chart{qs("pie"), {qs("series_sleep")}, qs("full"), std::nullopt};
+    const ReportBlock badFallback = B::Chart{qs("bars"), {qs("series_missing")}, qs("full"), std::nullopt};
 
     EXPECT_EQ(ReportValidator::check({pie}, registry, {1, 8}, std::nullopt).issues,
               QList<ReportIssue>{issue(S::capability, 0, "No renderer for pie yet.", "dropped")});
@@ -293,12 +284,12 @@ TEST(ReportValidator, CheckCapabilityFallbackAndBudget) {
     EXPECT_TRUE(failing.blocks.isEmpty());
     EXPECT_EQ(failing.passedCount(), 4);
 
-    const ReportBlock head = B::Headline{s("Sleep held"), s("neutral")};
-    const ReportBlock take = B::Takeaway{s("Steady nights"), {s("fact_sleep_avg")}, s("descriptive")};
-    const ReportBlock chart = B::Chart{s("bars"), {s("series_sleep")}, s("full"), std::nullopt};
+    const ReportBlock head = B::Headline{qs("Sleep held"), qs("neutral")};
+    const ReportBlock take = B::Takeaway{qs("Steady nights"), {qs("fact_sleep_avg")}, qs("descriptive")};
+    const ReportBlock chart = B::Chart{qs("bars"), {qs("series_sleep")}, qs("full"), std::nullopt};
     const ReportBlock list =
-        B::Checklist{{B::Item{s("action_wind_down"), s("Wind down earlier"), s("primary")}}};
-    const ReportBlock more = B::Disclosure{s("How"), {s("fact_sleep_avg")}};
+        B::Checklist{{B::Item{qs("action_wind_down"), qs("Wind down earlier"), qs("primary")}}};
+    const ReportBlock more = B::Disclosure{qs("How"), {qs("fact_sleep_avg")}};
     const QList<ReportBlock> page{head, take, chart, list, take, more};
 
     const ReportValidation three = ReportValidator::check(page, registry, {1, 3}, std::nullopt);
@@ -313,11 +304,11 @@ TEST(ReportValidator, CheckCapabilityFallbackAndBudget) {
 }
 
 TEST(ReportValidator, Essentials) {
-    const ReportBlock head = B::Headline{s("h"), s("neutral")};
-    const ReportBlock cover = B::Cover{s("c"), s("sleep"), s("fact_sleep_avg"), std::nullopt};
-    const ReportBlock pair = B::Comparison{s("c"), s("a"), s("b"), s("d")};
-    const ReportBlock split = B::ThenVsNow{s("t"), {s("series_sleep")}};
-    const ReportBlock more = B::Disclosure{s("d"), {s("a")}};
+    const ReportBlock head = B::Headline{qs("h"), qs("neutral")};
+    const ReportBlock cover = B::Cover{qs("c"), qs("sleep"), qs("fact_sleep_avg"), std::nullopt};
+    const ReportBlock pair = B::Comparison{qs("c"), qs("a"), qs("b"), qs("d")};
+    const ReportBlock split = B::ThenVsNow{qs("t"), {qs("series_sleep")}};
+    const ReportBlock more = B::Disclosure{qs("d"), {qs("a")}};
     const QList<ReportBlock> page{pair, head, more, split, cover};
     EXPECT_EQ(ReportValidator::essentials(page, 2), (std::set<qsizetype>{4, 3}));
     EXPECT_EQ(ReportValidator::essentials(page, 3), (std::set<qsizetype>{4, 3, 2}));
@@ -340,8 +331,8 @@ TEST(ReportValidator, ScoredStagesAndEquality) {
     EXPECT_EQ(checks[0], std::make_pair(S::parse, true));
 
     ReportValidation other = v;
-    other.style = s("poster");
-    other.framing = s("contrast");
+    other.style = qs("poster");
+    other.framing = qs("contrast");
     EXPECT_EQ(v, other);
     other.fatal = true;
     EXPECT_NE(v, other);
@@ -354,7 +345,7 @@ TEST(ReportIssue, JsonRoundTrip) {
                                                {"block", 3},
                                                {"message", "Unknown fact id fact_x."},
                                                {"outcome", "dropped"}}));
-    EXPECT_FALSE(whole.toJson().contains(s("block")));
+    EXPECT_FALSE(whole.toJson().contains(qs("block")));
     for (const ReportIssue& i : {withBlock, whole})
         EXPECT_EQ(ReportIssue::fromJson(i.toJson()), i);
     EXPECT_EQ(ReportIssue::fromJson(QJsonObject{{"stage", "Refs"}, {"message", "m"}, {"outcome", "o"}}),
@@ -368,10 +359,10 @@ TEST(ReportIssue, JsonRoundTrip) {
 
 TEST(ReportBudget, PerTypeCaps) {
     EXPECT_EQ(ReportBudget::perType().size(), 15u);
-    EXPECT_EQ(ReportBudget::cap(s("chart")), 2);
-    EXPECT_EQ(ReportBudget::cap(s("takeaway")), 2);
-    EXPECT_EQ(ReportBudget::cap(s("cover")), 1);
-    EXPECT_EQ(ReportBudget::cap(s("unheard_of")), 1);
+    EXPECT_EQ(ReportBudget::cap(qs("chart")), 2);
+    EXPECT_EQ(ReportBudget::cap(qs("takeaway")), 2);
+    EXPECT_EQ(ReportBudget::cap(qs("cover")), 1);
+    EXPECT_EQ(ReportBudget::cap(qs("unheard_of")), 1);
 }
 
 } // namespace

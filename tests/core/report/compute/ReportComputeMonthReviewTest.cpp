@@ -1,4 +1,5 @@
 #include "common/Days.h"
+#include "core/report/ReportComputeFixture.h"
 #include "report/checks/ReportValidator.h"
 #include "report/compute/ReportCompute.h"
 #include "report/gate/NoveltyGate.h"
@@ -12,14 +13,11 @@
 #include <functional>
 
 using namespace vitrel;
+using namespace vitrel::test;
 
 namespace {
 
-QString s(const char* t) {
-    return QString::fromUtf8(t);
-}
-
-const QString kToday = QStringLiteral("2026-03-31");
+const QString kMonthEnd = QStringLiteral("2026-03-31");
 
 ReportRoutine monthRoutine(QStringList data) {
     for (const ReportRoutine& r : ReportRoutine::builtIns())
@@ -36,24 +34,10 @@ std::vector<AdvisorDay> daysBack(int count, const std::function<void(int, Adviso
     std::vector<AdvisorDay> out;
     for (int i = count - 1; i >= 0; --i) {
         AdvisorDay d;
-        d.date = Days::shift(kToday, -i);
+        d.date = Days::shift(kMonthEnd, -i);
         fill(i, d);
         out.push_back(d);
     }
-    return out;
-}
-
-QStringList keys(const ReportInput& in) {
-    QStringList out;
-    for (const ReportCandidate& c : in.candidates)
-        out << c.key;
-    return out;
-}
-
-QStringList ids(const ReportInput& in) {
-    QStringList out;
-    for (const ReportFact& f : in.registry.facts)
-        out << f.id;
     return out;
 }
 
@@ -78,7 +62,7 @@ TEST_F(ReportComputeMonthReview, CandidateKeys) {
          [](int i, AdvisorDay& d) { d.restingHeartRate = i < 30 ? 52.0 : 56.0; }, {"month.resting.down"}},
         {"workouts up", {"workouts"}, 60,
          [](int i, AdvisorDay& d) {
-             d.workouts = std::vector<AdvisorWorkout>{{s("Run"), i < 30 ? 20 : 16}};
+             d.workouts = std::vector<AdvisorWorkout>{{qs("Run"), i < 30 ? 20 : 16}};
          },
          {"month.workouts.up"}},
         {"sleep back to usual", {"sleep"}, 150,
@@ -108,28 +92,28 @@ TEST_F(ReportComputeMonthReview, CandidateKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportInput in = ReportCompute::monthReview(monthRoutine(c.data), {}, daysBack(c.days, c.fill), kToday);
+        const ReportInput in = ReportCompute::monthReview(monthRoutine(c.data), {}, daysBack(c.days, c.fill), kMonthEnd);
         EXPECT_EQ(keys(in), c.want);
     }
 
     // Workouts: totals 600 against 480 over 30 days, compared per day.
     const ReportInput w =
-        ReportCompute::monthReview(monthRoutine({"workouts"}), {}, daysBack(60, cases[3].fill), kToday);
-    EXPECT_EQ(*w.registry.fact(s("fact_workouts_current"))->value, 600);
-    EXPECT_EQ(w.registry.fact(s("fact_workouts_current"))->label, s("Total workout time, this month"));
-    EXPECT_EQ(w.registry.fact(s("fact_workouts_delta"))->display, s("+2 h 0 min"));
+        ReportCompute::monthReview(monthRoutine({"workouts"}), {}, daysBack(60, cases[3].fill), kMonthEnd);
+    EXPECT_EQ(*w.registry.fact(qs("fact_workouts_current"))->value, 600);
+    EXPECT_EQ(w.registry.fact(qs("fact_workouts_current"))->label, qs("Total workout time, this month"));
+    EXPECT_EQ(w.registry.fact(qs("fact_workouts_delta"))->display, qs("+2 h 0 min"));
     EXPECT_NEAR(w.candidates.front().size, 120, 1e-9);
     EXPECT_EQ(w.candidates.front().threshold, 120);
     EXPECT_EQ(w.candidates.front().lastedDays, 2);
     EXPECT_EQ(w.candidates.front().summary,
-              s("Total workout time was {{fact_workouts_current}} this month, {{fact_workouts_delta}} against the "
+              qs("Total workout time was {{fact_workouts_current}} this month, {{fact_workouts_delta}} against the "
                 "month before."));
 
     // HRV below its range: the range facts and the direct candidate.
-    const ReportInput h = ReportCompute::monthReview(monthRoutine({"hrv"}), {}, daysBack(120, cases[6].fill), kToday);
+    const ReportInput h = ReportCompute::monthReview(monthRoutine({"hrv"}), {}, daysBack(120, cases[6].fill), kMonthEnd);
     EXPECT_EQ(ids(h), (QStringList{"fact_hrv_current", "fact_hrv_days", "fact_hrv_previous", "fact_hrv_delta",
                                    "fact_hrv_week", "fact_hrv_range", "fact_days_with_data"}));
-    EXPECT_EQ(h.registry.fact(s("fact_hrv_week"))->display, s("30 ms"));
+    EXPECT_EQ(h.registry.fact(qs("fact_hrv_week"))->display, qs("30 ms"));
     const ReportCandidate& below = h.candidates.front();
     EXPECT_EQ(below.direction, ReportCandidate::Direction::down);
     EXPECT_EQ(below.size, 1);
@@ -144,32 +128,32 @@ TEST_F(ReportComputeMonthReview, ThinDataAndCoverage) {
         if (i < 5 || (i >= 30 && i < 34)) d.steps = 8000;
         if (i >= 10 && i < 14) d.sleepHours = 7;
     });
-    const ReportInput in = ReportCompute::monthReview(monthRoutine({"sleep", "steps"}), {}, days, kToday);
+    const ReportInput in = ReportCompute::monthReview(monthRoutine({"sleep", "steps"}), {}, days, kMonthEnd);
     EXPECT_EQ(ids(in), (QStringList{"fact_steps_current", "fact_steps_days", "fact_days_with_data"}));
-    EXPECT_EQ(*in.notes, QStringList{s("Steps: 4 days with data the month before, too few to compare.")});
+    EXPECT_EQ(*in.notes, QStringList{qs("Steps: 4 days with data the month before, too few to compare.")});
     EXPECT_TRUE(in.candidates.empty());
     ASSERT_EQ(in.registry.series.size(), 1u);
     EXPECT_EQ(in.registry.series.front().points.size(), 60u);
     // The 4 sleep days still count as days with data.
-    EXPECT_EQ(in.registry.fact(s("fact_days_with_data"))->display, s("9 of 30"));
+    EXPECT_EQ(in.registry.fact(qs("fact_days_with_data"))->display, qs("9 of 30"));
     EXPECT_EQ(in.coverage.have, 9);
     EXPECT_EQ(in.coverage.need, 20);
     EXPECT_EQ(in.coverage.missing.size(), 21);
-    EXPECT_EQ(in.from, s("2026-03-02"));
-    EXPECT_EQ(in.compareFrom, s("2026-01-31"));
-    EXPECT_EQ(in.compareTo, s("2026-03-01"));
+    EXPECT_EQ(in.from, qs("2026-03-02"));
+    EXPECT_EQ(in.compareFrom, qs("2026-01-31"));
+    EXPECT_EQ(in.compareTo, qs("2026-03-01"));
 
     // No metric named: only the days fact, every day missing.
-    const ReportInput none = ReportCompute::monthReview(monthRoutine({"weather"}), {}, days, kToday);
-    EXPECT_EQ(ids(none), QStringList{s("fact_days_with_data")});
+    const ReportInput none = ReportCompute::monthReview(monthRoutine({"weather"}), {}, days, kMonthEnd);
+    EXPECT_EQ(ids(none), QStringList{qs("fact_days_with_data")});
     EXPECT_EQ(none.coverage.missing.size(), 30);
     EXPECT_TRUE(none.notes->isEmpty());
 
     // A period under 7 days works with 7.
     ReportRoutine shortRoutine = monthRoutine({"steps"});
     shortRoutine.periodDays = 5;
-    const ReportInput week = ReportCompute::monthReview(shortRoutine, {}, days, kToday);
-    EXPECT_EQ(week.from, s("2026-03-25"));
+    const ReportInput week = ReportCompute::monthReview(shortRoutine, {}, days, kMonthEnd);
+    EXPECT_EQ(week.from, qs("2026-03-25"));
     EXPECT_EQ(week.registry.series.front().points.size(), 14u);
 }
 
@@ -181,17 +165,17 @@ TEST_F(ReportComputeMonthReview, SleepPrefersTheNightAndSourceChangeHoldsBackHRV
         SleepNight n;
         n.date = d.date;
         n.hours = 7.5;
-        n.source = i < 30 ? s("Watch") : s("Ring");
+        n.source = i < 30 ? qs("Watch") : qs("Ring");
         nights.push_back(n);
     });
-    const ReportInput in = ReportCompute::monthReview(monthRoutine({"sleep", "hrv"}), nights, days, kToday);
-    EXPECT_EQ(*in.registry.fact(s("fact_sleep_current"))->value, 7.5);
-    EXPECT_EQ(in.registry.fact(s("fact_sleep_current"))->display, s("7 h 30 min"));
-    EXPECT_EQ(*in.notes, QStringList{s("HRV held back: your source changed on 2 Mar (Ring to Watch).")});
-    EXPECT_EQ(keys(in), QStringList{s("month.sleep.down")});
-    EXPECT_TRUE(in.registry.hasPair(s("fact_hrv_previous"), s("fact_hrv_current"), s("fact_hrv_delta")));
+    const ReportInput in = ReportCompute::monthReview(monthRoutine({"sleep", "hrv"}), nights, days, kMonthEnd);
+    EXPECT_EQ(*in.registry.fact(qs("fact_sleep_current"))->value, 7.5);
+    EXPECT_EQ(in.registry.fact(qs("fact_sleep_current"))->display, qs("7 h 30 min"));
+    EXPECT_EQ(*in.notes, QStringList{qs("HRV held back: your source changed on 2 Mar (Ring to Watch).")});
+    EXPECT_EQ(keys(in), QStringList{qs("month.sleep.down")});
+    EXPECT_TRUE(in.registry.hasPair(qs("fact_hrv_previous"), qs("fact_hrv_current"), qs("fact_hrv_delta")));
     // Equal sleep (ratio 0) is the steadiest; HRV keeps its entry.
-    EXPECT_EQ(in.registry.fact(s("fact_steadiest"))->display, s("Sleep"));
+    EXPECT_EQ(in.registry.fact(qs("fact_steadiest"))->display, qs("Sleep"));
 }
 
 } // namespace
@@ -206,10 +190,10 @@ TEST_F(ReportComputeMonthReview, TheHrvRangeTakeawaySurvivesTheCopyCheck) {
     for (const auto& [name, fill] : cases) {
         SCOPED_TRACE(name);
         const ReportRoutine routine = monthRoutine({"hrv"});
-        const ReportInput input = ReportCompute::monthReview(routine, {}, daysBack(120, fill), kToday);
+        const ReportInput input = ReportCompute::monthReview(routine, {}, daysBack(120, fill), kMonthEnd);
         ASSERT_FALSE(input.candidates.empty());
         const GateOutcome outcome =
-            NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, {}, kToday,
+            NoveltyGate::evaluate(input.candidates, input.coverage, routine.gate, {}, kMonthEnd,
                                   ReportTrigger::onDemand, [](const ReportCandidate&) { return true; });
         const auto page = ReportTemplates::page(routine, input, outcome);
         const ReportValidation checked = ReportValidator::check(page.blocks, input.registry, routine.budget, std::nullopt);

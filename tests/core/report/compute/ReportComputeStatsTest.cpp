@@ -10,12 +10,9 @@
 #include <cmath>
 
 using namespace vitrel;
+using namespace vitrel::test;
 
 namespace {
-
-QString s(const char* t) {
-    return QString::fromUtf8(t);
-}
 
 class ReportComputeStats : public ::testing::Test {
 protected:
@@ -42,9 +39,9 @@ TEST_F(ReportComputeStats, DatesWalkCalendarDays) {
         {"9999-12-31", "99999", {"9999-12-31"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReportCompute::dates(s(c.first), s(c.last)), c.want) << c.first << " " << c.last;
+        EXPECT_EQ(ReportCompute::dates(qs(c.first), qs(c.last)), c.want) << c.first << " " << c.last;
     // An unreadable first key sorted before the last never runs away.
-    EXPECT_EQ(ReportCompute::dates(s("0"), s("2026-03-01")), QStringList{s("0")});
+    EXPECT_EQ(ReportCompute::dates(qs("0"), qs("2026-03-01")), QStringList{qs("0")});
 }
 
 TEST_F(ReportComputeStats, QuartilesMeanMedian) {
@@ -53,7 +50,7 @@ TEST_F(ReportComputeStats, QuartilesMeanMedian) {
     EXPECT_EQ(ReportCompute::quartiles(V{4, 1, 3, 2}), std::pair(2.0, 4.0));
     EXPECT_EQ(ReportCompute::quartiles(V{1, 2, 3, 4, 5, 6, 7, 8}), std::pair(3.0, 7.0));
     EXPECT_EQ(ReportCompute::quartiles(V{5, 4, 3, 2, 1}), std::pair(2.0, 4.0));
-    EXPECT_FALSE(mean(V{));
+    EXPECT_FALSE(mean(V{}));
     EXPECT_EQ(mean(V{1, 2}), 1.5);
     EXPECT_FALSE(ReportCompute::median(V{}));
     EXPECT_EQ(ReportCompute::median(V{3, 1, 2}), 2.0);
@@ -75,31 +72,31 @@ TEST_F(ReportComputeStats, SpreadIsPopulationDeviation) {
 }
 
 TEST_F(ReportComputeStats, RollingSpreadMatchesHandValues) {
-    const QString ref = s("2026-04-10");
+    const QString ref = qs("2026-04-10");
     std::map<QString, double> values;
     // Three values in one week: 10, 20, 30 on 1, 3 and 5 April.
-    values[s("2026-04-01")] = 10;
-    values[s("2026-04-03")] = 20;
-    values[s("2026-04-05")] = 30;
+    values[qs("2026-04-01")] = 10;
+    values[qs("2026-04-03")] = 20;
+    values[qs("2026-04-05")] = 30;
     // Outside the 66 days the windows reach; never read.
-    values[s("2026-01-01")] = 1000;
+    values[qs("2026-01-01")] = 1000;
     // The reference day itself is not one of the 60 days.
     values[ref] = 500;
     const auto spreads = ReportCompute::rollingSD(values, ref);
     // sd(10, 20, 30) = sqrt(200 / 3); windows ending 5 to 7 April hold all three.
     const double three = std::sqrt(200.0 / 3.0);
     const std::map<QString, double> want{
-        {s("2026-04-05"), three}, {s("2026-04-06"), three}, {s("2026-04-07"), three}};
+        {qs("2026-04-05"), three}, {qs("2026-04-06"), three}, {qs("2026-04-07"), three}};
     ASSERT_EQ(spreads.size(), want.size());
     for (const auto& [day, v] : want)
         EXPECT_DOUBLE_EQ(spreads.at(day), v) << day.toStdString();
 
     // The first of the 60 days reaches six days further back, across the clock change.
-    std::map<QString, double> early{{s("2026-02-03"), 1}, {s("2026-02-05"), 2}, {s("2026-02-09"), 4}};
+    std::map<QString, double> early{{qs("2026-02-03"), 1}, {qs("2026-02-05"), 2}, {qs("2026-02-09"), 4}};
     const auto first = ReportCompute::rollingSD(early, ref);
-    ASSERT_EQ(first.count(s("2026-02-09")), 1u); // 60 days before 10 April
+    ASSERT_EQ(first.count(qs("2026-02-09")), 1u); // 60 days before 10 April
     // Mean 7/3; squares (4/3)^2 + (1/3)^2 + (5/3)^2 = 42/9; / 3.
-    EXPECT_DOUBLE_EQ(first.at(s("2026-02-09")), std::sqrt(42.0 / 27.0));
+    EXPECT_DOUBLE_EQ(first.at(qs("2026-02-09")), std::sqrt(42.0 / 27.0));
     EXPECT_EQ(first.size(), 1u);
 }
 
@@ -107,9 +104,9 @@ using Dir = ReportCandidate::Direction;
 
 ReportCompute::Change sleepChange(double current, double previous, std::optional<PersonalBaseline> b) {
     ReportCompute::Change c;
-    c.key = s("sleep.duration");
-    c.area = s("Sleep length");
-    c.metric = s("sleep_length");
+    c.key = qs("sleep.duration");
+    c.area = qs("Sleep length");
+    c.metric = qs("sleep_length");
     c.current = current;
     c.previous = previous;
     c.baseline = b;
@@ -119,15 +116,15 @@ ReportCompute::Change sleepChange(double current, double previous, std::optional
     c.confidence = 0.5;
     c.goal = 1;
     c.action = 0.8;
-    c.factIDs = {s("fact_a")};
-    c.summary = s("moved");
-    c.backSummary = s("back");
+    c.factIDs = {qs("fact_a")};
+    c.summary = qs("moved");
+    c.backSummary = qs("back");
     return c;
 }
 
 TEST(ReportComputeChange, KeysDirectionsAndThresholds) {
-    const PersonalBaseline narrow{7.0, 0.1, 6, s("a"), s("b")}; // 6 min swing, under the 15 min floor
-    const PersonalBaseline wide{7.0, 0.5, 6, s("a"), s("b")};   // 30 min swing
+    const PersonalBaseline narrow{7.0, 0.1, 6, qs("a"), qs("b")}; // 6 min swing, under the 15 min floor
+    const PersonalBaseline wide{7.0, 0.5, 6, qs("a"), qs("b")};   // 30 min swing
     struct Case {
         const char* key;
         const char* metric;
@@ -168,28 +165,28 @@ TEST(ReportComputeChange, KeysDirectionsAndThresholds) {
     };
     for (const Case& k : cases) {
         auto c = sleepChange(k.current, k.previous, k.baseline);
-        c.key = s(k.key);
-        c.metric = s(k.metric);
+        c.key = qs(k.key);
+        c.metric = qs(k.metric);
         c.scale = k.scale;
         const ReportCandidate got = ReportCompute::change(c);
         SCOPED_TRACE(k.wantKey);
-        EXPECT_EQ(got.key, s(k.wantKey));
+        EXPECT_EQ(got.key, qs(k.wantKey));
         EXPECT_EQ(got.direction, k.dir);
         EXPECT_NEAR(got.size, k.size, 1e-9);
         EXPECT_NEAR(got.threshold, k.threshold, 1e-9);
-        EXPECT_EQ(got.summary, s(k.summary));
-        EXPECT_EQ(got.rule->endsWith(s("this one is back inside.")), QString::fromUtf8(k.summary) == u"back");
+        EXPECT_EQ(got.summary, qs(k.summary));
+        EXPECT_EQ(got.rule->endsWith(qs("this one is back inside.")), QString::fromUtf8(k.summary) == u"back");
         EXPECT_EQ(got.lastedDays, 4);
         EXPECT_EQ(got.neededDays, 3);
         EXPECT_FALSE(got.record);
         EXPECT_FALSE(got.cooldownDays);
-        EXPECT_EQ(got.factIDs, QStringList{s("fact_a")});
+        EXPECT_EQ(got.factIDs, QStringList{qs("fact_a")});
     }
 }
 
 TEST(ReportComputeChange, RuleTextIsTheSharedOne) {
     const auto got = ReportCompute::change(sleepChange(7.5, 7.0, std::nullopt));
-    EXPECT_EQ(*got.rule, ReportRules::text(s("sleep_length"), 15, std::nullopt, 60, std::nullopt));
+    EXPECT_EQ(*got.rule, ReportRules::text(qs("sleep_length"), 15, std::nullopt, 60, std::nullopt));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using namespace vitrel::test;
 namespace {
 
 const auto kStrength = ReportRoutine::Template::strengthWeek;
-const QStringList kBoth{QStringLiteral("sessions"), QStringLiteral("protein")};
+const QStringList kReportComputeStrengthBoth{QStringLiteral("sessions"), QStringLiteral("protein")};
 
 // `current` strength days at the end of the period, `usual` strength days at
 // the end of the 28 days before a period of n days.
@@ -42,7 +42,7 @@ TEST(ReportComputeStrength, PeriodLabelAndDays) {
         {14, 3, ago(13), QStringLiteral("Strength days a week, this period"), QStringLiteral("1.5 days"), 1},
     };
     for (const Row& row : rows) {
-        const auto in = ReportCompute::strength(routineOf(kStrength, kBoth, row.periodDays),
+        const auto in = ReportCompute::strength(routineOf(kStrength, kReportComputeStrengthBoth, row.periodDays),
                                                 sessions(row.periodDays, row.strengthDays, 0), kToday);
         SCOPED_TRACE(row.periodDays);
         EXPECT_EQ(in.from, row.from);
@@ -75,7 +75,7 @@ TEST(ReportComputeStrength, GuideAndChangeCandidates) {
     for (const Row& row : rows) {
         auto sources = sessions(7, row.current, row.usual);
         for (int i = 0; i < 7; ++i) sources.rowDates.insert(ago(i));
-        const auto in = ReportCompute::strength(routineOf(kStrength, kBoth, 7), sources, kToday);
+        const auto in = ReportCompute::strength(routineOf(kStrength, kReportComputeStrengthBoth, 7), sources, kToday);
         SCOPED_TRACE(row.current * 100 + row.usual);
         EXPECT_EQ(candidateKeys(in), row.keys);
         EXPECT_EQ(display(in, QStringLiteral("fact_strength_change")), row.change);
@@ -94,7 +94,7 @@ TEST(ReportComputeStrength, GuideAndChangeCandidates) {
             }
         }
     }
-    const auto low = ReportCompute::strength(routineOf(kStrength, kBoth, 7), sessions(7, 1, 8), kToday);
+    const auto low = ReportCompute::strength(routineOf(kStrength, kReportComputeStrengthBoth, 7), sessions(7, 1, 8), kToday);
     EXPECT_DOUBLE_EQ(low.candidates.at(0).size, 1.0);
 }
 
@@ -105,7 +105,7 @@ TEST(ReportComputeStrength, SessionsMinutesSeriesAndCoverage) {
     s.strength[ago(20)] = 1;
     s.strengthMinutes[ago(0)] = 45.5;
     s.rowDates = {ago(3)};
-    const auto in = ReportCompute::strength(routineOf(kStrength, kBoth, 7), s, kToday);
+    const auto in = ReportCompute::strength(routineOf(kStrength, kReportComputeStrengthBoth, 7), s, kToday);
     EXPECT_EQ(display(in, QStringLiteral("fact_strength_days")), "1 day");
     EXPECT_EQ(display(in, QStringLiteral("fact_strength_sessions")), "2 sessions");
     EXPECT_EQ(display(in, QStringLiteral("fact_strength_minutes")), "46 min");
@@ -181,7 +181,7 @@ TEST(ReportComputeStrength, NoDataAndHugeValues) {
         s.food[ago(10 + i)] = FoodDay{2000, 90, std::nullopt};
     }
     s.weight[ago(1)] = std::numeric_limits<double>::denorm_min();
-    const auto in = ReportCompute::strength(routineOf(kStrength, kBoth, 7), s, kToday);
+    const auto in = ReportCompute::strength(routineOf(kStrength, kReportComputeStrengthBoth, 7), s, kToday);
     EXPECT_EQ(display(in, QStringLiteral("fact_strength_minutes")), "\u2013 min");
     EXPECT_EQ(display(in, QStringLiteral("fact_protein_train")), "\u2013 g");
     EXPECT_NE(factOf(in, QStringLiteral("fact_protein_train_per_kg")), nullptr);

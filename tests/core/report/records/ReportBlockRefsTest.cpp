@@ -1,4 +1,5 @@
 #include "core/report/ReportTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,7 @@ namespace vitrel {
 namespace {
 
 using test::B;
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::qs;
 
 TEST(ReportBlockRefs, TextsAndFactRefsOfEachKind) {
     struct Case {
@@ -19,57 +17,57 @@ TEST(ReportBlockRefs, TextsAndFactRefsOfEachKind) {
         QStringList refs;
     };
     const std::vector<Case> cases{
-        {"picture", B::OnePicture{s("sleep_daily")}, {}, {}},
-        {"chart without note", B::Chart{s("bars"), {s("a"), s("b")}, s("full"), std::nullopt}, {}, {}},
+        {"picture", B::OnePicture{qs("sleep_daily")}, {}, {}},
+        {"chart without note", B::Chart{qs("bars"), {qs("a"), qs("b")}, qs("full"), std::nullopt}, {}, {}},
         {"chart note names its token, never its anchor",
-         B::Chart{s("bars"), {s("a")}, s("full"), B::Annotation{s("Peak {{peak}}"), s("anchor")}},
-         {s("Peak {{peak}}")},
-         {s("peak")}},
+         B::Chart{qs("bars"), {qs("a")}, qs("full"), B::Annotation{qs("Peak {{peak}}"), qs("anchor")}},
+         {qs("Peak {{peak}}")},
+         {qs("peak")}},
         {"takeaway lists a fact twice: token first, then evidence",
-         B::Takeaway{s("Up by {{ delta }} and {{mean}}"), {s("delta"), s("other")}, s("descriptive")},
-         {s("Up by {{ delta }} and {{mean}}")},
-         {s("delta"), s("mean"), s("delta"), s("other")}},
+         B::Takeaway{qs("Up by {{ delta }} and {{mean}}"), {qs("delta"), qs("other")}, qs("descriptive")},
+         {qs("Up by {{ delta }} and {{mean}}")},
+         {qs("delta"), qs("mean"), qs("delta"), qs("other")}},
         {"tiles give value then delta, tile by tile",
-         B::MetricTiles{{B::Tile{s("A"), s("v1"), s("d1")}, B::Tile{s("B"), s("v2"), std::nullopt},
-                         B::Tile{s("C"), s("v3"), s("d3")}}},
-         {s("A"), s("B"), s("C")},
-         {s("v1"), s("d1"), s("v2"), s("v3"), s("d3")}},
+         B::MetricTiles{{B::Tile{qs("A"), qs("v1"), qs("d1")}, B::Tile{qs("B"), qs("v2"), std::nullopt},
+                         B::Tile{qs("C"), qs("v3"), qs("d3")}}},
+         {qs("A"), qs("B"), qs("C")},
+         {qs("v1"), qs("d1"), qs("v2"), qs("v3"), qs("d3")}},
         {"table: columns then row labels; cells row by row after token ids",
          B::SmallTable{
-             {s("Now"), s("{{then_label}}")},
-             {B::TableRow{s("Sleep"), {s("a1"), s("a2")}}, B::TableRow{s("HRV"), {s("b1"), s("b2")}}}},
-         {s("Now"), s("{{then_label}}"), s("Sleep"), s("HRV")},
-         {s("then_label"), s("a1"), s("a2"), s("b1"), s("b2")}},
-        {"question without choices", B::FollowUp{s("Why?"), s("short_text"), std::nullopt}, {s("Why?")}, {}},
+             {qs("Now"), qs("{{then_label}}")},
+             {B::TableRow{qs("Sleep"), {qs("a1"), qs("a2")}}, B::TableRow{qs("HRV"), {qs("b1"), qs("b2")}}}},
+         {qs("Now"), qs("{{then_label}}"), qs("Sleep"), qs("HRV")},
+         {qs("then_label"), qs("a1"), qs("a2"), qs("b1"), qs("b2")}},
+        {"question without choices", B::FollowUp{qs("Why?"), qs("short_text"), std::nullopt}, {qs("Why?")}, {}},
         {"question with choices",
-         B::FollowUp{s("Which?"), s("single_choice"), QStringList{s("A"), s("B")}},
-         {s("Which?"), s("A"), s("B")},
+         B::FollowUp{qs("Which?"), qs("single_choice"), QStringList{qs("A"), qs("B")}},
+         {qs("Which?"), qs("A"), qs("B")},
          {}},
         {"checklist labels, not action ids",
          B::Checklist{
-             {B::Item{s("act"), s("Walk"), s("primary")}, B::Item{s("b"), s("Rest"), s("optional")}}},
-         {s("Walk"), s("Rest")},
+             {B::Item{qs("act"), qs("Walk"), qs("primary")}, B::Item{qs("b"), qs("Rest"), qs("optional")}}},
+         {qs("Walk"), qs("Rest")},
          {}},
         {"comparison",
-         B::Comparison{s("Then"), s("l"), s("r"), s("d")},
-         {s("Then")},
-         {s("l"), s("r"), s("d")}},
+         B::Comparison{qs("Then"), qs("l"), qs("r"), qs("d")},
+         {qs("Then")},
+         {qs("l"), qs("r"), qs("d")}},
         {"cover",
-         B::Cover{s("{{hero}} nights"), s("sleep"), s("hero"), std::nullopt},
-         {s("{{hero}} nights")},
-         {s("hero"), s("hero")}},
-        {"disclosure", B::Disclosure{s("How"), {s("f1"), s("f1")}}, {s("How")}, {s("f1"), s("f1")}},
-        {"badge", B::RecordBadge{s("Best"), s("rec"), s("prev")}, {s("Best")}, {s("rec"), s("prev")}},
-        {"ring", B::ProgressRing{s("Goal"), s("val"), s("tgt")}, {s("Goal")}, {s("val"), s("tgt")}},
+         B::Cover{qs("{{hero}} nights"), qs("sleep"), qs("hero"), std::nullopt},
+         {qs("{{hero}} nights")},
+         {qs("hero"), qs("hero")}},
+        {"disclosure", B::Disclosure{qs("How"), {qs("f1"), qs("f1")}}, {qs("How")}, {qs("f1"), qs("f1")}},
+        {"badge", B::RecordBadge{qs("Best"), qs("rec"), qs("prev")}, {qs("Best")}, {qs("rec"), qs("prev")}},
+        {"ring", B::ProgressRing{qs("Goal"), qs("val"), qs("tgt")}, {qs("Goal")}, {qs("val"), qs("tgt")}},
         {"series blocks have no fact fields",
-         B::WeekTimeline{s("Week"), s("series"), {s("note")}},
-         {s("Week")},
+         B::WeekTimeline{qs("Week"), qs("series"), {qs("note")}},
+         {qs("Week")},
          {}},
-        {"then vs now", B::ThenVsNow{s("Then {{x}}"), {s("series")}}, {s("Then {{x}}")}, {s("x")}},
+        {"then vs now", B::ThenVsNow{qs("Then {{x}}"), {qs("series")}}, {qs("Then {{x}}")}, {qs("x")}},
         {"headline with a token that is not one",
-         B::Headline{s("{{Big}} {x} {{ok.1}}"), s("neutral")},
-         {s("{{Big}} {x} {{ok.1}}")},
-         {s("ok.1")}},
+         B::Headline{qs("{{Big}} {x} {{ok.1}}"), qs("neutral")},
+         {qs("{{Big}} {x} {{ok.1}}")},
+         {qs("ok.1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,8 +13,8 @@ using test::qs;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double kReportFormatNaN = std::numeric_limits<double>::quiet_NaN();
+const double kReportFormatInf = std::numeric_limits<double>::infinity();
 
 struct Case {
     QString (*format)(double);
@@ -120,7 +120,7 @@ TEST(ReportFormat, SignedChanges) {
 TEST(ReportFormat, ValuesWithoutANumberWriteTheMissingText) {
     const QString dash = qs("\u2013");
     ASSERT_EQ(ReportFormat::missing(), dash);
-    for (double v : {kNaN, kInf, -kInf, 1e19, -1e19, 9.3e18}) {
+    for (double v : {kReportFormatNaN, kReportFormatInf, -kReportFormatInf, 1e19, -1e19, 9.3e18}) {
         EXPECT_EQ(ReportFormat::clock(v), dash) << v;
         EXPECT_EQ(ReportFormat::signedMinutes(v), dash) << v;
         EXPECT_EQ(ReportFormat::number(v, 0), dash) << v;
@@ -128,11 +128,11 @@ TEST(ReportFormat, ValuesWithoutANumberWriteTheMissingText) {
         for (const char* word : {"clock", "share", "minutes"})
             EXPECT_EQ(ReportFormat::compact(v, qs(word)), dash) << v << word;
     }
-    for (double v : {kNaN, kInf, -kInf, 1e18, -1e18}) {
+    for (double v : {kReportFormatNaN, kReportFormatInf, -kReportFormatInf, 1e18, -1e18}) {
         EXPECT_EQ(ReportFormat::hours(v), dash) << v;
         EXPECT_EQ(ReportFormat::compact(v, QStringLiteral("hours")), dash) << v;
     }
-    for (double v : {kNaN, kInf, -kInf}) {
+    for (double v : {kReportFormatNaN, kReportFormatInf, -kReportFormatInf}) {
         EXPECT_EQ(ReportFormat::number(v, 2), dash) << v;
         EXPECT_EQ(ReportFormat::signedValue(v, 1, QString()), dash) << v;
         EXPECT_EQ(ReportFormat::compact(v, QStringLiteral("count")), dash) << v;

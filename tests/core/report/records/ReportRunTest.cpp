@@ -1,6 +1,7 @@
 #include "core/report/ReportRunSupport.h"
 
 #include "report/records/ReportRun.h"
+#include "support/TestSupport.h"
 
 #include <QJsonDocument>
 
@@ -12,24 +13,20 @@ namespace {
 using test::B;
 using Status = ReportRun::Status;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 ReportRun sampleRun() {
     const test::Fixture f = test::passingFixture();
     GateOutcome gate;
     gate.result = GateResult::ready;
     gate.passed = {f.top};
     gate.templateOnly = false;
-    return ReportRun::make(s("7BC2014A-E971-4305-84FB-8B5A8720CAB9"), 1, f.routine, s("2026-03-15T07:30:00Z"),
+    return ReportRun::make(qs("7BC2014A-E971-4305-84FB-8B5A8720CAB9"), 1, f.routine, qs("2026-03-15T07:30:00Z"),
                            ReportTrigger::weekly, Status::ready, gate, f.input,
-                           test::document({B::Cover{s("Nights ran to {{fact_sleep_avg_current}}"), s("sleep"),
-                                                    s("fact_sleep_avg_current"), std::nullopt},
-                                           B::Headline{s("Second"), s("neutral")}}),
-                           s("Claude"), true, {s("{\"a\":1}")},
-                           {ReportIssue{ReportIssue::Stage::copy, 2, s("m"), s("rewritten")}}, s("5 of 5"),
-                           s("Repaired on the second try."));
+                           test::document({B::Cover{qs("Nights ran to {{fact_sleep_avg_current}}"), qs("sleep"),
+                                                    qs("fact_sleep_avg_current"), std::nullopt},
+                                           B::Headline{qs("Second"), qs("neutral")}}),
+                           qs("Claude"), true, {qs("{\"a\":1}")},
+                           {ReportIssue{ReportIssue::Stage::copy, 2, qs("m"), qs("rewritten")}}, qs("5 of 5"),
+                           qs("Repaired on the second try."));
 }
 
 TEST(ReportRun, MakeCopiesTheRoutineAndInputAndSetsTheVersions) {
@@ -43,23 +40,23 @@ TEST(ReportRun, MakeCopiesTheRoutineAndInputAndSetsTheVersions) {
     EXPECT_EQ(r.to, f.input.to);
     EXPECT_EQ(r.compareFrom, f.input.compareFrom);
     EXPECT_EQ(r.compareTo, f.input.compareTo);
-    EXPECT_EQ(r.source, s("iPhone sleep data"));
-    EXPECT_EQ(r.reportVersion, s("1.1"));
-    EXPECT_EQ(r.promptVersion, s("report-compose-1"));
-    EXPECT_EQ(r.rulesVersion, s("report-rules-2026-10"));
+    EXPECT_EQ(r.source, qs("iPhone sleep data"));
+    EXPECT_EQ(r.reportVersion, qs("1.1"));
+    EXPECT_EQ(r.promptVersion, qs("report-compose-1"));
+    EXPECT_EQ(r.rulesVersion, qs("report-rules-2026-10"));
     EXPECT_EQ(r.inputHash, f.input.registry.inputHash());
     EXPECT_FALSE(r.inputHash.isEmpty());
     EXPECT_FALSE(r.feedback);
     EXPECT_FALSE(r.seen);
     EXPECT_FALSE(r.hidden);
     EXPECT_EQ(ReportRun::notUsefulReasons(),
-              (QStringList{s("Already knew"), s("Not relevant"), s("Unclear"), s("Wrong data"), s("Too long"),
-                           s("Not actionable")}));
+              (QStringList{qs("Already knew"), qs("Not relevant"), qs("Unclear"), qs("Wrong data"), qs("Too long"),
+                           qs("Not actionable")}));
 }
 
 TEST(ReportRun, JsonRoundTripsAndLeavesAbsentOptionalsOut) {
     ReportRun full = sampleRun();
-    full.feedback = ReportRun::Feedback{false, s("Too long"), s("2026-03-16T08:00:00Z")};
+    full.feedback = ReportRun::Feedback{false, qs("Too long"), qs("2026-03-16T08:00:00Z")};
     full.seen = true;
     const auto back = ReportRun::fromJson(full.toJson());
     ASSERT_TRUE(back);
@@ -72,7 +69,7 @@ TEST(ReportRun, JsonRoundTripsAndLeavesAbsentOptionalsOut) {
     bare.note.reset();
     const QJsonObject o = bare.toJson();
     for (const char* key : {"compareFrom", "compareTo", "model", "note", "feedback"})
-        EXPECT_FALSE(o.contains(s(key))) << key;
+        EXPECT_FALSE(o.contains(qs(key))) << key;
     EXPECT_EQ(o.size(), 24);
     const auto read = ReportRun::fromJson(o);
     ASSERT_TRUE(read);
@@ -80,8 +77,8 @@ TEST(ReportRun, JsonRoundTripsAndLeavesAbsentOptionalsOut) {
 
     // Null counts as absent when reading.
     QJsonObject nulls = o;
-    nulls.insert(s("model"), QJsonValue::Null);
-    nulls.insert(s("feedback"), QJsonValue::Null);
+    nulls.insert(qs("model"), QJsonValue::Null);
+    nulls.insert(qs("feedback"), QJsonValue::Null);
     ASSERT_TRUE(ReportRun::fromJson(nulls));
     EXPECT_FALSE(ReportRun::fromJson(nulls)->model);
 }
@@ -90,24 +87,24 @@ TEST(ReportRun, ReadingIsStrict) {
     const QJsonObject good = sampleRun().toJson();
     const auto without = [&](const char* key) {
         QJsonObject o = good;
-        o.remove(s(key));
+        o.remove(qs(key));
         return o;
     };
     const auto with = [&](const char* key, QJsonValue v) {
         QJsonObject o = good;
-        o.insert(s(key), v);
+        o.insert(qs(key), v);
         return o;
     };
     EXPECT_FALSE(ReportRun::fromJson(without("seen")));
     EXPECT_FALSE(ReportRun::fromJson(without("replies")));
     EXPECT_FALSE(ReportRun::fromJson(without("gate")));
-    EXPECT_FALSE(ReportRun::fromJson(with("status", s("done"))));
-    EXPECT_FALSE(ReportRun::fromJson(with("trigger", s("hourly"))));
+    EXPECT_FALSE(ReportRun::fromJson(with("status", qs("done"))));
+    EXPECT_FALSE(ReportRun::fromJson(with("trigger", qs("hourly"))));
     EXPECT_FALSE(ReportRun::fromJson(with("cloud", 0)));
     EXPECT_FALSE(ReportRun::fromJson(with("schema", 1.5)));
-    EXPECT_FALSE(ReportRun::fromJson(with("feedback", QJsonObject{{s("useful"), true}})));
+    EXPECT_FALSE(ReportRun::fromJson(with("feedback", QJsonObject{{qs("useful"), true}})));
     const auto noReason = ReportRun::fromJson(
-        with("feedback", QJsonObject{{s("useful"), true}, {s("at"), s("2026-03-16T08:00:00Z")}}));
+        with("feedback", QJsonObject{{qs("useful"), true}, {qs("at"), qs("2026-03-16T08:00:00Z")}}));
     ASSERT_TRUE(noReason);
     ASSERT_TRUE(noReason->feedback);
     EXPECT_FALSE(noReason->feedback->reason);
@@ -115,29 +112,29 @@ TEST(ReportRun, ReadingIsStrict) {
     for (Status st : {Status::ready, Status::fromTemplate, Status::generationFailed, Status::stable,
                       Status::insufficientData, Status::silent})
         EXPECT_EQ(ReportRun::statusFromRaw(ReportRun::rawValue(st)), st);
-    EXPECT_EQ(ReportRun::rawValue(Status::fromTemplate), s("template"));
-    EXPECT_EQ(ReportRun::rawValue(Status::generationFailed), s("generation_failed"));
+    EXPECT_EQ(ReportRun::rawValue(Status::fromTemplate), qs("template"));
+    EXPECT_EQ(ReportRun::rawValue(Status::generationFailed), qs("generation_failed"));
 }
 
 TEST(ReportRun, HeadlineComesFromTheFirstLeadBlockFilledFromTheRunsRegistry) {
     ReportRun r = sampleRun();
-    EXPECT_EQ(r.headline(), s("Nights ran to 7 h 12 min"));
+    EXPECT_EQ(r.headline(), qs("Nights ran to 7 h 12 min"));
     ASSERT_TRUE(r.blocks());
     EXPECT_EQ(r.blocks()->size(), 2);
 
-    r.reportJSON = test::document({B::Takeaway{s("t"), {}, s("descriptive")},
-                                   B::Headline{s("Up {{fact_nowhere}} this week"), s("neutral")}});
-    EXPECT_EQ(r.headline(), s("Up \u2013 this week"));
+    r.reportJSON = test::document({B::Takeaway{qs("t"), {}, qs("descriptive")},
+                                   B::Headline{qs("Up {{fact_nowhere}} this week"), qs("neutral")}});
+    EXPECT_EQ(r.headline(), qs("Up \u2013 this week"));
 
-    r.reportJSON = test::document({B::Takeaway{s("t"), {}, s("descriptive")}});
+    r.reportJSON = test::document({B::Takeaway{qs("t"), {}, qs("descriptive")}});
     EXPECT_EQ(r.headline(), r.routineName);
 
     for (const char* text : {"not json", "[1,2]", R"({"schema":"x","blocks":[{"type":"poem"}]})"}) {
-        r.reportJSON = s(text);
+        r.reportJSON = qs(text);
         EXPECT_FALSE(r.draft()) << text;
         EXPECT_FALSE(r.blocks()) << text;
         EXPECT_EQ(r.headline(), r.routineName) << text;
-        EXPECT_EQ(r.wordsBy(), s("Claude")) << text;
+        EXPECT_EQ(r.wordsBy(), qs("Claude")) << text;
     }
 }
 
@@ -151,10 +148,10 @@ TEST(ReportRun, SurfacesAndWordsBy) {
         const char* wordsBy;
     };
     const Case cases[] = {
-        {Status::ready, s("Claude"), true, false, true, "Claude"},
-        {Status::ready, s("Llama"), false, false, true, "Llama, on this Mac"},
+        {Status::ready, qs("Claude"), true, false, true, "Claude"},
+        {Status::ready, qs("Llama"), false, false, true, "Llama, on this Mac"},
         {Status::ready, std::nullopt, false, false, true, "Rules"},
-        {Status::generationFailed, s("Claude"), true, false, true, "Rules (the model did not answer)"},
+        {Status::generationFailed, qs("Claude"), true, false, true, "Rules (the model did not answer)"},
         {Status::fromTemplate, std::nullopt, false, false, true, "Rules on this Mac"},
         {Status::stable, std::nullopt, false, true, false, "Rules on this Mac"},
         {Status::insufficientData, std::nullopt, false, false, true, "Rules on this Mac"},
@@ -167,7 +164,7 @@ TEST(ReportRun, SurfacesAndWordsBy) {
         r.cloud = c.cloud;
         r.hidden = c.hidden;
         EXPECT_EQ(r.surfaces(), c.surfaces) << ReportRun::rawValue(c.status).toStdString();
-        EXPECT_EQ(r.wordsBy(), s(c.wordsBy));
+        EXPECT_EQ(r.wordsBy(), qs(c.wordsBy));
     }
 }
 

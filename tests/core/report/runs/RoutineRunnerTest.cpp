@@ -4,6 +4,7 @@
 #include "report/rulemade/ReportTemplates.h"
 #include "report/checks/ReportValidator.h"
 #include "report/runs/RoutineRunner.h"
+#include "support/TestSupport.h"
 
 #include <QRegularExpression>
 
@@ -18,10 +19,7 @@ namespace {
 using test::B;
 using Profile = ReportVisual::Profile;
 using Status = ReportRun::Status;
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::qs;
 
 const QString kToday = QStringLiteral("2026-03-15");
 const QString kNow = QStringLiteral("2026-03-15T07:30:00Z");
@@ -57,19 +55,19 @@ struct Runner {
 TEST(RoutineRunner, NoModelGivesTheRulePage) {
     Runner r;
     r.canSend = false;
-    r.modelName = s("Apple Intelligence");
+    r.modelName = qs("Apple Intelligence");
     const auto out = r.run();
     EXPECT_EQ(out.run.status, Status::generationFailed);
-    EXPECT_EQ(out.run.note, s("Apple Intelligence is not available."));
+    EXPECT_EQ(out.run.note, qs("Apple Intelligence is not available."));
     EXPECT_FALSE(out.run.model);
     EXPECT_FALSE(out.run.cloud);
     EXPECT_TRUE(out.run.replies.isEmpty());
     ASSERT_TRUE(out.run.blocks());
     EXPECT_FALSE(out.run.blocks()->isEmpty());
-    EXPECT_TRUE(QRegularExpression(s("^[0-5] of 5$")).match(out.run.checks).hasMatch());
+    EXPECT_TRUE(QRegularExpression(qs("^[0-5] of 5$")).match(out.run.checks).hasMatch());
 
     r.modelName.reset();
-    EXPECT_EQ(r.run().run.note, s("No model is available."));
+    EXPECT_EQ(r.run().run.note, qs("No model is available."));
 }
 
 TEST(RoutineRunner, ModelOfflineRecordsTheErrorAsNote) {
@@ -77,14 +75,14 @@ TEST(RoutineRunner, ModelOfflineRecordsTheErrorAsNote) {
     r.script->answers = {test::failure("Could not reach the model.")};
     const auto out = r.run();
     EXPECT_EQ(out.run.status, Status::generationFailed);
-    EXPECT_EQ(out.run.note, s("Could not reach the model."));
+    EXPECT_EQ(out.run.note, qs("Could not reach the model."));
     EXPECT_FALSE(out.run.model);
     EXPECT_FALSE(out.run.cloud);
     ASSERT_TRUE(out.run.blocks());
     EXPECT_FALSE(out.run.blocks()->isEmpty());
     // The runner checks the rule page itself when the composer had nothing to count.
-    EXPECT_NE(out.run.checks, s("\u2013"));
-    EXPECT_EQ(out.run.wordsBy(), s("Rules (the model did not answer)"));
+    EXPECT_NE(out.run.checks, qs("\u2013"));
+    EXPECT_EQ(out.run.wordsBy(), qs("Rules (the model did not answer)"));
     // The finding was still shown.
     EXPECT_TRUE(out.memory.shown.count(r.f.top.key));
 }
@@ -95,12 +93,12 @@ TEST(RoutineRunner, ValidDraftIsReadyAndRecordsTheModel) {
     const auto out = r.run();
     const ReportRun& run = out.run;
     EXPECT_EQ(run.status, Status::ready);
-    EXPECT_EQ(run.model, s("Claude"));
+    EXPECT_EQ(run.model, qs("Claude"));
     EXPECT_TRUE(run.cloud);
     EXPECT_EQ(run.replies, QStringList{r.validReply()});
-    EXPECT_EQ(run.wordsBy(), s("Claude"));
+    EXPECT_EQ(run.wordsBy(), qs("Claude"));
     EXPECT_TRUE(
-        QRegularExpression(s("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(run.id).hasMatch());
+        QRegularExpression(qs("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(run.id).hasMatch());
     EXPECT_EQ(run.ranAt, kNow);
     EXPECT_EQ(run.trigger, ReportTrigger::weekly);
     EXPECT_EQ(run.input, r.f.input);
@@ -108,9 +106,9 @@ TEST(RoutineRunner, ValidDraftIsReadyAndRecordsTheModel) {
     EXPECT_EQ(run.gate.result, GateResult::ready);
     const auto draft = run.draft();
     ASSERT_TRUE(draft);
-    EXPECT_EQ(draft->schema, s("app.vitrel.report.v1"));
-    EXPECT_EQ(draft->style, s("editorial"));
-    EXPECT_EQ(draft->mood, s("calm"));
+    EXPECT_EQ(draft->schema, qs("app.vitrel.report.v1"));
+    EXPECT_EQ(draft->style, qs("editorial"));
+    EXPECT_EQ(draft->mood, qs("calm"));
     ASSERT_TRUE(draft->look);
     EXPECT_EQ(draft->framing, draft->look->framing);
     EXPECT_EQ(draft->blocks, ReportShell::order(draft->blocks));
@@ -129,7 +127,7 @@ TEST(RoutineRunner, ValidDraftIsReadyAndRecordsTheModel) {
 TEST(RoutineRunner, WrongNumberIsRepairedOnceThenTheRulesWrite) {
     Runner r;
     const QString wrong =
-        s(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"headline","text":7,"tone":"neutral"}]})");
+        qs(R"({"schema":"app.vitrel.report.v1","blocks":[{"type":"headline","text":7,"tone":"neutral"}]})");
     r.script->answers = {test::reply(wrong), test::reply(wrong), test::reply(r.validReply())};
     const auto out = r.run();
     EXPECT_EQ(r.script->requests.size(), 2u);
@@ -137,8 +135,8 @@ TEST(RoutineRunner, WrongNumberIsRepairedOnceThenTheRulesWrite) {
     EXPECT_EQ(out.run.replies.size(), 2);
     EXPECT_FALSE(out.run.model);
     EXPECT_FALSE(out.run.cloud);
-    EXPECT_EQ(out.run.checks, s("4 of 5"));
-    EXPECT_EQ(out.run.note, s("The reply did not match the report format twice, so the rules wrote this."));
+    EXPECT_EQ(out.run.checks, qs("4 of 5"));
+    EXPECT_EQ(out.run.note, qs("The reply did not match the report format twice, so the rules wrote this."));
     ASSERT_TRUE(out.run.blocks());
     EXPECT_FALSE(out.run.blocks()->isEmpty());
 }
@@ -147,21 +145,21 @@ TEST(RoutineRunner, QuietGateIsSilent) {
     Runner r;
     r.trigger = ReportTrigger::afterSync;
     r.f.input.candidates.front().size = 1; // under its threshold
-    r.memory.shown[s("older.key")] =
-        ReportMemory::Entry{s("2026-03-01"), ReportCandidate::Direction::up, 1, s("high")};
-    r.memory.daily[s("2026-03-10")] = 1;
+    r.memory.shown[qs("older.key")] =
+        ReportMemory::Entry{qs("2026-03-01"), ReportCandidate::Direction::up, 1, qs("high")};
+    r.memory.daily[qs("2026-03-10")] = 1;
     const auto out = r.run();
     EXPECT_EQ(out.run.status, Status::silent);
     EXPECT_FALSE(out.run.note);
-    EXPECT_EQ(out.run.checks, s("\u2013"));
+    EXPECT_EQ(out.run.checks, qs("\u2013"));
     EXPECT_TRUE(out.run.issues.isEmpty());
     EXPECT_TRUE(r.script->requests.empty());
     const auto draft = out.run.draft();
     ASSERT_TRUE(draft);
     EXPECT_TRUE(draft->blocks.isEmpty());
     ASSERT_TRUE(draft->look);
-    EXPECT_EQ(draft->look->hero, s("quiet"));
-    EXPECT_EQ(draft->look->framing, s("consistency"));
+    EXPECT_EQ(draft->look->hero, qs("quiet"));
+    EXPECT_EQ(draft->look->framing, qs("consistency"));
     EXPECT_EQ(out.memory, r.memory);
     EXPECT_FALSE(out.run.surfaces());
 }
@@ -170,11 +168,11 @@ TEST(RoutineRunner, RulesDecideBeforeAnyModelIsAsked) {
     // A finding resting on a fact the person keeps from models.
     Runner gated;
     for (ReportFact& fact : gated.f.input.registry.facts)
-        if (fact.id == QLatin1String("fact_sleep_delta")) fact.category = s("heartVitals");
-    gated.library = {{s("@settings/aiEnabledCategories"), s(R"({"heartVitals":false})")}};
+        if (fact.id == QLatin1String("fact_sleep_delta")) fact.category = qs("heartVitals");
+    gated.library = {{qs("@settings/aiEnabledCategories"), qs(R"({"heartVitals":false})")}};
     const auto out = gated.run();
     EXPECT_EQ(out.run.status, Status::fromTemplate);
-    EXPECT_EQ(out.run.note, s("Some facts are behind an AI data switch, so the rules wrote this."));
+    EXPECT_EQ(out.run.note, qs("Some facts are behind an AI data switch, so the rules wrote this."));
     EXPECT_TRUE(gated.script->requests.empty());
 
     Runner small;
@@ -182,21 +180,21 @@ TEST(RoutineRunner, RulesDecideBeforeAnyModelIsAsked) {
     small.modelName.reset();
     const auto rules = small.run();
     EXPECT_EQ(rules.run.status, Status::fromTemplate);
-    EXPECT_EQ(rules.run.note, s("This model is small for a composed page, so the rules laid it out."));
+    EXPECT_EQ(rules.run.note, qs("This model is small for a composed page, so the rules laid it out."));
     EXPECT_TRUE(small.script->requests.empty());
-    EXPECT_EQ(rules.run.wordsBy(), s("Rules on this Mac"));
+    EXPECT_EQ(rules.run.wordsBy(), qs("Rules on this Mac"));
 }
 
 TEST(RoutineRunner, LookIsDrawnTowardsTheLastOne) {
     Runner r;
     r.canSend = false;
     const ReportShell::Look fresh = *r.run().run.draft()->look;
-    r.lastLook = ReportShell::Look{s("other"), s("other"), s("recovery"), s("hrv")};
+    r.lastLook = ReportShell::Look{qs("other"), qs("other"), qs("recovery"), qs("hrv")};
     const ReportShell::Look drawn = *r.run().run.draft()->look;
     EXPECT_EQ(drawn.hero, fresh.hero);
     EXPECT_EQ(drawn.chart, fresh.chart);
-    EXPECT_EQ(drawn.framing, s("recovery"));
-    EXPECT_EQ(drawn.illustration, s("hrv"));
+    EXPECT_EQ(drawn.framing, qs("recovery"));
+    EXPECT_EQ(drawn.illustration, qs("hrv"));
 }
 
 TEST(RoutineRunner, StackItemNamesNeverReachAModel) {
@@ -204,17 +202,17 @@ TEST(RoutineRunner, StackItemNamesNeverReachAModel) {
         Runner r;
         r.profile = profile;
         r.f = test::passingFixture(ReportRoutine::Template::stackCheck);
-        r.f.input.aliases = std::map<QString, QString>{{s("Zinc"), s("Stack item one")}};
+        r.f.input.aliases = std::map<QString, QString>{{qs("Zinc"), qs("Stack item one")}};
         r.f.input.registry.facts.push_back(
             test::fact("fact_item_1", "Zinc, days taken", "Zinc on 12 of 14", 12));
-        r.f.input.candidates.front().summary = s("Zinc was logged on {{fact_item_1}}.");
-        r.script->answers = {test::reply(s("{")), test::reply(s("{"))};
+        r.f.input.candidates.front().summary = qs("Zinc was logged on {{fact_item_1}}.");
+        r.script->answers = {test::reply(qs("{")), test::reply(qs("{"))};
         const auto out = r.run();
         ASSERT_EQ(r.script->requests.size(), 2u) << ReportVisual::rawValue(profile).toStdString();
         for (const AdvisorRequest& q : r.script->requests)
-            EXPECT_FALSE((q.system + q.user + q.format.value_or(QString())).contains(s("Zinc")));
+            EXPECT_FALSE((q.system + q.user + q.format.value_or(QString())).contains(qs("Zinc")));
         // The stored run keeps the real names for the person.
-        EXPECT_EQ(out.run.input.registry.facts.back().label, s("Zinc, days taken"));
+        EXPECT_EQ(out.run.input.registry.facts.back().label, qs("Zinc, days taken"));
     }
 }
 
@@ -226,7 +224,7 @@ TEST(RoutineRunner, NumbersThatAreNotFiniteNeverReachTheRun) {
     r.f.input.registry.series[0].points[0].value = std::numeric_limits<double>::infinity();
     r.f.input.registry.series[0].bandLow = std::numeric_limits<double>::quiet_NaN();
     const auto out = r.run();
-    EXPECT_FALSE(out.run.input.registry.fact(s("fact_broken")));
+    EXPECT_FALSE(out.run.input.registry.fact(qs("fact_broken")));
     EXPECT_EQ(out.run.input.registry.series[0].points.size(), 13u);
     EXPECT_FALSE(out.run.input.registry.series[0].bandLow);
     EXPECT_FALSE(out.run.inputHash.isEmpty());
@@ -242,13 +240,13 @@ namespace {
 // every direction correction of the model's words is counted too.
 TEST(RoutineRunner, LintAndDirectionFindingsAreCounted) {
     Runner r;
-    r.memory.lint[s("coverage")] = 5;
+    r.memory.lint[qs("coverage")] = 5;
     GateOutcome gate;
     gate.result = GateResult::ready;
     gate.passed = {r.f.top};
     QList<ReportBlock> page = ReportTemplates::page(r.f.routine, r.f.input, gate).blocks;
     // The finding says sleep went up; the model says it fell.
-    page.prepend(B::Headline{s("Your sleep fell this week"), s("neutral")});
+    page.prepend(B::Headline{qs("Your sleep fell this week"), qs("neutral")});
     r.script->answers = {test::reply(test::document(page))};
     const auto out = r.run();
     ASSERT_EQ(out.run.status, Status::ready);
@@ -263,11 +261,11 @@ TEST(RoutineRunner, LintAndDirectionFindingsAreCounted) {
         EXPECT_TRUE(issue.outcome == QLatin1String("dropped") || issue.outcome == QLatin1String("noted"));
     }
     EXPECT_GE(direction, 1);
-    EXPECT_EQ(out.memory.lint.count(s("direction")) ? out.memory.lint.at(s("direction")) : 0, direction);
+    EXPECT_EQ(out.memory.lint.count(qs("direction")) ? out.memory.lint.at(qs("direction")) : 0, direction);
     for (const auto& [rule, n] : lint)
         EXPECT_EQ(out.memory.lint.at(rule), n + (rule == QLatin1String("coverage") ? 5 : 0)) << rule.toStdString();
-    if (!lint.count(s("coverage"))) {
-        EXPECT_EQ(out.memory.lint.at(s("coverage")), 5);
+    if (!lint.count(qs("coverage"))) {
+        EXPECT_EQ(out.memory.lint.at(qs("coverage")), 5);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "report/writer/GenReport.h"
 #include "report/writer/OnDeviceReport.h"
 #include "report/records/ReportContract.h"
+#include "support/TestSupport.h"
 
 #include <QJsonDocument>
 
@@ -12,13 +13,10 @@ namespace vitrel {
 namespace {
 
 using B = ReportBlock;
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::qs;
 
 GeneratedContent content(const char* json) {
-    const Result<GeneratedContent> c = GeneratedContent::fromJson(s(json));
+    const Result<GeneratedContent> c = GeneratedContent::fromJson(qs(json));
     EXPECT_TRUE(c) << json;
     return c ? *c : GeneratedContent(QJsonValue());
 }
@@ -30,30 +28,30 @@ TEST(GenReportRead, BlocksReadAsTheirDocumentRecords) {
         const char* error = "";
     };
     const Case cases[] = {
-        {R"({"type":"headline","value":{"text":" A week ","tone":"neutral"}})", B::Headline{s(" A week "), s("neutral")}},
+        {R"({"type":"headline","value":{"text":" A week ","tone":"neutral"}})", B::Headline{qs(" A week "), qs("neutral")}},
         {R"({"type":"metric_tiles","value":{"tiles":[{"label":"Sleep","value_ref":"f1","delta_ref":" none "}]}})",
-         B::MetricTiles{{B::Tile{s("Sleep"), s("f1"), s(" none ")}}}},
+         B::MetricTiles{{B::Tile{qs("Sleep"), qs("f1"), qs(" none ")}}}},
         {R"({"type":"metric_tiles","value":{"tiles":[{"label":"a","value_ref":"f1"},{"label":"b"}]}})", std::nullopt,
          "Missing property \"value_ref\"."},
         {R"({"type":"chart","value":{"chart_kind":"bars","series_refs":["s1"],"range":"full"}})",
-         B::Chart{s("bars"), {s("s1")}, s("full"), std::nullopt}},
+         B::Chart{qs("bars"), {qs("s1")}, qs("full"), std::nullopt}},
         {R"({"type":"chart","value":{"chart_kind":"bars","series_refs":["s1",2],"range":"full"}})", std::nullopt,
          "The property \"series_refs\" is not a list of texts."},
         {R"({"type":"chart","value":{"chart_kind":"bars","series_refs":["s1"],"range":"full",
              "annotation":{"text":"n","anchor_ref":"f"}}})",
-         B::Chart{s("bars"), {s("s1")}, s("full"), B::Annotation{s("n"), s("f")}}},
+         B::Chart{qs("bars"), {qs("s1")}, qs("full"), B::Annotation{qs("n"), qs("f")}}},
         {R"({"type":"follow_up_question","value":{"prompt":"p","answer_kind":"yes_no"}})",
-         B::FollowUp{s("p"), s("yes_no"), std::nullopt}},
+         B::FollowUp{qs("p"), qs("yes_no"), std::nullopt}},
         {R"({"type":"follow_up_question","value":{"prompt":"p","answer_kind":"yes_no","choices":[]}})",
-         B::FollowUp{s("p"), s("yes_no"), QStringList{}}},
+         B::FollowUp{qs("p"), qs("yes_no"), QStringList{}}},
         {R"({"type":"cover","value":{"text":"t","scene":"sleep","hero_ref":"f"}})", std::nullopt,
          "Missing property \"tone\"."},
         {R"({"type":"cover","value":{"text":"t","scene":"sleep","hero_ref":"f","tone":""}})",
-         B::Cover{s("t"), s("sleep"), s("f"), s("")}},
+         B::Cover{qs("t"), qs("sleep"), qs("f"), qs("")}},
         {R"({"type":"week_timeline","value":{"label":"w","event_kinds":["anything"]}})",
-         B::WeekTimeline{s("w"), std::nullopt, {s("anything")}}},
+         B::WeekTimeline{qs("w"), std::nullopt, {qs("anything")}}},
         {R"({"type":"small_table","value":{"columns":["a"],"rows":[{"label":"r","cells":["f1","f2"]}]}})",
-         B::SmallTable{{s("a")}, {B::TableRow{s("r"), {s("f1"), s("f2")}}}}},
+         B::SmallTable{{qs("a")}, {B::TableRow{qs("r"), {qs("f1"), qs("f2")}}}}},
         {R"({"type":"one_picture","value":{"series_ref":3}})", std::nullopt, "The property \"series_ref\" is not a text."},
         {R"({"type":"Headline","value":{"text":"t","tone":"neutral"}})", std::nullopt,
          "Unexpected type \"Headline\" for GenBlock"},
@@ -69,7 +67,7 @@ TEST(GenReportRead, BlocksReadAsTheirDocumentRecords) {
             EXPECT_EQ(*read, *c.expected);
         } else {
             ASSERT_FALSE(read);
-            EXPECT_EQ(read.error(), s(c.error));
+            EXPECT_EQ(read.error(), qs(c.error));
         }
     }
 }
@@ -79,13 +77,13 @@ TEST(GenReportRead, TheFirstFailingReadEndsTheRecordAndAFailingBlockFailsTheRepo
     const Result<GenReport> bad = GenReport::read(
         content(R"({"blocks":[{"type":"headline","value":{"text":"t","tone":"neutral"}},{"type":"x","value":{}}]})"));
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(), s("Unexpected type \"x\" for GenBlock"));
+    EXPECT_EQ(bad.error(), qs("Unexpected type \"x\" for GenBlock"));
     const Result<GenReport> noMood = GenReport::read(content(R"({"blocks":[],"style":"poster"})"));
     ASSERT_FALSE(noMood);
-    EXPECT_EQ(noMood.error(), s("Missing property \"mood\"."));
+    EXPECT_EQ(noMood.error(), qs("Missing property \"mood\"."));
     const Result<GenReport> ok = GenReport::read(content(R"({"blocks":[],"style":"","mood":"calm"})"));
     ASSERT_TRUE(ok);
-    EXPECT_EQ(*ok, (GenReport{{}, s(""), s("calm")}));
+    EXPECT_EQ(*ok, (GenReport{{}, qs(""), qs("calm")}));
 }
 
 TEST(GenReportDraft, OptionalTextRule) {
@@ -93,31 +91,31 @@ TEST(GenReportDraft, OptionalTextRule) {
         std::optional<QString> in;
         std::optional<QString> out;
     } cases[] = {
-        {std::nullopt, std::nullopt}, {s(""), std::nullopt},          {s(" \t "), std::nullopt},
-        {s("NULL"), std::nullopt},    {s("\t None "), std::nullopt},   {s(" f1\t"), s("f1")},
-        {s("f1\n"), s("f1\n")},       {s("\u00a0f1\u2003"), s("f1")}, {s("nones"), s("nones")},
+        {std::nullopt, std::nullopt}, {qs(""), std::nullopt},          {qs(" \t "), std::nullopt},
+        {qs("NULL"), std::nullopt},    {qs("\t None "), std::nullopt},   {qs(" f1\t"), qs("f1")},
+        {qs("f1\n"), qs("f1\n")},       {qs("\u00a0f1\u2003"), qs("f1")}, {qs("nones"), qs("nones")},
     };
-    for (const auto& c : cases) EXPECT_EQ(GenReport::optional(c.in), c.out) << c.in.value_or(s("<absent>")).toStdString();
+    for (const auto& c : cases) EXPECT_EQ(GenReport::optional(c.in), c.out) << c.in.value_or(qs("<absent>")).toStdString();
 }
 
 TEST(GenReportDraft, ConvertsBlockByBlockInOrder) {
-    const GenReport report{{B::MetricTiles{{B::Tile{s(" a "), s(" f1 "), s(" f2 ")}, B::Tile{s("b"), s("f3"), s("none")}}},
-                            B::WeekTimeline{s("w"), s("None"), {s("workout")}},
-                            B::WeekTimeline{s("w"), s(" s1 "), {s("workout")}},
-                            B::Cover{s("t"), s("sleep"), s("f"), s("none")},
-                            B::Cover{s("t"), s("sleep"), s("f"), s("none")}},
-                           s(""),
-                           s("calm")};
+    const GenReport report{{B::MetricTiles{{B::Tile{qs(" a "), qs(" f1 "), qs(" f2 ")}, B::Tile{qs("b"), qs("f3"), qs("none")}}},
+                            B::WeekTimeline{qs("w"), qs("None"), {qs("workout")}},
+                            B::WeekTimeline{qs("w"), qs(" s1 "), {qs("workout")}},
+                            B::Cover{qs("t"), qs("sleep"), qs("f"), qs("none")},
+                            B::Cover{qs("t"), qs("sleep"), qs("f"), qs("none")}},
+                           qs(""),
+                           qs("calm")};
     const ReportDraft draft = report.draft();
-    EXPECT_EQ(draft.schema, s("app.vitrel.report.v1"));
-    EXPECT_EQ(draft.style, s(""));
-    EXPECT_EQ(draft.mood, s("calm"));
+    EXPECT_EQ(draft.schema, qs("app.vitrel.report.v1"));
+    EXPECT_EQ(draft.style, qs(""));
+    EXPECT_EQ(draft.mood, qs("calm"));
     EXPECT_EQ(draft.framing, std::nullopt);
     EXPECT_EQ(draft.look, std::nullopt);
     const QList<ReportBlock> expected{
-        B::MetricTiles{{B::Tile{s(" a "), s(" f1 "), s("f2")}, B::Tile{s("b"), s("f3"), std::nullopt}}},
-        B::WeekTimeline{s("w"), std::nullopt, {s("workout")}}, B::WeekTimeline{s("w"), s("s1"), {s("workout")}},
-        B::Cover{s("t"), s("sleep"), s("f"), s("none")}, B::Cover{s("t"), s("sleep"), s("f"), s("none")}};
+        B::MetricTiles{{B::Tile{qs(" a "), qs(" f1 "), qs("f2")}, B::Tile{qs("b"), qs("f3"), std::nullopt}}},
+        B::WeekTimeline{qs("w"), std::nullopt, {qs("workout")}}, B::WeekTimeline{qs("w"), qs("s1"), {qs("workout")}},
+        B::Cover{qs("t"), qs("sleep"), qs("f"), qs("none")}, B::Cover{qs("t"), qs("sleep"), qs("f"), qs("none")}};
     EXPECT_EQ(draft.blocks, expected);
     EXPECT_TRUE(GenReport{}.draft().blocks.isEmpty());
 }
@@ -126,8 +124,8 @@ using test::FakeOnDeviceModel;
 
 AdvisorRequest request(std::optional<QString> format, std::optional<QString> jsonSchema) {
     AdvisorRequest r;
-    r.system = s("");
-    r.user = s("Write the report.");
+    r.system = qs("");
+    r.user = qs("Write the report.");
     r.format = std::move(format);
     r.jsonSchema = std::move(jsonSchema);
     r.temperature = 0.2;
@@ -136,49 +134,49 @@ AdvisorRequest request(std::optional<QString> format, std::optional<QString> jso
 
 TEST(OnDeviceReport, NarrowHandsTheModelTheBuiltSchemaAndReturnsItsContent) {
     auto model = std::make_shared<FakeOnDeviceModel>();
-    model->reply = [](const FakeOnDeviceModel::Call&) { return AdvisorResult<QString>(s(R"({"headline":"x"})")); };
-    const QString format = s(R"({"properties":{"headline":{"type":"string"},"scene":{"enum":["sleep"]}}})");
-    const AdvisorResult<QString> r = QCoro::waitFor(OnDeviceReport::completeNarrow(request(format, s("{}")), model));
+    model->reply = [](const FakeOnDeviceModel::Call&) { return AdvisorResult<QString>(qs(R"({"headline":"x"})")); };
+    const QString format = qs(R"({"properties":{"headline":{"type":"string"},"scene":{"enum":["sleep"]}}})");
+    const AdvisorResult<QString> r = QCoro::waitFor(OnDeviceReport::completeNarrow(request(format, qs("{}")), model));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value(), s(R"({"headline":"x"})"));
+    EXPECT_EQ(r.value(), qs(R"({"headline":"x"})"));
     ASSERT_EQ(model->calls.size(), 1);
     const FakeOnDeviceModel::Call& call = model->calls.front();
-    EXPECT_EQ(call.schemaName, s("NarrowReport"));
-    EXPECT_EQ(call.instructions, s(""));
-    EXPECT_EQ(call.prompt, s("Write the report."));
+    EXPECT_EQ(call.schemaName, qs("NarrowReport"));
+    EXPECT_EQ(call.instructions, qs(""));
+    EXPECT_EQ(call.prompt, qs("Write the report."));
     EXPECT_EQ(call.schema, narrowReportSchema(format)->toJson());
 
     const AdvisorResult<QString> none =
-        QCoro::waitFor(OnDeviceReport::completeNarrow(request(s(R"({"properties":[]})"), std::nullopt), model));
+        QCoro::waitFor(OnDeviceReport::completeNarrow(request(qs(R"({"properties":[]})"), std::nullopt), model));
     ASSERT_FALSE(none.ok());
-    EXPECT_EQ(none.error().description(), s("No narrow schema."));
+    EXPECT_EQ(none.error().description(), qs("No narrow schema."));
     EXPECT_EQ(model->calls.size(), 1);
 }
 
 TEST(OnDeviceReport, ReportConvertsTheGeneratedReportToTheDocumentText) {
     auto model = std::make_shared<FakeOnDeviceModel>();
     model->reply = [](const FakeOnDeviceModel::Call&) {
-        return AdvisorResult<QString>(s(R"({"blocks":[{"type":"one_picture","value":{"series_ref":"s/1"}}],
+        return AdvisorResult<QString>(qs(R"({"blocks":[{"type":"one_picture","value":{"series_ref":"s/1"}}],
                                             "style":"poster","mood":"calm"})"));
     };
     const AdvisorResult<QString> r =
-        QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, s("whatever")), model));
+        QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, qs("whatever")), model));
     ASSERT_TRUE(r.ok()) << r.error().description().toStdString();
-    EXPECT_EQ(r.value(), s(R"({"blocks":[{"series_ref":"s/1","type":"one_picture"}],"mood":"calm",)"
+    EXPECT_EQ(r.value(), qs(R"({"blocks":[{"series_ref":"s/1","type":"one_picture"}],"mood":"calm",)"
                            R"("schema":"app.vitrel.report.v1","style":"poster"})"));
-    EXPECT_EQ(model->calls.front().kind, s("report"));
+    EXPECT_EQ(model->calls.front().kind, qs("report"));
 
-    model->reply = [](const FakeOnDeviceModel::Call&) { return AdvisorResult<QString>(s(R"({"blocks":[{"type":"x"}]})")); };
+    model->reply = [](const FakeOnDeviceModel::Call&) { return AdvisorResult<QString>(qs(R"({"blocks":[{"type":"x"}]})")); };
     const AdvisorResult<QString> bad =
-        QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, s("{}")), model));
+        QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, qs("{}")), model));
     ASSERT_FALSE(bad.ok());
-    EXPECT_TRUE(bad.error().detail().contains(s("Unexpected type \"x\" for GenBlock")));
+    EXPECT_TRUE(bad.error().detail().contains(qs("Unexpected type \"x\" for GenBlock")));
 
-    model->reply = [](const FakeOnDeviceModel::Call&) { return AdvisorResult<QString>(AdvisorError(s("refused"))); };
+    model->reply = [](const FakeOnDeviceModel::Call&) { return AdvisorResult<QString>(AdvisorError(qs("refused"))); };
     const AdvisorResult<QString> refused =
-        QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, s("{}")), model));
+        QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, qs("{}")), model));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), AdvisorError(s("refused")));
+    EXPECT_EQ(refused.error(), AdvisorError(qs("refused")));
 }
 
 TEST(OnDeviceReport, AnUnavailableModelGivesItsReasonBeforeAnythingElse) {
@@ -197,9 +195,9 @@ TEST(OnDeviceReport, AnUnavailableModelGivesItsReasonBeforeAnythingElse) {
         const AdvisorResult<QString> narrow =
             QCoro::waitFor(OnDeviceReport::completeNarrow(request(std::nullopt, std::nullopt), model));
         const AdvisorResult<QString> report =
-            QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, s("{}")), model));
-        EXPECT_EQ(narrow.error().description(), s(c.reason));
-        EXPECT_EQ(report.error().description(), s(c.reason));
+            QCoro::waitFor(OnDeviceReport::completeReport(request(std::nullopt, qs("{}")), model));
+        EXPECT_EQ(narrow.error().description(), qs(c.reason));
+        EXPECT_EQ(report.error().description(), qs(c.reason));
         EXPECT_TRUE(model->calls.isEmpty());
     }
 }

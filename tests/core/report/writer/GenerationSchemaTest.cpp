@@ -1,18 +1,17 @@
 #include "report/writer/GenReport.h"
 #include "report/writer/GenerationSchema.h"
 #include "report/records/ReportContract.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace vitrel {
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::qs;
 
 GenProperty required(const char* name, GenSchema schema, std::optional<QString> description = std::nullopt) {
-    return GenProperty{s(name), std::move(description), std::move(schema), false, {}};
+    return GenProperty{qs(name), std::move(description), std::move(schema), false, {}};
 }
 
 // The narrow form as the composer sends it, members out of order and with
@@ -36,30 +35,30 @@ const char* const kNarrowForm = R"({
 })";
 
 TEST(NarrowReportSchema, BuiltFromTheFormComparedWhole) {
-    const std::optional<GenerationSchema> built = narrowReportSchema(s(kNarrowForm));
+    const std::optional<GenerationSchema> built = narrowReportSchema(qs(kNarrowForm));
     ASSERT_TRUE(built);
-    const auto ref = [](const char* name) { return GenSchema::reference(s("E_") + s(name)); };
+    const auto ref = [](const char* name) { return GenSchema::reference(qs("E_") + qs(name)); };
     GenerationSchema expected;
     expected.root = GenSchema::object(
-        s("NarrowReport"),
+        qs("NarrowReport"),
         {required("action_id", ref("action_id")),
          required("details", GenSchema::array(ref("details"), 0, 3)),
          required("evidence", ref("evidence")),
          required("evidence_refs", GenSchema::array(ref("evidence_refs"), 1, 3)),
          required("framing", ref("framing")),
-         required("headline", GenSchema::text(), s("At most 70 characters, no digits; numbers only as {{fact_id}}.")),
+         required("headline", GenSchema::text(), qs("At most 70 characters, no digits; numbers only as {{fact_id}}.")),
          required("hero_ref", ref("hero_ref")), required("scene", ref("scene")),
          required("takeaway", GenSchema::text(),
-                  s("At most 180 characters, no digits; numbers only as {{fact_id}}. Say coincided with, never "
+                  qs("At most 180 characters, no digits; numbers only as {{fact_id}}. Say coincided with, never "
                     "caused."))});
     expected.dependencies = {
-        GenSchema::choice(s("E_action_id"), {s("action_wind_down"), s("")}),
-        GenSchema::choice(s("E_details"), {s("comparison"), s("metric_tiles")}),
-        GenSchema::choice(s("E_evidence"), {s("pair"), s("trend")}),
-        GenSchema::choice(s("E_evidence_refs"), {s("fact_a"), s("fact_b")}),
-        GenSchema::choice(s("E_framing"), {s("progress"), s("watch")}),
-        GenSchema::choice(s("E_hero_ref"), {s("fact_a"), s("fact_b")}),
-        GenSchema::choice(s("E_scene"), {s("sleep"), s("walk")}),
+        GenSchema::choice(qs("E_action_id"), {qs("action_wind_down"), qs("")}),
+        GenSchema::choice(qs("E_details"), {qs("comparison"), qs("metric_tiles")}),
+        GenSchema::choice(qs("E_evidence"), {qs("pair"), qs("trend")}),
+        GenSchema::choice(qs("E_evidence_refs"), {qs("fact_a"), qs("fact_b")}),
+        GenSchema::choice(qs("E_framing"), {qs("progress"), qs("watch")}),
+        GenSchema::choice(qs("E_hero_ref"), {qs("fact_a"), qs("fact_b")}),
+        GenSchema::choice(qs("E_scene"), {qs("sleep"), qs("walk")}),
     };
     EXPECT_EQ(*built, expected);
     EXPECT_EQ(built->root.description, std::nullopt);
@@ -71,7 +70,7 @@ TEST(NarrowReportSchema, MemberKinds) {
         GenSchema expected;
         bool dependency;
     };
-    const GenSchema e = GenSchema::reference(s("E_m"));
+    const GenSchema e = GenSchema::reference(qs("E_m"));
     const Case cases[] = {
         {R"({"type": "array", "items": {"type": "string"}})", GenSchema::text(), false},
         {R"({"type": "integer", "enum": [1, 2]})", GenSchema::text(), false},
@@ -86,7 +85,7 @@ TEST(NarrowReportSchema, MemberKinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
         const std::optional<GenerationSchema> built =
-            narrowReportSchema(s(R"({"properties": {"m": )") + s(c.member) + s("}}"));
+            narrowReportSchema(qs(R"({"properties": {"m": )") + qs(c.member) + qs("}}"));
         ASSERT_TRUE(built);
         ASSERT_EQ(built->root.properties.size(), 1u);
         EXPECT_EQ(built->root.properties[0].schema, c.expected);
@@ -97,16 +96,16 @@ TEST(NarrowReportSchema, MemberKinds) {
 TEST(NarrowReportSchema, UnusableFormsAndSkippedMembers) {
     for (const char* text : {"[]", "null", "{}", "not json", R"({"properties": []})", ""}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(narrowReportSchema(s(text)), std::nullopt);
+        EXPECT_EQ(narrowReportSchema(qs(text)), std::nullopt);
     }
-    const std::optional<GenerationSchema> empty = narrowReportSchema(s(R"({"properties": {}})"));
+    const std::optional<GenerationSchema> empty = narrowReportSchema(qs(R"({"properties": {}})"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->root.properties.empty());
     const std::optional<GenerationSchema> skipped =
-        narrowReportSchema(s(R"({"properties": {"a": "text", "headline": {"enum": ["x"]}}})"));
+        narrowReportSchema(qs(R"({"properties": {"a": "text", "headline": {"enum": ["x"]}}})"));
     ASSERT_TRUE(skipped);
     ASSERT_EQ(skipped->root.properties.size(), 1u);
-    EXPECT_EQ(skipped->root.properties[0].schema, GenSchema::reference(s("E_headline")));
+    EXPECT_EQ(skipped->root.properties[0].schema, GenSchema::reference(qs("E_headline")));
     EXPECT_TRUE(skipped->root.properties[0].description);
 }
 
@@ -114,27 +113,27 @@ TEST(GenReportSchema, BlocksAreWrappedChoicesOfTheDocumentsBlockNames) {
     const GenerationSchema schema = GenReport::generationSchema();
     const GenSchema& root = schema.root;
     ASSERT_EQ(root.properties.size(), 3u);
-    EXPECT_EQ(root.properties[0].description, s("Report blocks in reading order: a cover or a headline first."));
+    EXPECT_EQ(root.properties[0].description, qs("Report blocks in reading order: a cover or a headline first."));
     EXPECT_EQ(root.properties[0].guides.count, (std::pair{1, 11}));
     EXPECT_EQ(root.properties[1].guides.anyOf, ReportContract::styles);
     EXPECT_EQ(root.properties[2].guides.anyOf, ReportContract::moods);
     const GenSchema& choice = root.properties[0].schema.items.front();
     ASSERT_EQ(choice.items.size(), 15u);
-    EXPECT_EQ(choice.items[6].name, s("DiscriminatedFollow_up_question"));
+    EXPECT_EQ(choice.items[6].name, qs("DiscriminatedFollow_up_question"));
     for (qsizetype i = 0; i < 15; ++i) {
         const GenSchema& wrapper = choice.items[static_cast<size_t>(i)];
         ASSERT_EQ(wrapper.properties.size(), 2u);
         EXPECT_EQ(wrapper.properties[0].guides.constant, ReportContract::blockTypes[i]);
-        EXPECT_EQ(wrapper.properties[1].name, s("value"));
+        EXPECT_EQ(wrapper.properties[1].name, qs("value"));
     }
     const GenSchema& chart = choice.items[2].properties[1].schema;
     EXPECT_EQ(chart.properties[0].guides.anyOf.size(), 5);
-    EXPECT_FALSE(chart.properties[0].guides.anyOf.contains(s("timing_strip")));
+    EXPECT_FALSE(chart.properties[0].guides.anyOf.contains(qs("timing_strip")));
     EXPECT_TRUE(chart.properties[3].optional);
     const GenSchema& cover = choice.items[8].properties[1].schema;
     EXPECT_FALSE(cover.properties[3].optional);
     EXPECT_EQ(cover.properties[0].description,
-              s("The page headline, at most 70 characters. No digits; numbers only as {{fact_id}}."));
+              qs("The page headline, at most 70 characters. No digits; numbers only as {{fact_id}}."));
 }
 
 } // namespace

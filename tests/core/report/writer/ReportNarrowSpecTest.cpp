@@ -1,6 +1,7 @@
 #include "report/writer/ReportNarrowSpec.h"
 #include "core/report/ReportCheckSupport.h"
 #include "report/records/ReportContract.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,27 +12,24 @@ namespace vitrel {
 namespace {
 
 using test::B;
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::qs;
 
 ReportNarrowSpec form(const char* evidence, QStringList details, const char* action = "action_wind_down") {
-    return ReportNarrowSpec{s("A calmer week"),    s("fact_sleep_avg"), s("sleep"),
-                            s("progress"),         s(evidence),         s("Nights ran longer."),
-                            {s("fact_sleep_avg")}, s(action),           std::move(details)};
+    return ReportNarrowSpec{qs("A calmer week"),    qs("fact_sleep_avg"), qs("sleep"),
+                            qs("progress"),         qs(evidence),         qs("Nights ran longer."),
+                            {qs("fact_sleep_avg")}, qs(action),           std::move(details)};
 }
 
-const ReportBlock kCover = B::Cover{s("A calmer week"), s("sleep"), s("fact_sleep_avg"), std::nullopt};
-const ReportBlock kTakeaway = B::Takeaway{s("Nights ran longer."), {s("fact_sleep_avg")}, s("descriptive")};
+const ReportBlock kCover = B::Cover{qs("A calmer week"), qs("sleep"), qs("fact_sleep_avg"), std::nullopt};
+const ReportBlock kTakeaway = B::Takeaway{qs("Nights ran longer."), {qs("fact_sleep_avg")}, qs("descriptive")};
 const ReportBlock kChecklist =
-    B::Checklist{{B::Item{s("action_wind_down"), s("Start winding down earlier"), s("primary")}}};
+    B::Checklist{{B::Item{qs("action_wind_down"), qs("Start winding down earlier"), qs("primary")}}};
 
 TEST(ReportNarrowSpec, JsonIsAllOrNothing) {
-    const ReportNarrowSpec spec = form("pair", {s("metric_tiles")});
+    const ReportNarrowSpec spec = form("pair", {qs("metric_tiles")});
     const QJsonObject json = spec.toJson();
     EXPECT_EQ(json.keys().size(), 9);
-    EXPECT_EQ(json.value(s("evidence_refs")), QJsonArray{s("fact_sleep_avg")});
+    EXPECT_EQ(json.value(qs("evidence_refs")), QJsonArray{qs("fact_sleep_avg")});
     EXPECT_EQ(ReportNarrowSpec::fromJson(json), spec);
     for (const QString& key : json.keys()) {
         SCOPED_TRACE(key.toStdString());
@@ -43,7 +41,7 @@ TEST(ReportNarrowSpec, JsonIsAllOrNothing) {
         EXPECT_EQ(ReportNarrowSpec::fromJson(wrong), std::nullopt);
     }
     QJsonObject badItem = json;
-    badItem.insert(s("details"), QJsonArray{s("comparison"), 1});
+    badItem.insert(qs("details"), QJsonArray{qs("comparison"), 1});
     EXPECT_EQ(ReportNarrowSpec::fromJson(badItem), std::nullopt);
     EXPECT_EQ(ReportNarrowSpec::fromJson(QJsonArray{json}), std::nullopt);
 }
@@ -51,59 +49,59 @@ TEST(ReportNarrowSpec, JsonIsAllOrNothing) {
 TEST(ReportNarrowSpec, SchemaListsTheRunsChoices) {
     const ReportRegistry registry = test::checkRegistry();
     const QJsonObject schema =
-        ReportNarrowSpec::schema(registry, {s("trend_line"), s("pair")}, {s("sleep"), s("walk")});
-    EXPECT_EQ(schema.value(s("type")), s("object"));
-    EXPECT_EQ(schema.value(s("additionalProperties")), false);
+        ReportNarrowSpec::schema(registry, {qs("trend_line"), qs("pair")}, {qs("sleep"), qs("walk")});
+    EXPECT_EQ(schema.value(qs("type")), qs("object"));
+    EXPECT_EQ(schema.value(qs("additionalProperties")), false);
     EXPECT_EQ(
-        schema.value(s("required")),
-        QJsonArray::fromStringList({s("headline"), s("hero_ref"), s("scene"), s("framing"), s("evidence"),
-                                    s("takeaway"), s("evidence_refs"), s("action_id"), s("details")}));
-    const QJsonObject p = schema.value(s("properties")).toObject();
-    EXPECT_EQ(p.value(s("headline")), (QJsonObject{{"type", "string"}, {"maxLength", 70}}));
-    EXPECT_EQ(p.value(s("takeaway")), (QJsonObject{{"type", "string"}, {"maxLength", 180}}));
-    EXPECT_EQ(p.value(s("scene")), (QJsonObject{{"type", "string"}, {"enum", QJsonArray{"sleep", "walk"}}}));
-    EXPECT_EQ(p.value(s("framing")).toObject().value(s("enum")),
+        schema.value(qs("required")),
+        QJsonArray::fromStringList({qs("headline"), qs("hero_ref"), qs("scene"), qs("framing"), qs("evidence"),
+                                    qs("takeaway"), qs("evidence_refs"), qs("action_id"), qs("details")}));
+    const QJsonObject p = schema.value(qs("properties")).toObject();
+    EXPECT_EQ(p.value(qs("headline")), (QJsonObject{{"type", "string"}, {"maxLength", 70}}));
+    EXPECT_EQ(p.value(qs("takeaway")), (QJsonObject{{"type", "string"}, {"maxLength", 180}}));
+    EXPECT_EQ(p.value(qs("scene")), (QJsonObject{{"type", "string"}, {"enum", QJsonArray{"sleep", "walk"}}}));
+    EXPECT_EQ(p.value(qs("framing")).toObject().value(qs("enum")),
               QJsonArray::fromStringList(ReportShell::framings));
-    const QJsonArray facts = p.value(s("hero_ref")).toObject().value(s("enum")).toArray();
+    const QJsonArray facts = p.value(qs("hero_ref")).toObject().value(qs("enum")).toArray();
     ASSERT_EQ(facts.size(), qsizetype(registry.facts.size()));
-    EXPECT_EQ(facts.first(), s("fact_sleep_avg"));
-    EXPECT_EQ(p.value(s("action_id")).toObject().value(s("enum")),
+    EXPECT_EQ(facts.first(), qs("fact_sleep_avg"));
+    EXPECT_EQ(p.value(qs("action_id")).toObject().value(qs("enum")),
               (QJsonArray{"action_wind_down", "action_daylight"}));
-    const QJsonObject refs = p.value(s("evidence_refs")).toObject();
-    EXPECT_EQ(refs.value(s("minItems")), 1);
-    EXPECT_EQ(refs.value(s("maxItems")), 3);
-    EXPECT_EQ(refs.value(s("items")).toObject().value(s("enum")).toArray(), facts);
-    const QJsonObject details = p.value(s("details")).toObject();
-    EXPECT_FALSE(details.contains(s("minItems")));
-    EXPECT_EQ(details.value(s("items")).toObject().value(s("enum")),
+    const QJsonObject refs = p.value(qs("evidence_refs")).toObject();
+    EXPECT_EQ(refs.value(qs("minItems")), 1);
+    EXPECT_EQ(refs.value(qs("maxItems")), 3);
+    EXPECT_EQ(refs.value(qs("items")).toObject().value(qs("enum")).toArray(), facts);
+    const QJsonObject details = p.value(qs("details")).toObject();
+    EXPECT_FALSE(details.contains(qs("minItems")));
+    EXPECT_EQ(details.value(qs("items")).toObject().value(qs("enum")),
               QJsonArray::fromStringList(ReportNarrowSpec::detailKinds));
     // Whole numbers are written as integers.
     EXPECT_TRUE(QJsonDocument(schema).toJson(QJsonDocument::Compact).contains("\"maxLength\":70"));
 
     // Empty offers still give a valid enum: only the empty text.
     const QJsonObject empty =
-        ReportNarrowSpec::schema(ReportRegistry(), {}, {}).value(s("properties")).toObject();
+        ReportNarrowSpec::schema(ReportRegistry(), {}, {}).value(qs("properties")).toObject();
     for (const char* key : {"hero_ref", "scene", "evidence", "action_id"})
-        EXPECT_EQ(empty.value(s(key)).toObject().value(s("enum")), QJsonArray{QString()}) << key;
+        EXPECT_EQ(empty.value(qs(key)).toObject().value(qs("enum")), QJsonArray{QString()}) << key;
 
     // The form checks against its own schema with the project's checker.
-    const QJsonObject answer = form("pair", {s("metric_tiles")}).toJson();
+    const QJsonObject answer = form("pair", {qs("metric_tiles")}).toJson();
     EXPECT_EQ(ReportContract::schemaErrors(answer, schema), QStringList());
     QJsonObject offScene = answer;
-    offScene.insert(s("scene"), s("beach"));
+    offScene.insert(qs("scene"), qs("beach"));
     EXPECT_FALSE(ReportContract::schemaErrors(offScene, schema).isEmpty());
 }
 
 TEST(ReportNarrowSpec, ExpansionTakesThePictureAndDetailsFromThePage) {
     const ReportRegistry registry = test::checkRegistry();
-    const ReportBlock headline = B::Headline{s("Sleep rose"), s("positive")};
+    const ReportBlock headline = B::Headline{qs("Sleep rose"), qs("positive")};
     const ReportBlock pair =
-        B::Comparison{s("c"), s("fact_sleep_avg"), s("fact_sleep_prev"), s("fact_sleep_delta")};
-    const ReportBlock trend = B::Chart{s("trend_line"), {s("series_sleep")}, s("full"), std::nullopt};
-    const ReportBlock bars = B::Chart{s("bars"), {s("series_sleep")}, s("full"), std::nullopt};
-    const ReportBlock tilesA = B::MetricTiles{{B::Tile{s("A"), s("fact_sleep_avg"), std::nullopt}}};
-    const ReportBlock tilesB = B::MetricTiles{{B::Tile{s("B"), s("fact_hrv_avg"), std::nullopt}}};
-    const ReportBlock more = B::Disclosure{s("How"), {s("fact_sleep_avg")}};
+        B::Comparison{qs("c"), qs("fact_sleep_avg"), qs("fact_sleep_prev"), qs("fact_sleep_delta")};
+    const ReportBlock trend = B::Chart{qs("trend_line"), {qs("series_sleep")}, qs("full"), std::nullopt};
+    const ReportBlock bars = B::Chart{qs("bars"), {qs("series_sleep")}, qs("full"), std::nullopt};
+    const ReportBlock tilesA = B::MetricTiles{{B::Tile{qs("A"), qs("fact_sleep_avg"), std::nullopt}}};
+    const ReportBlock tilesB = B::MetricTiles{{B::Tile{qs("B"), qs("fact_hrv_avg"), std::nullopt}}};
+    const ReportBlock more = B::Disclosure{qs("How"), {qs("fact_sleep_avg")}};
     const QList<ReportBlock> page{headline, pair, tilesA, trend, bars, tilesB, more};
 
     struct Case {
@@ -122,19 +120,19 @@ TEST(ReportNarrowSpec, ExpansionTakesThePictureAndDetailsFromThePage) {
          page,
          {kCover, trend, kTakeaway, kChecklist, more}},
         {"pair picks the comparison; no second comparison",
-         form("pair", {s("comparison"), s("metric_tiles"), s("metric_tiles")}),
+         form("pair", {qs("comparison"), qs("metric_tiles"), qs("metric_tiles")}),
          page,
          {kCover, pair, kTakeaway, kChecklist, tilesA, more}},
         {"unknown name falls back to the first chart-family block",
-         form("scatter", {s("progress_ring")}),
+         form("scatter", {qs("progress_ring")}),
          page,
          {kCover, pair, kTakeaway, kChecklist, more}},
         {"no chart-family block: takeaway follows the cover",
-         form("scatter", {s("metric_tiles")}),
+         form("scatter", {qs("metric_tiles")}),
          {headline, tilesA},
          {kCover, kTakeaway, kChecklist, tilesA}},
         {"unknown action: no checklist", form("pair", {}, ""), {pair}, {kCover, pair, kTakeaway}},
-        {"empty page", form("pair", {s("small_table")}), {}, {kCover, kTakeaway, kChecklist}},
+        {"empty page", form("pair", {qs("small_table")}), {}, {kCover, kTakeaway, kChecklist}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
