@@ -8,6 +8,7 @@
 #include "phone/PhoneData.h"
 #include "stores/Archive.h"
 #include "support/Golden.h"
+#include "support/Printers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
