@@ -1,16 +1,10 @@
 // Arbitrary key texts through the phone records reader. Whatever the text, the
-// reader must not fail, and it must agree with the text path on whether the
-// text is JSON at all: a record family is empty exactly when the text path
-// finds no array (or object) of the right shape. Texts of the two day-history
-// keys also go through the day rows, which must be the merged objects read
-// by each board's rule, and through the boards that read them. Texts of the
-// keys of the phone's own results must give the text path's findings. Texts of
-// the keys the AI gate filters go through the gate's snapshot, which must hold the
-// texts the gate's text path writes, byte for byte, and their records.
-#include "../tests/core/home/FindingsTextPath.h"
-#include "../tests/core/phone/DayRowsTextPath.h"
-#include "../tests/core/phone/MealsTextPath.h"
-#include "../tests/core/phone/PhoneTextPath.h"
+// reader must not fail; the records must agree with the text's shape as Qt
+// reads it (a record family is empty exactly when Qt finds no array, or
+// object, of the right shape); and with every reader made to take its Qt
+// path, the same text must give the same records, day rows, boards and
+// findings. Texts of the keys the AI gate filters go through the gate's
+// snapshot, whose records must be those its own texts read back to.
 #include "advisor/AIGate.h"
 #include "common/Json.h"
 #include "health/HealthBoard.h"
@@ -26,7 +20,6 @@
 #include <QTimeZone>
 
 #include <cstdlib>
-#include <cstring>
 
 using namespace vitrel;
 
@@ -36,18 +29,17 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// A lone surrogate escape reads as U+FFFD in the records and as the lone half
-// in the text path: such texts are compared on their shape only.
-bool hasSurrogateEscape(const std::string& bytes) {
-    for (size_t i = 0; i + 3 < bytes.size(); ++i)
-        if (bytes[i] == '\\' && bytes[i + 1] == 'u' && (bytes[i + 2] == 'd' || bytes[i + 2] == 'D') &&
-            bytes[i + 3] != '\0' && std::strchr("89abcdefABCDEF", bytes[i + 3]))
-            return true;
-    return false;
-}
-
 QString utf8(const std::string& bytes) {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// The snapshot of a library with every reader on its Qt path.
+std::shared_ptr<const PhoneData> qtPathSnapshot(const PhoneLibrary& library) {
+    const json::QtPathOnly forced;
+    auto data = PhoneData::make(library);
+    (void)data->dayRows();
+    (void)data->chats();
+    return data;
 }
 
 // Two day-history texts: the rows, then every board that reads them.
@@ -59,22 +51,28 @@ void dayRows(FuzzedDataProvider& in) {
     const auto snapshot = PhoneData::make(library);
     const std::vector<DayRow>& rows = snapshot->dayRows();
     check(rows == PhoneDayRows::read(library));
-    if (!hasSurrogateEscape(history) && !hasSurrogateEscape(summaries)) check(rows == test::qtDayRows(library));
+    const auto qtPath = qtPathSnapshot(library);
+    check(rows == qtPath->dayRows());
 
     static const QDateTime now(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
     const AdvisorCorpus corpus;
     const HealthBoard health = HealthBoard::make(corpus, *snapshot, rows, now);
-    (void)HomeBoard::make(corpus, *snapshot, rows, health.sessions, health.vo2, health.profile);
-    (void)RhythmBoard::make(*snapshot, rows, health.nights, health.sessions);
+    const HomeBoard home = HomeBoard::make(corpus, *snapshot, rows, health.sessions, health.vo2, health.profile);
+    const RhythmBoard rhythm = RhythmBoard::make(*snapshot, rows, health.nights, health.sessions);
     check(health == HealthBoard::make(corpus, library, now));
+    const HealthBoard qtHealth = HealthBoard::make(corpus, *qtPath, qtPath->dayRows(), now);
+    check(health == qtHealth);
+    check(home == HomeBoard::make(corpus, *qtPath, qtPath->dayRows(), qtHealth.sessions, qtHealth.vo2,
+                                  qtHealth.profile));
+    check(rhythm == RhythmBoard::make(*qtPath, qtPath->dayRows(), qtHealth.nights, qtHealth.sessions));
 }
 
-// The findings of one key's text, over a few days around the generated ones.
-void findings(const PhoneLibrary& library, const PhoneData& snapshot) {
+// The findings of one key's text over a few days around the generated ones,
+// from both paths' records.
+void findings(const PhoneData& snapshot, const PhoneData& qtPath) {
     for (const QDate day : {QDate(2026, 3, 28), QDate(2026, 12, 14)}) {
         const QDateTime now(day, QTime(8, 0), QTimeZone::utc());
-        check(Findings::fromData(snapshot, now, QTimeZone::utc()) ==
-              test::findingsText::make(library, now, QTimeZone::utc()));
+        check(Findings::fromData(snapshot, now, QTimeZone::utc()) == Findings::fromData(qtPath, now, QTimeZone::utc()));
     }
 }
 
@@ -155,31 +153,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(snapshot->recoveries.mornings.size() + snapshot->recoveries.others.size() == size_t(top.size()));
         }
     }
-    // The meal, note and settings records hold what the text path reads.
-    if (!hasSurrogateEscape(bytes)) {
-        check(snapshot->meals == test::qtMeals(snapshot->library));
-        check(snapshot->nightNotes == test::qtNightNotes(snapshot->library));
-        check(snapshot->settings == test::qtSettings(snapshot->library));
-    }
-    // The assistant's records hold what the text path reads (a lone surrogate
-    // aside, which only changes a text).
+    // Both paths read the same records: the key's own family, and the
+    // families read from the library as a whole.
+    const auto qtPath = qtPathSnapshot(snapshot->library);
+    check(*snapshot == *qtPath);
+    check(snapshot->chats() == qtPath->chats());
+    check(snapshot->dayRows() == qtPath->dayRows());
     if (key == PhoneData::chatsKey) {
         check(objects || snapshot->chats().sessions.empty());
         if (objects) check(snapshot->chats().sessions.size() == size_t(parsed->toArray().size()));
-        if (!hasSurrogateEscape(bytes)) check(snapshot->chats() == test::qtChats(text));
     }
-    if (key == PhoneData::memoryKey && !hasSurrogateEscape(bytes)) check(snapshot->memory == test::qtMemory(text));
-    if (key == PhoneData::insightsKey && !hasSurrogateEscape(bytes))
-        check(snapshot->insights == test::qtInsights(text));
     if (key == PhoneData::sentinelKey)
         check(snapshot->sentinel.days.size() == (parsed && parsed->isObject() ? size_t(parsed->toObject().size()) : 0));
     if (key == PhoneData::anomaliesKey)
         check(snapshot->anomalies.items.size() == (objects ? size_t(parsed->toArray().size()) : 0));
     if (key == PhoneData::commitmentListKey)
         check(snapshot->commitments.list.size() == (objects ? size_t(parsed->toArray().size()) : 0));
-    // A lone surrogate escape reads otherwise, and keys escaped beyond U+FFFF
-    // the text path orders by UTF-16 units: such texts are compared on their
-    // shape only.
-    if (!hasSurrogateEscape(bytes)) findings(PhoneLibrary{{key, text}}, *snapshot);
+    findings(*snapshot, *qtPath);
     return 0;
 }

@@ -24,24 +24,14 @@ using DaySpan = QuestionRouter::Span;
 // What the phone remembers of the person (memory, insight findings), their
 // goals, check-ins and commitments and, when the question refers back to
 // earlier chats, the recent phone chats: at most 2200 characters (900 in the
-// compact pack). Empty when there is nothing.
-QString standing(const QString& question, const PhoneLibrary& library, ContextPack pack);
-// The same from a snapshot's records.
+// compact pack), from a snapshot's records. Empty when there is nothing.
 QString standingOf(const QString& question, const PhoneData& data, ContextPack pack);
 
 // The phone's event log for a question: gated by category, narrowed to the
 // question's focus and days, with a summary of workouts when the focus is
 // training. `now` is the current moment (the day window's end). Nothing when
-// no event gives a line.
-std::optional<QString> activityLog(const std::optional<QString>& text, const QString& question, qint64 days,
-                                   const AIGate& gate, const std::optional<DaySpan>& span,
-                                   const QDateTime& now);
-// The same from the log's parsed JSON (undefined when the key is missing or unreadable).
-std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
-                                   const AIGate& gate, const std::optional<DaySpan>& span,
-                                   const QDateTime& now);
-// The same from a snapshot's event records, sorted once for every question
-// asked of the snapshot.
+// no event gives a line. Read from a snapshot's event records, sorted once for
+// every question asked of the snapshot.
 std::optional<QString> activityLogOf(const PhoneData& data, const QString& question, qint64 days,
                                      const AIGate& gate, const std::optional<DaySpan>& span,
                                      const QDateTime& now);
@@ -49,11 +39,8 @@ std::optional<QString> activityLogOf(const PhoneData& data, const QString& quest
 // The library records this question needs: the activity log, topic records,
 // the medication block, sleep stages, bio-age, recovery and HRV records and,
 // with `prose`, an excerpt of the person's own notes and chats. `nights` is the
-// number of days the question covers. Empty when there is nothing.
-QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
-                     const PhoneLibrary& library, bool prose, const std::optional<DaySpan>& span,
-                     const QDateTime& now);
-// The same from a snapshot's records, which every part shares.
+// number of days the question covers; every part reads the snapshot's records.
+// Empty when there is nothing.
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneData& data, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now);

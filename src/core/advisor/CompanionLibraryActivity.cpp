@@ -5,7 +5,6 @@
 
 #include "common/Dates.h"
 #include "common/Days.h"
-#include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "health/HealthBoard.h"
@@ -243,32 +242,7 @@ std::optional<QString> activityFrom(const SortedLog& log, const QString& questio
     return lines.join(u'\n');
 }
 
-std::optional<QString> activityOfLog(const PhoneEventLog& log, const QString& question, qint64 days,
-                                     const AIGate& gate, const std::optional<DaySpan>& span,
-                                     const QDateTime& now) {
-    const auto sorted = sortedLog(log);
-    if (!sorted) return std::nullopt;
-    return activityFrom(*sorted, question, days, gate, span, now);
-}
-
 } // namespace
-
-std::optional<QString> activityLog(const std::optional<QString>& text, const QString& question, qint64 days,
-                                   const AIGate& gate, const std::optional<DaySpan>& span,
-                                   const QDateTime& now) {
-    if (!text) return std::nullopt;
-    return activityOfLog(PhoneEventLog::read(*text), question, days, gate, span, now);
-}
-
-std::optional<QString> activityLogOf(const QJsonValue& parsed, const QString& question, qint64 days,
-                                   const AIGate& gate, const std::optional<DaySpan>& span,
-                                   const QDateTime& now) {
-    // Only an array can hold the log; its text is read as the key's would be.
-    if (!parsed.isArray()) return std::nullopt;
-    const auto written = json::writeCompact(parsed);
-    if (!written) return std::nullopt;
-    return activityOfLog(PhoneEventLog::read(QString::fromUtf8(*written)), question, days, gate, span, now);
-}
 
 std::optional<QString> activityLogOf(const PhoneData& data, const QString& question, qint64 days,
                                      const AIGate& gate, const std::optional<DaySpan>& span,

@@ -101,12 +101,6 @@ bool has(const std::vector<FieldGroup>& groups, FieldGroup g) {
 } // namespace
 
 QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
-                     const PhoneLibrary& library, bool prose, const std::optional<DaySpan>& span,
-                     const QDateTime& now) {
-    return questionData(question, groups, nights, PhoneData::read(library), prose, span, now);
-}
-
-QString questionData(const QString& question, const std::vector<FieldGroup>& groups, qint64 nights,
                      const PhoneData& data, bool prose, const std::optional<DaySpan>& span,
                      const QDateTime& now) {
     const AIGate gate(data, now);

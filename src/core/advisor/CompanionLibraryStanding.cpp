@@ -151,10 +151,6 @@ QString bounded(const QStringList& blocks, qsizetype limit) {
     return added.join(u'\n');
 }
 
-QString standing(const QString& question, const PhoneLibrary& library, ContextPack pack) {
-    return standingOf(question, PhoneData::read(library), pack);
-}
-
 QString standingOf(const QString& question, const PhoneData& data, ContextPack pack) {
     const bool compact = pack == ContextPack::Compact;
     QStringList blocks;

@@ -94,12 +94,6 @@ SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& 
     return road(request, corpus, gate, *gated, clock);
 }
 
-SelectedContext plainContext(const QString& question, const QString& profile,
-                             const std::vector<AdvisorDay>& days, ContextPack pack,
-                             const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock) {
-    return plainContextOf(question, profile, days, pack, PhoneData::read(library), now, clock);
-}
-
 SelectedContext plainContextOf(const QString& question, const QString& profile,
                                const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
                                const QDateTime& now, const QDateTime& clock) {

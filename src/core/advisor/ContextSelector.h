@@ -52,27 +52,15 @@ SelectedContext selectFromSnapshot(const Request& request, const AdvisorCorpus& 
 // (30), a week or today (7), else 14 when it named a data group and 7 when not.
 qint64 windowLength(const QString& question, bool matched);
 
-// The three roads, over days and a library that have passed the data gate.
-// The "Of" roads read a snapshot's records (their names of their own keep `{}`
-// meaning an empty library for the others); texts are read into records first.
-SelectedContext plainContext(const QString& question, const QString& profile,
-                             const std::vector<AdvisorDay>& days, ContextPack pack,
-                             const PhoneLibrary& library, const QDateTime& now, const QDateTime& clock);
+// The three roads, over days and a snapshot whose library has passed the data
+// gate, reading the snapshot's records.
 SelectedContext plainContextOf(const QString& question, const QString& profile,
                                const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
                                const QDateTime& now, const QDateTime& clock);
-SelectedContext rangedSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
-                            const QDateTime& now, const QDateTime& clock);
 SelectedContext rangedSliceOf(const QString& question, const QString& profile,
                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
                               const DaySpan& span, const QString& receipt, const QDateTime& now,
                               const QDateTime& clock);
-SelectedContext metricSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneLibrary& library, const QuestionRouter::Decision& decision,
-                            const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock);
 SelectedContext metricSliceOf(const QString& question, const QString& profile,
                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& data,
                               const QuestionRouter::Decision& decision, const QDateTime& now,

@@ -69,13 +69,6 @@ qint64 sliceRoom(qint64 maxChars, const QString& question, const QString& profil
     return std::max<qint64>(budget - profileCost - kHeading, 0);
 }
 
-SelectedContext rangedSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneLibrary& library, const DaySpan& span, const QString& receipt,
-                            const QDateTime& now, const QDateTime& clock) {
-    return rangedSliceOf(question, profile, days, pack, PhoneData::read(library), span, receipt, now, clock);
-}
-
 SelectedContext rangedSliceOf(const QString& question, const QString& profile,
                               const std::vector<AdvisorDay>& days, ContextPack pack, const PhoneData& records,
                               const DaySpan& span, const QString& receipt, const QDateTime& now,
@@ -116,14 +109,6 @@ SelectedContext rangedSliceOf(const QString& question, const QString& profile,
     }
     result.text = lines.join(u'\n');
     return result;
-}
-
-SelectedContext metricSlice(const QString& question, const QString& profile,
-                            const std::vector<AdvisorDay>& days, ContextPack pack,
-                            const PhoneLibrary& library, const QuestionRouter::Decision& decision,
-                            const QDateTime& now, std::optional<qint64> maxChars, const QDateTime& clock) {
-    return metricSliceOf(question, profile, days, pack, PhoneData::read(library), decision, now, maxChars,
-                         clock);
 }
 
 SelectedContext metricSliceOf(const QString& question, const QString& profile,

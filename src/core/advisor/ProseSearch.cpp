@@ -14,8 +14,6 @@ namespace vitrel::ProseSearch {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
-const QString kChats = QStringLiteral("@chat/sessions_v1");
-const QString kEvents = QStringLiteral("@events/log_v1");
 
 const std::set<QString>& stopwords() {
     static const std::set<QString> words = [] {
@@ -416,19 +414,6 @@ std::optional<QString> excerptFrom(const ProseIndex& index, const Query& query, 
 }
 
 } // namespace
-
-std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
-                               const QString& already) {
-    const std::set<QString> stems = queryStems(question);
-    if (stems.empty()) return std::nullopt;
-    // A missing key reads as the empty text, which holds no records.
-    auto text = [&library](const QString& key) {
-        const auto it = library.find(key);
-        return it == library.end() ? QString() : it->second;
-    };
-    const ProseIndex index = indexOf(PhoneChats::read(text(kChats)), PhoneEventLog::read(text(kEvents)));
-    return excerptFrom(index, Query(stems), gate, already);
-}
 
 std::optional<QString> excerpt(const QString& question, const PhoneData& data, const AIGate& gate,
                                const QString& already) {

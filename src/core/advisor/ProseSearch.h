@@ -18,10 +18,7 @@ namespace vitrel::ProseSearch {
 // "PHONE CHATS" (at most three chats, two messages each) and "NOTES" (at most
 // four), as far as either has a match; nothing when neither does. `already` is
 // the question's data text so far: notes it holds already are not repeated.
-std::optional<QString> excerpt(const QString& question, const PhoneLibrary& library, const AIGate& gate,
-                               const QString& already);
-// The same from a snapshot's records, whose chats and notes are indexed once
-// for every question asked of the snapshot.
+// The snapshot's chats and notes are indexed once for every question asked of it.
 std::optional<QString> excerpt(const QString& question, const PhoneData& data, const AIGate& gate,
                                const QString& already);
 

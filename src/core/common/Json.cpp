@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -200,6 +201,22 @@ bool numbersReadAsQt(std::string_view text) {
         }
     }
     return true;
+}
+
+namespace {
+std::atomic<int> g_qtPathOnly{0};
+} // namespace
+
+QtPathOnly::QtPathOnly() {
+    g_qtPathOnly.fetch_add(1, std::memory_order_relaxed);
+}
+
+QtPathOnly::~QtPathOnly() {
+    g_qtPathOnly.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool qtPathForced() {
+    return g_qtPathOnly.load(std::memory_order_relaxed) != 0;
 }
 
 std::optional<qint64> strictInteger(const QJsonValue& v) {

@@ -65,4 +65,17 @@ bool numberReadsAsQt(std::string_view token);
 // For a text simdjson accepted.
 bool numbersReadAsQt(std::string_view text);
 
+// While one lives, every reader that may read a text with simdjson reads it
+// with Qt instead, on any thread: for checks that the two paths give the same
+// records and the same bytes. Nests.
+class QtPathOnly {
+public:
+    QtPathOnly();
+    ~QtPathOnly();
+    QtPathOnly(const QtPathOnly&) = delete;
+    QtPathOnly& operator=(const QtPathOnly&) = delete;
+};
+// Whether a `QtPathOnly` lives.
+bool qtPathForced();
+
 } // namespace vitrel::json

@@ -137,6 +137,7 @@ bool appendObjectAsQt(QByteArray& out, simdjson::dom::object object, std::span<c
 }
 
 bool readsAsQt(element value, std::string_view text) {
+    if (qtPathForced()) return false;
     bool zero = false;
     if (!withinDepth(value, 0, zero)) return false;
     return !zero || numbersReadAsQt(text);

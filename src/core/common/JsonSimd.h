@@ -32,8 +32,8 @@ private:
 
 // False when the value, parsed from `text`, may read otherwise in Qt: one of
 // its numbers fails `numberReadsAsQt`, or it nests deeper than Qt's limit
-// allows for. Only a text holding a number that reads as zero has its tokens
-// looked at.
+// allows for; false for every value while a `QtPathOnly` lives. Only a text
+// holding a number that reads as zero has its tokens looked at.
 bool readsAsQt(simdjson::dom::element value, std::string_view text);
 
 // The value as QJsonDocument reads the same text: of two members with one

@@ -1,5 +1,4 @@
 #include "advisor/CompanionLibrary.h"
-#include "common/Json.h"
 #include "phone/PhoneData.h"
 
 #include "AdvisorTestSupport.h"
@@ -34,9 +33,10 @@ QJsonObject event(const char* stamp, const char* kind, const char* subtype = nul
 std::optional<QString> logOf(const QJsonArray& events, const QString& question, qint64 days = 7,
                              const std::optional<DaySpan>& span = std::nullopt,
                              const char* switches = nullptr) {
-    PhoneLibrary lib;
+    PhoneLibrary lib{{QStringLiteral("@events/log_v1"), text(events)}};
     if (switches) lib["@settings/aiEnabledCategories"] = QString::fromLatin1(switches);
-    return activityLog(text(events), question, days, AIGate(lib, kActivityLogNow), span, kActivityLogNow);
+    const PhoneData data = PhoneData::read(std::move(lib));
+    return activityLogOf(data, question, days, AIGate(data, kActivityLogNow), span, kActivityLogNow);
 }
 
 class ActivityLog : public ::testing::Test {
@@ -67,7 +67,7 @@ TEST_F(ActivityLog, EventLines) {
         " \u00B7 checkin \u00B7 tired");
     EXPECT_FALSE(logOf({}, "q"));
     EXPECT_FALSE(logOf(QJsonArray{1}, "q"));
-    EXPECT_FALSE(activityLog(std::nullopt, "q", 7, AIGate({}, kActivityLogNow), std::nullopt, kActivityLogNow));
+    EXPECT_FALSE(activityLogOf(PhoneData::read({}), "q", 7, AIGate({}, kActivityLogNow), std::nullopt, kActivityLogNow));
 }
 
 TEST_F(ActivityLog, WithoutFocusTheNewest60WhateverTheirAge) {
@@ -132,9 +132,9 @@ TEST_F(ActivityLog, DayWindowAndMissingStamps) {
               "2026-12-06 noon \u00B7 session");
 }
 
-// A snapshot sorts its log once; every question then reads what each question
-// read of the log's text before: any focus, window and switches.
-TEST_F(ActivityLog, SnapshotGivesWhatTheLogsTextGives) {
+// A snapshot sorts its log once; every question then reads what a fresh
+// reading of the log gives: any focus, window and switches.
+TEST_F(ActivityLog, SnapshotGivesWhatAFreshReadingGives) {
     QJsonArray events;
     const char* kinds[][2] = {{"workout", "running"}, {"event", "caffeine"}, {"event", "sunlight"},
                               {"checkin", nullptr},   {"session", "sauna"},  {"workout", "cycling"}};
@@ -150,8 +150,6 @@ TEST_F(ActivityLog, SnapshotGivesWhatTheLogsTextGives) {
     const auto data = PhoneData::make(library);
     const PhoneData& snapshot = *data;
     const PhoneData plain = PhoneData::read(library);
-    QJsonValue parsed(QJsonValue::Undefined);
-    if (auto v = json::parse(library.at(QStringLiteral("@events/log_v1")).toUtf8())) parsed = std::move(v).value();
     int found = 0;
     const std::optional<DaySpan> spans[] = {std::nullopt, DaySpan{QStringLiteral("2026-10-01"), QStringLiteral("2026-10-31")}};
     for (const char* question : {"How was my week?", "How is my running going?", "coffee and sleep", "my gym sessions"})
@@ -163,11 +161,10 @@ TEST_F(ActivityLog, SnapshotGivesWhatTheLogsTextGives) {
                     if (switches) gateLibrary["@settings/aiEnabledCategories"] = QString::fromLatin1(switches);
                     const AIGate gate(gateLibrary, kActivityLogNow);
                     const QString q = QString::fromLatin1(question);
-                    const auto want = activityLog(text(events), q, days, gate, span, kActivityLogNow);
+                    const auto want = activityLogOf(PhoneData::read(library), q, days, gate, span, kActivityLogNow);
                     found += want.has_value();
                     EXPECT_EQ(activityLogOf(snapshot, q, days, gate, span, kActivityLogNow), want);
                     EXPECT_EQ(activityLogOf(plain, q, days, gate, span, kActivityLogNow), want);
-                    EXPECT_EQ(activityLogOf(parsed, q, days, gate, span, kActivityLogNow), want);
                 }
     EXPECT_GT(found, 30);
     const PhoneData none = PhoneData::read({{QStringLiteral("@events/log_v1"), QStringLiteral("[]")}});

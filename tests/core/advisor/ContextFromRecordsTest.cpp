@@ -5,7 +5,6 @@
 #include "ContextCases.h"
 #include "advisor/CompanionLibrary.h"
 #include "advisor/ProseSearch.h"
-#include "common/Json.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
 
@@ -130,7 +129,6 @@ TEST_F(ContextFromRecords, ActivityLogOnHostileLogs) {
     int found = 0;
     for (const char* log : logs) {
         const QString text = utf8(log);
-        const auto parsed = json::parse(text.toUtf8());
         const PhoneData data = PhoneData::read({{PhoneData::eventsKey, text}});
         for (const char* question : {"what happened?", "my training", "sauna?", "coffee", "mood and soreness",
                                      "my supplements"})
@@ -143,10 +141,6 @@ TEST_F(ContextFromRecords, ActivityLogOnHostileLogs) {
                         const auto want = CompanionLibrary::activityLogOf(data, q, days, gate, span, kNow);
                         found += want.has_value();
                         EXPECT_TRUE(golden.check(QStringLiteral("activity log"), want));
-                        EXPECT_EQ(CompanionLibrary::activityLog(text, q, days, gate, span, kNow), want);
-                        if (parsed) {
-                            EXPECT_EQ(CompanionLibrary::activityLogOf(*parsed, q, days, gate, span, kNow), want);
-                        }
                     }
     }
     EXPECT_GT(found, 100);
@@ -182,7 +176,6 @@ TEST_F(ContextFromRecords, ProseExcerptOnHostileChatsAndNotes) {
                     const QString q = utf8(question);
                     const auto want = ProseSearch::excerpt(q, *data, gate, already);
                     EXPECT_TRUE(golden.check(QStringLiteral("excerpt"), want));
-                    EXPECT_EQ(ProseSearch::excerpt(q, lib, gate, already), want);
                 }
     }
 }
@@ -229,11 +222,12 @@ TEST_F(ContextFromRecords, GeneratedLibraryPartsAsTheTextPath) {
     // The generated library holds what these parts read.
     const PhoneLibrary& lib = libraries.front().library;
     const QString q = QStringLiteral("What did we discuss last time about my knee?");
-    const QString standing = CompanionLibrary::standing(q, lib, ContextPack::Window);
+    const PhoneData data = PhoneData::read(lib);
+    const QString standing = CompanionLibrary::standingOf(q, data, ContextPack::Window);
     EXPECT_TRUE(standing.contains(QLatin1String("Insight findings: ")));
     EXPECT_TRUE(standing.contains(QLatin1String("PHONE CHATS\n")));
     EXPECT_TRUE(standing.contains(QLatin1String("@goals/checkins_v1")));
-    EXPECT_TRUE(ProseSearch::excerpt(q, lib, AIGate(lib, kNow), QString()));
+    EXPECT_TRUE(ProseSearch::excerpt(q, data, AIGate(data, kNow), QString()));
 }
 
 void expectRoadsOf(const test::context::NamedLibrary& named, bool every) {

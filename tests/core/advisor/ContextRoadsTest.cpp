@@ -126,7 +126,7 @@ TEST(ContextRoads, MeasureSliceChipsAndUnits) {
         {{MetricID::steps}, W::full(), "Steps \u00B7 10 days"},
     };
     for (const Case& c : cases) {
-        const SelectedContext s = metricSlice("q", "", ten, ContextPack::Window, {},
+        const SelectedContext s = metricSliceOf("q", "", ten, ContextPack::Window, PhoneData(),
                                               decision(c.metrics, c.window), kContextRoadsNow, std::nullopt, kContextRoadsNow);
         EXPECT_EQ(s.chip, QString::fromUtf8(c.chip));
         QStringList topic;
@@ -135,7 +135,7 @@ TEST(ContextRoads, MeasureSliceChipsAndUnits) {
         EXPECT_EQ(s.topic, topic);
     }
     // Nothing to report: the message, and no sections at all without a library.
-    const SelectedContext none = metricSlice("q", "41 y", ten, ContextPack::Window, {},
+    const SelectedContext none = metricSliceOf("q", "41 y", ten, ContextPack::Window, PhoneData(),
                                              decision({MetricID::spo2}, W::last(7)), kContextRoadsNow, 4000, kContextRoadsNow);
     EXPECT_EQ(none.text,
               "PROFILE: 41 y\n\nDATA ON THIS MAC: 4 Dec 2026 to 13 Dec 2026, 10 days. This request carries "
@@ -157,9 +157,10 @@ TEST(ContextRoads, PeerLineOnlyForVo2maxExplanations) {
     std::vector<AdvisorDay> d = days(30);
     for (size_t i = 0; i < d.size(); ++i)
         d[i].vo2 = 44 + double(i) * 0.02;
-    const PhoneLibrary lib{{"@settings/birthDate", "\"1985-05-01\""}, {"@settings/gender", "\"male\""}};
+    const PhoneData data =
+        PhoneData::read({{"@settings/birthDate", "\"1985-05-01\""}, {"@settings/gender", "\"male\""}});
     auto text = [&](const char* q, MetricID m) {
-        return metricSlice(q, "", d, ContextPack::Window, lib,
+        return metricSliceOf(q, "", d, ContextPack::Window, data,
                            decision({m}, QuestionRouter::Window::last(30)), kContextRoadsNow, std::nullopt, kContextRoadsNow)
             .text;
     };

@@ -97,7 +97,7 @@ const char* const kQuestions[] = {"Did my sister visit for the wedding? knee",
 const char* const kGates[] = {nullptr, R"({"sleep":false})", R"({"nutrition":false,"activityEnergy":false})"};
 
 // The excerpts of every question under every gate, with and without words
-// already in the context; the library's texts must give the snapshot's.
+// already in the context, from one snapshot's index.
 std::vector<std::optional<QString>> excerptsOf(const PhoneLibrary& library) {
     std::vector<std::optional<QString>> out;
     const auto data = PhoneData::make(library);
@@ -107,10 +107,8 @@ std::vector<std::optional<QString>> excerptsOf(const PhoneLibrary& library) {
             SCOPED_TRACE(std::string(question) + " / " + (switches ? switches : "all on"));
             const AIGate gate = gateWith(switches);
             const QString q = QString::fromUtf8(question);
-            for (const QString& already : {QString(), QStringLiteral("knee coffee")}) {
+            for (const QString& already : {QString(), QStringLiteral("knee coffee")})
                 out.push_back(ProseSearch::excerpt(q, snapshot, gate, already));
-                EXPECT_EQ(ProseSearch::excerpt(q, library, gate, already), out.back());
-            }
         }
     return out;
 }

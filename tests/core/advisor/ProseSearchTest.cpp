@@ -45,7 +45,7 @@ AIGate gateWith(const char* switches) {
 
 std::optional<QString> search(const QString& question, const PhoneLibrary& library,
                               const char* switches = nullptr, const QString& already = {}) {
-    return ProseSearch::excerpt(question, library, gateWith(switches), already);
+    return ProseSearch::excerpt(question, PhoneData::read(library), gateWith(switches), already);
 }
 
 } // namespace

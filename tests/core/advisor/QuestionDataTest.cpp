@@ -17,7 +17,7 @@ const QDateTime kQuestionDataNow(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::ut
 
 QString data(const QString& question, const PhoneLibrary& lib, std::vector<FieldGroup> groups = {},
              qint64 nights = 7, bool prose = false, std::optional<DaySpan> span = std::nullopt) {
-    return questionData(question, groups, nights, lib, prose, span, kQuestionDataNow);
+    return questionData(question, groups, nights, PhoneData::read(lib), prose, span, kQuestionDataNow);
 }
 
 } // namespace

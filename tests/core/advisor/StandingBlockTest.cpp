@@ -9,6 +9,11 @@ using namespace vitrel::CompanionLibrary;
 
 namespace {
 
+// The standing text of a library's records, as the context selector asks for it.
+QString standingOfLibrary(const QString& question, PhoneLibrary library, ContextPack pack) {
+    return standingOf(question, PhoneData::read(std::move(library)), pack);
+}
+
 const QString kMemory = QStringLiteral(R"({
   "lastUpdated": "2026-12-01",
   "userProfile": {"goals": [" Run a 10k ", "", "Sleep 8h", "a", "b", "c", "d"],
@@ -44,16 +49,16 @@ TEST(StandingBlock, MemoryGoalsAndCommitments) {
                        "Insight findings: Short nights after 23:00; Long runs lower HRV\n"
                        "@goals/list_v1\n[\"10k in May\"]\n"
                        "@commitments/list_v1\n[]");
-    EXPECT_EQ(standing("How did I sleep?", lib, ContextPack::Window), expected);
+    EXPECT_EQ(standingOfLibrary("How did I sleep?", lib, ContextPack::Window), expected);
 
     // Without a usable memory object the insight findings stand alone.
     lib["@ai/memory_v1"] = R"({"lastUpdated": "", "userProfile": {"goals": ["x"]}})";
     lib.erase("@goals/list_v1");
     lib.erase("@commitments/list_v1");
-    EXPECT_EQ(standing("How did I sleep?", lib, ContextPack::Window),
+    EXPECT_EQ(standingOfLibrary("How did I sleep?", lib, ContextPack::Window),
               "USER MEMORY (from prior conversations):\n"
               "Insight findings: Short nights after 23:00; Long runs lower HRV");
-    EXPECT_EQ(standing("hello", {}, ContextPack::Window), "");
+    EXPECT_EQ(standingOfLibrary("hello", {}, ContextPack::Window), "");
 }
 
 TEST(StandingBlock, CompactMemoryIsCut) {
@@ -63,19 +68,19 @@ TEST(StandingBlock, CompactMemoryIsCut) {
     goals.chop(1);
     const PhoneLibrary lib{
         {"@ai/memory_v1", QStringLiteral(R"({"lastUpdated":"x","userProfile":{"goals":[)") + goals + "]}}"}};
-    const QString compact = standing("q", lib, ContextPack::Compact);
+    const QString compact = standingOfLibrary("q", lib, ContextPack::Compact);
     EXPECT_EQ(compact.size(), 300);
     EXPECT_TRUE(compact.endsWith(QStringLiteral("\u2026")));
-    EXPECT_EQ(standing("q", lib, ContextPack::Window).size(), 600);
+    EXPECT_EQ(standingOfLibrary("q", lib, ContextPack::Window).size(), 600);
 }
 
 TEST(StandingBlock, GoalTextsAreClippedAt800) {
     const QString exact(800, u'g');
-    EXPECT_EQ(standing("q", {{"@goals/list_v1", exact}}, ContextPack::Window), "@goals/list_v1\n" + exact);
-    EXPECT_EQ(standing("q", {{"@goals/list_v1", exact + "h"}}, ContextPack::Window),
+    EXPECT_EQ(standingOfLibrary("q", {{"@goals/list_v1", exact}}, ContextPack::Window), "@goals/list_v1\n" + exact);
+    EXPECT_EQ(standingOfLibrary("q", {{"@goals/list_v1", exact + "h"}}, ContextPack::Window),
               "@goals/list_v1\n" + exact + QStringLiteral("\u2026"));
     for (const char* empty : {"null", "{}", "  \n "})
-        EXPECT_EQ(standing("q", {{"@goals/list_v1", empty}}, ContextPack::Window), "") << empty;
+        EXPECT_EQ(standingOfLibrary("q", {{"@goals/list_v1", empty}}, ContextPack::Window), "") << empty;
 }
 
 TEST(StandingBlock, EarlierChatsOnlyWhenAskedFor) {
@@ -89,8 +94,8 @@ TEST(StandingBlock, EarlierChatsOnlyWhenAskedFor) {
                         R"({"title":"Six","messages":[{"role":"user","content":")") +
              longText + R"("}]}])"},
         {"@health/messages_v1", "[{\"text\":\"now\"}]"}};
-    EXPECT_EQ(standing("How did I sleep?", lib, ContextPack::Window), "");
-    EXPECT_EQ(standing("What did we discuss LAST TIME?", lib, ContextPack::Window),
+    EXPECT_EQ(standingOfLibrary("How did I sleep?", lib, ContextPack::Window), "");
+    EXPECT_EQ(standingOfLibrary("What did we discuss LAST TIME?", lib, ContextPack::Window),
               "PHONE CHATS\n"
               "- Two\n"
               "- Chat\n"
@@ -121,10 +126,10 @@ TEST(StandingBlock, SleepChatsStayHomeWhenSleepIsOff) {
     PhoneLibrary lib{{"@chat/sessions_v1",
                       R"([{"title":"Knee","messages":[]},{"title":"Insomnia again","messages":[]},)"
                       R"({"title":"Naps","messages":[]}])"}};
-    EXPECT_EQ(standing("you said last time", lib, ContextPack::Window),
+    EXPECT_EQ(standingOfLibrary("you said last time", lib, ContextPack::Window),
               "PHONE CHATS\n- Knee\n- Insomnia again\n- Naps");
     lib["@settings/aiEnabledCategories"] = R"({"sleep":false})";
-    EXPECT_EQ(standing("you said last time", lib, ContextPack::Window), "PHONE CHATS\n- Knee");
+    EXPECT_EQ(standingOfLibrary("you said last time", lib, ContextPack::Window), "PHONE CHATS\n- Knee");
     lib["@chat/sessions_v1"] = R"([{"title":"Sleep","messages":[]}])";
-    EXPECT_EQ(standing("you said last time", lib, ContextPack::Window), "");
+    EXPECT_EQ(standingOfLibrary("you said last time", lib, ContextPack::Window), "");
 }

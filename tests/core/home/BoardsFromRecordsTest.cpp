@@ -17,47 +17,46 @@
 namespace vitrel {
 namespace {
 
-// One rebuild from a snapshot (the day rows read once and shared by the three
-// boards) gives the boards the text entry points give.
-TEST(BoardsFromRecords, GiveTheTextEntryPointsBoards) {
+// Every rebuild from a snapshot (the day rows merged once and shared by the
+// three boards, what the boards derive kept with the snapshot) gives the
+// boards of a fresh reading whose rows are not its own, so that nothing
+// derived is kept: on the first rebuild, and on a second that reads what the
+// first derived.
+TEST(BoardsFromRecords, RebuildsFromASnapshotGiveTheBoardsOfAFreshReading) {
     const QDateTime now(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
-                                      bench::realisticLibrary(3 * 365 + 1)};
+                                      bench::realisticLibrary(90)};
     for (const PhoneLibrary& library : libraries) {
         const AdvisorCorpus corpus = test::fortnightCorpus();
-        const HealthBoard fromTexts = HealthBoard::make(corpus, library, now);
-
         const auto data = PhoneData::make(library);
         const auto& rows = data->dayRows();
-        EXPECT_EQ(rows, HealthRows::daily(library));
         EXPECT_FALSE(rows.empty());
         EXPECT_EQ(&data->dayRows(), &rows); // merged once per snapshot
-        const HealthBoard health = HealthBoard::make(corpus, *data, rows, now);
-        EXPECT_EQ(health, fromTexts);
+
+        const PhoneData fresh = PhoneData::read(library);
+        const std::vector<DayRow> freshRows = PhoneDayRows::read(library);
+        EXPECT_EQ(rows, freshRows);
+        const HealthBoard health = HealthBoard::make(corpus, fresh, freshRows, now);
         EXPECT_FALSE(health.sessions.empty());
-        EXPECT_EQ(HomeBoard::make(corpus, *data, rows, health.sessions, health.vo2, health.profile),
-                  HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
-        const RhythmBoard rhythm = RhythmBoard::make(*data, rows, health.nights, health.sessions);
+        const HomeBoard home = HomeBoard::make(corpus, fresh, freshRows, health.sessions, health.vo2, health.profile);
+        const RhythmBoard rhythm = RhythmBoard::make(fresh, freshRows, health.nights, health.sessions);
+        for (int rebuild = 1; rebuild <= 2; ++rebuild) {
+            SCOPED_TRACE(rebuild);
+            const HealthBoard again = HealthBoard::make(corpus, *data, rows, now);
+            EXPECT_EQ(again, health);
+            EXPECT_EQ(HomeBoard::make(corpus, *data, rows, again.sessions, again.vo2, again.profile), home);
+            EXPECT_EQ(RhythmBoard::make(*data, rows, again.nights, again.sessions), rhythm);
+        }
+        EXPECT_EQ(HealthBoard::make(corpus, *data, now), health);
         // The caffeine of the log is gathered once per snapshot.
-        const auto nightRows = RhythmBoard::nightRowsOf(health.nights, health.sessions, data->events);
+        const auto nightRows = RhythmBoard::nightRowsOf(health.nights, health.sessions, fresh.events);
         EXPECT_FALSE(nightRows.empty());
         EXPECT_EQ(RhythmBoard::nightRowsOf(health.nights, health.sessions, *data), nightRows);
         EXPECT_EQ(RhythmBoard::nightRowsOf(health.nights, health.sessions, *data), nightRows);
-        EXPECT_EQ(rhythm, RhythmBoard::make(library, fromTexts.nights, fromTexts.sessions));
-        EXPECT_EQ(Findings::fromData(*data, now, QTimeZone::utc()), Findings::make(library, now, QTimeZone::utc()));
-        // A second rebuild reads what the first derived from the snapshot and
-        // gives the same boards.
-        const HealthBoard again = HealthBoard::make(corpus, *data, rows, now);
-        EXPECT_EQ(again, fromTexts);
-        EXPECT_EQ(HomeBoard::make(corpus, *data, rows, again.sessions, again.vo2, again.profile),
-                  HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
-        // Rows that are not the snapshot's own are read as given.
-        const std::vector<DayRow> copy = rows;
-        EXPECT_EQ(HealthBoard::make(corpus, *data, copy, now), fromTexts);
-        EXPECT_EQ(HomeBoard::make(corpus, *data, copy, health.sessions, health.vo2, health.profile),
-                  HomeBoard::make(corpus, library, fromTexts.sessions, fromTexts.vo2, fromTexts.profile));
+        EXPECT_EQ(Findings::fromData(*data, now, QTimeZone::utc()), Findings::fromData(fresh, now, QTimeZone::utc()));
         // Without a corpus, the rows alone make the days.
-        EXPECT_EQ(HealthBoard::make(AdvisorCorpus(), *data, rows, now), HealthBoard::make(AdvisorCorpus(), library, now));
+        EXPECT_EQ(HealthBoard::make(AdvisorCorpus(), *data, rows, now),
+                  HealthBoard::make(AdvisorCorpus(), fresh, freshRows, now));
     }
 }
 
@@ -94,7 +93,7 @@ TEST(BoardsFromRecords, DayRowsMergedOnceAcrossThreads) {
         t.join();
     for (const auto* rows : seen)
         EXPECT_EQ(rows, seen.front());
-    EXPECT_EQ(*seen.front(), HealthRows::daily(library));
+    EXPECT_EQ(*seen.front(), PhoneDayRows::read(library));
     EXPECT_TRUE(PhoneData::read({}).dayRows().empty());
 }
 

@@ -1,12 +1,14 @@
 // Which reader a number's text takes: simdjson, or Qt where the two could read
 // it otherwise. Whichever it takes, the line reader, the records reader and
-// the archive give what the Qt-only path gives, value for value and byte for byte.
+// the archive give what their Qt path gives when forced, value for value and
+// byte for byte, and what the golden file holds (made from the Qt-only
+// readers they replaced).
 #include "common/Json.h"
-#include "core/phone/PhoneTextPath.h"
 #include "link/SessionCodec.h"
 #include "phone/PhoneData.h"
 #include "stores/Archive.h"
-#include "support/ReferenceIngest.h"
+#include "support/Golden.h"
+#include "support/Printers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,7 +60,41 @@ QByteArray eventsText(const char* token) {
            "{\"id\":\"ev_2\",\"kind\":\"event\",\"timestamp\":\"2026-03-06T08:30:00Z\",\"quantity\":0.0}]";
 }
 
+// A line's decoding: the message, or the reason it was refused.
+std::pair<std::optional<SessionCodec::Incoming>, QString> numberPathsDecoding(const QByteArray& line) {
+    const auto decoded = SessionCodec::Incoming::decode(line);
+    if (!decoded) return {std::nullopt, decoded.error()};
+    return {*decoded, QString()};
+}
+
+// The value `read` gives, checked against its golden entry and against what
+// it gives when every reader is made to take its Qt path.
+template <class Read> void expectBothPathsGive(test::Golden& golden, const char* kind, const Read& read) {
+    const auto fast = read();
+    const auto qtPath = [&read] {
+        const json::QtPathOnly forced;
+        return read();
+    }();
+    EXPECT_EQ(fast, qtPath) << kind;
+    EXPECT_TRUE(golden.check(QString::fromLatin1(kind), fast)) << kind;
+}
+
 } // namespace
+
+// The switch the last test leans on, which nests.
+TEST(NumberPaths, TheQtPathCanBeForced) {
+    EXPECT_FALSE(json::qtPathForced());
+    {
+        const json::QtPathOnly forced;
+        EXPECT_TRUE(json::qtPathForced());
+        {
+            const json::QtPathOnly again;
+            EXPECT_TRUE(json::qtPathForced());
+        }
+        EXPECT_TRUE(json::qtPathForced());
+    }
+    EXPECT_FALSE(json::qtPathForced());
+}
 
 TEST(NumberPaths, EachNumberTakesItsPathByItsOwnText) {
     for (const NumberCase& c : kCases) {
@@ -79,39 +115,31 @@ TEST(NumberPaths, BothPathsGiveTheSameRecordsAndStoredBytes) {
     for (const Archive::Store& s : Archive::stores())
         if (s.key == PhoneData::eventsKey) events = &s;
     ASSERT_NE(events, nullptr);
+    const Archive::Shape& shape = events->shape;
     const QString archived = QString::fromUtf8(eventsText("2.5"))
                                  .replace(QStringLiteral("2026-03-0"), QStringLiteral("2026-02-0"))
                                  .replace(QString::fromLatin1(kId), QStringLiteral("ev_old"));
+    test::Golden golden;
     for (const NumberCase& c : kCases) {
         SCOPED_TRACE(c.token);
-        const QByteArray text = eventsText(c.token);
-        const QString qText = QString::fromUtf8(text);
+        const QString text = QString::fromUtf8(eventsText(c.token));
 
         // The records reader.
-        EXPECT_EQ(PhoneEventLog::read(qText), test::qtEvents(qText));
+        expectBothPathsGive(golden, "events", [&] { return PhoneEventLog::read(text); });
 
         // The archive's merge and union, as stored.
-        EXPECT_EQ(Archive::merge(std::nullopt, qText, events->shape),
-                  reference::archive::merge(std::nullopt, qText, events->shape));
-        EXPECT_EQ(Archive::merge(archived, qText, events->shape),
-                  reference::archive::merge(archived, qText, events->shape));
-        EXPECT_EQ(Archive::merge(qText, archived, events->shape),
-                  reference::archive::merge(qText, archived, events->shape));
-        EXPECT_EQ(Archive::unite(archived, qText, events->shape),
-                  reference::archive::unite(archived, qText, events->shape));
+        expectBothPathsGive(golden, "merge", [&] { return Archive::merge(std::nullopt, text, shape); });
+        expectBothPathsGive(golden, "merge", [&] { return Archive::merge(archived, text, shape); });
+        expectBothPathsGive(golden, "merge", [&] { return Archive::merge(text, archived, shape); });
+        expectBothPathsGive(golden, "unite", [&] { return Archive::unite(archived, text, shape); });
 
         // The line reader: a library send and a day's numbers.
-        const QByteArray quoted = QJsonDocument(QJsonArray{qText}).toJson(QJsonDocument::Compact);
+        const QByteArray quoted = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
         const QByteArray library = "{\"type\":\"library\",\"entries\":{\"@events/log_v1\":" +
                                    quoted.mid(1, quoted.size() - 2) + "},\"other\":" + c.token + "}";
         const QByteArray day = QByteArray("{\"type\":\"days\",\"days\":[{\"date\":\"2026-03-01\",\"id\":\"") + kId +
                                "\",\"hrv\":" + c.token + ",\"steps\":" + c.token + "}]}";
-        for (const QByteArray& line : {library, day}) {
-            const auto ours = SessionCodec::Incoming::decode(line);
-            const auto theirs = reference::decode(line);
-            ASSERT_EQ(bool(ours), bool(theirs)) << line.toStdString();
-            if (ours) EXPECT_EQ(*ours, *theirs) << line.toStdString();
-            else EXPECT_EQ(ours.error(), theirs.error());
-        }
+        for (const QByteArray& line : {library, day})
+            expectBothPathsGive(golden, "decoding", [&] { return numberPathsDecoding(line); });
     }
 }
