@@ -482,8 +482,10 @@ void MainWindow::present() {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
-        // QT_LOGGING_RULES="vitrel.app.debug=true" shows it: the start-up benchmark times it.
-        qCDebug(logApp) << "first paint";
+        // Said once the whole first frame (this window and every child) is
+        // painted and flushed, on the loop's next turn. QT_LOGGING_RULES=
+        // "vitrel.app.debug=true" shows it: the start-up benchmark times it.
+        QMetaObject::invokeMethod(this, [] { qCDebug(logApp) << "first paint"; }, Qt::QueuedConnection);
     }
     return QMainWindow::event(event);
 }

@@ -6,6 +6,7 @@
 #include "advisor/AppleIntelligence.h"
 #include "advisor/OllamaClient.h"
 #include "common/AppVersion.h"
+#include "common/Log.h"
 #include "common/PrivateFolder.h"
 #include "common/Settings.h"
 #include "report/writer/OnDeviceReport.h"
@@ -107,6 +108,8 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
             m_phoneDataRevision = revision;
         }
         boardsRebuilt();
+        // QT_LOGGING_RULES="vitrel.app.model.debug=true" shows it: the app memory benchmark waits for it.
+        qCDebug(logAppModel) << "boards built";
         Q_EMIT boardInputsChanged(); // readers of the boards read them again
     });
 }
