@@ -179,7 +179,18 @@ void AppModel::noteStoreProblem(const QString& text) {
 
 // ---- Lifecycle ----
 
+bool AppModel::storesLoaded() const {
+    return m_listener->storesLoaded();
+}
+
+void AppModel::finishLoading() {
+    if (m_listener->storesLoaded()) return;
+    m_listener->loadStores();
+    if (const QString error = m_listener->lastError(); !error.isEmpty()) noteStoreProblem(error);
+}
+
 QCoro::Task<> AppModel::start() {
+    finishLoading();
     m_listener->start();
     co_await refreshOllama();
 }

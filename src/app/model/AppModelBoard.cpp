@@ -6,6 +6,9 @@
 namespace vitrel {
 
 const BoardCache& AppModel::boards() {
+    // Boards of stores not read yet would show no data, and their findings
+    // would move the brief baseline past everything it held.
+    if (!m_listener->storesLoaded()) return m_boards;
     if (m_boardsInBackground) {
         // The records only when already read: else the worker reads them.
         const quint64 revision = m_listener->libraryRevision();

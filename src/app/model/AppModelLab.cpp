@@ -51,7 +51,9 @@ LabResult AppModel::liveLabResult(const LabExperiment& experiment, const QDateTi
 LabResult AppModel::labResult(const LabExperiment& experiment, const QDateTime& today) {
     if (const std::optional<LabReceiptRecord> frozen = LabFreeze::current(experiment)) return frozen->result;
     LabResult result = liveLabResult(experiment, today);
-    if (LabFreeze::shouldFreeze(experiment, result) && !m_labFreezing.contains(experiment.id)) {
+    // A result of stores not read yet is never frozen into a record.
+    if (LabFreeze::shouldFreeze(experiment, result) && m_listener->storesLoaded() &&
+        !m_labFreezing.contains(experiment.id)) {
         m_labFreezing.insert(experiment.id);
         // Views ask while they draw: the record is attached on a later pass of
         // the event loop, never inside this call.

@@ -105,6 +105,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     const std::optional<ReportRoutine> found = routine(id);
     if (!found || found->deleted || m_runningRoutines.contains(id)) co_return std::nullopt;
     const ReportRoutine routine = *found;
+    finishLoading();
 
     QPointer<AppModel> self(this);
     {

@@ -1,7 +1,9 @@
 #include "ModelFixture.h"
 
 #include "core/lab/LabFixtures.h"
+#include "home/BriefBaseline.h"
 #include "phone/PhoneData.h"
+#include "stores/CorpusStore.h"
 #include "support/Printers.h"
 
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -206,6 +209,45 @@ TEST_F(BoardTest, AnImportedCorpusFileRebuilds) {
     m.boards();
     EXPECT_EQ(m.boards().rebuilds(), 2u);
     EXPECT_EQ(m.boards().token()->days, 1);
+}
+
+// The window's start reads the stores after its first paint: until then
+// nothing is built or frozen from the empty library. The first boards are the
+// stored ones, and the brief baseline moves on from what it held.
+TEST_F(BoardTest, BeforeTheStoresAreReadNothingIsBuiltOrFrozen) {
+    AdvisorCorpus corpus;
+    corpus.schema = 1;
+    corpus.updatedAt = QStringLiteral("2026-12-14T07:00:00Z");
+    ASSERT_TRUE(CorpusStore::inFolder(dir.path(), systemClock()).save(corpus));
+    BriefBaseline held;
+    held.current = {{QStringLiteral("sleep"), QStringLiteral("short")}};
+    ASSERT_TRUE(BriefBaselineStore(dir.path(), systemClock()).save(held));
+
+    AppModel::Dependencies d = deps();
+    d.listener.loadLater = true;
+    model = std::make_unique<AppModel>(std::move(d));
+    AppModel& m = *model;
+    m.setBoardsInBackground(true);
+    m.saveLab(labTest(QStringLiteral("E1"), LabExperiment::Status::ended));
+    EXPECT_FALSE(m.storesLoaded());
+    EXPECT_FALSE(m.boards().token().has_value());
+    (void)m.labResult(m.labExperiments().front(), now);
+
+    m.finishLoading();
+    (void)m.labResult(m.labExperiments().front(), now);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& token = m.boards().token();
+            return token && token->libraryRevision == m.listener().libraryRevision() &&
+                   !m.labExperiments().front().receipts.empty();
+        },
+        20'000));
+    EXPECT_EQ(m.boards().rebuilds(), 1u);
+    EXPECT_EQ(m.boards().findings().front().id, QStringLiteral("recovery"));
+    EXPECT_EQ(m.briefBaseline().previous, held.current);
+    ASSERT_EQ(m.labExperiments().front().receipts.size(), 1u);
+    EXPECT_EQ(m.labExperiments().front().receipts.front().dataUpTo, QStringLiteral("2026-12-14T07:00:00Z"))
+        << "frozen from the stored data";
 }
 
 // No read order to keep: the first read after new data already sees it.
