@@ -6,13 +6,19 @@
 #include "BenchStores.h"
 #include "stores/AppSupport.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 namespace vitrel::bench {
 
@@ -85,5 +91,24 @@ private:
     qsizetype m_from = 0;
     double m_seenAt = 0;
 };
+
+// Runs `run` over a home with no data and one with three years: five starts
+// each (one in a smoke run), with their median and the fastest.
+inline int runAppBenchmark(int argc, char** argv, const char* name, void (*run)(benchmark::State&)) {
+    QCoreApplication app(argc, argv);
+    const int runs = qEnvironmentVariableIsSet("VITREL_BENCH_SMOKE") ? 1 : 5;
+    benchmark::RegisterBenchmark(name, run)
+        ->Arg(0)
+        ->Arg(3 * 365 + 1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(runs)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace vitrel::bench

@@ -7,11 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QThread>
-
-#include <algorithm>
-#include <vector>
 
 using namespace vitrel;
 
@@ -71,18 +67,5 @@ void SettledAppMemory(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int runs = qEnvironmentVariableIsSet("VITREL_BENCH_SMOKE") ? 1 : 5;
-    benchmark::RegisterBenchmark("SettledAppMemory", SettledAppMemory)
-        ->Arg(0)
-        ->Arg(3 * 365 + 1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(runs)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAppBenchmark(argc, argv, "SettledAppMemory", SettledAppMemory);
 }

@@ -6,11 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
-#include <algorithm>
-#include <vector>
-
 using namespace vitrel;
 
 namespace {
@@ -31,19 +26,5 @@ void StartToFirstPaint(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    // Each start is a run of its own: five of them, or one in a smoke run.
-    const int runs = qEnvironmentVariableIsSet("VITREL_BENCH_SMOKE") ? 1 : 5;
-    benchmark::RegisterBenchmark("StartToFirstPaint", StartToFirstPaint)
-        ->Arg(0)
-        ->Arg(3 * 365 + 1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(runs)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAppBenchmark(argc, argv, "StartToFirstPaint", StartToFirstPaint);
 }
