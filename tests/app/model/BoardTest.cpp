@@ -228,10 +228,11 @@ TEST_F(BoardTest, BeforeTheStoredBoardsNothingIsBuiltOrFrozen) {
     d.listener.loadLater = true;
     model = std::make_unique<AppModel>(std::move(d));
     AppModel& m = *model;
-    m.setBoardsInBackground(true);
     m.saveLab(labTest(QStringLiteral("E1"), LabExperiment::Status::ended));
     const auto ended = [&] { return m.labExperiments().front(); };
     EXPECT_FALSE(m.storesLoaded());
+    EXPECT_FALSE(m.boards().token().has_value()) << "built at once, from no data";
+    m.setBoardsInBackground(true);
     EXPECT_FALSE(m.boards().token().has_value());
     (void)m.labResult(ended(), now);
 
