@@ -42,7 +42,8 @@ struct AppHome {
                    QStringLiteral("vitrel.app.debug=true;vitrel.app.model.debug=true"));
         if (days == 0) return;
         // The stores where the app looks for them.
-        const QString base = QDir(dir.filePath(QStringLiteral("data"))).filePath(QStringLiteral("Vitrel/VitrelAdvisor"));
+        const QString base =
+            QDir(dir.filePath(QStringLiteral("data"))).filePath(QStringLiteral("Vitrel/VitrelAdvisor"));
         writeStores(*AppSupport::directory(base), days);
     }
 };
@@ -104,7 +105,8 @@ inline int runAppBenchmark(int argc, char** argv, const char* name, void (*run)(
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->Repetitions(runs)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -22,7 +22,8 @@ QByteArray procFile(qint64 pid, const char* name) {
 double statusMB(qint64 pid, const char* field) {
     const QByteArray prefix = QByteArray(field) + ':';
     for (const QByteArray& line : procFile(pid, "status").split('\n'))
-        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').front().toDouble() / 1024;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toDouble() / 1024;
     return -1;
 }
 

@@ -79,7 +79,8 @@ protected:
         m.setReportRunner([this, &m](ReportRoutine routine, ReportInput, ReportMemory memory,
                                      ReportTrigger trigger, QString today, QString now, PhoneLibrary,
                                      std::optional<QString> modelName, bool cloud, ReportVisual::Profile,
-                                     std::optional<ReportShell::Look>, std::optional<ReportComposer::Send> send) {
+                                     std::optional<ReportShell::Look>,
+                                     std::optional<ReportComposer::Send> send) {
             const std::optional<BoardCache::Token>& token = m.boards().token();
             script.boardsRevisions.push_back(token ? std::optional(token->libraryRevision) : std::nullopt);
             return scriptedRun(&script, std::move(routine), std::move(memory), trigger, std::move(today),

@@ -63,7 +63,8 @@ TEST_F(StartupOrderTest, TheWindowPaintsBeforeTheStoredDataAndItsBoardsFollow) {
     // The first boards come from the stores, built on a worker after the paint.
     const auto builtFromTheStores = [&] {
         const auto& token = model->boards().token();
-        return model->storesLoaded() && token && token->libraryRevision == model->listener().libraryRevision();
+        return model->storesLoaded() && token &&
+               token->libraryRevision == model->listener().libraryRevision();
     };
     ASSERT_TRUE(QTest::qWaitFor(builtFromTheStores, 20'000));
     EXPECT_TRUE(paint.seen);

@@ -406,7 +406,8 @@ TEST_F(ListenerTest, StartUpSeedsTheArchiveAndSetsUnreadableFilesAside) {
 }
 
 TEST_F(ListenerTest, StoresReadLaterAreReadOnceAndToldToTheirReaders) {
-    ASSERT_TRUE(test::writeAll(file("library.json"), R"({"@recovery/scores_v1":"{\"2026-01-01\":{}}","@x":"1"})"));
+    ASSERT_TRUE(
+        test::writeAll(file("library.json"), R"({"@recovery/scores_v1":"{\"2026-01-01\":{}}","@x":"1"})"));
     ASSERT_TRUE(test::writeAll(file("archive.json"), R"({"@recovery/scores_v1":"{\"2025-06-01\":{}}"})"));
     auto listener = make(10s, 120s, true);
     EXPECT_FALSE(listener->storesLoaded());
@@ -428,15 +429,19 @@ TEST_F(ListenerTest, StoresReadLaterAreReadOnceAndToldToTheirReaders) {
 // Whatever comes first, listening or one of the person's commands, reads the
 // stores before it: nothing works on an empty library or writes over a store.
 TEST_F(ListenerTest, StoresReadLaterAreReadBeforeListeningOrAnyCommand) {
-    ASSERT_TRUE(test::writeAll(file("library.json"), R"({"@recovery/scores_v1":"{\"2026-01-01\":{}}","@x":"1"})"));
+    ASSERT_TRUE(
+        test::writeAll(file("library.json"), R"({"@recovery/scores_v1":"{\"2026-01-01\":{}}","@x":"1"})"));
     ASSERT_TRUE(test::writeAll(file("archive.json"), R"({"@recovery/scores_v1":"{\"2025-06-01\":{}}"})"));
     const std::vector<std::pair<const char*, std::function<void(SessionListener&)>>> firsts = {
         {"listening", [](SessionListener& l) { l.start(); }},
         {"an archive import",
-         [](SessionListener& l) { EXPECT_TRUE(l.importArchive(R"({"@recovery/scores_v1":"{\"2025-12-01\":{}}"})")); }},
+         [](SessionListener& l) {
+             EXPECT_TRUE(l.importArchive(R"({"@recovery/scores_v1":"{\"2025-12-01\":{}}"})"));
+         }},
         {"a corpus file",
          [](SessionListener& l) {
-             EXPECT_TRUE(l.importFile(R"({"type":"corpus","schema":1,"profile":"","days":[{"date":"2026-01-02"}]})"));
+             EXPECT_TRUE(
+                 l.importFile(R"({"type":"corpus","schema":1,"profile":"","days":[{"date":"2026-01-02"}]})"));
          }},
         {"an export",
          [this](SessionListener& l) {
