@@ -424,6 +424,7 @@ void MainWindow::importCorpus(const QString& path) {
         }
         return;
     }
+    m_model.finishLoading(); // the file joins the stored corpus
     if (m_model.listener().importFile(*bytes)) {
         m_model.setBanner(std::nullopt);
         setNotice(QString());
@@ -482,15 +483,35 @@ void MainWindow::present() {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
-        // QT_LOGGING_RULES="vitrel.app.debug=true" shows it: the start-up benchmark times it.
-        qCDebug(logApp) << "first paint";
+        // Said once the whole first frame (this window and every child) is
+        // painted and flushed, on the loop's next turn. QT_LOGGING_RULES=
+        // "vitrel.app.debug=true" shows it: the start-up benchmark times it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                qCDebug(logApp) << "first paint";
+                // The window is on screen with what was cheap; the stored
+                // data, and with it the first boards, follows now.
+                finishStart();
+            },
+            Qt::QueuedConnection);
     }
     return QMainWindow::event(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!m_running) startTasks();
+    // The tasks read the stored data: while it is unread they start once it is.
+    if (m_running) return;
+    if (m_model.storesLoaded())
+        startTasks();
+    else
+        QTimer::singleShot(kLoadAtLatest, this, &MainWindow::finishStart);
+}
+
+void MainWindow::finishStart() {
+    m_model.finishLoading();
+    if (!m_running && isVisible()) startTasks();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

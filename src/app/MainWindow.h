@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -114,6 +115,7 @@ private:
     void importCorpus(const QString& path);
     void setNotice(const QString& text);
 
+    void finishStart();
     void startTasks();
     void stopTasks();
     void updateCheck(int generation);
@@ -143,6 +145,9 @@ private:
 
     bool m_running = false;
     bool m_painted = false;
+    // The stored data is read after the first paint, or this long after the
+    // window is shown when it is never painted (on another workspace, say).
+    static constexpr std::chrono::milliseconds kLoadAtLatest{1'000};
     int m_generation = 0; // a closed window's tasks see a newer generation and stop
     QTimer m_loopTimer;
     QString m_lastSync;

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     deps.services.onDevice = std::make_shared<vitrel::SystemOnDeviceModel>();
     deps.listener.advertiser = &advertiser;
     deps.listener.computerName = [] { return vitrel::computerName(); };
+    deps.listener.loadLater = true; // the window shows first; the stored data follows
     vitrel::AppModel model(std::move(deps));
     model.setBoardsInBackground(true); // a library change never holds up the window
     vitrel::PageWindows pages(model);

@@ -6,6 +6,7 @@
 #include "advisor/AppleIntelligence.h"
 #include "advisor/OllamaClient.h"
 #include "common/AppVersion.h"
+#include "common/Log.h"
 #include "common/PrivateFolder.h"
 #include "common/Settings.h"
 #include "report/writer/OnDeviceReport.h"
@@ -107,6 +108,8 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
             m_phoneDataRevision = revision;
         }
         boardsRebuilt();
+        // QT_LOGGING_RULES="vitrel.app.model.debug=true" shows it: the app memory benchmark waits for it.
+        qCDebug(logAppModel) << "boards built";
         Q_EMIT boardInputsChanged(); // readers of the boards read them again
     });
 }
@@ -176,7 +179,18 @@ void AppModel::noteStoreProblem(const QString& text) {
 
 // ---- Lifecycle ----
 
+bool AppModel::storesLoaded() const {
+    return m_listener->storesLoaded();
+}
+
+void AppModel::finishLoading() {
+    if (m_listener->storesLoaded()) return;
+    m_listener->loadStores();
+    if (const QString error = m_listener->lastError(); !error.isEmpty()) noteStoreProblem(error);
+}
+
 QCoro::Task<> AppModel::start() {
+    finishLoading();
     m_listener->start();
     co_await refreshOllama();
 }

@@ -168,6 +168,12 @@ public:
     const QStringList& storeProblems() const { return m_storeProblems; }
 
     // ---- Lifecycle ----
+    // Whether the listener's stores (corpus, library, archive) are read. A
+    // model made with `listener.loadLater` reads them in finishLoading(), once
+    // the window is on screen: until then the boards stay unbuilt, and every
+    // operation that reads the phone's data, start() included, reads them first.
+    bool storesLoaded() const;
+    void finishLoading();
     // Starts the phone listener and refreshes the Ollama list; again harmless.
     QCoro::Task<> start();
     QCoro::Task<> refreshOllama();

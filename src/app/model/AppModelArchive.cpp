@@ -61,6 +61,7 @@ QString AppModel::archiveSummary() const {
 }
 
 void AppModel::exportArchive() {
+    finishLoading();
     if (!m_archiveDialogs) return;
     const std::optional<QString> path = m_archiveDialogs->savePath(
         ArchiveFile::defaultName, archiveSummary() + QLatin1Char(' ') + ArchiveFile::privacyNote);
@@ -87,6 +88,7 @@ void AppModel::exportArchive() {
 }
 
 void AppModel::importArchive() {
+    finishLoading();
     if (!m_archiveDialogs) return;
     const std::optional<QString> path = m_archiveDialogs->openPath(ArchiveFile::importNote);
     if (!path || path->isEmpty()) return;

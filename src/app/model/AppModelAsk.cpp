@@ -35,6 +35,7 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     const QString asked = m_draft;
     const QString question = trimmedText(asked);
     if (question.isEmpty()) co_return;
+    finishLoading(); // a question is answered from the stored data, never from none
 
     // A server marked off may have been started since: look again first.
     if (!modelReady()) co_await noticeOllama();

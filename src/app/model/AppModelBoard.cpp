@@ -2,10 +2,14 @@
 // `boards()`, which rebuilds the boards only when the data they were made from
 // changed, and moves the brief baseline along with the findings.
 #include "app/model/AppModel.h"
+#include "app/model/BoardsOfTheData.h"
 
 namespace vitrel {
 
 const BoardCache& AppModel::boards() {
+    // Boards of stores not read yet would show no data, and their findings
+    // would move the brief baseline past everything it held.
+    if (!m_listener->storesLoaded()) return m_boards;
     if (m_boardsInBackground) {
         // The records only when already read: else the worker reads them.
         const quint64 revision = m_listener->libraryRevision();
@@ -19,6 +23,14 @@ const BoardCache& AppModel::boards() {
                                     m_mealsRevision,      m_macFavorites,         phoneData()};
     if (m_boards.refresh(inputs, m_clock())) boardsRebuilt();
     return m_boards;
+}
+
+bool boardsOfTheData(AppModel& model) {
+    const std::optional<BoardCache::Token>& token = model.boards().token();
+    const AdvisorCorpus& corpus = model.listener().corpus();
+    return token && token->libraryRevision == model.listener().libraryRevision() &&
+           token->mealsRevision == model.mealsRevision() && token->updatedAt == corpus.updatedAt &&
+           token->days == qsizetype(corpus.days.size());
 }
 
 void AppModel::boardsRebuilt() {

@@ -1,6 +1,7 @@
 // The Lab's side of the app model: preview counts, live and frozen results,
 // receipts, repeats, the edits of the Lab tests and the consented Lab sends.
 #include "app/model/AppModel.h"
+#include "app/model/BoardsOfTheData.h"
 
 #include "app/model/LabEdits.h"
 #include "common/Dates.h"
@@ -51,7 +52,10 @@ LabResult AppModel::liveLabResult(const LabExperiment& experiment, const QDateTi
 LabResult AppModel::labResult(const LabExperiment& experiment, const QDateTime& today) {
     if (const std::optional<LabReceiptRecord> frozen = LabFreeze::current(experiment)) return frozen->result;
     LabResult result = liveLabResult(experiment, today);
-    if (LabFreeze::shouldFreeze(experiment, result) && !m_labFreezing.contains(experiment.id)) {
+    // Only a result of the data as it is now is frozen: never one of the
+    // stores not read yet, or of boards a worker is still replacing.
+    if (LabFreeze::shouldFreeze(experiment, result) && !m_labFreezing.contains(experiment.id) &&
+        boardsOfTheData(*this)) {
         m_labFreezing.insert(experiment.id);
         // Views ask while they draw: the record is attached on a later pass of
         // the event loop, never inside this call.

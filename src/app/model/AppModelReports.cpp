@@ -2,6 +2,7 @@
 // pages, whether a model can write a report now, one run from the stored data
 // to a stored report, the consent wait, "Run now" and the check after a sync.
 #include "app/model/AppModel.h"
+#include "app/model/BoardsOfTheData.h"
 
 #include "common/Dates.h"
 #include "common/Log.h"
@@ -18,9 +19,32 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <chrono>
 
 namespace vitrel {
+
+namespace {
+
+// In the window's mode the boards come from a worker, and at start they are
+// not built yet: a run waits for those of the data as it is now, never reading
+// the empty ones. False when the model went, or after a minute without them.
+QCoro::Task<bool> waitForBoardsOfTheData(QPointer<AppModel> model) {
+    constexpr qint64 kLongest = 60'000;
+    QElapsedTimer waited;
+    waited.start();
+    while (model && !boardsOfTheData(*model)) {
+        const qint64 left = kLongest - waited.elapsed();
+        if (left <= 0) co_return false;
+        co_await qCoro(model.data(), &AppModel::boardInputsChanged, std::chrono::milliseconds(left));
+    }
+    co_return !model.isNull();
+}
+
+} // namespace
 
 void AppModel::loadReportBook() {
     ReportBook::Loaded loaded = ReportBook::load(m_reportsPath, m_clock);
@@ -119,6 +143,9 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
         self->setRunningRoutines(std::move(running));
     });
     const quint64 generation = m_dataGeneration;
+    finishLoading();
+    const bool ready = co_await waitForBoardsOfTheData(self);
+    if (!ready || generation != m_dataGeneration) co_return std::nullopt;
 
     const QString today = LabEngine::dayKey(m_clock());
     const BoardCache& boards = this->boards();
@@ -226,9 +253,12 @@ QCoro::Task<> AppModel::runRoutineNow(QString id) {
 }
 
 QCoro::Task<> AppModel::checkRoutines(bool afterSync) {
-    if (m_listener->corpus().days.empty() && boards().health().nights.empty()) co_return;
     QPointer<AppModel> self(this);
     const quint64 generation = m_dataGeneration;
+    finishLoading();
+    const bool ready = co_await waitForBoardsOfTheData(self);
+    if (!ready || generation != m_dataGeneration) co_return;
+    if (m_listener->corpus().days.empty() && boards().health().nights.empty()) co_return;
     for (const ReportRoutine& routine : routines()) {
         // After "Forget Everything" the pass ends: its routines belong to the forgotten book.
         if (!self || generation != m_dataGeneration) co_return;

@@ -91,7 +91,8 @@ SessionListener::SessionListener(CorpusStore store, Environment environment, QOb
       m_favoritesToSend([] { return std::vector<MacFavorite>{}; }) {
     Q_ASSERT(m_env.settings);
     Q_ASSERT(m_env.clock);
-    load();
+    loadPairingCode();
+    if (!m_env.loadLater) load();
 }
 
 SessionListener::~SessionListener() {
@@ -152,6 +153,8 @@ quint16 SessionListener::port() const {
 
 void SessionListener::start() {
     if (m_server) return;
+    // A send is folded into the stored history: never listen before it is read.
+    loadStores();
     auto server = std::make_unique<SessionServer>([this](qintptr d) { accept(d); });
     if (!server->listen(m_env.address, m_env.port)) {
         setStatus(QStringLiteral("Could not listen"));

@@ -74,6 +74,9 @@ public:
         std::chrono::milliseconds firstHold = kFirstHold;
         std::chrono::milliseconds longestHold = kLongestHold;
         Clock clock;                              // required: stamps the corpus and the diagnostic
+        // The stores (corpus, library, archive) are read by loadStores(), not
+        // by the constructor, so a window can show before they are read.
+        bool loadLater = false;
     };
 
     SessionListener(CorpusStore store, Environment environment, QObject* parent = nullptr);
@@ -95,6 +98,13 @@ public:
     // comparing texts.
     quint64 libraryRevision() const { return m_libraryRevision; }
 
+    // Reads the stores when the constructor left them unread (see
+    // Environment::loadLater) and tells their readers, once. Listening, and
+    // every command below that reads or changes the stores, reads them first:
+    // no phone is answered and no file written from stores not yet read.
+    void loadStores();
+    bool storesLoaded() const { return m_storesLoaded; }
+
     void setOnCorpusChange(std::function<void()> hook) { m_onCorpusChange = std::move(hook); }
     void setFavoritesToSend(std::function<std::vector<MacFavorite>()> source);
 
@@ -105,9 +115,9 @@ public:
 
     // The person's own commands on the stored data.
     Result<void> importFile(const QByteArray& bytes);
-    Result<QByteArray> exportArchive() const;
+    Result<QByteArray> exportArchive();
     // The exported archive written where the person chose, owner-only like every store.
-    Result<void> exportArchiveTo(const QString& path) const;
+    Result<void> exportArchiveTo(const QString& path);
     Result<void> importArchive(const QByteArray& bytes);
     Result<void> forgetEverything();
     qint64 archiveBytes() const;
@@ -132,6 +142,8 @@ private:
     void clearError(Source source);
 
     void load();
+    void loadPairingCode();
+    void dropArchivedPhoneTexts();
     void setCorpus(AdvisorCorpus corpus);
     void setPhoneLibrary(PhoneLibrary library);
     void setArchive(PhoneLibrary archive);
@@ -169,7 +181,8 @@ private:
     AdvisorCorpus m_corpus;
     PhoneLibrary m_library;
     quint64 m_libraryRevision = 0;
-    PhoneLibrary m_phoneLibrary;
+    bool m_storesLoaded = false;
+    PhoneLibrary m_phoneLibrary; // the last send, less the keys the archive holds
     PhoneLibrary m_archive;
     Archive::ParsedTexts m_archiveParsed; // spares each send a reading of the archive
     QByteArray m_libraryBytes;            // library.json's bytes, kept between sends

@@ -9,6 +9,7 @@
 namespace vitrel {
 
 Result<void> SessionListener::importFile(const QByteArray& bytes) {
+    loadStores(); // the file joins what is stored
     auto loaded = CorpusFile::load(bytes);
     if (!loaded) return Result<void>::failure(loaded.error());
     AdvisorCorpus next = m_corpus;
@@ -29,18 +30,20 @@ Result<void> SessionListener::importFile(const QByteArray& bytes) {
     return {};
 }
 
-Result<QByteArray> SessionListener::exportArchive() const {
+Result<QByteArray> SessionListener::exportArchive() {
+    loadStores(); // an archive not yet read would export as empty
     if (auto bytes = encodeStringMap(m_archive)) return *bytes;
     return Result<QByteArray>::failure(QStringLiteral("Could not encode the archive."));
 }
 
-Result<void> SessionListener::exportArchiveTo(const QString& path) const {
+Result<void> SessionListener::exportArchiveTo(const QString& path) {
     auto bytes = exportArchive();
     if (!bytes) return Result<void>::failure(bytes.error());
     return StoreFile(path, m_env.clock).write(*bytes);
 }
 
 Result<void> SessionListener::importArchive(const QByteArray& bytes) {
+    loadStores(); // the import joins what is stored
     const auto file = decodeStringMap(bytes);
     if (!file)
         return Result<void>::failure(
@@ -50,11 +53,13 @@ Result<void> SessionListener::importArchive(const QByteArray& bytes) {
     setArchive(std::move(next));
     clearError(Source::Archive);
     setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
+    dropArchivedPhoneTexts();
     if (m_onCorpusChange) m_onCorpusChange();
     return {};
 }
 
 Result<void> SessionListener::forgetEverything() {
+    m_storesLoaded = true; // what is forgotten is never read back
     setCorpus(AdvisorCorpus::empty());
     setPhoneLibrary({});
     setArchive({});

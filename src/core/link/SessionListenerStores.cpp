@@ -11,18 +11,6 @@
 
 namespace vitrel {
 
-namespace {
-
-// What the app reads of an archived key is the archive's text, and a send
-// replaces every key it brings: the phone's own text of a key the archive
-// holds is never read again, and kept it would hold that key's records twice.
-void dropArchivedPhoneTexts(PhoneLibrary& phone, const PhoneLibrary& archive) {
-    for (const Archive::Store& s : Archive::stores())
-        if (archive.contains(s.key)) phone.erase(s.key);
-}
-
-} // namespace
-
 void SessionListener::load() {
     CorpusStore::Loaded corpus = m_store.load();
     m_corpus = std::move(corpus.corpus);
@@ -47,8 +35,29 @@ void SessionListener::load() {
     m_phoneLibrary = std::move(phone);
     m_archive = std::move(archive);
     m_library = Archive::overlay(m_phoneLibrary, m_archive);
-    dropArchivedPhoneTexts(m_phoneLibrary, m_archive);
+    dropArchivedPhoneTexts();
+    m_storesLoaded = true;
+}
 
+void SessionListener::loadStores() {
+    if (m_storesLoaded) return;
+    load();
+    Q_EMIT corpusChanged();
+    Q_EMIT archiveChanged();
+    // Readers of revision 0 saw no library at all: the stored one is new to them.
+    ++m_libraryRevision;
+    Q_EMIT libraryChanged();
+}
+
+// What the app reads of an archived key is the archive's text, and a send
+// replaces every key it brings: the phone's own text of a key the archive
+// holds is never read again, and kept it would hold that key's records twice.
+void SessionListener::dropArchivedPhoneTexts() {
+    for (const Archive::Store& s : Archive::stores())
+        if (m_archive.contains(s.key)) m_phoneLibrary.erase(s.key);
+}
+
+void SessionListener::loadPairingCode() {
     const QString stored = m_env.settings->string(kPairingCodeKey);
     if (graphemeCount(stored) == 6) {
         m_pairingCode = stored;
@@ -143,7 +152,7 @@ bool SessionListener::storeSend(std::optional<AdvisorCorpus> corpus, const std::
         setPhoneLibrary(std::move(phone));
         setArchive(std::move(archive));
         setLibrary(Archive::overlay(m_phoneLibrary, m_archive));
-        dropArchivedPhoneTexts(m_phoneLibrary, m_archive);
+        dropArchivedPhoneTexts();
         clearError(Source::Library);
         clearError(Source::Archive);
     }

@@ -36,6 +36,8 @@ struct ScriptedRunner {
     // Absent: the runner's own note for a run without a model.
     std::optional<QString> note;
     bool keepNote = false;
+    // The library revision of the boards each run read; none before any were built.
+    std::vector<std::optional<quint64>> boardsRevisions;
 };
 
 QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRoutine routine,
@@ -64,12 +66,18 @@ class AppModelReports : public ModelFixture {
 protected:
     ScriptedRunner script;
 
-    AppModel& makeScripted() {
-        AppModel& m = make();
-        m.setReportRunner([this](ReportRoutine routine, ReportInput, ReportMemory memory,
-                                 ReportTrigger trigger, QString today, QString now, PhoneLibrary,
-                                 std::optional<QString> modelName, bool cloud, ReportVisual::Profile,
-                                 std::optional<ReportShell::Look>, std::optional<ReportComposer::Send> send) {
+    AppModel& makeScripted(bool loadLater = false) {
+        AppModel::Dependencies d = deps();
+        d.listener.loadLater = loadLater;
+        model = std::make_unique<AppModel>(std::move(d));
+        AppModel& m = *model;
+        m.setReportRunner([this, &m](ReportRoutine routine, ReportInput, ReportMemory memory,
+                                     ReportTrigger trigger, QString today, QString now, PhoneLibrary,
+                                     std::optional<QString> modelName, bool cloud, ReportVisual::Profile,
+                                     std::optional<ReportShell::Look>,
+                                     std::optional<ReportComposer::Send> send) {
+            const std::optional<BoardCache::Token>& token = m.boards().token();
+            script.boardsRevisions.push_back(token ? std::optional(token->libraryRevision) : std::nullopt);
             return scriptedRun(&script, std::move(routine), std::move(memory), trigger, std::move(today),
                                std::move(now), std::move(modelName), cloud, std::move(send));
         });
@@ -257,6 +265,22 @@ TEST_F(AppModelReports, CheckRoutinesRunsDueAndAfterSyncRoutinesOneByOne) {
     EXPECT_EQ(script.calls[0].routineID, QStringLiteral("S1"));
     EXPECT_EQ(script.calls[0].trigger, ReportTrigger::afterSync);
     EXPECT_EQ(m.runs(QStringLiteral("O1")).size(), 0u);
+}
+
+// The window's start: the stores are read after the first paint and the
+// boards built on a worker. A routine pass right then reads the stores first
+// and waits for their boards, never running on the empty ones.
+TEST_F(AppModelReports, ARunAtStartWaitsForTheBoardsOfTheStoredData) {
+    ASSERT_TRUE(writeAll(path(QStringLiteral("corpus.json")),
+                         R"({"schema":1,"profile":"","updatedAt":"2026-12-14T08:00:00Z",
+                             "days":[{"date":"2026-12-13","steps":8421,"hrv":41.7,"workouts":[]}]})"));
+    AppModel& m = makeScripted(true);
+    m.setBoardsInBackground(true);
+    ASSERT_FALSE(m.storesLoaded());
+    QCoro::waitFor(m.checkRoutines(false));
+    ASSERT_FALSE(script.calls.empty()) << "the scheduled built-ins are due";
+    for (const std::optional<quint64>& revision : script.boardsRevisions)
+        EXPECT_EQ(revision, m.listener().libraryRevision());
 }
 
 TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {

@@ -1,7 +1,9 @@
 #include "ModelFixture.h"
 
 #include "core/lab/LabFixtures.h"
+#include "home/BriefBaseline.h"
 #include "phone/PhoneData.h"
+#include "stores/CorpusStore.h"
 #include "support/Printers.h"
 
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -206,6 +209,51 @@ TEST_F(BoardTest, AnImportedCorpusFileRebuilds) {
     m.boards();
     EXPECT_EQ(m.boards().rebuilds(), 2u);
     EXPECT_EQ(m.boards().token()->days, 1);
+}
+
+// The window's start reads the stores after its first paint, and its boards
+// come from a worker: until both are done nothing is built or frozen from the
+// empty library. The first boards are the stored ones, the brief baseline
+// moves on from what it held, and a finished Lab test is frozen from them.
+TEST_F(BoardTest, BeforeTheStoredBoardsNothingIsBuiltOrFrozen) {
+    AdvisorCorpus corpus;
+    corpus.schema = 1;
+    corpus.updatedAt = QStringLiteral("2026-12-14T07:00:00Z");
+    ASSERT_TRUE(CorpusStore::inFolder(dir.path(), systemClock()).save(corpus));
+    BriefBaseline held;
+    held.current = {{QStringLiteral("sleep"), QStringLiteral("short")}};
+    ASSERT_TRUE(BriefBaselineStore(dir.path(), systemClock()).save(held));
+
+    AppModel::Dependencies d = deps();
+    d.listener.loadLater = true;
+    model = std::make_unique<AppModel>(std::move(d));
+    AppModel& m = *model;
+    m.saveLab(labTest(QStringLiteral("E1"), LabExperiment::Status::ended));
+    const auto ended = [&] { return m.labExperiments().front(); };
+    EXPECT_FALSE(m.storesLoaded());
+    EXPECT_FALSE(m.boards().token().has_value()) << "built at once, from no data";
+    m.setBoardsInBackground(true);
+    EXPECT_FALSE(m.boards().token().has_value());
+    (void)m.labResult(ended(), now);
+
+    // Read, with their boards still on the worker: still nothing frozen.
+    m.finishLoading();
+    (void)m.labResult(ended(), now);
+    const auto stored = [&] {
+        const auto& token = m.boards().token();
+        return token && token->libraryRevision == m.listener().libraryRevision();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(stored, 20'000));
+    EXPECT_TRUE(ended().receipts.empty()) << "frozen from the boards of the start";
+    EXPECT_EQ(m.boards().rebuilds(), 1u);
+    EXPECT_EQ(m.boards().findings().front().id, QStringLiteral("recovery"));
+    EXPECT_EQ(m.briefBaseline().previous, held.current);
+
+    const LabResult result = m.labResult(ended(), now);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended().receipts.empty(); }, 20'000));
+    ASSERT_EQ(ended().receipts.size(), 1u);
+    EXPECT_EQ(ended().receipts.front().result, result);
+    EXPECT_EQ(ended().receipts.front().dataUpTo, QStringLiteral("2026-12-14T07:00:00Z"));
 }
 
 // No read order to keep: the first read after new data already sees it.

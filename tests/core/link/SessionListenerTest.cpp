@@ -51,7 +51,7 @@ protected:
     }
 
     std::unique_ptr<SessionListener> make(std::chrono::milliseconds pairing = 10s,
-                                          std::chrono::milliseconds cap = 120s) {
+                                          std::chrono::milliseconds cap = 120s, bool loadLater = false) {
         SessionListener::Environment env;
         env.settings = settings.get();
         env.computerName = [this] { return computerName; };
@@ -64,6 +64,7 @@ protected:
         // guesses has tests of its own.
         env.verdictInterval = verdictInterval;
         env.firstHold = firstHold;
+        env.loadLater = loadLater;
         return std::make_unique<SessionListener>(CorpusStore::inFolder(dir.path(), systemClock()), env);
     }
 
@@ -402,6 +403,70 @@ TEST_F(ListenerTest, StartUpSeedsTheArchiveAndSetsUnreadableFilesAside) {
     auto again = make();
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("archive.json.unreadable-*")}).size(), 1);
     EXPECT_TRUE(again->archive().count(QStringLiteral("@recovery/scores_v1")));
+}
+
+TEST_F(ListenerTest, StoresReadLaterAreReadOnceAndToldToTheirReaders) {
+    ASSERT_TRUE(
+        test::writeAll(file("library.json"), R"({"@recovery/scores_v1":"{\"2026-01-01\":{}}","@x":"1"})"));
+    ASSERT_TRUE(test::writeAll(file("archive.json"), R"({"@recovery/scores_v1":"{\"2025-06-01\":{}}"})"));
+    auto listener = make(10s, 120s, true);
+    EXPECT_FALSE(listener->storesLoaded());
+    EXPECT_TRUE(listener->library().empty());
+    EXPECT_EQ(listener->pairingCode().size(), 6) << "the code shows before the stores are read";
+    QSignalSpy library(listener.get(), &SessionListener::libraryChanged);
+    QSignalSpy corpus(listener.get(), &SessionListener::corpusChanged);
+    const quint64 revision = listener->libraryRevision();
+    listener->loadStores();
+    listener->loadStores();
+    EXPECT_TRUE(listener->storesLoaded());
+    EXPECT_EQ(library.size(), 1);
+    EXPECT_EQ(corpus.size(), 1);
+    EXPECT_EQ(listener->libraryRevision(), revision + 1);
+    EXPECT_EQ(listener->library().at(QStringLiteral("@x")), QStringLiteral("1"));
+    EXPECT_EQ(listener->archiveOldestDay(), QStringLiteral("2025-06-01"));
+}
+
+// Whatever comes first, listening or one of the person's commands, reads the
+// stores before it: nothing works on an empty library or writes over a store.
+TEST_F(ListenerTest, StoresReadLaterAreReadBeforeListeningOrAnyCommand) {
+    ASSERT_TRUE(
+        test::writeAll(file("library.json"), R"({"@recovery/scores_v1":"{\"2026-01-01\":{}}","@x":"1"})"));
+    ASSERT_TRUE(test::writeAll(file("archive.json"), R"({"@recovery/scores_v1":"{\"2025-06-01\":{}}"})"));
+    const std::vector<std::pair<const char*, std::function<void(SessionListener&)>>> firsts = {
+        {"listening", [](SessionListener& l) { l.start(); }},
+        {"an archive import",
+         [](SessionListener& l) {
+             EXPECT_TRUE(l.importArchive(R"({"@recovery/scores_v1":"{\"2025-12-01\":{}}"})"));
+         }},
+        {"a corpus file",
+         [](SessionListener& l) {
+             EXPECT_TRUE(
+                 l.importFile(R"({"type":"corpus","schema":1,"profile":"","days":[{"date":"2026-01-02"}]})"));
+         }},
+        {"an export",
+         [this](SessionListener& l) {
+             const auto exported = l.exportArchive();
+             ASSERT_TRUE(exported);
+             EXPECT_EQ(decodeStringMap(*exported), decodeStringMap(test::readAll(file("archive.json"))));
+         }},
+    };
+    for (const auto& [name, first] : firsts) {
+        SCOPED_TRACE(name);
+        auto listener = make(10s, 120s, true);
+        EXPECT_EQ(listener->port(), 0) << "no phone is heard before the stores are read";
+        first(*listener);
+        EXPECT_TRUE(listener->storesLoaded());
+        EXPECT_TRUE(listener->library().count(QStringLiteral("@x")));
+        EXPECT_EQ(listener->archiveOldestDay(), QStringLiteral("2025-06-01"));
+    }
+
+    // A phone's send once listening joins the stored history.
+    auto listener = make(10s, 120s, true);
+    listener->start();
+    auto phone = paired(*listener);
+    phone->send(R"({"type":"library","entries":{"@recovery/scores_v1":"{\"2026-02-01\":{}}"}})");
+    EXPECT_EQ(phone->readLine(), QByteArray("{\"type\":\"ok\"}"));
+    EXPECT_EQ(listener->archiveOldestDay(), QStringLiteral("2025-06-01"));
 }
 
 TEST_F(ListenerTest, ArchiveKeepsWhatThePhoneNoLongerSends) {
