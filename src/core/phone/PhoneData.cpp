@@ -153,12 +153,17 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
     } else {
         // The largest first, each to the lane with the least to read; among
         // equal lanes the pool's come first, as this thread's lane (the
-        // first) has the handing over and waiting to do as well.
+        // first) has the handing over and waiting to do as well. No more
+        // lanes than the largest task leaves room for: it alone sets when the
+        // reading ends, and every further lane keeps a parser's buffers
+        // (about ten times its largest text) resident for nothing.
         std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.chars > b.chars; });
+        const qsizetype largest = std::max<qsizetype>(tasks.front().chars, 1);
+        const size_t used = size_t(std::clamp<qsizetype>((total + largest - 1) / largest, 1, kLanes));
         std::array<std::vector<Task*>, kLanes> lanes;
         std::array<qsizetype, kLanes> load{};
         for (Task& t : tasks) {
-            const auto least = std::min_element(load.rbegin(), load.rend());
+            const auto least = std::min_element(load.rbegin() + std::ptrdiff_t(kLanes - used), load.rend());
             const size_t lane = size_t(std::distance(least, load.rend()) - 1);
             lanes[lane].push_back(&t);
             load[lane] += t.chars;
@@ -168,8 +173,8 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
             for (Task* t : lane)
                 t->run(parser);
         };
-        std::latch done(kLanes - 1);
-        for (size_t i = 1; i < lanes.size(); ++i)
+        std::latch done(std::ptrdiff_t(used) - 1);
+        for (size_t i = 1; i < used; ++i)
             readerPool().start([&runLane, &done, lane = &lanes[i]] {
                 runLane(*lane);
                 done.count_down();
