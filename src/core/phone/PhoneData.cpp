@@ -123,7 +123,16 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
                          }});
         total += text.size();
     }
-    tasks.push_back({0, [&data](PhoneRead::Parser& parser) {
+    // The families read from several keys: weighed by the texts they read.
+    qsizetype wholeChars = 0;
+    for (const QString& key : {PhoneMeals::favoritesKey, PhoneMeals::mealIndexKey, PhoneMeals::reactionsKey,
+                               PhoneMeals::hungerKey, PhoneNightNotes::key, PhoneSettings::nutritionBaselineKey,
+                               PhoneSettings::hydrationGoalKey, PhoneSettings::hydrationUnitKey,
+                               PhoneSettings::birthDateKey, PhoneSettings::genderKey, PhoneSettings::heightKey,
+                               PhoneSwitches::key})
+        if (const QString* text = textOf(key)) wholeChars += text->size();
+    total += wholeChars;
+    tasks.push_back({wholeChars, [&data](PhoneRead::Parser& parser) {
                          data.meals = PhoneMeals::read(data.library, parser);
                          if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())
                              data.nightNotes = PhoneNightNotes::read(notes->second, parser);
@@ -136,12 +145,12 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
         const QString* history = textOf(PhoneDayRows::historyKey);
         const QString* summaries = textOf(PhoneDayRows::summariesKey);
         const qsizetype chars = (history ? history->size() : 0) + (summaries ? summaries->size() : 0);
-        // Merging rows costs about twice what reading a record family of the
-        // same size does.
-        tasks.push_back({2 * chars, [&rows, history, summaries](PhoneRead::Parser& parser) {
+        // Merging rows costs about one and a half times what reading a record
+        // family of the same size does.
+        tasks.push_back({3 * chars / 2, [&rows, history, summaries](PhoneRead::Parser& parser) {
                              rows = PhoneDayRows::read(history, summaries, parser);
                          }});
-        total += 2 * chars;
+        total += 3 * chars / 2;
     }
 
     if (total < kParallelChars) {
