@@ -11,15 +11,15 @@ using namespace vitrel;
 
 namespace {
 
-using StringMap = std::map<QString, QString>;
+using TextMap = std::map<QString, QString>;
 
 // What QJsonDocument alone reads from the bytes: the reading every store of
 // texts had before, and must keep.
-std::optional<StringMap> qtReading(const QByteArray& bytes) {
+std::optional<TextMap> qtStringMapReading(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-    StringMap out;
+    TextMap out;
     const QJsonObject o = doc.object();
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!it.value().isString()) return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<StringMap> qtReading(const QByteArray& bytes) {
     return out;
 }
 
-QString units(std::initializer_list<char16_t> us) {
+QString mapTextUnits(std::initializer_list<char16_t> us) {
     QString s;
     for (char16_t u : us)
         s.append(QChar(u));
@@ -85,7 +85,7 @@ TEST(JsonStringMapTest, ReadsEveryTextAsQtDoes) {
         QByteArray("{\"a\":\"1\"}\0", 10),
     };
     for (const QByteArray& text : texts)
-        EXPECT_EQ(json::parseStringMap(text), qtReading(text)) << text.toStdString();
+        EXPECT_EQ(json::parseStringMap(text), qtStringMapReading(text)) << text.toStdString();
 }
 
 // Stores written by our writer, with texts of every kind, and those stores
@@ -96,14 +96,14 @@ TEST(JsonStringMapTest, ReadsWrittenAndDamagedStoresAsQtDoes) {
                                       QStringLiteral("quote \" backslash \\ slash /"),
                                       QStringLiteral("é 中文 ✓"),
                                       QString::fromUtf8("\xf0\x9f\x98\x80"),
-                                      units({0x01, 0x1f, 0x7f, 0x80, 0xfeff, 0xfffe, 0xffff, 0x2028}),
-                                      units({0xfeff, u'x'}),
-                                      units({0xd800}),
-                                      units({0xdc00, u'x'}),
+                                      mapTextUnits({0x01, 0x1f, 0x7f, 0x80, 0xfeff, 0xfffe, 0xffff, 0x2028}),
+                                      mapTextUnits({0xfeff, u'x'}),
+                                      mapTextUnits({0xd800}),
+                                      mapTextUnits({0xdc00, u'x'}),
                                       QString()};
     QRandomGenerator random(44);
     for (int round = 0; round < 2000; ++round) {
-        StringMap map;
+        TextMap map;
         const int members = random.bounded(5);
         for (int m = 0; m < members; ++m) {
             QString key = pieces[random.bounded(qsizetype(pieces.size()))].left(random.bounded(6));
@@ -114,12 +114,12 @@ TEST(JsonStringMapTest, ReadsWrittenAndDamagedStoresAsQtDoes) {
         }
         QByteArray bytes;
         json::appendStringMap(bytes, map);
-        ASSERT_EQ(json::parseStringMap(bytes), qtReading(bytes)) << bytes.toStdString();
+        ASSERT_EQ(json::parseStringMap(bytes), qtStringMapReading(bytes)) << bytes.toStdString();
         if (bytes.size() < 2) continue;
         QByteArray damaged = bytes;
         if (random.bounded(2)) damaged.truncate(random.bounded(bytes.size()));
         else damaged[random.bounded(damaged.size())] = char(random.bounded(256));
-        EXPECT_EQ(json::parseStringMap(damaged), qtReading(damaged)) << damaged.toStdString();
+        EXPECT_EQ(json::parseStringMap(damaged), qtStringMapReading(damaged)) << damaged.toStdString();
     }
 }
 
