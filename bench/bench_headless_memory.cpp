@@ -2,7 +2,8 @@
 // library (corpus.json, library.json, archive.json) and builds the boards, as
 // the app does at start. Measured in a child process of its own, so the
 // generated data of this one counts for nothing: its peak resident size, what
-// it holds with the boards built, and the time it took.
+// it holds with the stores loaded, with the records read and with the boards
+// built, and the time it took.
 #include "BenchStores.h"
 #include "common/Settings.h"
 #include "boards/BoardCache.h"
@@ -51,11 +52,13 @@ int loadAndBuild(const QString& folder) {
     const double loadedMB = statusMB("VmRSS");
     BoardCache boards;
     const std::vector<MacFavorite> mac;
+    PhoneDataPtr records = PhoneData::make(listener.library());
+    const double recordsMB = statusMB("VmRSS");
     const BoardCache::Inputs inputs{listener.corpus(), listener.library(), listener.libraryRevision(), 0, mac,
-                                    PhoneData::make(listener.library())};
+                                    std::move(records)};
     boards.refresh(inputs, kNow, QTimeZone::utc());
-    std::printf("%f %f %f %f %zu\n", statusMB("VmHWM"), statusMB("VmRSS"), loadedMB, double(clock.nsecsElapsed()) / 1e6,
-                listener.library().size());
+    std::printf("%f %f %f %f %zu %f\n", statusMB("VmHWM"), statusMB("VmRSS"), loadedMB, double(clock.nsecsElapsed()) / 1e6,
+                listener.library().size(), recordsMB);
     return 0;
 }
 
@@ -74,13 +77,14 @@ void HeadlessStoresAndBoards(benchmark::State& state) {
         child.waitForFinished(120'000);
         out = QString::fromUtf8(child.readAllStandardOutput()).split(u' ');
     }
-    if (out.size() < 5) {
+    if (out.size() < 6) {
         state.SkipWithError("the child printed nothing");
         return;
     }
     state.counters["peak_MB"] = out[0].toDouble();
     state.counters["built_MB"] = out[1].toDouble();
     state.counters["loaded_MB"] = out[2].toDouble();
+    state.counters["records_MB"] = out[5].toDouble();
     state.counters["child_ms"] = out[3].toDouble();
     state.counters["keys"] = out[4].toDouble();
 }

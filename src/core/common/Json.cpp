@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <cmath>
@@ -20,6 +21,163 @@ Result<QJsonValue> parse(const QByteArray& bytes) {
     if (doc.isObject()) return QJsonValue(doc.object());
     if (doc.isArray()) return QJsonValue(doc.array());
     return Result<QJsonValue>::failure(QStringLiteral("not valid JSON (no object or array at the top)"));
+}
+
+namespace {
+
+// Reads a store of texts as our writer writes it: "{", then "key":"text"
+// pairs split by ",", then "}", with JSON white space between tokens. Each
+// string is decoded once, straight into its QString. It gives up (nothing)
+// at anything it does not know to read exactly as Qt does: a control
+// character, bad UTF-8, an escaped surrogate, an unknown escape, any other
+// token; the caller then lets Qt read the text.
+class StringMapScan {
+public:
+    explicit StringMapScan(const QByteArray& bytes) : m_p(bytes.constData()), m_end(m_p + bytes.size()) {}
+
+    std::optional<std::map<QString, QString>> read() {
+        std::map<QString, QString> out;
+        blank();
+        if (!take('{')) return std::nullopt;
+        blank();
+        if (!take('}')) {
+            for (;;) {
+                QString key;
+                QString value;
+                if (!string(key)) return std::nullopt;
+                blank();
+                if (!take(':')) return std::nullopt;
+                blank();
+                if (!string(value)) return std::nullopt;
+                out.insert_or_assign(std::move(key), std::move(value));
+                blank();
+                if (take('}')) break;
+                if (!take(',')) return std::nullopt;
+                blank();
+            }
+        }
+        blank();
+        if (m_p != m_end) return std::nullopt;
+        return out;
+    }
+
+private:
+    void blank() {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    bool take(char c) {
+        if (m_p == m_end || *m_p != c) return false;
+        ++m_p;
+        return true;
+    }
+
+    bool string(QString& out) {
+        if (!take('"')) return false;
+        // Find the closing quote first: the text is then decoded into a
+        // string allocated once, never longer than its bytes.
+        const char* const begin = m_p;
+        bool plain = true;
+        const char* q = begin;
+        for (;; ++q) {
+            if (q == m_end) return false;
+            const auto c = static_cast<unsigned char>(*q);
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                plain = false;
+                if (++q == m_end) return false;
+            } else if (c >= 0x80) {
+                plain = false;
+            }
+        }
+        m_p = q + 1;
+        if (plain) {
+            out = QString::fromLatin1(begin, q - begin);
+            return true;
+        }
+        out = QString(q - begin, Qt::Uninitialized);
+        QChar* o = out.data();
+        for (const char* s = begin; s != q;) {
+            if (*s == '\\') {
+                if (!escape(s, q, o)) return false;
+                continue;
+            }
+            const char* run = s;
+            bool ascii = true;
+            while (s != q && *s != '\\') {
+                ascii = ascii && static_cast<unsigned char>(*s) < 0x80;
+                ++s;
+            }
+            if (ascii) {
+                for (; run != s; ++run)
+                    *o++ = QLatin1Char(*run);
+            } else {
+                // Escapes are ASCII, so a run never splits a character. Qt
+                // drops a byte order mark in some places of a text and keeps
+                // it in others: a text holding one is left to Qt.
+                const QByteArrayView bytes(run, s - run);
+                if (bytes.contains(QByteArrayView("\xef\xbb\xbf"))) return false;
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                o = utf8.appendToBuffer(o, bytes);
+                if (utf8.hasError()) return false;
+            }
+        }
+        out.truncate(o - out.constData());
+        out.squeeze();
+        return true;
+    }
+
+    // One escape at `s` (a backslash, with its next byte before `end`).
+    static bool escape(const char*& s, const char* end, QChar*& o) {
+        const char c = s[1];
+        s += 2;
+        switch (c) {
+        case '"': *o++ = u'"'; return true;
+        case '\\': *o++ = u'\\'; return true;
+        case '/': *o++ = u'/'; return true;
+        case 'b': *o++ = u'\b'; return true;
+        case 'f': *o++ = u'\f'; return true;
+        case 'n': *o++ = u'\n'; return true;
+        case 'r': *o++ = u'\r'; return true;
+        case 't': *o++ = u'\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        if (end - s < 4) return false;
+        char16_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = *s++;
+            int digit;
+            if (h >= '0' && h <= '9') digit = h - '0';
+            else if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
+            else return false;
+            unit = char16_t(unit * 16 + digit);
+        }
+        // Halves of a pair, or lone ones, are left to Qt's own rules.
+        if (QChar::isSurrogate(unit)) return false;
+        *o++ = QChar(unit);
+        return true;
+    }
+
+    const char* m_p;
+    const char* const m_end;
+};
+
+} // namespace
+
+std::optional<std::map<QString, QString>> parseStringMap(const QByteArray& bytes) {
+    if (auto scanned = StringMapScan(bytes).read()) return scanned;
+    auto parsed = parse(bytes);
+    if (!parsed || !parsed->isObject()) return std::nullopt;
+    const QJsonObject o = parsed->toObject();
+    std::map<QString, QString> out;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isString()) return std::nullopt;
+        out.emplace(it.key(), it.value().toString());
+    }
+    return out;
 }
 
 Result<QJsonObject> parseObject(const QByteArray& bytes) {

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,11 @@ namespace vitrel::json {
 // The error reads "not valid JSON (<parser's description>)".
 Result<QJsonValue> parse(const QByteArray& bytes);
 Result<QJsonObject> parseObject(const QByteArray& bytes);
+// A JSON object all of whose members are strings (a store of texts), read as
+// `parse` reads it: of two members with one name the later; absent when the
+// text is not such an object. Our own writer's form is read straight into the
+// strings, with nothing held on the side; any other text is read through Qt.
+std::optional<std::map<QString, QString>> parseStringMap(const QByteArray& bytes);
 // The object a model wrote somewhere in its reply: the text from the first "{"
 // to the last "}", parsed; absent when there is none or it does not parse.
 std::optional<QJsonObject> objectInReply(const QString& reply);

@@ -123,7 +123,16 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
                          }});
         total += text.size();
     }
-    tasks.push_back({0, [&data](PhoneRead::Parser& parser) {
+    // The families read from several keys: weighed by the texts they read.
+    qsizetype wholeChars = 0;
+    for (const QString& key : {PhoneMeals::favoritesKey, PhoneMeals::mealIndexKey, PhoneMeals::reactionsKey,
+                               PhoneMeals::hungerKey, PhoneNightNotes::key, PhoneSettings::nutritionBaselineKey,
+                               PhoneSettings::hydrationGoalKey, PhoneSettings::hydrationUnitKey,
+                               PhoneSettings::birthDateKey, PhoneSettings::genderKey, PhoneSettings::heightKey,
+                               PhoneSwitches::key})
+        if (const QString* text = textOf(key)) wholeChars += text->size();
+    total += wholeChars;
+    tasks.push_back({wholeChars, [&data](PhoneRead::Parser& parser) {
                          data.meals = PhoneMeals::read(data.library, parser);
                          if (const auto notes = data.library.find(PhoneNightNotes::key); notes != data.library.end())
                              data.nightNotes = PhoneNightNotes::read(notes->second, parser);
@@ -136,12 +145,12 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
         const QString* history = textOf(PhoneDayRows::historyKey);
         const QString* summaries = textOf(PhoneDayRows::summariesKey);
         const qsizetype chars = (history ? history->size() : 0) + (summaries ? summaries->size() : 0);
-        // Merging rows costs about twice what reading a record family of the
-        // same size does.
-        tasks.push_back({2 * chars, [&rows, history, summaries](PhoneRead::Parser& parser) {
+        // Merging rows costs about one and a half times what reading a record
+        // family of the same size does.
+        tasks.push_back({3 * chars / 2, [&rows, history, summaries](PhoneRead::Parser& parser) {
                              rows = PhoneDayRows::read(history, summaries, parser);
                          }});
-        total += 2 * chars;
+        total += 3 * chars / 2;
     }
 
     if (total < kParallelChars) {
@@ -153,12 +162,17 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
     } else {
         // The largest first, each to the lane with the least to read; among
         // equal lanes the pool's come first, as this thread's lane (the
-        // first) has the handing over and waiting to do as well.
+        // first) has the handing over and waiting to do as well. No more
+        // lanes than the largest task leaves room for: it alone sets when the
+        // reading ends, and every further lane keeps a parser's buffers
+        // (about ten times its largest text) resident for nothing.
         std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.chars > b.chars; });
+        const qsizetype largest = std::max<qsizetype>(tasks.front().chars, 1);
+        const size_t used = size_t(std::clamp<qsizetype>((total + largest - 1) / largest, 1, kLanes));
         std::array<std::vector<Task*>, kLanes> lanes;
         std::array<qsizetype, kLanes> load{};
         for (Task& t : tasks) {
-            const auto least = std::min_element(load.rbegin(), load.rend());
+            const auto least = std::min_element(load.rbegin() + std::ptrdiff_t(kLanes - used), load.rend());
             const size_t lane = size_t(std::distance(least, load.rend()) - 1);
             lanes[lane].push_back(&t);
             load[lane] += t.chars;
@@ -168,8 +182,8 @@ PhoneData PhoneData::readRecords(PhoneLibrary library, bool withDayRows) {
             for (Task* t : lane)
                 t->run(parser);
         };
-        std::latch done(kLanes - 1);
-        for (size_t i = 1; i < lanes.size(); ++i)
+        std::latch done(std::ptrdiff_t(used) - 1);
+        for (size_t i = 1; i < used; ++i)
             readerPool().start([&runLane, &done, lane = &lanes[i]] {
                 runLane(*lane);
                 done.count_down();

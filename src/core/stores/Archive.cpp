@@ -197,15 +197,7 @@ std::optional<QString> oldestDay(const PhoneLibrary& archive) {
 } // namespace Archive
 
 std::optional<PhoneLibrary> decodeStringMap(const QByteArray& bytes) {
-    auto parsed = json::parse(bytes);
-    if (!parsed || !parsed->isObject()) return std::nullopt;
-    const QJsonObject o = parsed->toObject();
-    PhoneLibrary out;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!it.value().isString()) return std::nullopt;
-        out.emplace(it.key(), it.value().toString());
-    }
-    return out;
+    return json::parseStringMap(bytes);
 }
 
 std::optional<QByteArray> encodeStringMap(const PhoneLibrary& map) {
