@@ -73,7 +73,7 @@ QString truncated(double x) {
     return fixed(t, 0);
 }
 
-QString format(double value) {
+QString formatActivity(double value) {
     if (const auto r = roundedInt(value); r && double(*r) == value) return QString::number(*r);
     return fixed(value, 1);
 }
@@ -115,7 +115,7 @@ std::optional<QString> eventLine(const PhoneEvent& event) {
     if (event.durationMinutes)
         if (auto w = whole(*event.durationMinutes)) parts << *w + QStringLiteral(" min");
     if (event.quantity) {
-        QString q = format(*event.quantity);
+        QString q = formatActivity(*event.quantity);
         if (const QString unit = textOrEmpty(event.unit); !unit.isEmpty()) q += u' ' + unit;
         parts << q;
     }

@@ -18,7 +18,7 @@ struct Row {
     const char* rule;
 };
 
-constexpr Row rows[] = {
+constexpr Row repeatRows[] = {
     {Label::pointedSameWay, "pointedSameWay", "Pointed the same way",
      "Pointed the same way: at least 2 tries, each Small or more, the same direction, none mixed, and under "
      "30% "
@@ -36,8 +36,8 @@ constexpr Row rows[] = {
      "A label needs at least 2 tries with 5 or more days with a number on each side."},
 };
 
-const Row& row(Label l) {
-    return rows[size_t(l)];
+const Row& repeatRow(Label l) {
+    return repeatRows[size_t(l)];
 }
 
 bool pointsAtAll(LabVerdict v) {
@@ -64,21 +64,21 @@ const LabExperiment* byId(const std::vector<LabExperiment>& list, const QString&
 } // namespace
 
 QString rawValue(Label l) {
-    return QString::fromLatin1(row(l).raw);
+    return QString::fromLatin1(repeatRow(l).raw);
 }
 
 std::optional<Label> label(QStringView raw) {
-    for (const Row& r : rows)
+    for (const Row& r : repeatRows)
         if (raw == QLatin1String(r.raw)) return r.label;
     return std::nullopt;
 }
 
 QString title(Label l) {
-    return QString::fromLatin1(row(l).title);
+    return QString::fromLatin1(repeatRow(l).title);
 }
 
 QString rule(Label l) {
-    return QString::fromLatin1(row(l).rule);
+    return QString::fromLatin1(repeatRow(l).rule);
 }
 
 int Try::direction() const {

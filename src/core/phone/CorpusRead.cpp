@@ -34,7 +34,7 @@ QJsonValue held(const std::optional<element>& e) {
 }
 
 // A text, or a JSON number's shortest text ("120.0").
-std::optional<QString> textOrNumber(const QJsonValue& v) {
+std::optional<QString> readTextOrNumber(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return shortestText(v.toDouble());
     return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<AdvisorWorkout> workout(element e) {
         else if (m.key == "minutes") minutes = m.value;
     }
     AdvisorWorkout w;
-    w.type = textOrNumber(held(type)).value_or(QStringLiteral("workout"));
+    w.type = readTextOrNumber(held(type)).value_or(QStringLiteral("workout"));
     w.minutes = lenientInt(held(minutes)).value_or(0);
     return w;
 }
@@ -112,7 +112,7 @@ std::optional<AdvisorDay> day(element value) {
     d.weight = number(DayField::Weight);
     d.bmi = number(DayField::Bmi);
     d.bodyFat = number(DayField::BodyFat);
-    if (at(DayField::BloodPressure)) d.bloodPressure = textOrNumber(held(*at(DayField::BloodPressure)));
+    if (at(DayField::BloodPressure)) d.bloodPressure = readTextOrNumber(held(*at(DayField::BloodPressure)));
     d.spo2 = number(DayField::Spo2);
     d.temperature = number(DayField::Temperature);
     d.vo2 = number(DayField::Vo2);

@@ -55,7 +55,7 @@ QStringList eventLines() {
     };
 }
 
-ContextSelector::Request ask(const QString& q, const AdvisorModelKind& model) {
+ContextSelector::Request selectorAsk(const QString& q, const AdvisorModelKind& model) {
     ContextSelector::Request r;
     r.question = q;
     r.pack = model.pack();
@@ -103,7 +103,7 @@ protected:
 TEST_F(ContextSelection, SleepLastWeekOnTheOnDeviceModel) {
     const QList<ChatTurn> history{turn("user", "How was my HRV?", QStringLiteral("HRV \u00B7 30 days")),
                                   turn("assistant", "Steady, around 44 ms.")};
-    const Sent s = send(ask("How did I sleep last week?", AdvisorModelKind::apple()), library(), history);
+    const Sent s = send(selectorAsk("How did I sleep last week?", AdvisorModelKind::apple()), library(), history);
     EXPECT_EQ(s.context.chip, "Sleep \u00B7 7 nights");
     EXPECT_EQ(s.context.topic, QStringList{"sleep"});
 
@@ -132,14 +132,14 @@ TEST_F(ContextSelection, SleepLastWeekOnTheOnDeviceModel) {
 
     // On a small budget the question data no longer fits beside the numbers
     // and is left out whole; findings and the standing block are not counted.
-    ContextSelector::Request small = ask("How did I sleep last week?", AdvisorModelKind::apple());
+    ContextSelector::Request small = selectorAsk("How did I sleep last week?", AdvisorModelKind::apple());
     small.maxChars = 1500;
     EXPECT_EQ(send(small).context.text, head + kStanding);
 }
 
 TEST_F(ContextSelection, PointLinesAreCutToTheBudget) {
     ContextSelector::Request r =
-        ask("How did my deep sleep change over the last 60 nights?", AdvisorModelKind::apple());
+        selectorAsk("How did my deep sleep change over the last 60 nights?", AdvisorModelKind::apple());
     r.maxChars = 1200;
     const Sent s = send(r);
     EXPECT_EQ(s.context.chip, "Deep sleep \u00B7 60 nights");
@@ -165,7 +165,7 @@ TEST_F(ContextSelection, PointLinesAreCutToTheBudget) {
 }
 
 TEST_F(ContextSelection, HrvTrendAskedInPolish) {
-    const Sent s = send(ask(QStringLiteral("Jak zmienia si\u0119 moje HRV?"), AdvisorModelKind::anthropic()));
+    const Sent s = send(selectorAsk(QStringLiteral("Jak zmienia si\u0119 moje HRV?"), AdvisorModelKind::anthropic()));
     EXPECT_EQ(s.context.chip, "HRV \u00B7 30 days");
     EXPECT_EQ(s.context.topic, QStringList{"hrv"});
 
@@ -185,7 +185,7 @@ TEST_F(ContextSelection, HrvTrendAskedInPolish) {
 }
 
 TEST_F(ContextSelection, DatedSpanInThePlainContext) {
-    const Sent s = send(ask("How was my blood pressure around 5 December?", AdvisorModelKind::openai()));
+    const Sent s = send(selectorAsk("How was my blood pressure around 5 December?", AdvisorModelKind::openai()));
     // The chip keeps the window length; the lines follow the named day.
     EXPECT_EQ(s.context.chip, "Blood pressure \u00B7 14 days");
     EXPECT_TRUE(s.context.topic.isEmpty());
@@ -202,7 +202,7 @@ TEST_F(ContextSelection, DatedSpanInThePlainContext) {
 }
 
 TEST_F(ContextSelection, LabRangeWithReceipt) {
-    ContextSelector::Request r = ask("Did sauna change my sleep?", AdvisorModelKind::apple());
+    ContextSelector::Request r = selectorAsk("Did sauna change my sleep?", AdvisorModelKind::apple());
     r.span = ContextSelector::DaySpan{"2026-12-03", "2026-12-09"};
     r.receipt = QStringLiteral("LAB TEST Sauna evenings \u00B7 receipt 7f3a");
     const Sent s = send(r);
@@ -235,7 +235,7 @@ TEST_F(ContextSelection, LabRangeWithReceipt) {
 }
 
 TEST_F(ContextSelection, QuestionsWithoutData) {
-    ContextSelector::Request hello = ask("hello", AdvisorModelKind::anthropic());
+    ContextSelector::Request hello = selectorAsk("hello", AdvisorModelKind::anthropic());
     const SelectedContext nothing = ContextSelector::select(hello, AdvisorCorpus::empty(), {}, kNow);
     EXPECT_EQ(nothing,
               (SelectedContext{QStringLiteral("Overview \u00B7 7 days"), "No health data synced yet.", {}}));
@@ -244,7 +244,7 @@ TEST_F(ContextSelection, QuestionsWithoutData) {
 
     // No SpO2 reading anywhere: the measure road says so and keeps the rest.
     const Sent s =
-        send(ask(QStringLiteral("How is my SpO\u2082 this month?"), AdvisorModelKind::anthropic()));
+        send(selectorAsk(QStringLiteral("How is my SpO\u2082 this month?"), AdvisorModelKind::anthropic()));
     EXPECT_EQ(s.context.chip, QStringLiteral("SpO\u2082 \u00B7 30 days"));
     EXPECT_EQ(s.context.topic, QStringList{"spo2"});
     EXPECT_EQ(s.context.text, kProfile + "\n\n" + coverage("14 Nov 2026", "13 Dec 2026") +
@@ -282,7 +282,7 @@ TEST_F(ContextSelection, SwitchedOffCategoriesNeverLeave) {
     for (const Switch& sw : switches)
         for (const char* q : questions)
             for (const AdvisorModelKind& model : {AdvisorModelKind::apple(), AdvisorModelKind::anthropic()}) {
-                ContextSelector::Request r = ask(QString::fromUtf8(q), model);
+                ContextSelector::Request r = selectorAsk(QString::fromUtf8(q), model);
                 const QString plain = withoutQuestion(send(r, libraryWith(sw.settings)).payload);
                 r.span = ContextSelector::DaySpan{"2026-11-01", "2026-12-13"};
                 r.receipt = QStringLiteral("LAB TEST");
@@ -296,7 +296,7 @@ TEST_F(ContextSelection, SwitchedOffCategoriesNeverLeave) {
             }
 
     // The same questions do carry these texts when the switches are on.
-    const QString on = send(ask("Did my medication or coffee affect my sleep and recovery? Any pollen?",
+    const QString on = send(selectorAsk("Did my medication or coffee affect my sleep and recovery? Any pollen?",
                                 AdvisorModelKind::anthropic()),
                             libraryWith(R"({"medications":true})"))
                            .payload;
@@ -324,7 +324,7 @@ TEST_F(ContextSelection, SnapshotRoadGivesTheLibraryRoadsText) {
         for (const QDateTime& clock : {kNow, kNow.addSecs(3600), kNow.addDays(40)})
             for (const char* q : questions)
                 for (const AdvisorModelKind& model : {AdvisorModelKind::apple(), AdvisorModelKind::anthropic()}) {
-                    ContextSelector::Request r = ask(QString::fromUtf8(q), model);
+                    ContextSelector::Request r = selectorAsk(QString::fromUtf8(q), model);
                     EXPECT_EQ(ContextSelector::selectFromSnapshot(r, corpus(), *snapshot, clock),
                               ContextSelector::select(r, corpus(), lib, clock))
                         << setting << " | " << q;

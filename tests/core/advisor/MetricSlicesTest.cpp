@@ -22,14 +22,14 @@ QString key(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-AdvisorDay day(const QString& date) {
+AdvisorDay sliceDay(const QString& date) {
     AdvisorDay d;
     d.date = date;
     return d;
 }
 
 AdvisorDay hrvDay(const char* date, double hrv) {
-    AdvisorDay d = day(QString::fromLatin1(date));
+    AdvisorDay d = sliceDay(QString::fromLatin1(date));
     d.hrv = hrv;
     return d;
 }
@@ -39,7 +39,7 @@ std::vector<AdvisorDay> series(const QDate& first, const std::vector<double>& va
                                std::optional<double> AdvisorDay::*field) {
     std::vector<AdvisorDay> out;
     for (size_t i = 0; i < values.size(); ++i) {
-        AdvisorDay d = day(key(first.addDays(qint64(i))));
+        AdvisorDay d = sliceDay(key(first.addDays(qint64(i))));
         d.*field = values[i];
         out.push_back(d);
     }
@@ -63,7 +63,7 @@ TEST(MetricSlices, NumbersPartsAndShortDays) {
     EXPECT_EQ(number(M::weight, -0.04), "-0.0");
     EXPECT_FALSE(number(M::weight, 1e300).isEmpty());
 
-    AdvisorDay d = day("2026-03-05");
+    AdvisorDay d = sliceDay("2026-03-05");
     d.activeEnergy = 450.5;
     d.deepMinutes = 85;
     d.steps = 8423;
@@ -87,7 +87,7 @@ TEST(MetricSlices, FactLineOfOneReading) {
     EXPECT_EQ(
         factLine(M::hrv, {hrvDay("2026-03-05", 52)}, noonUtc(2026, 3, 6)),
         "HRV facts | latest 52 (5 Mar) | best 52 (5 Mar) | lowest 52 (5 Mar) | 1 reading, 5 Mar\u20135 Mar");
-    EXPECT_EQ(factLine(M::hrv, {day("2026-03-05")}, noonUtc(2026, 3, 6)), std::nullopt);
+    EXPECT_EQ(factLine(M::hrv, {sliceDay("2026-03-05")}, noonUtc(2026, 3, 6)), std::nullopt);
     EXPECT_EQ(factLine(M::hrv, {}, noonUtc(2026, 3, 6)), std::nullopt);
 }
 
@@ -181,7 +181,7 @@ TEST(MetricSlices, PeerLine) {
 TEST(MetricSlices, PointLinesNewestFirst) {
     std::vector<AdvisorDay> days = series(QDate(2026, 3, 1), {7.5, 6}, &AdvisorDay::sleepHours);
     days[1].hrv = 52;
-    days.push_back(day("2026-03-03")); // no value: no line
+    days.push_back(sliceDay("2026-03-03")); // no value: no line
     EXPECT_EQ(pointLines({M::sleep, M::hrv}, days, kUnlimited),
               (QStringList{"2026-03-02 | Sleep 6h | HRV 52", "2026-03-01 | Sleep 7.5h"}));
     EXPECT_EQ(pointLines({M::hrv, M::sleep}, days, kUnlimited),

@@ -82,7 +82,7 @@ PhoneLibrary generated(int days) {
     return {{QStringLiteral("@chat/sessions_v1"), compact(chats)}, {QStringLiteral("@events/log_v1"), compact(log)}};
 }
 
-AIGate gateWith(const char* switches) {
+AIGate indexGateWith(const char* switches) {
     PhoneLibrary lib;
     if (switches) lib[QStringLiteral("@settings/aiEnabledCategories")] = QString::fromLatin1(switches);
     return AIGate(lib, kProseSearchIndexNow);
@@ -105,7 +105,7 @@ std::vector<std::optional<QString>> excerptsOf(const PhoneLibrary& library) {
     for (const char* question : kQuestions)
         for (const char* switches : kGates) {
             SCOPED_TRACE(std::string(question) + " / " + (switches ? switches : "all on"));
-            const AIGate gate = gateWith(switches);
+            const AIGate gate = indexGateWith(switches);
             const QString q = QString::fromUtf8(question);
             for (const QString& already : {QString(), QStringLiteral("knee coffee")})
                 out.push_back(ProseSearch::excerpt(q, snapshot, gate, already));

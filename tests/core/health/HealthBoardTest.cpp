@@ -33,7 +33,7 @@ QStringList datesOf(const std::vector<AdvisorDay>& days) {
     return out;
 }
 
-std::vector<MetricPoint> points(std::initializer_list<double> values) {
+std::vector<MetricPoint> boardPoints(std::initializer_list<double> values) {
     std::vector<MetricPoint> out;
     int day = 1;
     for (double v : values)
@@ -129,19 +129,19 @@ TEST(HealthBoard, Trend) {
         double flat;
         std::optional<QString> want;
     } cases[] = {
-        {points({80}), 0.2, std::nullopt},
+        {boardPoints({80}), 0.2, std::nullopt},
         {{}, 0.2, std::nullopt},
-        {points({80, 79, 80.1}), 0.2, qs("Steady across 3 readings")},
-        {points({80, 78.96}), 0.2, qs("Down 1kg across 2 readings")},
-        {points({80, 81.5}), 0.2, qs("Up 1.5kg across 2 readings")},
-        {points({80, 82.96}), 0.2, qs("Up 3kg across 2 readings")},
-        {points({80, 84.04}), 0.2, qs("Up 4kg across 2 readings")},
-        {points({80, 82.34}), 0.2, qs("Up 2.3kg across 2 readings")},
-        {points({80, 80.2}), 0.2, qs("Up 0.2kg across 2 readings")},
+        {boardPoints({80, 79, 80.1}), 0.2, qs("Steady across 3 readings")},
+        {boardPoints({80, 78.96}), 0.2, qs("Down 1kg across 2 readings")},
+        {boardPoints({80, 81.5}), 0.2, qs("Up 1.5kg across 2 readings")},
+        {boardPoints({80, 82.96}), 0.2, qs("Up 3kg across 2 readings")},
+        {boardPoints({80, 84.04}), 0.2, qs("Up 4kg across 2 readings")},
+        {boardPoints({80, 82.34}), 0.2, qs("Up 2.3kg across 2 readings")},
+        {boardPoints({80, 80.2}), 0.2, qs("Up 0.2kg across 2 readings")},
         // Taken in the order given, not sorted.
         {{{qs("2026-03-05"), 70}, {qs("2026-03-01"), 72}}, 0.2, qs("Up 2kg across 2 readings")},
         // Beyond 64 bits the one-decimal text stands in for the whole number.
-        {points({0, 1e20}), 0.2, qs("Up 100000000000000000000.0kg across 2 readings")},
+        {boardPoints({0, 1e20}), 0.2, qs("Up 100000000000000000000.0kg across 2 readings")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HealthBoard::trend(c.points, c.flat, kg), c.want)

@@ -13,7 +13,7 @@ using test::qs;
 
 namespace {
 
-QDateTime utc(const char* text) {
+QDateTime zoneUtc(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs).toUTC();
 }
 
@@ -49,11 +49,11 @@ TEST(LocalZone, AgreesWithToLocalTimeAcrossClockChanges) {
     for (const Case& c : cases) {
         test::ZoneGuard guard(c.zone);
         const LocalZone zone;
-        expectSameWalls(zone, utc(c.forward), 48, 450, c.zone);
-        expectSameWalls(zone, utc(c.back), 48, 450, c.zone);
+        expectSameWalls(zone, zoneUtc(c.forward), 48, 450, c.zone);
+        expectSameWalls(zone, zoneUtc(c.back), 48, 450, c.zone);
         // The last moment before each change and the first after.
         for (const QTimeZone::OffsetData& change : QTimeZone::systemTimeZone().transitions(
-                 utc("2025-06-01T00:00:00Z"), utc("2027-06-01T00:00:00Z"))) {
+                 zoneUtc("2025-06-01T00:00:00Z"), zoneUtc("2027-06-01T00:00:00Z"))) {
             expectSameWalls(zone, change.atUtc.addMSecs(-1), 0, 1, c.zone);
             expectSameWalls(zone, change.atUtc, 0, 1, c.zone);
         }
@@ -64,11 +64,11 @@ TEST(LocalZone, KeepsMillisecondsOffsetsAndFarInstants) {
     test::ZoneGuard guard("Europe/Warsaw");
     const LocalZone zone;
     const QDateTime cases[] = {
-        utc("2026-03-29T00:59:59.999Z"),
-        utc("2026-03-29T01:00:00.001Z"),
+        zoneUtc("2026-03-29T00:59:59.999Z"),
+        zoneUtc("2026-03-29T01:00:00.001Z"),
         QDateTime(QDate(2026, 10, 25), QTime(2, 30), Qt::OffsetFromUTC, 3600), // fixed offset, not UTC
-        utc("1950-07-01T12:00:00Z"),                                           // before 1970
-        utc("2090-07-01T12:00:00Z"),                                           // past 2037
+        zoneUtc("1950-07-01T12:00:00Z"),                                           // before 1970
+        zoneUtc("2090-07-01T12:00:00Z"),                                           // past 2037
         QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::LocalTime),
         QDateTime(),
     };
@@ -110,7 +110,7 @@ TEST(LocalZone, ShiftAndDayKeysMatchTheZonelessHelpers) {
                     << name << " " << key << " " << by;
         }
         for (const char* t : {"1994-12-31T10:00:00Z", "2026-03-29T00:30:00Z", "2026-10-25T00:30:00Z"})
-            EXPECT_EQ(Days::dayKey(utc(t), zone), Days::dayKey(utc(t))) << name << " " << t;
+            EXPECT_EQ(Days::dayKey(zoneUtc(t), zone), Days::dayKey(zoneUtc(t))) << name << " " << t;
         EXPECT_EQ(Days::dayKey(QDateTime(), zone), qs("0000-00-00"));
     }
 }

@@ -20,7 +20,7 @@ QJsonArray objects(const char* text) {
     return MealTemplates::objectArray(jv(text));
 }
 
-QStringList dates(const std::vector<EveningRow>& rows) {
+QStringList mealDates(const std::vector<EveningRow>& rows) {
     QStringList out;
     for (const EveningRow& r : rows)
         out << r.date;
@@ -100,7 +100,7 @@ TEST(MealTemplates, EveningRows) {
         {"date":"","exposure":{"eveningKcal":500}},
         {"date":"2026-03-04","exposure":{"eveningKcal":-50},"response":{"deltas":{"hrvPct":4}}}
     ]})"));
-    ASSERT_EQ(dates(rows), (QStringList{qs("2026-03-04"), qs("2026-03-03"), qs("2026-03-02")}));
+    ASSERT_EQ(mealDates(rows), (QStringList{qs("2026-03-04"), qs("2026-03-03"), qs("2026-03-02")}));
     EXPECT_EQ(rows[0].kcal, -50); // taken as read
     EXPECT_EQ(rows[0].hrvPct, 4);
     const EveningRow want{qs("2026-03-03"), 640, 2.5, true, false, -12, -8.5, 2, std::nullopt};

@@ -27,7 +27,7 @@ LabExperiment repeated(const char* id, std::optional<QString> basedOn = std::nul
 }
 
 // Counted days first..last, with the given verdict and direction.
-LabResult result(int first, int last, LabVerdict v, double with = 50, bool mixed = false) {
+LabResult repeatResult(int first, int last, LabVerdict v, double with = 50, bool mixed = false) {
     LabResult r;
     for (int d = first; d <= last; ++d)
         r.days.push_back({labRepeatDay(d), d % 2 ? LabPart::without : LabPart::with, LabDayState::counted(), 1.0});
@@ -58,10 +58,10 @@ TEST(LabRepeat, ChainOfThreeTriesWithAnOverlap) {
     all[5].metric = LabMetric::deep;
     all[1].change.label = QStringLiteral("Mg"); // labels are no part of the question
     std::map<QString, LabResult> results{
-        {QStringLiteral("A"), result(1, 20, LabVerdict::clear)},
-        {QStringLiteral("B"), result(30, 49, LabVerdict::small)},
-        {QStringLiteral("C"), result(45, 64, LabVerdict::moderate)}, // shares 45..49 with B: 5 of 20
-        {QStringLiteral("A2"), result(1, 20, LabVerdict::none)}};
+        {QStringLiteral("A"), repeatResult(1, 20, LabVerdict::clear)},
+        {QStringLiteral("B"), repeatResult(30, 49, LabVerdict::small)},
+        {QStringLiteral("C"), repeatResult(45, 64, LabVerdict::moderate)}, // shares 45..49 with B: 5 of 20
+        {QStringLiteral("A2"), repeatResult(1, 20, LabVerdict::none)}};
     int calls = 0;
     const auto g = LabRepeat::group(
         all[3], all,
@@ -89,7 +89,7 @@ TEST(LabRepeat, ChainOfThreeTriesWithAnOverlap) {
     EXPECT_EQ(g->line, QStringLiteral("Pointed the same way in 3 of 3 tries."));
 
     // Six shared days of twenty reach the limit.
-    results[QStringLiteral("C")] = result(44, 63, LabVerdict::moderate);
+    results[QStringLiteral("C")] = repeatResult(44, 63, LabVerdict::moderate);
     const auto overlapping = LabRepeat::group(
         all[0], all, [&](const LabExperiment& t) { return results.at(t.id); },
         [](const LabExperiment&, const LabResult&) { return std::nullopt; });
@@ -181,13 +181,13 @@ TEST(LabRepeat, RootsQuestionsAndAnotherTry) {
     a.exclude = {{LabChange::Kind::tag, QStringLiteral("t"), QStringLiteral("Other label")}};
     EXPECT_TRUE(LabRepeat::sameQuestion(a, b));
 
-    const LabResult clear = result(1, 20, LabVerdict::clear);
+    const LabResult clear = repeatResult(1, 20, LabVerdict::clear);
     const LabExperiment x = repeated("x");
     EXPECT_TRUE(LabRepeat::wantsAnotherTry(x, {x, repeated("f", QStringLiteral("x"))}, clear));
     LabExperiment draft = repeated("d");
     draft.status = LabExperiment::Status::draft;
     EXPECT_FALSE(LabRepeat::wantsAnotherTry(x, {x, draft}, clear));
-    EXPECT_FALSE(LabRepeat::wantsAnotherTry(x, {x}, result(1, 20, LabVerdict::none)));
+    EXPECT_FALSE(LabRepeat::wantsAnotherTry(x, {x}, repeatResult(1, 20, LabVerdict::none)));
     LabExperiment running = repeated("r");
     running.status = LabExperiment::Status::running;
     EXPECT_FALSE(LabRepeat::wantsAnotherTry(running, {}, clear));

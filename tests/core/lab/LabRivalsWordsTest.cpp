@@ -37,7 +37,7 @@ LabExperiment magnesiumOn(LabMetric metric) {
     return t;
 }
 
-LabMetricResult result(LabVerdict verdict, qint64 nWithout, qint64 nWith, std::optional<double> without,
+LabMetricResult wordsResult(LabVerdict verdict, qint64 nWithout, qint64 nWith, std::optional<double> without,
                        std::optional<double> with, bool mixed = false) {
     return {LabMetric::hrv, nWithout, nWith, without, with, verdict, mixed, std::nullopt};
 }
@@ -104,44 +104,44 @@ TEST(LabWords, HeadlinesAndDetails) {
     };
     const Case cases[] = {
         {"no with values",
-         result(LabVerdict::clear, 12, 0, 40.0, std::nullopt),
+         wordsResult(LabVerdict::clear, 12, 0, 40.0, std::nullopt),
          {},
          QStringLiteral("Not enough days with data yet."),
          QStringLiteral("There are no HRV numbers on the counted days so far.")},
         {"too few",
-         result(LabVerdict::tooFew, 4, 12, 40.0, 44.0),
+         wordsResult(LabVerdict::tooFew, 4, 12, 40.0, 44.0),
          {},
          QStringLiteral("Not enough days with data yet."),
          QStringLiteral(
              "4 days on the shorter side. A result needs at least 5 on each side, and about 10 gives a "
              "fairer picture.")},
-        {"one labRivalsWordsDay",
-         result(LabVerdict::tooFew, 1, 12, 40.0, 44.0),
+        {"one day",
+         wordsResult(LabVerdict::tooFew, 1, 12, 40.0, 44.0),
          {},
          QStringLiteral("Not enough days with data yet."),
          QStringLiteral(
-             "1 labRivalsWordsDay on the shorter side. A result needs at least 5 on each side, and about 10 gives a "
+             "1 day on the shorter side. A result needs at least 5 on each side, and about 10 gives a "
              "fairer picture.")},
         {"small, lower, mixed",
-         result(LabVerdict::small, 12, 14, 48.0, 45.4, true),
+         wordsResult(LabVerdict::small, 12, 14, 48.0, 45.4, true),
          {rival},
          QStringLiteral("HRV was a little lower on days with caffeine after 14:00: 45 ms vs 48 ms."),
          QStringLiteral("About 3 ms less. The gap was not steady: the first half and the second half pointed "
-                        "different ways. Zinc also differed: 1 labRivalsWordsDay without, 4 with. ") +
+                        "different ways. Zinc also differed: 1 day without, 4 with. ") +
              closing},
         {"clear, higher",
-         result(LabVerdict::clear, 10, 10, 40.0, 47.0),
+         wordsResult(LabVerdict::clear, 10, 10, 40.0, 47.0),
          {},
          QStringLiteral("HRV was higher on days with caffeine after 14:00: 47 ms vs 40 ms."),
          QStringLiteral("About 7 ms more. ") + closing},
         {"none",
-         result(LabVerdict::none, 6, 9, 40.0, 40.4),
+         wordsResult(LabVerdict::none, 6, 9, 40.0, 40.4),
          {rival},
          QStringLiteral(
              "No clear link: HRV was about the same with caffeine after 14:00 and without it \u2014 40 ms "
              "vs 40 ms."),
          QStringLiteral(
-             "The two sets of days overlap too much to tell them apart. Zinc also differed: 1 labRivalsWordsDay without, "
+             "The two sets of days overlap too much to tell them apart. Zinc also differed: 1 day without, "
              "4 with. Only 6 days on the shorter side, so treat it as a rough look. ") +
              closing},
     };
@@ -151,7 +151,7 @@ TEST(LabWords, HeadlinesAndDetails) {
         EXPECT_EQ(w.detail, c.detail) << c.name;
     }
     const LabEngine::Words deep =
-        LabEngine::words(magnesiumOn(LabMetric::deep), result(LabVerdict::none, 3, 0, {}, {}), {});
+        LabEngine::words(magnesiumOn(LabMetric::deep), wordsResult(LabVerdict::none, 3, 0, {}, {}), {});
     EXPECT_EQ(deep.detail, QStringLiteral("There are no deep sleep numbers on the counted days so far."));
 }
 
@@ -160,15 +160,15 @@ TEST(LabWords, DataUsed) {
         QStringLiteral(". Travel, illness and alcohol days are left out. Every number is worked out "
                        "on this Mac; no AI model is used.");
     EXPECT_EQ(
-        LabEngine::dataUsed(magnesiumOn(LabMetric::sleep), result(LabVerdict::small, 9, 8, 7.0, 7.5), 20),
+        LabEngine::dataUsed(magnesiumOn(LabMetric::sleep), wordsResult(LabVerdict::small, 9, 8, 7.0, 7.5), 20),
         QStringLiteral(
-            "Sleep length from the numbers your iPhone sent, read the morning after each labRivalsWordsDay: 17 of "
+            "Sleep length from the numbers your iPhone sent, read the morning after each day: 17 of "
             "20 counted days had a value. The change comes from your Stack log (taken doses)") +
             tail);
     LabExperiment steps = magnesiumOn(LabMetric::steps);
     steps.change = {LabChange::Kind::workout, QStringLiteral("late"), QStringLiteral("Workout after 20:00")};
     EXPECT_EQ(
-        LabEngine::dataUsed(steps, result(LabVerdict::small, 9, 8, 7.0, 7.5), 17),
+        LabEngine::dataUsed(steps, wordsResult(LabVerdict::small, 9, 8, 7.0, 7.5), 17),
         QStringLiteral("Steps from the numbers your iPhone sent: 17 of 17 counted days had a value. The "
                        "change comes from your workout log (workout after 20:00)") +
             tail);
@@ -183,7 +183,7 @@ TEST(LabTiming, ThreeWindowsOfALaggedMetric) {
     rows.insert(rows.begin() + 6, LabDay{labRivalsWordsDay(100), LabPart::gap, LabDayState::gap(), std::nullopt});
     std::map<QString, double> values;
     for (int i = 1; i <= 13; ++i)
-        if (i != 4) values[labRivalsWordsDay(i)] = i <= 6 ? 40 + i % 3 : 50 + i % 2; // labRivalsWordsDay 4 has no reading
+        if (i != 4) values[labRivalsWordsDay(i)] = i <= 6 ? 40 + i % 3 : 50 + i % 2; // day 4 has no reading
     const auto read = [&values](const QString& key) -> std::optional<double> {
         const auto it = values.find(key);
         return it == values.end() ? std::nullopt : std::optional<double>(it->second);
@@ -194,13 +194,13 @@ TEST(LabTiming, ThreeWindowsOfALaggedMetric) {
     ASSERT_EQ(windows.size(), 3u);
     EXPECT_EQ(windows[0].title, QStringLiteral("next morning"));
     EXPECT_EQ(windows[0].offsets, (std::vector<qint64>{1}));
-    EXPECT_EQ(windows[0].missing, 1);          // labRivalsWordsDay 3 reads labRivalsWordsDay 4
-    EXPECT_EQ(windows[1].missing, 1);          // labRivalsWordsDay 2 reads labRivalsWordsDay 4
+    EXPECT_EQ(windows[0].missing, 1);          // day 3 reads day 4
+    EXPECT_EQ(windows[1].missing, 1);          // day 2 reads day 4
     EXPECT_EQ(windows[2].missing, 2);          // days 2 and 3
     EXPECT_EQ(windows[0].sharedWithFirst, 11); // days 1..13 less 4 and 13
     EXPECT_EQ(windows[1].sharedWithFirst, 10); // days 2..13 less 4, and 13 is not in window 1
     EXPECT_EQ(windows[0].between, 0);
-    EXPECT_EQ(windows[1].between, 12); // the labRivalsWordsDay after each of 11 read days, labRivalsWordsDay 6 counting 2
+    EXPECT_EQ(windows[1].between, 12); // the day after each of 11 read days, day 6 counting 2
     EXPECT_EQ(windows[2].result.nWithout + windows[2].result.nWith, 10);
     EXPECT_EQ(windows[2].result.medianWith, 50.5); // the mean of two mornings
 
@@ -210,13 +210,13 @@ TEST(LabTiming, ThreeWindowsOfALaggedMetric) {
                         "; 11 days with a reading, 1 without; 10 readings shared with window 1; 12 "
                         "other logged things in between")));
     const auto empty = LabTiming::windows(LabMetric::steps, {}, read, between);
-    EXPECT_EQ(empty[1].title, QStringLiteral("next labRivalsWordsDay"));
+    EXPECT_EQ(empty[1].title, QStringLiteral("next day"));
     EXPECT_EQ(LabTiming::summary(empty[2], LabMetric::steps),
               QStringLiteral(
                   "Not enough days; 0 days with a reading, 0 without; 0 readings shared with window 1; 0 "
                   "other logged things in between"));
-    EXPECT_EQ(LabTiming::choice(2, LabMetric::hrv), QStringLiteral("Window 2 \u00B7 a labRivalsWordsDay later"));
-    EXPECT_EQ(LabTiming::choice(1, LabMetric::steps), QStringLiteral("Window 1 \u00B7 same labRivalsWordsDay"));
+    EXPECT_EQ(LabTiming::choice(2, LabMetric::hrv), QStringLiteral("Window 2 \u00B7 a day later"));
+    EXPECT_EQ(LabTiming::choice(1, LabMetric::steps), QStringLiteral("Window 1 \u00B7 same day"));
     EXPECT_EQ(LabTiming::choice(0, LabMetric::steps), QStringLiteral("Not set"));
     EXPECT_EQ(LabTiming::choice(4, LabMetric::steps), QStringLiteral("Not set"));
 }

@@ -58,7 +58,7 @@ QLabel* symbolBubble(const QString& symbol, QWidget* parent) {
     return label;
 }
 
-Card* card(int padding, int spacing, const char* name, QWidget* parent) {
+Card* trainingCard(int padding, int spacing, const char* name, QWidget* parent) {
     auto* c = new Card(padding, parent);
     c->setObjectName(QLatin1String(name));
     c->content()->setSpacing(spacing);
@@ -88,7 +88,7 @@ QWidget* fact(const Text::Fact& f, QWidget* parent) {
     return cell;
 }
 
-QWidget* factsStrip(const std::vector<Text::Fact>& facts, QWidget* parent) {
+QWidget* trainingFacts(const std::vector<Text::Fact>& facts, QWidget* parent) {
     auto* strip = new Panel(Design::white(0.07), Design::white(0.07), 12, parent);
     strip->setObjectName(QStringLiteral("heroFacts"));
     auto* row = new QHBoxLayout(strip);
@@ -179,7 +179,7 @@ QWidget* hero(const TrainingSession& session, QWidget* parent) {
     column->addWidget(headline);
 
     if (const auto facts = Text::heroFacts(session); !facts.empty())
-        column->addWidget(factsStrip(facts, panel));
+        column->addWidget(trainingFacts(facts, panel));
     return panel;
 }
 
@@ -206,7 +206,7 @@ QWidget* askRow(std::function<void()> ask, QWidget* parent) {
 
 QWidget* effort(const TrainingSession& session, const PersonProfile& profile, QWidget* parent) {
     if (!Text::showsEffort(session)) return nullptr;
-    auto* c = card(16, 12, "effortCard", parent);
+    auto* c = trainingCard(16, 12, "effortCard", parent);
     auto* head = new QHBoxLayout;
     head->addWidget(label(QStringLiteral("Effort"), TextStyle::Headline, Tone::Primary, c), 0,
                     Qt::AlignBottom);
@@ -237,7 +237,7 @@ QWidget* effort(const TrainingSession& session, const PersonProfile& profile, QW
 }
 
 QWidget* cost(const WorkoutInsights::Cost& cost, QWidget* parent) {
-    auto* c = card(16, 12, "costCard", parent);
+    auto* c = trainingCard(16, 12, "costCard", parent);
     auto* head = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -263,7 +263,7 @@ QWidget* cost(const WorkoutInsights::Cost& cost, QWidget* parent) {
 }
 
 QWidget* recovery(const TrainingSession& session, QWidget* parent) {
-    auto* c = card(16, 8, "recoveryCard", parent);
+    auto* c = trainingCard(16, 8, "recoveryCard", parent);
     c->content()->addWidget(new CardTitle(QStringLiteral("Heart-rate recovery"), std::nullopt, c));
     if (session.recoveryDrop) {
         auto* row = new QHBoxLayout;
@@ -292,7 +292,7 @@ QWidget* recovery(const TrainingSession& session, QWidget* parent) {
 
 QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparison& comparison,
                  QWidget* parent) {
-    auto* c = card(16, 8, "compareCard", parent);
+    auto* c = trainingCard(16, 8, "compareCard", parent);
     c->content()->addWidget(new CardTitle(Text::compareTitle(session), std::nullopt, c));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
@@ -325,7 +325,7 @@ QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparis
 
 QWidget* week(const TrainingSession& session, const std::vector<TrainingSession>& sessions, QWidget* parent) {
     const auto days = WorkoutInsights::weekLoad(session, sessions);
-    auto* c = card(16, 12, "weekCard", parent);
+    auto* c = trainingCard(16, 12, "weekCard", parent);
     c->content()->addWidget(new CardTitle(QStringLiteral("This week's load"), Text::weekDetail(days), c));
     auto* chart = chartIn(QStringLiteral("This week's load"), 120,
                           TrainingCharts::weekSpec(days, session.date), TrainingCharts::weekTips(days), c);
@@ -336,7 +336,7 @@ QWidget* week(const TrainingSession& session, const std::vector<TrainingSession>
 
 QWidget* felt(const TrainingSession& session, QWidget* parent) {
     if (!Text::showsFelt(session)) return nullptr;
-    auto* c = card(16, 8, "feltCard", parent);
+    auto* c = trainingCard(16, 8, "feltCard", parent);
     c->content()->addWidget(new CardTitle(QStringLiteral("How it felt"), std::nullopt, c));
     if (session.rpe) {
         auto* row = new QHBoxLayout;
@@ -364,7 +364,7 @@ void addAll(QVBoxLayout* column, QWidget* parent, const TrainingSession& session
             std::function<void()> ask) {
     column->addWidget(hero(session, parent));
     column->addWidget(askRow(std::move(ask), parent));
-    if (QWidget* card = effort(session, board.profile, parent)) column->addWidget(card);
+    if (QWidget* trainingCard = effort(session, board.profile, parent)) column->addWidget(trainingCard);
     if (const auto result = WorkoutInsights::cost(session, board.nights))
         column->addWidget(cost(*result, parent));
 
@@ -382,7 +382,7 @@ void addAll(QVBoxLayout* column, QWidget* parent, const TrainingSession& session
     column->addWidget(pair);
 
     column->addWidget(week(session, board.sessions, parent));
-    if (QWidget* card = felt(session, parent)) column->addWidget(card);
+    if (QWidget* trainingCard = felt(session, parent)) column->addWidget(trainingCard);
 }
 
 } // namespace vitrel::TrainingCards

@@ -51,7 +51,7 @@ bool hasDigit(const QString& text) {
     return false;
 }
 
-QString quoted(const QString& s) {
+QString copyQuoted(const QString& s) {
     return QStringLiteral("\"") + s + QStringLiteral("\"");
 }
 
@@ -120,7 +120,7 @@ Verdict check(const ReportBlock& block) {
     for (const QString& text : block.texts())
         if (hasDigit(withoutTokens(text)))
             return Rejected{QStringLiteral("A number written out instead of a {{fact_id}} token: ") +
-                            quoted(graphemePrefix(text, 60)) + QStringLiteral(".")};
+                            copyQuoted(graphemePrefix(text, 60)) + QStringLiteral(".")};
 
     QStringList notes;
     const ReportBlock rewritten = block.mapTexts([&](const QString& text) {
@@ -129,7 +129,7 @@ Verdict check(const ReportBlock& block) {
             if (!r.pattern.isValid()) continue;
             const QRegularExpressionMatch m = r.pattern.match(out);
             if (!m.hasMatch()) continue;
-            notes << quoted(m.captured(0).toLower());
+            notes << copyQuoted(m.captured(0).toLower());
             out.replace(r.pattern, r.replacement);
         }
         return out;
@@ -137,7 +137,7 @@ Verdict check(const ReportBlock& block) {
 
     for (const QString& text : rewritten.texts())
         if (const std::optional<QString> word = bannedWord(text))
-            return Rejected{QStringLiteral("Wording not allowed: ") + quoted(*word) + QStringLiteral(".")};
+            return Rejected{QStringLiteral("Wording not allowed: ") + copyQuoted(*word) + QStringLiteral(".")};
 
     if (notes.isEmpty()) return Ok{};
     return Rewritten{rewritten, notes};

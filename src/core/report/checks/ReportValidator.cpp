@@ -57,7 +57,7 @@ QString valueText(const QJsonValue& v) {
     return QString::fromUtf8(json::writeCompact(v).value_or(QByteArray()));
 }
 
-QString quoted(const QString& s) {
+QString validatorQuoted(const QString& s) {
     return QStringLiteral("\"") + s + QStringLiteral("\"");
 }
 
@@ -76,7 +76,7 @@ QList<ReportIssue> setAsideUnknownWords(QJsonObject& doc) {
         if (v.isString() && words->contains(v.toString())) continue;
         doc.remove(key);
         issues << ReportIssue{S::schema, std::nullopt,
-                              QStringLiteral("Unknown ") + key + QStringLiteral(" ") + quoted(valueText(v)) +
+                              QStringLiteral("Unknown ") + key + QStringLiteral(" ") + validatorQuoted(valueText(v)) +
                                   QStringLiteral("; the default is used."),
                               QStringLiteral("ignored")};
     }
@@ -95,7 +95,7 @@ QList<ReportIssue> setAsideUnknownWords(QJsonObject& doc) {
         changed.replace(i, block);
         anyChange = true;
         issues << ReportIssue{S::schema, i,
-                              QStringLiteral("Unknown cover tone ") + quoted(valueText(tone)) +
+                              QStringLiteral("Unknown cover tone ") + validatorQuoted(valueText(tone)) +
                                   QStringLiteral("; neutral is used."),
                               QStringLiteral("ignored")};
     }

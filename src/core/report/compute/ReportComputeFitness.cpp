@@ -69,7 +69,7 @@ Week week(const ReportSources& sources, const QStringList& days) {
     return w;
 }
 
-ReportFact fact(QString id, QString label, QString display, std::optional<double> value, QString unit,
+ReportFact fitnessFact(QString id, QString label, QString display, std::optional<double> value, QString unit,
                 qint64 precision, QString calc, std::optional<QString> from = std::nullopt,
                 std::optional<QString> to = std::nullopt, std::optional<QString> category = std::nullopt) {
     return parts::fact(std::move(id), std::move(label), std::move(display), value, std::move(unit), precision,
@@ -162,7 +162,7 @@ void vo2(const Fitness& f) {
         s.aggregation = QStringLiteral("each reading");
         f.input.registry.series.push_back(s);
         const auto count = qint64(readings.size());
-        facts.push_back(fact(
+        facts.push_back(fitnessFact(
             QStringLiteral("fact_vo2_readings"), QStringLiteral("VO\u2082max readings in the last 90 days"),
             QString::number(count) + QStringLiteral(" readings"), double(count), QStringLiteral("readings"),
             0, QStringLiteral("count v1"), start, today, QStringLiteral("bodyComposition")));
@@ -181,7 +181,7 @@ void vo2(const Fitness& f) {
     const double floor = ReportThresholds::floor(QStringLiteral("vo2_floor"));
     const QString unit = QStringLiteral("mL/kg/min");
     ReportFact cur =
-        fact(QStringLiteral("fact_vo2_current"), QStringLiteral("VO\u2082max, average of the last 45 days"),
+        fitnessFact(QStringLiteral("fact_vo2_current"), QStringLiteral("VO\u2082max, average of the last 45 days"),
              fixed(*laterMean, 1), *laterMean, unit, 1, QStringLiteral("mean of readings v1"), mid, today,
              QStringLiteral("bodyComposition"));
     cur.samples = qint64(later.size());
@@ -201,7 +201,7 @@ void vo2(const Fitness& f) {
                                .display = ReportFormat::signedValue(delta, 1, QString()),
                                .value = delta},
                               QStringLiteral("later half minus earlier half v1"));
-    ReportFact floorFact = fact(QStringLiteral("fact_vo2_floor"),
+    ReportFact floorFact = fitnessFact(QStringLiteral("fact_vo2_floor"),
                                 QStringLiteral("Smallest VO\u2082max change counted (watch noise)"),
                                 fixed(floor, 2), floor, unit, 2, QStringLiteral("fixed floor v1"));
     floorFact.source = QStringLiteral("Sorvane research, 2026-10-13");
@@ -255,26 +255,26 @@ void zoneMinutes(const Fitness& f) {
     const double guide = ReportThresholds::floor(QStringLiteral("who_moderate"));
     const double activity = cur.moderate + 2 * cur.vigorous;
     const QString cat = QStringLiteral("activityEnergy");
-    facts.push_back(fact(QStringLiteral("fact_zone2_week"),
+    facts.push_back(fitnessFact(QStringLiteral("fact_zone2_week"),
                          QStringLiteral("Zone 2 minutes a week, recorded workouts only"), minutes(cur.zone2),
                          cur.zone2, QStringLiteral("min"), 0,
                          QStringLiteral("zone 2 minutes \u00d7 7 \u00f7 days v1"), from, today, cat));
     const ReportFact zone2 = facts.back();
-    facts.push_back(fact(QStringLiteral("fact_moderate_week"),
+    facts.push_back(fitnessFact(QStringLiteral("fact_moderate_week"),
                          QStringLiteral("Moderate minutes a week (zones 2\u20133)"), minutes(cur.moderate),
                          cur.moderate, QStringLiteral("min"), 0,
                          QStringLiteral("zones 2\u20133 \u00d7 7 \u00f7 days v1"), from, today, cat));
-    facts.push_back(fact(QStringLiteral("fact_vigorous_week"),
+    facts.push_back(fitnessFact(QStringLiteral("fact_vigorous_week"),
                          QStringLiteral("Vigorous minutes a week (zones 4\u20135)"), minutes(cur.vigorous),
                          cur.vigorous, QStringLiteral("min"), 0,
                          QStringLiteral("zones 4\u20135 \u00d7 7 \u00f7 days v1"), from, today, cat));
     facts.push_back(
-        fact(QStringLiteral("fact_activity_week"),
+        fitnessFact(QStringLiteral("fact_activity_week"),
              QStringLiteral("Activity a week, recorded workouts only (moderate plus twice vigorous)"),
              minutes(activity), activity, QStringLiteral("min"), 0,
              QStringLiteral("moderate + 2 \u00d7 vigorous v1"), from, today, cat));
     const ReportFact activityFact = facts.back();
-    ReportFact guideFact = fact(
+    ReportFact guideFact = fitnessFact(
         QStringLiteral("fact_activity_guide"),
         QStringLiteral("General guide (") + ReportGuides::activity() +
             QStringLiteral("); it counts all moderate activity, brisk walking included, not only recorded "
@@ -384,7 +384,7 @@ void daily(const Fitness& f, const Daily& d) {
     const double m = *mean(curValues);
     const QString id = QStringLiteral("fact_") + d.name;
     const QString seriesId = QStringLiteral("series_") + d.name + QStringLiteral("_days");
-    ReportFact cur = fact(id + QStringLiteral("_current"), d.label + QStringLiteral(", average this period"),
+    ReportFact cur = fitnessFact(id + QStringLiteral("_current"), d.label + QStringLiteral(", average this period"),
                           dailyDisplay(d, m), m, d.unit, d.precision, QStringLiteral("mean of days v1"),
                           f.p.from, f.today, d.category);
     cur.samples = qint64(curValues.size());
@@ -443,7 +443,7 @@ ReportInput fitness(const ReportRoutine& routine, const ReportSources& sources, 
 
     const auto have = qint64(covered.size());
     ReportFact days =
-        fact(QStringLiteral("fact_days_with_data"), QStringLiteral("Days with fitness data, this period"),
+        fitnessFact(QStringLiteral("fact_days_with_data"), QStringLiteral("Days with fitness data, this period"),
              QString::number(have) + QStringLiteral(" of ") + QString::number(n), double(have),
              QStringLiteral("days"), 0, QStringLiteral("days with any value v1"), f.p.from, today);
     days.samples = have;

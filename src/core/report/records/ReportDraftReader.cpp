@@ -130,16 +130,16 @@ private:
     QString m_path;
 };
 
-B::Tile tile(Fields& f) {
+B::Tile readTile(Fields& f) {
     return {f.text("label"), f.text("value_ref"), f.optionalText("delta_ref")};
 }
 B::Annotation annotation(Fields& f) {
     return {f.text("text"), f.text("anchor_ref")};
 }
-B::Item item(Fields& f) {
+B::Item readItem(Fields& f) {
     return {f.text("action_id"), f.text("label"), f.text("priority")};
 }
-B::TableRow row(Fields& f) {
+B::TableRow readRow(Fields& f) {
     return {f.text("label"), f.textList("cells")};
 }
 
@@ -151,7 +151,7 @@ const std::array<PayloadReader, 15> payloadReaders{
     [](Fields& f) -> B::Payload {
         return B::Headline{f.text("text"), f.text("tone")};
     },
-    [](Fields& f) -> B::Payload { return B::MetricTiles{f.objects("tiles", &tile)}; },
+    [](Fields& f) -> B::Payload { return B::MetricTiles{f.objects("tiles", &readTile)}; },
     [](Fields& f) -> B::Payload {
         return B::Chart{f.text("chart_kind"), f.textList("series_refs"), f.text("range"),
                         f.optionalObject("annotation", &annotation)};
@@ -162,7 +162,7 @@ const std::array<PayloadReader, 15> payloadReaders{
     [](Fields& f) -> B::Payload {
         return B::Takeaway{f.text("text"), f.textList("evidence_refs"), f.text("confidence")};
     },
-    [](Fields& f) -> B::Payload { return B::Checklist{f.objects("items", &item)}; },
+    [](Fields& f) -> B::Payload { return B::Checklist{f.objects("items", &readItem)}; },
     [](Fields& f) -> B::Payload {
         return B::FollowUp{f.text("prompt"), f.text("answer_kind"), f.optionalTextList("choices")};
     },
@@ -179,7 +179,7 @@ const std::array<PayloadReader, 15> payloadReaders{
         return B::WeekTimeline{f.text("label"), f.optionalText("series_ref"), f.textList("event_kinds")};
     },
     [](Fields& f) -> B::Payload {
-        return B::SmallTable{f.textList("columns"), f.objects("rows", &row)};
+        return B::SmallTable{f.textList("columns"), f.objects("rows", &readRow)};
     },
     [](Fields& f) -> B::Payload {
         return B::RecordBadge{f.text("label"), f.text("record_ref"), f.text("previous_ref")};

@@ -51,7 +51,7 @@ QJsonObject choice(const QStringList& values) {
                         QJsonArray::fromStringList(values.isEmpty() ? QStringList{QString()} : values)}};
 }
 
-QJsonObject text(int maxLength) {
+QJsonObject specText(int maxLength) {
     return QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
                        {QStringLiteral("maxLength"), maxLength}};
 }
@@ -71,12 +71,12 @@ QJsonObject ReportNarrowSpec::schema(const ReportRegistry& registry, const QStri
     for (const ReportAction& a : registry.actions)
         actionIDs << a.id;
     const QJsonObject properties{
-        {QStringLiteral("headline"), text(70)},
+        {QStringLiteral("headline"), specText(70)},
         {QStringLiteral("hero_ref"), choice(factIDs)},
         {QStringLiteral("scene"), choice(scenes)},
         {QStringLiteral("framing"), choice(ReportShell::framings)},
         {QStringLiteral("evidence"), choice(evidence)},
-        {QStringLiteral("takeaway"), text(180)},
+        {QStringLiteral("takeaway"), specText(180)},
         {QStringLiteral("evidence_refs"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
                                                       {QStringLiteral("items"), choice(factIDs)},
                                                       {QStringLiteral("minItems"), 1},

@@ -46,12 +46,12 @@ const QByteArray& realisticFile() {
     return bytes;
 }
 
-template <typename T> T* named(QWidget* root, const QString& name) {
+template <typename T> T* namedChild(QWidget* root, const QString& name) {
     return root->findChild<T*>(name);
 }
 
 QString labelText(QWidget* root, const char* name) {
-    auto* label = named<QLabel>(root, QString::fromLatin1(name));
+    auto* label = namedChild<QLabel>(root, QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
 }
 
@@ -110,15 +110,15 @@ TEST_F(NutritionPageTest, WithoutALoggedDayOnlyTheEmptyStateAndTheMealsShow) {
     settle();
     EXPECT_TRUE(page.showsEmptyState());
     EXPECT_EQ(labelText(&page, "nutritionEmptyTitle"), QStringLiteral("No logged days on this Mac yet"));
-    EXPECT_NE(named<QWidget>(&page, QStringLiteral("nutritionMeals")), nullptr);
+    EXPECT_NE(namedChild<QWidget>(&page, QStringLiteral("nutritionMeals")), nullptr);
     for (const char* card : {"nutritionHeader", "nutritionAsk", "nutritionDay", "nutritionWeek", "nutritionNotes",
                              "nutritionNet", "nutritionMonth", "nutritionEvenings"})
-        EXPECT_EQ(named<QWidget>(&page, QString::fromLatin1(card)), nullptr) << card;
+        EXPECT_EQ(namedChild<QWidget>(&page, QString::fromLatin1(card)), nullptr) << card;
     EXPECT_EQ(labelText(&page, "nutritionNoMeals"),
               QStringLiteral("No saved meals yet. New meal asks for a name and the macros."));
 
     // The toolbar's tool opens the importer.
-    named<QToolButton>(&page, QStringLiteral("nutritionOpenCorpus"))->click();
+    namedChild<QToolButton>(&page, QStringLiteral("nutritionOpenCorpus"))->click();
     EXPECT_TRUE(m.showImporter());
 }
 
@@ -134,19 +134,19 @@ TEST_F(NutritionPageTest, ANewMealIsSavedAndShowsOnTheFavouritesShelf) {
     page.resize(1000, 800);
     page.show();
     settle();
-    QTest::mouseClick(named<QPushButton>(&page, QStringLiteral("nutritionNewMeal")), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&page, QStringLiteral("nutritionNewMeal")), Qt::LeftButton);
     MealForm* form = page.mealForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(waitFor([&] { return form->isVisible(); }));
-    auto* name = named<QLineEdit>(form, QStringLiteral("mealName"));
+    auto* name = namedChild<QLineEdit>(form, QStringLiteral("mealName"));
     QTest::keyClicks(name, QStringLiteral("Oats with milk"));
-    QTest::keyClicks(named<QLineEdit>(form, QStringLiteral("mealProtein")), QStringLiteral("20"));
-    QTest::keyClick(named<QLineEdit>(form, QStringLiteral("mealProtein")), Qt::Key_Return);
+    QTest::keyClicks(namedChild<QLineEdit>(form, QStringLiteral("mealProtein")), QStringLiteral("20"));
+    QTest::keyClick(namedChild<QLineEdit>(form, QStringLiteral("mealProtein")), Qt::Key_Return);
     ASSERT_EQ(m.macFavorites().size(), 1u);
     EXPECT_EQ(m.macFavorites().front().summary, QStringLiteral("Oats with milk"));
     EXPECT_EQ(m.macFavorites().front().calories, 80);
     EXPECT_FALSE(m.saveMessage());
-    ASSERT_TRUE(waitFor([&] { return named<QWidget>(&page, QStringLiteral("nutritionShelf-favourites")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return namedChild<QWidget>(&page, QStringLiteral("nutritionShelf-favourites")) != nullptr; }));
     EXPECT_EQ(labelText(&page, "nutritionShelf-favouritesCount"), QStringLiteral("1"));
     const auto tiles = page.findChildren<MealTile*>();
     ASSERT_EQ(tiles.size(), 1);
@@ -161,19 +161,19 @@ TEST_F(NutritionPageTest, TheDayCardReadsTheFixture) {
     NutritionPage page(m);
     NutritionBoard b = fixtureBoard();
     std::unique_ptr<QWidget> day(page.dayCard(b));
-    EXPECT_EQ(named<QWidget>(day.get(), QStringLiteral("nutritionMacroBar")) != nullptr, true);
+    EXPECT_EQ(namedChild<QWidget>(day.get(), QStringLiteral("nutritionMacroBar")) != nullptr, true);
     EXPECT_EQ(labelText(day.get(), "nutritionMacro-protein"), QStringLiteral("119 g \u00B7 22% \u00B7 you set 25%"));
     EXPECT_EQ(labelText(day.get(), "nutritionMacro-carbs"), QStringLiteral("250 g \u00B7 47%"));
     EXPECT_EQ(labelText(day.get(), "nutritionExtra-fiberValue"), QStringLiteral("28 g"));
     EXPECT_EQ(labelText(day.get(), "nutritionWaterValue"), QStringLiteral("1.2 L \u00B7 2.0 L default"));
     EXPECT_EQ(labelText(day.get(), "nutritionCaffeineValue"), QStringLiteral("190 mg \u00B7 last 14:30"));
     EXPECT_EQ(labelText(day.get(), "nutritionAlcoholValue"), QStringLiteral("2 drinks"));
-    EXPECT_EQ(named<QLabel>(day.get(), QStringLiteral("nutritionCaloriesOnly")), nullptr);
+    EXPECT_EQ(namedChild<QLabel>(day.get(), QStringLiteral("nutritionCaloriesOnly")), nullptr);
 
     // One macro without a share: no bar, every row still there.
     b.macros[2].share.reset();
     std::unique_ptr<QWidget> noBar(page.dayCard(b));
-    EXPECT_EQ(named<QWidget>(noBar.get(), QStringLiteral("nutritionMacroBar")), nullptr);
+    EXPECT_EQ(namedChild<QWidget>(noBar.get(), QStringLiteral("nutritionMacroBar")), nullptr);
     EXPECT_EQ(labelText(noBar.get(), "nutritionMacro-fat"), QStringLiteral("73 g"));
 
     // Calories only: the title and the sentence; a last caffeine time joins them.
@@ -186,7 +186,7 @@ TEST_F(NutritionPageTest, TheDayCardReadsTheFixture) {
     bare.lastCaffeine = QStringLiteral("14:30");
     std::unique_ptr<QWidget> withCaffeine(page.dayCard(bare));
     EXPECT_EQ(labelText(withCaffeine.get(), "nutritionCaffeineValue"), QStringLiteral("last 14:30"));
-    EXPECT_NE(named<QLabel>(withCaffeine.get(), QStringLiteral("nutritionCaloriesOnly")), nullptr);
+    EXPECT_NE(namedChild<QLabel>(withCaffeine.get(), QStringLiteral("nutritionCaloriesOnly")), nullptr);
 }
 
 TEST_F(NutritionPageTest, TheHeaderAndTheNetCardPlaceTheHungerOnce) {
@@ -201,7 +201,7 @@ TEST_F(NutritionPageTest, TheHeaderAndTheNetCardPlaceTheHungerOnce) {
     EXPECT_EQ(labelText(header.get(), "nutritionKcal"), QStringLiteral("2140"));
     EXPECT_EQ(labelText(header.get(), "nutritionGoal"), QStringLiteral("of 2200"));
     EXPECT_EQ(labelText(header.get(), "nutritionStatus"), QStringLiteral("240 kcal over \u00B7 112%"));
-    EXPECT_EQ(named<QLabel>(header.get(), QStringLiteral("nutritionStatus"))->palette().color(QPalette::WindowText),
+    EXPECT_EQ(namedChild<QLabel>(header.get(), QStringLiteral("nutritionStatus"))->palette().color(QPalette::WindowText),
               QColor(251, 146, 60));
     EXPECT_EQ(labelText(header.get(), "nutritionProtein"), QStringLiteral("119 g"));
     EXPECT_EQ(labelText(header.get(), "nutritionSetLine"), QStringLiteral("119 g from your macro split"));
@@ -210,11 +210,11 @@ TEST_F(NutritionPageTest, TheHeaderAndTheNetCardPlaceTheHungerOnce) {
     NetRead net{2140, 1650, 420, 70, 214, -300, -200, true};
     b.net = net;
     std::unique_ptr<QWidget> withNet(page.header(b));
-    EXPECT_EQ(named<QLabel>(withNet.get(), QStringLiteral("nutritionHunger")), nullptr);
+    EXPECT_EQ(namedChild<QLabel>(withNet.get(), QStringLiteral("nutritionHunger")), nullptr);
     std::unique_ptr<QWidget> card(page.netCard(net, b));
     EXPECT_EQ(labelText(card.get(), "nutritionNetTitle"), QStringLiteral("So far"));
     EXPECT_EQ(labelText(card.get(), "nutritionNetValue"), QStringLiteral("+70 kcal"));
-    EXPECT_NE(named<QLabel>(card.get(), QStringLiteral("nutritionNetSoFar")), nullptr);
+    EXPECT_NE(namedChild<QLabel>(card.get(), QStringLiteral("nutritionNetSoFar")), nullptr);
     EXPECT_EQ(labelText(card.get(), "nutritionNetIntakeValue"), QStringLiteral("2140 kcal"));
     EXPECT_EQ(labelText(card.get(), "nutritionNetTef"),
               QStringLiteral("Thermic effect about 214 kcal, not included in the number."));
@@ -237,25 +237,25 @@ TEST_F(NutritionPageTest, RealDataFillsThePageAndTheControlsWork) {
     ASSERT_TRUE(board.headerDate);
     for (const char* card : {"nutritionHeader", "nutritionAsk", "nutritionDay", "nutritionWeek", "nutritionMonth",
                              "nutritionMeals"})
-        EXPECT_NE(named<QWidget>(&page, QString::fromLatin1(card)), nullptr) << card;
-    EXPECT_EQ(named<CardTitle>(&page, QStringLiteral("nutritionWeekTitle"))->detail(),
+        EXPECT_NE(namedChild<QWidget>(&page, QString::fromLatin1(card)), nullptr) << card;
+    EXPECT_EQ(namedChild<CardTitle>(&page, QStringLiteral("nutritionWeekTitle"))->detail(),
               NutritionText::weekDetail(board));
-    EXPECT_NE(named<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal")), nullptr);
+    EXPECT_NE(namedChild<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal")), nullptr);
 
     // The range picker: all logged days, then back to seven.
     EXPECT_TRUE(page.recent());
     const QString recentSpan = labelText(&page, "nutritionSpan");
-    named<QToolButton>(&page, QStringLiteral("nutritionRange-all"))->click();
+    namedChild<QToolButton>(&page, QStringLiteral("nutritionRange-all"))->click();
     ASSERT_TRUE(waitFor([&] { return !page.recent(); }));
     EXPECT_EQ(labelText(&page, "nutritionSpan"), NutritionText::span(board.monthKcal));
-    EXPECT_TRUE(named<QToolButton>(&page, QStringLiteral("nutritionRange-all"))->isChecked());
-    named<QToolButton>(&page, QStringLiteral("nutritionRange-recent"))->click();
+    EXPECT_TRUE(namedChild<QToolButton>(&page, QStringLiteral("nutritionRange-all"))->isChecked());
+    namedChild<QToolButton>(&page, QStringLiteral("nutritionRange-recent"))->click();
     ASSERT_TRUE(waitFor([&] { return page.recent(); }));
     EXPECT_EQ(labelText(&page, "nutritionSpan"), recentSpan);
 
     // Hovering and painting never build the content again; the same board does not either.
     const quint64 builds = page.builds();
-    auto* chart = named<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal"));
+    auto* chart = namedChild<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal"));
     for (int x = 10; x < chart->width(); x += 40)
         QTest::mouseMove(chart->chart(), QPoint(x, chart->chart()->height() / 2));
     page.repaint();
@@ -264,7 +264,7 @@ TEST_F(NutritionPageTest, RealDataFillsThePageAndTheControlsWork) {
     EXPECT_EQ(page.builds(), builds);
 
     // The ask row, by click and by key, starts a chat with the fixed question each time.
-    auto* ask = named<QWidget>(&page, QStringLiteral("nutritionAsk"));
+    auto* ask = namedChild<QWidget>(&page, QStringLiteral("nutritionAsk"));
     QTest::mouseClick(ask, Qt::LeftButton, {}, ask->rect().center());
     ASSERT_EQ(m.sessions().size(), 1);
     EXPECT_EQ(m.place(), Place::chat(m.sessions().front().id));
@@ -289,7 +289,7 @@ TEST_F(NutritionPageTest, AHiddenPageCatchesUpWhenShown) {
     EXPECT_EQ(page.builds(), builds); // not while hidden
     page.show();
     ASSERT_TRUE(waitFor([&] { return page.builds() == builds + 1; }));
-    EXPECT_NE(named<QWidget>(&page, QStringLiteral("nutritionShelf-favourites")), nullptr);
+    EXPECT_NE(namedChild<QWidget>(&page, QStringLiteral("nutritionShelf-favourites")), nullptr);
 }
 
 TEST_F(NutritionPageTest, PicturesInLightAndDarkAtTwoWidths) {
@@ -306,7 +306,7 @@ TEST_F(NutritionPageTest, PicturesInLightAndDarkAtTwoWidths) {
             page.resize(width, 900);
             page.show();
             settle();
-            auto* holder = named<QWidget>(&page, QStringLiteral("nutritionScrollContent"));
+            auto* holder = namedChild<QWidget>(&page, QStringLiteral("nutritionScrollContent"));
             ASSERT_NE(holder, nullptr);
             const int content = std::max(holder->heightForWidth(holder->width()), holder->sizeHint().height());
             page.resize(width, content + 80);
@@ -319,14 +319,14 @@ TEST_F(NutritionPageTest, PicturesInLightAndDarkAtTwoWidths) {
         // The new-meal sheet with a hint, an invalid number and the optional nutrients open.
         MealForm form([](const MacFavorite&) {}, [this] { return now; });
         form.show();
-        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealName")), QStringLiteral("Oats with milk"));
-        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealProtein")), QStringLiteral("12"));
-        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealCarbs")), QStringLiteral("54,5"));
-        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealCalories")), QStringLiteral("300"));
-        named<QToolButton>(&form, QStringLiteral("mealMore"))->click();
-        QTest::keyClicks(named<QLineEdit>(&form, QStringLiteral("mealSodium")), QStringLiteral("lots"));
+        QTest::keyClicks(namedChild<QLineEdit>(&form, QStringLiteral("mealName")), QStringLiteral("Oats with milk"));
+        QTest::keyClicks(namedChild<QLineEdit>(&form, QStringLiteral("mealProtein")), QStringLiteral("12"));
+        QTest::keyClicks(namedChild<QLineEdit>(&form, QStringLiteral("mealCarbs")), QStringLiteral("54,5"));
+        QTest::keyClicks(namedChild<QLineEdit>(&form, QStringLiteral("mealCalories")), QStringLiteral("300"));
+        namedChild<QToolButton>(&form, QStringLiteral("mealMore"))->click();
+        QTest::keyClicks(namedChild<QLineEdit>(&form, QStringLiteral("mealSodium")), QStringLiteral("lots"));
         settle();
-        EXPECT_FALSE(named<QPushButton>(&form, QStringLiteral("mealSave"))->isEnabled());
+        EXPECT_FALSE(namedChild<QPushButton>(&form, QStringLiteral("mealSave"))->isEnabled());
         const QString file = QDir(folder).filePath(QStringLiteral("nutrition-meal-form-%1.png").arg(mode));
         EXPECT_TRUE(form.grab().toImage().save(file)) << file.toStdString();
     }

@@ -43,7 +43,7 @@ QStringList texts(QWidget* root, const char* name) {
     return out;
 }
 
-ReportFact fact(const char* id, const char* display, std::optional<double> value, const char* unit = "") {
+ReportFact partFact(const char* id, const char* display, std::optional<double> value, const char* unit = "") {
     ReportFact f;
     f.id = QString::fromLatin1(id);
     f.label = QString::fromLatin1(id);
@@ -331,8 +331,8 @@ TEST_F(ReportParts, TableCellsAreFactsOrChangeLabels) {
     for (const char* id : {"delta", "sleep_Delta", "gap_days", ""}) EXPECT_FALSE(TablePart::isChange(QString::fromLatin1(id)));
 
     ReportRegistry registry;
-    registry.facts = {fact("sleep_now", "7 h 30", 7.5), fact("sleep_before", "7 h 05", 7.08),
-                      fact("sleep_delta", "+25 min", 25, "min")};
+    registry.facts = {partFact("sleep_now", "7 h 30", 7.5), partFact("sleep_before", "7 h 05", 7.08),
+                      partFact("sleep_delta", "+25 min", 25, "min")};
     HydratedBlock::Table part;
     part.columns = {QStringLiteral("Now"), QStringLiteral("Before"), QStringLiteral("Change")};
     part.rows = {HydratedBlock::Row{QStringLiteral("Sleep"), {"7 h 30", "7 h 05", "+25 min"},
@@ -360,13 +360,13 @@ TEST_F(ReportParts, TableCellsAreFactsOrChangeLabels) {
 // ---- Record and ring ----
 
 TEST_F(ReportParts, RecordSentence) {
-    ReportFact previous = fact("best", "7 h 55", 7.9);
-    EXPECT_EQ(RecordPart::sentence(fact("now", "8 h 10", 8.2), previous), QStringLiteral("Now: 8 h 10. Before: 7 h 55."));
+    ReportFact previous = partFact("best", "7 h 55", 7.9);
+    EXPECT_EQ(RecordPart::sentence(partFact("now", "8 h 10", 8.2), previous), QStringLiteral("Now: 8 h 10. Before: 7 h 55."));
     previous.to = key(3);
-    EXPECT_EQ(RecordPart::sentence(fact("now", "8 h 10", 8.2), previous),
+    EXPECT_EQ(RecordPart::sentence(partFact("now", "8 h 10", 8.2), previous),
               QStringLiteral("Now: 8 h 10. Before: 7 h 55, up to 3 Mar."));
     previous.to = QStringLiteral("last week");
-    EXPECT_EQ(RecordPart::sentence(fact("now", "8 h 10", 8.2), previous),
+    EXPECT_EQ(RecordPart::sentence(partFact("now", "8 h 10", 8.2), previous),
               QStringLiteral("Now: 8 h 10. Before: 7 h 55, up to last week."));
 }
 
@@ -383,16 +383,16 @@ TEST_F(ReportParts, RingFractionAndPercent) {
         {std::nullopt, 60, 0, "0 %"}, {12.5, 100, 0.125, "13 %"},   {1, kNaN, 1, "100 %"},
     };
     for (const auto& c : cases) {
-        const double f = RingPart::fraction(fact("v", "x", c.value), fact("t", "y", c.target));
+        const double f = RingPart::fraction(partFact("v", "x", c.value), partFact("t", "y", c.target));
         EXPECT_DOUBLE_EQ(f, c.fraction) << c.value.value_or(-1) << " of " << c.target.value_or(-1);
         EXPECT_EQ(RingPart::percent(f), QString::fromLatin1(c.percent));
     }
-    RingPart ring(HydratedBlock::Ring{QStringLiteral("Steps goal"), fact("steps", "45", 45), fact("goal", "60", 60)},
+    RingPart ring(HydratedBlock::Ring{QStringLiteral("Steps goal"), partFact("steps", "45", 45), partFact("goal", "60", 60)},
                   calm());
     EXPECT_EQ(texts(&ring, "ringValue"), QStringList{"45 of 60"});
     EXPECT_EQ(ring.findChild<QWidget*>(QStringLiteral("progressRing"))->accessibleName(), QStringLiteral("75 %"));
-    RecordPart record(HydratedBlock::Record{QStringLiteral("Longest sleep"), fact("now", "8 h 10", 8.2),
-                                            fact("best", "7 h 55", 7.9)},
+    RecordPart record(HydratedBlock::Record{QStringLiteral("Longest sleep"), partFact("now", "8 h 10", 8.2),
+                                            partFact("best", "7 h 55", 7.9)},
                       calm());
     EXPECT_EQ(texts(&record, "recordSentence"), QStringList{"Now: 8 h 10. Before: 7 h 55."});
     EXPECT_TRUE(record.findChild<QWidget*>(QStringLiteral("recordBadge"))->accessibleName().isEmpty());

@@ -31,7 +31,7 @@ using namespace vitrel::test;
 
 namespace {
 
-QJsonObject segment(const char* stage, double minutes, double start) {
+QJsonObject pageSegment(const char* stage, double minutes, double start) {
     return {{QStringLiteral("stage"), QLatin1String(stage)},
             {QStringLiteral("minutes"), minutes},
             {QStringLiteral("t0"), start}};
@@ -56,9 +56,9 @@ QByteArray fixtureLibrary() {
                                                                      {QStringLiteral("REM"), 100.0},
                                                                      {QStringLiteral("AWAKE"), 32.0}}},
                               {QStringLiteral("segments"),
-                               QJsonArray{segment("CORE", 100, 0), segment("DEEP", 60, 100),
-                                          segment("AWAKE", 12, 160), segment("REM", 100, 172),
-                                          segment("AWAKE", 20, 272), segment("CORE", 200, 292)}}});
+                               QJsonArray{pageSegment("CORE", 100, 0), pageSegment("DEEP", 60, 100),
+                                          pageSegment("AWAKE", 12, 160), pageSegment("REM", 100, 172),
+                                          pageSegment("AWAKE", 20, 272), pageSegment("CORE", 200, 292)}}});
     nights.insert(QStringLiteral("2026-03-04"),
                   QJsonObject{{QStringLiteral("asleepMinutes"), 420.0}, {QStringLiteral("score"), 70.0}});
     nights.insert(QStringLiteral("2026-03-03"),

@@ -18,12 +18,12 @@ namespace {
 // Sunday: this week runs Monday 9 to Sunday 15 March, the week before 2 to 8 March.
 const QString kSleepWeekToday = QStringLiteral("2026-03-15");
 
-ReportRoutine builtIn() {
+ReportRoutine sleepWeekRoutine() {
     return ReportRoutine::builtIns().front();
 }
 
 // One night keyed on `date`, starting at `startHour` (24 and more: after midnight).
-SleepNight night(const QString& date, double hours, double startHour) {
+SleepNight weekNight(const QString& date, double hours, double startHour) {
     SleepNight n;
     n.date = date;
     n.hours = hours;
@@ -38,7 +38,7 @@ std::vector<SleepNight> span(const QString& last, int count, const std::function
                              const std::function<double(int)>& start) {
     std::vector<SleepNight> out;
     for (int i = count - 1; i >= 0; --i)
-        out.push_back(night(Days::shift(last, -i), hours(i), start(i)));
+        out.push_back(weekNight(Days::shift(last, -i), hours(i), start(i)));
     return out;
 }
 
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ReportComputeSleepWeek, EmptyWeekIsShortOfDataThroughTheGate) {
-    const ReportRoutine routine = builtIn();
+    const ReportRoutine routine = sleepWeekRoutine();
     ASSERT_TRUE(routine.goal.isEmpty());
     const ReportInput in = ReportCompute::sleepWeek(routine, {}, kSleepWeekToday);
 
@@ -91,7 +91,7 @@ TEST_F(ReportComputeSleepWeek, EmptyWeekIsShortOfDataThroughTheGate) {
 }
 
 TEST_F(ReportComputeSleepWeek, ShortPeriodsUseThreeNights) {
-    ReportRoutine routine = builtIn();
+    ReportRoutine routine = sleepWeekRoutine();
     routine.periodDays = 1;
     const ReportInput in = ReportCompute::sleepWeek(routine, {}, kSleepWeekToday);
     EXPECT_EQ(in.from, qs("2026-03-13"));
@@ -131,12 +131,12 @@ TEST_F(ReportComputeSleepWeek, CandidateKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportInput in = ReportCompute::sleepWeek(builtIn(), c.nights, kSleepWeekToday);
+        const ReportInput in = ReportCompute::sleepWeek(sleepWeekRoutine(), c.nights, kSleepWeekToday);
         EXPECT_EQ(keys(in), c.want);
     }
 
     // The first case in detail: a full week on the side of the change.
-    const ReportInput in = ReportCompute::sleepWeek(builtIn(), cases[0].nights, kSleepWeekToday);
+    const ReportInput in = ReportCompute::sleepWeek(sleepWeekRoutine(), cases[0].nights, kSleepWeekToday);
     const ReportCandidate& length = in.candidates.front();
     EXPECT_EQ(length.size, 60);
     EXPECT_EQ(length.threshold, 15);
@@ -150,7 +150,7 @@ TEST_F(ReportComputeSleepWeek, CandidateKeys) {
     EXPECT_TRUE(in.registry.hasPair(qs("fact_sleep_avg_previous"), qs("fact_sleep_avg_current"),
                                     qs("fact_sleep_delta")));
     // Three nights before: the length note, the timing notes for the week before.
-    const ReportInput thin = ReportCompute::sleepWeek(builtIn(), cases[3].nights, kSleepWeekToday);
+    const ReportInput thin = ReportCompute::sleepWeek(sleepWeekRoutine(), cases[3].nights, kSleepWeekToday);
     EXPECT_EQ(*thin.notes,
               (QStringList{"Sleep length: 3 nights with data the week before, fewer than 4, so no comparison.",
                            "Deep sleep: 0 and 0 nights with a stage estimate, fewer than 4 a side, so no comparison.",
@@ -166,11 +166,11 @@ TEST_F(ReportComputeSleepWeek, WeekendShiftIsFridayAndSaturdayNights) {
             const QString key = Days::shift(kSleepWeekToday, -i);
             const int weekday = Days::date(key)->date().dayOfWeek() % 7 + 1;
             const bool late = std::find(weekdays.begin(), weekdays.end(), weekday) != weekdays.end();
-            out.push_back(night(key, 8, late ? 25 : 23));
+            out.push_back(weekNight(key, 8, late ? 25 : 23));
         }
         return out;
     };
-    const ReportInput in = ReportCompute::sleepWeek(builtIn(), later({6, 7}), kSleepWeekToday);
+    const ReportInput in = ReportCompute::sleepWeek(sleepWeekRoutine(), later({6, 7}), kSleepWeekToday);
     const ReportFact* shift = in.registry.fact(qs("fact_weekend_shift"));
     ASSERT_TRUE(shift);
     EXPECT_EQ(*shift->value, 120);
@@ -186,7 +186,7 @@ TEST_F(ReportComputeSleepWeek, WeekendShiftIsFridayAndSaturdayNights) {
                          "on social jetlag; verify)."));
 
     // Late on Saturday and Sunday: only Saturday's nights are the weekend's.
-    const ReportInput sunday = ReportCompute::sleepWeek(builtIn(), later({7, 1}), kSleepWeekToday);
+    const ReportInput sunday = ReportCompute::sleepWeek(sleepWeekRoutine(), later({7, 1}), kSleepWeekToday);
     // Weekend: two late Saturdays and two plain Fridays; weekdays: two late Sundays among ten.
     EXPECT_NEAR(*sunday.registry.fact(qs("fact_weekend_shift"))->value, 60 - 240.0 / 10, 1e-9);
 
@@ -196,7 +196,7 @@ TEST_F(ReportComputeSleepWeek, WeekendShiftIsFridayAndSaturdayNights) {
         const int weekday = Days::date(n.date)->date().dayOfWeek() % 7 + 1;
         return (weekday == 6 || weekday == 7) && n.date != u"2026-03-13";
     });
-    const ReportInput few = ReportCompute::sleepWeek(builtIn(), one, kSleepWeekToday);
+    const ReportInput few = ReportCompute::sleepWeek(sleepWeekRoutine(), one, kSleepWeekToday);
     EXPECT_FALSE(few.registry.fact(qs("fact_weekend_shift")));
 }
 
@@ -211,7 +211,7 @@ TEST_F(ReportComputeSleepWeek, SourceChangeHoldsBackDeepAndHRV) {
         n.deep = 60;
         nights.push_back(n);
     }
-    const ReportInput in = ReportCompute::sleepWeek(builtIn(), nights, kSleepWeekToday);
+    const ReportInput in = ReportCompute::sleepWeek(sleepWeekRoutine(), nights, kSleepWeekToday);
     EXPECT_EQ(in.notes->front(),
               qs("Your source changed on 9 Mar (Ring to Watch); deep sleep and HRV compare from then on."));
     EXPECT_FALSE(in.registry.fact(qs("fact_deep_avg")));
@@ -224,7 +224,7 @@ TEST_F(ReportComputeSleepWeek, SourceChangeHoldsBackDeepAndHRV) {
 }
 
 TEST_F(ReportComputeSleepWeek, GoalAndBedtimeAcrossMidnight) {
-    ReportRoutine routine = builtIn();
+    ReportRoutine routine = sleepWeekRoutine();
     routine.goal = qs("7:30 a night");
     // 23:00 and 01:00 bedtimes alternate: the mean is midnight.
     std::vector<SleepNight> nights = span(kSleepWeekToday, 4, [](int) { return 7.0; }, [](int i) { return i % 2 ? 23.0 : 25.0; });

@@ -9,7 +9,7 @@ using test::B;
 using Kind = ReportReadFailure::Kind;
 
 // A document around the given blocks (JSON text of the array's elements).
-QByteArray doc(const char* blocks, const char* extra = "") {
+QByteArray readerDoc(const char* blocks, const char* extra = "") {
     return QByteArray(R"({"schema":"app.vitrel.report.v1","blocks":[)") + blocks + "]" + extra + "}";
 }
 
@@ -33,49 +33,49 @@ TEST(ReportDraftReader, AnyFaultFailsTheWholeDocumentAtItsPath) {
          QStringLiteral("Expected a list but found null")},
         {R"({"schema":"s","blocks":{}})", Kind::TypeMismatch, "$.blocks",
          QStringLiteral("Expected a list but found an object")},
-        {doc(R"("headline")"), Kind::TypeMismatch, "$.blocks[0]",
+        {readerDoc(R"("headline")"), Kind::TypeMismatch, "$.blocks[0]",
          QStringLiteral("Expected an object but found text")},
-        {doc(R"({"text":"Fine","tone":"neutral"})"), Kind::KeyMissing, "$.blocks[0].type", missing},
-        {doc(R"({"type":true})"), Kind::TypeMismatch, "$.blocks[0].type",
+        {readerDoc(R"({"text":"Fine","tone":"neutral"})"), Kind::KeyMissing, "$.blocks[0].type", missing},
+        {readerDoc(R"({"type":true})"), Kind::TypeMismatch, "$.blocks[0].type",
          QStringLiteral("Expected text but found a Boolean")},
         // One unknown type spoils the sound blocks around it.
-        {doc(R"({"type":"headline","text":"A","tone":"neutral"},{"type":"Headline","text":"B","tone":"neutral"},)"
+        {readerDoc(R"({"type":"headline","text":"A","tone":"neutral"},{"type":"Headline","text":"B","tone":"neutral"},)"
              R"({"type":"one_picture","series_ref":"s"})"),
          Kind::DataCorrupted, "$.blocks[1].type", QStringLiteral("Unknown block type Headline")},
-        {doc(R"({"type":" headline","text":"A","tone":"neutral"})"), Kind::DataCorrupted, "$.blocks[0].type",
+        {readerDoc(R"({"type":" headline","text":"A","tone":"neutral"})"), Kind::DataCorrupted, "$.blocks[0].type",
          QStringLiteral("Unknown block type  headline")},
-        {doc(R"({"type":"headline","text":"A"})"), Kind::KeyMissing, "$.blocks[0].tone", missing},
-        {doc(R"({"type":"headline","text":"A","tone":null})"), Kind::ValueNull, "$.blocks[0].tone",
+        {readerDoc(R"({"type":"headline","text":"A"})"), Kind::KeyMissing, "$.blocks[0].tone", missing},
+        {readerDoc(R"({"type":"headline","text":"A","tone":null})"), Kind::ValueNull, "$.blocks[0].tone",
          QStringLiteral("Expected text but found null")},
-        {doc(R"({"type":"cover","text":"A","scene":"sleep","hero_ref":"f","tone":3})"), Kind::TypeMismatch,
+        {readerDoc(R"({"type":"cover","text":"A","scene":"sleep","hero_ref":"f","tone":3})"), Kind::TypeMismatch,
          "$.blocks[0].tone", QStringLiteral("Expected text but found a number")},
-        {doc(R"({"type":"chart","chart_kind":"bars","series_refs":["s"],"range":"full",)"
+        {readerDoc(R"({"type":"chart","chart_kind":"bars","series_refs":["s"],"range":"full",)"
              R"("annotation":{"text":"note"}})"),
          Kind::KeyMissing, "$.blocks[0].annotation.anchor_ref", missing},
-        {doc(R"({"type":"chart","chart_kind":"bars","series_refs":["s",2],"range":"full"})"),
+        {readerDoc(R"({"type":"chart","chart_kind":"bars","series_refs":["s",2],"range":"full"})"),
          Kind::TypeMismatch, "$.blocks[0].series_refs[1]",
          QStringLiteral("Expected text but found a number")},
-        {doc(R"({"type":"metric_tiles","tiles":[{"label":"a","value_ref":"v"},"b"]})"), Kind::TypeMismatch,
+        {readerDoc(R"({"type":"metric_tiles","tiles":[{"label":"a","value_ref":"v"},"b"]})"), Kind::TypeMismatch,
          "$.blocks[0].tiles[1]", QStringLiteral("Expected an object but found text")},
-        {doc(R"({"type":"metric_tiles","tiles":[{"label":"a","value_ref":"v","delta_ref":false}]})"),
+        {readerDoc(R"({"type":"metric_tiles","tiles":[{"label":"a","value_ref":"v","delta_ref":false}]})"),
          Kind::TypeMismatch, "$.blocks[0].tiles[0].delta_ref",
          QStringLiteral("Expected text but found a Boolean")},
-        {doc(R"({"type":"checklist","items":[{"action_id":"a","label":"b"}]})"), Kind::KeyMissing,
+        {readerDoc(R"({"type":"checklist","items":[{"action_id":"a","label":"b"}]})"), Kind::KeyMissing,
          "$.blocks[0].items[0].priority", missing},
-        {doc(R"({"type":"small_table","columns":["c"],"rows":[{"label":"r","cells":[null]}]})"),
+        {readerDoc(R"({"type":"small_table","columns":["c"],"rows":[{"label":"r","cells":[null]}]})"),
          Kind::ValueNull, "$.blocks[0].rows[0].cells[0]", QStringLiteral("Expected text but found null")},
-        {doc(R"({"type":"follow_up_question","prompt":"p","answer_kind":"yes_no","choices":"Yes"})"),
+        {readerDoc(R"({"type":"follow_up_question","prompt":"p","answer_kind":"yes_no","choices":"Yes"})"),
          Kind::TypeMismatch, "$.blocks[0].choices", QStringLiteral("Expected a list but found text")},
-        {doc(R"({"type":"week_timeline","label":"w","event_kinds":"note"})"), Kind::TypeMismatch,
+        {readerDoc(R"({"type":"week_timeline","label":"w","event_kinds":"note"})"), Kind::TypeMismatch,
          "$.blocks[0].event_kinds", QStringLiteral("Expected a list but found text")},
-        {doc(headline, R"(,"look":{"hero":"h","chart":"c","framing":"f"})"), Kind::KeyMissing,
+        {readerDoc(headline, R"(,"look":{"hero":"h","chart":"c","framing":"f"})"), Kind::KeyMissing,
          "$.look.illustration", missing},
-        {doc(headline, R"(,"look":"calm")"), Kind::TypeMismatch, "$.look",
+        {readerDoc(headline, R"(,"look":"calm")"), Kind::TypeMismatch, "$.look",
          QStringLiteral("Expected an object but found text")},
-        {doc(headline, R"(,"style":7)"), Kind::TypeMismatch, "$.style",
+        {readerDoc(headline, R"(,"style":7)"), Kind::TypeMismatch, "$.style",
          QStringLiteral("Expected text but found a number")},
         // The first fault in reading order is the one reported: blocks come before style.
-        {doc(R"({"type":"headline","text":"A"})", R"(,"style":7)"), Kind::KeyMissing, "$.blocks[0].tone",
+        {readerDoc(R"({"type":"headline","text":"A"})", R"(,"style":7)"), Kind::KeyMissing, "$.blocks[0].tone",
          missing},
     };
     for (const Case& c : cases) {
@@ -110,7 +110,7 @@ TEST(ReportDraftReader, ABlockAloneIsReadFromItsOwnRoot) {
 
 TEST(ReportDraftReader, NullOptionalsReadAsAbsentAndEmptyListsStayEmpty) {
     const ReportRead<ReportDraft> read = ReportDraft::readText(
-        doc(R"({"type":"metric_tiles","tiles":[{"label":"a","value_ref":"v","delta_ref":null}]},)"
+        readerDoc(R"({"type":"metric_tiles","tiles":[{"label":"a","value_ref":"v","delta_ref":null}]},)"
             R"({"type":"cover","text":"c","scene":"sleep","hero_ref":"h","tone":null},)"
             R"({"type":"week_timeline","label":"w","series_ref":null,"event_kinds":[]},)"
             R"({"type":"follow_up_question","prompt":"p","answer_kind":"yes_no","choices":null},)"
@@ -149,7 +149,7 @@ TEST(ReportDraftReader, ChecksShapeOnlyAndIgnoresKeysItDoesNotKnow) {
     EXPECT_EQ(read->look, (ReportShell::Look{QStringLiteral("h"), QStringLiteral("c"), QStringLiteral("f"),
                                              QStringLiteral("i")}));
 
-    const ReportRead<ReportDraft> none = ReportDraft::readText(doc(""));
+    const ReportRead<ReportDraft> none = ReportDraft::readText(readerDoc(""));
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none->blocks.isEmpty());
 }

@@ -19,7 +19,7 @@ const ReportRoutine& builtIn(Template t) {
     return ReportRoutine::builtIns()[static_cast<size_t>(t)];
 }
 
-QStringList ids(const std::vector<ReportAction>& actions) {
+QStringList routineIds(const std::vector<ReportAction>& actions) {
     QStringList out;
     for (const auto& a : actions)
         out << a.id;
@@ -67,7 +67,7 @@ TEST(ReportRoutine, BuiltInsOnePerTemplate) {
         EXPECT_EQ(r.budget, (ReportBudget{rows[i].minBlocks, 11}));
         EXPECT_EQ(r.gate, (GateSettings{rows[i].minimumDays, 1.0, rows[i].cooldownDays}));
         EXPECT_FALSE(r.model || r.personality || r.notify || r.deleted);
-        EXPECT_EQ(ids(r.allowedActions()), ids(ReportRoutine::actionChoices(t)));
+        EXPECT_EQ(routineIds(r.allowedActions()), routineIds(ReportRoutine::actionChoices(t)));
     }
     EXPECT_EQ(builtIn(Template::caffeineBedtime).data, (QStringList{"awake", "overnight", "sleep_length"}));
     EXPECT_EQ(builtIn(Template::monthReview).data,
@@ -143,7 +143,7 @@ TEST(ReportRoutine, DuplicateIsAnOnDemandCopy) {
 TEST(ReportRoutine, AllowedActionsKeepTheTemplateOrder) {
     ReportRoutine r = builtIn(Template::sleepWeek);
     r.actions = {"action_daylight", "action_keep_window", "action_daylight", "action_rest_day"};
-    EXPECT_EQ(ids(r.allowedActions()), (QStringList{"action_keep_window", "action_daylight"}));
+    EXPECT_EQ(routineIds(r.allowedActions()), (QStringList{"action_keep_window", "action_daylight"}));
     r.actions.clear();
     EXPECT_TRUE(r.allowedActions().empty());
 }
