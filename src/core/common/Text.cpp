@@ -198,4 +198,8 @@ std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
     return out;
 }
 
+QString inQuotes(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
 } // namespace vitrel

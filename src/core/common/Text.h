@@ -43,6 +43,8 @@ struct TextLess {
 // First user-perceived character upper- or lower-cased, the rest kept.
 QString firstUpper(const QString& s);
 QString firstLower(const QString& s);
+// `s` between straight double quotes, as a message quotes a word.
+QString inQuotes(const QString& s);
 
 // Strict UTF-8: absent when any byte sequence is invalid or cut short.
 std::optional<QString> decodeUtf8Strict(const QByteArray& bytes);

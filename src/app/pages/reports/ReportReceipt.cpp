@@ -1,6 +1,7 @@
 #include "app/pages/reports/ReportReceipt.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/Divider.h"
 #include "app/kit/EditorColumns.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -12,7 +13,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vitrel {
@@ -21,22 +21,12 @@ namespace {
 
 namespace M = ReportPageModel;
 
-
 QFont mono(int pixels, QFont::Weight weight = QFont::Normal) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
 }
-
-// A hairline under each row.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Design::line(palette())); }
-};
 
 // One labelled row: the label, at least 8 of space, the value on the right
 // (wrapping right-aligned), then a hairline.
@@ -58,7 +48,7 @@ QWidget* row(QWidget* label, QLabel* value, QWidget* parent) {
     value->setObjectName(QStringLiteral("receiptValue"));
     line->addWidget(value, 0, Qt::AlignTop);
     column->addLayout(line);
-    column->addWidget(new Divider(box));
+    column->addWidget(divider(box));
     return box;
 }
 

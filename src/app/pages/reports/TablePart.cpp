@@ -1,12 +1,11 @@
 #include "app/pages/reports/TablePart.h"
 
-#include "app/kit/Theme.h"
+#include "app/kit/Divider.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/pages/reports/DeltaLabel.h"
 #include "app/pages/reports/ReportControls.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -32,14 +31,9 @@ TablePart::TablePart(const HydratedBlock::Table& part, const ReportMood&, const 
     const QFont bold = textFont(TextStyle::Callout, QFont::Bold);
     int line = 1;
     for (const HydratedBlock::Row& row : part.rows) {
-        auto* divider = new QFrame(this);
-        divider->setObjectName(QStringLiteral("tableDivider"));
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        QPalette pal = divider->palette();
-        pal.setColor(QPalette::Window, Design::line(palette()));
-        divider->setPalette(pal);
-        grid->addWidget(divider, line++, 0, 1, int(part.columns.size()) + 1);
+        QWidget* rule = divider(this);
+        rule->setObjectName(QStringLiteral("tableDivider"));
+        grid->addWidget(rule, line++, 0, 1, int(part.columns.size()) + 1);
         QLabel* label = textLabel(row.label, callout, this);
         label->setObjectName(QStringLiteral("tableRowLabel"));
         grid->addWidget(label, line, 0);

@@ -364,7 +364,7 @@ void addAll(QVBoxLayout* column, QWidget* parent, const TrainingSession& session
             std::function<void()> ask) {
     column->addWidget(hero(session, parent));
     column->addWidget(askRow(std::move(ask), parent));
-    if (QWidget* trainingCard = effort(session, board.profile, parent)) column->addWidget(trainingCard);
+    if (QWidget* card = effort(session, board.profile, parent)) column->addWidget(card);
     if (const auto result = WorkoutInsights::cost(session, board.nights))
         column->addWidget(cost(*result, parent));
 
@@ -382,7 +382,7 @@ void addAll(QVBoxLayout* column, QWidget* parent, const TrainingSession& session
     column->addWidget(pair);
 
     column->addWidget(week(session, board.sessions, parent));
-    if (QWidget* trainingCard = felt(session, parent)) column->addWidget(trainingCard);
+    if (QWidget* card = felt(session, parent)) column->addWidget(card);
 }
 
 } // namespace vitrel::TrainingCards

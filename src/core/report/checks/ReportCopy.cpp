@@ -51,10 +51,6 @@ bool hasDigit(const QString& text) {
     return false;
 }
 
-QString copyQuoted(const QString& s) {
-    return QStringLiteral("\"") + s + QStringLiteral("\"");
-}
-
 } // namespace
 
 const QList<Rewrite>& rewrites() {
@@ -120,7 +116,7 @@ Verdict check(const ReportBlock& block) {
     for (const QString& text : block.texts())
         if (hasDigit(withoutTokens(text)))
             return Rejected{QStringLiteral("A number written out instead of a {{fact_id}} token: ") +
-                            copyQuoted(graphemePrefix(text, 60)) + QStringLiteral(".")};
+                            inQuotes(graphemePrefix(text, 60)) + QStringLiteral(".")};
 
     QStringList notes;
     const ReportBlock rewritten = block.mapTexts([&](const QString& text) {
@@ -129,7 +125,7 @@ Verdict check(const ReportBlock& block) {
             if (!r.pattern.isValid()) continue;
             const QRegularExpressionMatch m = r.pattern.match(out);
             if (!m.hasMatch()) continue;
-            notes << copyQuoted(m.captured(0).toLower());
+            notes << inQuotes(m.captured(0).toLower());
             out.replace(r.pattern, r.replacement);
         }
         return out;
@@ -137,7 +133,7 @@ Verdict check(const ReportBlock& block) {
 
     for (const QString& text : rewritten.texts())
         if (const std::optional<QString> word = bannedWord(text))
-            return Rejected{QStringLiteral("Wording not allowed: ") + copyQuoted(*word) + QStringLiteral(".")};
+            return Rejected{QStringLiteral("Wording not allowed: ") + inQuotes(*word) + QStringLiteral(".")};
 
     if (notes.isEmpty()) return Ok{};
     return Rewritten{rewritten, notes};

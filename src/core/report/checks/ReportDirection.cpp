@@ -48,10 +48,6 @@ QString toneOf(const ToneOf& tone, const ReportCandidate& c) {
     return tone ? tone(c) : QStringLiteral("neutral");
 }
 
-QString directionQuoted(const QString& s) {
-    return QStringLiteral("\"") + s + QStringLiteral("\"");
-}
-
 ReportIssue lint(qsizetype block, const QString& message, const char* outcome) {
     return ReportIssue{ReportIssue::Stage::lint, block, message, QString::fromLatin1(outcome)};
 }
@@ -152,7 +148,7 @@ std::optional<QString> problem(const QString& text, const std::vector<ReportCand
     for (const ReportCandidate& c : passed)
         if (!backToUsual(c)) moving.push_back(&c);
     if (moving.empty())
-        return directionQuoted(verdict.front()) + QStringLiteral(" claims a change, but no finding passed.");
+        return inQuotes(verdict.front()) + QStringLiteral(" claims a change, but no finding passed.");
 
     const QSet<QString> textWords(w.cbegin(), w.cend());
     std::vector<const Area*> named;
@@ -163,14 +159,14 @@ std::optional<QString> problem(const QString& text, const std::vector<ReportCand
                 break;
             }
     if (named.empty())
-        return directionQuoted(verdict.front()) + QStringLiteral(" claims a change without naming what changed.");
+        return inQuotes(verdict.front()) + QStringLiteral(" claims a change without naming what changed.");
 
     for (const ReportCandidate* c : moving)
         if (isLink(*c))
             for (const Area* a : named)
                 if (belongs(*c, *a)) {
                     if (judging.isEmpty()) return std::nullopt;
-                    return directionQuoted(judging.front()) + QStringLiteral(" passes a verdict on a link.");
+                    return inQuotes(judging.front()) + QStringLiteral(" passes a verdict on a link.");
                 }
 
     for (const Area* a : named) {
@@ -178,7 +174,7 @@ std::optional<QString> problem(const QString& text, const std::vector<ReportCand
         for (const ReportCandidate* c : moving)
             any = any || belongs(*c, *a);
         if (!any)
-            return directionQuoted(verdict.front()) + QStringLiteral(" next to ") + a->words.front() +
+            return inQuotes(verdict.front()) + QStringLiteral(" next to ") + a->words.front() +
                    QStringLiteral(", but no finding passed for it.");
     }
 
@@ -196,15 +192,15 @@ std::optional<QString> problem(const QString& text, const std::vector<ReportCand
     };
     using D = ReportCandidate::Direction;
     if (!up.isEmpty() && !anyRelevant([](const ReportCandidate& c) { return c.direction == D::up; }))
-        return directionQuoted(up.front()) + QStringLiteral(" says up, but the finding went down.");
+        return inQuotes(up.front()) + QStringLiteral(" says up, but the finding went down.");
     if (!down.isEmpty() && !anyRelevant([](const ReportCandidate& c) { return c.direction == D::down; }))
-        return directionQuoted(down.front()) + QStringLiteral(" says down, but the finding went up.");
+        return inQuotes(down.front()) + QStringLiteral(" says down, but the finding went up.");
     if (!praise.isEmpty() &&
         !anyRelevant([&](const ReportCandidate& c) { return toneOf(tone, c) == QLatin1String("positive"); }))
-        return directionQuoted(praise.front()) + QStringLiteral(" praises a finding that is not good news.");
+        return inQuotes(praise.front()) + QStringLiteral(" praises a finding that is not good news.");
     if (!blame.isEmpty() &&
         !anyRelevant([&](const ReportCandidate& c) { return toneOf(tone, c) == QLatin1String("attention"); }))
-        return directionQuoted(blame.front()) + QStringLiteral(" calls a finding bad that is not.");
+        return inQuotes(blame.front()) + QStringLiteral(" calls a finding bad that is not.");
     return std::nullopt;
 }
 

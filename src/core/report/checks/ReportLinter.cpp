@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 #include "common/Overloaded.h"
+#include "common/Text.h"
 #include "report/records/ReportFormat.h"
 #include "report/rules/ReportPolarity.h"
 
@@ -17,10 +18,6 @@ namespace {
 using H = HydratedBlock;
 using ReportPolarity::Polarity;
 using ReportPolarity::polarity;
-
-QString quoted(const QString& s) {
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
 
 QString clockOf(double minute) {
     const qint64 m = roundedInt(minute).value_or(0);
@@ -175,12 +172,12 @@ std::vector<Finding> lint(const QList<HydratedBlock>& blocks, const ReportRegist
             }
             if (s.text != f->display)
                 add("reconcile",
-                    s.id + QStringLiteral(" shows ") + quoted(s.text) + QStringLiteral(", the registry has ") +
-                        quoted(f->display) + QLatin1Char('.'),
+                    s.id + QStringLiteral(" shows ") + inQuotes(s.text) + QStringLiteral(", the registry has ") +
+                        inQuotes(f->display) + QLatin1Char('.'),
                     true);
             if (const auto it = seen.constFind(s.id); it != seen.constEnd() && *it != s.text)
                 add("reconcile",
-                    s.id + QStringLiteral(" reads ") + quoted(s.text) + QStringLiteral(" here and ") + quoted(*it) +
+                    s.id + QStringLiteral(" reads ") + inQuotes(s.text) + QStringLiteral(" here and ") + inQuotes(*it) +
                         QStringLiteral(" earlier."),
                     true);
             if (s.text == f->display) seen.insert(s.id, s.text);

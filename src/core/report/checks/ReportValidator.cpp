@@ -2,6 +2,7 @@
 
 #include "common/Json.h"
 #include "common/Regex.h"
+#include "common/Text.h"
 #include "report/records/ReportContract.h"
 #include "report/checks/ReportCopy.h"
 #include "report/records/ReportLook.h"
@@ -57,10 +58,6 @@ QString valueText(const QJsonValue& v) {
     return QString::fromUtf8(json::writeCompact(v).value_or(QByteArray()));
 }
 
-QString validatorQuoted(const QString& s) {
-    return QStringLiteral("\"") + s + QStringLiteral("\"");
-}
-
 // Step 3 of validate: look words the page cannot use are removed, so the
 // defaults apply, and each removal is noted.
 QList<ReportIssue> setAsideUnknownWords(QJsonObject& doc) {
@@ -76,7 +73,7 @@ QList<ReportIssue> setAsideUnknownWords(QJsonObject& doc) {
         if (v.isString() && words->contains(v.toString())) continue;
         doc.remove(key);
         issues << ReportIssue{S::schema, std::nullopt,
-                              QStringLiteral("Unknown ") + key + QStringLiteral(" ") + validatorQuoted(valueText(v)) +
+                              QStringLiteral("Unknown ") + key + QStringLiteral(" ") + inQuotes(valueText(v)) +
                                   QStringLiteral("; the default is used."),
                               QStringLiteral("ignored")};
     }
@@ -95,7 +92,7 @@ QList<ReportIssue> setAsideUnknownWords(QJsonObject& doc) {
         changed.replace(i, block);
         anyChange = true;
         issues << ReportIssue{S::schema, i,
-                              QStringLiteral("Unknown cover tone ") + validatorQuoted(valueText(tone)) +
+                              QStringLiteral("Unknown cover tone ") + inQuotes(valueText(tone)) +
                                   QStringLiteral("; neutral is used."),
                               QStringLiteral("ignored")};
     }
