@@ -40,8 +40,21 @@ TEST(BandScale, BmiBandsTakeTheirSharesOfTheBarLessTheGap) {
         EXPECT_NEAR(vitrel::BandScale::segmentWidth(segments[i], {16, 36}, w), shares[i] * w - 2, 1e-9) << i;
     EXPECT_EQ(segments.back().to, 36); // +infinity is cut at the range
     // Each band starts where its value sits, the gap coming off its end.
-    EXPECT_NEAR(vitrel::BandScale::labelFrame(segments[2], {16, 36}, w).left(), *vitrel::BandScale::position(25, {16, 36}, w),
-                1e-9);
+    EXPECT_NEAR(vitrel::BandScale::labelFrame(segments[2], {16, 36}, w).left(),
+                *vitrel::BandScale::position(25, {16, 36}, w), 1e-9);
+    // A band's name frame is its whole share, gap and all: the names sit
+    // under the middle of their bands' ranges, and the frames tile the bar.
+    double right = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const QRectF frame = vitrel::BandScale::labelFrame(segments[i], {16, 36}, w);
+        EXPECT_NEAR(frame.width(), shares[i] * w, 1e-9) << i;
+        EXPECT_NEAR(frame.left(), right, 1e-9) << i;
+        EXPECT_NEAR(frame.center().x(),
+                    *vitrel::BandScale::position((segments[i].from + segments[i].to) / 2, {16, 36}, w), 1e-9)
+            << i;
+        right = frame.right();
+    }
+    EXPECT_NEAR(right, w, 1e-9);
 }
 
 TEST(BandScale, SegmentsFollowTheRangeAtBothEnds) {

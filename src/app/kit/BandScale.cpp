@@ -61,7 +61,9 @@ QRectF BandScale::labelFrame(const Segment& segment, const Range& scale, double 
     if (!drawable(scale)) return {};
     const double span = scale.upper - scale.lower;
     const double x = (segment.from - scale.lower) / span * width;
-    return {x, 0, std::max(0.0, (segment.to - segment.from) / span * width - kGap), double(kLabelRowHeight)};
+    // The whole band's share: only the bar segments leave the gap, so a name
+    // centred in its frame sits under the middle of its band's value range.
+    return {x, 0, std::max(0.0, (segment.to - segment.from) / span * width), double(kLabelRowHeight)};
 }
 
 QString BandScale::caption(double start, double value) {

@@ -51,8 +51,8 @@ public:
     static std::optional<double> position(double value, const Range& scale, double width);
     // The drawn width of a segment: its share of the bar less the gap.
     static double segmentWidth(const Segment& segment, const Range& scale, double width);
-    // The frame of a band's name under the bar: as wide as its band (without
-    // the gap), starting where the band starts.
+    // The frame of a band's name under the bar: as wide as its band's share
+    // of the bar (the gap is not taken off), starting where the band starts.
     static QRectF labelFrame(const Segment& segment, const Range& scale, double width);
     // "○ Start 28.1   ● Now 27.3", one decimal whatever the unit.
     static QString caption(double start, double value);

@@ -114,9 +114,11 @@ std::optional<Comparison> comparison(const SleepNight& night, const std::vector<
     auto consider = [&best](const SleepNight& n) {
         if (n.score && (!best || *n.score > *best->score)) best = &n;
     };
+    // The shown night first, then the recent nights newest first: on equal
+    // scores the first in that order stays, so the shown night wins a tie.
+    consider(night);
     for (const SleepNight& n : kept)
         consider(n);
-    consider(night);
     if (best) c.best = *best;
     return c;
 }

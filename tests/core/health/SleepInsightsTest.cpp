@@ -138,9 +138,31 @@ TEST(SleepInsights, ComparisonWithEarlierNights) {
     EXPECT_EQ(c->avgHours, 7);
     EXPECT_EQ(c->avgDeep, 60);
     ASSERT_TRUE(c->best);
-    EXPECT_EQ(c->best->date, qs("2026-01-02")); // an earlier night wins a tie
-    tonight.score = 86;
-    EXPECT_EQ(SleepInsights::comparison(tonight, nights)->best->date, qs("2026-01-05"));
+    EXPECT_EQ(c->best->date, qs("2026-01-05")); // the shown night wins a tie
+    // Otherwise the highest score; among the recent nights, the newest wins a tie.
+    const struct {
+        const char* name;
+        std::optional<int> tonight;
+        int older; // 01-01
+        int newer; // 01-02
+        const char* best;
+    } rows[] = {
+        {"the shown night scores highest", 86, 80, 85, "2026-01-05"},
+        {"a recent night scores highest", 70, 80, 85, "2026-01-02"},
+        {"the older recent night scores highest", 70, 90, 85, "2026-01-01"},
+        {"two recent nights tie: the newer", 70, 85, 85, "2026-01-02"},
+        {"all three tie: the shown night", 85, 85, 85, "2026-01-05"},
+        {"the shown night has no score", std::nullopt, 85, 85, "2026-01-02"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tonight.score = row.tonight;
+        nights[3].score = row.older;
+        nights[2].score = row.newer;
+        const auto best = SleepInsights::comparison(tonight, nights)->best;
+        ASSERT_TRUE(best);
+        EXPECT_EQ(best->date, qs(row.best));
+    }
 
     // Two earlier nights with hours are not enough, however many nights exist.
     auto sparse = nightsWithHours(std::vector<std::optional<double>>(14, std::nullopt));
