@@ -13,16 +13,25 @@ namespace vitrel {
 // One measure in two or more small charts side by side on one vertical
 // scale, so that heights compare: usually the period before and the current
 // one (the last panel). Clock times are dots, everything else bars from zero;
-// days without a value are crosses along the bottom.
+// days without a value are crosses along the bottom. A series of one point a
+// week draws one band per point, as wide in every panel, and counts weeks.
 class ThenVsNowPart : public PartCard {
     Q_OBJECT
 public:
     ThenVsNowPart(const HydratedBlock::ThenVsNow& part, const ReportMood& mood, QWidget* parent = nullptr);
 
+    // How far apart the points are: a day, or a week when every two points
+    // next to each other in date are seven days apart.
+    enum class Spacing { days, weeks };
+    static Spacing spacing(const HydratedBlock::ThenVsNow& part);
+    // "1 day", "3 days", "1 week", "7 weeks".
+    static QString count(qint64 n, Spacing spacing);
+
     static QString scaleNote(const HydratedBlock::ThenVsNow& part);
-    // "Small sample: 3 days" under a panel of fewer than five valued days.
-    static std::optional<QString> smallSample(const HydratedBlock::Panel& panel);
-    static QString coverageLine(const HydratedBlock::Panel& panel);
+    // "Small sample: 3 days" under a panel of fewer than five valued points.
+    static std::optional<QString> smallSample(const HydratedBlock::Panel& panel, Spacing spacing);
+    // "Before: 6 of 7 days with data".
+    static QString coverageLine(const HydratedBlock::Panel& panel, Spacing spacing);
     static QString spoken(const HydratedBlock::Panel& panel, const QString& format);
     static QColor markColor(bool current, const ReportMood& mood, const QPalette& palette);
     static chart::ChartSpec spec(const HydratedBlock::ThenVsNow& part, const HydratedBlock::Panel& panel,
@@ -32,7 +41,7 @@ public:
 
 private:
     QWidget* column(const HydratedBlock::ThenVsNow& part, const HydratedBlock::Panel& panel, bool current,
-                    const ReportMood& mood, QStringList& spokenParts);
+                    Spacing spacing, const ReportMood& mood, QStringList& spokenParts);
 };
 
 } // namespace vitrel

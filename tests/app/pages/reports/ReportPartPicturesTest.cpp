@@ -175,5 +175,60 @@ TEST_F(ReportPartPictures, EveryKindInLightAndDarkAtTwoWidths) {
     QApplication::setPalette(lightPalette());
 }
 
+// The strength week's then-vs-now has one point a week: its bars are bands
+// as wide in both panels, and its lines count weeks.
+TEST_F(ReportPartPictures, TheStrengthWeekComparesWeeks) {
+    AppModel& m = make();
+    m.setAppleNote(QStringLiteral("No on-device model on this computer."));
+    const QString id = QStringLiteral("builtin.strength_week");
+    ASSERT_TRUE(m.routine(id));
+    const auto made = QCoro::waitFor(m.runRoutine(id, ReportTrigger::onDemand, true));
+    ASSERT_TRUE(made && made->draft());
+    ReportBook book = m.reportBook();
+    const auto stored = std::find_if(book.runs.begin(), book.runs.end(),
+                                     [&](const ReportRun& r) { return r.id == made->id; });
+    ASSERT_NE(stored, book.runs.end());
+    ReportDraft draft = *stored->draft();
+    const bool has = std::any_of(draft.blocks.begin(), draft.blocks.end(),
+                                 [](const ReportBlock& b) { return b.as<B::ThenVsNow>() != nullptr; });
+    if (!has) {
+        draft.blocks << B(B::ThenVsNow{QStringLiteral("Strength days, before and now"),
+                                       {QStringLiteral("series_strength_weeks")}});
+        stored->reportJSON = draft.json();
+    }
+    m.setReportBook(book);
+
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        ReportPage page(made->id, m);
+        page.resize(880, 900);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        auto* part = page.findChild<QWidget*>(QStringLiteral("thenVsNow"));
+        ASSERT_TRUE(part);
+        QStringList lines;
+        for (auto* label : part->findChildren<QLabel*>(QStringLiteral("coverageLine")))
+            lines << label->text();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" of 7 weeks with data"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" of 1 week with data"))) << lines[1].toStdString();
+        const auto plots = part->findChildren<chart::ChartView*>();
+        ASSERT_EQ(plots.size(), 2);
+        EXPECT_EQ(plots[0]->width(), plots[1]->width());
+        page.scrollArea()->ensureWidgetVisible(part);
+        QCoreApplication::processEvents();
+        const QImage image = part->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(
+            image.save(out.filePath(QStringLiteral("strength-week-then-vs-now-%1.png")
+                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))));
+        const QImage whole = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(
+            whole.save(out.filePath(QStringLiteral("strength-week-%1.png")
+                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))));
+    }
+    QApplication::setPalette(lightPalette());
+}
+
 } // namespace
 } // namespace vitrel::test

@@ -12,6 +12,7 @@
 #include "app/pages/reports/DeltaLabel.h"
 #include "app/pages/reports/OnePicturePart.h"
 #include "app/pages/reports/RecordRingParts.h"
+#include "app/pages/reports/ReportChart.h"
 #include "app/pages/reports/ReportChartView.h"
 #include "app/pages/reports/TablePart.h"
 #include "app/pages/reports/ThenVsNowPart.h"
@@ -208,13 +209,18 @@ HydratedBlock::ThenVsNow thenVsNow(const char* format, double low, double high) 
 TEST_F(ReportParts, ThenVsNowTexts) {
     const auto clock = thenVsNow("clock", 1365, 1410);
     EXPECT_EQ(ThenVsNowPart::scaleNote(clock), QStringLiteral("Both sides share one scale, from 22:45."));
-    EXPECT_EQ(ThenVsNowPart::scaleNote(thenVsNow("hours", 0, 9)), QStringLiteral("Both sides share one scale, from zero."));
-    EXPECT_FALSE(ThenVsNowPart::smallSample(clock.panels[0]));
-    EXPECT_EQ(ThenVsNowPart::smallSample(clock.panels[1]), QStringLiteral("Small sample: 4 days"));
-    EXPECT_EQ(ThenVsNowPart::smallSample(HydratedBlock::Panel{QStringLiteral("Now"), {}}),
+    EXPECT_EQ(ThenVsNowPart::scaleNote(thenVsNow("hours", 0, 9)),
+              QStringLiteral("Both sides share one scale, from zero."));
+    using Spacing = ThenVsNowPart::Spacing;
+    EXPECT_EQ(ThenVsNowPart::spacing(clock), Spacing::days);
+    EXPECT_FALSE(ThenVsNowPart::smallSample(clock.panels[0], Spacing::days));
+    EXPECT_EQ(ThenVsNowPart::smallSample(clock.panels[1], Spacing::days),
+              QStringLiteral("Small sample: 4 days"));
+    EXPECT_EQ(ThenVsNowPart::smallSample(HydratedBlock::Panel{QStringLiteral("Now"), {}}, Spacing::days),
               QStringLiteral("Small sample: 0 days"));
-    EXPECT_EQ(ThenVsNowPart::coverageLine(clock.panels[0]), QStringLiteral("Before · 1–7 Mar: 6 of 7 days with data"));
-    EXPECT_EQ(ThenVsNowPart::coverageLine(HydratedBlock::Panel{QStringLiteral("Now"), {}}),
+    EXPECT_EQ(ThenVsNowPart::coverageLine(clock.panels[0], Spacing::days),
+              QStringLiteral("Before · 1–7 Mar: 6 of 7 days with data"));
+    EXPECT_EQ(ThenVsNowPart::coverageLine(HydratedBlock::Panel{QStringLiteral("Now"), {}}, Spacing::days),
               QStringLiteral("Now: 0 of 0 days with data"));
     EXPECT_EQ(ThenVsNowPart::spoken(clock.panels[1], clock.format),
               QStringLiteral("Now · 8–11 Mar: 8 Mar 23:15, 9 Mar 23:15, 10 Mar 23:15, 11 Mar 23:15"));
@@ -257,6 +263,88 @@ TEST_F(ReportParts, ThenVsNowSharesOneScale) {
     EXPECT_EQ(texts(&card, "smallSample"), QStringList{"Small sample: 4 days"});
     EXPECT_EQ(texts(&card, "coverageLine").size(), 2);
     EXPECT_TRUE(card.accessibleName().contains(QStringLiteral("Both sides share one scale, from 22:45.")));
+}
+
+// A series of one point a week (the strength weeks): seven weeks before, one now.
+HydratedBlock::ThenVsNow weekly() {
+    HydratedBlock::ThenVsNow part;
+    part.label = QStringLiteral("Strength days each week");
+    part.format = QStringLiteral("count");
+    part.low = 0;
+    part.high = 7;
+    const QDate first(2026, 1, 5);
+    HydratedBlock::Panel before{QStringLiteral("Before"), {}};
+    for (int w = 0; w < 7; ++w)
+        before.points.push_back(
+            ReportPoint{first.addDays(7 * w).toString(Qt::ISODate), double(w % 3), {}, {}});
+    HydratedBlock::Panel now{QStringLiteral("Now"), {}};
+    now.points.push_back(ReportPoint{first.addDays(49).toString(Qt::ISODate), 2.0, {}, {}});
+    part.panels = {before, now};
+    return part;
+}
+
+TEST_F(ReportParts, ThenVsNowCountsWeeksOfAWeeklySeries) {
+    using Spacing = ThenVsNowPart::Spacing;
+    const auto part = weekly();
+    EXPECT_EQ(ThenVsNowPart::spacing(part), Spacing::weeks);
+    const struct {
+        qint64 n;
+        Spacing spacing;
+        const char* text;
+    } counts[] = {{0, Spacing::days, "0 days"},  {1, Spacing::days, "1 day"},
+                  {2, Spacing::days, "2 days"},  {0, Spacing::weeks, "0 weeks"},
+                  {1, Spacing::weeks, "1 week"}, {7, Spacing::weeks, "7 weeks"}};
+    for (const auto& c : counts)
+        EXPECT_EQ(ThenVsNowPart::count(c.n, c.spacing), QString::fromLatin1(c.text)) << c.text;
+    EXPECT_EQ(ThenVsNowPart::coverageLine(part.panels[0], Spacing::weeks),
+              QStringLiteral("Before: 7 of 7 weeks with data"));
+    EXPECT_EQ(ThenVsNowPart::coverageLine(part.panels[1], Spacing::weeks),
+              QStringLiteral("Now: 1 of 1 week with data"));
+    EXPECT_EQ(ThenVsNowPart::smallSample(part.panels[1], Spacing::weeks),
+              QStringLiteral("Small sample: 1 week"));
+
+    // Spacing other than a week apart, or too few points to tell, counts days.
+    auto uneven = part;
+    uneven.panels[1].points[0].date = QStringLiteral("2026-02-24"); // 8 days after the last week
+    EXPECT_EQ(ThenVsNowPart::spacing(uneven), Spacing::days);
+    HydratedBlock::ThenVsNow single = part;
+    single.panels = {part.panels[1]};
+    EXPECT_EQ(ThenVsNowPart::spacing(single), Spacing::days);
+
+    // One band per point, as many bands in each panel: bars equally wide, each
+    // panel's points from its first band on.
+    const QPalette pal = lightPalette();
+    const auto earlier = ThenVsNowPart::spec(part, part.panels[0], false, calm(), pal);
+    const auto current = ThenVsNowPart::spec(part, part.panels[1], true, calm(), pal);
+    EXPECT_EQ(earlier.x, (chart::Scale{chart::BandScale{0, 7}}));
+    EXPECT_EQ(current.x, earlier.x);
+    const auto bars = marksOf<chart::BarMark>(earlier);
+    ASSERT_EQ(bars.size(), 7u);
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(bars[i].x, double(i));
+    ASSERT_EQ(marksOf<chart::BarMark>(current).size(), 1u);
+    EXPECT_EQ(marksOf<chart::BarMark>(current)[0].x, 0);
+    ASSERT_FALSE(earlier.xAxis.ticks.empty());
+    EXPECT_LE(earlier.xAxis.ticks.size(), 3u);
+    EXPECT_EQ(earlier.xAxis.ticks.front().label, QStringLiteral("5 Jan"));
+    EXPECT_EQ(current.xAxis.ticks, (std::vector<chart::Tick>{{0, QStringLiteral("23 Feb")}}));
+    // A tip sits over its bar.
+    const auto tips = ThenVsNowPart::tips(part, part.panels[0], Qt::red);
+    ASSERT_EQ(tips.size(), 7u);
+    EXPECT_EQ(tips[3].x, 3);
+
+    // A daily series keeps its scale of days.
+    const auto daily = thenVsNow("hours", 0, 9);
+    EXPECT_TRUE(std::holds_alternative<chart::BandScale>(
+        ThenVsNowPart::spec(daily, daily.panels[0], false, calm(), pal).x));
+    EXPECT_EQ(ThenVsNowPart::spec(daily, daily.panels[0], false, calm(), pal).x,
+              ReportChart::dayScale(QStringList{key(1), key(7)}));
+
+    ThenVsNowPart card(part, calm());
+    showAt(card, 520);
+    EXPECT_EQ(texts(&card, "smallSample"), QStringList{"Small sample: 1 week"});
+    EXPECT_EQ(texts(&card, "coverageLine"),
+              (QStringList{"Before: 7 of 7 weeks with data", "Now: 1 of 1 week with data"}));
 }
 
 // ---- Week timeline ----
