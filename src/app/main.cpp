@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         model.setArchiveDialogs(std::make_shared<vitrel::WidgetArchiveDialogs>(window));
         file->addAction(QStringLiteral("Export Archive…"), &model, [&model] { model.exportArchive(); });
         file->addAction(QStringLiteral("Import Archive…"), &model, [&model] { model.importArchive(); });
-        file->addAction(QStringLiteral("Forget Everything on This Mac…"), &model,
+        file->addAction(QStringLiteral("Forget Everything on This Computer…"), &model,
                         [&model] { model.forgetEverything(); });
     };
     hooks.openPage = [&pages](const QUuid& id) { pages.open(id); };

@@ -8,7 +8,7 @@ namespace {
 
 AdvisorError unavailable(const OnDeviceModel& model) {
     return AdvisorError(AppleIntelligence::unavailableReason(model).value_or(
-        QStringLiteral("Apple Intelligence is not available on this Mac.")));
+        QStringLiteral("Apple Intelligence is not available on this computer.")));
 }
 
 } // namespace

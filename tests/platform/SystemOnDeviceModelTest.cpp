@@ -10,7 +10,7 @@
 namespace vitrel {
 namespace {
 
-const QString kReason = QStringLiteral("Apple Intelligence is not available on this Mac.");
+const QString kReason = QStringLiteral("Apple Intelligence is not available on this computer.");
 
 TEST(SystemOnDeviceModel, ThereIsNoneOnThisPlatform) {
     SystemOnDeviceModel model;

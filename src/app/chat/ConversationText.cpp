@@ -35,7 +35,7 @@ std::optional<QString> modelNote(const AdvisorModelKind& model, const std::optio
 
 std::vector<ModelChoice> modelChoices(const QStringList& ollamaModels) {
     std::vector<ModelChoice> out;
-    out.push_back({QStringLiteral("Apple Intelligence"), AdvisorModelKind::apple(), false});
+    out.push_back({AdvisorModelKind::apple().menuTitle(), AdvisorModelKind::apple(), false});
     if (ollamaModels.isEmpty()) {
         out.push_back({QStringLiteral("Ollama"), AdvisorModelKind::ollama(QString()), false});
     } else {

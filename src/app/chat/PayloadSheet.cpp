@@ -55,9 +55,9 @@ QString PayloadSheet::title(const QString& provider) {
 QString PayloadSheet::explanation(bool report) {
     if (report)
         return QStringLiteral(
-            "A routine sends its question and these facts, worked out on this Mac, nothing else. "
+            "A routine sends its question and these facts, worked out on this computer, nothing else. "
             "The model only words them. The key stays in the keyring.");
-    return QStringLiteral("This is the exact text that leaves this Mac. The key stays in the keyring.");
+    return QStringLiteral("This is the exact text that leaves this computer. The key stays in the keyring.");
 }
 
 PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool report,

@@ -81,7 +81,7 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     if (m_services.onDevice)
         m_appleNote = AppleIntelligence::unavailableReason(*m_services.onDevice);
     else
-        m_appleNote = QStringLiteral("Apple Intelligence is not available on this Mac.");
+        m_appleNote = QStringLiteral("Apple Intelligence is not available on this computer.");
 
     // Without an on-device model and without a saved default, the first
     // model that can answer takes over once the local server lists one.

@@ -120,11 +120,11 @@ void AppModel::importArchive() {
 void AppModel::forgetEverything() {
     if (!m_archiveDialogs) return;
     const bool confirmed = m_archiveDialogs->confirm(
-        QStringLiteral("Forget everything on this Mac?"),
+        QStringLiteral("Forget everything on this computer?"),
         QStringLiteral(
             "This deletes the data from your iPhone, the archive, your chats, pages, Lab tests, routines "
-            "and reports, and the meals saved on this Mac. Your iPhone is not changed. This cannot be "
-            "undone."),
+            "and reports, and the meals saved on this computer. Your iPhone is not changed. This cannot "
+            "be undone."),
         QStringLiteral("Forget Everything"));
     if (!confirmed) return;
     // Nothing that is waiting or on its way may bring the data back: every

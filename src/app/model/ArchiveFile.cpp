@@ -53,7 +53,7 @@ QString byteCount(qint64 bytes) {
 QString summary(qint64 bytes, const std::optional<QString>& oldestDay) {
     const QString size = byteCount(bytes);
     if (oldestDay)
-        return QStringLiteral("Kept on this Mac since ") + shortDay(*oldestDay) + QLatin1Char(' ') +
+        return QStringLiteral("Kept on this computer since ") + shortDay(*oldestDay) + QLatin1Char(' ') +
                oldestDay->left(4) + QStringLiteral(" \u00B7 ") + size + QLatin1Char('.');
     return QStringLiteral("Nothing kept yet (") + size + QStringLiteral(").");
 }

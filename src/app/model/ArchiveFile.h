@@ -22,12 +22,12 @@ inline const QString reportMemoryKey = QStringLiteral("@reports/memory_v1");
 inline const QString defaultName = QStringLiteral("Vitrel archive.json");
 inline const QString privacyNote = QStringLiteral("The file holds your health records. Keep it private.");
 inline const QString importNote =
-    QStringLiteral("Records this Mac does not have are added. Records already here stay as they are.");
+    QStringLiteral("Records this computer does not have are added. Records already here stay as they are.");
 
 // A short decimal size with its unit: "512 bytes", "12 KB", "1.2 MB", "3.45 GB".
 QString byteCount(qint64 bytes);
 
-// "Kept on this Mac since 3 Mar 2025 · 1.2 MB." or "Nothing kept yet (12 KB).".
+// "Kept on this computer since 3 Mar 2025 · 1.2 MB." or "Nothing kept yet (12 KB).".
 QString summary(qint64 bytes, const std::optional<QString>& oldestDay);
 
 // The Lab tests as the file carries them (the lab.json form); absent when

@@ -453,7 +453,8 @@ QString replyCheck(bool shown) {
 }
 
 QString replyMeta(const LabReply& reply) {
-    return QStringList{reply.model, reply.cloud ? QStringLiteral("cloud") : QStringLiteral("on this Mac"),
+    return QStringList{reply.model,
+                       reply.cloud ? QStringLiteral("cloud") : QStringLiteral("on this computer"),
                        reply.prompt, when(reply.at)}
         .join(kDot);
 }

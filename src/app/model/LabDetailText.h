@@ -155,7 +155,7 @@ QString citedPlain(const QString& reply);
 // "Explain this", "Compare these", "Ask about the days so far", "Read my notes".
 QString replyTitle(LabReply::Kind kind);
 QString replyCheck(bool shown);
-// "Llama 3 · on this Mac · lab-explain-3 · 5 Mar, 14:05".
+// "Llama 3 · on this computer · lab-explain-3 · 5 Mar, 14:05".
 QString replyMeta(const LabReply& reply);
 // An ISO 8601 time as the day, month and time of day; the text itself when unreadable.
 QString when(const QString& iso);

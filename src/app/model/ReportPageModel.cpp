@@ -200,13 +200,14 @@ QString footerLeft(const ReportRun& run, const std::optional<ReportDraft>& draft
 }
 
 QString footerRight(int count) {
-    return QString::number(count) + QStringLiteral(" numbers, all from your Mac");
+    return QString::number(count) + QStringLiteral(" numbers, all from your computer");
 }
 
 std::optional<QString> rulesLine(const ReportRun& run) {
-    if (run.status == ReportRun::Status::fromTemplate) return QStringLiteral("Made by rules on this Mac.");
+    if (run.status == ReportRun::Status::fromTemplate)
+        return QStringLiteral("Made by rules on this computer.");
     if (run.status == ReportRun::Status::generationFailed)
-        return QStringLiteral("Made by rules on this Mac: the model did not answer.");
+        return QStringLiteral("Made by rules on this computer: the model did not answer.");
     return std::nullopt;
 }
 

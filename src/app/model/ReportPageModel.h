@@ -91,7 +91,7 @@ struct Coverage {
 std::optional<Coverage> coverage(const ReportRun& run);
 QString footerLeft(const ReportRun& run, const std::optional<ReportDraft>& draft);
 QString footerRight(int numberCount);
-// "Made by rules on this Mac." for a rule-made run; nothing for most runs.
+// "Made by rules on this computer." for a rule-made run; nothing for most runs.
 std::optional<QString> rulesLine(const ReportRun& run);
 
 // ---- Block views ----

@@ -40,22 +40,27 @@ QList<Entry> build() {
           "but never more than a little from one week to the next.",
           "Pick a look for each routine: calm, analytical, or playful. Good and bad always keep the same "
           "colours, and every change has an arrow and words, such as “10 min less”.",
-          "The Mac works out every number. Your model only chooses the words and what goes in each part, and "
-          "every number in its text is checked against what the Mac worked out. A reply that adds a number "
+          "This computer works out every number. Your model only chooses the words and what goes in each "
+          "part, "
+          "and every number in its text is checked against what this computer worked out. A reply that adds "
+          "a number "
           "of its own, or says one thing caused another, is not shown.",
           "Charts are honest by default. Bars start at zero, before and now share one scale, a missing night "
           "shows as a gap, every chart says how many days it has and where they came from, and a band says "
-          "if it is your usual or your goal. Show values lists every number, and VoiceOver reads them too.",
+          "if it is your usual or your goal. Show values lists every number, and a screen reader reads them "
+          "too.",
           "Reports stay quiet. A small change, or the same finding again too soon, is not shown. A steady "
           "week gets one quiet card. Too few nights gets a short note about what is missing. At most two new "
           "reports a day.",
-          "If your model is offline or its reply does not pass the checks, the Mac makes the same page from "
+          "If your model is offline or its reply does not pass the checks, this computer makes the same page "
+          "from "
           "its own rules, and says so. Small local models fill in a short form instead of a whole page.",
           "Home shows up to three small report cards above the map. Tell Vitrel if a report was useful, with "
-          "one reason if not. Your answers stay on this Mac.",
-          "Routines, reports, and what was already shown are saved on this Mac. Export Archive includes "
-          "them, and Forget Everything on This Mac removes them. Notifications are off. The drawings are "
-          "made on your Mac: no image model, nothing sent anywhere."}},
+          "one reason if not. Your answers stay on this computer.",
+          "Routines, reports, and what was already shown are saved on this computer. Export Archive "
+          "includes them, and Forget Everything on This Computer removes them. Notifications are off. The "
+          "drawings are "
+          "made on your computer: no image model, nothing sent anywhere."}},
         {"0.2.6",
          "October 2026",
          "Lab: tries, notes, and timing",
@@ -77,8 +82,8 @@ QList<Entry> build() {
          "Lab: test one change against one number",
          "2.11.21",
          {"Lab is new in the sidebar. Pick one change you already log on your iPhone, such as a Stack item, "
-          "a tag, or a session, and one number to watch, such as deep sleep or HRV. The Mac compares the "
-          "days with the change against the days without it.",
+          "a tag, or a session, and one number to watch, such as deep sleep or HRV. This computer compares "
+          "the days with the change against the days without it.",
           "A short wizard builds the test in four steps. Your plan reads as one sentence, and you can go "
           "back and change any part before it starts.",
           "There is nothing new to log. Keep logging on your iPhone as usual. After each sync, the Lab "
@@ -96,12 +101,12 @@ QList<Entry> build() {
           "says one thing caused another. Open Data used to see what it was built from.",
           "A result also shows what else was going on in those days. You can run the same look-back with "
           "those days left out. Explain this asks the model you already use, and it may only repeat figures "
-          "the Mac worked out.",
+          "this computer worked out.",
           "A finished result stays as it was, even after a new send from your iPhone. Open Receipt to see "
           "how it was worked out and what a model said about it. Explain this is saved, and each number "
           "shows the line of the receipt it came from.",
-          "Your tests stay on this Mac. Export Archive saves them with your history, Import Archive brings "
-          "them back, and Forget Everything on This Mac removes them.",
+          "Your tests stay on this computer. Export Archive saves them with your history, Import Archive "
+          "brings them back, and Forget Everything on This Computer removes them.",
           "The archive now keeps your Stack doses too, so a look back can reach further than the iPhone "
           "keeps them.",
           "Charts show their numbers. Hold the pointer over a chart to see the day and its values, or click "
@@ -113,9 +118,9 @@ QList<Entry> build() {
          "Nutrition, a brief, and a longer history",
          "2.11.21",
          {"Share feedback from the bottom of the sidebar, or from the app menu. The note is anonymous. It "
-          "goes to the same inbox as feedback from the iPhone app, marked as coming from Vitrel for Mac.",
+          "goes to the same inbox as feedback from the iPhone app, marked as coming from the desktop app.",
           "Nutrition shows calories, protein, the week, and the meals you log most often. New meal saves a "
-          "favourite on this Mac. Logging a meal onto a day is still done on the iPhone.",
+          "favourite on this computer. Logging a meal onto a day is still done on the iPhone.",
           "A favourite saved here can be added on the iPhone. Turn on Receive from the Mac in Settings, then "
           "send. It only adds. A favourite already on the iPhone stays as it is.",
           "Home shows a short card above the map: what changed since your last sync, from your iPhone's own "
@@ -125,41 +130,44 @@ QList<Entry> build() {
           "usual range, last night against your need, and the patterns your iPhone found. A question about a "
           "date, such as the night of 3 Sep, looks at that week.",
           "The empty chat suggests questions from your latest results.",
-          "This Mac keeps your nights, Recovery scores, and logs after the iPhone lets them go, so its "
-          "history keeps growing. File → Export Archive saves it; Import Archive brings it to a new Mac. "
-          "Forget Everything on This Mac deletes it all.",
+          "This computer keeps your nights, Recovery scores, and logs after the iPhone lets them go, so its "
+          "history keeps growing. File → Export Archive saves it; Import Archive brings it to a new "
+          "computer. "
+          "Forget Everything on This Computer deletes it all.",
           "Vitrel can stay in the menu bar. Closing the window then keeps it listening, so " AUTO_SEND
           " still lands. Turn it off, or open Vitrel at login, in Settings.",
-          "Settings (Ctrl+,) has a default model, so Vitrel can start with Ollama or a cloud model instead of "
-          "Apple Intelligence. Cloud keys can be added or removed there too."}},
+          "Settings (Ctrl+,) has a default model, so Vitrel can start with Ollama or a cloud "
+          "model. Cloud keys can be added or removed there too."}},
         {"0.1.0",
          "October 2026",
          "Initial beta",
          "2.11.21",
          {"This is the initial beta, and it is experimental. Install the package from the release page; "
           "newer versions come from there too.",
-          "Vitrel for Mac is the desktop companion to the iPhone app.",
-          "On the iPhone, open Settings → Mac, turn sync on, and enter the code at the bottom of the Mac "
-          "sidebar. Both devices need the same Wi-Fi.",
-          "The transfer is encrypted with that code. It goes from your iPhone to this Mac. There is no "
+          "Vitrel Advisor is the desktop companion to the iPhone app.",
+          "On the iPhone, open Settings → Mac, turn sync on, and enter the code at the bottom of the "
+          "sidebar here. Both devices need the same Wi-Fi.",
+          "The transfer is encrypted with that code. It goes from your iPhone to this computer. There is no "
           "Vitrel server in between.",
           "One send brings a year of the history the iPhone already keeps: sleep, heart, training, weight, "
           "and the other measures on your charts. After that, you can ask questions with the iPhone closed.",
           "A question sends only the measures it needs, for the days it asks about. A sleep question sends "
           "sleep. \"Last 14 days\" sends those 14 days. A named month, such as August, sends that month.",
-          "A follow-up stays on the same measure. The Mac calculates the latest value, the highest, the "
+          "A follow-up stays on the same measure. This computer calculates the latest value, the highest, "
+          "the "
           "lowest, and the change over 30 and 90 days, and includes those with the question.",
-          "Choose Apple Intelligence, a model Ollama is running on this Mac, or your own key for Claude Opus "
-          "5.5, GPT-6 Luna, or Gemini 3.8 Flash. The first time you use a cloud model, the Mac shows the "
+          "Choose a model Ollama is running on this computer, or your own key for Claude Opus 5.5, GPT-6 "
+          "Luna, or Gemini 3.8 Flash. The first time you use a cloud model, Vitrel shows the "
           "exact text and waits until you confirm.",
-          "You can keep several chats. They are stored on this Mac. Deleting one leaves the others.",
+          "You can keep several chats. They are stored on this computer. Deleting one leaves the others.",
           "Make a page, under a reply, builds a page with charts from your numbers. It opens in its own "
           "window. The Pages menu lists the pages from the current chat.",
           "Training shows the session, heart-rate zones, and how the next night looked. VO₂max shows your "
           "category for your age and sex, and the recent change. BMI shows the number together with "
           "waist-to-height, body fat, and fat-free mass. Sleep shows the night, the stages, and sleep debt.",
           "A category you turned off under Data Shared with AI on the iPhone is left out of answers. "
-          "Training, VO₂max, BMI, and Sleep on the Mac still show it. Those pages are your data on your Mac.",
+          "Training, VO₂max, BMI, and Sleep on this computer still show it. Those pages are your data on "
+          "your computer.",
           "Medications appear in an answer only when you already allowed that on the iPhone, and only for a "
           "question about them. The model sees the generic name, the dose, and how often. It does not see "
           "each dose you took, the brand, or your notes."}},

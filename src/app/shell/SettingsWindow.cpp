@@ -35,7 +35,7 @@ QStringList ollamaChoices(const QStringList& ollamaModels, const QString& defaul
 }
 
 QList<Entry> pickerEntries(const QStringList& ollamaChoices) {
-    QList<Entry> out{{QStringLiteral("Apple Intelligence"), QStringLiteral("apple")}};
+    QList<Entry> out{{AdvisorModelKind::apple().menuTitle(), AdvisorModelKind::apple().storageID()}};
     for (const QString& name : ollamaChoices)
         out.append({name.isEmpty() ? QStringLiteral("Ollama") : name, QStringLiteral("ollama:") + name});
     out.append({QString(), QString()});
@@ -207,7 +207,7 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         connect(removeButton, &QPushButton::clicked, this, [this, acc] { remove(acc); });
     }
     v->addLayout(form);
-    v->addWidget(footer(QStringLiteral("Keys stay in this Mac's keyring. A cloud model gets only the health "
+    v->addWidget(footer(QStringLiteral("Keys stay in this computer's keyring. A cloud model gets only the health "
                                        "data you approve before each send.")));
     v->addStretch(1);
     refreshRows();

@@ -12,7 +12,7 @@
 namespace vitrel {
 
 QString UpdatePrompt::message(const QString& remote) {
-    return QStringLiteral("This Mac has ") + AppVersion::current() + QStringLiteral(". ") +
+    return QStringLiteral("This computer has ") + AppVersion::current() + QStringLiteral(". ") +
            AppVersion::phoneRequirement() + QStringLiteral(" Version ") + remote +
            QStringLiteral(" is ready to download.");
 }

@@ -28,11 +28,13 @@ QCoro::Task<AdvisorResult<QString>> dispatch(AdvisorRequest request, AdvisorMode
                                              std::optional<QString> apiKey, ModelServices services) {
     if (model.kind() == AdvisorModelKind::Case::Apple) {
         if (!services.onDevice)
-            co_return AdvisorError(QStringLiteral("Apple Intelligence is not available on this Mac."));
+            co_return AdvisorError(QStringLiteral("Apple Intelligence is not available on this computer."));
         if (request.format || request.jsonSchema) {
             const ModelServices::OnDeviceForm& form =
                 request.format ? services.onDeviceNarrow : services.onDeviceReport;
-            if (!form) co_return AdvisorError(QStringLiteral("Apple Intelligence is not available on this Mac."));
+            if (!form)
+                co_return AdvisorError(
+                    QStringLiteral("Apple Intelligence is not available on this computer."));
             co_return co_await form(std::move(request), services.onDevice);
         }
         co_return co_await AppleIntelligence::complete(std::move(request), services.onDevice);

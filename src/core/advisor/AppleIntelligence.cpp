@@ -14,7 +14,7 @@ std::optional<QString> unavailableReason(const OnDeviceModel& model) {
     case OnDeviceModel::Availability::Other:
         break;
     }
-    return QStringLiteral("Apple Intelligence is not available on this Mac.");
+    return QStringLiteral("Apple Intelligence is not available on this computer.");
 }
 
 QCoro::Task<AdvisorResult<QString>> complete(AdvisorRequest request, std::shared_ptr<OnDeviceModel> model) {

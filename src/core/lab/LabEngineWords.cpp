@@ -97,7 +97,7 @@ QString dataUsed(const LabExperiment& test, const LabMetricResult& primary, qint
            QStringLiteral(" counted days had a value. The change comes from ") + source(test.change) +
            QStringLiteral(
                ". Travel, illness and alcohol days are left out. Every number is worked out on this "
-               "Mac; no AI model is used.");
+               "computer; no AI model is used.");
 }
 
 } // namespace vitrel::LabEngine

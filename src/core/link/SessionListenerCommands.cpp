@@ -73,12 +73,12 @@ Result<void> SessionListener::forgetEverything() {
         if (!file->remove()) failed << file->fileName();
     if (!failed.isEmpty()) {
         const QString text = QStringLiteral("Could not delete ") + failed.join(QStringLiteral(", ")) +
-                             QStringLiteral(" from this Mac.");
+                             QStringLiteral(" from this computer.");
         setError(Source::Corpus, text);
         if (m_onCorpusChange) m_onCorpusChange();
         return Result<void>::failure(text);
     }
-    setStatus(QStringLiteral("Nothing on this Mac"));
+    setStatus(QStringLiteral("Nothing on this computer"));
     if (m_onCorpusChange) m_onCorpusChange();
     return {};
 }

@@ -56,10 +56,10 @@ TEST(WidgetArchiveDialogs, ForgetIsConfirmedOnlyByItsDestructiveButton) {
                       QMessageBox::DestructiveRole);
             c.act(box);
         });
-        EXPECT_EQ(dialogs.confirm(QStringLiteral("Forget everything on this Mac?"),
+        EXPECT_EQ(dialogs.confirm(QStringLiteral("Forget everything on this computer?"),
                                   QStringLiteral("<b>No</b> undo."), QStringLiteral("Forget Everything")),
                   c.confirmed);
-        EXPECT_EQ(shown, QStringLiteral("Forget everything on this Mac? | <b>No</b> undo."));
+        EXPECT_EQ(shown, QStringLiteral("Forget everything on this computer? | <b>No</b> undo."));
     }
 }
 
@@ -79,7 +79,8 @@ TEST(WidgetArchiveDialogs, FilePanelsGiveThePathOrNothing) {
               target);
 
     whenShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    EXPECT_EQ(dialogs.openPath(QStringLiteral("Records this Mac does not have are added.")), std::nullopt);
+    EXPECT_EQ(dialogs.openPath(QStringLiteral("Records this computer does not have are added.")),
+              std::nullopt);
 }
 
 } // namespace

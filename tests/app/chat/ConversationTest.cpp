@@ -127,7 +127,7 @@ TEST_F(ConversationTest, BannerShowsOnlyInItsOwnChatAndTheModelMenuFollowsTheMod
                            AdvisorModelKind::anthropic().menuTitle(), AdvisorModelKind::openai().menuTitle(),
                            AdvisorModelKind::gemini().menuTitle()}));
     auto* note = view->findChild<ClampedLabel*>(QStringLiteral("modelNote"));
-    model->setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
+    model->setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
     EXPECT_EQ(note->fullText(), *model->appleNote());
     for (QAction* a : menuButton->menu()->actions())
         if (a->text() == QStringLiteral("Ollama")) a->trigger();

@@ -16,8 +16,9 @@ TEST(PayloadSheetText, TitleAndExplanation) {
     EXPECT_EQ(PayloadSheet::title(QStringLiteral("anthropic")), QStringLiteral("Send this to Anthropic?"));
     EXPECT_EQ(PayloadSheet::capitalized(QStringLiteral("gEMINI pro")), QStringLiteral("Gemini Pro"));
     EXPECT_TRUE(PayloadSheet::explanation(true).startsWith(QStringLiteral("A routine sends its question")));
-    EXPECT_EQ(PayloadSheet::explanation(false),
-              QStringLiteral("This is the exact text that leaves this Mac. The key stays in the keyring."));
+    EXPECT_EQ(
+        PayloadSheet::explanation(false),
+        QStringLiteral("This is the exact text that leaves this computer. The key stays in the keyring."));
 }
 
 namespace {

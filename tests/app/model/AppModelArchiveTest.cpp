@@ -148,7 +148,7 @@ TEST_F(AppModelArchive, ImportGoesPhoneRecordsThenLabThenReports) {
     dialogs->open = in;
     m.importArchive();
     EXPECT_EQ(dialogs->shown.front(),
-              QStringLiteral("open | Records this Mac does not have are added. Records "
+              QStringLiteral("open | Records this computer does not have are added. Records "
                              "already here stay as they are."));
     EXPECT_TRUE(m.listener().archive().contains(QStringLiteral("@nights/derived_v1")));
     ASSERT_EQ(m.labExperiments().size(), 2u);
@@ -312,7 +312,7 @@ TEST_F(AppModelArchive, ForgetRemovesEveryLocalFileAndDropsWorkInFlight) {
     EXPECT_EQ(m.place(), Place::home());
     EXPECT_TRUE(m.runningRoutines().isEmpty());
     EXPECT_EQ(dialogs->shown.back(),
-              QStringLiteral("confirm Forget everything on this Mac? | Forget Everything"));
+              QStringLiteral("confirm Forget everything on this computer? | Forget Everything"));
 }
 
 TEST_F(AppModelArchive, APageTaskFinishingAfterForgetStoresNothing) {

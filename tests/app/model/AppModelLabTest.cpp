@@ -199,7 +199,7 @@ TEST_F(AppModelLab, AModelErrorGivesNothing) {
 TEST_F(AppModelLab, ReadinessFollowsTheChosenModel) {
     AppModel& m = make();
     m.setModel(AdvisorModelKind::apple());
-    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
+    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
     EXPECT_FALSE(QCoro::waitFor(m.labModelReady()));
     m.setAppleNote(std::nullopt);
     EXPECT_TRUE(QCoro::waitFor(m.labModelReady()));

@@ -122,7 +122,7 @@ TEST_F(AppModelReports, AnOfflineModelNeverStopsARun) {
 TEST_F(AppModelReports, ModelProblems) {
     keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] = "sk-test";
     AppModel& m = make();
-    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
+    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
     m.setOllamaModels({QStringLiteral("qwen2.5:7b")});
     m.setOllamaNote(std::nullopt);
     struct Case {
@@ -130,7 +130,7 @@ TEST_F(AppModelReports, ModelProblems) {
         std::optional<QString> problem;
     };
     const Case cases[] = {
-        {AdvisorModelKind::apple(), QStringLiteral("Apple Intelligence is not available on this Mac.")},
+        {AdvisorModelKind::apple(), QStringLiteral("Apple Intelligence is not available on this computer.")},
         {AdvisorModelKind::openai(), std::nullopt},
         {AdvisorModelKind::anthropic(), QStringLiteral("Add an API key for ") +
                                             AdvisorModelKind::anthropic().menuTitle() +
@@ -285,7 +285,7 @@ TEST_F(AppModelReports, ARunAtStartWaitsForTheBoardsOfTheStoredData) {
 
 TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {
     AppModel& m = make(); // no scripted runner: the real one, on no data
-    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this Mac."));
+    m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
     const auto run = QCoro::waitFor(m.runRoutine(builtIn(0), ReportTrigger::onDemand, true));
     ASSERT_TRUE(run);
     EXPECT_EQ(run->status, ReportRun::Status::insufficientData);

@@ -24,7 +24,7 @@ TEST(ArchiveFile, ByteCounts) {
 TEST(ArchiveFile, Summary) {
     EXPECT_EQ(ArchiveFile::summary(12'000, std::nullopt), QStringLiteral("Nothing kept yet (12 KB)."));
     EXPECT_EQ(ArchiveFile::summary(1'234'567, QStringLiteral("2025-03-03")),
-              QStringLiteral("Kept on this Mac since 3 Mar 2025 \u00B7 1.2 MB."));
+              QStringLiteral("Kept on this computer since 3 Mar 2025 \u00B7 1.2 MB."));
 }
 
 TEST(ArchiveFile, ComposeAddsLabOnlyWithTestsAndReportsWin) {

@@ -36,7 +36,7 @@ TEST_F(StartupTest, EmptyFolderGivesTheStartValues) {
     ASSERT_FALSE(ReportRoutine::builtIns().empty());
     EXPECT_EQ(m.selectedRoutineID(), ReportRoutine::builtIns().front().id);
     EXPECT_EQ(m.listener().minimumIosVersion(), QStringLiteral("2.11.21"));
-    EXPECT_EQ(m.appleNote(), QStringLiteral("Apple Intelligence is not available on this Mac."));
+    EXPECT_EQ(m.appleNote(), QStringLiteral("Apple Intelligence is not available on this computer."));
     EXPECT_TRUE(m.storeProblems().isEmpty());
     EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << "start-up writes nothing";
 }

@@ -59,7 +59,7 @@ TEST(Changelog, LinesGivenInPiecesReadWhole) {
     EXPECT_EQ(
         e.at(3).changes.at(8),
         QStringLiteral("Settings (Ctrl+,) has a default model, so Vitrel can start with Ollama or a cloud "
-                       "model instead of Apple Intelligence. Cloud keys can be added or removed there too."));
+                       "model. Cloud keys can be added or removed there too."));
 }
 
 TEST(ChangelogView, OnlyTheNewestIsTheBetaAndDividersSitBetweenEntries) {

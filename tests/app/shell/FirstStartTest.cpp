@@ -114,7 +114,7 @@ TEST_F(FirstStartTest, NoModelReachableShowsTheWayForwardAndPostsNothing) {
               QStringLiteral("To get an answer, start Ollama with a model pulled, or add a cloud API key in "
                              "Settings."));
     EXPECT_EQ(w.conversation()->findChild<ClampedLabel*>(QStringLiteral("modelNote"))->fullText(),
-              QStringLiteral("Apple Intelligence is not available on this Mac."));
+              QStringLiteral("Apple Intelligence is not available on this computer."));
 
     // A question that cannot go: the button stays grey, Return keeps it in the
     // composer, and nothing is posted or asked.

@@ -100,9 +100,10 @@ TEST(UpdateCheck, TheFeedAddressIsASettingWithTheSiteAsDefault) {
 }
 
 TEST(UpdatePrompt, StatesBothVersionsAndThePhoneRequirement) {
-    EXPECT_EQ(UpdatePrompt::message(QStringLiteral("0.3.0")),
-              QStringLiteral("This Mac has 0.2.7. Needs Vitrel 2.11.21 or later on iPhone. Version 0.3.0 is "
-                             "ready to download."));
+    EXPECT_EQ(
+        UpdatePrompt::message(QStringLiteral("0.3.0")),
+        QStringLiteral("This computer has 0.2.7. Needs Vitrel 2.11.21 or later on iPhone. Version 0.3.0 is "
+                       "ready to download."));
     UpdatePrompt prompt(QStringLiteral("0.3.0"), nullptr, [](const QUrl&) {});
     auto* message = prompt.findChild<QLabel*>(QStringLiteral("message"));
     ASSERT_TRUE(message);

@@ -344,7 +344,8 @@ TEST(OneShotCompletion, RoutesOnDeviceReportRequestsByTheirFields) {
     const AdvisorResult<QString> bare =
         QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, f.services()));
     ASSERT_FALSE(bare.ok());
-    EXPECT_EQ(bare.error().description(), QStringLiteral("Apple Intelligence is not available on this Mac."));
+    EXPECT_EQ(bare.error().description(),
+              QStringLiteral("Apple Intelligence is not available on this computer."));
     r.jsonSchema.reset();
     ASSERT_TRUE(QCoro::waitFor(AdvisorClient::complete(r, Kind::apple(), std::nullopt, f.services())).ok());
     ASSERT_EQ(f.onDevice->calls.size(), 1);

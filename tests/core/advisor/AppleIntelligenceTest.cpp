@@ -23,10 +23,11 @@ TEST(AppleIntelligence, UnavailableReasons) {
     FakeOnDeviceModel model;
     const std::vector<std::pair<Availability, std::optional<QString>>> cases{
         {Availability::Available, std::nullopt},
-        {Availability::DeviceNotEligible, QStringLiteral("Apple Intelligence is not available on this Mac.")},
+        {Availability::DeviceNotEligible,
+         QStringLiteral("Apple Intelligence is not available on this computer.")},
         {Availability::NotEnabled, QStringLiteral("Turn on Apple Intelligence in System Settings.")},
         {Availability::NotReady, QStringLiteral("Apple Intelligence is still downloading.")},
-        {Availability::Other, QStringLiteral("Apple Intelligence is not available on this Mac.")},
+        {Availability::Other, QStringLiteral("Apple Intelligence is not available on this computer.")},
     };
     for (const auto& [availability, reason] : cases) {
         model.available = availability;

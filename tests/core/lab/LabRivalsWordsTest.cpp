@@ -158,13 +158,13 @@ TEST(LabWords, HeadlinesAndDetails) {
 TEST(LabWords, DataUsed) {
     const QString tail =
         QStringLiteral(". Travel, illness and alcohol days are left out. Every number is worked out "
-                       "on this Mac; no AI model is used.");
-    EXPECT_EQ(
-        LabEngine::dataUsed(magnesiumOn(LabMetric::sleep), wordsResult(LabVerdict::small, 9, 8, 7.0, 7.5), 20),
-        QStringLiteral(
-            "Sleep length from the numbers your iPhone sent, read the morning after each day: 17 of "
-            "20 counted days had a value. The change comes from your Stack log (taken doses)") +
-            tail);
+                       "on this computer; no AI model is used.");
+    EXPECT_EQ(LabEngine::dataUsed(magnesiumOn(LabMetric::sleep),
+                                  wordsResult(LabVerdict::small, 9, 8, 7.0, 7.5), 20),
+              QStringLiteral(
+                  "Sleep length from the numbers your iPhone sent, read the morning after each day: 17 of "
+                  "20 counted days had a value. The change comes from your Stack log (taken doses)") +
+                  tail);
     LabExperiment steps = magnesiumOn(LabMetric::steps);
     steps.change = {LabChange::Kind::workout, QStringLiteral("late"), QStringLiteral("Workout after 20:00")};
     EXPECT_EQ(

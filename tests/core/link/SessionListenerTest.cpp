@@ -521,7 +521,7 @@ TEST_F(ListenerTest, CommandsOnTheStoredData) {
     listener->setOnCorpusChange([&] { ++changes; });
     ASSERT_TRUE(listener->forgetEverything());
     EXPECT_EQ(listener->libraryRevision(), revision + 2);
-    EXPECT_EQ(listener->statusLine(), QStringLiteral("Nothing on this Mac"));
+    EXPECT_EQ(listener->statusLine(), QStringLiteral("Nothing on this computer"));
     EXPECT_FALSE(QFile::exists(file("corpus.json")));
     EXPECT_FALSE(QFile::exists(file("archive.json")));
     EXPECT_FALSE(listener->archiveOldestDay());
@@ -536,7 +536,7 @@ TEST_F(ListenerTest, ForgettingReportsAFileThatStays) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("library.json/inner")));
     const auto result = listener->forgetEverything();
     EXPECT_FALSE(result);
-    EXPECT_NE(listener->statusLine(), QStringLiteral("Nothing on this Mac"));
+    EXPECT_NE(listener->statusLine(), QStringLiteral("Nothing on this computer"));
     EXPECT_TRUE(listener->lastError().contains(QStringLiteral("library.json")));
 }
 

@@ -287,11 +287,12 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
         cited->setObjectName(QStringLiteral("explanation"));
         inner->addWidget(cited);
         if (keptExplain)
-            inner->addWidget(named(label(QStringLiteral("Every number checked against the receipt \u00B7 ") +
-                                             keptExplain->model +
-                                             (keptExplain->cloud ? QString() : QStringLiteral(", on this Mac")),
-                                         styled(TextStyle::Caption2), Design::secondary(pal), true, box),
-                                   QStringLiteral("explanationChecked")));
+            inner->addWidget(
+                named(label(QStringLiteral("Every number checked against the receipt \u00B7 ") +
+                                keptExplain->model +
+                                (keptExplain->cloud ? QString() : QStringLiteral(", on this computer")),
+                            styled(TextStyle::Caption2), Design::secondary(pal), true, box),
+                      QStringLiteral("explanationChecked")));
         left->addWidget(box);
     }
     if (explanation.failed)
@@ -710,7 +711,7 @@ void LabDetail::buildPlan(const LabExperiment& test) {
         row(QStringLiteral("Expect it"), text(expected, !test.expectedWindow), lock(QStringLiteral("Set before the test starts")),
             QStringLiteral("planExpect"));
     }
-    row(QStringLiteral("Reminder"), text(QStringLiteral("Not set up on this Mac yet"), true), nullptr,
+    row(QStringLiteral("Reminder"), text(QStringLiteral("Not set up on this computer yet"), true), nullptr,
         QStringLiteral("planReminder"));
 }
 

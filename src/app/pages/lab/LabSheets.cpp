@@ -385,10 +385,12 @@ LabContextSheet::LabContextSheet(LabDetailModel& detail, const LabExperiment& te
     : QDialog(parent), m_detail(detail), m_model(new LabContextModel(detail.app(), test, result, this)),
       m_show(std::move(show)) {
     const QPalette pal = palette();
-    const auto [col, head] = frame(this, QStringLiteral("contextSheet"), QStringLiteral("Read my notes"), QSize(640, 600));
-    head->addWidget(label(QStringLiteral("The model reads only the notes you tick and names one context with its dates. "
-                                         "The Mac does any comparison, and nothing is left out until you say so."),
-                          styled(TextStyle::Callout), Design::secondary(pal), true, this));
+    const auto [col, head] =
+        frame(this, QStringLiteral("contextSheet"), QStringLiteral("Read my notes"), QSize(640, 600));
+    head->addWidget(
+        label(QStringLiteral("The model reads only the notes you tick and names one context with its dates. "
+                             "This computer does any comparison, and nothing is left out until you say so."),
+              styled(TextStyle::Callout), Design::secondary(pal), true, this));
     const LabContext::Coverage coverage = LabContext::coverage(test, result);
     m_coverage = named(label(coverage.line(), styled(TextStyle::Callout), Design::primary(pal), true, this),
                        QStringLiteral("coverageLine"));
@@ -510,9 +512,10 @@ void LabContextSheet::rebuild() {
         m_body->addWidget(card);
     }
     if (m.failed())
-        m_body->addWidget(named(label(QStringLiteral("No context the Mac could check came back. Nothing was changed."),
-                                      styled(TextStyle::Callout), Design::secondary(pal), true, host),
-                                QStringLiteral("contextFailed")));
+        m_body->addWidget(named(
+            label(QStringLiteral("No context this computer could check came back. Nothing was changed."),
+                  styled(TextStyle::Callout), Design::secondary(pal), true, host),
+            QStringLiteral("contextFailed")));
     m_body->addStretch(1);
 }
 

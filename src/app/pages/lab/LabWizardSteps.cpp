@@ -270,8 +270,8 @@ QWidget* changeCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
         col->addWidget(gridHost);
     }
     col->addWidget(
-        label(QStringLiteral("Only things you log on your iPhone are shown, so the Mac can tell which days "
-                             "you did them."),
+        label(QStringLiteral("Only things you log on your iPhone are shown, so this computer can tell which "
+                             "days you did them."),
               styled(TextStyle::Caption), Design::secondary(pal), true, card));
     return card;
 }
@@ -659,7 +659,7 @@ QWidget* days(LabWizard& wizard, QWidget* parent) {
     auto* top = new QVBoxLayout;
     top->setSpacing(4);
     top->addWidget(heading(QStringLiteral("Which days count?"), host));
-    auto* source = label(QStringLiteral("The Mac reads this from %1. You don't tick anything extra.")
+    auto* source = label(QStringLiteral("This computer reads this from %1. You don't tick anything extra.")
                              .arg(T::sourceName(draft)),
                          styled(TextStyle::Body), Design::secondary(pal), true, host);
     source->setObjectName(QStringLiteral("sourceLine"));

@@ -51,9 +51,10 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
 
     auto* head = new QVBoxLayout;
     head->setSpacing(4);
-    head->addWidget(text(QStringLiteral("New meal"), textFont(TextStyle::Title2, QFont::DemiBold), primary(), this));
-    auto* sub = text(QStringLiteral("Saved as a favourite on this Mac. It is not added to a day."), TextStyle::Callout,
-                     secondary(), this);
+    head->addWidget(
+        text(QStringLiteral("New meal"), textFont(TextStyle::Title2, QFont::DemiBold), primary(), this));
+    auto* sub = text(QStringLiteral("Saved as a favourite on this computer. It is not added to a day."),
+                     TextStyle::Callout, secondary(), this);
     sub->setWordWrap(true);
     head->addWidget(sub);
     layout->addLayout(head);

@@ -198,8 +198,9 @@ QWidget* mealsCard(const NutritionBoard& board, std::function<void()> onNewMeal,
     QObject::connect(add, &QPushButton::clicked, card, [onNewMeal] { onNewMeal(); });
     row->addWidget(add, 0, Qt::AlignBaseline);
     header->addLayout(row);
-    auto* intro = text(QStringLiteral("Meals you have saved or logged again. A new meal is a favourite on this Mac."),
-                       TextStyle::Callout, secondary(), card);
+    auto* intro = text(
+        QStringLiteral("Meals you have saved or logged again. A new meal is a favourite on this computer."),
+        TextStyle::Callout, secondary(), card);
     intro->setWordWrap(true);
     header->addWidget(intro);
     layout->addLayout(header);

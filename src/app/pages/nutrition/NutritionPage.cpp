@@ -208,8 +208,9 @@ QWidget* NutritionPage::emptyState() {
     icon->setPixmap(symbolIcon(QStringLiteral("fork.knife")).pixmap(44, 44));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title = text(QStringLiteral("No logged days on this Mac yet"), textFont(TextStyle::Title2, QFont::Bold),
-                       primary(), empty, QStringLiteral("nutritionEmptyTitle"));
+    auto* title =
+        text(QStringLiteral("No logged days on this computer yet"), textFont(TextStyle::Title2, QFont::Bold),
+             primary(), empty, QStringLiteral("nutritionEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto* description = wrapped(text(QStringLiteral("Daily calories arrive with a send from the iPhone. You can "

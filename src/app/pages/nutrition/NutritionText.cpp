@@ -90,7 +90,9 @@ QString proteinText(const std::optional<double>& grams) {
 
 QString mapTargetLine(const NutritionBoard& board) {
     const QString t = whole(board.mapProteinTarget) + QStringLiteral(" g");
-    return t + kDot + (board.mapTargetUsesWeight ? QStringLiteral("1.6 g/kg") : QStringLiteral("no weight on this Mac"));
+    return t + kDot +
+           (board.mapTargetUsesWeight ? QStringLiteral("1.6 g/kg")
+                                      : QStringLiteral("no weight on this computer"));
 }
 
 QString setLine(double setGrams, double mapTarget) {

@@ -96,7 +96,7 @@ void FeedbackRow::answer(bool useful, const std::optional<QString>& reason) {
 
 void FeedbackRow::showSaveState() {
     const std::optional<QString>& problem = m_model.saveMessage();
-    m_note->setText(problem ? *problem : QStringLiteral("Stays on this Mac"));
+    m_note->setText(problem ? *problem : QStringLiteral("Stays on this computer"));
     setTone(m_note, problem ? Tone::Warning : Tone::Secondary);
 }
 

@@ -168,7 +168,7 @@ Problem typeProblem(const ReportBlock& block, const ReportRegistry& registry) {
             [&](const B::Comparison& b) -> Problem {
                 if (Problem p = unknownFact({b.leftRef, b.rightRef, b.deltaRef}, registry)) return p;
                 if (!registry.hasPair(b.leftRef, b.rightRef, b.deltaRef))
-                    return QStringLiteral("This comparison was not set up by the Mac.");
+                    return QStringLiteral("This comparison was not set up by this computer.");
                 return std::nullopt;
             },
             [&](const B::Takeaway& b) { return unknownFact(b.evidenceRefs, registry); },

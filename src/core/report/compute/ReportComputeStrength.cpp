@@ -268,8 +268,8 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
 ReportInput strength(const ReportRoutine& routine, const ReportSources& sources, const QString& today) {
     const Tally t = tallyOf(routine, sources, today);
     ReportInput input;
-    QStringList notes{
-        QStringLiteral("Sets are not sent to the Mac yet, so muscle groups and progression are left out.")};
+    QStringList notes{QStringLiteral(
+        "Sets are not sent to this computer yet, so muscle groups and progression are left out.")};
     if (routine.data.contains(QStringLiteral("sessions"))) sessions(t, routine, sources, input);
     if (routine.data.contains(QStringLiteral("protein"))) proteinOnStrengthDays(t, sources, input, notes);
     return parts::finish(

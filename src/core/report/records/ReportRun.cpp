@@ -117,9 +117,9 @@ QString ReportRun::wordsBy() const {
         return QStringLiteral("Rules (the model did not answer)");
     case Status::ready:
         if (!model) return QStringLiteral("Rules");
-        return cloud ? *model : *model + QStringLiteral(", on this Mac");
+        return cloud ? *model : *model + QStringLiteral(", on this computer");
     default:
-        return QStringLiteral("Rules on this Mac");
+        return QStringLiteral("Rules on this computer");
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(LabReadingsTest, ACheckedExplanationIsShownAndKept) {
     EXPECT_EQ(kept[0].prompt, QStringLiteral("lab-explain-3"));
     EXPECT_EQ(kept[0].receiptHash, LabFreeze::hash(receipt));
     EXPECT_EQ(text(QStringLiteral("explanation")), kPlain);
-    EXPECT_TRUE(text(QStringLiteral("explanationChecked")).endsWith(QStringLiteral(", on this Mac")));
+    EXPECT_TRUE(text(QStringLiteral("explanationChecked")).endsWith(QStringLiteral(", on this computer")));
     EXPECT_EQ(buttonNamed(QStringLiteral("explain"))->text(), QStringLiteral("Explain again"));
     // Another visit shows the kept reply again.
     show(QStringLiteral("END"));

@@ -109,7 +109,7 @@ TEST_F(NutritionPageTest, WithoutALoggedDayOnlyTheEmptyStateAndTheMealsShow) {
     page.show();
     settle();
     EXPECT_TRUE(page.showsEmptyState());
-    EXPECT_EQ(labelText(&page, "nutritionEmptyTitle"), QStringLiteral("No logged days on this Mac yet"));
+    EXPECT_EQ(labelText(&page, "nutritionEmptyTitle"), QStringLiteral("No logged days on this computer yet"));
     EXPECT_NE(namedChild<QWidget>(&page, QStringLiteral("nutritionMeals")), nullptr);
     for (const char* card : {"nutritionHeader", "nutritionAsk", "nutritionDay", "nutritionWeek", "nutritionNotes",
                              "nutritionNet", "nutritionMonth", "nutritionEvenings"})

@@ -101,7 +101,7 @@ TEST(NutritionText, HeaderNumbersStatusAndProteinTargets) {
     EXPECT_EQ(T::proteinText(std::nullopt), QStringLiteral("\u2014"));
     EXPECT_EQ(T::proteinText(96.5), QStringLiteral("97 g"));
     b.mapProteinTarget = 120;
-    EXPECT_EQ(T::mapTargetLine(b), QStringLiteral("120 g \u00B7 no weight on this Mac"));
+    EXPECT_EQ(T::mapTargetLine(b), QStringLiteral("120 g \u00B7 no weight on this computer"));
     b.mapTargetUsesWeight = true;
     b.mapProteinTarget = 124.8;
     EXPECT_EQ(T::mapTargetLine(b), QStringLiteral("125 g \u00B7 1.6 g/kg"));

@@ -204,7 +204,7 @@ TEST(ReportPageModel, NumberCountCountsDistinctFactsOfTheStoredPage) {
                     ReportBlock(ReportBlock::Comparison{QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("c"),
                                                         QStringLiteral("d")})};
     EXPECT_EQ(M::numberCount(draft), 4);
-    EXPECT_EQ(M::footerRight(1), QStringLiteral("1 numbers, all from your Mac"));
+    EXPECT_EQ(M::footerRight(1), QStringLiteral("1 numbers, all from your computer"));
 }
 
 TEST(ReportPageModel, CoverageBanner) {
@@ -248,8 +248,9 @@ TEST(ReportPageModel, FooterAndRulesLine) {
     EXPECT_TRUE(M::footerLeft(run, draft).contains(QStringLiteral("parts picked by Claude")));
 
     const std::pair<ReportRun::Status, std::optional<QString>> lines[] = {
-        {ReportRun::Status::fromTemplate, QStringLiteral("Made by rules on this Mac.")},
-        {ReportRun::Status::generationFailed, QStringLiteral("Made by rules on this Mac: the model did not answer.")},
+        {ReportRun::Status::fromTemplate, QStringLiteral("Made by rules on this computer.")},
+        {ReportRun::Status::generationFailed,
+         QStringLiteral("Made by rules on this computer: the model did not answer.")},
         {ReportRun::Status::ready, std::nullopt},
         {ReportRun::Status::stable, std::nullopt},
         {ReportRun::Status::insufficientData, std::nullopt},
@@ -366,7 +367,7 @@ TEST(ReportPageModel, ReceiptRows) {
         {QStringLiteral("Threshold"), QStringLiteral("a rule"), Style::secondary},
         {QStringLiteral("Threshold"), QStringLiteral("b rule"), Style::secondary},
         {QStringLiteral("Not compared"), QStringLiteral("No earlier week"), Style::secondary},
-        {QStringLiteral("Words by"), QStringLiteral("Rules on this Mac"), Style::plain},
+        {QStringLiteral("Words by"), QStringLiteral("Rules on this computer"), Style::plain},
         {QStringLiteral("Checks"), qs("\u2013"), Style::accent},
         {QStringLiteral("Versions"), qs("report 3 \u00B7 rules 2 \u00B7 prompt 5"), Style::plain},
         {QStringLiteral("Input"), QStringLiteral("abc123"), Style::mono},

@@ -183,7 +183,7 @@ TEST_F(ReportPageTest, ARunWithoutAStoredPageShowsItsRoutinesRules) {
     EXPECT_TRUE(shownViews(p->body()).isEmpty());
     EXPECT_TRUE(p->receipt());
     EXPECT_TRUE(p->feedbackRow());
-    EXPECT_EQ(label(p.get(), "footerRight"), QStringLiteral("0 numbers, all from your Mac"));
+    EXPECT_EQ(label(p.get(), "footerRight"), QStringLiteral("0 numbers, all from your computer"));
 }
 
 TEST_F(ReportPageTest, HeaderActions) {
@@ -261,7 +261,7 @@ TEST_F(ReportPageTest, FeedbackClicksStoreTheAnswer) {
     QTest::keyClick(chip(QStringLiteral("notUseful")), Qt::Key_Space);
     QCoreApplication::processEvents();
     EXPECT_FALSE(m.run(run.id)->feedback->useful);
-    EXPECT_EQ(label(p->feedbackRow(), "feedbackNote"), QStringLiteral("Stays on this Mac"));
+    EXPECT_EQ(label(p->feedbackRow(), "feedbackNote"), QStringLiteral("Stays on this computer"));
 }
 
 TEST_F(ReportPageTest, AFailedSaveKeepsTheMarkAndSaysSo) {
@@ -277,13 +277,13 @@ TEST_F(ReportPageTest, AFailedSaveKeepsTheMarkAndSaysSo) {
     QTest::mouseClick(p->feedbackRow()->findChild<Chip*>(QStringLiteral("useful")), Qt::LeftButton);
     EXPECT_TRUE(m.run(run.id)->feedback->useful);
     EXPECT_EQ(label(p->feedbackRow(), "feedbackNote"), *m.saveMessage());
-    EXPECT_NE(label(p->feedbackRow(), "feedbackNote"), QStringLiteral("Stays on this Mac"));
+    EXPECT_NE(label(p->feedbackRow(), "feedbackNote"), QStringLiteral("Stays on this computer"));
 
     // Once a save goes through, the row says where the answer is kept again.
     ASSERT_TRUE(QDir(dir.path()).rmdir(ReportBook::fileName));
     QTest::mouseClick(p->feedbackRow()->findChild<Chip*>(QStringLiteral("notUseful")), Qt::LeftButton);
     EXPECT_FALSE(m.saveMessage());
-    EXPECT_EQ(label(p->feedbackRow(), "feedbackNote"), QStringLiteral("Stays on this Mac"));
+    EXPECT_EQ(label(p->feedbackRow(), "feedbackNote"), QStringLiteral("Stays on this computer"));
 }
 
 TEST_F(ReportPageTest, ReceiptFoldsWithTheKeyboard) {

@@ -59,8 +59,9 @@ TEST(ReportRefCheck, EachBlockTypeAgainstTheRegistry) {
          B::Comparison{qs("c"), qs("fact_sleep_avg"), qs("fact_sleep_prev"), qs("fact_sleep_delta")}, nullptr},
         {"comparison swapped",
          B::Comparison{qs("c"), qs("fact_sleep_prev"), qs("fact_sleep_avg"), qs("fact_sleep_delta")},
-         "This comparison was not set up by the Mac."},
-        {"comparison unknown", B::Comparison{qs("c"), qs("fact_sleep_avg"), qs("fact_y"), qs("fact_sleep_delta")},
+         "This comparison was not set up by this computer."},
+        {"comparison unknown",
+         B::Comparison{qs("c"), qs("fact_sleep_avg"), qs("fact_y"), qs("fact_sleep_delta")},
          "Unknown fact id fact_y."},
 
         {"chart fine", chart("trend_line", {sleep}, "current", note("fact_peak")), nullptr},

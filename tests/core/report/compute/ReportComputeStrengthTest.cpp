@@ -168,7 +168,8 @@ TEST(ReportComputeStrength, NoDataAndHugeValues) {
     EXPECT_TRUE(empty.registry.series.empty());
     EXPECT_TRUE(empty.candidates.empty());
     EXPECT_EQ(*empty.notes,
-              QStringList{"Sets are not sent to the Mac yet, so muscle groups and progression are left out."});
+              QStringList{
+                  "Sets are not sent to this computer yet, so muscle groups and progression are left out."});
     EXPECT_EQ(empty.coverage.have, 0);
     EXPECT_EQ(empty.coverage.missing.size(), 7);
 

@@ -149,13 +149,13 @@ TEST(ReportRun, SurfacesAndWordsBy) {
     };
     const Case cases[] = {
         {Status::ready, qs("Claude"), true, false, true, "Claude"},
-        {Status::ready, qs("Llama"), false, false, true, "Llama, on this Mac"},
+        {Status::ready, qs("Llama"), false, false, true, "Llama, on this computer"},
         {Status::ready, std::nullopt, false, false, true, "Rules"},
         {Status::generationFailed, qs("Claude"), true, false, true, "Rules (the model did not answer)"},
-        {Status::fromTemplate, std::nullopt, false, false, true, "Rules on this Mac"},
-        {Status::stable, std::nullopt, false, true, false, "Rules on this Mac"},
-        {Status::insufficientData, std::nullopt, false, false, true, "Rules on this Mac"},
-        {Status::silent, std::nullopt, false, false, false, "Rules on this Mac"},
+        {Status::fromTemplate, std::nullopt, false, false, true, "Rules on this computer"},
+        {Status::stable, std::nullopt, false, true, false, "Rules on this computer"},
+        {Status::insufficientData, std::nullopt, false, false, true, "Rules on this computer"},
+        {Status::silent, std::nullopt, false, false, false, "Rules on this computer"},
     };
     for (const Case& c : cases) {
         ReportRun r = sampleRun();

@@ -182,7 +182,7 @@ TEST(RoutineRunner, RulesDecideBeforeAnyModelIsAsked) {
     EXPECT_EQ(rules.run.status, Status::fromTemplate);
     EXPECT_EQ(rules.run.note, qs("This model is small for a composed page, so the rules laid it out."));
     EXPECT_TRUE(small.script->requests.empty());
-    EXPECT_EQ(rules.run.wordsBy(), qs("Rules on this Mac"));
+    EXPECT_EQ(rules.run.wordsBy(), qs("Rules on this computer"));
 }
 
 TEST(RoutineRunner, LookIsDrawnTowardsTheLastOne) {

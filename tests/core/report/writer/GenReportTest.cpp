@@ -184,8 +184,9 @@ TEST(OnDeviceReport, AnUnavailableModelGivesItsReasonBeforeAnythingElse) {
         OnDeviceModel::Availability availability;
         const char* reason;
     } cases[] = {
-        {OnDeviceModel::Availability::DeviceNotEligible, "Apple Intelligence is not available on this Mac."},
-        {OnDeviceModel::Availability::Other, "Apple Intelligence is not available on this Mac."},
+        {OnDeviceModel::Availability::DeviceNotEligible,
+         "Apple Intelligence is not available on this computer."},
+        {OnDeviceModel::Availability::Other, "Apple Intelligence is not available on this computer."},
         {OnDeviceModel::Availability::NotEnabled, "Turn on Apple Intelligence in System Settings."},
         {OnDeviceModel::Availability::NotReady, "Apple Intelligence is still downloading."},
     };
