@@ -458,15 +458,19 @@ void Conversation::refreshComposer() {
 
 void Conversation::refreshModelMenu() {
     const AdvisorModelKind current = m_model.model();
-    m_modelMenu->setText(current.menuTitle());
-    m_modelMenu->setIcon(symbolIcon(ConversationText::modelSymbol(current)));
+    // An on-device model this computer lacks is no choice: the menu asks for one.
+    const bool offered = m_model.offers(current);
+    m_modelMenu->setText(offered ? current.menuTitle() : QStringLiteral("Choose a model"));
+    m_modelMenu->setIcon(
+        symbolIcon(ConversationText::modelSymbol(offered ? current : AdvisorModelKind::ollama(QString()))));
     QMenu* menu = m_modelMenu->menu();
     menu->clear();
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     QAction* label = menu->addSection(QStringLiteral("Model"));
     label->setEnabled(false);
-    for (const auto& choice : ConversationText::modelChoices(m_model.ollamaModels())) {
+    for (const auto& choice :
+         ConversationText::modelChoices(m_model.ollamaModels(), m_model.onDeviceOffered())) {
         if (choice.separatorBefore) menu->addSeparator();
         QAction* item = menu->addAction(choice.title);
         item->setCheckable(true);

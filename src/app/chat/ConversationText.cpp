@@ -33,9 +33,9 @@ std::optional<QString> modelNote(const AdvisorModelKind& model, const std::optio
     }
 }
 
-std::vector<ModelChoice> modelChoices(const QStringList& ollamaModels) {
+std::vector<ModelChoice> modelChoices(const QStringList& ollamaModels, bool onDevice) {
     std::vector<ModelChoice> out;
-    out.push_back({AdvisorModelKind::apple().menuTitle(), AdvisorModelKind::apple(), false});
+    if (onDevice) out.push_back({AdvisorModelKind::apple().menuTitle(), AdvisorModelKind::apple(), false});
     if (ollamaModels.isEmpty()) {
         out.push_back({QStringLiteral("Ollama"), AdvisorModelKind::ollama(QString()), false});
     } else {

@@ -31,9 +31,10 @@ struct ModelChoice {
     AdvisorModelKind kind;
     bool separatorBefore = false;
 };
-// The model menu's items: the on-device model, the local server's models (one
-// "Ollama" item with no name when it lists none), a divider, the three clouds.
-std::vector<ModelChoice> modelChoices(const QStringList& ollamaModels);
+// The model menu's items: the on-device model (where this computer has one),
+// the local server's models (one "Ollama" item with no name when it lists
+// none), a divider, the three clouds.
+std::vector<ModelChoice> modelChoices(const QStringList& ollamaModels, bool onDevice);
 // The symbol beside the model menu's title.
 QString modelSymbol(const AdvisorModelKind& model);
 

@@ -46,8 +46,7 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     Q_ASSERT(deps.keyring);
     m_keychain = std::make_unique<KeychainStore>(std::move(deps.keyring), deps.keyringService);
 
-    // 1. Start-up values.
-    m_model = defaultModel(*m_settings);
+    // 1. Start-up values (the chat's model once the on-device model is known).
     if (const auto& builtIns = ReportRoutine::builtIns(); !builtIns.empty())
         m_selectedRoutineID = builtIns.front().id;
 
@@ -83,10 +82,23 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     else
         m_appleNote = QStringLiteral("Apple Intelligence is not available on this computer.");
 
-    // Without an on-device model and without a saved default, the first
-    // model that can answer takes over once the local server lists one.
-    m_followFirstAvailable = m_appleNote.has_value() && !m_settings->contains(kDefaultModelKey) &&
-                             m_model.kind() == AdvisorModelKind::Case::Apple;
+    // The chat starts with the model that will answer; without a saved
+    // default it follows that model to the first one that can answer.
+    m_effectiveDefault = savedDefault().value_or(AdvisorModelKind::apple());
+    m_model = m_effectiveDefault;
+    m_followDefault = !savedDefault().has_value();
+    connect(m_settings, &Settings::changed, this, [this](const QString& key) {
+        if (key == kDefaultModelKey) updateEffectiveDefault();
+    });
+    connect(this, &AppModel::ollamaModelsChanged, this, &AppModel::updateEffectiveDefault);
+    m_ollamaLook = new QTimer(this);
+    m_ollamaLook->setSingleShot(true);
+    m_ollamaLook->setInterval(std::chrono::seconds(kOllamaLookInterval));
+    connect(m_ollamaLook, &QTimer::timeout, this,
+            [this] { QCoro::connect(noticeOllama(), this, [this] { armOllamaLook(); }); });
+    for (auto signal : {&AppModel::modelChanged, &AppModel::ollamaModelsChanged, &AppModel::ollamaNoteChanged,
+                        &AppModel::appleNoteChanged})
+        connect(this, signal, this, &AppModel::armOllamaLook);
 
     // 14, 15.
     m_listener->setMinimumIosVersion(AppVersion::minimumPhone());
@@ -192,7 +204,9 @@ void AppModel::finishLoading() {
 QCoro::Task<> AppModel::start() {
     finishLoading();
     m_listener->start();
+    m_started = true;
     co_await refreshOllama();
+    armOllamaLook();
 }
 
 QCoro::Task<> AppModel::refreshOllama() {
@@ -216,11 +230,6 @@ QCoro::Task<> AppModel::refreshOllama() {
     if (m_model.kind() == AdvisorModelKind::Case::Ollama && !names.isEmpty() &&
         !names.contains(m_model.ollamaName()))
         setModel(AdvisorModelKind::ollama(names.front()));
-    if (m_followFirstAvailable && !names.isEmpty() && !m_settings->contains(kDefaultModelKey) &&
-        m_model.kind() == AdvisorModelKind::Case::Apple && m_waitingIDs.isEmpty()) {
-        m_followFirstAvailable = false;
-        setModel(AdvisorModelKind::ollama(names.front()));
-    }
 }
 
 bool AppModel::ollamaMarkedOff() const {
@@ -231,12 +240,59 @@ bool AppModel::ollamaMarkedOff() const {
 QCoro::Task<> AppModel::noticeOllama() {
     // Only a server marked off is worth asking again; the person may just
     // have started it, or may want the model menu to list it.
-    const bool waitingFor =
-        ollamaMarkedOff() ||
-        (m_followFirstAvailable && m_model.kind() == AdvisorModelKind::Case::Apple && m_ollamaModels.isEmpty());
-    if (!waitingFor) co_return;
-    if (m_lastOllamaLook && m_lastOllamaLook->secsTo(m_clock()) < kOllamaLookInterval) co_return;
+    if (!lookWanted()) co_return;
+    if (m_lastOllamaLook && m_lastOllamaLook->msecsTo(m_clock()) < kOllamaLookInterval * 1000) co_return;
     co_await refreshOllama();
+}
+
+bool AppModel::lookWanted() const {
+    return ollamaMarkedOff() || (m_model.kind() == AdvisorModelKind::Case::Apple && m_appleNote.has_value() &&
+                                 m_ollamaModels.isEmpty());
+}
+
+void AppModel::armOllamaLook() {
+    if (!m_started || modelReady() || !lookWanted()) {
+        m_ollamaLook->stop();
+        return;
+    }
+    if (!m_ollamaLook->isActive()) m_ollamaLook->start();
+}
+
+bool AppModel::onDeviceOffered() const {
+    return m_services.onDevice &&
+           m_services.onDevice->availability() != OnDeviceModel::Availability::DeviceNotEligible;
+}
+
+bool AppModel::offers(const AdvisorModelKind& kind) const {
+    return kind.kind() != AdvisorModelKind::Case::Apple || onDeviceOffered();
+}
+
+std::optional<AdvisorModelKind> AppModel::savedDefault() const {
+    if (!m_settings->contains(kDefaultModelKey)) return std::nullopt;
+    std::optional<AdvisorModelKind> kind =
+        AdvisorModelKind::fromStorageID(m_settings->string(kDefaultModelKey));
+    if (kind && !offers(*kind)) return std::nullopt;
+    return kind;
+}
+
+AdvisorModelKind AppModel::routineModel(const ReportRoutine& routine) const {
+    if (routine.model)
+        if (const std::optional<AdvisorModelKind> own = AdvisorModelKind::fromStorageID(*routine.model))
+            if (offers(*own)) return *own;
+    return m_effectiveDefault;
+}
+
+void AppModel::updateEffectiveDefault() {
+    AdvisorModelKind next = AdvisorModelKind::apple();
+    if (std::optional<AdvisorModelKind> saved = savedDefault())
+        next = std::move(*saved);
+    else if (!onDeviceOffered() && !m_ollamaModels.isEmpty())
+        next = AdvisorModelKind::ollama(m_ollamaModels.front());
+    if (!assign(m_effectiveDefault, next, &AppModel::effectiveDefaultChanged)) return;
+    // The chat follows to a model that can answer, never away from a reply
+    // it waits for, and never once the person picked a model.
+    const bool answers = next.kind() != AdvisorModelKind::Case::Apple || !m_appleNote.has_value();
+    if (m_followDefault && answers && m_waitingIDs.isEmpty()) setModel(next);
 }
 
 bool AppModel::modelReady() const {
@@ -252,7 +308,7 @@ bool AppModel::modelReady() const {
 }
 
 void AppModel::chooseModel(AdvisorModelKind kind) {
-    m_followFirstAvailable = false;
+    m_followDefault = false;
     setModel(std::move(kind));
 }
 

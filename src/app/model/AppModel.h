@@ -40,6 +40,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUuid>
 
 #include <functional>
@@ -177,9 +178,11 @@ public:
     // Starts the phone listener and refreshes the Ollama list; again harmless.
     QCoro::Task<> start();
     QCoro::Task<> refreshOllama();
-    // Looks at the local server again when it was marked not running and the
-    // last look is at least `kOllamaLookInterval` old (the window regaining
-    // focus, the model menu opening, a question asked); else does nothing.
+    // Looks at the local server again when it was marked not running (or the
+    // chat waits on an on-device model this computer lacks) and the last look
+    // is at least `kOllamaLookInterval` old (the window regaining focus, the
+    // model menu opening, a question asked, and every few seconds while the
+    // chat's model cannot answer); else does nothing.
     QCoro::Task<> noticeOllama();
     static constexpr qint64 kOllamaLookInterval = 4; // seconds
     // Whether the last look found the local server not running.
@@ -191,6 +194,24 @@ public:
     // The person's own pick in the model menu: from then on the model no
     // longer moves to the first one that can answer.
     void chooseModel(AdvisorModelKind kind);
+
+    // ---- The model that will answer ----
+    // Whether this computer has an on-device model at all: one that is only
+    // switched off or still downloading counts, a platform without one does
+    // not (then it is offered nowhere).
+    bool onDeviceOffered() const;
+    // Whether `kind` is a model this computer offers as a choice.
+    bool offers(const AdvisorModelKind& kind) const;
+    // The saved default when it names a model this computer offers.
+    std::optional<AdvisorModelKind> savedDefault() const;
+    // The model used wherever none was chosen (the Settings picker's
+    // selection, routines without a model of their own, the chat at start):
+    // the saved default; else, without an on-device model, the first Ollama
+    // model listed; else the on-device kind. Never saved by itself.
+    const AdvisorModelKind& effectiveDefault() const { return m_effectiveDefault; }
+    // The model a run of that routine uses: its own when it names one this
+    // computer offers, else the effective default.
+    AdvisorModelKind routineModel(const ReportRoutine& routine) const;
     void presentChangelogIfNeeded();
     // Installs the menu bar item once: `make` builds it (the first one stays;
     // the model owns it).
@@ -445,6 +466,7 @@ Q_SIGNALS:
     void activeIDChanged();
     void draftChanged();
     void modelChanged();
+    void effectiveDefaultChanged();
     void ollamaModelsChanged();
     void ollamaNoteChanged();
     void appleNoteChanged();
@@ -530,9 +552,19 @@ private:
     // False once the model is gone: work resumed from a worker thread after
     // that touches nothing of it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    // No saved default and no on-device model: the model moves to the first
-    // Ollama model listed, until the person picks one.
-    bool m_followFirstAvailable = false;
+    // No saved default at start: the chat's model moves with the effective
+    // default to each model that can answer, until the person picks one.
+    bool m_followDefault = false;
+    AdvisorModelKind m_effectiveDefault = AdvisorModelKind::apple();
+    // While the chat's model cannot answer, the local server is looked at
+    // again every few seconds; armed once the model has started.
+    QTimer* m_ollamaLook = nullptr;
+    bool m_started = false;
+    void updateEffectiveDefault();
+    // Whether a look at the local server may change anything: it was marked
+    // off, or the chat waits on an on-device model this computer lacks.
+    bool lookWanted() const;
+    void armOllamaLook();
 
     // ---- Tracked state ----
     QList<ChatSession> m_sessions;

@@ -156,10 +156,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     const ReportInput input = ReportCompute::input(routine, sources, today);
     const PhoneLibrary library = m_listener->library();
 
-    AdvisorModelKind model = defaultModel(*m_settings);
-    if (routine.model)
-        if (const std::optional<AdvisorModelKind> chosen = AdvisorModelKind::fromStorageID(*routine.model))
-            model = *chosen;
+    const AdvisorModelKind model = routineModel(routine);
 
     std::optional<QString> problem = co_await reportModelProblem(model);
     if (!self) co_return std::nullopt;

@@ -203,11 +203,14 @@ QString RoutinesModel::weeksText(qint64 cooldownDays) {
 }
 
 std::vector<RoutinesModel::ModelEntry> RoutinesModel::modelEntries(const AdvisorModelKind& defaultModel,
-                                                                   const QStringList& ollamaModels) {
+                                                                   const QStringList& ollamaModels,
+                                                                   bool onDevice) {
     std::vector<ModelEntry> out;
     out.push_back({QStringLiteral("Default (") + defaultModel.menuTitle() + QLatin1Char(')'), std::nullopt});
-    const AdvisorModelKind apple = AdvisorModelKind::apple();
-    out.push_back({apple.menuTitle(), apple.storageID()});
+    if (onDevice) {
+        const AdvisorModelKind apple = AdvisorModelKind::apple();
+        out.push_back({apple.menuTitle(), apple.storageID()});
+    }
     for (const QString& name : ollamaModels)
         out.push_back({name, AdvisorModelKind::ollama(name).storageID()});
     for (const AdvisorModelKind& cloud :

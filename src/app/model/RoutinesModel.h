@@ -94,8 +94,9 @@ public:
         std::optional<QString> stored; // absent: the app's default model
         bool operator==(const ModelEntry&) const = default;
     };
+    // `onDevice`: whether this computer has an on-device model to offer.
     static std::vector<ModelEntry> modelEntries(const AdvisorModelKind& defaultModel,
-                                                const QStringList& ollamaModels);
+                                                const QStringList& ollamaModels, bool onDevice);
     // The model whose problem the card shows: the stored one when it reads as
     // a model, else the default.
     static AdvisorModelKind problemKind(const std::optional<QString>& stored,

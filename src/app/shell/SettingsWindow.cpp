@@ -34,8 +34,9 @@ QStringList ollamaChoices(const QStringList& ollamaModels, const QString& defaul
     return out;
 }
 
-QList<Entry> pickerEntries(const QStringList& ollamaChoices) {
-    QList<Entry> out{{AdvisorModelKind::apple().menuTitle(), AdvisorModelKind::apple().storageID()}};
+QList<Entry> pickerEntries(const QStringList& ollamaChoices, bool onDevice) {
+    QList<Entry> out;
+    if (onDevice) out.append({AdvisorModelKind::apple().menuTitle(), AdvisorModelKind::apple().storageID()});
     for (const QString& name : ollamaChoices)
         out.append({name.isEmpty() ? QStringLiteral("Ollama") : name, QStringLiteral("ollama:") + name});
     out.append({QString(), QString()});
@@ -58,9 +59,10 @@ namespace {
 
 constexpr int kWidth = 480;
 
+// The saved default's text; empty when none is saved.
 QString storedDefault(const Settings& settings) {
     return settings.contains(AppModel::kDefaultModelKey) ? settings.string(AppModel::kDefaultModelKey)
-                                                         : QStringLiteral("apple");
+                                                         : QString();
 }
 
 ToneLabel* footer(const QString& text) {
@@ -87,6 +89,8 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(par
     auto* models = new QFormLayout;
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("defaultModel"));
+    // Shown while no model can answer yet: nothing is selected then.
+    m_picker->setPlaceholderText(QStringLiteral("Choose a model"));
     models->addRow(QStringLiteral("Default model"), m_picker);
     v->addLayout(models);
     v->addWidget(footer(QStringLiteral(
@@ -108,6 +112,7 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(par
     rebuildPicker();
     connect(m_picker, &QComboBox::activated, this, &GeneralSettings::picked);
     connect(&m_model, &AppModel::ollamaModelsChanged, this, &GeneralSettings::rebuildPicker);
+    connect(&m_model, &AppModel::effectiveDefaultChanged, this, &GeneralSettings::rebuildPicker);
     connect(m_menuBar, &QCheckBox::clicked, this, &GeneralSettings::menuBarToggled);
     connect(m_login, &QCheckBox::clicked, this, &GeneralSettings::loginToggled);
     // The app menu's toggle writes the same setting.
@@ -128,15 +133,17 @@ void GeneralSettings::rebuildPicker() {
     const QSignalBlocker block(m_picker);
     const QString stored = storedDefault(m_model.settings());
     m_picker->clear();
-    for (const SettingsRules::Entry& e :
-         SettingsRules::pickerEntries(SettingsRules::ollamaChoices(m_model.ollamaModels(), stored))) {
+    for (const SettingsRules::Entry& e : SettingsRules::pickerEntries(
+             SettingsRules::ollamaChoices(m_model.ollamaModels(), stored), m_model.onDeviceOffered())) {
         if (e.value.isEmpty())
             m_picker->insertSeparator(m_picker->count());
         else
             m_picker->addItem(e.text, e.value);
     }
-    // A stored default that names no model selects nothing.
-    m_picker->setCurrentIndex(AdvisorModelKind::fromStorageID(stored) ? m_picker->findData(stored) : -1);
+    // The model that will answer is selected; a stored default that names no
+    // model selects nothing, and so does an on-device model this computer lacks.
+    const bool nonsense = !stored.isEmpty() && !AdvisorModelKind::fromStorageID(stored);
+    m_picker->setCurrentIndex(nonsense ? -1 : m_picker->findData(m_model.effectiveDefault().storageID()));
 }
 
 void GeneralSettings::picked(int index) {
@@ -207,8 +214,9 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         connect(removeButton, &QPushButton::clicked, this, [this, acc] { remove(acc); });
     }
     v->addLayout(form);
-    v->addWidget(footer(QStringLiteral("Keys stay in this computer's keyring. A cloud model gets only the health "
-                                       "data you approve before each send.")));
+    v->addWidget(
+        footer(QStringLiteral("Keys stay in this computer's keyring. A cloud model gets only the health "
+                              "data you approve before each send.")));
     v->addStretch(1);
     refreshRows();
 }

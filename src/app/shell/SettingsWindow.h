@@ -32,7 +32,8 @@ struct Entry {
     QString value;
     bool operator==(const Entry&) const = default;
 };
-QList<Entry> pickerEntries(const QStringList& ollamaChoices);
+// `onDevice`: whether this computer has an on-device model to offer.
+QList<Entry> pickerEntries(const QStringList& ollamaChoices, bool onDevice);
 
 // A new default model: the chat's model follows it, unless a chat waits for
 // a reply or the value names no model. The stored default has changed anyway.

@@ -29,7 +29,7 @@ TEST(ConversationText, ModelNoteAndMenu) {
     EXPECT_EQ(modelNote(AdvisorModelKind::ollama(QString()), apple, ollama), ollama);
     EXPECT_EQ(modelNote(AdvisorModelKind::anthropic(), apple, ollama), std::nullopt);
 
-    const auto none = modelChoices({});
+    const auto none = modelChoices({}, true);
     ASSERT_EQ(none.size(), 5u);
     EXPECT_EQ(none[0].title, QStringLiteral("Apple Intelligence"));
     EXPECT_EQ(none[1].title, QStringLiteral("Ollama"));
@@ -38,12 +38,22 @@ TEST(ConversationText, ModelNoteAndMenu) {
     EXPECT_EQ(none[2].kind, AdvisorModelKind::anthropic());
     EXPECT_EQ(none[4].kind, AdvisorModelKind::gemini());
 
-    const auto two = modelChoices({QStringLiteral("llama3"), QStringLiteral("qwen")});
+    const auto two = modelChoices({QStringLiteral("llama3"), QStringLiteral("qwen")}, true);
     ASSERT_EQ(two.size(), 6u);
     EXPECT_EQ(two[1].title, QStringLiteral("llama3"));
     EXPECT_EQ(two[2].kind, AdvisorModelKind::ollama(QStringLiteral("qwen")));
     for (const auto& c : two)
         EXPECT_NE(c.title, QStringLiteral("Ollama"));
+
+    // Without an on-device model it is no choice: the local server's models come first.
+    for (const QStringList& served : {QStringList{}, QStringList{QStringLiteral("llama3")}}) {
+        const auto linux = modelChoices(served, false);
+        ASSERT_EQ(linux.size(), 4u);
+        EXPECT_EQ(linux[0].kind.kind(), AdvisorModelKind::Case::Ollama);
+        EXPECT_TRUE(linux[1].separatorBefore);
+        for (const auto& c : linux)
+            EXPECT_NE(c.kind, AdvisorModelKind::apple());
+    }
 }
 
 TEST(ConversationText, EmptyExplanation) {

@@ -40,7 +40,9 @@ TEST_F(ModelChoiceTest, WithoutAnOnDeviceModelTheFirstListedOllamaModelAnswers) 
          AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b"))},
         {"the server lists nothing: the on-device model stays, with its note", false, std::nullopt, false, {},
          AdvisorModelKind::apple()},
-        {"a saved default wins, even the on-device model", false, QStringLiteral("apple"), false, two,
+        {"a saved on-device model this computer lacks counts as none", false, QStringLiteral("apple"), false,
+         two, AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b"))},
+        {"a saved on-device model wins where there is one", true, QStringLiteral("apple"), false, two,
          AdvisorModelKind::apple()},
         {"a saved cloud default wins", false, QStringLiteral("gemini"), false, two, AdvisorModelKind::gemini()},
         {"an on-device model that can answer stays", true, std::nullopt, false, two, AdvisorModelKind::apple()},
@@ -56,6 +58,10 @@ TEST_F(ModelChoiceTest, WithoutAnOnDeviceModelTheFirstListedOllamaModelAnswers) 
         if (row.pickedInMenu) m.chooseModel(AdvisorModelKind::apple());
         wait(m.refreshOllama());
         EXPECT_EQ(m.model(), row.expected);
+        // The default everything else uses is the same model, whatever the chat picked.
+        if (!row.pickedInMenu) {
+            EXPECT_EQ(m.effectiveDefault(), row.expected);
+        }
         EXPECT_EQ(m.modelReady(), !(row.expected == AdvisorModelKind::apple() && !row.onDevice));
         // Nothing is ever saved by the choice itself.
         EXPECT_EQ(settings->contains(AppModel::kDefaultModelKey), row.savedDefault.has_value());

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,6 +116,12 @@ TEST_F(FirstStartTest, NoModelReachableShowsTheWayForwardAndPostsNothing) {
                              "Settings."));
     EXPECT_EQ(w.conversation()->findChild<ClampedLabel*>(QStringLiteral("modelNote"))->fullText(),
               QStringLiteral("Apple Intelligence is not available on this computer."));
+    // The on-device model this computer lacks is no choice in the menu.
+    auto* menuButton = w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu"));
+    ASSERT_TRUE(menuButton);
+    EXPECT_EQ(menuButton->text(), QStringLiteral("Choose a model"));
+    for (QAction* a : menuButton->menu()->actions())
+        EXPECT_NE(a->text(), QStringLiteral("Apple Intelligence"));
 
     // A question that cannot go: the button stays grey, Return keeps it in the
     // composer, and nothing is posted or asked.
@@ -189,7 +196,8 @@ TEST_F(FirstStartTest, OllamaStartedLaterIsNoticedOnSend) {
     EXPECT_FALSE(model->banner().has_value());
 }
 
-TEST_F(FirstStartTest, TheModelMenuLooksAgainAndASavedDefaultWins) {
+TEST_F(FirstStartTest, TheModelMenuLooksAgainAndASavedOnDeviceModelCountsAsNone) {
+    // Saved on a computer that had one: here it names a model that can never answer.
     settings->setString(AppModel::kDefaultModelKey, QStringLiteral("apple"));
     MainWindow& w = start();
     startOllama();
@@ -197,18 +205,68 @@ TEST_F(FirstStartTest, TheModelMenuLooksAgainAndASavedDefaultWins) {
     ASSERT_TRUE(menuButton);
     Q_EMIT menuButton->menu()->aboutToShow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !model->ollamaModels().isEmpty(); }, 10000));
-    // Apple was saved as the default: it stays chosen, and the way forward
-    // now points at the listed models.
-    EXPECT_EQ(model->model(), AdvisorModelKind::apple());
-    EXPECT_TRUE(wayForward()->isVisible());
-    EXPECT_EQ(w.conversation()->findChild<QLabel*>(QStringLiteral("wayForwardText"))->text(),
-              QStringLiteral("To get an answer, pick an Ollama model in the menu below, or add a cloud API key "
-                             "in Settings."));
-    // Picking one in the menu makes the chat ready.
+    // The first model that can answer takes over; the saved text stays as it is.
+    EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b")));
+    EXPECT_EQ(menuButton->text(), QStringLiteral("llama3.2:3b"));
+    EXPECT_FALSE(wayForward()->isVisible());
+    EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), QStringLiteral("apple"));
+    // Picking one in the menu makes it the chat's model.
     for (QAction* a : menuButton->menu()->actions())
         if (a->text() == QStringLiteral("qwen3:8b")) a->trigger();
     EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QStringLiteral("qwen3:8b")));
     EXPECT_FALSE(wayForward()->isVisible());
+}
+
+// Ollama started while the window keeps its focus: nothing prompts a look, yet
+// within a few seconds the chat, Settings and the next routine run all use
+// the model it lists.
+TEST_F(FirstStartTest, OllamaStartedLaterIsNoticedWithoutAFocusChange) {
+    std::vector<std::optional<QString>> runModels;
+    MainWindow& w = start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QCoreApplication::processEvents(); // the activation's own look is done
+    model->setReportRunner(
+        [&runModels](ReportRoutine routine, ReportInput, ReportMemory memory, ReportTrigger, QString,
+                     QString now, PhoneLibrary, std::optional<QString> modelName, bool, ReportVisual::Profile,
+                     std::optional<ReportShell::Look>,
+                     std::optional<ReportComposer::Send>) -> QCoro::Task<RoutineRunner::Outcome> {
+            runModels.push_back(modelName);
+            ReportRun run;
+            run.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            run.routineID = routine.id;
+            run.routineName = routine.name;
+            run.ranAt = now;
+            run.status = ReportRun::Status::generationFailed;
+            co_return RoutineRunner::Outcome{run, memory};
+        });
+    SettingsWindow settingsWindow(*model); // made, not shown: showing it would look at Ollama
+    QComboBox* picker = settingsWindow.general()->picker();
+    auto* menuButton = w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu"));
+    ASSERT_TRUE(menuButton);
+    ASSERT_EQ(menuButton->text(), QStringLiteral("Choose a model"));
+    ASSERT_EQ(picker->currentIndex(), -1);
+
+    startOllama();
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuButton->text() == QStringLiteral("llama3.2:3b"); }, 6000))
+        << "still " << menuButton->text().toStdString() << " after " << waited.elapsed() << " ms";
+    EXPECT_LE(waited.elapsed(), 6000);
+    EXPECT_TRUE(w.isActiveWindow());
+    EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b")));
+    EXPECT_EQ(model->effectiveDefault(), AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b")));
+    EXPECT_EQ(picker->currentData().toString(), QStringLiteral("ollama:llama3.2:3b"));
+    EXPECT_FALSE(wayForward()->isVisible());
+
+    const QString routineID = ReportRoutine::builtIns().front().id;
+    ASSERT_TRUE(QCoro::waitFor(model->runRoutine(routineID, ReportTrigger::onDemand, false)).has_value());
+    ASSERT_EQ(runModels.size(), 1u);
+    EXPECT_EQ(runModels.front(), QStringLiteral("llama3.2:3b"));
+    // Nothing was saved by it, and once a model can answer the looks stop.
+    EXPECT_FALSE(settings->contains(AppModel::kDefaultModelKey));
+    const int looks = ollamaLooks;
+    QTest::qWait(int(AppModel::kOllamaLookInterval) * 1000 + 500);
+    EXPECT_EQ(ollamaLooks, looks);
 }
 
 // What a new user sees first, in both appearances; the pictures are kept

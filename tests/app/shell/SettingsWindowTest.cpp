@@ -55,7 +55,9 @@ TEST(SettingsRules, OllamaChoicesAndPickerEntries) {
                                 {QStringLiteral("Claude Opus 5.5"), QStringLiteral("anthropic")},
                                 {QStringLiteral("GPT-6 Luna"), QStringLiteral("openai")},
                                 {QStringLiteral("Gemini 3.8 Flash"), QStringLiteral("gemini")}};
-    EXPECT_EQ(SettingsRules::pickerEntries({QString()}), expected);
+    EXPECT_EQ(SettingsRules::pickerEntries({QString()}, true), expected);
+    // Without an on-device model it is no entry.
+    EXPECT_EQ(SettingsRules::pickerEntries({QString()}, false), expected.mid(1));
 }
 
 class SettingsTest : public test::ModelFixture {
@@ -83,6 +85,7 @@ protected:
 };
 
 TEST_F(SettingsTest, WithNothingKnownThePickerOffersOllamaOnceAndSelectsApple) {
+    onDeviceReady = true;
     make();
     SettingsWindow window(*model);
     QComboBox* box = window.general()->picker();
@@ -95,9 +98,34 @@ TEST_F(SettingsTest, WithNothingKnownThePickerOffersOllamaOnceAndSelectsApple) {
     EXPECT_EQ(window.tabs()->width(), 480);
 }
 
+TEST_F(SettingsTest, WithoutAnOnDeviceModelThePickerSelectsTheModelThatWillAnswer) {
+    // A saved "apple" names a model this computer lacks: it counts as no default.
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("apple"));
+    make();
+    SettingsWindow window(*model);
+    QComboBox* box = window.general()->picker();
+    EXPECT_EQ(items(box), (QStringList{QStringLiteral("Ollama"), QString(), QStringLiteral("Claude Opus 5.5"),
+                                       QStringLiteral("GPT-6 Luna"), QStringLiteral("Gemini 3.8 Flash")}));
+    EXPECT_EQ(box->currentIndex(), -1) << "nothing can answer yet";
+
+    // The server lists models: the first is the default, selected, and not saved.
+    model->setOllamaModels({QStringLiteral("qwen3"), QStringLiteral("llama3")});
+    EXPECT_EQ(model->effectiveDefault(), AdvisorModelKind::ollama(QStringLiteral("qwen3")));
+    EXPECT_EQ(box->currentData().toString(), QStringLiteral("ollama:qwen3"));
+    EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), QStringLiteral("apple"));
+
+    // Picking it saves it; a saved default then stays selected whatever the server lists.
+    pick(box, QStringLiteral("ollama:llama3"));
+    EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), QStringLiteral("ollama:llama3"));
+    model->setOllamaModels({QStringLiteral("mistral")});
+    EXPECT_EQ(model->effectiveDefault(), AdvisorModelKind::ollama(QStringLiteral("llama3")));
+    EXPECT_EQ(box->currentData().toString(), QStringLiteral("ollama:llama3"));
+}
+
 TEST_F(SettingsTest, AStoredOllamaModelTheServerLacksIsStillOfferedAndSelected) {
     settings->setString(AppModel::kDefaultModelKey, QStringLiteral("ollama:llama3"));
     served = {QStringLiteral("qwen3")};
+    onDeviceReady = true; // the on-device model is the first entry
     make();
     QCoro::waitFor(model->refreshOllama());
     SettingsWindow window(*model);

@@ -337,8 +337,9 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
 }
 
 void RoutineEditor::fillModelEntries() {
-    const AdvisorModelKind fallback = AppModel::defaultModel(m_routines.app().settings());
-    m_modelEntries = RoutinesModel::modelEntries(fallback, m_routines.app().ollamaModels());
+    const AppModel& app = m_routines.app();
+    m_modelEntries =
+        RoutinesModel::modelEntries(app.effectiveDefault(), app.ollamaModels(), app.onDeviceOffered());
     const QSignalBlocker block(m_model);
     m_model->clear();
     for (const RoutinesModel::ModelEntry& entry : m_modelEntries)
@@ -348,9 +349,15 @@ void RoutineEditor::fillModelEntries() {
 }
 
 void RoutineEditor::syncModel() {
-    const auto entry =
-        std::find_if(m_modelEntries.begin(), m_modelEntries.end(),
-                     [&](const RoutinesModel::ModelEntry& e) { return e.stored == m_draft.model; });
+    // A stored model this computer does not offer runs with the default.
+    const AppModel& app = m_routines.app();
+    std::optional<QString> stored = m_draft.model;
+    if (stored)
+        if (const std::optional<AdvisorModelKind> kind = AdvisorModelKind::fromStorageID(*stored);
+            kind && !app.offers(*kind))
+            stored.reset();
+    const auto entry = std::find_if(m_modelEntries.begin(), m_modelEntries.end(),
+                                    [&](const RoutinesModel::ModelEntry& e) { return e.stored == stored; });
     setIndex(m_model, entry == m_modelEntries.end() ? -1 : int(entry - m_modelEntries.begin()));
     const QString personality = m_draft.personality.value_or(QStringLiteral("calm"));
     m_personality->setCurrent(int(kPersonalities.indexOf(personality)));
@@ -363,8 +370,7 @@ void RoutineEditor::askModelProblem() {
     // Only the newest question's answer is shown.
     const quint64 ask = ++m_problemAsk;
     AppModel& app = m_routines.app();
-    const AdvisorModelKind kind =
-        RoutinesModel::problemKind(m_draft.model, AppModel::defaultModel(app.settings()));
+    const AdvisorModelKind kind = app.routineModel(m_draft);
     QCoro::connect(app.reportModelProblem(kind), this, [this, ask](const std::optional<QString>& problem) {
         if (ask != m_problemAsk) return;
         m_problem->setText(problem.value_or(QString()));

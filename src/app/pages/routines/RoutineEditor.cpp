@@ -114,6 +114,7 @@ RoutineEditor::RoutineEditor(RoutinesModel& routines, ReportRoutine draft, QWidg
     connect(&app, &AppModel::runningRoutinesChanged, this, &RoutineEditor::syncHeader);
     connect(&app, &AppModel::saveMessageChanged, this, &RoutineEditor::syncHeader);
     connect(&app, &AppModel::ollamaModelsChanged, this, &RoutineEditor::fillModelEntries);
+    connect(&app, &AppModel::effectiveDefaultChanged, this, &RoutineEditor::fillModelEntries);
     connect(&app, &AppModel::ollamaNoteChanged, this, &RoutineEditor::askModelProblem);
     connect(&app, &AppModel::appleNoteChanged, this, &RoutineEditor::askModelProblem);
     fillModelEntries();

@@ -401,13 +401,15 @@ TEST_F(RoutinesPageTest, WordsAndLook) {
     open();
     auto* picker = find<QComboBox>(QStringLiteral("routineModel"));
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->count(), 7);
-    EXPECT_EQ(picker->itemText(0), QStringLiteral("Default (Apple Intelligence)"));
+    // No on-device model here: the default is the first model that can
+    // answer, and the on-device model is no entry.
+    EXPECT_EQ(picker->count(), 6);
+    EXPECT_EQ(picker->itemText(0), QStringLiteral("Default (llama3)"));
     EXPECT_EQ(picker->currentIndex(), 0);
     const QString id = ReportRoutine::builtIns().front().id;
-    pick(picker, 3);
+    pick(picker, 2);
     EXPECT_EQ(model->routine(id)->model, QStringLiteral("ollama:qwen"));
-    pick(picker, 4);
+    pick(picker, 3);
     EXPECT_EQ(model->routine(id)->model, QStringLiteral("anthropic"));
     EXPECT_TRUE(until([&] {
         return text(QStringLiteral("routineModelProblem")) ==

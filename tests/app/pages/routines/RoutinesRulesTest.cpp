@@ -180,7 +180,7 @@ TEST(RoutinesRules, ModelEntriesInOrderAndTheKindWhoseProblemShows) {
         return out;
     };
     const std::vector<M::ModelEntry> two =
-        M::modelEntries(AdvisorModelKind::apple(), {QStringLiteral("llama3"), QStringLiteral("qwen")});
+        M::modelEntries(AdvisorModelKind::apple(), {QStringLiteral("llama3"), QStringLiteral("qwen")}, true);
     EXPECT_EQ(titles(two), (QStringList{QStringLiteral("Default (Apple Intelligence)"),
                                         QStringLiteral("Apple Intelligence"), QStringLiteral("llama3"),
                                         QStringLiteral("qwen"), QStringLiteral("Claude Opus 5.5"),
@@ -190,9 +190,15 @@ TEST(RoutinesRules, ModelEntriesInOrderAndTheKindWhoseProblemShows) {
     EXPECT_EQ(two[3].stored, QStringLiteral("ollama:qwen"));
     EXPECT_EQ(two[6].stored, QStringLiteral("gemini"));
     const std::vector<M::ModelEntry> none =
-        M::modelEntries(AdvisorModelKind::ollama(QStringLiteral("x")), {});
+        M::modelEntries(AdvisorModelKind::ollama(QStringLiteral("x")), {}, true);
     EXPECT_EQ(none.size(), 5u);
     EXPECT_EQ(none[0].title, QStringLiteral("Default (x)"));
+    // Without an on-device model it is not offered.
+    const std::vector<M::ModelEntry> linux = M::modelEntries(
+        AdvisorModelKind::ollama(QStringLiteral("llama3")), {QStringLiteral("llama3")}, false);
+    EXPECT_EQ(titles(linux), (QStringList{QStringLiteral("Default (llama3)"), QStringLiteral("llama3"),
+                                          QStringLiteral("Claude Opus 5.5"), QStringLiteral("GPT-6 Luna"),
+                                          QStringLiteral("Gemini 3.8 Flash")}));
 
     const AdvisorModelKind fallback = AdvisorModelKind::openai();
     EXPECT_EQ(M::problemKind(std::nullopt, fallback).storageID(), QStringLiteral("openai"));
