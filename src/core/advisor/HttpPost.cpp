@@ -143,8 +143,8 @@ QCoro::Task<Outcome> exchange(Call call) {
     cap.start(
         milliseconds(longWait ? std::min(call.timeoutSeconds, LongWait::kSeconds) : call.timeoutSeconds));
 
-    // The body is taken out of the reply as it arrives, decoded, and the call
-    // is cut off once it outgrows the cap, however it is announced or sent.
+    // The body is taken out of the reply as it arrives, and the call is cut
+    // off once it outgrows the cap, however it is announced or sent.
     QByteArray body;
     bool oversized = false;
     const auto cutOff = [&oversized, &body, r = reply.get()] {

@@ -32,9 +32,9 @@ QNetworkAccessManager& manager();
 // the long-wait manager.
 QNetworkAccessManager& managerFor(double timeoutSeconds);
 
-// The largest reply body any call takes in: the body is counted as it arrives
-// (after any content decoding) and a bigger one is cut off while it downloads
-// and the call fails, so a broken or hostile server cannot fill memory.
+// The largest reply body any call takes in: the body, asked for uncompressed,
+// is counted as it arrives and a bigger one is cut off while it downloads and
+// the call fails, so a broken or hostile server cannot fill memory.
 inline constexpr qint64 kMaxReplyBytes = qint64(16) << 20;
 // What a reply holds that has not been read out of it yet, at most.
 inline constexpr qint64 kReplyBufferBytes = qint64(256) << 10;
