@@ -116,46 +116,70 @@ QCoro::Task<Outcome> exchange(Call call) {
     QNetworkRequest request(call.url);
     request.setTransferTimeout(milliseconds(call.timeoutSeconds));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Replies come as sent, never compressed: Qt decodes a compressed body
+    // ahead of what the reader takes, past any bound, so a server could push
+    // without end. A model's reply is small text; one sent compressed anyway
+    // is bytes like any other, counted against the cap, and reads as no reply.
+    request.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [name, value] : call.headers)
         request.setRawHeader(name, value);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(call.verb == "POST" ? manager.post(request, call.body)
                                                                            : manager.get(request));
-    // Qt's network thread would otherwise keep reading a fast reply into
-    // memory until the abort below lands: one byte past the cap is room enough
-    // to see that the body is too large, and a body at the cap still fits.
-    reply->setReadBufferSize(kMaxReplyBytes + 1);
+    // Qt's network thread hands on no more than this until it is read: a fast
+    // server's bytes wait in the network, not in memory, while the body below
+    // is counted.
+    reply->setReadBufferSize(kReplyBufferBytes);
 
-    // The long-wait manager also caps the whole call, however steadily the
-    // bytes trickle in.
+    // Every call ends by its time-out at the latest, however steadily the
+    // bytes trickle in; the long-wait manager's calls by its own limit.
     bool capped = false;
     QTimer cap;
-    if (longWait) {
-        cap.setSingleShot(true);
-        QObject::connect(&cap, &QTimer::timeout, reply.get(), [&capped, r = reply.get()] {
-            capped = true;
-            r->abort();
-        });
-        cap.start(milliseconds(LongWait::kSeconds));
-    }
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, reply.get(), [&capped, r = reply.get()] {
+        capped = true;
+        r->abort();
+    });
+    cap.start(
+        milliseconds(longWait ? std::min(call.timeoutSeconds, LongWait::kSeconds) : call.timeoutSeconds));
 
-    // The body is cut off once it outgrows the cap, however it is announced.
+    // The body is taken out of the reply as it arrives, and the call is cut
+    // off once it outgrows the cap, however it is announced or sent.
+    QByteArray body;
     bool oversized = false;
+    const auto cutOff = [&oversized, &body, r = reply.get()] {
+        oversized = true;
+        body = QByteArray();
+        r->abort();
+    };
+    const auto take = [&oversized, &body, cutOff, r = reply.get()] {
+        if (oversized) return;
+        while (r->bytesAvailable() > 0) {
+            const QByteArray piece = r->read(std::min(r->bytesAvailable(), kMaxReplyBytes + 1 - body.size()));
+            if (piece.isEmpty()) return;
+            // Grown by hand, so the body never takes more than a byte past the cap.
+            if (body.size() + piece.size() > body.capacity())
+                body.reserve(
+                    std::min(kMaxReplyBytes + 1, std::max(body.size() * 2, body.size() + piece.size())));
+            body += piece;
+            if (body.size() > kMaxReplyBytes) return cutOff();
+        }
+    };
+    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), take);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [&oversized, r = reply.get()](qint64 received, qint64 total) {
-                         if (oversized || (received <= kMaxReplyBytes && total <= kMaxReplyBytes)) return;
-                         oversized = true;
-                         r->abort();
+                     [&oversized, cutOff](qint64, qint64 total) {
+                         if (!oversized && total > kMaxReplyBytes) cutOff();
                      });
 
     co_await reply.get();
     cap.stop();
+    take();
 
     Outcome out;
     if (oversized) {
-        out.transportError = AdvisorError::platform(
-            QStringLiteral("The reply was too large (over 16 MB)."),
-            QStringLiteral("reply body over %1 bytes").arg(kMaxReplyBytes));
+        out.transportError =
+            AdvisorError::platform(QStringLiteral("The reply was too large (over 16 MB)."),
+                                   QStringLiteral("reply body over %1 bytes").arg(kMaxReplyBytes));
         co_return out;
     }
     const QNetworkReply::NetworkError error = reply->error();
@@ -166,7 +190,7 @@ QCoro::Task<Outcome> exchange(Call call) {
     }
     if (status.isValid()) {
         out.status = status.toInt();
-        out.body = reply->readAll();
+        out.body = std::move(body);
         co_return out;
     }
     if (error != QNetworkReply::NoError)

@@ -32,9 +32,12 @@ QNetworkAccessManager& manager();
 // the long-wait manager.
 QNetworkAccessManager& managerFor(double timeoutSeconds);
 
-// The largest reply body any call takes in: a bigger one is cut off while it
-// downloads and the call fails, so a broken or hostile server cannot fill memory.
+// The largest reply body any call takes in: the body, asked for uncompressed,
+// is counted as it arrives and a bigger one is cut off while it downloads and
+// the call fails, so a broken or hostile server cannot fill memory.
 inline constexpr qint64 kMaxReplyBytes = qint64(16) << 20;
+// What a reply holds that has not been read out of it yet, at most.
+inline constexpr qint64 kReplyBufferBytes = qint64(256) << 10;
 
 // What came back from one HTTP exchange: a transport failure, or a status and
 // the body. A reply without a status is no HTTP response.
@@ -49,7 +52,8 @@ struct Call {
     QUrl url;
     Headers headers;
     QByteArray body;
-    // Seconds without progress before the call gives up.
+    // Seconds without progress before the call gives up, and the longest the
+    // whole call may take however steadily its reply trickles in.
     double timeoutSeconds = 60;
 };
 

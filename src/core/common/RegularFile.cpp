@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,22 +30,29 @@ Result<QByteArray, FileReadProblem> readRegularFile(const QString& path, qint64 
         ::close(fd);
         return FileReadProblem::TooLarge;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return FileReadProblem::Unreadable;
-    }
-    // A file that grows while it is read still stops at the limit.
+    // At most one byte past the limit is read: a file that keeps growing
+    // while it is read (a download in progress) is refused once that byte
+    // came, and the buffer is grown by hand so it never passes it either.
+    const qint64 most = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
     QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
+    bytes.reserve(qsizetype(std::min(most, qint64(st.st_size) + 1)));
     char chunk[64 * 1024];
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0) return FileReadProblem::Unreadable;
+    while (bytes.size() < most) {
+        const qint64 wanted = std::min(qint64(sizeof chunk), most - bytes.size());
+        const ssize_t n = ::read(fd, chunk, size_t(wanted));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return FileReadProblem::Unreadable;
+        }
         if (n == 0) break;
+        if (bytes.size() + n > bytes.capacity())
+            bytes.reserve(
+                qsizetype(std::min(most, std::max(qint64(bytes.size()) * 2, qint64(bytes.size()) + n))));
         bytes.append(chunk, qsizetype(n));
-        if (bytes.size() > maxBytes) return FileReadProblem::TooLarge;
     }
+    ::close(fd);
+    if (bytes.size() > maxBytes) return FileReadProblem::TooLarge;
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "link/LineReader.h"
 
+#include <QSslSocket>
+
 namespace vitrel {
 
 LineReader::LineReader(QAbstractSocket* socket, QObject* parent) : QObject(parent), m_socket(socket) {}
@@ -11,16 +13,30 @@ void LineReader::start() {
         finish();
         return;
     }
-    connect(m_socket, &QIODevice::readyRead, this, &LineReader::receive);
     connect(m_socket, &QAbstractSocket::disconnected, this, &LineReader::endOfInput);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &LineReader::endOfInput);
     connect(m_socket, &QObject::destroyed, this, &LineReader::endOfInput);
+    // A TLS connection is read only once it is encrypted: until then its bytes
+    // belong to the handshake, and are never lines.
+    auto* tls = qobject_cast<QSslSocket*>(m_socket.data());
+    if (tls && !tls->isEncrypted()) {
+        connect(tls, &QSslSocket::encrypted, this, &LineReader::beginReading);
+        if (tls->state() == QAbstractSocket::UnconnectedState) endOfInput();
+        return;
+    }
+    beginReading();
+}
+
+void LineReader::beginReading() {
+    if (m_reading || m_finished || !m_socket) return;
+    m_reading = true;
+    connect(m_socket, &QIODevice::readyRead, this, &LineReader::receive);
     receive();
     if (m_socket && m_socket->state() == QAbstractSocket::UnconnectedState) endOfInput();
 }
 
 void LineReader::receive() {
-    if (m_finished || m_receiving) return;
+    if (m_finished || m_receiving || !m_reading) return;
     m_receiving = true;
     const QPointer<LineReader> self(this);
     while (m_socket && m_socket->bytesAvailable() > 0) {

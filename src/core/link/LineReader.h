@@ -12,7 +12,8 @@ namespace vitrel {
 // delivered in order through `lineEvent`; `finished` follows exactly once, when
 // the peer closes, the connection fails or the cap trips (then right after the
 // `TooLarge` event, and nothing more is read). Bytes after the last line feed
-// are dropped when the stream finishes. Lives on the socket's thread; a
+// are dropped when the stream finishes. A QSslSocket is read only once it is
+// encrypted: what came before belongs to its handshake. Lives on the socket's thread; a
 // receiver that wants to get rid of it uses deleteLater().
 class LineReader : public QObject {
     Q_OBJECT
@@ -28,6 +29,7 @@ Q_SIGNALS:
     void finished();
 
 private:
+    void beginReading();
     void receive();
     void endOfInput();
     void finish();
@@ -35,6 +37,7 @@ private:
     QPointer<QAbstractSocket> m_socket;
     LineBuffer m_buffer;
     bool m_started = false;
+    bool m_reading = false;
     bool m_receiving = false;
     bool m_endPending = false;
     bool m_finished = false;

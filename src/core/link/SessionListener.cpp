@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +65,21 @@ QString tooManyFailures(const QString& version) {
 constexpr char kTriedToPair[] = "vitrelTriedToPair";
 // The address a connection came from, as text.
 constexpr char kPeer[] = "vitrelPeer";
+// Set while a connection's TLS handshake runs, from its turn to its end.
+constexpr char kHandshaking[] = "vitrelHandshaking";
+// Set on a connection whose handshake failed: it closes on its own.
+constexpr char kTurnEnded[] = "vitrelTurnEnded";
+// Set on a connection this computer closed itself.
+constexpr char kCancelled[] = "vitrelCancelled";
+
+// Whether the first bytes of a connection can open a TLS handshake record:
+// content type 22, protocol version 3.x.
+bool opensTlsRecord(const QByteArray& head) {
+    if (!head.isEmpty() && quint8(head[0]) != 0x16) return false;
+    if (head.size() > 1 && quint8(head[1]) != 0x03) return false;
+    if (head.size() > 2 && quint8(head[2]) > 0x04) return false;
+    return true;
+}
 
 // The peer of an accepted descriptor; an IPv4 peer on an IPv6 socket is
 // written as plain IPv4, so both ways in share one hold.
@@ -91,12 +108,18 @@ SessionListener::SessionListener(CorpusStore store, Environment environment, QOb
       m_favoritesToSend([] { return std::vector<MacFavorite>{}; }) {
     Q_ASSERT(m_env.settings);
     Q_ASSERT(m_env.clock);
+    m_turnTimer.setSingleShot(true);
+    connect(&m_turnTimer, &QTimer::timeout, this, &SessionListener::scheduleTurn);
     loadPairingCode();
     if (!m_env.loadLater) load();
 }
 
 SessionListener::~SessionListener() {
-    // Sockets are children of this object; the server goes with the unique_ptr.
+    // Sockets are children of this object and go after its members: nothing
+    // they report on their way out reaches a listener half gone.
+    for (QSslSocket* socket : findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly))
+        socket->disconnect(this);
+    m_turnTimer.stop();
     m_server.reset();
 }
 
@@ -173,11 +196,10 @@ void SessionListener::start() {
     }
     ServiceAdvertiser* advertiser = m_env.advertiser;
     disconnect(advertiser, nullptr, this, nullptr);
-    connect(advertiser, &ServiceAdvertiser::unavailable, this,
-            [this](const QString& reason) {
-                qCDebug(logLink) << "advertising unavailable:" << reason;
-                setError(Source::Advertising, reason);
-            });
+    connect(advertiser, &ServiceAdvertiser::unavailable, this, [this](const QString& reason) {
+        qCDebug(logLink) << "advertising unavailable:" << reason;
+        setError(Source::Advertising, reason);
+    });
     connect(advertiser, &ServiceAdvertiser::established, this,
             [this](const QString&) { clearError(Source::Advertising); });
     advertiser->advertise(serviceName(), kServiceType, m_server->serverPort());
@@ -194,12 +216,18 @@ void SessionListener::regenerateCode() {
     Q_EMIT pairingCodeChanged();
     m_failures = 0;
     if (m_active) cancel(m_active);
-    if (QSslSocket* busy = m_busy) {
-        m_busy = nullptr;
-        busy->abort();
-    }
     m_active = nullptr;
     m_authed = nullptr;
+    // Every connection that has not completed TLS goes with the old code: one
+    // still waiting would be judged against a code its phone never had.
+    for (QSslSocket* socket : findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState ||
+            socket->property(kTurnEnded).toBool())
+            continue;
+        socket->setProperty(kCancelled, true);
+        leaveQueue(socket);
+        socket->abort();
+    }
     if (m_server) {
         m_server->close();
         m_server.reset();
@@ -213,19 +241,15 @@ QString SessionListener::serviceName() const {
     return graphemePrefix(name, kServiceNameLength);
 }
 
+// ---- connections and their handshake turns ----------------------------------
+
 void SessionListener::accept(qintptr descriptor) {
-    // Before pairing, only the session's slot and one busy slot hold a
-    // connection; the rest are closed unread and count for nothing, so a flood
-    // of connections neither runs the process out of descriptors nor buys an
-    // attacker parallel guesses at the code.
-    const bool busy = m_active;
-    if (busy && m_busy) {
-        ::close(int(descriptor));
-        return;
-    }
-    // An address whose guesses drew a new code is not heard until its hold ends.
+    // An address whose guesses drew a new code is not heard until its hold
+    // ends. Past the waiting room's bounds a connection is closed unread, so a
+    // flood of connections neither runs the process out of descriptors nor
+    // crowds the owner's phone out.
     const QString peer = peerOf(descriptor);
-    if (held(peer)) {
+    if (held(peer) || !makeRoomFor(peer)) {
         ::close(int(descriptor));
         return;
     }
@@ -236,55 +260,255 @@ void SessionListener::accept(qintptr descriptor) {
     }
     socket->setProperty(kPeer, peer);
     SessionTLS::setKeepAlive(descriptor);
+    // Nothing is read before the handshake: what the peer sends stays in the
+    // socket, a bounded amount of it, for the handshake to take in at its turn.
+    socket->setReadBufferSize(kWaitingBytes);
+
+    const QPointer<QSslSocket> conn(socket);
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QAbstractSocket::stateChanged, this, [this, conn](QAbstractSocket::SocketState state) {
+        if (!conn || state != QAbstractSocket::UnconnectedState) return;
+        leaveQueue(conn); // gone before its turn: it cost no turn
+        handshakeEnded(conn, std::nullopt);
+    });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, conn](QAbstractSocket::SocketError error) {
+        if (conn) handshakeEnded(conn, error);
+    });
+    connect(socket, &QSslSocket::encrypted, this, [this, conn] {
+        if (conn) encrypted(conn);
+    });
+
+    // Not paired by the deadline: closed. A connection that never completed
+    // TLS has then been answered nothing.
+    QTimer::singleShot(m_env.pairingDeadline, socket, [this, conn] {
+        if (!conn || conn == m_authed) return;
+        if (conn == m_active)
+            cancel(conn);
+        else
+            conn->abort();
+    });
+    QTimer::singleShot(m_env.sessionCap, socket, [this, conn] {
+        if (conn && conn == m_active) cancel(conn);
+    });
+    QTimer::singleShot(std::min(m_env.longestWait, m_env.pairingDeadline), socket, [this, conn] {
+        if (conn && waitingEntry(conn) != m_waiting.end()) conn->abort();
+    });
+
+    m_waiting.push_back(Waiting{conn, peer, false, {}});
+    m_waiting.back().screening = connect(socket, &QIODevice::readyRead, this, [this, conn] {
+        if (conn) screen(conn);
+    });
+}
+
+// Room for one more waiting connection from `peer`. An address keeps its
+// newest connections: a phone that tries again replaces its own stale try.
+// When the room is full, the address holding the most places gives up its
+// oldest one, as long as it keeps at least as many as `peer` will hold;
+// between equals, the one that missed more gives way.
+bool SessionListener::makeRoomFor(const QString& peer) {
+    dropClosedWaiting();
+    std::map<QString, int> places;
+    for (const Waiting& w : m_waiting)
+        ++places[w.peer];
+    const int mine = places[peer];
+    if (mine >= kWaitingPerAddress) {
+        closeOldestWaiting(peer);
+        return true;
+    }
+    if (qsizetype(m_waiting.size()) < kWaitingLimit) return true;
+    const auto most = std::max_element(places.begin(), places.end(), [this](const auto& a, const auto& b) {
+        return std::pair(a.second, missesOf(a.first)) < std::pair(b.second, missesOf(b.first));
+    });
+    const bool yields =
+        most->second > mine + 1 || (most->second == mine + 1 && missesOf(most->first) > missesOf(peer));
+    if (!yields) return false;
+    closeOldestWaiting(most->first);
+    return true;
+}
+
+void SessionListener::closeOldestWaiting(const QString& address) {
+    const auto oldest = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                     [&address](const Waiting& w) { return w.peer == address; });
+    if (oldest == m_waiting.end()) return;
+    const QPointer<QSslSocket> socket = oldest->socket;
+    leaveQueue(socket);
+    if (socket) socket->abort();
+}
+
+// Looks at the first bytes a waiting connection sent, without reading them: a
+// TLS handshake may take a turn; anything else is closed at once, answered
+// nothing and at no turn's cost.
+void SessionListener::screen(QSslSocket* socket) {
+    const auto it = waitingEntry(socket);
+    if (it == m_waiting.end() || it->ready) return;
+    const QByteArray head = socket->peek(3);
+    if (!opensTlsRecord(head)) {
+        const QString peer = it->peer;
+        leaveQueue(socket);
+        miss(peer);
+        socket->abort();
+        return;
+    }
+    if (head.size() < 3) return;
+    it->ready = true;
+    scheduleTurn();
+}
+
+std::vector<SessionListener::Waiting>::iterator SessionListener::waitingEntry(const QSslSocket* socket) {
+    return std::find_if(m_waiting.begin(), m_waiting.end(),
+                        [socket](const Waiting& w) { return socket && w.socket == socket; });
+}
+
+void SessionListener::leaveQueue(const QSslSocket* socket) {
+    const auto it = waitingEntry(socket);
+    if (it == m_waiting.end()) return;
+    disconnect(it->screening);
+    m_waiting.erase(it);
+}
+
+void SessionListener::dropClosedWaiting() {
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (it->socket && it->socket->state() == QAbstractSocket::ConnectedState) {
+            ++it;
+            continue;
+        }
+        disconnect(it->screening);
+        it = m_waiting.erase(it);
+    }
+}
+
+// Every handshake is a verdict on a guessed code: they start at most once per
+// interval, so no number of connections or addresses buys more guesses. The
+// turn goes to the waiting connection whose address has missed least, the
+// longest waiting first among equals.
+void SessionListener::scheduleTurn() {
+    if (m_granting) return; // the loop below looks again after each turn
+    m_granting = true;
+    for (;;) {
+        dropClosedWaiting();
+        const Waiting* next = nullptr;
+        int fewest = 0;
+        for (const Waiting& w : m_waiting) {
+            if (!w.ready) continue;
+            const int misses = missesOf(w.peer);
+            if (!next || misses < fewest) {
+                next = &w;
+                fewest = misses;
+            }
+        }
+        if (!next) {
+            m_turnTimer.stop();
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_nextTurn) {
+            m_turnTimer.start(std::chrono::ceil<std::chrono::milliseconds>(m_nextTurn - now));
+            break;
+        }
+        QSslSocket* socket = next->socket;
+        leaveQueue(socket);
+        startHandshake(socket);
+    }
+    m_granting = false;
+}
+
+void SessionListener::startHandshake(QSslSocket* socket) {
+    m_nextTurn = std::chrono::steady_clock::now() + m_env.verdictInterval;
+    m_lastTurn = socket;
+    socket->setProperty(kHandshaking, true);
+    socket->setReadBufferSize(0);
+    // The key of the code as it is now: a new code since the connection came
+    // closed every connection that was waiting.
     const SessionTLS::Parameters params = SessionTLS::parameters(m_pairingCode);
     socket->setSslConfiguration(params.tls);
     connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, socket,
             [params, socket](QSslPreSharedKeyAuthenticator* a) {
                 if (SessionTLS::answer(params, a)) socket->setProperty(kTriedToPair, true);
             });
-    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    if (busy) {
-        refuseBusy(socket);
+    const QPointer<QSslSocket> conn(socket);
+    QTimer::singleShot(kHandshakeLimit, socket, [conn] {
+        if (conn && conn->property(kHandshaking).toBool()) conn->abort();
+    });
+    socket->startServerEncryption();
+}
+
+// A handshake that ended without encryption, once per connection. Only a peer
+// that named the link's identity was trying a code, and so counts as a failed
+// pairing; every ended handshake counts against its address's place in line.
+void SessionListener::handshakeEnded(QSslSocket* socket, std::optional<QAbstractSocket::SocketError> error) {
+    if (!socket->property(kHandshaking).toBool()) return;
+    socket->setProperty(kHandshaking, false);
+    const QString from = socket->property(kPeer).toString();
+    const bool judged = triedToPair(socket);
+    // A handshake that never came to the code gave no verdict: its turn goes
+    // on to the next in line.
+    if (!judged && socket == m_lastTurn) m_nextTurn = std::chrono::steady_clock::now();
+    const bool ours = socket->property(kCancelled).toBool();
+    const bool failed = !ours && judged && error && *error != QAbstractSocket::RemoteHostClosedError;
+    if (!ours) miss(from);
+    if (failed) qCDebug(logLink) << "handshake failed:" << *error << socket->errorString();
+    // Not closed here: a failed handshake is reported before its alert goes
+    // out, and the socket closes itself once it has. Whatever is left open
+    // is closed once this has run.
+    socket->setProperty(kTurnEnded, true);
+    const QPointer<QSslSocket> conn(socket);
+    QTimer::singleShot(0, socket, [conn] {
+        if (conn) conn->abort();
+    });
+    if (failed) noteFailure(from);
+    scheduleTurn();
+}
+
+// TLS is up: the connection knew the code. It starts the session, or hears
+// that this computer is busy while another session runs, which goes on
+// untouched.
+void SessionListener::encrypted(QSslSocket* socket) {
+    socket->setProperty(kHandshaking, false);
+    scheduleTurn();
+    if (m_active) {
+        socket->write(SessionCodec::errorLine(SessionCodec::Refusal::Busy));
+        socket->disconnectFromHost();
         return;
     }
     startSession(socket);
-    startHandshake(socket);
 }
 
-// Every handshake is a verdict on a guessed code: they start at most once per
-// interval, so no number of connections or addresses buys more guesses. The
-// owner's phone waits at most an interval or two.
-void SessionListener::startHandshake(QSslSocket* socket) {
-    const auto now = std::chrono::steady_clock::now();
-    const auto at = std::max(now, m_nextHandshake);
-    m_nextHandshake = at + m_env.verdictInterval;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(at - now);
-    if (wait.count() <= 0) {
-        socket->startServerEncryption();
-        return;
-    }
-    QTimer::singleShot(wait, socket, [socket] {
-        if (socket->state() == QAbstractSocket::ConnectedState) socket->startServerEncryption();
-    });
+void SessionListener::miss(const QString& address) {
+    if (address.isEmpty()) return;
+    Peer& p = m_peers[address];
+    ++p.misses;
+    p.lastSeen = std::chrono::steady_clock::now();
+}
+
+int SessionListener::missesOf(const QString& address) const {
+    const auto it = m_peers.find(address);
+    return it == m_peers.end() ? 0 : it->second.misses;
 }
 
 bool SessionListener::held(const QString& address) {
     const auto now = std::chrono::steady_clock::now();
-    // A hold long over is forgotten, and with it the doubling.
-    std::erase_if(m_holds, [&](const auto& entry) { return entry.second.until + m_env.longestHold < now; });
-    const auto it = m_holds.find(address);
-    return it != m_holds.end() && now < it->second.until;
+    // What an address did long ago is forgotten: its misses, its holds and with
+    // them the doubling. The list is looked over at most once a second.
+    if (now - m_peersPruned >= std::chrono::seconds(1)) {
+        m_peersPruned = now;
+        std::erase_if(m_peers, [&](const auto& entry) {
+            return std::max(entry.second.until, entry.second.lastSeen) + m_env.longestHold < now;
+        });
+    }
+    const auto it = m_peers.find(address);
+    return it != m_peers.end() && now < it->second.until;
 }
 
 void SessionListener::hold(const QString& address) {
     if (address.isEmpty()) return;
-    Hold& h = m_holds[address];
+    Peer& h = m_peers[address];
     ++h.draws;
     std::chrono::milliseconds delay = m_env.firstHold;
     for (int i = 1; i < h.draws && delay < m_env.longestHold; ++i)
         delay *= 2;
     delay = std::min(delay, m_env.longestHold);
-    h.until = std::chrono::steady_clock::now() + delay;
+    h.lastSeen = std::chrono::steady_clock::now();
+    h.until = h.lastSeen + delay;
     qCDebug(logLink) << "pairing held for" << delay.count() << "ms after" << h.draws << "new codes";
 }
 
@@ -293,37 +517,6 @@ void SessionListener::hold(const QString& address) {
 // and must not redraw the code while the person types it.
 bool SessionListener::triedToPair(const QSslSocket* socket) {
     return socket->property(kTriedToPair).toBool();
-}
-
-// A second phone while a session runs: it hears that this computer is busy,
-// then the connection closes. The running session is not touched. Its
-// handshake tests the current code like any pairing, so a failed one counts as
-// a failed pairing: otherwise the busy line would confirm guesses for free.
-void SessionListener::refuseBusy(QSslSocket* socket) {
-    m_busy = socket;
-    const QPointer<QSslSocket> conn(socket);
-    connect(socket, &QSslSocket::encrypted, socket, [socket] {
-        socket->write(SessionCodec::errorLine(SessionCodec::Refusal::Busy));
-        socket->disconnectFromHost();
-    });
-    connect(socket, &QAbstractSocket::errorOccurred, this, [this, conn](QAbstractSocket::SocketError error) {
-        if (!conn || conn != m_busy) return;
-        const bool failed = !conn->isEncrypted() && triedToPair(conn) &&
-                            error != QAbstractSocket::RemoteHostClosedError;
-        const QString from = conn->property(kPeer).toString();
-        releaseBusy(conn);
-        conn->abort();
-        if (failed) noteFailure(from);
-    });
-    connect(socket, &QAbstractSocket::stateChanged, this, [this, conn](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::UnconnectedState) releaseBusy(conn);
-    });
-    QTimer::singleShot(m_env.pairingDeadline, socket, [socket] { socket->abort(); });
-    startHandshake(socket);
-}
-
-void SessionListener::releaseBusy(QSslSocket* socket) {
-    if (socket && socket == m_busy) m_busy = nullptr;
 }
 
 void SessionListener::startSession(QSslSocket* socket) {
@@ -338,19 +531,15 @@ void SessionListener::startSession(QSslSocket* socket) {
         if (!conn || conn != m_active || conn == m_authed || error == QAbstractSocket::RemoteHostClosedError)
             return;
         if (!triedToPair(conn)) return;
-        if (conn->property("vitrelCancelled").toBool()) return;
+        if (conn->property(kCancelled).toBool()) return;
         // The socket's reason only: never the code or what was sent.
         qCDebug(logLink) << "connection failed before pairing:" << error << conn->errorString();
+        miss(conn->property(kPeer).toString());
         noteFailure(conn->property(kPeer).toString());
     });
 
-    QTimer::singleShot(m_env.pairingDeadline, this, [this, conn] {
-        if (conn && conn == m_active && conn != m_authed) cancel(conn);
-    });
-    QTimer::singleShot(m_env.sessionCap, this, [this, conn] {
-        if (conn && conn == m_active) cancel(conn);
-    });
-
+    // The reader starts now that the connection is encrypted: before, its
+    // bytes were the handshake's.
     auto* reader = new LineReader(socket, socket);
     auto authenticated = std::make_shared<bool>(false);
     auto closed = std::make_shared<bool>(false);
@@ -387,9 +576,8 @@ void SessionListener::endSession(QSslSocket* socket) {
 // deadline as a backstop against a phone that never reads.
 void SessionListener::cancel(QSslSocket* socket) {
     if (!socket) return;
-    if (socket->property("vitrelCancelled").toBool() && socket->state() == QAbstractSocket::ClosingState)
-        return;
-    socket->setProperty("vitrelCancelled", true);
+    if (socket->property(kCancelled).toBool() && socket->state() == QAbstractSocket::ClosingState) return;
+    socket->setProperty(kCancelled, true);
     if (socket->state() == QAbstractSocket::ConnectedState && socket->isEncrypted() &&
         socket->bytesToWrite() > 0) {
         socket->disconnectFromHost();
@@ -450,12 +638,13 @@ SessionListener::Outcome SessionListener::consumeMessage(const SessionCodec::Inc
         setStatus(QStringLiteral("Paired"));
         m_failures = 0;
         // The owner's own address starts afresh.
-        m_holds.erase(socket->property(kPeer).toString());
+        m_peers.erase(socket->property(kPeer).toString());
         return Outcome::Paired;
     }
     if (decision.is<SessionCodec::Decision::Refused>()) {
         socket->write(SessionCodec::errorLine(SessionCodec::Refusal::PairingRefused));
         cancel(socket);
+        miss(socket->property(kPeer).toString());
         noteFailure(socket->property(kPeer).toString());
         return Outcome::Close;
     }

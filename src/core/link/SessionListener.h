@@ -11,15 +11,18 @@
 #include "stores/CorpusStore.h"
 #include "stores/MacFavorites.h"
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSslSocket;
@@ -34,7 +37,9 @@ class Settings;
 //
 // One TLS listener (advertised over DNS-SD), one session at a time: the phone
 // pairs with the six-digit code within the pairing deadline, then sends lines
-// that are stored and answered. Every connection is cut at the session cap.
+// that are stored and answered. Nothing is read from a connection before TLS
+// is up; one that never gets there is closed having been answered nothing.
+// Every connection is cut at the session cap.
 // The corpus, the last send's phone library and the archive live here and in
 // corpus.json, library.json and archive.json beside each other.
 // Lives on the GUI thread.
@@ -50,12 +55,28 @@ public:
     static constexpr std::chrono::milliseconds kPairingDeadline{10'000};
     static constexpr std::chrono::milliseconds kSessionCap{120'000};
     static constexpr int kFailureLimit = 5;
-    // Guessing is slowed without locking the owner out: handshakes start at
-    // most once per interval, whoever asks, and an address whose failures drew
-    // a new code is not heard for a while, twice as long after each such draw.
+    // Guessing is slowed without locking the owner out. Nothing is read from
+    // a connection before its TLS handshake, and handshakes take turns: at
+    // most one starts per interval, whoever asks, and the next turn goes to
+    // the waiting connection whose address has missed least (the owner's
+    // phone, which knows the code, misses nothing), the longest waiting first
+    // among equals. A connection that closes before its turn costs no turn.
+    // An address whose failures drew a new code is not heard for a while,
+    // twice as long after each such draw.
     static constexpr std::chrono::milliseconds kVerdictInterval{1'000};
     static constexpr std::chrono::milliseconds kFirstHold{4'000};
     static constexpr std::chrono::milliseconds kLongestHold{600'000};
+    // A connection waits at most this long for its turn, leaving time to pair
+    // before the pairing deadline; then it is closed, answered nothing.
+    static constexpr std::chrono::milliseconds kLongestWait{8'000};
+    // A handshake that has not ended this long after its turn is cut.
+    static constexpr std::chrono::milliseconds kHandshakeLimit{4'000};
+    // Connections waiting for a turn: at most this many in all, and per address.
+    static constexpr int kWaitingLimit = 128;
+    static constexpr int kWaitingPerAddress = 4;
+    // What a waiting connection may have sent before its turn: a handshake's
+    // first flight is far smaller; more waits in the network.
+    static constexpr qint64 kWaitingBytes = 32 * 1024;
     static constexpr int kServiceNameLength = 60;
     static inline const QString kServiceType = QStringLiteral("_vitrel-advisor._tcp");
     static inline const QString kPairingCodeKey = QStringLiteral("vitrel.mac.pairingCode");
@@ -73,7 +94,8 @@ public:
         std::chrono::milliseconds verdictInterval = kVerdictInterval;
         std::chrono::milliseconds firstHold = kFirstHold;
         std::chrono::milliseconds longestHold = kLongestHold;
-        Clock clock;                              // required: stamps the corpus and the diagnostic
+        std::chrono::milliseconds longestWait = kLongestWait;
+        Clock clock; // required: stamps the corpus and the diagnostic
         // The stores (corpus, library, archive) are read by loadStores(), not
         // by the constructor, so a window can show before they are read.
         bool loadLater = false;
@@ -150,9 +172,38 @@ private:
     void setLibrary(PhoneLibrary library);
     bool storeSend(std::optional<AdvisorCorpus> corpus, const std::optional<PhoneLibrary>& entries);
 
+    // One connection waiting for its handshake turn, in order of arrival.
+    struct Waiting {
+        QPointer<QSslSocket> socket;
+        QString peer;
+        // Its first bytes open a TLS handshake: it may take a turn.
+        bool ready = false;
+        QMetaObject::Connection screening;
+    };
+    // What the listener remembers of an address.
+    struct Peer {
+        // Handshake turns that ended without a pairing, and connections that
+        // spoke no TLS: the address with fewer is served first.
+        int misses = 0;
+        // New codes its failures drew, and until when it is not heard.
+        int draws = 0;
+        std::chrono::steady_clock::time_point until{};
+        std::chrono::steady_clock::time_point lastSeen{};
+    };
+
     void accept(qintptr descriptor);
-    void refuseBusy(QSslSocket* socket);
-    void releaseBusy(QSslSocket* socket);
+    bool makeRoomFor(const QString& peer);
+    void closeOldestWaiting(const QString& address);
+    void screen(QSslSocket* socket);
+    std::vector<Waiting>::iterator waitingEntry(const QSslSocket* socket);
+    void leaveQueue(const QSslSocket* socket);
+    void dropClosedWaiting();
+    void scheduleTurn();
+    void startHandshake(QSslSocket* socket);
+    void handshakeEnded(QSslSocket* socket, std::optional<QAbstractSocket::SocketError> error);
+    void encrypted(QSslSocket* socket);
+    void miss(const QString& address);
+    int missesOf(const QString& address) const;
     static bool triedToPair(const QSslSocket* socket);
     void startSession(QSslSocket* socket);
     Outcome consume(const LineEvent& event, bool authenticated, QSslSocket* socket);
@@ -160,7 +211,6 @@ private:
     void endSession(QSslSocket* socket);
     void cancel(QSslSocket* socket);
     void noteFailure(const QString& from);
-    void startHandshake(QSslSocket* socket);
     bool held(const QString& address);
     void hold(const QString& address);
     QByteArray okReply(const SessionCodec::Incoming& incoming) const;
@@ -193,18 +243,17 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QPointer<QSslSocket> m_active;
     QPointer<QSslSocket> m_authed;
-    // The one connection that may handshake while a session runs.
-    QPointer<QSslSocket> m_busy;
     int m_failures = 0;
-    // The earliest moment the next handshake may start.
-    std::chrono::steady_clock::time_point m_nextHandshake{};
-    // Per address whose failures drew a new code: how many draws, and until when
-    // its connections are closed unheard.
-    struct Hold {
-        int draws = 0;
-        std::chrono::steady_clock::time_point until{};
-    };
-    std::map<QString, Hold> m_holds;
+    // The connections waiting for a handshake turn, in order of arrival.
+    std::vector<Waiting> m_waiting;
+    QTimer m_turnTimer;
+    bool m_granting = false;
+    // The earliest moment the next handshake may start, and the connection
+    // whose handshake started last.
+    std::chrono::steady_clock::time_point m_nextTurn{};
+    QPointer<QSslSocket> m_lastTurn;
+    std::map<QString, Peer> m_peers;
+    std::chrono::steady_clock::time_point m_peersPruned{};
 };
 
 } // namespace vitrel

@@ -163,7 +163,8 @@ TEST(HttpPost, ARefusalEchoingTheRequestNeverCarriesTheKey) {
             QCoro::waitFor(Http::post(server.base(), "{\"echo\":1}", headers, 5));
         ASSERT_FALSE(r.ok());
         const QString text = r.error().description();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The provider refused the request (401). "))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The provider refused the request (401). ")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(u'\u2026')) << text.toStdString();
         // Not the key, nor any 8-character piece of it.
         for (qsizetype i = 0; i + 8 <= key.size(); ++i)
@@ -179,18 +180,20 @@ namespace {
 
 // Qt's network thread stops handing on a reply's bytes once its read buffer is
 // full, so an oversized reply costs about the cap, not what the server pushes
-// before the abort lands. One byte past the cap shows the body is too large.
-TEST(HttpPost, EveryReplyReadsIntoABufferJustPastTheCap) {
+// before the abort lands: the body is taken out as it arrives, and the reply
+// holds no more than a small buffer besides.
+TEST(HttpPost, EveryReplyReadsIntoASmallBuffer) {
     FakeHttpServer server;
     server.respond(HttpResponse::json("{\"ok\":true}"));
     qint64 bound = -1;
-    const QMetaObject::Connection watch = QObject::connect(
-        &Http::sharedManager(), &QNetworkAccessManager::finished,
-        [&bound](QNetworkReply* reply) { bound = reply->readBufferSize(); });
+    const QMetaObject::Connection watch =
+        QObject::connect(&Http::sharedManager(), &QNetworkAccessManager::finished,
+                         [&bound](QNetworkReply* reply) { bound = reply->readBufferSize(); });
     const AdvisorResult<QByteArray> r = postTo(server.base());
     QObject::disconnect(watch);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(bound, Http::kMaxReplyBytes + 1);
+    EXPECT_EQ(bound, Http::kReplyBufferBytes);
+    EXPECT_LE(bound, Http::kMaxReplyBytes / 16);
 }
 
 } // namespace

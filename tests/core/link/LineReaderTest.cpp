@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -122,4 +123,49 @@ TEST(LineReader, ASocketThatGoesAwayFinishesTheStream) {
     delete c.accepted.data();
     EXPECT_EQ(c.finished, 1);
     EXPECT_TRUE(c.events.empty());
+}
+
+namespace {
+
+// Accepts connections as TLS sockets whose handshake has not started.
+class TlsAcceptor : public QTcpServer {
+public:
+    QPointer<QSslSocket> accepted;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor)) accepted = socket;
+    }
+};
+
+} // namespace
+
+// Before its handshake a TLS connection's bytes are the handshake's: the
+// reader leaves them where they are and reports no line, up to the close.
+TEST(LineReader, ATlsConnectionIsNotReadBeforeItIsEncrypted) {
+    TlsAcceptor server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(spinUntil([&] { return !server.accepted.isNull(); }));
+    QSslSocket* socket = server.accepted;
+    LineReader reader(socket);
+    std::vector<LineEvent> events;
+    int finished = 0;
+    QObject::connect(&reader, &LineReader::lineEvent, [&](const LineEvent& e) { events.push_back(e); });
+    QObject::connect(&reader, &LineReader::finished, [&] { ++finished; });
+    reader.start();
+
+    const QByteArray line = "{\"type\":\"hello\",\"code\":\"123456\"}\n";
+    peer.write(line);
+    ASSERT_TRUE(spinUntil([&] { return socket->bytesAvailable() == line.size(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(socket->peek(line.size()), line);
+
+    peer.disconnectFromHost();
+    ASSERT_TRUE(spinUntil([&] { return finished > 0; }));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(finished, 1);
 }

@@ -62,7 +62,8 @@ protected:
     std::unique_ptr<test::TestPhone> paired() {
         auto phone = std::make_unique<test::TestPhone>(listener->pairingCode());
         EXPECT_TRUE(phone->connectTo(listener->port()));
-        phone->send("{\"type\":\"hello\",\"schema\":1,\"code\":\"" + listener->pairingCode().toUtf8() + "\"}");
+        phone->send("{\"type\":\"hello\",\"schema\":1,\"code\":\"" + listener->pairingCode().toUtf8() +
+                    "\"}");
         const auto hello = json::parse(phone->readLine());
         EXPECT_TRUE(hello && hello->toObject().value(QStringLiteral("type")) == QStringLiteral("hello"));
         return phone;
@@ -92,9 +93,10 @@ protected:
         client.start(QStringLiteral("openssl"),
                      {QStringLiteral("s_client"), QStringLiteral("-connect"),
                       QStringLiteral("127.0.0.1:%1").arg(listener->port()), QStringLiteral("-tls1_2"),
-                      QStringLiteral("-cipher"), QStringLiteral("PSK-AES128-GCM-SHA256"), QStringLiteral("-psk"),
-                      QString::fromLatin1(SessionTLS::pskData(code).toHex()), QStringLiteral("-psk_identity"),
-                      QString::fromLatin1(identity), QStringLiteral("-quiet")});
+                      QStringLiteral("-cipher"), QStringLiteral("PSK-AES128-GCM-SHA256"),
+                      QStringLiteral("-psk"), QString::fromLatin1(SessionTLS::pskData(code).toHex()),
+                      QStringLiteral("-psk_identity"), QString::fromLatin1(identity),
+                      QStringLiteral("-quiet")});
         ASSERT_TRUE(client.waitForStarted(5000));
         client.closeWriteChannel();
         QDeadlineTimer deadline(10000);
@@ -158,25 +160,60 @@ TEST_F(ListenerGuard, WrongCodesOnBusyConnectionsDrawANewCodeAfterFive) {
     EXPECT_TRUE(right.waitClosed());
 }
 
-TEST_F(ListenerGuard, ASecondBusyConnectionIsClosedAtOnce) {
+// The waiting room is bounded: an address keeps its newest few connections,
+// and when the room is full an address holding more than its share gives one
+// up to an address that holds fewer. The owner gets in and pairs either way.
+TEST_F(ListenerGuard, TheWaitingRoomIsBoundedAndFairBetweenAddresses) {
     start();
-    auto first = paired();
-    auto holder = raw(); // silent: it keeps the busy slot while it handshakes
-    ASSERT_TRUE(QTest::qWaitFor([this] { return heldConnections() == 2; }, 5000));
-    test::TestPhone second(listener->pairingCode());
-    second.connectOnly(listener->port());
-    EXPECT_TRUE(second.waitClosed(1s));
-    EXPECT_TRUE(second.readLine(50ms).isEmpty());
-    EXPECT_TRUE(listener->lastError().isEmpty()) << listener->lastError().toStdString();
+    // Silent connections: they never get a turn, so they stay until their
+    // wait ends.
+    const auto fill = [&](std::vector<std::unique_ptr<QTcpSocket>>& into, const QString& from, int n) {
+        for (int i = 0; i < n; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            EXPECT_TRUE(socket->bind(QHostAddress(from), 0));
+            socket->connectToHost(QHostAddress::LocalHost, listener->port());
+            // The listener runs on this thread: it accepts while we wait.
+            QTcpSocket* s = socket.get();
+            EXPECT_TRUE(QTest::qWaitFor([s] { return s->state() == QAbstractSocket::ConnectedState; }, 2000));
+            into.push_back(std::move(socket));
+        }
+    };
+    const auto open = [](const std::vector<std::unique_ptr<QTcpSocket>>& sockets) {
+        return int(std::count_if(sockets.begin(), sockets.end(), [](const auto& s) {
+            return s->state() == QAbstractSocket::ConnectedState;
+        }));
+    };
+    const auto settle = [&] {
+        QTest::qWait(100);
+        QCoreApplication::processEvents();
+    };
 
-    // The slot is free again once its connection has gone.
-    holder->abort();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return heldConnections() == 1; }, 5000));
-    test::TestPhone third(listener->pairingCode());
-    third.connectOnly(listener->port());
-    EXPECT_EQ(third.readLine(), kBusyLine);
-    first->send(R"({"type":"library"})");
-    EXPECT_EQ(first->readLine(), QByteArray("{\"type\":\"ok\"}"));
+    // One address: its newest connections stay, the older ones are closed.
+    std::vector<std::unique_ptr<QTcpSocket>> first;
+    fill(first, QStringLiteral("127.0.0.2"), SessionListener::kWaitingPerAddress + 3);
+    settle();
+    EXPECT_EQ(open(first), SessionListener::kWaitingPerAddress);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(first[size_t(i)]->state(), QAbstractSocket::ConnectedState) << i;
+    EXPECT_EQ(heldConnections(), SessionListener::kWaitingPerAddress);
+
+    // Fill the room from as many addresses as it takes, each to its bound.
+    std::vector<std::unique_ptr<QTcpSocket>> rest;
+    const int addresses = SessionListener::kWaitingLimit / SessionListener::kWaitingPerAddress;
+    for (int a = 1; a < addresses; ++a)
+        fill(rest, QStringLiteral("127.0.1.%1").arg(a), SessionListener::kWaitingPerAddress);
+    settle();
+    EXPECT_EQ(heldConnections(), SessionListener::kWaitingLimit);
+    // Full: the owner's address, holding nothing, takes the oldest place of
+    // an address that holds the most, and pairs.
+    const int before = open(first);
+    auto owner = paired();
+    EXPECT_EQ(listener->statusLine(), QStringLiteral("Paired"));
+    settle();
+    EXPECT_LE(heldConnections(), SessionListener::kWaitingLimit + 1);
+    EXPECT_EQ(open(first) + open(rest), SessionListener::kWaitingLimit - 1);
+    EXPECT_LE(open(first), before);
+    EXPECT_TRUE(listener->lastError().isEmpty()) << listener->lastError().toStdString();
 }
 
 TEST_F(ListenerGuard, AFloodOfSilentConnectionsStaysUnderTheCapAndThePhonePairsAfter) {
@@ -191,22 +228,27 @@ TEST_F(ListenerGuard, AFloodOfSilentConnectionsStaysUnderTheCapAndThePhonePairsA
         if (i % 20 == 0) QTest::qWait(1); // let the listener keep up with its backlog
     }
     const auto count = [&](QAbstractSocket::SocketState state) {
-        return std::count_if(flood.begin(), flood.end(), [state](const auto& s) { return s->state() == state; });
+        return std::count_if(flood.begin(), flood.end(),
+                             [state](const auto& s) { return s->state() == state; });
     };
+    const int bound = SessionListener::kWaitingPerAddress;
     QDeadlineTimer settle(5000);
-    while ((count(QAbstractSocket::ConnectingState) > 0 || count(QAbstractSocket::ConnectedState) > 2) &&
+    while ((count(QAbstractSocket::ConnectingState) > 0 || count(QAbstractSocket::ConnectedState) > bound) &&
            !settle.hasExpired())
         QTest::qWait(10);
     QCoreApplication::processEvents();
     EXPECT_EQ(everConnected, 300);
-    EXPECT_EQ(count(QAbstractSocket::ConnectedState), 2); // the session's slot and the busy slot
+    // One address holds no more than its places in the waiting room.
+    EXPECT_EQ(count(QAbstractSocket::ConnectedState), bound);
+    EXPECT_EQ(heldConnections(), bound);
     EXPECT_EQ(listener->pairingCode(), code);
     EXPECT_TRUE(listener->lastError().isEmpty()) << listener->lastError().toStdString();
 
-    flood.clear();
-    ASSERT_TRUE(sessionSlotFree());
+    // The phone on the same address pairs while the flood's last connections
+    // still wait: its new try takes the place of the oldest.
     auto phone = paired();
     EXPECT_EQ(listener->statusLine(), QStringLiteral("Paired"));
+    flood.clear();
 }
 
 TEST_F(ListenerGuard, BytesThatAreNoTlsHandshakeChangeNothing) {
