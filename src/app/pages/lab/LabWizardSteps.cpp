@@ -2,6 +2,7 @@
 #include "app/pages/lab/LabWizard.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
