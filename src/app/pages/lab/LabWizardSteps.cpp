@@ -766,7 +766,7 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
         auto* link = linkButton(QString::fromLatin1(text), plan);
         link->setObjectName(QStringLiteral("changeLink%1").arg(target));
         QObject::connect(link, &QPushButton::clicked, &wizard,
-                         [&wizard, target] { wizard.page().go(target); });
+                         [&wizard, step = target] { wizard.page().go(step); });
         links->addWidget(link);
     }
     links->addStretch();
