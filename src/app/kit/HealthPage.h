@@ -33,7 +33,8 @@ public:
         int top = 28;  // above and below them
         int spacing = 16;
         Qt::ScrollBarPolicy vertical = Qt::ScrollBarAsNeeded;
-        Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff;
+        // What the column cannot fit into a narrow window scrolls into view.
+        Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAsNeeded;
     };
 
     PageColumn(const QString& name, Frame frame, QWidget* parent = nullptr);
