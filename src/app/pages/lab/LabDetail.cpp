@@ -46,18 +46,19 @@ QVBoxLayout* slot(QVBoxLayout* column, QWidget* parent, const QString& name, int
     return l;
 }
 
-// A label and a value on one baseline: the counted days card's lines.
+// A label and a value on one baseline: the counted days card's lines. The
+// value takes the rest of the row, right-aligned, so it wraps only when the
+// row has no room for it (a wrapping label's own width is a narrow guess).
 QHBoxLayout* countRow(const QString& name, const QString& value, const QPalette& pal, QWidget* parent,
                       const QString& objectName) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(label(name, styled(TextStyle::Callout), Design::secondary(pal), false, parent), 0,
                    Qt::AlignTop);
-    row->addStretch(1);
     auto* v = label(value, styled(TextStyle::Callout), Design::primary(pal), true, parent);
     v->setAlignment(Qt::AlignRight | Qt::AlignTop);
     v->setObjectName(objectName);
-    row->addWidget(v, 0, Qt::AlignTop);
+    row->addWidget(v, 1, Qt::AlignTop);
     return row;
 }
 
