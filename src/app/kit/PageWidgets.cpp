@@ -35,7 +35,13 @@ QSize FlowGrid::sizeHint() const {
 }
 
 QSize FlowGrid::minimumSize() const {
-    return {m_minColumn, heightForWidth(m_minColumn)};
+    // The height comes from heightForWidth at the width granted: measured at
+    // one column here, it would hold a scrolling page at that height and leave
+    // a blank run-out below the grid.
+    QSize size(m_minColumn, 0);
+    for (const QLayoutItem* item : items())
+        if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
+    return size;
 }
 
 int FlowGrid::heightForWidth(int width) const {

@@ -19,7 +19,8 @@ class QVBoxLayout;
 namespace vitrel::kit {
 
 // Equal columns, as many as fit at `minColumn` wide; items fill rows in order
-// and sit at the top of their cells.
+// and sit at the top of their cells. Its height follows the width it is given
+// (heightForWidth); its minimum is one item's.
 class FlowGrid : public ItemListLayout {
 public:
     FlowGrid(int minColumn, int spacing, QWidget* parent = nullptr);
