@@ -594,12 +594,12 @@ void LabDetail::buildRepeat(const LabExperiment& test, const LabRepeat::Group& g
         row->addWidget(label(Text::trySpan(t), styled(TextStyle::Callout), Design::primary(pal), false, card));
         row->addWidget(label(QStringLiteral("%1 + %2 days").arg(t.metric.nWithout).arg(t.metric.nWith),
                              styled(TextStyle::Caption), Design::secondary(pal), false, card));
-        row->addStretch(1);
+        // The rest of the row, right-aligned: it wraps only when there is no room.
         auto* line = named(label(Text::tryLine(t, test.metric), styled(TextStyle::Callout), Design::primary(pal), true,
                                  card),
                            QStringLiteral("tryLine"));
         line->setAlignment(Qt::AlignRight);
-        row->addWidget(line);
+        row->addWidget(line, 1);
         card->content()->addLayout(row);
     }
     card->content()->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal),

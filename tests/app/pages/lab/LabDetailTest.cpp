@@ -95,7 +95,7 @@ TEST_F(LabDetailTest, AValueTakesTheRestOfItsRowAndWrapsOnlyWithoutRoom) {
     for (QLabel* value : page->findChildren<QLabel*>()) {
         const QString name = value->objectName();
         if (!name.startsWith(QLatin1String("also_")) && !name.startsWith(QLatin1String("counted")) &&
-            name != QLatin1String("leftOut"))
+            name != QLatin1String("leftOut") && name != QLatin1String("tryLine"))
             continue;
         ++values;
         const QFontMetrics metrics(value->font());
