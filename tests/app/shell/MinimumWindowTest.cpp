@@ -75,7 +75,7 @@ TEST_F(MinimumWindowTest, EveryPageFitsItsColumnToTheSmallestWindow) {
         bool fits;
     };
     const Visit visits[] = {{"home", "home-map", HomeModel::View::map, false},
-                            {"home", "home-day", HomeModel::View::day, false},
+                            {"home", "home-day", HomeModel::View::day, true},
                             {"lab", "lab", std::nullopt, true},
                             {"routines", "routines", std::nullopt, true},
                             {"training", "training", std::nullopt, false},
