@@ -207,7 +207,8 @@ QWidget* NightsChart::makeHeader(QWidget* parent) {
         item->setContentsMargins(0, 0, 0, 0);
         item->setSpacing(6);
         item->addWidget(new LegendMark(shape, color, box), 0, Qt::AlignVCenter);
-        item->addWidget(new InkLabel(label, textFont(TextStyle::Caption), secondaryInk(), box), 0, Qt::AlignVCenter);
+        item->addWidget(new InkLabel(label, textFont(TextStyle::Caption), secondaryInk(), box), 0,
+                        Qt::AlignVCenter);
         entries->addWidget(box);
     };
     entry(LegendMark::Shape::bar, HealthFormat::deep(), QStringLiteral("Asleep"));
