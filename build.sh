@@ -3,7 +3,8 @@
 #   ./build.sh run     install what is missing, build, start the app
 #   ./build.sh test    install what is missing, build with sanitizers, run every test
 #   ./build.sh bench   build optimised and run the benchmarks
-#   ./build.sh fuzz    build the fuzz targets with clang and run each long (FUZZ_SECONDS, default 300)
+#   ./build.sh fuzz    build the app's libraries and the fuzz targets with clang, run each target long
+#                      (FUZZ_SECONDS, default 300)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -143,6 +144,12 @@ cmd_bench() {
 cmd_fuzz() {
   install_packages
   export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  # The app's libraries (core, platform, model, widgets) with the second
+  # compiler too, so code only GCC accepts fails here and not on a reader's machine.
+  cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVITREL_BUILD_TESTS=OFF -DVITREL_BUILD_BENCH=OFF \
+        -DVITREL_UNITY=ON -DVITREL_LINE_TABLES=ON >/dev/null
+  cmake --build build-clang -j"$(jobs)" --target vitrel_app
   cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
   cmake --build build-fuzz -j"$(jobs)"

@@ -33,7 +33,7 @@ void BM_TrainingPage(benchmark::State& state) {
     { TrainingPage warm(*w.model); } // fonts, icons and styles loaded once, as the first draw does
     for (auto _ : state) {
         TrainingPage page(*w.model);
-        benchmark::DoNotOptimize(page.detail()->column());
+        benchmark::DoNotOptimize(page.column());
     }
 }
 BENCHMARK(BM_TrainingPage)->Unit(benchmark::kMillisecond);
@@ -43,7 +43,7 @@ void BM_TrainingSession(benchmark::State& state) {
     bench::PageWorld& w = world();
     TrainingPage page(*w.model);
     for (auto _ : state) {
-        page.detail()->rebuild();
+        page.rebuild();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -106,6 +106,13 @@ std::optional<Place> MainWindow::placeForKey(const QString& key) {
     return std::nullopt;
 }
 
+void MainWindow::Hooks::setSheets(ShellSheets::Makers sheets) {
+    whatsNew = std::move(sheets.whatsNew);
+    feedback = std::move(sheets.feedback);
+    updatePrompt = std::move(sheets.updatePrompt);
+    fetchUpdate = std::move(sheets.fetchUpdate);
+}
+
 MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     : QMainWindow(parent), m_model(model), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("main"));

@@ -4,6 +4,7 @@
 #include "app/chat/PayloadSheet.h"
 #include "app/model/Place.h"
 #include "app/shell/AppMenus.h"
+#include "app/shell/ShellSheets.h"
 
 #ifndef Q_MOC_RUN
 #include <QCoro/QCoroTask>
@@ -66,6 +67,9 @@ public:
         std::function<QString(QWidget* parent)> chooseCorpusFile;
         // Opens a web link from a chat answer. Default: the desktop's browser.
         std::function<void(const QUrl&)> openLink;
+
+        // Takes the four sheet hooks from the shell's makers.
+        void setSheets(ShellSheets::Makers sheets);
     };
 
     MainWindow(AppModel& model, Hooks hooks = {}, QWidget* parent = nullptr);

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     hooks.openPage = [&pages](const QUuid& id) { pages.open(id); };
     hooks.openSettings = [&model, &window] { vitrel::SettingsWindow::open(model, window); };
     hooks.openModelSettings = [&model, &window] { vitrel::SettingsWindow::open(model, window)->showModelChoice(); };
-    vitrel::ShellSheets::plugInto(hooks, settings);
+    hooks.setSheets(vitrel::ShellSheets::makers(settings));
     hooks.appMenu.menuBarOn = [&settings] { return vitrel::MenuBarController::isOn(settings); };
     hooks.appMenu.setMenuBar = [&model](bool on) { vitrel::MenuBarController::setOn(model, on); };
     hooks.appMenu.loginItemOn = [] { return vitrel::LoginItem::isEnabled(); };

@@ -1,4 +1,5 @@
 #include "app/kit/SymbolShapes.h"
+#include "app/kit/HealthFormat.h"
 
 #include <QRectF>
 
@@ -22,6 +23,24 @@ TEST(SymbolShapes, EveryNamedSymbolIsDrawnInsideTheGrid) {
     QPainterPath none;
     EXPECT_FALSE(symbolShape(QStringLiteral("no.such.symbol"), none));
     EXPECT_TRUE(none.isEmpty());
+}
+
+// Every workout kind the training list can show is drawn: its own figure, or
+// the general workout symbol for the kinds without one.
+TEST(SymbolShapes, EveryWorkoutKindHasADrawnSymbol) {
+    for (const char* kind : {"Running", "cycling", "Strength", "yoga", "Swimming", "walking", "Rowing",
+                             "HIIT", "boxing", "Long run", "Tennis", "Elliptical", ""}) {
+        const QString symbol = HealthFormat::symbol(QString::fromUtf8(kind));
+        QPainterPath path;
+        ASSERT_TRUE(symbolShape(symbol, path)) << kind << " " << symbol.toStdString();
+        EXPECT_FALSE(path.isEmpty()) << kind;
+        EXPECT_TRUE(QRectF(0, 0, 32, 32).contains(path.boundingRect())) << kind;
+    }
+    QPainterPath general;
+    QPainterPath yoga;
+    ASSERT_TRUE(symbolShape(QStringLiteral("figure.mixed.cardio"), general));
+    ASSERT_TRUE(symbolShape(QStringLiteral("figure.yoga"), yoga));
+    EXPECT_EQ(yoga, general);
 }
 
 } // namespace

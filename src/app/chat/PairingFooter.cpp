@@ -42,6 +42,11 @@ void LayoutButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), 5, 5);
 }
 
+QColor PairingFooter::greyText(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    return Design::readable(Design::secondary(palette), Design::blended(Design::fill(palette), window));
+}
+
 QString PairingFooter::groupedCode(const QString& code) {
     if (code.size() != 6) return code;
     return code.left(3) + QLatin1Char(' ') + code.right(3);
@@ -163,12 +168,12 @@ void PairingFooter::applyColors() {
     // A problem says what to do about it, so it gets the room to say it.
     m_status->setMaxLines(warning ? 5 : 2);
     const QPalette& app = QApplication::palette();
-    setTextColor(m_status, warning ? warningOrange(app) : Design::secondary(app));
-    setTone(findChild<QLabel*>(QStringLiteral("pairingCaption")), Tone::Secondary);
-    setTone(m_newCode, Tone::Secondary);
-    setTone(m_versionLine, Tone::Secondary);
-    setTone(m_requirement, Tone::Secondary);
-    setTone(m_feedback, Tone::Secondary);
+    // The grey small print stays readable on the window and on a link's hover fill.
+    const QColor grey = greyText(app);
+    setTextColor(m_status, warning ? warningOrange(app) : grey);
+    for (QWidget* w : std::initializer_list<QWidget*>{findChild<QLabel*>(QStringLiteral("pairingCaption")),
+                                                      m_newCode, m_versionLine, m_requirement, m_feedback})
+        setTextColor(w, grey);
 }
 
 void PairingFooter::changeEvent(QEvent* event) {

@@ -38,6 +38,9 @@ public:
                           const QDateTime& now);
     // "Needs Vitrel 2.11.21 or later on iPhone."
     static QString phoneRequirement();
+    // The footer's grey text: the secondary tone, made readable (4.5:1) on the
+    // window under a link's hover fill.
+    static QColor greyText(const QPalette& palette);
 
     void refresh();
 

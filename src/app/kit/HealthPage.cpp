@@ -1,5 +1,6 @@
 #include "app/kit/HealthPage.h"
 
+#include "app/kit/Divider.h"
 #include "app/kit/MacTools.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -212,21 +214,89 @@ QWidget* HealthPage::emptyState(const QString& name, const EmptyText& text, QWid
 }
 
 HealthPage::HealthPage(const QString& name, const QString& title, EmptyText empty, QWidget* parent)
+    : HealthPage(name, title, std::move(empty), Look{}, parent) {}
+
+HealthPage::HealthPage(const QString& name, const QString& title, EmptyText empty, Look look, QWidget* parent)
     : VitrelWash(parent), m_name(name) {
     setObjectName(name + QStringLiteral("Page"));
     setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pageToolbar(
-                          name, title, [this] { Q_EMIT openCorpusFile(); }, {}, this)
-                          .bar);
+    m_frame = new QVBoxLayout(this);
+    m_frame->setContentsMargins(0, 0, 0, 0);
+    m_frame->setSpacing(0);
+    m_toolbar = pageToolbar(
+        name, title, [this] { Q_EMIT openCorpusFile(); }, look.tool, this);
+    m_frame->addWidget(m_toolbar.bar);
+    if (look.rule) m_frame->addWidget(divider(this));
 
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
     m_body = new QStackedWidget(this);
-    m_body->addWidget(emptyState(name, empty, m_body));
-    m_scroll = new PageColumn(name, {}, m_body);
-    m_body->addWidget(m_scroll);
-    layout->addWidget(m_body, 1);
+    // A page without an empty state of the frame's (its own, or none) holds a blank.
+    m_body->addWidget(empty.title.isEmpty() ? new QWidget(m_body) : emptyState(name, empty, m_body));
+    // The column and what stands beside it with the empty state.
+    auto* content = new QWidget(m_body);
+    m_content = new QHBoxLayout(content);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(0);
+    m_scroll = new PageColumn(name, look.frame, content);
+    m_content->addWidget(m_scroll, 1);
+    m_body->addWidget(content);
+    m_row->addWidget(m_body, 1);
+    m_frame->addLayout(m_row, 1);
+
+    // After a build the reader goes back to where they were as soon as the
+    // new content is tall enough again; a move of their own ends that.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_keepAt <= 0) return;
+        bar->setValue(std::min(m_keepAt, maximum));
+        if (maximum >= m_keepAt) m_keepAt = 0;
+    });
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_keepAt = 0; });
+}
+
+void HealthPage::setToolbar(QWidget* bar) {
+    QWidget* old = m_toolbar.bar;
+    delete m_frame->replaceWidget(old, bar);
+    m_toolbar = {bar, nullptr, nullptr};
+    delete old;
+}
+
+void HealthPage::setEmptyState(QWidget* empty) {
+    QWidget* old = m_body->widget(0);
+    const bool shown = m_body->currentIndex() == 0;
+    m_body->insertWidget(0, empty);
+    m_body->removeWidget(old);
+    delete old;
+    if (shown) m_body->setCurrentIndex(0);
+}
+
+QWidget* HealthPage::addSide(QWidget* panel, Qt::Edge edge, bool withEmptyState) {
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* rule = new QFrame(holder);
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setFixedWidth(1);
+    setTone(rule, Tone::Line);
+    const bool leading = edge == Qt::LeftEdge;
+    row->addWidget(leading ? panel : rule);
+    row->addWidget(leading ? rule : panel);
+    if (withEmptyState) {
+        holder->setParent(m_content->parentWidget());
+        if (leading)
+            m_content->insertWidget(0, holder);
+        else
+            m_content->addWidget(holder);
+    } else if (leading) {
+        m_row->insertWidget(0, holder);
+    } else {
+        m_row->addWidget(holder);
+    }
+    return holder;
 }
 
 bool HealthPage::showsEmptyState() const {
@@ -236,11 +306,16 @@ bool HealthPage::showsEmptyState() const {
 void HealthPage::rebuild() {
     m_pending = false;
     m_building = true;
+    m_toTop = false;
     ++m_builds;
+    const int scrolled = m_scroll->verticalScrollBar()->value();
     m_scroll->clear();
     const bool content = build(m_scroll->columnLayout());
     m_body->setCurrentIndex(content ? 1 : 0);
     if (content) m_scroll->centre();
+    // The same place once the new content is laid out, or the top.
+    m_keepAt = m_toTop || !content ? 0 : scrolled;
+    if (m_keepAt == 0) m_scroll->verticalScrollBar()->setValue(0);
     m_building = false;
 }
 
@@ -248,7 +323,9 @@ void HealthPage::scheduleBuild() {
     if (m_pending) return;
     m_pending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_pending) rebuild();
+        if (!m_pending) return;
+        m_pending = false;
+        if (!upToDate()) rebuild();
     });
 }
 

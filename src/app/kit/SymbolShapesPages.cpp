@@ -35,6 +35,14 @@ void crescent(QPainterPath& p) {
     p.cubicTo(14, 22, 12, 10, 19, 5);
 }
 
+void heartOutline(QPainterPath& p) {
+    p.moveTo(16, 26);
+    p.cubicTo(4, 18, 4, 8, 10, 7);
+    p.cubicTo(13, 6.5, 15, 8, 16, 10);
+    p.cubicTo(17, 8, 19, 6.5, 22, 7);
+    p.cubicTo(28, 8, 28, 18, 16, 26);
+}
+
 const QHash<QString, Draw>& pageShapes() {
     static const QHash<QString, Draw> table = {
         {QStringLiteral("checkmark"),
@@ -240,14 +248,7 @@ const QHash<QString, Draw>& pageShapes() {
              p.moveTo(17, 20.5);
              p.lineTo(23, 20.5);
          }},
-        {QStringLiteral("heart"),
-         [](QPainterPath& p) {
-             p.moveTo(16, 26);
-             p.cubicTo(4, 18, 4, 8, 10, 7);
-             p.cubicTo(13, 6.5, 15, 8, 16, 10);
-             p.cubicTo(17, 8, 19, 6.5, 22, 7);
-             p.cubicTo(28, 8, 28, 18, 16, 26);
-         }},
+        {QStringLiteral("heart"), heartOutline},
         {QStringLiteral("figure.walk"),
          [](QPainterPath& p) {
              p.addEllipse(QPointF(17, 5.5), 2.5, 2.5);
@@ -267,6 +268,53 @@ const QHash<QString, Draw>& pageShapes() {
              p.addRoundedRect(QRectF(5, 9, 5, 14), 1.5, 1.5);
              p.addRoundedRect(QRectF(22, 9, 5, 14), 1.5, 1.5);
          }},
+        {QStringLiteral("figure.outdoor.cycle"),
+         [](QPainterPath& p) {
+             p.addEllipse(QPointF(8, 22), 5, 5);
+             p.addEllipse(QPointF(24, 22), 5, 5);
+             p.moveTo(8, 22);
+             p.lineTo(14, 13);
+             p.lineTo(21, 13);
+             p.lineTo(24, 22);
+             p.moveTo(14, 13);
+             p.lineTo(16, 22);
+             p.lineTo(21, 13);
+             p.addEllipse(QPointF(19, 6), 2.5, 2.5);
+         }},
+        {QStringLiteral("figure.pool.swim"),
+         [](QPainterPath& p) {
+             p.addEllipse(QPointF(23, 9), 2.5, 2.5);
+             p.moveTo(7, 16);
+             p.lineTo(13, 11);
+             p.lineTo(19, 15);
+             for (double y : {21.0, 27.0}) {
+                 p.moveTo(4, y);
+                 p.quadTo(8, y - 3, 12, y);
+                 p.quadTo(16, y + 3, 20, y);
+                 p.quadTo(24, y - 3, 28, y);
+             }
+         }},
+        {QStringLiteral("bolt.heart"),
+         [](QPainterPath& p) {
+             heartOutline(p);
+             p.moveTo(17, 11);
+             p.lineTo(13, 17);
+             p.lineTo(18, 17);
+             p.lineTo(15, 23);
+         }},
+        // The general workout symbol: a figure mid-jump, arms and legs apart.
+        {QStringLiteral("figure.mixed.cardio"),
+         [](QPainterPath& p) {
+             p.addEllipse(QPointF(16, 6), 2.5, 2.5);
+             p.moveTo(16, 10);
+             p.lineTo(16, 19);
+             p.lineTo(10, 28);
+             p.moveTo(16, 19);
+             p.lineTo(22, 28);
+             p.moveTo(8, 9);
+             p.lineTo(16, 13);
+             p.lineTo(24, 9);
+         }},
         {QStringLiteral("face.smiling"),
          [](QPainterPath& p) {
              ring(p);
@@ -282,7 +330,11 @@ const QHash<QString, Draw>& pageShapes() {
 } // namespace
 
 bool pageSymbolShape(const QString& name, QPainterPath& path) {
-    const auto it = pageShapes().constFind(name);
+    auto it = pageShapes().constFind(name);
+    // A workout figure without a drawing of its own (yoga, rowing, boxing…)
+    // is the general workout symbol, never the plain circle of an unknown name.
+    if (it == pageShapes().constEnd() && name.startsWith(QLatin1String("figure.")))
+        it = pageShapes().constFind(QStringLiteral("figure.mixed.cardio"));
     if (it == pageShapes().constEnd()) return false;
     (*it)(path);
     return true;

@@ -1,5 +1,8 @@
 #include "app/kit/Theme.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vitrel {
 
 namespace {
@@ -82,6 +85,45 @@ QColor withOpacity(QColor color, double opacity) {
 
 QColor white(double opacity) {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+QColor blended(const QColor& color, const QColor& over) {
+    const float a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + over.redF() * (1 - a),
+                            color.greenF() * a + over.greenF() * (1 - a),
+                            color.blueF() * a + over.blueF() * (1 - a));
+}
+
+namespace {
+
+double relativeLuminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double contrast(const QColor& text, const QColor& background) {
+    const double a = relativeLuminance(blended(text, background));
+    const double b = relativeLuminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readable(const QColor& ink, const QColor& background) {
+    constexpr double kReadable = 4.5;
+    if (contrast(ink, background) >= kReadable) return ink;
+    const QColor start = blended(ink, background);
+    const QColor end = relativeLuminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 1; step <= 20; ++step) {
+        const float t = float(step) / 20;
+        const QColor c = QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
+                                          start.greenF() + (end.greenF() - start.greenF()) * t,
+                                          start.blueF() + (end.blueF() - start.blueF()) * t);
+        if (contrast(c, background) >= kReadable) return c;
+    }
+    return end;
 }
 
 QColor accent(const QPalette& palette) {

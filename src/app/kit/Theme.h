@@ -78,6 +78,15 @@ QColor withOpacity(QColor color, double opacity);
 // White at `opacity`, for marks and text on a coloured ground.
 QColor white(double opacity);
 
+// `over` with `color` laid on it (its alpha blended in): opaque.
+QColor blended(const QColor& color, const QColor& over);
+// The contrast of text in `text` on `background` (1 to 21), `text`'s alpha blended in.
+double contrast(const QColor& text, const QColor& background);
+// `ink` as text on the opaque `background`: unchanged when it reaches 4.5:1,
+// else made opaque and moved towards black (on a light ground) or white (on a
+// dark one) just far enough that it does.
+QColor readable(const QColor& ink, const QColor& background);
+
 } // namespace Design
 
 } // namespace vitrel

@@ -14,6 +14,12 @@ namespace vitrel {
 // owner must resume every wait it holds before it goes (with the "no" value),
 // so no operation is left suspended for ever.
 template <typename T> class ConsentWait {
+    // What the copies of one wait share. Declared before the awaiter names it.
+    struct State {
+        std::optional<T> value;
+        std::coroutine_handle<> handle;
+    };
+
 public:
     ConsentWait() : m_state(std::make_shared<State>()) {}
 
@@ -29,7 +35,7 @@ public:
     bool operator==(const ConsentWait& other) const { return m_state == other.m_state; }
 
     struct Awaiter {
-        std::shared_ptr<typename ConsentWait::State> state;
+        std::shared_ptr<State> state;
         bool await_ready() const noexcept { return state->value.has_value(); }
         void await_suspend(std::coroutine_handle<> handle) noexcept { state->handle = handle; }
         T await_resume() { return std::move(*state->value); }
@@ -37,10 +43,6 @@ public:
     Awaiter operator co_await() const { return Awaiter{m_state}; }
 
 private:
-    struct State {
-        std::optional<T> value;
-        std::coroutine_handle<> handle;
-    };
     std::shared_ptr<State> m_state;
 };
 

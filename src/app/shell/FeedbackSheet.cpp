@@ -1,8 +1,8 @@
 #include "app/shell/FeedbackSheet.h"
 
+#include "app/kit/ProminentButton.h"
 #include "app/kit/Theme.h"
 #include "app/shell/FeatureRequest.h"
-#include "app/shell/ProminentButton.h"
 #include "app/shell/ToneLabel.h"
 
 #include <QHBoxLayout>

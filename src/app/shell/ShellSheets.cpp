@@ -8,17 +8,19 @@
 
 namespace vitrel::ShellSheets {
 
-void plugInto(MainWindow::Hooks& hooks, const Settings& settings) {
+Makers makers(const Settings& settings) {
     const Settings* s = &settings;
-    hooks.whatsNew = [](QWidget* parent) -> QDialog* { return new ChangelogView(parent); };
+    Makers made;
+    made.whatsNew = [](QWidget* parent) -> QDialog* { return new ChangelogView(parent); };
     // Each presentation starts with an empty note.
-    hooks.feedback = [s](QWidget* parent) -> QDialog* {
+    made.feedback = [s](QWidget* parent) -> QDialog* {
         return new FeedbackSheet(FeatureRequest::endpoint(*s), parent);
     };
-    hooks.updatePrompt = [](QWidget* parent, const QString& version) -> QDialog* {
+    made.updatePrompt = [](QWidget* parent, const QString& version) -> QDialog* {
         return new UpdatePrompt(version, parent);
     };
-    hooks.fetchUpdate = [s] { return UpdateCheck::fetch(UpdateCheck::latestURL(*s)); };
+    made.fetchUpdate = [s] { return UpdateCheck::fetch(UpdateCheck::latestURL(*s)); };
+    return made;
 }
 
 } // namespace vitrel::ShellSheets

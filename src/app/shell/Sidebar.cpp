@@ -78,8 +78,12 @@ QIcon disclosureArrow(bool open, const QColor& color) {
     return icon;
 }
 
+// The arrow and the text a screen reader gives, from whether the rows show.
 void showDisclosure(QTreeWidgetItem* section, const QPalette& palette) {
-    section->setIcon(0, disclosureArrow(section->isExpanded(), Design::secondary(palette)));
+    const bool open = section->isExpanded();
+    section->setIcon(0, disclosureArrow(open, Design::secondary(palette)));
+    section->setData(0, Qt::AccessibleDescriptionRole,
+                     open ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
 }
 
 QTreeWidgetItem* section(QTreeWidget* list, const QString& title) {
@@ -165,13 +169,18 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
     m_chats = section(m_list, QStringLiteral("Chats"));
     m_chats->setData(0, kKeyRole, QStringLiteral("section:chats"));
     m_health->setExpanded(true);
-    m_chats->setExpanded(true);
-    for (QTreeWidgetItem* header : {m_health, m_chats}) {
+    for (QTreeWidgetItem* header : {m_health, m_chats})
         header->setToolTip(0, QStringLiteral("Show or hide"));
-        showDisclosure(header, palette());
-    }
-    connect(m_list, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) { showDisclosure(it, palette()); });
-    connect(m_list, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) { showDisclosure(it, palette()); });
+    showDisclosure(m_health, palette());
+    // The chats' section is opened and its arrow drawn once it has rows (setChats).
+    connect(m_list, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
+        if (it == m_chats) m_chatsOpen = true;
+        showDisclosure(it, palette());
+    });
+    connect(m_list, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) {
+        if (it == m_chats) m_chatsOpen = false;
+        showDisclosure(it, palette());
+    });
     // A click on a section's header opens or closes it; the selection stays.
     connect(m_list, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* it) {
         if (it->data(0, kKeyRole).toString().startsWith(QLatin1String("section:")))
@@ -241,6 +250,9 @@ void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
             row->setData(0, kUpdatedRole, chat.updatedAt);
             row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
+        // The view closes a section that loses all its rows: open or close it
+        // as the person left it (the arrows follow in setCurrent).
+        m_chats->setExpanded(m_chatsOpen);
     }
     m_syncing = false;
     setCurrent(selected);
@@ -264,6 +276,11 @@ void Sidebar::setCurrent(const QString& key) {
             m_list->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
         }
     }
+    // The current row's section opens to show it, with the signals blocked:
+    // the arrows are drawn from what the rows do now.
+    m_chatsOpen = m_chats->isExpanded();
+    for (QTreeWidgetItem* header : {m_health, m_chats})
+        showDisclosure(header, palette());
     m_syncing = false;
     m_list->viewport()->update();
 }

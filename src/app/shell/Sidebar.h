@@ -78,6 +78,7 @@ private:
     QAction* m_newChat;
     std::vector<SidebarChat> m_chatList;
     bool m_syncing = false;
+    bool m_chatsOpen = true; // as the person left the chats' section
 };
 
 } // namespace vitrel

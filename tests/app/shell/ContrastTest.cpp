@@ -6,6 +6,7 @@
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/Theme.h"
 #include "app/model/ModelFixture.h"
+#include "app/pages/lab/LabBadge.h"
 #include "app/shell/MenuBarController.h"
 #include "link/ServiceAdvertiser.h"
 #include "stores/CorpusStore.h"
@@ -92,6 +93,8 @@ TEST_F(ContrastTest, ReadableTextsInLightAndDark) {
         QTest::qWait(0);
         tray->rebuildMenu();
         const QColor window = palette.color(QPalette::Window);
+        // The footer's links show a faint fill under the pointer: their text must read on it too.
+        const QColor hovered = Design::blended(Design::fill(palette), window);
         const auto textOf = [](const QWidget* w) {
             return w->palette().color(QPalette::Active, QPalette::WindowText);
         };
@@ -106,9 +109,22 @@ TEST_F(ContrastTest, ReadableTextsInLightAndDark) {
             QColor foreground;
             QColor background;
         } rows[] = {
-            {"footer version line", textOf(footer.findChild<QLabel*>(QStringLiteral("versionLine"))), window},
-            {"footer phone-version line", textOf(footer.findChild<QLabel*>(QStringLiteral("phoneRequirement"))),
-             window},
+            {"footer version line", textOf(footer.findChild<QLabel*>(QStringLiteral("versionLine"))),
+             hovered},
+            {"footer phone-version line",
+             textOf(footer.findChild<QLabel*>(QStringLiteral("phoneRequirement"))), hovered},
+            {"footer caption", textOf(footer.findChild<QLabel*>(QStringLiteral("pairingCaption"))), hovered},
+            {"footer share-feedback link",
+             footer.findChild<QWidget*>(QStringLiteral("shareFeedback"))
+                 ->palette()
+                 .color(QPalette::Active, QPalette::ButtonText),
+             hovered},
+            {"Lab list READY and RUNNING badges", LabBadge::ink(LabWizardText::BadgeTone::accent, palette),
+             LabBadge::fill(LabWizardText::BadgeTone::accent, palette)},
+            {"Lab list PAUSED badge", LabBadge::ink(LabWizardText::BadgeTone::orange, palette),
+             LabBadge::fill(LabWizardText::BadgeTone::orange, palette)},
+            {"Lab list DRAFT and DONE badges", LabBadge::ink(LabWizardText::BadgeTone::secondary, palette),
+             LabBadge::fill(LabWizardText::BadgeTone::secondary, palette)},
             {"advertising warning", textOf(status), window},
             {"tray information rows", tray->menu()->palette().color(QPalette::Disabled, QPalette::Text),
              tray->menu()->palette().color(QPalette::Active, QPalette::Window)},

@@ -119,3 +119,44 @@ TEST_F(NavigationTest, PicksAreIgnoredWhileTheSelectionIsLocked) {
     EXPECT_FALSE(health->isExpanded());
     EXPECT_EQ(model->place(), Place::sleep());
 }
+
+TEST_F(NavigationTest, TheChatsArrowAgreesWithItsRowsAsChatsComeAndGo) {
+    MainWindow& w = open();
+    QTreeWidget* list = w.sidebar()->list();
+    QTreeWidgetItem* chats = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("Chats")) chats = list->topLevelItem(i);
+    ASSERT_TRUE(chats);
+    // The arrow is drawn with the same word a screen reader gives.
+    const auto agrees = [&](bool open, const char* step) {
+        QCoreApplication::processEvents();
+        ASSERT_GT(chats->childCount(), 0) << step;
+        const bool rowsShow = list->visualItemRect(chats->child(0)).isValid();
+        EXPECT_EQ(rowsShow, open) << step;
+        EXPECT_EQ(chats->isExpanded(), open) << step;
+        EXPECT_EQ(chats->data(0, Qt::AccessibleDescriptionRole).toString(),
+                  open ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"))
+            << step;
+    };
+    const auto header = [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(chats).center());
+    };
+    agrees(true, "first shown");
+    const QUuid first = model->newChat();
+    const QUuid second = model->newChat();
+    agrees(true, "two chats");
+    click(QStringLiteral("home"));
+    header();
+    agrees(false, "closed by a click");
+    model->deleteChat(first);
+    agrees(false, "a chat gone from the closed section");
+    model->deleteChat(second);
+    agrees(false, "the last chat gone");
+    header();
+    agrees(true, "opened again");
+    model->newChat();
+    header();
+    agrees(false, "closed again");
+    model->newChat();
+    agrees(true, "a new chat opens the section to show its row");
+}

@@ -43,7 +43,7 @@ protected:
     MainWindow& launch() {
         if (!model) make();
         hooks = {};
-        ShellSheets::plugInto(hooks, *settings);
+        hooks.setSheets(ShellSheets::makers(*settings));
         hooks.fetchUpdate = [fetch = hooks.fetchUpdate, answers = updateAnswers] {
             return counted(fetch, answers);
         };

@@ -2,7 +2,6 @@
 
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
-#include "app/kit/HealthPage.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
@@ -18,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,29 +42,19 @@ QString HomePage::subtitle(HomeModel::View view, const HomeBoard& home, const Rh
 }
 
 HomePage::HomePage(AppModel& model, QWidget* parent)
-    : VitrelWash(parent), m_model(model), m_home(model.feature<HomeModel>()) {
-    setObjectName(QStringLiteral("homePage"));
-    setWindowTitle(QStringLiteral("Home"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(makeToolbar());
-    layout->addWidget(divider(this));
+    : HealthPage(QStringLiteral("home"), QStringLiteral("Home"),
+                 {QStringLiteral("circle.hexagongrid"), QStringLiteral("Nothing here yet"),
+                  QStringLiteral("Your Home fills in with the next send from the iPhone.")},
+                 {{kMapColumnWidth, 28, 24, 22, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded}, {}, true},
+                 parent),
+      m_model(model), m_home(model.feature<HomeModel>()) {
+    m_column = column();
+    setToolbar(makeToolbar());
 
-    m_body = new QStackedWidget(this);
-    m_body->addWidget(makeEmptyState());
-    m_scroll =
-        new PageColumn(QStringLiteral("home"),
-                       {kMapColumnWidth, 28, 24, 22, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded}, m_body);
-    m_column = m_scroll->column();
-    m_columnLayout = m_scroll->columnLayout();
-    m_body->addWidget(m_scroll);
-    layout->addWidget(m_body, 1);
-
-    connect(&m_model, &AppModel::boardInputsChanged, this, &HomePage::scheduleRebuild);
-    connect(&m_model, &AppModel::reportBookChanged, this, &HomePage::scheduleRebuild);
-    connect(&m_home, &HomeModel::viewChanged, this, &HomePage::scheduleRebuild);
-    connect(&m_home, &HomeModel::hiddenBriefChanged, this, &HomePage::scheduleRebuild);
+    connect(&m_model, &AppModel::boardInputsChanged, this, &HomePage::scheduleBuild);
+    connect(&m_model, &AppModel::reportBookChanged, this, &HomePage::scheduleBuild);
+    connect(&m_home, &HomeModel::viewChanged, this, &HomePage::scheduleBuild);
+    connect(&m_home, &HomeModel::hiddenBriefChanged, this, &HomePage::scheduleBuild);
     rebuild();
 }
 
@@ -125,13 +112,6 @@ QWidget* HomePage::makeToolbar() {
     return bar;
 }
 
-QWidget* HomePage::makeEmptyState() {
-    return HealthPage::emptyState(QStringLiteral("home"),
-                                  {QStringLiteral("circle.hexagongrid"), QStringLiteral("Nothing here yet"),
-                                   QStringLiteral("Your Home fills in with the next send from the iPhone.")},
-                                  this);
-}
-
 QWidget* HomePage::makeIntro(const QString& headline, HomeModel::View view) {
     auto* intro = new QWidget(m_column);
     intro->setObjectName(QStringLiteral("homeIntro"));
@@ -153,9 +133,7 @@ QWidget* HomePage::makeIntro(const QString& headline, HomeModel::View view) {
     return intro;
 }
 
-void HomePage::rebuild() {
-    m_pending = false;
-    ++m_builds;
+bool HomePage::build(QVBoxLayout* column) {
     const HomeModel::View view = m_home.view();
     const HomeBoard& board = m_home.home();
     const RhythmBoard& rhythm = m_home.rhythm();
@@ -163,14 +141,12 @@ void HomePage::rebuild() {
     m_subtitle->setText(subtitle(view, board, rhythm));
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
     m_mapView = nullptr;
-    m_scroll->clear();
-    if (HomeModel::isEmpty(board, rhythm)) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    m_body->setCurrentIndex(1);
+    // The other view starts at its top, not at the offset the last one had.
+    if (m_shownView != view) startAtTop();
+    m_shownView = view;
+    if (HomeModel::isEmpty(board, rhythm)) return false;
     const bool map = view == HomeModel::View::map;
-    m_scroll->setColumnWidth(map ? kMapColumnWidth : kDayColumnWidth);
+    pageColumn()->setColumnWidth(map ? kMapColumnWidth : kDayColumnWidth);
     // In a row of its own: a column measures a child at the column's width,
     // and the intro, narrower than that, would wrap to more lines than measured.
     auto* introRow = new QWidget(m_column);
@@ -178,24 +154,17 @@ void HomePage::rebuild() {
     introLine->setContentsMargins(0, 0, 0, 0);
     introLine->addWidget(makeIntro(map ? board.headline : rhythm.headline, view));
     introLine->addStretch(1);
-    m_columnLayout->addWidget(introRow);
+    column->addWidget(introRow);
     if (map) {
-        if (const auto brief = m_home.brief()) m_columnLayout->addWidget(new BriefCard(*brief, m_home, m_column));
+        if (const auto brief = m_home.brief()) column->addWidget(new BriefCard(*brief, m_home, m_column));
         if (const auto runs = m_home.reportCards(); !runs.empty())
-            m_columnLayout->addWidget(new ReportCards(runs, m_home, m_column));
+            column->addWidget(new ReportCards(runs, m_home, m_column));
         m_mapView = new MapView(board, m_home, m_column);
-        m_columnLayout->addWidget(m_mapView);
+        column->addWidget(m_mapView);
     } else {
-        m_columnLayout->addWidget(makeHomeDayContent(m_home, rhythm, m_column));
+        column->addWidget(makeHomeDayContent(m_home, rhythm, m_column));
     }
-}
-
-void HomePage::scheduleRebuild() {
-    if (m_pending) return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_pending) rebuild();
-    });
+    return true;
 }
 
 void HomePage::syncSwitch() {
@@ -207,20 +176,10 @@ QString HomePage::subtitle() const {
     return m_subtitle->text();
 }
 
-bool HomePage::showsEmptyState() const {
-    return m_body->currentIndex() == 0;
-}
-
 void HomePage::askAdvisor() {
     // The view on screen now: the new chat takes the window away from Home.
     const HomeModel::View view = m_home.view();
     m_home.ask(HomeModel::question(view));
-}
-
-void HomePage::changeEvent(QEvent* event) {
-    // The charts take their colours when they are made.
-    if (event->type() == QEvent::PaletteChange) scheduleRebuild();
-    VitrelWash::changeEvent(event);
 }
 
 QWidget* makeHomePage(const Place& place, AppModel& model, QWidget* parent) {

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "app/kit/VitrelWash.h"
+#include "app/kit/HealthPage.h"
 #include "app/model/HomeModel.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace vitrel {
 
 class AppModel;
 class MapView;
-class PageColumn;
 class Place;
 
 // The Home page: a toolbar row with the title, the subtitle, the switch
@@ -25,7 +25,8 @@ class Place;
 // either "Nothing here yet" or a scrolling column of the heading block and the
 // view's content. Built from the app model's boards; rebuilt when they, the
 // report book or the page's settings change, never on a paint or a hover.
-class HomePage : public VitrelWash {
+// Switching the view starts the new one at the top.
+class HomePage : public HealthPage {
     Q_OBJECT
 public:
     static constexpr int kMapColumnWidth = 1020;
@@ -45,23 +46,14 @@ public:
 
     HomeModel& home() const { return m_home; }
     QString subtitle() const;
-    bool showsEmptyState() const;
     MapView* mapView() const { return m_mapView; }
-    // How many times the content was built (tests and the benchmark read it).
-    quint64 builds() const { return m_builds; }
-
-public Q_SLOTS:
-    // Builds the content again from the app model now.
-    void rebuild();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool build(QVBoxLayout* column) override;
 
 private:
     QWidget* makeToolbar();
-    QWidget* makeEmptyState();
     QWidget* makeIntro(const QString& headline, HomeModel::View view);
-    void scheduleRebuild();
     void syncSwitch();
     void askAdvisor();
 
@@ -69,13 +61,9 @@ private:
     HomeModel& m_home;
     QButtonGroup* m_switch = nullptr;
     QLabel* m_subtitle = nullptr;
-    QStackedWidget* m_body = nullptr;
-    PageColumn* m_scroll = nullptr;
     QWidget* m_column = nullptr;
-    QVBoxLayout* m_columnLayout = nullptr;
     MapView* m_mapView = nullptr;
-    bool m_pending = false;
-    quint64 m_builds = 0;
+    std::optional<HomeModel::View> m_shownView;
 };
 
 // The Home page for `place` (a home place).

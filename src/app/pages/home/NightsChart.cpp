@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/ClockText.h"
+#include "app/kit/FlowLayout.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Theme.h"
@@ -198,16 +199,17 @@ QWidget* NightsChart::makeHeader(QWidget* parent) {
 
     auto* legend = new QWidget(header);
     legend->setObjectName(QStringLiteral("nightsLegend"));
-    auto* entries = new QHBoxLayout(legend);
-    entries->setContentsMargins(0, 0, 0, 0);
-    entries->setSpacing(14);
+    // One line where there is room; in a narrow column the entries wrap.
+    auto* entries = new FlowLayout(14, 4, legend);
     const auto entry = [&](LegendMark::Shape shape, QColor color, const QString& label) {
-        auto* item = new QHBoxLayout;
+        auto* box = new QWidget(legend);
+        auto* item = new QHBoxLayout(box);
+        item->setContentsMargins(0, 0, 0, 0);
         item->setSpacing(6);
-        item->addWidget(new LegendMark(shape, color, legend), 0, Qt::AlignVCenter);
-        item->addWidget(new InkLabel(label, textFont(TextStyle::Caption), secondaryInk(), legend), 0,
+        item->addWidget(new LegendMark(shape, color, box), 0, Qt::AlignVCenter);
+        item->addWidget(new InkLabel(label, textFont(TextStyle::Caption), secondaryInk(), box), 0,
                         Qt::AlignVCenter);
-        entries->addLayout(item);
+        entries->addWidget(box);
     };
     entry(LegendMark::Shape::bar, HealthFormat::deep(), QStringLiteral("Asleep"));
     entry(LegendMark::Shape::capsule, HomeColor::workout(), QStringLiteral("Workout"));

@@ -1,6 +1,6 @@
 #include "app/pages/home/RhythmLive.h"
 
-#include "app/pages/home/J2.h"
+#include "app/pages/home/LocalClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ void sortMarks(std::vector<Mark>& marks) {
 
 RhythmLive live(const RhythmBoard& board, const QDateTime& now) {
     RhythmLive out;
-    if (J2::dayKey(now) == board.date) out.nowHour = J2::hour(now);
+    if (LocalClock::dayKey(now) == board.date) out.nowHour = LocalClock::hour(now);
     for (const Mark& mark : board.marks)
         if (kept(mark, out.nowHour)) out.marks.push_back(mark);
     out.heart = window(board.heart, board.heartBefore, out.nowHour);

@@ -28,6 +28,14 @@ QColor LabBadge::color(LabWizardText::BadgeTone tone, const QPalette& palette) {
     return Design::secondary(palette);
 }
 
+QColor LabBadge::fill(LabWizardText::BadgeTone tone, const QPalette& palette) {
+    return Design::blended(Design::withOpacity(color(tone, palette), 0.14), Design::card(palette));
+}
+
+QColor LabBadge::ink(LabWizardText::BadgeTone tone, const QPalette& palette) {
+    return Design::readable(color(tone, palette), fill(tone, palette));
+}
+
 QSize LabBadge::sizeHint() const {
     const QFontMetrics metrics(textFont(TextStyle::Caption2, QFont::Bold));
     return {metrics.horizontalAdvance(m_style.word) + 14, metrics.height() + 6};
@@ -36,12 +44,11 @@ QSize LabBadge::sizeHint() const {
 void LabBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = color(m_style.tone, palette());
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
-    p.fillPath(shape, Design::withOpacity(ink, 0.14));
+    p.fillPath(shape, Design::withOpacity(color(m_style.tone, palette()), 0.14));
     p.setFont(textFont(TextStyle::Caption2, QFont::Bold));
-    p.setPen(ink);
+    p.setPen(ink(m_style.tone, palette()));
     p.drawText(rect(), Qt::AlignCenter, m_style.word);
 }
 

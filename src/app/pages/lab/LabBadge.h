@@ -18,6 +18,10 @@ public:
     LabBadge(const LabExperiment& test, const LabResult& result, QWidget* parent = nullptr);
     const LabWizardText::Badge& style() const { return m_style; }
     static QColor color(LabWizardText::BadgeTone tone, const QPalette& palette);
+    // The tag's fill (the tone, faint) over a card, and its word, the tone
+    // made readable (4.5:1) on that fill.
+    static QColor fill(LabWizardText::BadgeTone tone, const QPalette& palette);
+    static QColor ink(LabWizardText::BadgeTone tone, const QPalette& palette);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

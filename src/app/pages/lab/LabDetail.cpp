@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabDetailModel.h"
@@ -45,18 +46,19 @@ QVBoxLayout* slot(QVBoxLayout* column, QWidget* parent, const QString& name, int
     return l;
 }
 
-// A label and a value on one baseline: the counted days card's lines.
+// A label and a value on one baseline: the counted days card's lines. The
+// value takes the rest of the row, right-aligned, so it wraps only when the
+// row has no room for it (a wrapping label's own width is a narrow guess).
 QHBoxLayout* countRow(const QString& name, const QString& value, const QPalette& pal, QWidget* parent,
                       const QString& objectName) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(label(name, styled(TextStyle::Callout), Design::secondary(pal), false, parent), 0,
                    Qt::AlignTop);
-    row->addStretch(1);
     auto* v = label(value, styled(TextStyle::Callout), Design::primary(pal), true, parent);
     v->setAlignment(Qt::AlignRight | Qt::AlignTop);
     v->setObjectName(objectName);
-    row->addWidget(v, 0, Qt::AlignTop);
+    row->addWidget(v, 1, Qt::AlignTop);
     return row;
 }
 
@@ -593,12 +595,12 @@ void LabDetail::buildRepeat(const LabExperiment& test, const LabRepeat::Group& g
         row->addWidget(label(Text::trySpan(t), styled(TextStyle::Callout), Design::primary(pal), false, card));
         row->addWidget(label(QStringLiteral("%1 + %2 days").arg(t.metric.nWithout).arg(t.metric.nWith),
                              styled(TextStyle::Caption), Design::secondary(pal), false, card));
-        row->addStretch(1);
+        // The rest of the row, right-aligned: it wraps only when there is no room.
         auto* line = named(label(Text::tryLine(t, test.metric), styled(TextStyle::Callout), Design::primary(pal), true,
                                  card),
                            QStringLiteral("tryLine"));
         line->setAlignment(Qt::AlignRight);
-        row->addWidget(line);
+        row->addWidget(line, 1);
         card->content()->addLayout(row);
     }
     card->content()->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal),

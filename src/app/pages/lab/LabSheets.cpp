@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabContextModel.h"

@@ -16,8 +16,8 @@
 
 namespace vitrel {
 
-using namespace lab;
-namespace T = LabWizardText;
+// Qualified names: in a unity batch this file sits beside other pages.
+namespace WizardText = LabWizardText;
 
 LabWizard::LabWizard(LabPageModel& page, QWidget* parent)
     : QWidget(parent), m_page(page), m_view(opening(page.draft())), m_opening(page.openings()) {
@@ -98,7 +98,7 @@ void LabWizard::rebuild() {
     const QString focusLabel = hadFocus ? focused->accessibleName() : QString();
 
     prepare();
-    clear(m_layout);
+    lab::clear(m_layout);
     m_layout->addWidget(stepsBar());
     auto* row = new QHBoxLayout;
     row->setSpacing(20);
@@ -140,29 +140,30 @@ QWidget* LabWizard::stepsBar() {
     row->setSpacing(18);
     const QPalette pal = palette();
     const int current = step();
-    for (int i = 0; i < int(T::titles.size()); ++i) {
+    for (int i = 0; i < int(WizardText::titles.size()); ++i) {
         const int n = i + 1;
-        auto* item = new Tile(bar);
+        auto* item = new lab::Tile(bar);
         item->setObjectName(QStringLiteral("stepButton%1").arg(n));
-        item->setAccessibleName(T::titles[i]);
+        item->setAccessibleName(WizardText::titles[i]);
         item->setLook(Qt::transparent, Qt::transparent, 0, 6);
         auto* content = new QHBoxLayout(item);
         content->setContentsMargins(2, 2, 6, 2);
         content->setSpacing(7);
         const bool now = n == current;
-        auto* dot = new Dot(22, now ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.15),
-                            now ? QColor(Qt::white) : Design::primary(pal),
-                            n < current ? QStringLiteral("\u2713") : QString::number(n), item);
+        auto* dot =
+            new lab::Dot(22, now ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.15),
+                         now ? QColor(Qt::white) : Design::primary(pal),
+                         n < current ? QStringLiteral("\u2713") : QString::number(n), item);
         dot->setObjectName(QStringLiteral("stepBadge"));
         dot->setAccessibleName(n < current ? QStringLiteral("\u2713") : QString::number(n));
         content->addWidget(dot);
-        content->addWidget(label(T::titles[i],
-                                 styled(TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
-                                 now ? Design::primary(pal) : Design::secondary(pal), false, item));
+        content->addWidget(lab::label(WizardText::titles[i],
+                                      lab::styled(TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
+                                      now ? Design::primary(pal) : Design::secondary(pal), false, item));
         item->finish();
         item->setEnabled(n < current);
         if (n >= current) item->setCursor(Qt::ArrowCursor);
-        connect(item, &Tile::clicked, this, [this, n] { m_page.go(n); });
+        connect(item, &lab::Tile::clicked, this, [this, n] { m_page.go(n); });
         row->addWidget(item);
     }
     row->addStretch();
@@ -175,7 +176,7 @@ QWidget* LabWizard::navBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     const int current = step();
-    auto* back = button(T::backTitle(current), bar);
+    auto* back = lab::button(WizardText::backTitle(current), bar);
     back->setObjectName(QStringLiteral("backButton"));
     connect(back, &QPushButton::clicked, this, [this, current] {
         if (current <= 1)
@@ -185,19 +186,19 @@ QWidget* LabWizard::navBar() {
     });
     row->addWidget(back);
     row->addStretch();
-    const bool can = T::canContinue(current, m_page.draft());
+    const bool can = WizardText::canContinue(current, m_page.draft());
     if (current <= 3) {
-        auto* next = prominentButton(T::nextTitle(current), bar);
+        auto* next = lab::prominentButton(WizardText::nextTitle(current), bar);
         next->setObjectName(QStringLiteral("nextButton"));
         next->setEnabled(can);
         connect(next, &QPushButton::clicked, this, [this, current] { m_page.go(current + 1); });
         row->addWidget(next);
     } else {
-        auto* draft = button(QStringLiteral("Save as draft"), bar);
+        auto* draft = lab::button(QStringLiteral("Save as draft"), bar);
         draft->setObjectName(QStringLiteral("saveDraftButton"));
         connect(draft, &QPushButton::clicked, this, [this] { m_page.save(LabExperiment::Status::draft); });
         row->addWidget(draft);
-        auto* start = prominentButton(T::startTitle(m_page.draft()), bar);
+        auto* start = lab::prominentButton(WizardText::startTitle(m_page.draft()), bar);
         start->setObjectName(QStringLiteral("startTestButton"));
         start->setEnabled(can);
         connect(start, &QPushButton::clicked, this, [this] { m_page.save(LabExperiment::Status::running); });
@@ -215,31 +216,35 @@ QWidget* LabWizard::planCard() {
     card->setFixedWidth(280);
     QVBoxLayout* column = card->content();
     column->setSpacing(12);
-    column->addWidget(label(QStringLiteral("YOUR PLAN SO FAR"), styled(TextStyle::Caption, QFont::DemiBold),
-                            Design::secondary(pal), false, card));
-    auto* question = richLabel(T::smallQuestion(draft), styled(TextStyle::Callout), Design::primary(pal),
-                               std::nullopt, card);
+    column->addWidget(lab::label(QStringLiteral("YOUR PLAN SO FAR"),
+                                 lab::styled(TextStyle::Caption, QFont::DemiBold), Design::secondary(pal),
+                                 false, card));
+    auto* question = lab::richLabel(WizardText::smallQuestion(draft), lab::styled(TextStyle::Callout),
+                                    Design::primary(pal), std::nullopt, card);
     question->setObjectName(QStringLiteral("planQuestion"));
     column->addWidget(question);
     QLabel* dates = nullptr;
-    if (const std::optional<QString> line = T::datesLine(step(), draft))
-        dates = label(*line, styled(TextStyle::Callout), Design::primary(pal), true, card);
+    if (const std::optional<QString> line = WizardText::datesLine(step(), draft))
+        dates = lab::label(*line, lab::styled(TextStyle::Callout), Design::primary(pal), true, card);
     else
-        dates = label(QStringLiteral("Dates come in step 2."), styled(TextStyle::Caption),
-                      Design::secondary(pal), true, card);
+        dates = lab::label(QStringLiteral("Dates come in step 2."), lab::styled(TextStyle::Caption),
+                           Design::secondary(pal), true, card);
     dates->setObjectName(QStringLiteral("planDates"));
     column->addWidget(dates);
     column->addWidget(divider(card));
-    column->addWidget(label(QStringLiteral("Data check"), styled(TextStyle::Callout, QFont::DemiBold),
-                            Design::primary(pal), false, card));
-    for (const T::Note& note : T::dataCheck(draft, catalog, m_page.app().listener().corpus().updatedDate())) {
+    column->addWidget(lab::label(QStringLiteral("Data check"),
+                                 lab::styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal),
+                                 false, card));
+    for (const WizardText::Note& note :
+         WizardText::dataCheck(draft, catalog, m_page.app().listener().corpus().updatedDate())) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        const QColor ink = note.good ? Design::accent(pal) : orange();
-        row->addWidget(symbol(note.good ? QStringLiteral("checkmark") : QStringLiteral("exclamationmark"), 12,
-                              ink, card),
-                       0, Qt::AlignTop);
-        auto* text = label(note.text, styled(TextStyle::Caption), Design::primary(pal), true, card);
+        const QColor ink = note.good ? Design::accent(pal) : lab::orange();
+        row->addWidget(
+            lab::symbol(note.good ? QStringLiteral("checkmark") : QStringLiteral("exclamationmark"), 12, ink,
+                        card),
+            0, Qt::AlignTop);
+        auto* text = lab::label(note.text, lab::styled(TextStyle::Caption), Design::primary(pal), true, card);
         text->setObjectName(note.good ? QStringLiteral("checkGood") : QStringLiteral("checkWarning"));
         row->addWidget(text, 1);
         column->addLayout(row);

@@ -2,6 +2,7 @@
 #include "app/pages/lab/LabWizard.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
@@ -79,6 +80,17 @@ QWidget* noteRow(const T::Note& note, TextStyle style, QWidget* parent, const QS
     return host;
 }
 
+// The check mark of a chosen card. Every card keeps its place, so picking one
+// changes no card's text width or height: nothing moves under the pointer.
+QLabel* checkMark(bool chosen, const QColor& accent, QWidget* card) {
+    QLabel* mark = symbol(QStringLiteral("checkmark.circle.fill"), 16, accent, card);
+    QSizePolicy policy = mark->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    mark->setSizePolicy(policy);
+    mark->setVisible(chosen);
+    return mark;
+}
+
 // ---- Step 1 ----
 
 QWidget* changeCard(LabWizard& wizard, const LabChoice& choice, bool chosen, QWidget* parent) {
@@ -111,8 +123,7 @@ QWidget* changeCard(LabWizard& wizard, const LabChoice& choice, bool chosen, QWi
     meta->setObjectName(QStringLiteral("changeMeta"));
     texts->addWidget(meta);
     header->addLayout(texts, 1);
-    if (chosen)
-        header->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 16, accent, card), 0, Qt::AlignTop);
+    header->addWidget(checkMark(chosen, accent, card), 0, Qt::AlignTop);
     col->addLayout(header);
     col->addWidget(new DayStrip(choice.recentMask, chosen, card));
     col->addWidget(noteRow(T::balanceNote(choice.recentDays), TextStyle::Caption2, card,
@@ -291,9 +302,7 @@ QWidget* metricCard(LabWizard& wizard, const LabMetricChoice& choice, bool chose
                        Design::primary(pal), false, card);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(name, 1);
-    if (chosen)
-        top->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 16, Design::accent(pal), card), 0,
-                       Qt::AlignVCenter);
+    top->addWidget(checkMark(chosen, Design::accent(pal), card), 0, Qt::AlignVCenter);
     col->addLayout(top);
     if (choice.typical) {
         auto* usual = new QHBoxLayout;
@@ -765,7 +774,7 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
         auto* link = linkButton(QString::fromLatin1(text), plan);
         link->setObjectName(QStringLiteral("changeLink%1").arg(target));
         QObject::connect(link, &QPushButton::clicked, &wizard,
-                         [&wizard, target] { wizard.page().go(target); });
+                         [&wizard, step = target] { wizard.page().go(step); });
         links->addWidget(link);
     }
     links->addStretch();

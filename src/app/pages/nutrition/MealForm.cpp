@@ -215,6 +215,9 @@ void MealForm::refresh() {
     if (m_useValue) m_use->setText(QStringLiteral("Use ") + QString::number(*m_useValue));
     m_invalid->setVisible(MealFormRules::hasInvalidNumber(d));
     m_add->setEnabled(MealFormRules::draftMeal(d, m_clock()).has_value());
+    // A line that comes or goes changes the sheet's height: it grows with
+    // them, so the hint never pushes the warning out of sight.
+    if (layout() && isVisible() && height() != layout()->totalHeightForWidth(width())) adjustSize();
 }
 
 void MealForm::useEstimate() {

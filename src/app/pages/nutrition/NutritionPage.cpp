@@ -5,7 +5,6 @@
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
 #include "app/kit/Divider.h"
-#include "app/kit/HealthPage.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/chart/ChartTipLayer.h"
@@ -70,30 +69,16 @@ QWidget* chartBlock(NutritionCharts::Block block, QWidget* parent) {
 } // namespace
 
 NutritionPage::NutritionPage(AppModel& model, QWidget* parent)
-    : VitrelWash(parent), m_model(model), m_nutrition(model.feature<NutritionModel>()) {
-    setObjectName(QStringLiteral("nutritionPage"));
-    setWindowTitle(QStringLiteral("Nutrition"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(makeTitleBar());
-    layout->addWidget(divider(this));
-
-    m_scroll =
-        new PageColumn(QStringLiteral("nutrition"), {kColumnWidth, 32, 28, 16, Qt::ScrollBarAlwaysOn}, this);
-    m_column = m_scroll->column();
-    m_columnLayout = m_scroll->columnLayout();
-    layout->addWidget(m_scroll, 1);
-
+    : HealthPage(
+          QStringLiteral("nutrition"), QStringLiteral("Nutrition"), {},
+          {{kColumnWidth, 32, 28, 16, Qt::ScrollBarAlwaysOn}, {Qt::ToolButtonTextBesideIcon, false}, true},
+          parent),
+      m_model(model), m_nutrition(model.feature<NutritionModel>()) {
+    m_column = column();
+    m_columnLayout = pageColumn()->columnLayout();
+    connect(this, &HealthPage::openCorpusFile, this, [this] { m_nutrition.showImporter(); });
     connect(&m_model, &AppModel::boardInputsChanged, this, &NutritionPage::boardMayHaveChanged);
     rebuild();
-}
-
-QWidget* NutritionPage::makeTitleBar() {
-    return pageToolbar(
-               QStringLiteral("nutrition"), QStringLiteral("Nutrition"),
-               [this] { m_nutrition.showImporter(); }, {Qt::ToolButtonTextBesideIcon, false}, this)
-        .bar;
 }
 
 void NutritionPage::setRecent(bool recent) {
@@ -124,66 +109,55 @@ void NutritionPage::boardMayHaveChanged() {
         m_dirty = true;
         return;
     }
-    scheduleRebuild();
+    scheduleBuild();
 }
 
-void NutritionPage::scheduleRebuild() {
-    if (m_pending) return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_pending) return;
-        m_pending = false;
-        // The same board draws the same page: keep the one on screen.
-        if (m_shown && *m_shown == m_nutrition.board()) return;
-        rebuild();
-    });
+bool NutritionPage::upToDate() const {
+    // The same board draws the same page: keep the one on screen.
+    return m_shown && *m_shown == m_nutrition.board();
 }
 
 void NutritionPage::showEvent(QShowEvent* event) {
-    VitrelWash::showEvent(event);
+    HealthPage::showEvent(event);
     if (m_dirty) {
         m_dirty = false;
-        scheduleRebuild();
+        scheduleBuild();
     }
 }
 
 void NutritionPage::changeEvent(QEvent* event) {
     // The charts take their colours when they are made.
-    if (event->type() == QEvent::PaletteChange && m_shown) {
-        m_shown.reset();
-        scheduleRebuild();
-    }
-    VitrelWash::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) m_shown.reset();
+    HealthPage::changeEvent(event);
 }
 
-void NutritionPage::rebuild() {
-    m_pending = false;
-    ++m_builds;
+bool NutritionPage::build(QVBoxLayout* column) {
     const NutritionBoard& board = m_nutrition.board();
     m_shown = board;
     m_monthCard = nullptr;
-    m_scroll->clear();
     const T::Cards show = T::cards(board);
-    if (show.empty) m_columnLayout->addWidget(emptyState());
+    if (show.empty) column->addWidget(emptyState());
     if (show.header) {
-        m_columnLayout->addWidget(header(board));
-        m_columnLayout->addWidget(askRow());
-        m_columnLayout->addWidget(dayCard(board));
-        m_columnLayout->addWidget(weekCard(board));
+        column->addWidget(header(board));
+        column->addWidget(askRow());
+        column->addWidget(dayCard(board));
+        column->addWidget(weekCard(board));
     }
-    if (show.notes) m_columnLayout->addWidget(notesCard(*board.notes));
-    if (show.net) m_columnLayout->addWidget(netCard(*board.net, board));
+    if (show.notes) column->addWidget(notesCard(*board.notes));
+    if (show.net) column->addWidget(netCard(*board.net, board));
     if (show.missingBurn)
-        m_columnLayout->addWidget(wrapped(text(*board.missingBurnNote, TextStyle::Caption, secondary(), m_column,
-                                               QStringLiteral("nutritionMissingBurn"))));
+        column->addWidget(wrapped(text(*board.missingBurnNote, TextStyle::Caption, secondary(), m_column,
+                                       QStringLiteral("nutritionMissingBurn"))));
     if (show.header) {
         m_monthCard = monthCard(board);
-        m_columnLayout->addWidget(m_monthCard);
+        column->addWidget(m_monthCard);
     }
-    m_columnLayout->addWidget(mealsCard(board, [this] { openMealForm(); }, m_column));
-    if (show.evenings) m_columnLayout->addWidget(eveningsCard(board.evenings, m_column));
-    m_columnLayout->addStretch(1);
-    m_scroll->centre();
+    column->addWidget(mealsCard(
+        board, [this] { openMealForm(); }, m_column));
+    if (show.evenings) column->addWidget(eveningsCard(board.evenings, m_column));
+    column->addStretch(1);
+    // The meals card shows without a logged day too: never the frame's empty state.
+    return true;
 }
 
 void NutritionPage::replaceMonthCard() {

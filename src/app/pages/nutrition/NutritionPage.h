@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/VitrelWash.h"
+#include "app/kit/HealthPage.h"
 #include "app/pages/nutrition/MealForm.h"
 #include "health/NutritionBoard.h"
 
@@ -16,7 +16,6 @@ namespace vitrel {
 
 class AppModel;
 class NutritionModel;
-class PageColumn;
 class Place;
 
 // The nutrition page: a title bar with the corpus-file tool, then a scrolling
@@ -25,7 +24,7 @@ class Place;
 // the meals and the evenings, or the empty state when nothing is logged.
 // Built from the app model's nutrition board; built again only when that
 // board changes or the palette does, never on a paint or a hover.
-class NutritionPage : public VitrelWash {
+class NutritionPage : public HealthPage {
     Q_OBJECT
 public:
     static constexpr int kColumnWidth = 860;
@@ -40,9 +39,8 @@ public:
     void openMealForm();
     MealForm* mealForm() const { return m_form; }
 
+    // Whether no logged day is shown (the meals card is, all the same).
     bool showsEmptyState() const;
-    // How many times the content was built (tests and the benchmark read it).
-    quint64 builds() const { return m_builds; }
 
     // The cards as the page builds them from a board; tests build them from fixtures.
     QWidget* header(const NutritionBoard& board);
@@ -51,18 +49,14 @@ public:
     QWidget* netCard(const NetRead& net, const NutritionBoard& board);
     QWidget* monthCard(const NutritionBoard& board);
 
-public Q_SLOTS:
-    // Builds the content again from the board now.
-    void rebuild();
-
 protected:
+    bool build(QVBoxLayout* column) override;
+    bool upToDate() const override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* makeTitleBar();
     void boardMayHaveChanged();
-    void scheduleRebuild();
     void replaceMonthCard();
 
     QWidget* askRow();
@@ -74,11 +68,8 @@ private:
     AppModel& m_model;
     NutritionModel& m_nutrition;
     bool m_recent = true;
-    bool m_pending = false;
     bool m_dirty = false;
-    quint64 m_builds = 0;
     std::optional<NutritionBoard> m_shown;
-    PageColumn* m_scroll = nullptr;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_monthCard = nullptr;

@@ -1,9 +1,9 @@
 #include "app/pages/routines/EditorParts.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/PageWidgets.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
-#include "app/pages/lab/LabWidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,14 +23,14 @@
 namespace vitrel::routines {
 
 QLabel* cardLabel(const QString& text, QWidget* parent) {
-    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
+    QLabel* l = kit::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
                            Design::secondary(parent->palette()), true, parent);
     l->setObjectName(QStringLiteral("cardLabel"));
     return l;
 }
 
 QLabel* note(const QString& text, QWidget* parent) {
-    return lab::label(text, textFont(TextStyle::Caption), Design::secondary(parent->palette()), true, parent);
+    return kit::label(text, textFont(TextStyle::Caption), Design::secondary(parent->palette()), true, parent);
 }
 
 Card* editorCard(int spacing, QWidget* parent) {
@@ -44,7 +44,7 @@ Card* editorCard(int spacing, QWidget* parent) {
 
 EditorRow::EditorRow(const QString& label, QWidget* parent)
     : QWidget(parent),
-      m_label(lab::label(label, textFont(TextStyle::Callout), Design::primary(palette()), true, this)),
+      m_label(kit::label(label, textFont(TextStyle::Callout), Design::primary(palette()), true, this)),
       m_content(new QHBoxLayout) {
     m_label->setObjectName(QStringLiteral("rowLabel"));
     auto* row = m_row = new QHBoxLayout(this);
@@ -86,7 +86,7 @@ void EditorRow::alignLabel() {
 
 CheckRow::CheckRow(const QString& text, QWidget* parent)
     : QWidget(parent), m_box(new QCheckBox(this)),
-      m_text(lab::label(text, textFont(TextStyle::Body), Design::primary(palette()), true, this)) {
+      m_text(kit::label(text, textFont(TextStyle::Body), Design::primary(palette()), true, this)) {
     m_box->setAccessibleName(text);
     m_box->setCursor(Qt::PointingHandCursor);
     m_text->setCursor(Qt::PointingHandCursor);

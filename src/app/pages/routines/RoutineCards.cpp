@@ -6,10 +6,10 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/PageWidgets.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/model/AppModel.h"
-#include "app/pages/lab/LabWidgets.h"
 #include "app/pages/routines/EditorParts.h"
 #include "common/Numbers.h"
 #include "report/gate/NoveltyGate.h"
@@ -52,10 +52,10 @@ int indexOf(const std::vector<qint64>& values, qint64 value) {
     return it == values.end() ? -1 : int(it - values.begin());
 }
 
-lab::Stepper* stepper(const QString& objectName, const QString& widest, double step,
-                      lab::Stepper::Format format, QWidget* parent) {
+kit::Stepper* stepper(const QString& objectName, const QString& widest, double step,
+                      kit::Stepper::Format format, QWidget* parent) {
     const int width = QFontMetrics(textFont(TextStyle::Callout)).horizontalAdvance(widest) + 4;
-    auto* s = new lab::Stepper(0, 0, 0, step, std::move(format), width, parent);
+    auto* s = new kit::Stepper(0, 0, 0, step, std::move(format), width, parent);
     s->setObjectName(objectName);
     return s;
 }
@@ -119,7 +119,7 @@ QWidget* RoutineEditor::makeDataCard(QWidget* parent) {
     card->content()->addWidget(period);
     auto* compared = new EditorRow(QStringLiteral("Compared with"), card);
     m_comparison =
-        lab::label(QString(), textFont(TextStyle::Callout), Design::secondary(palette()), true, compared);
+        kit::label(QString(), textFont(TextStyle::Callout), Design::secondary(palette()), true, compared);
     m_comparison->setObjectName(QStringLiteral("routineComparison"));
     m_comparison->setAlignment(Qt::AlignRight | Qt::AlignTop);
     compared->add(m_comparison, {});
@@ -196,7 +196,7 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     card->content()->addWidget(cardLabel(QStringLiteral("Only show a report when"), card));
     auto* days = new EditorRow(RoutinesModel::minimumDaysLabel(m_draft.routineTemplate), card);
     m_minimumDays = stepper(QStringLiteral("routineMinimumDays"), QStringLiteral("888"), 1, plain, days);
-    connect(m_minimumDays, &lab::Stepper::edited, this, [this](double value) {
+    connect(m_minimumDays, &kit::Stepper::edited, this, [this](double value) {
         change(
             [&](ReportRoutine& r) { r.gate.minimumDays = roundedInt(value).value_or(r.gate.minimumDays); });
     });
@@ -222,7 +222,7 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     m_cooldown = stepper(
         QStringLiteral("routineCooldown"), QStringLiteral("26 weeks"), 7,
         [](double days) { return RoutinesModel::weeksText(roundedInt(days).value_or(0)); }, again);
-    connect(m_cooldown, &lab::Stepper::edited, this, [this](double value) {
+    connect(m_cooldown, &kit::Stepper::edited, this, [this](double value) {
         change(
             [&](ReportRoutine& r) { r.gate.cooldownDays = roundedInt(value).value_or(r.gate.cooldownDays); });
     });
@@ -230,7 +230,7 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     card->content()->addWidget(again);
 
     auto* budget = new EditorRow(QStringLiteral("Reports per day, all routines"), card);
-    QLabel* two = lab::label(QString::number(NoveltyGate::dailyBudget), textFont(TextStyle::Callout),
+    QLabel* two = kit::label(QString::number(NoveltyGate::dailyBudget), textFont(TextStyle::Callout),
                              Design::primary(palette()), false, budget);
     two->setObjectName(QStringLiteral("routineDailyBudget"));
     budget->add(two);
@@ -293,7 +293,7 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
     model->add(m_model);
     card->content()->addWidget(model);
     const QPalette pal = palette();
-    m_problem = lab::label(QString(), textFont(TextStyle::Caption),
+    m_problem = kit::label(QString(), textFont(TextStyle::Caption),
                            VitrelTheme::isDark(pal) ? HomeColor::low() : HomeColor::lowInk(), true, card);
     m_problem->setObjectName(QStringLiteral("routineModelProblem"));
     m_problem->hide();
@@ -322,7 +322,7 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
             return RoutinesModel::sizeLabel(budget);
         },
         size);
-    connect(m_blocks, &lab::Stepper::edited, this, [this](double value) {
+    connect(m_blocks, &kit::Stepper::edited, this, [this](double value) {
         change(
             [&](ReportRoutine& r) { r.budget.maxBlocks = roundedInt(value).value_or(r.budget.maxBlocks); });
     });

@@ -5,12 +5,12 @@
 #include "app/kit/Divider.h"
 #include "app/kit/EditorColumns.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/PageWidgets.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/model/AppModel.h"
 #include "app/model/ReportTime.h"
-#include "app/pages/lab/LabWidgets.h"
 #include "app/pages/routines/EditorParts.h"
 
 #include <QCoro/QCoroTask>
@@ -97,7 +97,7 @@ RoutineEditor::RoutineEditor(RoutinesModel& routines, ReportRoutine draft, QWidg
 
     column->addWidget(makeHeader(columnHost));
     m_saveMessage =
-        lab::label(QString(), textFont(TextStyle::Callout), Design::primary(palette()), true, columnHost);
+        kit::label(QString(), textFont(TextStyle::Callout), Design::primary(palette()), true, columnHost);
     m_saveMessage->setObjectName(QStringLiteral("routineSaveMessage"));
     column->addWidget(m_saveMessage);
     column->addWidget(makeQuestionCard(columnHost));
@@ -173,13 +173,13 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
     auto* buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
-    auto* duplicate = lab::button(QStringLiteral("Duplicate"), m_buttons);
+    auto* duplicate = kit::button(QStringLiteral("Duplicate"), m_buttons);
     duplicate->setObjectName(QStringLiteral("routineDuplicate"));
     connect(duplicate, &QPushButton::clicked, this,
             [this] { m_routines.app().duplicateRoutine(m_draft.id); });
     buttons->addWidget(duplicate);
     if (!m_draft.builtIn) {
-        auto* remove = lab::button(QStringLiteral("Delete"), m_buttons);
+        auto* remove = kit::button(QStringLiteral("Delete"), m_buttons);
         remove->setObjectName(QStringLiteral("routineDelete"));
         remove->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; }").arg(destructive(palette()).name()));
@@ -187,7 +187,7 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
         connect(remove, &QPushButton::clicked, this, [this] { m_routines.app().deleteRoutine(m_draft.id); });
         buttons->addWidget(remove);
     }
-    m_run = lab::prominentButton(QStringLiteral("Run now"), m_buttons);
+    m_run = kit::prominentButton(QStringLiteral("Run now"), m_buttons);
     m_run->setObjectName(QStringLiteral("routineRunNow"));
     m_run->setMinimumWidth(m_run->sizeHint().width());
     m_spinner = new Spinner(14, m_run);
@@ -298,7 +298,7 @@ QWidget* RoutineEditor::makeHealthCard(QWidget* parent) {
 QWidget* RoutineEditor::makeHistoryCard(QWidget* parent) {
     Card* card = editorCard(0, parent);
     card->setObjectName(QStringLiteral("historyCard"));
-    auto* title = lab::label(QStringLiteral("Past runs"), textFont(TextStyle::Headline),
+    auto* title = kit::label(QStringLiteral("Past runs"), textFont(TextStyle::Headline),
                              Design::primary(palette()), false, card);
     title->setContentsMargins(0, 0, 0, 6);
     card->content()->addWidget(title);
@@ -314,7 +314,7 @@ void RoutineEditor::showRuns() {
     m_runs = std::move(runs);
     const QPalette pal = palette();
 
-    lab::clear(m_healthHost);
+    kit::clear(m_healthHost);
     QWidget* healthParent = m_healthHost->parentWidget();
     const RoutinesModel::Health health = RoutinesModel::health(m_runs);
     const std::array<std::tuple<QString, QString, QString>, 4> rows = {{
@@ -325,29 +325,29 @@ void RoutineEditor::showRuns() {
     }};
     for (const auto& [name, value, objectName] : rows) {
         auto* row = new EditorRow(name, healthParent);
-        QLabel* text = lab::label(value, textFont(TextStyle::Callout), Design::primary(pal), false, row);
+        QLabel* text = kit::label(value, textFont(TextStyle::Callout), Design::primary(pal), false, row);
         text->setObjectName(objectName);
         row->add(text);
         m_healthHost->addWidget(row);
     }
 
-    lab::clear(m_historyHost);
+    kit::clear(m_historyHost);
     QWidget* historyParent = m_historyHost->parentWidget();
     if (m_runs.empty()) {
-        QLabel* empty = lab::label(RoutinesModel::emptyHistoryText(m_draft.cadence),
+        QLabel* empty = kit::label(RoutinesModel::emptyHistoryText(m_draft.cadence),
                                    textFont(TextStyle::Body), Design::secondary(pal), true, historyParent);
         empty->setObjectName(QStringLiteral("historyEmpty"));
         m_historyHost->addWidget(empty);
         return;
     }
     for (const RoutinesModel::RunRow& run : m_runs) {
-        auto* tile = new lab::Tile(historyParent);
+        auto* tile = new kit::Tile(historyParent);
         tile->setObjectName(QStringLiteral("historyRow-") + run.id);
         tile->setLook(Qt::transparent, Qt::transparent, 0, 6);
         auto* line = new QHBoxLayout(tile);
         line->setContentsMargins(4, 6, 4, 6);
         line->setSpacing(12);
-        QLabel* time = lab::label(ReportTime::ran(run.ranAt), textFont(TextStyle::Body), Design::primary(pal),
+        QLabel* time = kit::label(ReportTime::ran(run.ranAt), textFont(TextStyle::Body), Design::primary(pal),
                                   false, tile);
         time->setFixedWidth(140);
         time->setObjectName(QStringLiteral("historyTime"));
@@ -359,7 +359,7 @@ void RoutineEditor::showRuns() {
         headline->setObjectName(QStringLiteral("historyHeadline"));
         line->addWidget(headline, 1, Qt::AlignVCenter);
         line->addSpacing(8);
-        QLabel* status = lab::label(RoutinesModel::statusWord(run.status), textFont(TextStyle::Caption),
+        QLabel* status = kit::label(RoutinesModel::statusWord(run.status), textFont(TextStyle::Caption),
                                     Design::secondary(pal), false, tile);
         status->setObjectName(QStringLiteral("historyStatus"));
         line->addWidget(status, 0, Qt::AlignVCenter);

@@ -25,7 +25,7 @@ class Card;
 class EditorColumns;
 class Spinner;
 
-namespace lab {
+namespace kit {
 class Stepper;
 }
 
@@ -108,10 +108,10 @@ private:
     QComboBox* m_cadenceMenu = nullptr;
     QLabel* m_cadenceHint = nullptr;
     // Gate and actions
-    lab::Stepper* m_minimumDays = nullptr;
+    kit::Stepper* m_minimumDays = nullptr;
     QComboBox* m_size = nullptr;
     QLabel* m_sizeHint = nullptr;
-    lab::Stepper* m_cooldown = nullptr;
+    kit::Stepper* m_cooldown = nullptr;
     std::vector<QCheckBox*> m_actionChecks;
     // Words and look
     QComboBox* m_model = nullptr;
@@ -120,7 +120,7 @@ private:
     quint64 m_problemAsk = 0;
     routines::Segmented* m_personality = nullptr;
     QLabel* m_personalityHint = nullptr;
-    lab::Stepper* m_blocks = nullptr;
+    kit::Stepper* m_blocks = nullptr;
     // Health and history
     QVBoxLayout* m_healthHost = nullptr;
     QVBoxLayout* m_historyHost = nullptr;

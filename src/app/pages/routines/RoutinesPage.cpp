@@ -1,6 +1,7 @@
 #include "app/pages/routines/RoutinesPage.h"
 
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/PageWidgets.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -9,7 +10,6 @@
 #include "app/model/AppModel.h"
 #include "app/model/Place.h"
 #include "app/model/RoutinesModel.h"
-#include "app/pages/lab/LabWidgets.h"
 #include "app/pages/routines/RoutineEditor.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ void setInk(QWidget* w, const QColor& color) {
 }
 
 QLabel* sectionHeader(const QString& text, QWidget* parent) {
-    QLabel* l = lab::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
+    QLabel* l = kit::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
                            Design::secondary(parent->palette()), false, parent);
     l->setContentsMargins(8, 10, 8, 2);
     return l;
@@ -136,19 +136,19 @@ void RoutinesPage::showList() {
     const bool focused = m_list->isAncestorOf(QApplication::focusWidget());
     m_shownRows = std::move(next);
     m_tiles.clear();
-    lab::clear(m_rows);
+    kit::clear(m_rows);
     const auto own =
         std::find_if(m_shownRows.begin(), m_shownRows.end(), [](const Row& r) { return !r.builtIn; });
     m_rows->addWidget(sectionHeader(QStringLiteral("Built in"), m_list));
     for (auto it = m_shownRows.begin(); it != m_shownRows.end(); ++it) {
         if (it == own) m_rows->addWidget(sectionHeader(QStringLiteral("Yours"), m_list));
-        auto* tile = new lab::Tile(m_list);
+        auto* tile = new kit::Tile(m_list);
         tile->setObjectName(QStringLiteral("routineRow-") + it->id);
         tile->setProperty("routineID", it->id);
         auto* lines = new QVBoxLayout(tile);
         lines->setContentsMargins(8, 3 + 2, 8, 3 + 2);
         lines->setSpacing(2);
-        QLabel* name = lab::label(it->name, textFont(TextStyle::Body, QFont::DemiBold),
+        QLabel* name = kit::label(it->name, textFont(TextStyle::Body, QFont::DemiBold),
                                   Design::primary(palette()), true, tile);
         name->setObjectName(QStringLiteral("routineRowName"));
         lines->addWidget(name);
@@ -167,7 +167,7 @@ void RoutinesPage::showList() {
     }
     if (own == m_shownRows.end()) {
         m_rows->addWidget(sectionHeader(QStringLiteral("Yours"), m_list));
-        QLabel* hint = lab::label(QStringLiteral("Duplicate a built-in routine to make your own."),
+        QLabel* hint = kit::label(QStringLiteral("Duplicate a built-in routine to make your own."),
                                   textFont(TextStyle::Caption), Design::secondary(palette()), true, m_list);
         hint->setObjectName(QStringLiteral("routinesYoursHint"));
         hint->setContentsMargins(8, 2, 8, 2);
@@ -177,7 +177,7 @@ void RoutinesPage::showList() {
     fillMenu();
     showSelection();
     if (focused)
-        for (lab::Tile* tile : m_tiles)
+        for (kit::Tile* tile : m_tiles)
             if (tile->property("routineID").toString() == m_model.selectedRoutineID().value_or(QString()))
                 tile->setFocus();
 }
@@ -185,7 +185,7 @@ void RoutinesPage::showList() {
 void RoutinesPage::showSelection() {
     const QPalette pal = palette();
     const std::optional<ReportRoutine> shown = m_routines.shown();
-    for (lab::Tile* tile : m_tiles) {
+    for (kit::Tile* tile : m_tiles) {
         const bool selected = shown && tile->property("routineID").toString() == shown->id;
         tile->setLook(selected ? Design::selection(pal) : QColor(Qt::transparent), Qt::transparent, 0, 6);
         tile->setProperty("selected", selected);
@@ -212,7 +212,7 @@ void RoutinesPage::showDetail(bool rebuild) {
     if (!rebuild && id == m_editorID && (m_editor || m_empty)) return;
     std::optional<ReportRoutine> draft = shown;
     if (rebuild && m_editor && id == m_editorID) draft = m_editor->draft();
-    lab::clear(m_detail);
+    kit::clear(m_detail);
     m_editor = nullptr;
     m_empty = nullptr;
     m_editorID = id;
@@ -221,7 +221,7 @@ void RoutinesPage::showDetail(bool rebuild) {
         m_editor = new RoutineEditor(m_routines, *draft, host);
         m_detail->addWidget(m_editor);
     } else {
-        m_empty = new lab::EmptyState(QStringLiteral("text.badge.checkmark"),
+        m_empty = new kit::EmptyState(QStringLiteral("text.badge.checkmark"),
                                       QStringLiteral("Pick a routine"), QString(), 0, host);
         m_empty->setObjectName(QStringLiteral("routinesEmpty"));
         m_detail->addWidget(m_empty);
@@ -235,7 +235,7 @@ void RoutinesPage::moveSelection(int by) {
     for (int i = 0; i < int(m_tiles.size()); ++i)
         if (m_tiles[size_t(i)]->property("routineID").toString() == current) at = i;
     const int next = at < 0 ? 0 : std::clamp(at + by, 0, int(m_tiles.size()) - 1);
-    lab::Tile* tile = m_tiles[size_t(next)];
+    kit::Tile* tile = m_tiles[size_t(next)];
     tile->setFocus();
     m_routines.select(tile->property("routineID").toString());
 }

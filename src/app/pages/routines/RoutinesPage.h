@@ -16,7 +16,7 @@ class Place;
 class RoutineEditor;
 class RoutinesModel;
 
-namespace lab {
+namespace kit {
 class Tile;
 }
 
@@ -62,7 +62,7 @@ private:
     QWidget* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;
     std::vector<Row> m_shownRows;
-    std::vector<lab::Tile*> m_tiles;
+    std::vector<kit::Tile*> m_tiles;
     QToolButton* m_new = nullptr;
     QVBoxLayout* m_detail = nullptr;
     RoutineEditor* m_editor = nullptr;

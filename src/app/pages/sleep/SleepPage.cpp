@@ -1,8 +1,6 @@
 #include "app/pages/sleep/SleepPage.h"
 
-#include "app/kit/HealthPage.h"
 #include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/model/AppModel.h"
 #include "app/model/Place.h"
@@ -16,52 +14,22 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace vitrel {
 
-namespace {
-
-QFrame* rule(QWidget* parent, bool vertical) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    setTone(line, Tone::Line);
-    return line;
-}
-
-} // namespace
-
 SleepPage::SleepPage(AppModel& model, QWidget* parent)
-    : VitrelWash(parent), m_model(model), m_sleep(model.feature<SleepModel>()) {
-    setObjectName(QStringLiteral("sleepPage"));
-    setWindowTitle(QStringLiteral("Sleep"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(makeToolbar());
-    layout->addWidget(rule(this, false));
-
-    m_body = new QStackedWidget(this);
-    m_body->addWidget(makeEmptyState());
-
-    auto* content = new QWidget(m_body);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_scroll =
-        new PageColumn(QStringLiteral("sleep"), {kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn}, content);
-    row->addWidget(m_scroll, 1);
-    row->addWidget(rule(content, true));
-
-    m_list = new QListWidget(content);
+    : HealthPage(QStringLiteral("sleep"), QStringLiteral("Sleep"),
+                 {QStringLiteral("bed.double"), QStringLiteral("No nights yet"),
+                  QStringLiteral("Nights arrive with the next send from the iPhone.")},
+                 {{kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn}, {Qt::ToolButtonIconOnly, false}, true},
+                 parent),
+      m_model(model), m_sleep(model.feature<SleepModel>()) {
+    m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("sleepNightList"));
     m_list->setAccessibleName(QStringLiteral("Nights"));
     m_list->setFixedWidth(kListWidth);
@@ -74,12 +42,11 @@ SleepPage::SleepPage(AppModel& model, QWidget* parent)
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     m_list->setItemDelegate(new NightRowDelegate(nullptr, m_list));
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SleepPage::listSelectionChanged);
-    row->addWidget(m_list);
-    m_body->addWidget(content);
-    layout->addWidget(m_body, 1);
+    m_side = addSide(m_list, Qt::RightEdge, true);
 
-    connect(&m_model, &AppModel::boardInputsChanged, this, [this] { scheduleRebuild(true); });
-    connect(&m_sleep, &SleepModel::selectedDateChanged, this, [this] { scheduleRebuild(false); });
+    connect(this, &HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
+    connect(&m_model, &AppModel::boardInputsChanged, this, &SleepPage::boardChanged);
+    connect(&m_sleep, &SleepModel::selectedDateChanged, this, &SleepPage::scheduleBuild);
     rebuild();
 }
 
@@ -88,30 +55,14 @@ void SleepPage::showEvent(QShowEvent* event) {
     // the latest night, or at the night another page asked for.
     if (!event->spontaneous()) {
         m_sleep.appear();
-        rebuildColumn();
+        rebuild();
     }
-    VitrelWash::showEvent(event);
+    HealthPage::showEvent(event);
 }
 
-QWidget* SleepPage::makeToolbar() {
-    return pageToolbar(
-               QStringLiteral("sleep"), QStringLiteral("Sleep"), [this] { m_model.setShowImporter(true); },
-               {Qt::ToolButtonIconOnly, false}, this)
-        .bar;
-}
-
-QWidget* SleepPage::makeEmptyState() {
-    return HealthPage::emptyState(QStringLiteral("sleep"),
-                                  {QStringLiteral("bed.double"), QStringLiteral("No nights yet"),
-                                   QStringLiteral("Nights arrive with the next send from the iPhone.")},
-                                  this);
-}
-
-void SleepPage::rebuild() {
-    m_pendingAll = false;
-    m_historyTips.reset();
-    fillList();
-    rebuildColumn();
+void SleepPage::boardChanged() {
+    m_listStale = true;
+    scheduleBuild();
 }
 
 void SleepPage::fillList() {
@@ -122,26 +73,24 @@ void SleepPage::fillList() {
     fillNightList(m_list, nights);
 }
 
-void SleepPage::rebuildColumn() {
-    m_pending = false;
-    ++m_builds;
+bool SleepPage::build(QVBoxLayout* column) {
+    if (m_listStale) {
+        m_listStale = false;
+        m_historyTips.reset();
+        fillList();
+    }
     const std::vector<SleepNight>& nights = m_sleep.nights();
     const SleepNight* night = m_sleep.night();
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    const bool sameNight = night && night->date == m_shown;
-    m_scroll->clear();
+    // A board change keeps the reader where they were; another night starts at the top.
+    if (!night || night->date != m_shown) startAtTop();
     m_shown = night ? night->date : QString();
     syncList();
-    if (!night) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    m_body->setCurrentIndex(1);
-    m_scroll->centre();
-    m_scroll->columnLayout()->addWidget(SleepCards::hero(
-        *night, [this] { ask(); }, m_scroll->column()));
-    m_scroll->columnLayout()->addWidget(SleepCards::stages(*night, nights, m_scroll->column()));
-    auto* pair = new QWidget(m_scroll->column());
+    if (!night) return false;
+    QWidget* host = column->parentWidget();
+    column->addWidget(SleepCards::hero(
+        *night, [this] { ask(); }, host));
+    column->addWidget(SleepCards::stages(*night, nights, host));
+    auto* pair = new QWidget(host);
     pair->setObjectName(QStringLiteral("sleepPairRow"));
     auto* pairRow = new QHBoxLayout(pair);
     pairRow->setContentsMargins(0, 0, 0, 0);
@@ -150,16 +99,14 @@ void SleepPage::rebuildColumn() {
     if (SleepRules::hasRestorative(*night))
         pairRow->addWidget(SleepCards::restorative(*night, pair), 1, Qt::AlignTop);
     pairRow->addWidget(SleepCards::vitals(*night, nights, pair), 1, Qt::AlignTop);
-    m_scroll->columnLayout()->addWidget(pair);
-    if (night->recovery)
-        m_scroll->columnLayout()->addWidget(SleepCards::morning(*night->recovery, m_scroll->column()));
-    m_scroll->columnLayout()->addWidget(SleepCards::week(*night, nights, m_scroll->column()));
-    if (QWidget* compare = SleepCards::compare(*night, nights, m_scroll->column()))
-        m_scroll->columnLayout()->addWidget(compare);
+    column->addWidget(pair);
+    if (night->recovery) column->addWidget(SleepCards::morning(*night->recovery, host));
+    column->addWidget(SleepCards::week(*night, nights, host));
+    if (QWidget* compare = SleepCards::compare(*night, nights, host)) column->addWidget(compare);
     if (!m_historyTips)
         m_historyTips =
             std::make_shared<const std::vector<chart::ChartTip>>(SleepRules::historyTips(nights, palette()));
-    m_scroll->columnLayout()->addWidget(SleepCards::history(
+    column->addWidget(SleepCards::history(
         nights, night->date, m_historyTips,
         // The larger sheet of the chart belongs to the window and may outlive the page.
         [self = QPointer<SleepPage>(this)](const QString& id) {
@@ -167,12 +114,8 @@ void SleepPage::rebuildColumn() {
             if (const auto date = SleepRules::pickedNight(self->m_sleep.nights(), id))
                 self->m_sleep.setSelectedDate(*date);
         },
-        m_scroll->column()));
-    // A board change keeps the reader where they were; another night starts at the top.
-    if (sameNight)
-        QTimer::singleShot(0, this, [this, scrolled] { m_scroll->verticalScrollBar()->setValue(scrolled); });
-    else
-        m_scroll->verticalScrollBar()->setValue(0);
+        host));
+    return true;
 }
 
 void SleepPage::syncList() {
@@ -197,23 +140,10 @@ void SleepPage::listSelectionChanged() {
     if (selected.isEmpty()) {
         m_sleep.setSelectedDate(std::nullopt);
         // The latest night is shown again, and so highlighted.
-        scheduleRebuild(false);
+        scheduleBuild();
         return;
     }
     m_sleep.setSelectedDate(selected.front()->data(NightRowDelegate::kDateRole).toString());
-}
-
-void SleepPage::scheduleRebuild(bool all) {
-    m_pendingAll = m_pendingAll || all;
-    if (m_pending) return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_pending) return;
-        if (m_pendingAll)
-            rebuild();
-        else
-            rebuildColumn();
-    });
 }
 
 void SleepPage::ask() {
@@ -222,14 +152,10 @@ void SleepPage::ask() {
     m_sleep.ask(SleepRules::question(*night));
 }
 
-bool SleepPage::showsEmptyState() const {
-    return m_body->currentIndex() == 0;
-}
-
 void SleepPage::changeEvent(QEvent* event) {
-    // The cards take their colours when they are made.
-    if (event->type() == QEvent::PaletteChange) scheduleRebuild(true);
-    VitrelWash::changeEvent(event);
+    // The list and the cards take their colours when they are made.
+    if (event->type() == QEvent::PaletteChange) m_listStale = true;
+    HealthPage::changeEvent(event);
 }
 
 QWidget* makeSleepPage(const Place& place, AppModel& model, QWidget* parent) {

@@ -11,7 +11,7 @@
 #include "app/pages/home/BaguaMap.h"
 #include "app/pages/home/BriefCard.h"
 #include "app/pages/home/HomePage.h"
-#include "app/pages/home/J2.h"
+#include "app/pages/home/LocalClock.h"
 #include "app/pages/home/OppositeSides.h"
 #include "app/pages/home/ReportCards.h"
 #include "support/Printers.h"
@@ -198,15 +198,17 @@ TEST(BaguaGeometry, HitsFollowTheStackingOrder) {
 
 // ---- Day helpers ----
 
-TEST(J2, DayKeysAndHoursAreLocal) {
+TEST(LocalClock, DayKeysAndHoursAreLocal) {
     test::ZoneGuard zone("Europe/Berlin");
     const QTimeZone utc = QTimeZone::utc();
-    EXPECT_EQ(J2::dayKey(QDateTime(QDate(2026, 3, 6), QTime(22, 59), utc)), QStringLiteral("2026-03-06"));
-    EXPECT_EQ(J2::dayKey(QDateTime(QDate(2026, 3, 6), QTime(23, 0), utc)), QStringLiteral("2026-03-07"));
-    EXPECT_EQ(J2::dayKey(QDateTime(QDate(987, 1, 2), QTime(12, 0))), QStringLiteral("0987-01-02"));
-    EXPECT_DOUBLE_EQ(J2::hour(QDateTime(QDate(2026, 3, 6), QTime(0, 0))), 0.0);
-    EXPECT_NEAR(J2::hour(QDateTime(QDate(2026, 3, 6), QTime(23, 59))), 23.983333, 1e-6);
-    EXPECT_DOUBLE_EQ(J2::hour(QDateTime(QDate(2026, 3, 6), QTime(14, 45, 59))), 14.75);
+    EXPECT_EQ(LocalClock::dayKey(QDateTime(QDate(2026, 3, 6), QTime(22, 59), utc)),
+              QStringLiteral("2026-03-06"));
+    EXPECT_EQ(LocalClock::dayKey(QDateTime(QDate(2026, 3, 6), QTime(23, 0), utc)),
+              QStringLiteral("2026-03-07"));
+    EXPECT_EQ(LocalClock::dayKey(QDateTime(QDate(987, 1, 2), QTime(12, 0))), QStringLiteral("0987-01-02"));
+    EXPECT_DOUBLE_EQ(LocalClock::hour(QDateTime(QDate(2026, 3, 6), QTime(0, 0))), 0.0);
+    EXPECT_NEAR(LocalClock::hour(QDateTime(QDate(2026, 3, 6), QTime(23, 59))), 23.983333, 1e-6);
+    EXPECT_DOUBLE_EQ(LocalClock::hour(QDateTime(QDate(2026, 3, 6), QTime(14, 45, 59))), 14.75);
 }
 
 // ---- Frame and selection ----

@@ -1,5 +1,6 @@
 #include "LabDetailFixture.h"
 
+#include "app/kit/Card.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Theme.h"
 #include "app/pages/lab/LabBadge.h"
@@ -79,6 +80,35 @@ TEST_F(LabDetailTest, AReadyLookBackShowsTheWholeResultBlock) {
     click(toggle);
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(find(QStringLiteral("dataUsed"))->isVisibleTo(toggle->parentWidget()));
+}
+
+TEST_F(LabDetailTest, AValueTakesTheRestOfItsRowAndWrapsOnlyWithoutRoom) {
+    AppModel& m = makeWithData();
+    m.boards();
+    m.saveLab(ready());
+    open(m);
+    ASSERT_TRUE(show(QStringLiteral("READY")));
+    // A value ("1 h 06 min → 1 h 11 min · small") takes the rest of its row,
+    // right-aligned: it wraps only when the row has no room for it.
+    QCoreApplication::processEvents();
+    int values = 0;
+    for (QLabel* value : page->findChildren<QLabel*>()) {
+        const QString name = value->objectName();
+        if (!name.startsWith(QLatin1String("also_")) && !name.startsWith(QLatin1String("counted")) &&
+            name != QLatin1String("leftOut") && name != QLatin1String("tryLine"))
+            continue;
+        ++values;
+        const QFontMetrics metrics(value->font());
+        EXPECT_LE(metrics.horizontalAdvance(value->text()), value->contentsRect().width())
+            << name.toStdString();
+        EXPECT_LT(value->height(), 2 * metrics.lineSpacing()) << name.toStdString() << " wraps";
+        EXPECT_TRUE(value->alignment() & Qt::AlignRight) << name.toStdString();
+        // Its right edge is the card's content edge.
+        auto* card = qobject_cast<Card*>(value->parentWidget());
+        ASSERT_TRUE(card) << name.toStdString();
+        EXPECT_EQ(value->geometry().right(), card->width() - 1 - card->padding()) << name.toStdString();
+    }
+    EXPECT_GE(values, 4);
 }
 
 TEST_F(LabDetailTest, AnEndedTestShowsHowEarlyItEnded) {

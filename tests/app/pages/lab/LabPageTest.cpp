@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <map>
+
 namespace vitrel::test {
 namespace {
 
@@ -241,6 +243,54 @@ TEST_F(LabPageTest, TheWizardWalksItsStepsAndSavesTheTest) {
     EXPECT_EQ(saved.withDays, 15);
     EXPECT_EQ(saved.alsoWatch, std::vector<LabMetric>{LabMetric::hrv});
     EXPECT_EQ(state().screen(), LabScreen::detail(saved.id));
+}
+
+TEST_F(LabPageTest, StepOneEndsAtItsButtonsAndAPickMovesNoCard) {
+    AppModel& m = makeWithData();
+    // The page's share of the smallest window.
+    open(m, 640);
+    page->resize(640, 420);
+    click(find(QStringLiteral("startButton")));
+    ASSERT_EQ(state().screen(), LabScreen::wizard(1));
+    auto* scroll = find<QScrollArea>(QStringLiteral("labScroll"));
+    ASSERT_TRUE(scroll);
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    settle();
+    // The scrolled content ends with the buttons and the page's margin: no blank run-out.
+    // What scrolls below the buttons beyond the page's margin (none when it all fits).
+    const auto runOut = [&] {
+        QWidget* nav = find(QStringLiteral("navBar"));
+        const int navBottom = nav->mapTo(scroll->widget(), QPoint(0, nav->height())).y();
+        return scroll->widget()->height() - std::max(scroll->viewport()->height(), navBottom + 28 + 18);
+    };
+    EXPECT_LE(runOut(), 0);
+
+    const auto places = [&] {
+        std::map<QString, QRect> out;
+        for (QAbstractButton* c : all<QAbstractButton>(QStringLiteral("changeCard")))
+            if (c->isVisible())
+                out[c->accessibleName()] = QRect(c->mapTo(scroll->widget(), QPoint()), c->size());
+        return out;
+    };
+    // As the person first sees it: laid out, its scroll bar in place.
+    QTest::qWait(20);
+    settle();
+    const std::map<QString, QRect> before = places();
+    ASSERT_GE(before.size(), 2u);
+    QAbstractButton* magnesium = card(QStringLiteral("changeCard"), QStringLiteral("Magnesium"));
+    ASSERT_TRUE(magnesium);
+    const QPoint at(magnesium->width() / 2, magnesium->height() / 2);
+    QTest::mousePress(magnesium, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(places(), before) << "between press and release";
+    QTest::mouseRelease(magnesium, Qt::LeftButton, {}, at);
+    settle();
+    ASSERT_TRUE(state().draft().change.has_value());
+    EXPECT_EQ(places(), before) << "once picked";
+    EXPECT_LE(runOut(), 0);
 }
 
 TEST_F(LabPageTest, CancelAndBackLeaveTheDraftAlone) {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,6 +161,35 @@ TEST(MealFormSheet, TypingUpdatesTheHintAndTheButtonAndUseRepairsTheCalories) {
     EXPECT_EQ(saved[0].sodium, 820.0);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(MealFormSheet, TheWarningStaysInSightWhileAFieldIsInvalid) {
+    MealForm form([](const MacFavorite&) {}, [] { return kNow; });
+    form.show();
+    QApplication::processEvents();
+    auto* invalid = named<QLabel>(&form, "mealInvalid");
+    auto* use = named<QPushButton>(&form, "mealUse");
+    const auto inSight = [&](const char* step) {
+        QApplication::processEvents();
+        EXPECT_TRUE(invalid->isVisible()) << step;
+        EXPECT_EQ(invalid->text(), QStringLiteral("Use a number, zero or more.")) << step;
+        // Inside the sheet, not pushed below its edge by the hint.
+        EXPECT_LE(invalid->mapTo(&form, QPoint(0, invalid->height())).y(), form.height()) << step;
+        EXPECT_GE(form.height(), form.layout()->totalHeightForWidth(form.width())) << step;
+    };
+    type(&form, "mealCalories", QStringLiteral("abc"));
+    inSight("calories abc");
+    type(&form, "mealProtein", QStringLiteral("20"));
+    inSight("then protein 20");
+    ASSERT_TRUE(use->isVisible());
+    EXPECT_EQ(use->text(), QStringLiteral("Use 80"));
+    type(&form, "mealCarbs", QStringLiteral("5"));
+    inSight("then carbs 5");
+    // Valid again: the warning goes, and the sheet is no taller than it needs.
+    type(&form, "mealCalories", QStringLiteral("100"));
+    QApplication::processEvents();
+    EXPECT_FALSE(invalid->isVisible());
+    EXPECT_EQ(form.height(), form.layout()->totalHeightForWidth(form.width()));
 }
 
 TEST(MealFormSheet, EscapeAndCancelCloseWithoutSaving) {

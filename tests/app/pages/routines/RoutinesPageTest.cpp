@@ -5,8 +5,8 @@
 
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/EditorColumns.h"
+#include "app/kit/PageWidgets.h"
 #include "app/model/RoutinesModel.h"
-#include "app/pages/lab/LabWidgets.h"
 #include "app/pages/routines/EditorParts.h"
 #include "app/pages/routines/RoutineEditor.h"
 #include "app/pages/routines/RoutinesPage.h"
@@ -360,9 +360,9 @@ TEST_F(RoutinesPageTest, SteppersShowStoredValuesAndStayInRange) {
     model->setSelectedRoutineID(ReportRoutine::builtIns().at(4).id);
     settle();
     QSignalSpy saves(model.get(), &AppModel::reportBookChanged);
-    auto* cooldown = find<lab::Stepper>(QStringLiteral("routineCooldown"));
-    auto* blocks = find<lab::Stepper>(QStringLiteral("routineBlocks"));
-    auto* days = find<lab::Stepper>(QStringLiteral("routineMinimumDays"));
+    auto* cooldown = find<kit::Stepper>(QStringLiteral("routineCooldown"));
+    auto* blocks = find<kit::Stepper>(QStringLiteral("routineBlocks"));
+    auto* days = find<kit::Stepper>(QStringLiteral("routineMinimumDays"));
     ASSERT_TRUE(cooldown && blocks && days);
     EXPECT_EQ(cooldown->findChild<QLabel*>(QStringLiteral("stepperValue"))->text(),
               QStringLiteral("12 weeks"));

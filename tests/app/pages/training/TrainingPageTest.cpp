@@ -137,9 +137,9 @@ TEST_F(TrainingPageTest, NoSessionsShowNoWorkoutsYetAndSelectAWorkout) {
     settle();
     EXPECT_TRUE(page.list()->showsEmptyState());
     EXPECT_FALSE(page.list()->filterBar()->isVisible());
-    EXPECT_EQ(text(&page, "emptyTitle"), QStringLiteral("No workouts yet"));
-    EXPECT_TRUE(page.detail()->showsEmptyState());
-    EXPECT_EQ(page.detail()->title(), QStringLiteral("Training"));
+    EXPECT_EQ(text(page.list(), "emptyTitle"), QStringLiteral("No workouts yet"));
+    EXPECT_TRUE(page.showsEmptyState());
+    EXPECT_EQ(page.title(), QStringLiteral("Training"));
     EXPECT_EQ(page.windowTitle(), QStringLiteral("Training"));
     // The repair on coming on screen empties a selection nothing lists.
     EXPECT_EQ(m.selectedSessionID(), std::nullopt);
@@ -153,7 +153,7 @@ TEST_F(TrainingPageTest, TheFilterNarrowsTheListAndMovesTheSelection) {
     const auto& sessions = m.boards().health().sessions;
     ASSERT_GT(sessions.size(), 100u);
     ASSERT_EQ(m.selectedSessionID(), sessions.front().id); // the newest, on first showing
-    EXPECT_EQ(page.detail()->title(), sessions.front().name);
+    EXPECT_EQ(page.title(), sessions.front().name);
     EXPECT_TRUE(list.filterBar()->isVisible());
 
     QComboBox* box = list.filterBox();
@@ -174,7 +174,7 @@ TEST_F(TrainingPageTest, TheFilterNarrowsTheListAndMovesTheSelection) {
     EXPECT_EQ(listed(list).size(), other.size());
     EXPECT_EQ(list.countLabel()->text(), QString::number(other.size()));
     EXPECT_EQ(m.selectedSessionID(), other.front()->id);
-    EXPECT_EQ(page.detail()->title(), kinds[1]);
+    EXPECT_EQ(page.title(), kinds[1]);
 
     // Back to every kind keeps the selection that is still listed.
     QTest::keyClick(box, Qt::Key_Home);
@@ -218,7 +218,7 @@ TEST_F(TrainingPageTest, ClicksAndArrowKeysChooseSessionsAndSkipMonthHeaders) {
                       view->visualRect(view->model()->index(third, 0)).center());
     settle();
     EXPECT_EQ(m.selectedSessionID(), rows[size_t(third)].id);
-    EXPECT_EQ(page.detail()->title(), rows[size_t(third)].title);
+    EXPECT_EQ(page.title(), rows[size_t(third)].title);
 
     // Down from the last session of the first month lands on the next month's first.
     size_t last = 1;
@@ -391,9 +391,9 @@ TEST_F(TrainingPageTest, PicturesInLightAndDarkAtTwoWidths) {
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
             settle();
-            ASSERT_FALSE(page.detail()->showsEmptyState());
+            ASSERT_FALSE(page.showsEmptyState());
             // Tall enough to show the whole session at once.
-            QWidget* content = page.detail()->scrollArea()->widget();
+            QWidget* content = page.scrollArea()->widget();
             page.resize(width, content->heightForWidth(content->width()) + 80);
             settle();
             EXPECT_EQ(clipped(&page), QStringList());

@@ -1,4 +1,4 @@
-#include "app/shell/ProminentButton.h"
+#include "app/kit/ProminentButton.h"
 
 #include "app/kit/Theme.h"
 

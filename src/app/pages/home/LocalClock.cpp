@@ -1,6 +1,6 @@
-#include "app/pages/home/J2.h"
+#include "app/pages/home/LocalClock.h"
 
-namespace vitrel::J2 {
+namespace vitrel::LocalClock {
 
 QString dayKey(const QDateTime& date) {
     const QDate d = date.toLocalTime().date();
@@ -14,4 +14,4 @@ double hour(const QDateTime& date) {
     return t.hour() + t.minute() / 60.0;
 }
 
-} // namespace vitrel::J2
+} // namespace vitrel::LocalClock

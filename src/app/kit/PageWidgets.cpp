@@ -1,0 +1,320 @@
+#include "app/kit/PageWidgets.h"
+
+#include "app/kit/ProminentButton.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vitrel::kit {
+
+// ---- FlowGrid ----
+
+FlowGrid::FlowGrid(int minColumn, int spacing, QWidget* parent)
+    : ItemListLayout(parent), m_minColumn(minColumn) {
+    setSpacing(spacing);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+int FlowGrid::columns(int width) const {
+    return std::max(1, (width + spacing()) / (m_minColumn + spacing()));
+}
+
+QSize FlowGrid::sizeHint() const {
+    const int width = m_minColumn * 2 + spacing();
+    return {width, heightForWidth(width)};
+}
+
+QSize FlowGrid::minimumSize() const {
+    // The height comes from heightForWidth at the width granted: measured at
+    // one column here, it would hold a scrolling page at that height and leave
+    // a blank run-out below the grid.
+    QSize size(m_minColumn, 0);
+    for (const QLayoutItem* item : items())
+        if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+int FlowGrid::heightForWidth(int width) const {
+    return place(QRect(0, 0, width, 0), false);
+}
+
+void FlowGrid::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int FlowGrid::place(const QRect& rect, bool apply) const {
+    const QList<QLayoutItem*>& all = items();
+    if (all.isEmpty()) return 0;
+    const int cols = columns(rect.width());
+    const int gap = spacing();
+    const int colWidth = std::max(1, (rect.width() - gap * (cols - 1)) / cols);
+    int y = rect.y();
+    for (qsizetype start = 0; start < all.size(); start += cols) {
+        int rowHeight = 0;
+        for (qsizetype i = start; i < std::min<qsizetype>(start + cols, all.size()); ++i) {
+            QLayoutItem* item = all[i];
+            const int h = itemHeight(item, colWidth);
+            rowHeight = std::max(rowHeight, h);
+        }
+        for (qsizetype i = start; i < std::min<qsizetype>(start + cols, all.size()); ++i) {
+            QLayoutItem* item = all[i];
+            const int h = itemHeight(item, colWidth);
+            if (apply) item->setGeometry(QRect(rect.x() + int(i - start) * (colWidth + gap), y, colWidth, h));
+        }
+        y += rowHeight + gap;
+    }
+    return y - gap - rect.y();
+}
+
+// ---- Tile ----
+
+Tile::Tile(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_fill = Design::card(palette());
+    m_border = Design::line(palette());
+}
+
+void Tile::setLook(QColor fill, QColor border, double borderWidth, double radius) {
+    m_fill = std::move(fill);
+    m_border = std::move(border);
+    m_borderWidth = borderWidth;
+    m_radius = radius;
+    update();
+}
+
+void Tile::finish() {
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize Tile::sizeHint() const {
+    return layout() ? layout()->sizeHint() : QSize(40, 24);
+}
+
+QSize Tile::minimumSizeHint() const {
+    return layout() ? layout()->minimumSize() : QSize(20, 20);
+}
+
+bool Tile::hasHeightForWidth() const {
+    return layout() && layout()->hasHeightForWidth();
+}
+
+int Tile::heightForWidth(int width) const {
+    return layout() ? layout()->totalHeightForWidth(width) : -1;
+}
+
+void Tile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outline = QRectF(rect());
+    const double radius = m_radius < 0 ? outline.height() / 2 : m_radius;
+    QPainterPath shape;
+    shape.addRoundedRect(outline, radius, radius);
+    p.fillPath(shape, m_fill);
+    if (isEnabled() && (underMouse() || isDown()))
+        p.fillPath(shape, Design::withOpacity(Design::primary(palette()), isDown() ? 0.08 : 0.04));
+    if (m_borderWidth > 0) {
+        const double half = m_borderWidth / 2;
+        QPainterPath border;
+        border.addRoundedRect(outline.adjusted(half, half, -half, -half), radius - half, radius - half);
+        p.strokePath(border, QPen(m_border, m_borderWidth));
+    }
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(outline.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        p.strokePath(ring, QPen(Design::withOpacity(Design::accent(palette()), 0.6), 2, Qt::DotLine));
+    }
+}
+
+// ---- Stepper ----
+
+Stepper::Stepper(double value, double low, double high, double step, Format format, int labelWidth,
+                 QWidget* parent)
+    : QWidget(parent), m_value(value), m_low(low), m_high(high), m_step(step), m_format(std::move(format)),
+      m_label(new QLabel(this)), m_down(new QToolButton(this)), m_up(new QToolButton(this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    m_label->setMinimumWidth(labelWidth);
+    m_label->setFont(styled(TextStyle::Callout));
+    m_label->setObjectName(QStringLiteral("stepperValue"));
+    m_down->setText(QStringLiteral("\u2212"));
+    m_up->setText(QStringLiteral("+"));
+    m_down->setObjectName(QStringLiteral("stepperDown"));
+    m_up->setObjectName(QStringLiteral("stepperUp"));
+    m_down->setAccessibleName(QStringLiteral("Decrease"));
+    m_up->setAccessibleName(QStringLiteral("Increase"));
+    for (QToolButton* b : {m_down, m_up})
+        b->setFixedSize(24, 22);
+    row->addWidget(m_label);
+    row->addWidget(m_down);
+    row->addWidget(m_up);
+    row->addStretch();
+    connect(m_down, &QToolButton::clicked, this, [this] { press(-1); });
+    connect(m_up, &QToolButton::clicked, this, [this] { press(1); });
+    setFocusPolicy(Qt::TabFocus);
+    refresh();
+}
+
+double Stepper::moved(double value, double low, double high, double step, int direction) {
+    const double next = value + direction * step;
+    return std::clamp(next, low, high);
+}
+
+void Stepper::press(int direction) {
+    const double next = moved(m_value, m_low, m_high, m_step, direction);
+    if (next == m_value) return;
+    m_value = next;
+    refresh();
+    Q_EMIT edited(m_value);
+}
+
+void Stepper::setState(double value, double low, double high) {
+    m_value = value;
+    m_low = low;
+    m_high = high;
+    refresh();
+}
+
+void Stepper::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Plus) return press(1);
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Minus) return press(-1);
+    QWidget::keyPressEvent(event);
+}
+
+void Stepper::refresh() {
+    m_label->setText(m_format(m_value));
+    m_down->setEnabled(m_value > m_low);
+    m_up->setEnabled(m_value < m_high);
+}
+
+// ---- EmptyState ----
+
+EmptyState::EmptyState(const QString& symbolName, const QString& title, const QString& description,
+                       int minHeight, QWidget* parent)
+    : QWidget(parent) {
+    setMinimumHeight(minHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(8);
+    column->addStretch();
+    auto* icon = symbol(symbolName, 40, Design::secondary(palette()), this);
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* heading =
+        label(title, styled(TextStyle::Title2, QFont::Bold), Design::primary(palette()), true, this);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setObjectName(QStringLiteral("emptyTitle"));
+    column->addWidget(heading);
+    if (!description.isEmpty()) {
+        auto* text = label(description, styled(TextStyle::Callout), Design::secondary(palette()), true, this);
+        text->setAlignment(Qt::AlignCenter);
+        text->setObjectName(QStringLiteral("emptyDescription"));
+        column->addWidget(text);
+    }
+    column->addStretch();
+}
+
+// ---- Helpers ----
+
+QVBoxLayout* column(QWidget* host, int spacing) {
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QFont styled(TextStyle style, QFont::Weight weight) {
+    return textFont(style, weight);
+}
+
+void setInk(QWidget* widget, const QColor& color) {
+    QPalette pal = widget->palette();
+    // A label in a button draws in the button's text role.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, color);
+    widget->setPalette(pal);
+}
+
+QLabel* label(const QString& text, const QFont& f, const QColor& color, bool wrap, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(f);
+    l->setWordWrap(wrap);
+    setInk(l, color);
+    return l;
+}
+
+QPixmap tinted(const QString& name, int size, const QColor& color) {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap source = symbolIcon(name).pixmap(QSize(size, size), ratio);
+    QPixmap out(source.size());
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawPixmap(0, 0, source);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), color);
+    return out;
+}
+
+QLabel* symbol(const QString& name, int size, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(tinted(name, size, color));
+    l->setFixedSize(size, size);
+    l->setAccessibleName(name);
+    return l;
+}
+
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QPushButton* prominentButton(const QString& text, QWidget* parent) {
+    auto* b = button(text, parent);
+    makeProminent(b);
+    b->setDefault(false);
+    return b;
+}
+
+QPushButton* linkButton(const QString& text, QWidget* parent) {
+    auto* b = button(text, parent);
+    b->setFlat(true);
+    b->setFont(styled(TextStyle::Callout));
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }"
+                                    "QPushButton:hover { text-decoration: underline; }")
+                         .arg(Design::accent(b->palette()).name()));
+    return b;
+}
+
+void clear(QLayout* layout) {
+    if (!layout) return;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        // Later: the widget may be the button whose click is being handled.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        if (QLayout* inner = item->layout()) clear(inner);
+        delete item;
+    }
+}
+
+} // namespace vitrel::kit

@@ -1,0 +1,66 @@
+#include "app/kit/PageWidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <vector>
+
+using namespace vitrel;
+
+namespace {
+
+TEST(FlowGrid, FitsAsManyEqualColumnsAsTheWidthHoldsAndRowsTakeTheirTallestItem) {
+    QWidget host;
+    auto* grid = new kit::FlowGrid(100, 10, &host);
+    // Columns: (width + gap) / (minimum + gap), at least one.
+    const struct {
+        int width;
+        int columns;
+    } cases[] = {{50, 1}, {100, 1}, {209, 1}, {210, 2}, {319, 2}, {320, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(grid->columns(c.width), c.columns) << c.width;
+
+    std::vector<QWidget*> items;
+    for (int height : {20, 40, 30}) {
+        auto* w = new QWidget(&host);
+        w->setFixedHeight(height);
+        grid->addWidget(w);
+        items.push_back(w);
+    }
+    // Two columns of 100: rows of 40 (the taller of 20 and 40) and 30.
+    EXPECT_EQ(grid->heightForWidth(210), 40 + 10 + 30);
+    grid->setGeometry(QRect(0, 0, 210, 80));
+    EXPECT_EQ(items[0]->geometry(), QRect(0, 0, 100, 20));
+    EXPECT_EQ(items[1]->geometry(), QRect(110, 0, 100, 40));
+    EXPECT_EQ(items[2]->geometry(), QRect(0, 50, 100, 30));
+}
+
+TEST(Stepper, APressMovesOneStepIntoTheRangeAndStopsAtItsEnds) {
+    const struct {
+        double value;
+        int direction;
+        double moved;
+    } cases[] = {{5, 1, 6}, {5, -1, 4}, {10, 1, 10}, {0, -1, 0}, {14, -1, 10}, {-3, 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::Stepper::moved(c.value, 0, 10, 1, c.direction), c.moved)
+            << c.value << " " << c.direction;
+
+    kit::Stepper stepper(
+        10, 0, 10, 1, [](double v) { return QString::number(v); }, 40);
+    std::vector<double> edits;
+    QObject::connect(&stepper, &kit::Stepper::edited, [&](double v) { edits.push_back(v); });
+    EXPECT_FALSE(stepper.up()->isEnabled());
+    QTest::mouseClick(stepper.down(), Qt::LeftButton);
+    EXPECT_EQ(edits, std::vector<double>{9});
+    EXPECT_TRUE(stepper.up()->isEnabled());
+    EXPECT_EQ(stepper.findChild<QLabel*>(QStringLiteral("stepperValue"))->text(), QStringLiteral("9"));
+    // Another stored value is shown without an edit.
+    stepper.setState(0, 0, 10);
+    EXPECT_EQ(edits.size(), 1u);
+    EXPECT_FALSE(stepper.down()->isEnabled());
+}
+
+} // namespace
