@@ -268,12 +268,14 @@ TEST_F(SettingsTest, AKeyTheKeyringRefusesStaysTyped) {
     EXPECT_TRUE(gemini.field->isVisible());
     EXPECT_EQ(gemini.field->text(), QStringLiteral("g-key"));
     EXPECT_TRUE(gemini.save->isEnabled());
-    // The row says why, in the keyring's own words.
+    // The row says what to do; the keyring's own words are for the log.
     auto* error = keys->findChild<QLabel*>(QStringLiteral("error-gemini"));
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isVisible());
-    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Could not save the key: "))) << error->text().toStdString();
-    EXPECT_TRUE(error->text().contains(QStringLiteral("test keyring failure"))) << error->text().toStdString();
+    EXPECT_EQ(error->text(),
+              QStringLiteral("Could not save the key. No keyring service is running: start your "
+                             "desktop's keyring (for example GNOME Keyring or KWallet) and try again."));
+    EXPECT_FALSE(error->text().contains(QStringLiteral("test keyring failure")));
     EXPECT_FALSE(error->text().contains(QStringLiteral("g-key")));
     // The window grows to the error line on the next layout pass.
     QCoreApplication::processEvents();
