@@ -280,7 +280,14 @@ TEST_F(SettingsTest, AKeyTheKeyringRefusesStaysTyped) {
     // The window grows to the error line on the next layout pass.
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.rect().contains(error->mapTo(&window, error->rect().bottomRight())); }, 5000));
+        [&] {
+            // Inside the window and inside its row, which would clip it.
+            return window.rect().contains(error->mapTo(&window, error->rect().bottomRight())) &&
+                   error->height() >= error->heightForWidth(error->width()) &&
+                   error->geometry().bottom() < error->parentWidget()->height();
+        },
+        5000))
+        << "the error line is cut";
     const QDir out(QCoreApplication::applicationDirPath());
     EXPECT_TRUE(window.grab().save(out.filePath(QStringLiteral("settings-key-refused.png"))));
 
