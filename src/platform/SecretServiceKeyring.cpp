@@ -1,6 +1,8 @@
 #include "platform/SecretServiceKeyring.h"
 
-#include <QCoro/QCoroSignal>
+#include "common/SignalWait.h"
+
+#include <QPointer>
 
 #include <qt6keychain/keychain.h>
 
@@ -31,17 +33,17 @@ KeyringReply replyOf(const QKeychain::Job& job) {
 
 // Runs the job, waiting at most `timeout`. The caller deletes a finished job.
 // A job that has not finished is left to delete itself when it does: its
-// backend still holds it and may call back into it.
+// backend still holds it and may call back into it. A job its backend
+// destroyed has not finished either, and is not touched again.
 QCoro::Task<bool> finish(QKeychain::Job* job, std::chrono::milliseconds timeout) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->start();
-    const auto done = co_await qCoro(job, &QKeychain::Job::finished, timeout);
-    if (!done) {
-        QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-        co_return false;
-    }
-    co_return true;
+    const QPointer<QKeychain::Job> alive(job);
+    const SignalWait::End end = co_await SignalWait(job, &QKeychain::Job::finished, timeout);
+    if (end == SignalWait::End::signalled) co_return true;
+    if (alive) QObject::connect(alive.data(), &QKeychain::Job::finished, alive.data(), &QObject::deleteLater);
+    co_return false;
 }
 
 KeyringReply timedOut() {

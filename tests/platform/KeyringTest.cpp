@@ -163,8 +163,13 @@ TEST(SecretServiceKeyring, WithoutASecretServiceSavingFailsAndStoresNothing) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(
-        QStringLiteral("SAVE-ERROR:Could not save the key: the system keyring is not available")))
+    // The person reads what to do; the system's reason is in the warning log.
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "SAVE-ERROR:Could not save the key. No keyring service is running: start your desktop's keyring "
+        "(for example GNOME Keyring or KWallet) and try again.")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "Could not save the anthropic key in the keyring: the system keyring is not available (")))
         << output.toStdString();
     EXPECT_FALSE(output.contains(secret));
 

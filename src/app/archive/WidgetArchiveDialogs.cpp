@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -12,8 +15,21 @@ namespace {
 
 const QString jsonFilter = QStringLiteral("JSON (*.json)");
 
-// A file dialog has no line for a message, so it goes into the title, where
-// the person reads it before choosing.
+// The panel's note goes on a line of its own under the file list, where it is
+// read whole before choosing; the window title stays short. The desktop's own
+// panel has no room for it, so Qt's is used.
+void addArchiveNote(QFileDialog& dialog, const QString& note) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid || note.isEmpty()) return;
+    auto* label = new QLabel(note, &dialog);
+    label->setObjectName(QStringLiteral("archiveNote"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setContentsMargins(0, 6, 0, 0);
+    grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 std::optional<QString> run(QFileDialog& dialog) {
     dialog.setObjectName(QStringLiteral("archiveFileDialog"));
     dialog.setNameFilter(jsonFilter);
@@ -25,20 +41,33 @@ std::optional<QString> run(QFileDialog& dialog) {
 
 } // namespace
 
+QString WidgetArchiveDialogs::startFolder() {
+    // The person's Documents folder, or the home folder where there is none;
+    // never the folder the app happened to be started in.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return QFileInfo(documents).absoluteFilePath();
+    return QDir::homePath();
+}
+
 std::optional<QString> WidgetArchiveDialogs::savePath(const QString& proposedName, const QString& message) {
-    QFileDialog dialog(m_parent, message);
+    QFileDialog dialog(m_parent, QStringLiteral("Export Archive"));
+    addArchiveNote(dialog, message);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("json"));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog.selectFile(QDir(folder).filePath(proposedName));
+    // The folder first, then the name alone: a whole path given to the panel
+    // shows up in its name field.
+    dialog.setDirectory(startFolder());
+    dialog.selectFile(proposedName);
     return run(dialog);
 }
 
 std::optional<QString> WidgetArchiveDialogs::openPath(const QString& message) {
-    QFileDialog dialog(m_parent, message);
+    QFileDialog dialog(m_parent, QStringLiteral("Import Archive"));
+    addArchiveNote(dialog, message);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(startFolder());
     return run(dialog);
 }
 

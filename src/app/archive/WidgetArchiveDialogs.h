@@ -8,12 +8,16 @@
 namespace vitrel {
 
 // The archive commands' panels and alerts as Qt dialogs, modal to the window
-// given (or to the application when none is).
+// given (or to the application when none is). The file panels are titled by
+// their command and show the command's note inside, under the file list.
 class WidgetArchiveDialogs final : public ArchiveDialogs {
 public:
     explicit WidgetArchiveDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
 
     void setParent(QWidget* parent) { m_parent = parent; }
+
+    // Where the file panels open: the Documents folder, else the home folder.
+    static QString startFolder();
 
     std::optional<QString> savePath(const QString& proposedName, const QString& message) override;
     std::optional<QString> openPath(const QString& message) override;

@@ -1,11 +1,16 @@
 #include "app/artifactwindow/ArtifactWebView.h"
 
 #include "artifacts/ArtifactPage.h"
+#include "common/Log.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QFile>
+#include <QOpenGLFunctions>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -92,19 +97,28 @@ QByteArray softwareRenderingFlags(bool gpuUsable, const QByteArray& chromiumFlag
     return QByteArrayLiteral("--disable-gpu --disable-gpu-compositing");
 }
 
+bool glContextUsable() {
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) return false;
+    // A context that cannot even name its version draws nothing either.
+    const bool usable = context.functions()->glGetString(GL_VERSION) != nullptr;
+    context.doneCurrent();
+    return usable;
+}
+
 void chooseWebRendering() {
     static bool done = false;
     if (done) return;
     done = true;
-    // The engine reads its flags when the first page is made, so this must
-    // come before any web view exists.
-    bool gpuUsable = false;
-    {
-        QOffscreenSurface surface;
-        surface.create();
-        QOpenGLContext context;
-        gpuUsable = context.create() && context.makeCurrent(&surface);
-        if (gpuUsable) context.doneCurrent();
+    // The engine reads its flags when the first page is made, and the scene
+    // its graphics API when the first view is: this must come before any web
+    // view exists.
+    const bool gpuUsable = glContextUsable();
+    if (!gpuUsable) {
+        qCInfo(logApp) << "No OpenGL context can be made here: pages are drawn in software.";
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     const QByteArray extra = softwareRenderingFlags(gpuUsable, flags);
@@ -155,6 +169,7 @@ QWebEnginePage* PageWebPage::createWindow(WebWindowType) {
 ArtifactWebView::ArtifactWebView(QWidget* parent, UrlOpener open) : QWebEngineView(parent) {
     setObjectName(QStringLiteral("artifactWebView"));
     setContextMenuPolicy(Qt::NoContextMenu);
+    chooseWebRendering(); // before the engine starts with the first profile
     m_page = new PageWebPage(pageProfile(), std::move(open), this);
     m_bridge = new PageBridge(this);
     m_channel = new QWebChannel(this);
@@ -169,6 +184,22 @@ ArtifactWebView::ArtifactWebView(QWidget* parent, UrlOpener open) : QWebEngineVi
     script.setRunsOnSubFrames(false);
     m_page->scripts().insert(script);
     setPage(m_page);
+}
+
+void ArtifactWebView::childEvent(QChildEvent* event) {
+    QWebEngineView::childEvent(event);
+    // The engine draws the page into a Qt Quick widget of its own, made with
+    // the page's first document. Whether that widget's scene can start is
+    // known only once it tries; unheard, its failure would end the process.
+    if (event->type() != QEvent::ChildPolished) return;
+    auto* scene = qobject_cast<QQuickWidget*>(event->child());
+    if (!scene || scene->property("vitrelWatched").toBool()) return;
+    scene->setProperty("vitrelWatched", true);
+    connect(scene, &QQuickWidget::sceneGraphError, this,
+            [this](QQuickWindow::SceneGraphError, const QString& message) {
+                qCWarning(logApp).noquote() << "A page could not be drawn:" << message;
+                Q_EMIT cannotDraw(message);
+            });
 }
 
 ArtifactWebView::~ArtifactWebView() {

@@ -32,8 +32,12 @@ std::optional<QString> webEngineProblem();
 // can be made, else those that turn its GPU use off (a page would otherwise
 // stay a white window).
 QByteArray softwareRenderingFlags(bool gpuUsable, const QByteArray& chromiumFlags);
-// Before the first web view: falls back to software rendering where no GPU
-// context can be made. Runs once.
+// Whether an OpenGL context can be made and used here. A virtual or remote
+// display, or an old GPU, may offer none.
+bool glContextUsable();
+// Before the first web view: where no OpenGL context can be made, the engine
+// and the scene its view draws through (a Qt Quick one) both draw in
+// software, so the page shows instead of a white or crashing window. Runs once.
 void chooseWebRendering();
 
 // The receiver of the page's messages over the web channel.
@@ -97,6 +101,14 @@ public:
     const std::optional<QUuid>& loadedID() const { return m_loadedID; }
     PageWebPage* webPage() const { return m_page; }
     PageBridge* bridge() const { return m_bridge; }
+
+Q_SIGNALS:
+    // The view's scene could not start drawing (no graphics it can use): the
+    // page would stay blank. `reason` is Qt's own, for the log.
+    void cannotDraw(const QString& reason);
+
+protected:
+    void childEvent(QChildEvent* event) override;
 
 private:
     PageWebPage* m_page = nullptr;

@@ -108,7 +108,6 @@ void PageWindow::refresh() {
         return;
     }
     if (!m_web) {
-        chooseWebRendering();
         m_web = new ArtifactWebView(this, m_open);
         m_stack->addWidget(m_web);
         connect(m_web->page(), &QWebEnginePage::renderProcessTerminated, this,
@@ -117,6 +116,8 @@ void PageWindow::refresh() {
                     showProblem(QStringLiteral("The page's web engine stopped. Close this window and open the "
                                                "page again."));
                 });
+        connect(m_web, &ArtifactWebView::cannotDraw, this,
+                [this] { showProblem(QStringLiteral("This display's graphics could not draw it.")); });
     }
     const QUuid pageID = page->id;
     QPointer<AppModel> model(&m_model);

@@ -312,6 +312,10 @@ QWidget* Conversation::buildComposer() {
     return centred(composer, kColumnWidth, this);
 }
 
+void Conversation::focusComposer() {
+    m_field->setFocus(Qt::ShortcutFocusReason);
+}
+
 void Conversation::setChat(const QUuid& id) {
     const bool changed = id != m_chat;
     m_chat = id;

@@ -43,6 +43,8 @@ public:
     // The chat's title, or "New chat".
     QString title() const;
     bool canSend() const;
+    // Puts the typing into the question field (a new chat is asked in at once).
+    void focusComposer();
 
 Q_SIGNALS:
     void titleChanged(const QString& title);

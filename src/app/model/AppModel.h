@@ -316,6 +316,8 @@ public:
     }
 
     // ---- Chats ----
+    // A new empty chat, first in the list and on screen; the chat on screen
+    // itself when it is still empty. A chat is stored from its first question.
     QUuid newChat();
     void deleteChat(const QUuid& id);
     // The chat whose id is `activeID`.

@@ -218,6 +218,7 @@ QCoro::Task<> AppModel::send(QUuid sessionID, QString question, SelectedContext 
 QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContext context, QString payload,
                                AdvisorModelKind model) {
     const QDateTime now = m_clock();
+    const quint64 generation = m_dataGeneration;
     const std::optional<QDateTime> sentAt = m_listener->corpus().updatedDate();
     AdvisorRequest request;
     request.system = AdvisorPrompts::system(model.isCloud() ? AdvisorPrompts::Rung::Cloud : AdvisorPrompts::Rung::Guarded,
@@ -230,6 +231,13 @@ QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContex
 
     const AdvisorResult<AdvisorAnswer> result = co_await callAnswer(std::move(request), model, std::move(key));
 
+    // Everything was forgotten while the model wrote: its chat is gone, and
+    // nothing of the answer is kept or written.
+    if (generation != m_dataGeneration) {
+        m_waitingIDs.remove(sessionID);
+        Q_EMIT waitingIDsChanged();
+        co_return;
+    }
     if (result) {
         const AdvisorAnswer& answer = result.value();
         if (ChatSession* again = chat(sessionID)) {

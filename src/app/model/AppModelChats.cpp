@@ -24,8 +24,12 @@ ChatSession* AppModel::chat(const QUuid& id) {
 }
 
 void AppModel::saveChats() {
+    // A chat is kept from its first question on: a new chat nobody wrote in
+    // is not worth a row after a restart.
+    QList<ChatSession> asked = m_sessions;
+    asked.removeIf([](const ChatSession& s) { return s.messages.isEmpty(); });
     // A failed save is dropped: memory keeps the change, the file its last state.
-    (void)m_chats->save(m_sessions);
+    (void)m_chats->save(asked);
 }
 
 void AppModel::raiseLock() {
@@ -39,6 +43,14 @@ void AppModel::releaseLockLater() {
 }
 
 QUuid AppModel::newChat() {
+    // The chat on screen is still empty: it is the new chat, so pressing
+    // "New chat" again makes no second empty row.
+    const ChatSession* shown = m_place.isChat() ? chat(m_place.chatID()) : nullptr;
+    if (shown && shown->messages.isEmpty()) {
+        setActiveID(shown->id);
+        return shown->id;
+    }
+
     ChatSession chat;
     chat.id = QUuid::createUuid();
     chat.title = QStringLiteral("New chat");

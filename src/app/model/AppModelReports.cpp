@@ -7,6 +7,7 @@
 #include "common/Dates.h"
 #include "common/Log.h"
 #include "common/Settings.h"
+#include "common/SignalWait.h"
 #include "lab/LabEngine.h"
 #include "report/compute/ReportCompute.h"
 #include "report/compute/ReportComputeInput.h"
@@ -16,11 +17,9 @@
 #include "report/runs/RoutineSchedule.h"
 #include "stores/CloudConsent.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
-
-#include <QCoro/QCoroSignal>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +38,9 @@ QCoro::Task<bool> waitForBoardsOfTheData(QPointer<AppModel> model) {
     while (model && !boardsOfTheData(*model)) {
         const qint64 left = kLongest - waited.elapsed();
         if (left <= 0) co_return false;
-        co_await qCoro(model.data(), &AppModel::boardInputsChanged, std::chrono::milliseconds(left));
+        // Forget Everything, a sync or an import emits this more than once in
+        // a pass; the wait ends once and survives the model going.
+        co_await SignalWait(model.data(), &AppModel::boardInputsChanged, std::chrono::milliseconds(left));
     }
     co_return !model.isNull();
 }

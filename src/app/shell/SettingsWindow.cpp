@@ -269,6 +269,11 @@ void KeySettings::refreshRows() {
         auto* error = findChild<QLabel*>(QStringLiteral("error-") + account);
         error->setText(m_errors.value(account));
         error->setVisible(!saved && m_errors.contains(account));
+        // The tabs ask their pages for no height for a width: the lines the
+        // error wraps to at the row's width are its least height, or the
+        // last of them would be cut.
+        const int width = error->parentWidget()->width();
+        error->setMinimumHeight(error->isVisibleTo(this) && width > 0 ? error->heightForWidth(width) : 0);
     }
     // A wrapped error line needs more height than the window may have: grow
     // it, never shrink what the person chose.

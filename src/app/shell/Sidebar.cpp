@@ -133,6 +133,8 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
     newChatButton->setObjectName(QStringLiteral("newChat"));
     newChatButton->setDefaultAction(m_newChat);
     newChatButton->setAutoRaise(true);
+    // A toolbar button, reached by Ctrl+N: it never holds the typing.
+    newChatButton->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(newChatButton);
     column->addLayout(bar);
 

@@ -7,6 +7,7 @@ namespace vitrel {
 
 namespace {
 
+// The keyring's failure with the system's own words, for the log.
 QString reason(const KeyringReply& reply) {
     switch (reply.status) {
     case KeyringReply::Status::Denied:
@@ -16,6 +17,20 @@ QString reason(const KeyringReply& reply) {
     default:
         if (reply.detail.isEmpty()) return QStringLiteral("the system keyring is not available");
         return QStringLiteral("the system keyring is not available (") + reply.detail + QStringLiteral(")");
+    }
+}
+
+// What the person reads: what went wrong and what to do about it. The
+// system's reason (a D-Bus error, say) stays in the log.
+QString keyringFailureText(const QString& what, const KeyringReply& reply) {
+    switch (reply.status) {
+    case KeyringReply::Status::Denied:
+    case KeyringReply::Status::TimedOut:
+        return QStringLiteral("Could not %1 the key: %2.").arg(what, reason(reply));
+    default:
+        return QStringLiteral("Could not %1 the key. No keyring service is running: start your desktop's "
+                              "keyring (for example GNOME Keyring or KWallet) and try again.")
+            .arg(what);
     }
 }
 
@@ -36,8 +51,7 @@ QCoro::Task<Result<void>> KeychainStore::set(QString key, QString account) {
     const KeyringReply reply = co_await st->keyring->write(st->service, account, key);
     if (!reply.ok()) {
         logFailure("save", account, reply);
-        co_return Result<void>::failure(QStringLiteral("Could not save the key: ") + reason(reply) +
-                                        QStringLiteral("."));
+        co_return Result<void>::failure(keyringFailureText(QStringLiteral("save"), reply));
     }
     if (st->changes[account] == change) st->cache[account] = key;
     co_return Result<void>{};
@@ -72,8 +86,7 @@ QCoro::Task<Result<void>> KeychainStore::remove(QString account) {
     const KeyringReply reply = co_await st->keyring->remove(st->service, account);
     if (reply.ok() || reply.status == KeyringReply::Status::NotFound) co_return Result<void>{};
     logFailure("remove", account, reply);
-    co_return Result<void>::failure(QStringLiteral("Could not remove the key: ") + reason(reply) +
-                                    QStringLiteral("."));
+    co_return Result<void>::failure(keyringFailureText(QStringLiteral("remove"), reply));
 }
 
 } // namespace vitrel

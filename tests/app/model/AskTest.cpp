@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 
+#include "stores/ChatStore.h"
+
 #include "support/Printers.h"
 
 #include "stores/CloudConsent.h"
@@ -128,7 +130,10 @@ TEST_F(AskTest, StopOrder) {
 TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     AppModel& m = make();
     const QUuid older = m.newChat();
+    QCoreApplication::processEvents();
+    m.navigate(Place::home()); // a new chat from the empty one on screen would be that one
     const QUuid newer = m.newChat();
+    ASSERT_NE(newer, older);
     m.navigate(Place::chat(older)); // the lock of newChat is released on the next turn
     QCoreApplication::processEvents();
     m.navigate(Place::chat(older));
@@ -159,6 +164,11 @@ TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     EXPECT_EQ(chat.messages[1].role, QStringLiteral("assistant"));
     EXPECT_EQ(chat.messages[1].content, reply);
     EXPECT_TRUE(m.waitingIDs().isEmpty());
+
+    // Stored from its first question on; the chat nobody asked in is not.
+    const QList<ChatSession> stored = ChatStore(dir.path(), systemClock()).load().chats;
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.front(), chat);
 }
 
 TEST_F(AskTest, AFailureKeepsTheQuestionAndTheNextAskClearsTheBanner) {

@@ -20,8 +20,10 @@ AdvisorArtifact pageOf(const QUuid& chat) {
 
 TEST_F(ChatsTest, ANewChatGoesFirstAndTheOldestFallsOffAtThirty) {
     QList<ChatSession> stored;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         stored.append(chatNamed(QString::number(i)));
+        stored.back().messages = {turn(QStringLiteral("user"), QStringLiteral("Question %1").arg(i))};
+    }
     ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save(stored));
     AppModel& m = make();
     const QUuid id = m.newChat();
@@ -32,9 +34,26 @@ TEST_F(ChatsTest, ANewChatGoesFirstAndTheOldestFallsOffAtThirty) {
     EXPECT_EQ(m.sessions().back().id, stored[28].id);
     EXPECT_EQ(m.place(), Place::chat(id));
     EXPECT_EQ(m.activeID(), id);
-    const auto reloaded = ChatStore(dir.path(), systemClock()).load().chats;
-    ASSERT_EQ(reloaded.size(), 30);
-    EXPECT_EQ(reloaded.front().id, id);
+    // The new chat is kept once it is asked in; the oldest is gone already.
+    EXPECT_EQ(ChatStore(dir.path(), systemClock()).load().chats, stored.mid(0, 29));
+}
+
+TEST_F(ChatsTest, AnEmptyChatOnScreenIsTheNewChat) {
+    AppModel& m = make();
+    const QUuid first = m.newChat();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.newChat(), first) << "pressed again on the empty chat";
+    EXPECT_EQ(m.sessions().size(), 1);
+    EXPECT_EQ(m.place(), Place::chat(first));
+    EXPECT_EQ(m.selectionLocks(), 0) << "nothing moved";
+
+    // Shown elsewhere, a new chat is a new one.
+    m.navigate(Place::sleep());
+    const QUuid second = m.newChat();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(m.sessions().size(), 2);
+    EXPECT_EQ(m.place(), Place::chat(second));
+    EXPECT_TRUE(ChatStore(dir.path(), systemClock()).load().chats.isEmpty()) << "no empty chat is stored";
 }
 
 TEST_F(ChatsTest, DeletingMovesTheWindowOnlyWhenTheChatWasShown) {

@@ -3,6 +3,7 @@
 #include "app/chat/Conversation.h"
 #include "support/Printers.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -72,6 +73,13 @@ TEST_F(NavigationTest, NewChatGoesOnTopSelectedAndChatPicksSetTheActiveChat) {
     EXPECT_EQ(w.currentPage(), w.conversation());
     EXPECT_EQ(w.sidebar()->newChatAction()->shortcut(), QKeySequence(QKeySequence::New));
 
+    // Again on the still empty chat: no second row.
+    w.sidebar()->newChatAction()->trigger();
+    QTest::qWait(0);
+    ASSERT_EQ(model->sessions().size(), 1);
+    EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(first));
+
+    click(QStringLiteral("sleep"));
     w.sidebar()->newChatAction()->trigger();
     QTest::qWait(0);
     const QUuid second = model->sessions().front().id;
@@ -98,6 +106,48 @@ TEST_F(NavigationTest, NewChatGoesOnTopSelectedAndChatPicksSetTheActiveChat) {
     const QDateTime now =
         QDateTime::fromString(model->sessions().front().updatedAt, Qt::ISODate).addSecs(120);
     EXPECT_EQ(w.sidebar()->chatToolTip(second, now), QStringLiteral("2 minutes ago"));
+}
+
+// Ctrl+N, as the person presses it: the typing goes to the new chat's
+// question field, and a space typed there makes no chat. A chat nobody asked
+// in is gone after a restart; an asked one stays.
+TEST_F(NavigationTest, CtrlNPutsTheTypingInTheComposerAndEmptyChatsAreNotStored) {
+    MainWindow& w = open();
+    QApplication::setActiveWindow(&w);
+    click(QStringLiteral("sleep")); // the sidebar list holds the focus
+    ASSERT_EQ(QApplication::focusWidget(), w.sidebar()->list());
+
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(0);
+    ASSERT_EQ(model->sessions().size(), 1);
+    auto* field = w.conversation()->findChild<QWidget*>(QStringLiteral("questionField"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(w.sidebar()->findChild<QWidget*>(QStringLiteral("newChat"))->focusPolicy(), Qt::NoFocus);
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("How did I sleep      this week"));
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); // once more on the empty chat
+    QTest::qWait(0);
+    EXPECT_EQ(model->draft(), QStringLiteral("How did I sleep      this week"));
+    EXPECT_EQ(model->sessions().size(), 1) << "the spaces pressed no button";
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    // A chat with a question is stored, an empty one is not.
+    const ChatSession asked = [] {
+        ChatSession c = chatNamed(QStringLiteral("Asked"));
+        c.messages = {turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))};
+        return c;
+    }();
+    QList<ChatSession> both = model->sessions();
+    both.append(asked);
+    model->setSessions(both);
+    click(QStringLiteral("sleep"));
+    model->newChat();
+    QTest::qWait(0);
+    ASSERT_EQ(model->sessions().size(), 3);
+    window.reset();
+    model.reset();
+    EXPECT_EQ(make().sessions(), QList<ChatSession>{asked}) << "after a restart";
 }
 
 TEST_F(NavigationTest, PicksAreIgnoredWhileTheSelectionIsLocked) {

@@ -296,17 +296,26 @@ TEST_F(SettingsTest, AKeyTheKeyringRefusesStaysTyped) {
     EXPECT_TRUE(gemini.field->isVisible());
     EXPECT_EQ(gemini.field->text(), QStringLiteral("g-key"));
     EXPECT_TRUE(gemini.save->isEnabled());
-    // The row says why, in the keyring's own words.
+    // The row says what to do; the keyring's own words are for the log.
     auto* error = keys->findChild<QLabel*>(QStringLiteral("error-gemini"));
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isVisible());
-    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Could not save the key: "))) << error->text().toStdString();
-    EXPECT_TRUE(error->text().contains(QStringLiteral("test keyring failure"))) << error->text().toStdString();
+    EXPECT_EQ(error->text(),
+              QStringLiteral("Could not save the key. No keyring service is running: start your "
+                             "desktop's keyring (for example GNOME Keyring or KWallet) and try again."));
+    EXPECT_FALSE(error->text().contains(QStringLiteral("test keyring failure")));
     EXPECT_FALSE(error->text().contains(QStringLiteral("g-key")));
     // The window grows to the error line on the next layout pass.
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.rect().contains(error->mapTo(&window, error->rect().bottomRight())); }, 5000));
+        [&] {
+            // Inside the window and inside its row, which would clip it.
+            return window.rect().contains(error->mapTo(&window, error->rect().bottomRight())) &&
+                   error->height() >= error->heightForWidth(error->width()) &&
+                   error->geometry().bottom() < error->parentWidget()->height();
+        },
+        5000))
+        << "the error line is cut";
     const QDir out(QCoreApplication::applicationDirPath());
     EXPECT_TRUE(window.grab().save(out.filePath(QStringLiteral("settings-key-refused.png"))));
 

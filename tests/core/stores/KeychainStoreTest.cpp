@@ -74,8 +74,8 @@ TEST(KeychainStore, AFailedSaveKeepsTheOldKeyCachesNothingAndSaysWhy) {
         QString error;
     } cases[] = {
         {Status::Failed,
-         QStringLiteral(
-             "Could not save the key: the system keyring is not available (test keyring failure).")},
+         QStringLiteral("Could not save the key. No keyring service is running: start your desktop's keyring "
+                        "(for example GNOME Keyring or KWallet) and try again.")},
         {Status::Denied, QStringLiteral("Could not save the key: the keyring refused access.")},
         {Status::TimedOut, QStringLiteral("Could not save the key: the keyring did not answer.")},
     };
@@ -150,9 +150,10 @@ TEST(KeychainStore, AFailedRemoveIsReportedAndTheKeyringStillHasTheKey) {
     f.keyring->failWith = Status::Failed;
     const Result<void> removed = QCoro::waitFor(store.remove(anthropic));
     ASSERT_FALSE(removed);
+    // What to do, for the person; the keyring's own words only in the log.
     EXPECT_EQ(removed.error(),
-              QStringLiteral(
-                  "Could not remove the key: the system keyring is not available (test keyring failure)."));
+              QStringLiteral("Could not remove the key. No keyring service is running: start your desktop's "
+                             "keyring (for example GNOME Keyring or KWallet) and try again."));
     f.keyring->failWith = Status::Ok;
     EXPECT_TRUE(QCoro::waitFor(store.has(anthropic)));
     EXPECT_EQ(QCoro::waitFor(store.get(anthropic)), QStringLiteral("sk-ant"));
