@@ -36,7 +36,10 @@ const QString kPlusMinus = QStringLiteral("\u00B1");
 // m minutes as H and M, the hours truncated towards zero.
 QString hoursAndMinutes(qint64 m, const QString& tail) {
     const qint64 h = m / 60;
-    return QString::number(h) + QStringLiteral(" h ") + QString::asprintf("%02lld", m - 60 * h) + tail;
+    const qint64 r = m - 60 * h;
+    // "%02lld" without the formatter: a chart's tips write one per day.
+    const QString minutes = r >= 0 && r < 10 ? QLatin1Char('0') + QString::number(r) : QString::number(r);
+    return QString::number(h) + QStringLiteral(" h ") + minutes + tail;
 }
 
 } // namespace
