@@ -5,56 +5,21 @@
 // themselves are made once, before timing. The dial's minute tick and a
 // paint of the dial are timed too: neither rebuilds anything.
 
-#include "../tests/support/MemoryKeyring.h"
-#include "BenchLibrary.h"
-#include "app/model/AppModel.h"
+#include "app/PageBench.h"
 #include "app/model/HomeModel.h"
 #include "app/pages/home/HomePage.h"
 #include "app/pages/home/RhythmDial.h"
-#include "common/Settings.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QFile>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTimeZone>
 
 using namespace vitrel;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<Settings> settings = Settings::inMemory();
-    std::unique_ptr<AppModel> model;
-
-    Fixture() {
-        QJsonObject library;
-        for (const auto& [k, v] : bench::realisticLibrary(3 * 365 + 1))
-            library.insert(k, v);
-        QFile file(dir.filePath(QStringLiteral("library.json")));
-        if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(library).toJson(QJsonDocument::Compact));
-        file.close();
-        AppModel::Dependencies d;
-        d.dataFolder = dir.path();
-        d.settings = settings.get();
-        d.keyring = std::make_shared<test::MemoryKeyring>();
-        d.keyringService = QStringLiteral("vitrel.bench");
-        d.clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::utc()); };
-        d.listener.address = QHostAddress::LocalHost;
-        model = std::make_unique<AppModel>(std::move(d));
-        (void)model->boards();
-    }
-};
+using Fixture = bench::PageWorld;
 
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    return bench::threeYearWorld();
 }
 
 // Builds the page's content for one view again and again.
@@ -66,7 +31,7 @@ void buildView(benchmark::State& state, const QString& view) {
     for (auto _ : state) {
         page.rebuild();
         // The old content goes with the next pass of the event loop, as on screen.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
     state.counters["boardRebuilds"] = double(f.model->boards().rebuilds());
     f.settings->setString(HomeModel::kViewKey, QStringLiteral("map"));
@@ -92,6 +57,7 @@ void BM_HomeDialTickAndPaint(benchmark::State& state) {
         now = now.addSecs(60);
         dial.setNow(now);
         dial.render(&canvas);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_HomeDialTickAndPaint)->Unit(benchmark::kMillisecond);
@@ -105,7 +71,7 @@ void BM_HomeSelectArea(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         home.setSelected(HomeBoard::allKinds[i++ % HomeBoard::allKinds.size()]);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_HomeSelectArea)->Unit(benchmark::kMillisecond);
@@ -113,11 +79,5 @@ BENCHMARK(BM_HomeSelectArea)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runPageBenchmarks(argc, argv);
 }

@@ -2,17 +2,21 @@
 
 // What the page benchmarks share: an app model over a temporary data folder
 // that holds the library a phone sent, on a fixed clock, with its boards made
-// before the timing starts; and the main that runs the benchmarks offscreen.
+// before the timing starts; the one over three years of phone data most pages
+// read; the pass of the event loop each round ends with; and the main that
+// runs the benchmarks offscreen.
 
 #include "../BenchLibrary.h"
 #include "app/model/AppModel.h"
 #include "common/Settings.h"
+#include "phone/PhoneSettings.h"
 #include "support/MemoryKeyring.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -63,6 +67,26 @@ struct PageWorld {
         if (prepare) prepare(*model);
     }
 };
+
+// Three years of phone data (a month in the smoke run) up to the fixed clock's
+// day, with the person's birth date: made once per program.
+inline PageWorld& threeYearWorld() {
+    static PageWorld w([] {
+        PhoneLibrary lib = realisticLibrary(3 * 365 + 1, kPageNow.date());
+        lib[PhoneSettings::birthDateKey] = QStringLiteral("\"1988-06-15\"");
+        return libraryFile(lib);
+    }());
+    return w;
+}
+
+// What the app's event loop does between two frames: every queued event
+// delivered (layouts, updates, queued calls) and the widgets let go deleted.
+// Each round ends with it, so that nothing piles up from one round to the
+// next and a figure is the page's own.
+inline void drainEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Runs the benchmarks offscreen. CTest's smoke run (--benchmark_min_time=0.001)
 // only checks that they still run, so it asks for the small data sizes.

@@ -10,26 +10,13 @@ using namespace vitrel;
 
 namespace {
 
-// Three years, or a few weeks for the cheap smoke run.
-int days() {
-    return qEnvironmentVariableIsSet("VITREL_BENCH_SMOKE") ? 40 : 3 * 365 + 1;
-}
-
-bench::PageWorld& world() {
-    static bench::PageWorld w([] {
-        PhoneLibrary lib = bench::realisticLibrary(days(), bench::kPageNow.date());
-        return bench::libraryFile(lib);
-    }());
-    return w;
-}
-
 template <class Page> void buildPage(benchmark::State& state) {
-    bench::PageWorld& w = world();
+    bench::PageWorld& w = bench::threeYearWorld();
     Page page(*w.model);
     page.resize(1100, 900);
     for (auto _ : state) {
         page.rebuild();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
     state.counters["builds"] = double(page.builds());
 }

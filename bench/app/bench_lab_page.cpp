@@ -44,8 +44,11 @@ void BM_LabHome(benchmark::State& state) {
     bench::PageWorld& w = world();
     LabPage warm(*w.model); // results worked out once, as the first draw does
     for (auto _ : state) {
-        LabPage page(*w.model);
-        benchmark::DoNotOptimize(page.screenWidget());
+        {
+            LabPage page(*w.model);
+            benchmark::DoNotOptimize(page.screenWidget());
+        }
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_LabHome)->Unit(benchmark::kMillisecond);
@@ -58,7 +61,7 @@ void BM_LabWizardStep(benchmark::State& state) {
     auto* wizard = qobject_cast<LabWizard*>(page.screenWidget());
     for (auto _ : state) {
         wizard->rebuild();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_LabWizardStep)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
@@ -78,7 +81,7 @@ void BM_LabDetail(benchmark::State& state) {
         } else {
             detail->refresh();
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_LabDetail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

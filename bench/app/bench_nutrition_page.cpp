@@ -4,7 +4,6 @@
 // one frame, 16.7 ms. Switching the month range rebuilds its card alone.
 // Under CTest's smoke run (--benchmark_min_time=0.001) it reads a month.
 
-#include "../BenchData.h"
 #include "PageBench.h"
 #include "app/model/NutritionModel.h"
 #include "app/pages/nutrition/NutritionPage.h"
@@ -13,20 +12,15 @@ using namespace vitrel;
 
 namespace {
 
-bench::PageWorld& fixture() {
-    static bench::PageWorld f(bench::libraryFile(bench::realisticLibrary(bench::benchDays(3 * 365 + 1))));
-    return f;
-}
-
 void BM_NutritionPageBuild(benchmark::State& state) {
-    bench::PageWorld& f = fixture();
+    bench::PageWorld& f = bench::threeYearWorld();
     NutritionPage page(*f.model);
     page.resize(1100, 900);
     page.setRecent(state.range(0) != 0);
     for (auto _ : state) {
         page.rebuild();
         // The old content goes with the next pass of the event loop, as on screen.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
     const NutritionBoard& board = f.model->feature<NutritionModel>().board();
     state.counters["loggedDays"] = double(board.monthKcal.size());
@@ -36,14 +30,14 @@ void BM_NutritionPageBuild(benchmark::State& state) {
 BENCHMARK(BM_NutritionPageBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_NutritionMonthRange(benchmark::State& state) {
-    bench::PageWorld& f = fixture();
+    bench::PageWorld& f = bench::threeYearWorld();
     NutritionPage page(*f.model);
     page.resize(1100, 900);
     bool recent = true;
     for (auto _ : state) {
         recent = !recent;
         page.setRecent(recent);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_NutritionMonthRange)->Unit(benchmark::kMillisecond);

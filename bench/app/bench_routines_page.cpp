@@ -57,9 +57,12 @@ bench::PageWorld& world() {
 void BM_RoutinesPage(benchmark::State& state) {
     bench::PageWorld& w = world();
     for (auto _ : state) {
-        RoutinesPage page(*w.model);
-        page.resize(1180, 800);
-        benchmark::DoNotOptimize(page.editor());
+        {
+            RoutinesPage page(*w.model);
+            page.resize(1180, 800);
+            benchmark::DoNotOptimize(page.editor());
+        }
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_RoutinesPage)->Unit(benchmark::kMillisecond);
@@ -73,7 +76,7 @@ void BM_SelectRoutine(benchmark::State& state) {
     for (auto _ : state) {
         w.model->setSelectedRoutineID(builtIns[next].id);
         next = (next + 1) % builtIns.size();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_SelectRoutine)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,6 @@
 // night from the list must fit in one frame (16.7 ms). The smoke run reads a
 // month.
 
-#include "../BenchData.h"
 #include "PageBench.h"
 #include "app/model/SleepModel.h"
 #include "app/pages/sleep/SleepPage.h"
@@ -13,25 +12,20 @@ using namespace vitrel;
 
 namespace {
 
-bench::PageWorld& world() {
-    static bench::PageWorld w(bench::libraryFile(bench::realisticLibrary(bench::benchDays(3 * 365 + 1))));
-    return w;
-}
-
 void BM_SleepColumn(benchmark::State& state) {
-    bench::PageWorld& w = world();
+    bench::PageWorld& w = bench::threeYearWorld();
     SleepPage page(*w.model);
     page.resize(1240, 900);
     for (auto _ : state) {
         page.rebuildColumn();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
     state.counters["nights"] = double(w.model->feature<SleepModel>().nights().size());
 }
 BENCHMARK(BM_SleepColumn)->Unit(benchmark::kMillisecond);
 
 void BM_SleepPickNight(benchmark::State& state) {
-    bench::PageWorld& w = world();
+    bench::PageWorld& w = bench::threeYearWorld();
     SleepPage page(*w.model);
     page.resize(1240, 900);
     SleepModel& sleep = w.model->feature<SleepModel>();
@@ -40,16 +34,19 @@ void BM_SleepPickNight(benchmark::State& state) {
     for (auto _ : state) {
         sleep.setSelectedDate(nights[++i % nights.size()].date);
         page.rebuildColumn();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_SleepPickNight)->Unit(benchmark::kMillisecond);
 
 void BM_SleepPage(benchmark::State& state) {
-    bench::PageWorld& w = world();
+    bench::PageWorld& w = bench::threeYearWorld();
     for (auto _ : state) {
-        SleepPage page(*w.model);
-        benchmark::DoNotOptimize(page.builds());
+        {
+            SleepPage page(*w.model);
+            benchmark::DoNotOptimize(page.builds());
+        }
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_SleepPage)->Unit(benchmark::kMillisecond);

@@ -4,25 +4,18 @@
 // recovery, comparison, week load) must each fit in one frame (16.7 ms).
 // The smoke run (a tiny minimum time) reads a month of data only.
 
-#include "../BenchData.h"
 #include "PageBench.h"
 #include "app/model/TrainingModel.h"
 #include "app/pages/training/TrainingList.h"
 #include "app/pages/training/TrainingPage.h"
-#include "phone/PhoneSettings.h"
 
 using namespace vitrel;
 
 namespace {
 
 bench::PageWorld& world() {
-    static bench::PageWorld w(
-        [] {
-            PhoneLibrary lib = bench::realisticLibrary(bench::benchDays(3 * 365 + 1), bench::kPageNow.date());
-            lib[PhoneSettings::birthDateKey] = QStringLiteral("\"1988-06-15\"");
-            return bench::libraryFile(lib);
-        }(),
-        [](AppModel& model) { model.feature<TrainingModel>().keepSelection(); });
+    bench::PageWorld& w = bench::threeYearWorld();
+    w.model->feature<TrainingModel>().keepSelection();
     return w;
 }
 
@@ -32,8 +25,11 @@ void BM_TrainingPage(benchmark::State& state) {
     state.counters["sessions"] = double(w.model->boards().health().sessions.size());
     { TrainingPage warm(*w.model); } // fonts, icons and styles loaded once, as the first draw does
     for (auto _ : state) {
-        TrainingPage page(*w.model);
-        benchmark::DoNotOptimize(page.column());
+        {
+            TrainingPage page(*w.model);
+            benchmark::DoNotOptimize(page.column());
+        }
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_TrainingPage)->Unit(benchmark::kMillisecond);
@@ -44,7 +40,7 @@ void BM_TrainingSession(benchmark::State& state) {
     TrainingPage page(*w.model);
     for (auto _ : state) {
         page.rebuild();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench::drainEvents();
     }
 }
 BENCHMARK(BM_TrainingSession)->Unit(benchmark::kMillisecond);
@@ -53,8 +49,10 @@ BENCHMARK(BM_TrainingSession)->Unit(benchmark::kMillisecond);
 void BM_TrainingList(benchmark::State& state) {
     bench::PageWorld& w = world();
     TrainingPage page(*w.model);
-    for (auto _ : state)
+    for (auto _ : state) {
         page.list()->rebuild();
+        bench::drainEvents();
+    }
 }
 BENCHMARK(BM_TrainingList)->Unit(benchmark::kMillisecond);
 

@@ -41,6 +41,13 @@ TEST(AxisMarks, DateAxisLabelsDaysAndDrawsNoGrid) {
     ASSERT_EQ(years.ticks.size(), 3u);
     EXPECT_EQ(years.ticks[0].label, QStringLiteral("1 Jan 2023"));
     EXPECT_EQ(years.ticks[2].label, QStringLiteral("1 Jan 2025"));
+
+    // A far-off date in a damaged record gives a few marks of the ages, as a season would.
+    const Axis ages = dateAxis(QDate(1, 1, 1), QDate(9999, 12, 31), 5);
+    ASSERT_FALSE(ages.ticks.empty());
+    EXPECT_LE(ages.ticks.size(), 5u);
+    EXPECT_TRUE(ages.ticks.front().label.startsWith(QStringLiteral("1 Jan ")))
+        << ages.ticks.front().label.toStdString();
 }
 
 TEST(AxisMarks, ValueAxisIsTrailingWithGridAndSkipsValuesThatCannotShow) {

@@ -145,6 +145,61 @@ TEST(Scales, DayTicksTakeTheFirstStrideThatFits) {
     EXPECT_TRUE(dayTicks(QDate(2026, 3, 3), QDate(2026, 3, 2), 7, nullptr).empty());
 }
 
+// The month rule as written out: every month start listed, then each stride
+// tried over the whole list.
+std::vector<QDate> listedMonthTicks(const QDate& first, const QDate& last, int maxCount) {
+    QDate start(first.year(), first.month(), 1);
+    if (start < first) start = start.addMonths(1);
+    std::vector<QDate> starts;
+    for (QDate d = start; d.isValid() && d <= last; d = d.addMonths(1))
+        starts.push_back(d);
+    for (int stride = 1;; stride = stride < 3 ? stride + 1 : stride < 6 ? 6 : stride + 12 - stride % 12) {
+        std::vector<QDate> kept;
+        for (const QDate& d : starts)
+            if ((d.year() * 12 + d.month() - 1) % stride == 0) kept.push_back(d);
+        if (qsizetype(kept.size()) <= maxCount || stride > 12 * 10000) return kept;
+    }
+}
+
+TEST(Scales, DayTicksOverAnySpanLabelOnlyTheMarksTheyKeep) {
+    // Month strides counted rather than listed give the same marks.
+    const struct {
+        QDate first;
+        QDate last;
+        int maxCount;
+    } spans[] = {
+        {QDate(2026, 1, 20), QDate(2026, 6, 2), 5},  {QDate(2024, 2, 10), QDate(2026, 12, 31), 4},
+        {QDate(2023, 7, 1), QDate(2026, 12, 14), 5}, {QDate(1990, 5, 5), QDate(2026, 1, 1), 5},
+        {QDate(2026, 1, 2), QDate(2026, 1, 30), 1},  {QDate(1800, 1, 1), QDate(2100, 1, 1), 3},
+        {QDate(2019, 12, 31), QDate(2027, 1, 1), 8}, {QDate(1, 1, 1), QDate(400, 12, 31), 5},
+    };
+    for (const auto& s : spans) {
+        std::vector<QDate> days;
+        for (const Tick& t : dayTicks(s.first, s.last, s.maxCount, nullptr))
+            days.push_back(dayOf(t.value));
+        EXPECT_EQ(days, listedMonthTicks(s.first, s.last, s.maxCount))
+            << s.first.toString(Qt::ISODate).toStdString() << " "
+            << s.last.toString(Qt::ISODate).toStdString();
+    }
+
+    // The work is the marks kept: a night dated 9999 labels no more than a season does.
+    for (const auto& [first, last] :
+         {std::pair{QDate(2026, 3, 1), QDate(2026, 5, 31)}, std::pair{QDate(1, 1, 1), QDate(9999, 12, 31)}}) {
+        int labelled = 0;
+        const auto ticks = dayTicks(first, last, 5, [&labelled](const QDate& d) {
+            ++labelled;
+            return dayLabel(d);
+        });
+        EXPECT_FALSE(ticks.empty());
+        EXPECT_LE(ticks.size(), 5u);
+        EXPECT_EQ(labelled, int(ticks.size()));
+    }
+    const auto ages = dayTicks(QDate(1, 1, 1), QDate(9999, 12, 31), 5, nullptr);
+    ASSERT_FALSE(ages.empty());
+    EXPECT_EQ(dayOf(ages.front().value).month(), 1);
+    EXPECT_EQ(dayOf(ages.front().value).day(), 1);
+}
+
 TEST(Scales, GeometryPutsValuesInThePlot) {
     const ScaleGeometry g(QRectF(10, 20, 140, 100), chart::BandScale{0, 14}, LinearScale{0, 10});
     EXPECT_DOUBLE_EQ(*g.xPosition(0), 5);

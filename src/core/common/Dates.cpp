@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <array>
+
 namespace vitrel {
 
 namespace {
@@ -123,8 +125,17 @@ QString shortDay(const QString& day) {
 }
 
 QString britishDay(const QDate& d) {
-    static const QLocale british(QLocale::English, QLocale::UnitedKingdom);
-    return british.toString(d, QStringLiteral("d MMM"));
+    // What the British locale writes for "d MMM", with its month names read
+    // once: a chart's tips name every day of years.
+    static const std::array<QString, 12> months = [] {
+        const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+        std::array<QString, 12> names;
+        for (int m = 1; m <= 12; ++m)
+            names[size_t(m - 1)] = british.monthName(m, QLocale::ShortFormat);
+        return names;
+    }();
+    if (!d.isValid()) return {};
+    return QString::number(d.day()) + QLatin1Char(' ') + months[size_t(d.month() - 1)];
 }
 
 QString dayKey(const QDateTime& t) {

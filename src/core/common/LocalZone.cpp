@@ -90,20 +90,32 @@ LocalZone::Wall LocalZone::wall(const QDateTime& t) const {
     return {local.date(), local.time()};
 }
 
+std::optional<qint64> LocalZone::checkedNoon(const QDate& day) const {
+    if (!day.isValid()) return std::nullopt;
+    // Noon read as UTC, moved back by the offset around it: when the instant
+    // reached has that very offset, it is noon there, and noon is a time the
+    // day has.
+    const qint64 noonAsUtc = (day.toJulianDay() - kEpochJulianDay) * kDayMs + 12 * 3'600'000;
+    const auto guess = offsetAt(noonAsUtc);
+    if (!guess) return std::nullopt;
+    const qint64 noon = noonAsUtc - qint64(*guess) * 1000;
+    const auto offset = offsetAt(noon);
+    if (!offset || *offset != *guess) return std::nullopt;
+    return noon;
+}
+
 std::optional<QDate> LocalZone::noonDate(const QDate& day) const {
-    if (day.isValid()) {
-        // Noon read as UTC, moved back by the offset around it: when the
-        // instant reached has that very offset, it is noon there, and noon is
-        // a time the day has.
-        const qint64 noonAsUtc = (day.toJulianDay() - kEpochJulianDay) * kDayMs + 12 * 3'600'000;
-        if (const auto guess = offsetAt(noonAsUtc)) {
-            const auto offset = offsetAt(noonAsUtc - qint64(*guess) * 1000);
-            if (offset && *offset == *guess) return day;
-        }
-    }
+    if (checkedNoon(day)) return day;
     const QDateTime noon(day, QTime(12, 0), Qt::LocalTime);
     if (!noon.isValid()) return std::nullopt;
     return noon.date();
+}
+
+std::optional<qint64> LocalZone::noonMSecs(const QDate& day) const {
+    if (const auto noon = checkedNoon(day)) return noon;
+    const QDateTime noon(day, QTime(12, 0), Qt::LocalTime);
+    if (!noon.isValid()) return std::nullopt;
+    return noon.toMSecsSinceEpoch();
 }
 
 } // namespace vitrel

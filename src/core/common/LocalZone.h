@@ -41,6 +41,10 @@ public:
     // not valid (a day the zone skips whole).
     std::optional<QDate> noonDate(const QDate& day) const;
 
+    // QDateTime(day, 12:00, Qt::LocalTime).toMSecsSinceEpoch(), or nothing
+    // when that is not valid.
+    std::optional<qint64> noonMSecs(const QDate& day) const;
+
 private:
     enum class Check { Unknown, Agreed, Refused };
     struct Stretch {
@@ -52,6 +56,8 @@ private:
 
     // The offset in seconds at a UTC millisecond when a checked stretch holds it.
     std::optional<int> offsetAt(qint64 ms) const;
+    // Local noon of `day` as UTC milliseconds, when checked stretches hold it.
+    std::optional<qint64> checkedNoon(const QDate& day) const;
     Stretch& stretchAt(qint64 ms) const;
     void addCell(qint64 cell) const;
 

@@ -1,5 +1,7 @@
 #include "health/Fitness.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
 #include "common/Numbers.h"
 
 #include <algorithm>
@@ -15,16 +17,17 @@ double round1(double x) {
     return std::round(x * 10) / 10;
 }
 
-// Days from a to b as elapsed time: across a clock change a calendar day is
-// 23 or 25 hours, so whole-day gaps need not be whole numbers here.
-double daysBetween(const QDateTime& a, const QDateTime& b) {
-    return double(a.msecsTo(b)) / kMsPerDay;
+// Days from a to b (UTC milliseconds) as elapsed time: across a clock change
+// a calendar day is 23 or 25 hours, so whole-day gaps need not be whole
+// numbers here.
+double daysBetween(qint64 a, qint64 b) {
+    return double(b - a) / kMsPerDay;
 }
 
 // The reading `days` before the latest: the last reading dated at least that
 // long before it, or the first reading when the series covers at least 80 % of
 // the period.
-std::optional<double> back(const std::vector<MetricPoint>& points, const std::vector<QDateTime>& at,
+std::optional<double> back(const std::vector<MetricPoint>& points, const std::vector<qint64>& at,
                            double days) {
     const double span = daysBetween(at.front(), at.back());
     const double target = span - days;
@@ -81,12 +84,19 @@ Trend trend(const std::vector<MetricPoint>& points, const QDateTime& today) {
     t.low = *low;
     t.spread = best->value - low->value;
 
-    std::vector<QDateTime> at;
+    // Each reading at noon of its local day, as UTC milliseconds read once:
+    // the deltas and the window below compare many pairs, and a conversion
+    // through the local clock costs far more than a subtraction.
+    const LocalZone zone;
+    const qint64 now = today.toMSecsSinceEpoch();
+    std::vector<qint64> at;
     at.reserve(points.size());
-    for (const MetricPoint& p : points)
-        at.push_back(PersonProfile::isoDate(p.date).value_or(today));
+    for (const MetricPoint& p : points) {
+        const std::optional<QDate> day = Days::day(p.date);
+        at.push_back(day ? zone.noonMSecs(*day).value_or(now) : now);
+    }
 
-    const double age = daysBetween(at.back(), today);
+    const double age = daysBetween(at.back(), now);
     if (age > 30) {
         t.stale = true;
         t.sentence = QStringLiteral("Your latest reading is ") + wholeDays(age) +
@@ -108,15 +118,10 @@ Trend trend(const std::vector<MetricPoint>& points, const QDateTime& today) {
     t.delta30 = delta(30);
     t.delta90 = delta(90);
 
-    // Readings as milliseconds since the epoch, read once: the window below
-    // compares every pair, and a date's conversion costs far more than a
-    // subtraction. In date order (as readings come) the window only needs
-    // the neighbours within 15 days; it sums them in the same order as a full
-    // pass would, so the means are the same to the last bit.
-    std::vector<qint64> ms;
-    ms.reserve(at.size());
-    for (const QDateTime& a : at)
-        ms.push_back(a.toMSecsSinceEpoch());
+    // In date order (as readings come) the window only needs the neighbours
+    // within 15 days; it sums them in the same order as a full pass would, so
+    // the means are the same to the last bit.
+    const std::vector<qint64>& ms = at;
     const bool ordered = std::is_sorted(ms.begin(), ms.end());
     const auto within = [&](size_t i, size_t j) { return std::abs(double(ms[j] - ms[i]) / kMsPerDay) <= 15; };
     double noiseSum = 0;

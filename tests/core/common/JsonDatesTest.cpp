@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTimeZone>
 #include <cmath>
 
@@ -150,4 +151,10 @@ TEST(Dates, BritishDayTakesTheLocaleMonthNames) {
     EXPECT_EQ(britishDay(QDate(2026, 3, 5)), "5 Mar");
     EXPECT_EQ(britishDay(QDate(2026, 9, 8)), "8 Sept");
     EXPECT_EQ(britishDay(QDate(2026, 12, 31)), "31 Dec");
+    // Every day of a leap year as the locale writes "d MMM"; no day, no text.
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    for (QDate d(2028, 1, 1); d.year() == 2028; d = d.addDays(1))
+        ASSERT_EQ(britishDay(d), british.toString(d, QStringLiteral("d MMM")))
+            << d.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(britishDay(QDate()), QString());
 }

@@ -79,7 +79,8 @@ TEST(LocalZone, KeepsMillisecondsOffsetsAndFarInstants) {
     }
 }
 
-// Noon of every day of two years, and of the day Kiritimati skipped whole.
+// Noon of every day of two years, and of the day Kiritimati skipped whole:
+// its date and its instant.
 TEST(LocalZone, NoonDatesMatchLocalDateTimes) {
     for (const char* name : {"Europe/Warsaw", "America/Los_Angeles", "Pacific/Kiritimati", "UTC"}) {
         test::ZoneGuard guard(name);
@@ -89,6 +90,9 @@ TEST(LocalZone, NoonDatesMatchLocalDateTimes) {
             const std::optional<QDate> want =
                 noon.isValid() ? std::optional<QDate>(noon.date()) : std::nullopt;
             EXPECT_EQ(zone.noonDate(day), want) << name << " " << day.toString(Qt::ISODate).toStdString();
+            const std::optional<qint64> instant =
+                noon.isValid() ? std::optional<qint64>(noon.toMSecsSinceEpoch()) : std::nullopt;
+            EXPECT_EQ(zone.noonMSecs(day), instant) << name << " " << day.toString(Qt::ISODate).toStdString();
         };
         for (QDate day(2025, 1, 1); day < QDate(2027, 1, 1); day = day.addDays(1))
             expectSame(day);

@@ -1,9 +1,9 @@
 #include "app/kit/chart/DatedSeries.h"
 
-#include "app/kit/HealthFormat.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "common/Days.h"
 
 #include <QWidget>
 
@@ -17,10 +17,7 @@ std::vector<DatedValue> datedValues(const std::vector<MetricPoint>& points) {
     out.reserve(points.size());
     for (const MetricPoint& p : points) {
         if (!std::isfinite(p.value)) continue;
-        if (const auto date = HealthFormat::date(p.date)) {
-            const QDate day = date->date();
-            out.push_back({p.date, day, dayValue(day), p.value});
-        }
+        if (const auto day = Days::day(p.date)) out.push_back({p.date, *day, dayValue(*day), p.value});
     }
     return out;
 }

@@ -41,6 +41,38 @@ std::optional<Step> stepFor(double span, int desired) {
     return Step{1, exponent};
 }
 
+// Month numbers of a day axis: year * 12 + month - 1. The calendar has no
+// year 0, so the numbers 0 to 11 name no month.
+qint64 monthNumber(const QDate& d) {
+    return qint64(d.year()) * 12 + d.month() - 1;
+}
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// How many month numbers in from ... to are multiples of `stride` and name a month.
+qint64 monthStarts(qint64 from, qint64 to, qint64 stride) {
+    auto multiples = [stride](qint64 a, qint64 b) {
+        return a > b ? 0 : floorDiv(b, stride) - floorDiv(a - 1, stride);
+    };
+    return multiples(from, to) - multiples(std::max<qint64>(from, 0), std::min<qint64>(to, 11));
+}
+
+// The longest stride in years a day axis tries; past it the ticks are taken as they come.
+constexpr qint64 kMostYearStride = 10001;
+
+template <class MakeTick>
+std::vector<Tick> monthTicks(qint64 from, qint64 to, qint64 stride, const MakeTick& tick) {
+    std::vector<Tick> ticks;
+    for (qint64 m = floorDiv(from + stride - 1, stride) * stride; m <= to; m += stride) {
+        const qint64 year = floorDiv(m, 12);
+        if (year == 0) continue;
+        ticks.push_back(tick(QDate(int(year), int(m - year * 12) + 1, 1)));
+    }
+    return ticks;
+}
+
 // A tick value written with no more decimals than it has: "0", "0.2", "2.5".
 QString tickText(double value, int decimals) {
     QString text = fixed(value == 0 ? 0.0 : value, decimals);
@@ -152,18 +184,25 @@ std::vector<Tick> dayTicks(const QDate& first, const QDate& last, int maxCount,
         return ticks;
     }
     // Month starts, aligned to January so that the same months carry ticks
-    // whatever the first day is.
+    // whatever the first day is. Months are numbered year * 12 + month - 1.
     QDate start(first.year(), first.month(), 1);
     if (start < first) start = start.addMonths(1);
-    std::vector<QDate> starts;
-    for (QDate d = start; d.isValid() && d <= last; d = d.addMonths(1))
-        starts.push_back(d);
-    for (int stride = 1;; stride = stride < 3 ? stride + 1 : stride < 6 ? 6 : stride + 12 - stride % 12) {
-        std::vector<Tick> ticks;
-        for (const QDate& d : starts)
-            if ((d.year() * 12 + d.month() - 1) % stride == 0) ticks.push_back(tick(d));
-        if (qsizetype(ticks.size()) <= maxCount || stride > 12 * 10000) return ticks;
-    }
+    if (!start.isValid() || start > last) return {};
+    const qint64 from = monthNumber(start);
+    const qint64 to = monthNumber(last);
+    // The strides tried in turn: 1, 2, 3 and 6 months, then whole years. The
+    // first that leaves at most `maxCount` month starts is counted, not
+    // listed, so a span of millennia costs what a season does.
+    for (qint64 stride : {1, 2, 3, 6})
+        if (monthStarts(from, to, stride) <= maxCount) return monthTicks(from, to, stride, tick);
+    // Any run of `months` months holds at least months / stride - 1 starts
+    // (less one for the missing year 0), so every year stride below
+    // months / (12 (maxCount + 2)) leaves too many.
+    const qint64 months = to - from + 1;
+    qint64 years = std::clamp<qint64>(months / (12 * (qint64(maxCount) + 2)), 1, kMostYearStride);
+    while (years < kMostYearStride && monthStarts(from, to, 12 * years) > maxCount)
+        ++years;
+    return monthTicks(from, to, 12 * years, tick);
 }
 
 QString dayLabel(const QDate& day) {

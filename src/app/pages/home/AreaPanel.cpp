@@ -12,6 +12,7 @@
 #include "app/model/Place.h"
 #include "app/pages/home/HomeParts.h"
 #include "app/pages/home/HomeText.h"
+#include "common/Days.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -79,8 +80,8 @@ AreaPanel::Bars AreaPanel::bars(const HomeBoard::Area& area) {
 
 QString AreaPanel::tipTitle(const QString& asOf, qsizetype count, qsizetype index) {
     const qsizetype back = count - 1 - index;
-    if (const auto day = HealthFormat::date(asOf)) {
-        const QDate date = day->date().addDays(-back);
+    if (const auto day = Days::day(asOf)) {
+        const QDate date = day->addDays(-back);
         if (date.isValid()) return QLocale::system().toString(date, QStringLiteral("ddd d MMM"));
     }
     return QString::number(back) + QStringLiteral(" days back");

@@ -120,16 +120,57 @@ std::optional<QString> RhythmDial::spotAt(QPointF widget) const {
 
 // ---- Drawing ----
 
-void RhythmDial::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void RhythmDial::placeOnCanvas(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QPointF origin = toWidget({0, 0});
-    p.translate(origin);
+    p.translate(toWidget({0, 0}));
     p.scale(scale(), scale());
-    paintFace(p);
+}
+
+RhythmDial::FaceKey RhythmDial::faceKey(qreal pixelRatio) const {
+    FaceKey key{size(), pixelRatio, palette().cacheKey(), m_showLogged, m_showSleep, m_showHeart, m_live};
+    key.live.nowHour.reset();
+    return key;
+}
+
+void RhythmDial::cacheFace(qreal pixelRatio) {
+    FaceKey key = faceKey(pixelRatio);
+    if (m_faceKey == key) return;
+    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize().expandedTo(QSize(1, 1));
+    for (QPixmap* layer : {&m_face, &m_hub}) {
+        *layer = QPixmap(pixels);
+        layer->setDevicePixelRatio(pixelRatio);
+        layer->fill(Qt::transparent);
+    }
+    {
+        QPainter p(&m_face);
+        placeOnCanvas(p);
+        paintTicks(p);
+        if (m_showLogged) paintLogged(p);
+        if (m_showSleep) paintSleep(p);
+        if (m_showHeart) paintHeart(p);
+    }
+    {
+        QPainter p(&m_hub);
+        placeOnCanvas(p);
+        paintHub(p);
+    }
+    m_faceKey = std::move(key);
+}
+
+void RhythmDial::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // The face and hub change a few times an hour; the minute tick moves only
+    // the hand, drawn between them.
+    cacheFace(p.device()->devicePixelRatioF());
+    p.drawPixmap(0, 0, m_face);
+    placeOnCanvas(p);
+    paintHand(p);
     paintHighlights(p);
-    paintHub(p);
+    p.save();
+    p.resetTransform();
+    p.drawPixmap(0, 0, m_hub);
+    p.restore();
     paintNow(p);
     if (hasFocus() && m_spots.hovered) {
         // The spot picked from the keyboard.
@@ -141,12 +182,12 @@ void RhythmDial::paintEvent(QPaintEvent*) {
     }
 }
 
-void RhythmDial::paintFace(QPainter& p) const {
-    paintTicks(p);
-    if (m_showLogged) paintLogged(p);
-    if (m_showSleep) paintSleep(p);
-    if (m_showHeart) paintHeart(p);
-    paintHand(p);
+void RhythmDial::changeEvent(QEvent* event) {
+    // A theme switch or new fonts draw the face again.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        m_faceKey.reset();
+    QWidget::changeEvent(event);
 }
 
 void RhythmDial::paintTicks(QPainter& p) const {

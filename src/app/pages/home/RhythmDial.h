@@ -5,6 +5,7 @@
 #include "app/pages/home/RhythmLive.h"
 #include "home/RhythmBoard.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,9 +39,6 @@ public:
     // Opens the detail of `spotId` as a click would.
     void openSpot(const QString& spotId);
 
-    // Paints the face at its design size with `p` already scaled.
-    void paintFace(QPainter& p) const;
-
     QSize sizeHint() const override { return {640, 640}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
@@ -52,8 +50,27 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // What the cached face and hub show: everything but the hand, which
+    // moves each minute. The hourly values and marks of the live window
+    // change at most a few times an hour.
+    struct FaceKey {
+        QSize size;
+        qreal pixelRatio = 0;
+        qint64 palette = 0;
+        bool logged = false;
+        bool sleep = false;
+        bool heart = false;
+        RhythmLive live; // without its hand
+        bool operator==(const FaceKey&) const = default;
+    };
+    FaceKey faceKey(qreal pixelRatio) const;
+    // Draws the face (under the hand) and the hub (over it) again when what they show changed.
+    void cacheFace(qreal pixelRatio);
+    void placeOnCanvas(QPainter& p) const;
+
     double scale() const;
     QPointF toDesign(QPointF widget) const;
     std::optional<QString> spotAt(QPointF widget) const;
@@ -78,6 +95,9 @@ private:
     bool m_showLogged = true;
     bool m_showSleep = true;
     bool m_showHeart = true;
+    std::optional<FaceKey> m_faceKey;
+    QPixmap m_face;
+    QPixmap m_hub;
 };
 
 } // namespace vitrel

@@ -3,6 +3,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/chart/AxisMarks.h"
 #include "app/pages/nutrition/NutritionText.h"
+#include "common/Days.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +13,7 @@ namespace vitrel::NutritionCharts {
 namespace {
 
 std::optional<QDate> dayOf(const QString& key) {
-    const auto date = HealthFormat::date(key);
-    if (!date) return std::nullopt;
-    return date->date();
+    return Days::day(key);
 }
 
 std::optional<double> valueOf(const WeekColumn& column, Measure measure) {

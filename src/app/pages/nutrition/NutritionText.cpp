@@ -1,6 +1,7 @@
 #include "app/pages/nutrition/NutritionText.h"
 
 #include "app/kit/HealthFormat.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
 
 #include <QLocale>
@@ -55,9 +56,9 @@ Cards cards(const NutritionBoard& board) {
 }
 
 QString weekday(const QString& key) {
-    const auto date = HealthFormat::date(key);
+    const auto date = Days::day(key);
     if (!date) return key;
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date->date(), QStringLiteral("ddd d MMM"));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(*date, QStringLiteral("ddd d MMM"));
 }
 
 QString dateLine(const NutritionBoard& board) {

@@ -360,7 +360,9 @@ std::vector<Chart> panels(const Chart& chart) {
 }
 
 double dayX(const QString& key) {
-    return chart::dayValue(date(key).value_or(QDate::currentDate()));
+    // Today only for a key that does not read: asking the clock reads the zone.
+    const std::optional<QDate> d = date(key);
+    return chart::dayValue(d ? *d : QDate::currentDate());
 }
 
 std::vector<chart::ChartTip> pointTips(const std::vector<ReportPoint>& points, double missingY,

@@ -4,6 +4,7 @@
 #include "app/kit/Theme.h"
 #include "app/kit/chart/AxisMarks.h"
 #include "app/pages/training/TrainingWidgets.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
 
 #include <algorithm>
@@ -86,8 +87,8 @@ ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QStr
     std::vector<QDate> dates;
     double top = 0;
     for (const auto& d : days)
-        if (const auto date = HealthFormat::date(d.date)) {
-            dates.push_back(date->date());
+        if (const auto date = Days::day(d.date)) {
+            dates.push_back(*date);
             top = std::max(top, d.load);
         }
     if (dates.empty()) return spec;
@@ -98,7 +99,7 @@ ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QStr
     Axis x;
     x.grid = false;
     for (const auto& d : days) {
-        if (!HealthFormat::date(d.date)) continue;
+        if (!Days::day(d.date)) continue;
         const QDate date = dates[i++];
         BarMark bar;
         bar.x = dayValue(date);
@@ -119,8 +120,8 @@ std::vector<ChartTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days
     std::vector<ChartTip> tips;
     for (const TrainingText::WeekTip& t : TrainingText::weekTips(days)) {
         const auto it = std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.date == t.id; });
-        tips.push_back({t.id, dayValue(HealthFormat::date(t.id)->date()), it->load, t.title, t.lines,
-                        TrainingWidgets::violet()});
+        tips.push_back(
+            {t.id, dayValue(*Days::day(t.id)), it->load, t.title, t.lines, TrainingWidgets::violet()});
     }
     return tips;
 }

@@ -1,6 +1,7 @@
 #include "app/pages/training/TrainingText.h"
 
 #include "app/kit/HealthFormat.h"
+#include "common/Days.h"
 #include "common/Numbers.h"
 
 #include <algorithm>
@@ -137,9 +138,9 @@ std::vector<Fact> heroFacts(const TrainingSession& session) {
 }
 
 QString when(const TrainingSession& session, const QLocale& locale) {
-    const auto date = HealthFormat::date(session.date);
+    const auto date = Days::day(session.date);
     if (!date) return session.date;
-    QString text = locale.toString(date->date(), QStringLiteral("ddd d MMM"));
+    QString text = locale.toString(*date, QStringLiteral("ddd d MMM"));
     if (session.clock.isEmpty()) return text;
     text += kSep + session.clock;
     if (const auto end = endTime(session.clock, session.minutes)) text += u'–' + *end;
@@ -358,7 +359,7 @@ QString weekDetail(const std::vector<WorkoutInsights::DayLoad>& days) {
 std::vector<WeekTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days) {
     std::vector<WeekTip> tips;
     for (const auto& d : days) {
-        if (!HealthFormat::date(d.date)) continue;
+        if (!Days::day(d.date)) continue;
         QStringList lines;
         if (d.minutes >= 1)
             lines << QStringLiteral("Load ") + HealthFormat::number(d.load)

@@ -36,7 +36,10 @@ const QString kPlusMinus = QStringLiteral("\u00B1");
 // m minutes as H and M, the hours truncated towards zero.
 QString hoursAndMinutes(qint64 m, const QString& tail) {
     const qint64 h = m / 60;
-    return QString::number(h) + QStringLiteral(" h ") + QString::asprintf("%02lld", m - 60 * h) + tail;
+    const qint64 r = m - 60 * h;
+    // "%02lld" without the formatter: a chart's tips write one per day.
+    const QString minutes = r >= 0 && r < 10 ? QLatin1Char('0') + QString::number(r) : QString::number(r);
+    return QString::number(h) + QStringLiteral(" h ") + minutes + tail;
 }
 
 } // namespace
@@ -114,19 +117,21 @@ QString dayMonth(const QDate& date) {
     return britishDay(date);
 }
 
+// Days are read as calendar days, never through the local clock: a chart's
+// tips name every day of years.
 QString period(const QString& from, const QString& to) {
-    const auto a = Days::date(from);
-    const auto b = Days::date(to);
+    const auto a = Days::day(from);
+    const auto b = Days::day(to);
     if (!a || !b) return from + QStringLiteral(" to ") + to;
-    const QString monthA = british().toString(a->date(), QStringLiteral("MMM"));
-    const QString monthB = british().toString(b->date(), QStringLiteral("MMM"));
-    if (monthA == monthB) return dayOfMonth(a->date()) + QStringLiteral("\u2013") + dayMonth(b->date());
-    return dayMonth(a->date()) + QStringLiteral(" \u2013 ") + dayMonth(b->date());
+    const QString monthA = british().toString(*a, QStringLiteral("MMM"));
+    const QString monthB = british().toString(*b, QStringLiteral("MMM"));
+    if (monthA == monthB) return dayOfMonth(*a) + QStringLiteral("\u2013") + dayMonth(*b);
+    return dayMonth(*a) + QStringLiteral(" \u2013 ") + dayMonth(*b);
 }
 
 QString day(const QString& key) {
-    const auto d = Days::date(key);
-    return d ? dayMonth(d->date()) : key;
+    const auto d = Days::day(key);
+    return d ? dayMonth(*d) : key;
 }
 
 } // namespace vitrel::ReportFormat

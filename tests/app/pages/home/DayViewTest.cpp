@@ -256,6 +256,68 @@ TEST_F(DayViewTest, TheSideCardSwitchesTheDialsLayersAndListsTheWindow) {
         content.side()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-"))).size(), 5);
 }
 
+// The face is kept between paints and the minute moves only the hand over it:
+// whatever changed since (the hour's window, a mark coming into it, a layer,
+// the palette, the size), the kept dial paints what a new one does.
+TEST_F(DayViewTest, AKeptFacePaintsWhatANewDialDoes) {
+    AppModel& m = make();
+    HomeModel& home = m.feature<HomeModel>();
+    const auto picture = [](RhythmDial& dial) {
+        QImage image(dial.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        dial.render(&image);
+        return image;
+    };
+    RhythmDial kept(todayBoard(), home);
+    kept.resize(640, 640);
+    const QImage first = picture(kept);
+    const QDateTime start = now;
+    const struct {
+        int minutes;
+        const char* why;
+    } steps[] = {{1, "a minute on"}, {35, "into the next hour"}, {331, "past the afternoon session"}};
+    for (const auto& step : steps) {
+        kept.setNow(start.addSecs(60 * step.minutes));
+        RhythmDial fresh(todayBoard(), home);
+        fresh.resize(640, 640);
+        fresh.setNow(start.addSecs(60 * step.minutes));
+        EXPECT_EQ(picture(kept), picture(fresh)) << step.why;
+    }
+    EXPECT_NE(picture(kept), first);
+
+    home.setLayer(HomeModel::Layer::heart, false);
+    kept.setPalette(darkPalette());
+    kept.resize(400, 400);
+    RhythmDial fresh(todayBoard(), home);
+    fresh.setPalette(darkPalette());
+    fresh.resize(400, 400);
+    fresh.setNow(start.addSecs(60 * 331));
+    EXPECT_EQ(picture(kept), picture(fresh));
+}
+
+// A change of the computer's zone while the app runs is followed at the next
+// minute: 09:30 UTC is 15:00 in Kolkata, where the afternoon session has happened.
+TEST_F(DayViewTest, TheDayViewFollowsANewZone) {
+    AppModel& m = make();
+    HomeDayContent content(m.feature<HomeModel>(), todayBoard());
+    content.resize(1000, 1200);
+    content.show();
+    settle();
+    const auto rows = [&content] {
+        return content.side()
+            ->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^rhythmRow-")))
+            .size();
+    };
+    EXPECT_EQ(content.dial()->live().nowHour, 9.5);
+    EXPECT_EQ(rows(), 4);
+    ZoneGuard kolkata("Asia/Kolkata");
+    content.hide();
+    content.show();
+    settle();
+    EXPECT_EQ(content.dial()->live().nowHour, 15.0);
+    EXPECT_EQ(rows(), 5);
+}
+
 TEST_F(DayViewTest, AStaleBoardHasNoHandAndTitlesItsDay) {
     AppModel& m = make();
     RhythmBoard b = todayBoard();

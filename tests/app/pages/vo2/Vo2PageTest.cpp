@@ -167,3 +167,22 @@ TEST_F(Vo2PageTest, PicturesInLightAndDark) {
         },
         QStringLiteral("vo2"), QStringLiteral("vo2ScrollContent"));
 }
+
+// The trend's days are elapsed time in the computer's zone as it is now: a
+// week across the spring change in Warsaw is an hour short, so its reference
+// is an older reading there than in UTC, and a zone change while the app runs
+// is followed at the next build.
+TEST_F(Vo2PageTest, TheTrendFollowsANewZone) {
+    const std::vector<MetricPoint> points = {{QStringLiteral("2026-03-01"), 40},
+                                             {QStringLiteral("2026-03-16"), 41},
+                                             {QStringLiteral("2026-03-24"), 41.5},
+                                             {QStringLiteral("2026-03-31"), 42}};
+    const QDateTime at(QDate(2026, 4, 1), QTime(10, 0), QTimeZone::utc());
+    const auto delta7 = [&] { return Vo2Rules::deltaText(Vo2Model::make(points, {}, at).trend.delta7); };
+    EXPECT_EQ(delta7(), Vo2Rules::deltaText(0.5));
+    {
+        ZoneGuard warsaw("Europe/Warsaw");
+        EXPECT_EQ(delta7(), Vo2Rules::deltaText(1.0));
+    }
+    EXPECT_EQ(delta7(), Vo2Rules::deltaText(0.5));
+}
