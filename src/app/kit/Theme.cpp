@@ -87,6 +87,12 @@ QColor white(double opacity) {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
+QPalette clearBase() {
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::transparent);
+    return palette;
+}
+
 QColor blended(const QColor& color, const QColor& over) {
     const float a = color.alphaF();
     return QColor::fromRgbF(color.redF() * a + over.redF() * (1 - a),

@@ -87,6 +87,10 @@ double contrast(const QColor& text, const QColor& background);
 // dark one) just far enough that it does.
 QColor readable(const QColor& ink, const QColor& background);
 
+// A palette that sets only a clear base, for a list drawn over its page: every
+// other colour still follows the window's palette when the appearance changes.
+QPalette clearBase();
+
 } // namespace Design
 
 } // namespace vitrel

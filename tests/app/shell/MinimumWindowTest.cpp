@@ -11,6 +11,7 @@
 #include "support/Printers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
@@ -116,6 +117,11 @@ TEST_F(MinimumWindowTest, EveryPageFitsItsColumnToTheSmallestWindow) {
                     }
                 }
             }
+            // A list drawn over its page follows the switch between light and
+            // dark: its rows are drawn with the window's text colour, not the old one.
+            for (QAbstractItemView* list : window->currentPage()->findChildren<QAbstractItemView*>())
+                EXPECT_EQ(list->palette().color(QPalette::Text), palette.color(QPalette::Text))
+                    << list->objectName().toStdString();
             save(QStringLiteral("%1-%2").arg(QString::fromLatin1(v.shot), QString::fromLatin1(mode)));
         }
     }

@@ -39,7 +39,10 @@ SleepPage::SleepPage(AppModel& model, QWidget* parent)
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    // A clear base set through the palette, not a style sheet: a style sheet
+    // would pin the palette the rows are drawn with, and they would keep the
+    // old colours when the desktop switches between light and dark.
+    m_list->setPalette(Design::clearBase());
     m_list->setItemDelegate(new NightRowDelegate(nullptr, m_list));
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SleepPage::listSelectionChanged);
     m_side = addSide(m_list, Qt::RightEdge, true);

@@ -198,7 +198,10 @@ TrainingList::TrainingList(TrainingModel& model, QWidget* parent) : QWidget(pare
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // A clear base set through the palette, not a style sheet: a style sheet
+    // would pin the palette the rows are drawn with, and they would keep the
+    // old colours when the desktop switches between light and dark.
+    m_view->setPalette(Design::clearBase());
     m_rows = new TrainingListRows(m_view);
     m_view->setModel(m_rows);
     m_view->setItemDelegate(new TrainingRowDelegate(m_view));
