@@ -48,6 +48,8 @@ QUuid AppModel::newChat() {
     const ChatSession* shown = m_place.isChat() ? chat(m_place.chatID()) : nullptr;
     if (shown && shown->messages.isEmpty()) {
         setActiveID(shown->id);
+        // Shown again as a new chat is: its row comes into view in the sidebar.
+        Q_EMIT placeChanged();
         return shown->id;
     }
 

@@ -247,6 +247,9 @@ TEST_F(LabPageTest, TheWizardWalksItsStepsAndSavesTheTest) {
 
 TEST_F(LabPageTest, StepOneEndsAtItsButtonsAndAPickMovesNoCard) {
     AppModel& m = makeWithData();
+    // The boards are in before the page opens: their arrival would lay the
+    // step out again, and this test is about the pick alone.
+    m.boards();
     // The page's share of the smallest window.
     open(m, 640);
     page->resize(640, 420);
