@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -36,6 +37,35 @@ TEST(FlowGrid, FitsAsManyEqualColumnsAsTheWidthHoldsAndRowsTakeTheirTallestItem)
     EXPECT_EQ(items[0]->geometry(), QRect(0, 0, 100, 20));
     EXPECT_EQ(items[1]->geometry(), QRect(110, 0, 100, 40));
     EXPECT_EQ(items[2]->geometry(), QRect(0, 50, 100, 30));
+}
+
+TEST(ShowAdded, WidgetsRebuiltIntoAShownPageCountInItsLayoutAtOnce) {
+    QWidget page;
+    auto* col = new QVBoxLayout(&page);
+    col->addWidget(new QLabel(QStringLiteral("Before"), &page));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    // A rebuild: the old rows go, new ones (and one hidden on purpose) come.
+    kit::clear(col);
+    auto* row = new QLabel(QStringLiteral("Row"), &page);
+    auto* nested = new QHBoxLayout;
+    auto* inner = new QLabel(QStringLiteral("Inner"), &page);
+    nested->addWidget(inner);
+    auto* hidden = new QLabel(QStringLiteral("Hidden"), &page);
+    hidden->hide();
+    col->addWidget(row);
+    col->addLayout(nested);
+    col->addWidget(hidden);
+    // Qt would show them a pass of the event loop later; until then a layout
+    // worked out now takes them as empty.
+    EXPECT_FALSE(row->isVisible());
+    kit::showAdded(col);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(inner->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+    // And laid out: one under the other, not both at the corner.
+    EXPECT_GE(inner->y(), row->y() + row->height());
 }
 
 TEST(Stepper, APressMovesOneStepIntoTheRangeAndStopsAtItsEnds) {

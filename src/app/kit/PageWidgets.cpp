@@ -303,6 +303,29 @@ QPushButton* linkButton(const QString& text, QWidget* parent) {
     return b;
 }
 
+namespace {
+
+void showItems(QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (!(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
+        } else if (QLayout* inner = item->layout()) {
+            showItems(inner);
+        }
+    }
+}
+
+} // namespace
+
+void showAdded(QLayout* layout) {
+    if (!layout || !layout->parentWidget() || !layout->parentWidget()->isVisible()) return;
+    showItems(layout);
+    // Their places too, before anything is drawn or clicked: until the window's
+    // layouts have run, a new widget may stand squeezed to nothing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void clear(QLayout* layout) {
     if (!layout) return;
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -123,5 +123,11 @@ QPushButton* linkButton(const QString& text, QWidget* parent = nullptr);
 // Removes every item of a layout; its widgets are hidden, unparented and
 // deleted on the next pass of the event loop.
 void clear(QLayout* layout);
+// Shows and lays out at once the widgets just added to a layout of a shown
+// widget (all but those hidden on purpose). Qt shows them one pass of the event
+// loop later, and a layout worked out before then counts them as empty: a
+// scroll area would drop its scroll bar and lay the page out wider for a
+// moment, so the page jumps.
+void showAdded(QLayout* layout);
 
 } // namespace vitrel::kit

@@ -118,6 +118,9 @@ void LabHome::refresh() {
         if (catalog.lookBack) m_after->addWidget(lookBackCard());
     }
     m_tests->addWidget(testsSection());
+    showAdded(m_ways);
+    showAdded(m_after);
+    showAdded(m_tests);
 }
 
 QWidget* LabHome::newTestCard() {

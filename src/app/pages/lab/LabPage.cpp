@@ -133,6 +133,7 @@ void LabPage::showScreen() {
     m_screen = next;
     m_column->addWidget(next);
     m_column->addStretch(1);
+    showAdded(m_column);
     m_scroll->verticalScrollBar()->setValue(0);
     m_stale = false;
 }

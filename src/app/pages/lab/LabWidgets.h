@@ -23,6 +23,7 @@ using kit::label;
 using kit::linkButton;
 using kit::prominentButton;
 using kit::setInk;
+using kit::showAdded;
 using kit::Stepper;
 using kit::styled;
 using kit::symbol;

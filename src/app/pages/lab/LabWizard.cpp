@@ -122,6 +122,7 @@ void LabWizard::rebuild() {
     row->addWidget(planCard(), 0, Qt::AlignTop);
     m_layout->addLayout(row);
     m_layout->addWidget(navBar());
+    lab::showAdded(m_layout);
 
     if (hadFocus && !focusName.isEmpty())
         for (QWidget* w : findChildren<QWidget*>(focusName))

@@ -174,6 +174,7 @@ void RoutinesPage::showList() {
         m_rows->addWidget(hint);
     }
     m_rows->addStretch(1);
+    kit::showAdded(m_rows);
     fillMenu();
     showSelection();
     if (focused)
@@ -226,6 +227,7 @@ void RoutinesPage::showDetail(bool rebuild) {
         m_empty->setObjectName(QStringLiteral("routinesEmpty"));
         m_detail->addWidget(m_empty);
     }
+    kit::showAdded(m_detail);
 }
 
 void RoutinesPage::moveSelection(int by) {

@@ -211,7 +211,10 @@ TEST_F(LabPageTest, TheWizardWalksItsStepsAndSavesTheTest) {
 
     click(find(QStringLiteral("withStepper"))->findChild<QWidget*>(QStringLiteral("stepperUp")));
     EXPECT_EQ(state().draft().with, 15);
-    click(find(QStringLiteral("gapSwitch")));
+    // On its box: the switch spans its row, its text only part of it.
+    auto* gap = find(QStringLiteral("gapSwitch"));
+    ASSERT_TRUE(gap);
+    QTest::mouseClick(gap, Qt::LeftButton, {}, QPoint(8, gap->height() / 2));
     EXPECT_TRUE(state().draft().gap);
     EXPECT_EQ(text(QStringLiteral("timelineEnd")), QStringLiteral("Ends 14 Jan"));
     click(find(QStringLiteral("nextButton")));
