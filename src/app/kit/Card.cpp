@@ -17,6 +17,13 @@ Card::Card(int padding, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+Card* Card::stack(const QString& name, int spacing, QWidget* parent) {
+    auto* c = new Card(16, parent);
+    c->setObjectName(name);
+    c->content()->setSpacing(spacing);
+    return c;
+}
+
 void Card::setRadius(double radius) {
     m_radius = radius;
     update();

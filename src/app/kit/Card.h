@@ -17,6 +17,8 @@ public:
     static constexpr double kBorderWidth = 0.5;
 
     explicit Card(int padding, QWidget* parent = nullptr);
+    // A card of padding 16 named `name`, its content a stack of `spacing`.
+    static Card* stack(const QString& name, int spacing, QWidget* parent);
 
     int padding() const { return m_padding; }
     // The corner radius, 12 unless a card of another kind sets its own.

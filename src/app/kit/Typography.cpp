@@ -46,4 +46,10 @@ QFont textFont(TextStyle style, QFont::Weight weight) {
     return f;
 }
 
+QFont displayFont(int pixels, QFont::Weight weight) {
+    QFont f = textFont(TextStyle::Body, weight);
+    f.setPixelSize(pixels);
+    return f;
+}
+
 } // namespace vitrel

@@ -11,5 +11,7 @@ enum class TextStyle { Body, Callout, Subheadline, Caption, Caption2, Headline, 
 
 QFont textFont(TextStyle style);
 QFont textFont(TextStyle style, QFont::Weight weight);
+// The body font at a display size of its own (the big figures).
+QFont displayFont(int pixels, QFont::Weight weight);
 
 } // namespace vitrel

@@ -69,9 +69,7 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
 }
 
 QFont heavy(int pixels) {
-    QFont f = textFont(TextStyle::Body, QFont::Black);
-    f.setPixelSize(pixels);
-    return f;
+    return displayFont(pixels, QFont::Black);
 }
 
 // The badge's disc with a star, 64 × 64; decoration only.

@@ -52,19 +52,6 @@ QLabel* primary(const QString& value, const QFont& font, QWidget* parent) {
     return text(value, font, Design::primary(pal()), parent);
 }
 
-QFont sized(int pixels, QFont::Weight weight) {
-    QFont f = textFont(TextStyle::Body, weight);
-    f.setPixelSize(pixels);
-    return f;
-}
-
-Card* card(const QString& name, int spacing, QWidget* parent) {
-    auto* c = new Card(16, parent);
-    c->setObjectName(name);
-    c->content()->setSpacing(spacing);
-    return c;
-}
-
 QHBoxLayout* chipRow(const std::vector<SleepRules::Chip>& chips, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -198,7 +185,7 @@ QWidget* heroText(const SleepNight& night, QWidget* parent) {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    const QFont big = sized(44, QFont::DemiBold);
+    const QFont big = displayFont(44, QFont::DemiBold);
     const QFont unit = textFont(TextStyle::Title3);
     row->addWidget(text(QString::number(a.hours), big, Qt::white, line), 0, Qt::AlignBaseline);
     row->addWidget(text(QStringLiteral("h "), unit, Design::white(0.7), line), 0, Qt::AlignBaseline);
@@ -279,7 +266,7 @@ QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* paren
 // ---- Stages and restorative ----
 
 QWidget* stages(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
-    Card* c = card(QStringLiteral("sleepStages"), 12, parent);
+    Card* c = Card::stack(QStringLiteral("sleepStages"), 12, parent);
     auto* body = c->content();
     body->addWidget(
         new CardTitle(QStringLiteral("The night, stage by stage"), SleepRules::stagesDetail(night), c));
@@ -309,13 +296,13 @@ QWidget* stages(const SleepNight& night, const std::vector<SleepNight>& nights, 
 }
 
 QWidget* restorative(const SleepNight& night, QWidget* parent) {
-    Card* c = card(QStringLiteral("sleepRestorative"), 10, parent);
+    Card* c = Card::stack(QStringLiteral("sleepRestorative"), 10, parent);
     auto* body = c->content();
     const SleepRules::Restorative r = SleepRules::restorative(night);
     body->addWidget(new CardTitle(QStringLiteral("Restorative sleep"), std::nullopt, c));
     auto* headline = new QHBoxLayout;
     headline->setSpacing(8);
-    auto* total = primary(r.total, sized(28, QFont::DemiBold), c);
+    auto* total = primary(r.total, displayFont(28, QFont::DemiBold), c);
     total->setObjectName(QStringLiteral("restorativeTotal"));
     headline->addWidget(total, 0, Qt::AlignBaseline);
     if (r.share) {
@@ -342,7 +329,7 @@ QWidget* restorative(const SleepNight& night, QWidget* parent) {
 // ---- Vitals and morning ----
 
 QWidget* vitals(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
-    Card* c = card(QStringLiteral("sleepVitals"), 12, parent);
+    Card* c = Card::stack(QStringLiteral("sleepVitals"), 12, parent);
     auto* body = c->content();
     body->addWidget(
         new CardTitle(QStringLiteral("Overnight vitals"), QStringLiteral("vs your 14-night usual"), c));
@@ -372,7 +359,7 @@ QWidget* vitals(const SleepNight& night, const std::vector<SleepNight>& nights, 
 }
 
 QWidget* morning(const MorningRecovery& recovery, QWidget* parent) {
-    Card* c = card(QStringLiteral("sleepMorning"), 12, parent);
+    Card* c = Card::stack(QStringLiteral("sleepMorning"), 12, parent);
     auto* body = c->content();
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
@@ -383,7 +370,7 @@ QWidget* morning(const MorningRecovery& recovery, QWidget* parent) {
                             textFont(TextStyle::Caption), Ink::Secondary, c));
     header->addLayout(titles);
     header->addStretch(1);
-    auto* score = primary(QString::number(recovery.score), sized(28, QFont::DemiBold), c);
+    auto* score = primary(QString::number(recovery.score), displayFont(28, QFont::DemiBold), c);
     score->setObjectName(QStringLiteral("morningScore"));
     header->addWidget(score, 0, Qt::AlignBaseline);
     auto* label = toned(recovery.label, textFont(TextStyle::Callout, QFont::DemiBold),
@@ -415,7 +402,7 @@ QWidget* morning(const MorningRecovery& recovery, QWidget* parent) {
 // ---- Need and debt ----
 
 QWidget* week(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
-    Card* c = card(QStringLiteral("sleepWeek"), 12, parent);
+    Card* c = Card::stack(QStringLiteral("sleepWeek"), 12, parent);
     auto* body = c->content();
     const SleepInsights::DebtWeek w = SleepInsights::week(night, nights);
     auto* header = new QVBoxLayout;
@@ -446,7 +433,7 @@ QWidget* week(const SleepNight& night, const std::vector<SleepNight>& nights, QW
 QWidget* compare(const SleepNight& night, const std::vector<SleepNight>& nights, QWidget* parent) {
     const auto comparison = SleepInsights::comparison(night, nights);
     if (!comparison) return nullptr;
-    Card* c = card(QStringLiteral("sleepCompare"), 10, parent);
+    Card* c = Card::stack(QStringLiteral("sleepCompare"), 10, parent);
     auto* body = c->content();
     body->addWidget(new CardTitle(QStringLiteral("How it compares"), std::nullopt, c));
     auto* grid = new QGridLayout;
@@ -509,7 +496,7 @@ QWidget* stageLegend(QWidget* parent) {
 QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate,
                  std::shared_ptr<const std::vector<chart::ChartTip>> tips,
                  std::function<void(const QString&)> pick, QWidget* parent) {
-    Card* c = card(QStringLiteral("sleepHistory"), 12, parent);
+    Card* c = Card::stack(QStringLiteral("sleepHistory"), 12, parent);
     auto* body = c->content();
     const QString title = SleepRules::historyTitle(nights);
     body->addWidget(new CardTitle(title, SleepRules::historyDetail(nights), c));

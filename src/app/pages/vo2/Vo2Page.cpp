@@ -28,20 +28,6 @@ namespace vitrel {
 
 namespace {
 
-QFont sized(int pixels, QFont::Weight weight) {
-    QFont f = textFont(TextStyle::Body, weight);
-    f.setPixelSize(pixels);
-    return f;
-}
-
-// A stack of `spacing` inside a card of padding 16.
-Card* card(const QString& name, int spacing, QWidget* parent) {
-    auto* c = new Card(16, parent);
-    c->setObjectName(name);
-    c->content()->setSpacing(spacing);
-    return c;
-}
-
 // One change cell of the hero on its faint white panel.
 class DeltaCell : public QWidget {
 public:
@@ -195,7 +181,7 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(new CapsuleLabel(
-        QStringLiteral("APPLE WATCH ESTIMATE"), sized(10, QFont::Bold),
+        QStringLiteral("APPLE WATCH ESTIMATE"), displayFont(10, QFont::Bold),
         {lime, Design::withOpacity(lime, 0.14), Design::withOpacity(lime, 0.35), 8, 3}, hero));
     auto* when =
         colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero), Design::white(0.65));
@@ -207,7 +193,7 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
     auto* values = new QHBoxLayout;
     values->setSpacing(8);
-    auto* value = colored(textLabel(fixed(latest.value, 1), sized(56, QFont::DemiBold), hero), Design::white(1));
+    auto* value = colored(textLabel(fixed(latest.value, 1), displayFont(56, QFont::DemiBold), hero), Design::white(1));
     value->setObjectName(QStringLiteral("vo2Value"));
     auto* unit =
         colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero), Design::white(0.75));
@@ -254,7 +240,7 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
 QWidget* Vo2Page::trendCard(const Vo2Model::Reading& reading) {
     const QPalette& pal = palette();
-    auto* c = card(QStringLiteral("vo2TrendCard"), 12, nullptr);
+    auto* c = Card::stack(QStringLiteral("vo2TrendCard"), 12, nullptr);
     QVBoxLayout* stack = c->content();
     auto* title =
         new CardTitle(QStringLiteral("Trend"),
@@ -291,7 +277,7 @@ QWidget* Vo2Page::trendCard(const Vo2Model::Reading& reading) {
 
 QWidget* Vo2Page::benchmark(const Fitness::Comparison& cmp) {
     const QPalette& pal = palette();
-    auto* c = card(QStringLiteral("vo2Benchmark"), 14, nullptr);
+    auto* c = Card::stack(QStringLiteral("vo2Benchmark"), 14, nullptr);
     QVBoxLayout* stack = c->content();
     auto* title = new CardTitle(Vo2Rules::benchmarkTitle(cmp), std::nullopt, c);
     title->setObjectName(QStringLiteral("vo2BenchmarkTitle"));
@@ -325,12 +311,12 @@ QWidget* Vo2Page::milestoneRow(const Fitness::Comparison& cmp) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     if (const auto& next = cmp.next) {
-        auto* c = card(QStringLiteral("vo2Milestone"), 10, row);
+        auto* c = Card::stack(QStringLiteral("vo2Milestone"), 10, row);
         QVBoxLayout* stack = c->content();
         stack->addWidget(new CardTitle(QStringLiteral("Next milestone"), std::nullopt, c));
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        auto* needed = toned(textLabel(fixed(next->needed, 1), sized(30, QFont::DemiBold), c), Tone::Primary);
+        auto* needed = toned(textLabel(fixed(next->needed, 1), displayFont(30, QFont::DemiBold), c), Tone::Primary);
         needed->setObjectName(QStringLiteral("vo2Needed"));
         auto* unit =
             toned(textLabel(QStringLiteral("mL/kg/min \u00B7 ") + next->label, textFont(TextStyle::Body), c),
@@ -358,13 +344,13 @@ QWidget* Vo2Page::milestoneRow(const Fitness::Comparison& cmp) {
 }
 
 QWidget* Vo2Page::fitnessAgeCard(const Fitness::Comparison& cmp) {
-    auto* c = card(QStringLiteral("vo2FitnessAge"), 10, nullptr);
+    auto* c = Card::stack(QStringLiteral("vo2FitnessAge"), 10, nullptr);
     QVBoxLayout* stack = c->content();
     stack->addWidget(new CardTitle(QStringLiteral("Fitness age"), std::nullopt, c));
     const Vo2Rules::FitnessAgeText text = Vo2Rules::fitnessAge(cmp);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    auto* figure = toned(textLabel(text.figure, sized(30, QFont::DemiBold), c), Tone::Primary);
+    auto* figure = toned(textLabel(text.figure, displayFont(30, QFont::DemiBold), c), Tone::Primary);
     figure->setObjectName(QStringLiteral("vo2FitnessAgeFigure"));
     auto* words = toned(textLabel(text.words, textFont(TextStyle::Body), c), Tone::Secondary);
     words->setObjectName(QStringLiteral("vo2FitnessAgeWords"));
@@ -387,7 +373,7 @@ QWidget* Vo2Page::highlights(const Vo2Model::Reading& reading) {
     layout->setSpacing(16);
     int index = 0;
     for (const Vo2Rules::Tile& tile : Vo2Rules::tiles(reading.points, reading.trend)) {
-        auto* c = card(QStringLiteral("vo2Tile%1").arg(index++), 3, row);
+        auto* c = Card::stack(QStringLiteral("vo2Tile%1").arg(index++), 3, row);
         QVBoxLayout* stack = c->content();
         stack->addWidget(toned(textLabel(tile.title, textFont(TextStyle::Caption), c), Tone::Secondary));
         auto* value =
@@ -403,7 +389,7 @@ QWidget* Vo2Page::highlights(const Vo2Model::Reading& reading) {
 }
 
 QWidget* Vo2Page::longevity(const Fitness::Comparison& cmp) {
-    auto* c = card(QStringLiteral("vo2Longevity"), 8, nullptr);
+    auto* c = Card::stack(QStringLiteral("vo2Longevity"), 8, nullptr);
     QVBoxLayout* stack = c->content();
     stack->addWidget(new CardTitle(QStringLiteral("Longevity context"), std::nullopt, c));
     auto* line =
@@ -420,7 +406,7 @@ QWidget* Vo2Page::longevity(const Fitness::Comparison& cmp) {
 }
 
 QWidget* Vo2Page::profileMissing() {
-    auto* c = card(QStringLiteral("vo2ProfileMissing"), 6, nullptr);
+    auto* c = Card::stack(QStringLiteral("vo2ProfileMissing"), 6, nullptr);
     QVBoxLayout* stack = c->content();
     stack->addWidget(new CardTitle(QStringLiteral("Compare with your age group"), std::nullopt, c));
     stack->addWidget(
@@ -433,7 +419,7 @@ QWidget* Vo2Page::profileMissing() {
 }
 
 QWidget* Vo2Page::method() {
-    auto* c = card(QStringLiteral("vo2Method"), 0, nullptr);
+    auto* c = Card::stack(QStringLiteral("vo2Method"), 0, nullptr);
     QVBoxLayout* stack = c->content();
     auto* toggle = new QToolButton(c);
     toggle->setObjectName(QStringLiteral("vo2MethodToggle"));
