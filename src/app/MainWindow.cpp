@@ -135,11 +135,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     m_sidebar = new Sidebar(m_footer, m_model.clock());
     connect(m_sidebar, &Sidebar::picked, this, &MainWindow::pick);
     connect(m_sidebar, &Sidebar::deleteChat, this, [this](const QUuid& id) { m_model.deleteChat(id); });
-    connect(m_sidebar, &Sidebar::newChat, this, [this] {
-        m_model.newChat();
-        // What is typed next is the new chat's question, never a press of the button.
-        if (currentPage() == m_conversation) m_conversation->focusComposer();
-    });
+    connect(m_sidebar, &Sidebar::newChat, this, &MainWindow::newChat);
 
     auto* right = new QWidget;
     auto* rightColumn = new QVBoxLayout(right);
@@ -489,6 +485,12 @@ void MainWindow::present() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void MainWindow::newChat() {
+    m_model.newChat();
+    // What is typed next is the new chat's question, never a press of the button.
+    if (currentPage() == m_conversation) m_conversation->focusComposer();
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -78,6 +78,8 @@ public:
     AppModel& model() const { return m_model; }
     // Shows the window and brings it forward (the menu-bar item's "Open").
     void present();
+    // A new chat on screen, the typing in its question field (Ctrl+N).
+    void newChat();
     Sidebar* sidebar() const { return m_sidebar; }
     Conversation* conversation() const { return m_conversation; }
     // The page on screen in the detail column.

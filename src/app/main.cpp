@@ -65,9 +65,14 @@ int main(int argc, char** argv) {
     vitrel::MainWindow::Hooks hooks;
     hooks.page = vitrel::PageFactory::make;
     hooks.makeMenuBar = [&model, &window]() -> QObject* {
-        return vitrel::MenuBarController::make(model, [&window] {
-            if (window) window->present();
-        });
+        return vitrel::MenuBarController::make(
+            model,
+            [&window] {
+                if (window) window->present();
+            },
+            [&window] {
+                if (window) window->newChat();
+            });
     };
     hooks.checkRoutines = [&model](bool afterSync) { return model.checkRoutines(afterSync); };
     hooks.fillFileMenu = [&model](QMenu* file, QWidget* window) {

@@ -25,9 +25,11 @@ MenuBarController* MenuBarController::install(AppModel& model, std::function<voi
     return of(model);
 }
 
-MenuBarController* MenuBarController::make(AppModel& model, std::function<void()> openWindow) {
+MenuBarController* MenuBarController::make(AppModel& model, std::function<void()> openWindow,
+                                           std::function<void()> newChat) {
     auto* controller = new MenuBarController(model);
     controller->m_openWindow = std::move(openWindow);
+    controller->m_newChat = std::move(newChat);
     controller->apply();
     return controller;
 }
@@ -144,6 +146,7 @@ void MenuBarController::openHome() {
 
 void MenuBarController::newQuestion() {
     show();
+    if (m_newChat) return m_newChat();
     const QUuid id = m_model.newChat();
     // Swallowed by the lock newChat() just raised: its own selection stands.
     m_model.navigate(Place::chat(id));

@@ -33,8 +33,10 @@ public:
     // shows it when the setting says so. `openWindow` opens the main window.
     static MenuBarController* install(AppModel& model, std::function<void()> openWindow);
     // A controller shown as the setting says, not yet installed: what the
-    // main window's menu-bar hook hands the app model.
-    static MenuBarController* make(AppModel& model, std::function<void()> openWindow);
+    // main window's menu-bar hook hands the app model. `newChat`, if given,
+    // starts the window's new chat (the typing then goes to its question).
+    static MenuBarController* make(AppModel& model, std::function<void()> openWindow,
+                                   std::function<void()> newChat = {});
     // The installed controller, if any.
     static MenuBarController* of(const AppModel& model);
 
@@ -69,6 +71,7 @@ private:
 
     AppModel& m_model;
     std::function<void()> m_openWindow;
+    std::function<void()> m_newChat;
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QMenu> m_menu;
     QString m_title;

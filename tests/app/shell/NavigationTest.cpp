@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "app/chat/Conversation.h"
+#include "app/shell/MenuBarController.h"
 #include "support/Printers.h"
 
 #include <QApplication>
@@ -148,6 +149,25 @@ TEST_F(NavigationTest, CtrlNPutsTheTypingInTheComposerAndEmptyChatsAreNotStored)
     window.reset();
     model.reset();
     EXPECT_EQ(make().sessions(), QList<ChatSession>{asked}) << "after a restart";
+}
+
+// The tray's "New Question…" is the same new chat: the typing goes to its question.
+TEST_F(NavigationTest, TheTraysNewQuestionPutsTheTypingInTheComposer) {
+    MainWindow& w = open();
+    QApplication::setActiveWindow(&w);
+    click(QStringLiteral("sleep"));
+    ASSERT_EQ(QApplication::focusWidget(), w.sidebar()->list());
+    std::unique_ptr<MenuBarController> tray(MenuBarController::make(
+        *model, [] {}, [&w] { w.newChat(); }));
+    Q_EMIT tray->menu()->aboutToShow();
+    QAction* ask = tray->menu()->findChild<QAction*>(QStringLiteral("newQuestion"));
+    ASSERT_TRUE(ask);
+    ask->trigger();
+    QTest::qWait(0);
+    ASSERT_EQ(model->sessions().size(), 1);
+    EXPECT_EQ(model->place(), Place::chat(model->sessions().front().id));
+    EXPECT_EQ(QApplication::focusWidget(),
+              w.conversation()->findChild<QWidget*>(QStringLiteral("questionField")));
 }
 
 TEST_F(NavigationTest, PicksAreIgnoredWhileTheSelectionIsLocked) {
