@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQuickWidget>
@@ -26,10 +28,14 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
+#include <ostream>
 
 using namespace vitrel;
 
