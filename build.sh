@@ -21,6 +21,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core iproute2 python3 python3-jsonschema
+  xvfb libgl1-mesa-dri
 )
 
 install_packages() {
@@ -86,6 +87,24 @@ start_mdns() {
   fi
 }
 
+# An X server of our own, on a display number it picks free itself, for the
+# tests that must see what a real display shows (a page window's first frame
+# through Mesa's software OpenGL). Every other test stays offscreen; these run
+# only where VITREL_TEST_XDISPLAY names ours, and skip otherwise.
+start_xvfb() {
+  command -v Xvfb >/dev/null 2>&1 || return 0
+  local fifo=$RUNTIME/xdisplay
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" \
+    >"$RUNTIME/xvfb.log" 2>&1 &
+  STARTED+=($!)
+  local number=""
+  # The display number arrives once the server accepts clients.
+  read -r -t 10 number <"$fifo" || true
+  rm -f "$fifo"
+  if [ -n "$number" ]; then export VITREL_TEST_XDISPLAY=":$number"; fi
+}
+
 cmd_run() {
   install_packages
   configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL_BUILD_TESTS=OFF -DVITREL_BUILD_BENCH=OFF -DVITREL_UNITY=ON
@@ -105,6 +124,8 @@ cmd_test() {
   trap cleanup EXIT
   start_mdns
   if [ "${VITREL_TEST_MDNS:-}" = 1 ]; then echo "avahi-daemon: our own, loopback only"; else echo "avahi-daemon: not started (mDNS tests skip)"; fi
+  start_xvfb
+  if [ -n "${VITREL_TEST_XDISPLAY:-}" ]; then echo "Xvfb: our own on $VITREL_TEST_XDISPLAY"; else echo "Xvfb: not started (the X display tests skip)"; fi
 
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
   export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config XDG_CACHE_HOME=$RUNTIME/cache

@@ -1,14 +1,18 @@
 #include "app/artifactwindow/ArtifactWebView.h"
 
+#include "app/kit/Theme.h"
 #include "artifacts/ArtifactPage.h"
 #include "common/Log.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPalette>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QWebChannel>
@@ -108,6 +112,24 @@ bool glContextUsable() {
     return usable;
 }
 
+QByteArray colorSchemeFlags(bool dark, const QByteArray& chromiumFlags) {
+    if (!dark || chromiumFlags.split(' ').contains("--force-dark-mode")) return {};
+    return QByteArrayLiteral("--force-dark-mode");
+}
+
+namespace {
+
+bool& startedDark() {
+    static bool dark = false;
+    return dark;
+}
+
+} // namespace
+
+bool engineDark() {
+    return startedDark();
+}
+
 void chooseWebRendering() {
     static bool done = false;
     if (done) return;
@@ -120,9 +142,31 @@ void chooseWebRendering() {
         qCInfo(logApp) << "No OpenGL context can be made here: pages are drawn in software.";
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
+    // Qt 6.4 gives the engine no colour-scheme setting: without the flag every
+    // page is light, even in a dark app.
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const QByteArray extra = softwareRenderingFlags(gpuUsable, flags);
-    if (!extra.isEmpty()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + extra).trimmed());
+    const QByteArray extra = (softwareRenderingFlags(gpuUsable, flags) + ' ' +
+                              colorSchemeFlags(VitrelTheme::isDark(QGuiApplication::palette()), flags))
+                                 .trimmed();
+    const QByteArray all = (flags + ' ' + extra).trimmed();
+    if (!extra.isEmpty()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", all);
+    startedDark() = all.split(' ').contains("--force-dark-mode");
+}
+
+QString withLook(const QString& html, bool dark) {
+    // The page's dark values stand under one media rule, and its form controls
+    // follow its colour-scheme property: both are settled here. Only the first
+    // of each is the stylesheet's; the page's words come after it.
+    QString out = html;
+    const auto replaceFirst = [&out](const QString& from, const QString& to) {
+        const qsizetype at = out.indexOf(from);
+        if (at >= 0) out.replace(at, from.size(), to);
+    };
+    replaceFirst(QStringLiteral("@media (prefers-color-scheme: dark)"),
+                 dark ? QStringLiteral("@media all") : QStringLiteral("@media not all"));
+    replaceFirst(QStringLiteral("color-scheme: light dark;"),
+                 dark ? QStringLiteral("color-scheme: dark;") : QStringLiteral("color-scheme: light;"));
+    return out;
 }
 
 void PageBridge::post(const QJsonValue& message) {
@@ -138,8 +182,6 @@ PageWebPage::PageWebPage(QWebEngineProfile* profile, UrlOpener open, QObject* pa
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    // The window's own background shows through.
-    setBackgroundColor(Qt::transparent);
 }
 
 void PageWebPage::loadPage(const QString& html) {
@@ -184,6 +226,18 @@ ArtifactWebView::ArtifactWebView(QWidget* parent, UrlOpener open) : QWebEngineVi
     script.setRunsOnSubFrames(false);
     m_page->scripts().insert(script);
     setPage(m_page);
+    // The window's background, where the page has not drawn yet. It must be
+    // opaque: the scene of a see-through page is laid over the window another
+    // way, and drawn through OpenGL (Mesa's software one included) it then
+    // shows nothing until the window is resized. The page paints its own
+    // background over all of it.
+    m_page->setBackgroundColor(palette().color(QPalette::Base));
+}
+
+void ArtifactWebView::changeEvent(QEvent* event) {
+    QWebEngineView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_page)
+        m_page->setBackgroundColor(palette().color(QPalette::Base));
 }
 
 void ArtifactWebView::childEvent(QChildEvent* event) {
@@ -213,7 +267,9 @@ void ArtifactWebView::showPage(const QUuid& artifactID, const QString& html,
     m_bridge->setHandler(std::move(onCheck));
     if (m_loadedID == artifactID) return;
     m_loadedID = artifactID;
-    m_page->loadPage(html);
+    // The app's look now, where the engine still answers with the one it started with.
+    const bool dark = VitrelTheme::isDark(QGuiApplication::palette());
+    m_page->loadPage(dark == engineDark() ? html : withLook(html, dark));
 }
 
 } // namespace vitrel

@@ -25,7 +25,8 @@ void prepareWebEngine();
 // refuses to run for root unless told to go without, and then it ends the
 // whole process. `root`: the process runs as root; the other two are the
 // environment's QTWEBENGINE_DISABLE_SANDBOX and QTWEBENGINE_CHROMIUM_FLAGS.
-std::optional<QString> webEngineProblem(bool root, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
+std::optional<QString> webEngineProblem(bool root, const QByteArray& disableSandbox,
+                                        const QByteArray& chromiumFlags);
 // The same for this process.
 std::optional<QString> webEngineProblem();
 // The flags to add so the engine draws in software: none when a GPU context
@@ -35,10 +36,21 @@ QByteArray softwareRenderingFlags(bool gpuUsable, const QByteArray& chromiumFlag
 // Whether an OpenGL context can be made and used here. A virtual or remote
 // display, or an old GPU, may offer none.
 bool glContextUsable();
+// The flag that tells the engine the app is dark, so a page's
+// prefers-color-scheme rules apply: none for a light app, or where the flags
+// already ask for dark.
+QByteArray colorSchemeFlags(bool dark, const QByteArray& chromiumFlags);
 // Before the first web view: where no OpenGL context can be made, the engine
 // and the scene its view draws through (a Qt Quick one) both draw in
-// software, so the page shows instead of a white or crashing window. Runs once.
+// software, so the page shows instead of a white or crashing window; and the
+// engine learns whether the app is dark. Runs once.
 void chooseWebRendering();
+// Whether the engine answers prefers-color-scheme with dark. It keeps the
+// answer it started with for the life of the process.
+bool engineDark();
+// The page with its light or dark choice made here instead of by the engine:
+// for a page shown after the app switched its look since the engine started.
+QString withLook(const QString& html, bool dark);
 
 // The receiver of the page's messages over the web channel.
 class PageBridge : public QObject {
@@ -109,6 +121,7 @@ Q_SIGNALS:
 
 protected:
     void childEvent(QChildEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     PageWebPage* m_page = nullptr;

@@ -340,6 +340,22 @@ RichText blocked(const std::vector<Block>& blocks) {
     return out;
 }
 
+QString words(const QString& text) {
+    const std::optional<std::vector<Block>> parsed = parse(prepare(text));
+    if (!parsed) return text;
+    QStringList lines;
+    for (const Block& block : *parsed) {
+        QString line;
+        for (const Run& r : block.runs)
+            line += r.text;
+        // A fenced block's last line break, as in the conversation.
+        while (line.endsWith(u'\n'))
+            line.chop(1);
+        if (!line.isEmpty()) lines.append(line);
+    }
+    return lines.join(u'\n');
+}
+
 RichText attributed(const QString& text) {
     const std::optional<std::vector<Block>> parsed = parse(prepare(text));
     if (!parsed) {

@@ -66,4 +66,9 @@ std::optional<std::vector<Block>> parse(const QString& text);
 // markers, and headings in strong emphasis.
 RichText blocked(const std::vector<Block>& blocks);
 
+// The words of the text without its marks: no emphasis or code marks, heading
+// signs, list markers, fences or link addresses; one line per block, so each
+// block ends a sentence. Raw HTML stays literal, as in the conversation.
+QString words(const QString& text);
+
 } // namespace vitrel::ChatMarkdown

@@ -1,9 +1,10 @@
 #include "artifacts/PageNarrative.h"
 
+#include "advisor/ChatMarkdown.h"
+#include "artifacts/PageFormat.h"
 #include "common/Json.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "artifacts/PageFormat.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -184,7 +185,9 @@ Narrative fallback(const QString& question, const QString& reply, const QList<Ar
             names.append(series.at(i).name);
         n.title = names.join(QStringLiteral(", "));
     }
-    const QString lead = firstSentences(reply.trimmed(), 3);
+    // The answer as the conversation shows it: its words, without the Markdown
+    // marks that would stand on the page as stray characters.
+    const QString lead = firstSentences(ChatMarkdown::words(reply).trimmed(), 3);
     const QString lower = lead.toLower();
     static const QStringList doubtful = {QStringLiteral("not enough"), QStringLiteral("do not have"),
                                          QStringLiteral("don't have"), QStringLiteral("cannot"),

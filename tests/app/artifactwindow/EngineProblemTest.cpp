@@ -5,6 +5,7 @@
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
 #include "app/model/ModelFixture.h"
+#include "artifacts/ArtifactPage.h"
 #include "artifacts/ArtifactStore.h"
 #include "support/Printers.h"
 
@@ -47,6 +48,34 @@ TEST(WebEngineProblem, SoftwareRenderingOnlyWithoutAUsableGpu) {
     EXPECT_EQ(softwareRenderingFlags(true, ""), QByteArray());
     EXPECT_EQ(softwareRenderingFlags(false, ""), QByteArray("--disable-gpu --disable-gpu-compositing"));
     EXPECT_EQ(softwareRenderingFlags(false, "--no-sandbox --disable-gpu"), QByteArray()) << "already off";
+}
+
+// Qt 6.4 has no colour-scheme setting: the engine is told by a flag when it
+// starts, and a page shown after the app switched its look settles the choice
+// in its own stylesheet.
+TEST(WebEngineProblem, PagesTakeTheAppsLightOrDarkLook) {
+    EXPECT_EQ(colorSchemeFlags(false, ""), QByteArray());
+    EXPECT_EQ(colorSchemeFlags(true, ""), QByteArray("--force-dark-mode"));
+    EXPECT_EQ(colorSchemeFlags(true, "--no-sandbox --force-dark-mode"), QByteArray()) << "already dark";
+
+    ArtifactSpec spec;
+    spec.title = QStringLiteral("Sleep this week");
+    // The page's words are its own, even where they look like the stylesheet.
+    const QString words = QStringLiteral("Styled by @media (prefers-color-scheme: dark) in light dark");
+    spec.blocks.append(block::Intro{QStringLiteral("Sleep"), words});
+    const QString html = ArtifactPage::html(spec, {});
+    ASSERT_EQ(html.count(QStringLiteral("@media (prefers-color-scheme: dark)")), 2);
+    const QString dark = withLook(html, true);
+    const QString light = withLook(html, false);
+    for (const QString& page : {dark, light}) {
+        EXPECT_EQ(page.count(QStringLiteral("prefers-color-scheme")), 1) << "only the words keep it";
+        EXPECT_FALSE(page.contains(QStringLiteral("color-scheme: light dark")));
+        EXPECT_TRUE(page.contains(words));
+    }
+    EXPECT_TRUE(dark.contains(QStringLiteral("@media all {")));
+    EXPECT_TRUE(dark.contains(QStringLiteral("color-scheme: dark;")));
+    EXPECT_TRUE(light.contains(QStringLiteral("@media not all {")));
+    EXPECT_TRUE(light.contains(QStringLiteral("color-scheme: light;")));
 }
 
 class EngineProblemTest : public test::ModelFixture {};

@@ -131,3 +131,27 @@ TEST(ChatMarkdown, DeepNestingDoesNotRecurse) {
         lists += QString(2 * i, u' ') + QStringLiteral("- x\n");
     EXPECT_TRUE(shown(lists).startsWith(QStringLiteral("\u2022 x\n  ")));
 }
+
+// The words alone, for places that show plain text: every mark goes, every
+// word stays, and each block is a line of its own.
+TEST(ChatMarkdown, WordsWithoutTheMarks) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"**Sleep** held *steady*, with `7.5` h on _most_ nights.",
+         "Sleep held steady, with 7.5 h on most nights."},
+        {"## Your week\nIt went well.", "Your week\nIt went well."},
+        {"Here is what I see:\n- Deep sleep rose\n- REM fell\n* HRV held\n1. Rest more",
+         "Here is what I see:\nDeep sleep rose\nREM fell\nHRV held\nRest more"},
+        {"See [the guide](https://example.org) or ~~not~~ this.", "See the guide or not this."},
+        {"Run:\n```\nsleep 8\n```\nDone.", "Run:\nsleep 8\nDone."},
+        {"> A quote\n\n---\n\nAfter the rule.", "A quote\nAfter the rule."},
+        {"Line one\nLine two", "Line one\nLine two"},
+        // What is not a mark stays: an escaped star, a lone underscore, raw HTML.
+        {"5 \\* 3 and snake_case <b>x</b>", "5 * 3 and snake_case <b>x</b>"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(words(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}

@@ -2,8 +2,8 @@
 
 #include "advisor/ContextLines.h"
 
-#include "core/artifacts/PagesTestSupport.h"
 #include "artifacts/PageFormat.h"
+#include "core/artifacts/PagesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +204,15 @@ TEST(PageBuilder, FallsBackWhenTheWordsAreRefusedOrMissing) {
     EXPECT_EQ(std::get<block::Intro>(chipless->blocks[0]).eyebrow, qs("1 Mar \u2013 14 Mar"));
 
     EXPECT_EQ(build(qs("Q"), reply, qs("no data"), std::nullopt, std::nullopt), std::nullopt);
+
+    // A refused narrative over an answer written in Markdown: the page says the
+    // answer's words, without its marks.
+    const QString markdown = qs("### Your nights\n\nYour **sleep** held at `7.5` hours on _most_ nights.\n\n"
+                                "- HRV stayed near *45 ms*\n- Nothing stood out");
+    const auto marked = build(qs("How did I sleep?"), markdown, slice, std::nullopt, invented);
+    ASSERT_TRUE(marked);
+    const QString summary = std::get<block::Intro>(marked->blocks[0]).summary;
+    EXPECT_EQ(summary, qs("Your nights Your sleep held at 7.5 hours on most nights. HRV stayed near 45 ms"));
+    for (const QChar mark : {u'*', u'_', u'#', u'`', u'-'})
+        EXPECT_FALSE(summary.contains(mark)) << QString(mark).toStdString();
 }

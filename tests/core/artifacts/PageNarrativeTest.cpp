@@ -185,6 +185,27 @@ TEST(PageNarrative, FallbackWritesTheWordsItself) {
     EXPECT_EQ(names.title, qs("Sleep, HRV, Steps"));
     EXPECT_TRUE(names.summary.startsWith(sentence(kSleep[0]) + qs(" HRV averaged 2 over 3 days")));
 
+    // An answer written in Markdown gives its words, not its marks; the same
+    // sentences and the same rules as a plain one.
+    const QString markdown =
+        qs("## Sleep this fortnight\n**Your sleep was _steady_.** Most nights ran past `7` hours!\n"
+           "- Weekends were longer\n- A fourth line is left out.");
+    const Narrative plain = fallback(qs("How did I sleep lately?"), markdown, kSleep, std::nullopt);
+    EXPECT_EQ(plain.summary, qs("Sleep this fortnight Your sleep was steady. Most nights ran past 7 hours!"));
+    for (const QChar mark : {u'*', u'_', u'#', u'`', u'-'})
+        EXPECT_FALSE(plain.summary.contains(mark)) << QString(mark).toStdString();
+    const Narrative listed =
+        fallback(qs("How did I sleep lately?"),
+                 qs("Looking at your nights:\n\n- **Deep sleep** rose on weekends\n- REM held at 90 min\n"
+                    "- Awake time fell"),
+                 kSleep, std::nullopt);
+    EXPECT_EQ(listed.summary, qs("Looking at your nights: Deep sleep rose on weekends REM held at 90 min"));
+    // The doubt words count in the words, whatever marks sit between them.
+    EXPECT_EQ(fallback(qs("Sleep?"), qs("I **do not** have enough data to say much about your sleep."),
+                       kSleep, std::nullopt)
+                  .summary,
+              sentence(kSleep[0]));
+
     EXPECT_EQ(firstSentences(qs(""), 3), qs(""));
     EXPECT_EQ(firstSentences(qs("One. Two. Three."), 2), qs("One. Two."));
 }
