@@ -2,6 +2,7 @@
 
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
+#include "app/kit/InkOnFill.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -128,7 +129,7 @@ void SuggestionChip::paintEvent(QPaintEvent*) {
     QPainterPath border;
     border.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 9.75, 9.75);
     p.strokePath(border, QPen(Design::withOpacity(Design::line(palette()), 0.7), 0.5));
-    p.setPen(Design::primary(palette()));
+    p.setPen(InkOnFill::mark(this, Design::primary(palette()), Design::card(palette()), Design::card(palette())));
     p.drawText(rect().adjusted(kChipH, kChipV, -kChipH, -kChipV),
                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
 }

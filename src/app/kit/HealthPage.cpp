@@ -5,6 +5,7 @@
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
+#include "app/kit/InkOnFill.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -92,13 +93,14 @@ void CapsuleLabel::paintEvent(QPaintEvent*) {
     QPainterPath capsule;
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
     p.fillPath(capsule, m_look.fill);
+    const QColor ink = InkOnFill::mark(this, m_look.text, m_look.fill, Design::card(palette()));
     if (m_look.border.isValid()) {
         QPainterPath edge;
         const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
         edge.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
         p.strokePath(edge, QPen(m_look.border, 1));
     }
-    p.setPen(m_look.text);
+    p.setPen(ink);
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, text());
 }

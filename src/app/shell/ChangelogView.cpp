@@ -4,6 +4,7 @@
 #include "app/kit/Theme.h"
 #include "app/shell/Changelog.h"
 #include "app/shell/ToneLabel.h"
+#include "app/kit/InkOnFill.h"
 #include "common/AppVersion.h"
 
 #include <QEvent>
@@ -29,7 +30,7 @@ public:
         setFont(font);
         setContentsMargins(padX, padY, padX, padY);
         QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, ink);
+        pal.setColor(QPalette::WindowText, InkOnFill::mark(this, ink, fill, pal.color(QPalette::Window)));
         setPalette(pal);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }

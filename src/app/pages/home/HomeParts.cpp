@@ -2,6 +2,7 @@
 
 #include "app/kit/HomeColor.h"
 #include "app/kit/Theme.h"
+#include "app/kit/InkOnFill.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -46,8 +47,9 @@ void Pill::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect());
     QPainterPath capsule;
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (m_fill) p.fillPath(capsule, m_fill(palette()));
-    p.setPen(m_ink ? m_ink(palette()) : Design::primary(palette()));
+    const QColor fill = m_fill ? m_fill(palette()) : QColor(Qt::transparent);
+    if (m_fill) p.fillPath(capsule, fill);
+    p.setPen(InkOnFill::mark(this, m_ink ? m_ink(palette()) : Design::primary(palette()), fill, Design::card(palette())));
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, text());
 }

@@ -8,6 +8,7 @@
 #include "app/model/HomeModel.h"
 #include "app/model/Place.h"
 #include "app/pages/home/HomeParts.h"
+#include "app/kit/InkOnFill.h"
 #include "report/records/ReportFormat.h"
 #include "report/records/ReportHydrator.h"
 
@@ -97,7 +98,7 @@ protected:
         QPainterPath back;
         back.addRoundedRect(QRectF(rect()), 4, 4);
         p.fillPath(back, Design::accent(palette()));
-        p.setPen(Qt::white);
+        p.setPen(InkOnFill::mark(this, Qt::white, Design::accent(palette()), Design::card(palette())));
         p.setFont(font());
         p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("NEW"));
     }

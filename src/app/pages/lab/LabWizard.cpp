@@ -8,11 +8,16 @@
 #include "app/model/LabWizardText.h"
 #include "app/pages/lab/LabWidgets.h"
 
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vitrel {
 
@@ -88,6 +93,12 @@ void LabWizard::prepare() {
     m_shownStep = current;
 }
 
+QScrollArea* LabWizard::scrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
+    return nullptr;
+}
+
 void LabWizard::rebuild() {
     if (m_rebuilding) return;
     m_rebuilding = true;
@@ -96,8 +107,18 @@ void LabWizard::rebuild() {
     const bool hadFocus = focused && isAncestorOf(focused);
     const QString focusName = hadFocus ? focused->objectName() : QString();
     const QString focusLabel = hadFocus ? focused->accessibleName() : QString();
+    // The focus waits on the wizard while the controls are replaced: a hidden
+    // control with the focus hands it to the next one, and the scroll area
+    // would scroll that one (the step's last buttons) into view.
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+    // And the view stays where the person has it: what they clicked stays under the pointer.
+    QScrollArea* area = scrollArea();
+    const int scrolled = area ? area->verticalScrollBar()->value() : 0;
+    const std::optional<LabChange> changeBefore = m_shownChange;
+    const int stepBefore = m_shownStep;
 
     prepare();
+    m_shownChange = m_page.draft().change;
     lab::clear(m_layout);
     m_layout->addWidget(stepsBar());
     auto* row = new QHBoxLayout;
@@ -124,13 +145,40 @@ void LabWizard::rebuild() {
     m_layout->addWidget(navBar());
     lab::showAdded(m_layout);
 
+    QWidget* again = nullptr;
     if (hadFocus && !focusName.isEmpty())
         for (QWidget* w : findChildren<QWidget*>(focusName))
             if (w->accessibleName() == focusLabel && w->isEnabled()) {
                 w->setFocus(Qt::OtherFocusReason);
+                again = w;
                 break;
             }
+    if (area && stepBefore == step()) {
+        area->verticalScrollBar()->setValue(scrolled);
+        // A change picked in step 1 opens the choice of the number below it.
+        if (step() == 1 && m_shownChange && m_shownChange != changeBefore)
+            reveal(findChild<QWidget*>(QStringLiteral("numberBox")), again);
+    }
     m_rebuilding = false;
+}
+
+void LabWizard::reveal(QWidget* section, QWidget* picked) {
+    QScrollArea* area = scrollArea();
+    if (!area || !section || !area->widget()) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    const int top = section->mapTo(area->widget(), QPoint()).y();
+    const int seen = bar->value() + area->viewport()->height();
+    // Its heading, with the card's margin above it.
+    constexpr int kHeading = 72;
+    if (top + kHeading <= seen) return; // in sight already
+    // Just far enough to show its heading, never past its top.
+    int by = std::min(top + kHeading - seen, top - bar->value());
+    // And the picked card stays under the pointer.
+    if (picked) {
+        const QPoint pointer = picked->mapFromGlobal(QCursor::pos());
+        if (picked->rect().contains(pointer)) by = std::min(by, picked->height() - 1 - pointer.y());
+    }
+    if (by > 0) bar->setValue(bar->value() + by);
 }
 
 QWidget* LabWizard::stepsBar() {

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vitrel {
@@ -54,6 +56,11 @@ public:
 private:
     void prepare();
     void writeBuilder();
+    // The page's scroll area the wizard stands in (none when shown alone).
+    QScrollArea* scrollArea() const;
+    // Scrolls the section's heading into view when it is out of sight, never
+    // past the section's top, keeping the picked control under the pointer.
+    void reveal(QWidget* section, QWidget* picked);
     QWidget* stepsBar();
     QWidget* navBar();
     QWidget* planCard();
@@ -63,6 +70,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     quint64 m_opening = 0;
     int m_shownStep = 0;
+    std::optional<LabChange> m_shownChange; // the change the step was last drawn with
     bool m_rebuilding = false;
 };
 

@@ -8,6 +8,7 @@
 #include "app/kit/Typography.h"
 #include "app/pages/reports/ReportChart.h"
 #include "app/pages/reports/ReportControls.h"
+#include "app/kit/InkOnFill.h"
 #include "report/checks/ReportLinter.h"
 #include "report/records/ReportFormat.h"
 
@@ -65,6 +66,10 @@ public:
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, InkOnFill::mark(this, pal.color(QPalette::WindowText),
+                                                           Design::withOpacity(m_tint, 0.18), Design::card(pal)));
+        setPalette(pal);
         setFullText(text);
     }
 

@@ -14,6 +14,7 @@
 #include "app/kit/chart/ExpandableChart.h"
 #include "app/pages/sleep/SleepDrawings.h"
 #include "app/pages/sleep/SleepRules.h"
+#include "app/kit/InkOnFill.h"
 #include "health/SleepInsights.h"
 
 #include <QApplication>
@@ -156,9 +157,10 @@ void SleepChip::paintEvent(QPaintEvent*) {
     QPainterPath path;
     const QRectF box(rect());
     path.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    p.fillPath(path, Design::withOpacity(m_color, 0.1));
+    const QColor fill = Design::withOpacity(m_color, 0.1);
+    p.fillPath(path, fill);
     p.setFont(font());
-    p.setPen(m_color);
+    p.setPen(InkOnFill::mark(this, m_color, fill, Design::card(palette())));
     p.drawText(box, Qt::AlignCenter, text());
 }
 
