@@ -210,7 +210,14 @@ QWidget* HealthPage::emptyState(const QString& name, const EmptyText& text, QWid
     description->setAlignment(Qt::AlignCenter);
     description->setMaximumWidth(480);
     setTone(description, Tone::Secondary);
-    column->addWidget(description, 0, Qt::AlignHCenter);
+    // Centred by a row rather than by an alignment: a column gives an aligned
+    // item the height of its preferred width, not of the width it gets, and a
+    // description that wraps to two lines would be cut to one.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(description, 100);
+    centred->addStretch(1);
+    column->addLayout(centred);
     column->addStretch(1);
     return empty;
 }

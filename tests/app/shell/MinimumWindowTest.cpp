@@ -393,3 +393,34 @@ TEST_F(MinimumWindowTest, TheReportSettingsAndEverySheetAreWholeInTheSmallestWin
         closeSheet(form);
     }
 }
+
+// Before the first send, Home shows its empty state: both lines whole in
+// either look, at both window sizes and with a font wider than the default.
+TEST_F(MinimumWindowTest, TheEmptyHomeIsWholeWhateverTheFont) {
+    make();
+    const QFont original = QApplication::font();
+    for (const char* family : {"", "URW Bookman", "DejaVu Sans"}) {
+        QFont font = original;
+        if (*family) font.setFamily(QString::fromLatin1(family));
+        QApplication::setFont(font);
+        for (const auto& [mode, palette] :
+             {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+            QApplication::setPalette(palette);
+            // A window made anew, as on a start with this font and look.
+            window.reset();
+            MainWindow& w = open();
+            for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+                SCOPED_TRACE(testing::Message() << family << " " << mode << " " << size.width());
+                w.resize(size);
+                settle();
+                ASSERT_TRUE(named(QStringLiteral("homeEmptyDescription")));
+                expectWhole(&w, QStringLiteral("home-empty-%1-%2-%3")
+                                    .arg(QString::fromLatin1(*family ? family : "default"))
+                                    .arg(QLatin1String(mode))
+                                    .arg(size.width())
+                                    .replace(QLatin1Char(' '), QLatin1Char('-')));
+            }
+        }
+    }
+    QApplication::setFont(original);
+}

@@ -186,7 +186,8 @@ QWidget* LabWizard::stepsBar() {
     bar->setObjectName(QStringLiteral("stepsBar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
+    // Close enough that the four fit the column of the smallest window.
+    row->setSpacing(8);
     const QPalette pal = palette();
     const int current = step();
     for (int i = 0; i < int(WizardText::titles.size()); ++i) {
