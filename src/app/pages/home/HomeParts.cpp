@@ -75,6 +75,16 @@ protected:
             applyAccent();
         QLabel::changeEvent(event);
     }
+    // Reached by Tab, it shows it: a ring in the accent around the link.
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Design::accent(palette()), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
 
 private:
     void applyAccent() {
