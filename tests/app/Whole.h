@@ -46,10 +46,12 @@ inline QString textCut(const QWidget* w) {
         }
         // The text it shows (an elided one ends in "…"), with the label's margins.
         const QMargins m = l->contentsMargins();
-        const QSize hint = l->textFormat() == Qt::PlainText || (l->textFormat() == Qt::AutoText && !Qt::mightBeRichText(l->text()))
-                               ? l->fontMetrics().size(0, l->text()) + QSize(m.left() + m.right() + 2 * l->indent() * (l->indent() > 0),
-                                                                             m.top() + m.bottom())
-                               : l->sizeHint();
+        const QSize hint =
+            l->textFormat() == Qt::PlainText ||
+                    (l->textFormat() == Qt::AutoText && !Qt::mightBeRichText(l->text()))
+                ? l->fontMetrics().size(0, l->text()) +
+                      QSize(m.left() + m.right() + 2 * l->indent() * (l->indent() > 0), m.top() + m.bottom())
+                : l->sizeHint();
         if (hint.width() > l->width() + slack || hint.height() > l->height() + slack)
             return QStringLiteral("needs %1x%2, has %3x%4 (inside %5x%6)")
                 .arg(hint.width())
@@ -63,12 +65,14 @@ inline QString textCut(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().isEmpty()) return {};
         // A tool button that shows its icon alone keeps its text for a tooltip.
-        if (auto* tool = qobject_cast<const QToolButton*>(b); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        if (auto* tool = qobject_cast<const QToolButton*>(b);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
             return {};
         // The text and the icon beside it.
         int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
         if (!b->icon().isNull()) needed += b->iconSize().width() + 2;
-        if (needed > b->width() + slack) return QStringLiteral("needs %1 wide, has %2").arg(needed).arg(b->width());
+        if (needed > b->width() + slack)
+            return QStringLiteral("needs %1 wide, has %2").arg(needed).arg(b->width());
         if (b->fontMetrics().height() > b->height() + slack)
             return QStringLiteral("needs %1 high, has %2").arg(b->fontMetrics().height()).arg(b->height());
         return {};
@@ -97,7 +101,8 @@ inline QString outOfSight(const QWidget* w) {
             auto reach = [](const QScrollBar* bar, Qt::ScrollBarPolicy policy) {
                 return policy == Qt::ScrollBarAlwaysOff ? 0 : bar->maximum() - bar->minimum();
             };
-            if (qobject_cast<const QScrollArea*>(area) && at == static_cast<const QScrollArea*>(area)->widget()) {
+            if (qobject_cast<const QScrollArea*>(area) &&
+                at == static_cast<const QScrollArea*>(area)->widget()) {
                 if (wider > reach(area->horizontalScrollBar(), area->horizontalScrollBarPolicy()) + slack)
                     return QStringLiteral("%1 is %2 wider than its view, with no scrolling to it")
                         .arg(nameOf(at))

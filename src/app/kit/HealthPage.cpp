@@ -1,11 +1,11 @@
 #include "app/kit/HealthPage.h"
 
 #include "app/kit/Divider.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/MacTools.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
-#include "app/kit/InkOnFill.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,6 +1,5 @@
 #include "app/kit/PageWidgets.h"
 
-
 #include "app/kit/ProminentButton.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"

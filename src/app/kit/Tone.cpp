@@ -105,7 +105,8 @@ constexpr const char* kFill = "inkOnFillFill";
 } // namespace
 
 QColor mark(QWidget* badge, const QColor& ink, const QColor& fill, const QColor& ground) {
-    const QColor under = fill.alpha() == 255 ? fill : Design::blended(fill, Design::blended(ground, Qt::white));
+    const QColor under =
+        fill.alpha() == 255 ? fill : Design::blended(fill, Design::blended(ground, Qt::white));
     const QColor shown = Design::readable(ink, under);
     if (badge) {
         badge->setProperty(kInk, shown);

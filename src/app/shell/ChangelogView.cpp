@@ -1,10 +1,10 @@
 #include "app/shell/ChangelogView.h"
 
 #include "app/kit/Divider.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/shell/Changelog.h"
 #include "app/shell/ToneLabel.h"
-#include "app/kit/InkOnFill.h"
 #include "common/AppVersion.h"
 
 #include <QEvent>

@@ -197,8 +197,8 @@ protected:
             }
             ++found;
             const double ratio = Design::contrast(pair->ink, pair->fill);
-            EXPECT_GE(ratio, 4.5) << where << ": " << kind.toStdString() << " \"" << text.toStdString() << "\" "
-                                  << ratio << " (" << pair->ink.name().toStdString() << " on "
+            EXPECT_GE(ratio, 4.5) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                                  << "\" " << ratio << " (" << pair->ink.name().toStdString() << " on "
                                   << pair->fill.name().toStdString() << ")";
         }
         return found;
@@ -230,8 +230,8 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
     const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
     RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
         f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
-        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false, ReportVisual::Profile::rules,
-        std::nullopt, scripted(std::make_shared<Script>())));
+        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+        ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
     ReportBook book = m.reportBook();
     book.runs.insert(book.runs.begin(), made.run);
     m.setReportBook(std::move(book));

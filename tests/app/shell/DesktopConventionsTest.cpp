@@ -152,8 +152,9 @@ TEST_F(DesktopConventionsTest, ArrowKeysReachEveryRowOfTheSidebar) {
     click(QStringLiteral("home"));
     QTreeWidget* list = w.sidebar()->list();
     ASSERT_EQ(QApplication::focusWidget(), list);
-    const QStringList down{QStringLiteral("lab"),   QStringLiteral("routines"), QStringLiteral("training"),
-                           QStringLiteral("vo2"),   QStringLiteral("bmi"),      QStringLiteral("sleep"),
+    const QStringList down{QStringLiteral("lab"),       QStringLiteral("routines"),
+                           QStringLiteral("training"),  QStringLiteral("vo2"),
+                           QStringLiteral("bmi"),       QStringLiteral("sleep"),
                            QStringLiteral("nutrition"), SidebarKey::chat(chat.id)};
     for (const QString& key : down) {
         QTest::keyClick(list, Qt::Key_Down);
@@ -162,7 +163,8 @@ TEST_F(DesktopConventionsTest, ArrowKeysReachEveryRowOfTheSidebar) {
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(chat.id)) << "the last row stays picked";
     EXPECT_EQ(model->place(), Place::chat(chat.id));
-    for (const char* key : {"nutrition", "sleep", "bmi", "vo2", "training", "routines", "lab", "home", "home"}) {
+    for (const char* key :
+         {"nutrition", "sleep", "bmi", "vo2", "training", "routines", "lab", "home", "home"}) {
         QTest::keyClick(list, Qt::Key_Up);
         EXPECT_EQ(w.sidebar()->current(), QString::fromLatin1(key));
     }

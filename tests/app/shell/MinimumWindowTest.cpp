@@ -74,7 +74,8 @@ protected:
     void expectWhole(QWidget* shown, const QString& name) {
         settle();
         const QStringList cut = cutTexts(shown);
-        EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n"
+                                   << cut.join(QLatin1Char('\n')).toStdString();
         const QString folder =
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("minimum-window"));
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -105,7 +106,8 @@ protected:
     QDialog* sheetNamed(const QString& name) {
         settle();
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->objectName() == name) return d;
+            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->objectName() == name)
+                return d;
         return window->findChild<QDialog*>(name);
     }
     static void closeSheet(QDialog* sheet) {
@@ -248,7 +250,8 @@ TEST_F(MinimumWindowTest, EveryLabScreenAndSheetIsWholeInTheSmallestWindow) {
     m.setAppleNote(std::nullopt); // a model is ready: every action shows
     const LabExperiment ready = labTest(QStringLiteral("READY"), QStringLiteral("Magnesium, looking back"));
     // An earlier try of the same question: the repeat panel shows.
-    LabExperiment earlier = labTest(QStringLiteral("EARLIER"), QStringLiteral("Magnesium, the first try"), 60);
+    LabExperiment earlier =
+        labTest(QStringLiteral("EARLIER"), QStringLiteral("Magnesium, the first try"), 60);
     earlier.status = LabExperiment::Status::ended;
     earlier.endedAt = QStringLiteral("2026-11-20T08:00:00Z");
     m.saveLab(earlier);
@@ -326,8 +329,8 @@ TEST_F(MinimumWindowTest, TheReportSettingsAndEverySheetAreWholeInTheSmallestWin
     const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
     RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
         f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
-        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false, ReportVisual::Profile::rules,
-        std::nullopt, scripted(std::make_shared<Script>())));
+        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+        ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
     made.run.question = f.routine.question;
     ReportBook book = m.reportBook();
     book.runs.insert(book.runs.begin(), made.run);
@@ -374,7 +377,8 @@ TEST_F(MinimumWindowTest, TheReportSettingsAndEverySheetAreWholeInTheSmallestWin
         send.id = QUuid::createUuid();
         send.sessionID = QUuid::createUuid();
         send.question = QStringLiteral("How did I sleep?");
-        send.payload = QStringLiteral("Facts for Morning:\n- sleep 7.2 h\n\nNo chart points, notes or raw days are sent.");
+        send.payload = QStringLiteral(
+            "Facts for Morning:\n- sleep 7.2 h\n\nNo chart points, notes or raw days are sent.");
         send.provider = QStringLiteral("openai");
         send.report = true;
         send.model = AdvisorModelKind::openai();

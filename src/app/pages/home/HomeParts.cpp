@@ -1,8 +1,8 @@
 #include "app/pages/home/HomeParts.h"
 
 #include "app/kit/HomeColor.h"
-#include "app/kit/Theme.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/Theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,7 +49,8 @@ void Pill::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
     const QColor fill = m_fill ? m_fill(palette()) : QColor(Qt::transparent);
     if (m_fill) p.fillPath(capsule, fill);
-    p.setPen(InkOnFill::mark(this, m_ink ? m_ink(palette()) : Design::primary(palette()), fill, Design::card(palette())));
+    p.setPen(InkOnFill::mark(this, m_ink ? m_ink(palette()) : Design::primary(palette()), fill,
+                             Design::card(palette())));
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, text());
 }

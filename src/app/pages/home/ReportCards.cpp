@@ -2,13 +2,13 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
-#include "app/kit/Tone.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
 #include "app/model/HomeModel.h"
 #include "app/model/Place.h"
 #include "app/pages/home/HomeParts.h"
-#include "app/kit/InkOnFill.h"
 #include "report/records/ReportFormat.h"
 #include "report/records/ReportHydrator.h"
 

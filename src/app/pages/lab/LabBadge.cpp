@@ -1,8 +1,8 @@
 #include "app/pages/lab/LabBadge.h"
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
-#include "app/kit/InkOnFill.h"
 
 #include <QFontMetrics>
 #include <QPainter>

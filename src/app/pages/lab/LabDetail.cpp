@@ -165,7 +165,8 @@ void LabDetail::buildHeader(const LabExperiment& test, const LabResult& result) 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     // A long name (a copy's "… without …") ends in "…" before the badge.
-    auto* name = named(elidedLabel(test.name, titleFont(), Design::primary(pal), host), QStringLiteral("detailName"));
+    auto* name =
+        named(elidedLabel(test.name, titleFont(), Design::primary(pal), host), QStringLiteral("detailName"));
     name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     titleRow->addWidget(name, 0, Qt::AlignVCenter);
     titleRow->addWidget(new LabBadge(test, result, host), 0, Qt::AlignVCenter);

@@ -1,9 +1,9 @@
 #include "app/pages/lab/LabDetailWidgets.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
-#include "app/kit/InkOnFill.h"
 
 #include <QEvent>
 #include <QHelpEvent>

@@ -241,7 +241,8 @@ QWidget* LabHome::testsSection() {
         content->setContentsMargins(4, 12, 4, 12);
         content->setSpacing(12);
         content->addWidget(new LabBadge(test, result, row), 0, Qt::AlignVCenter);
-        auto* name = elidedLabel(test.name, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), row);
+        auto* name =
+            elidedLabel(test.name, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), row);
         name->setObjectName(QStringLiteral("testName"));
         content->addWidget(name, 1);
         auto* summary = label(T::summary(test, result, today), styled(TextStyle::Caption),

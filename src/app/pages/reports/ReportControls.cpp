@@ -1,9 +1,9 @@
 #include "app/pages/reports/ReportControls.h"
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
-#include "app/kit/InkOnFill.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>

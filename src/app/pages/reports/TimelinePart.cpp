@@ -3,12 +3,12 @@
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/FitLabel.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/pages/reports/ReportChart.h"
 #include "app/pages/reports/ReportControls.h"
-#include "app/kit/InkOnFill.h"
 #include "report/checks/ReportLinter.h"
 #include "report/records/ReportFormat.h"
 
@@ -67,8 +67,9 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, InkOnFill::mark(this, pal.color(QPalette::WindowText),
-                                                           Design::withOpacity(m_tint, 0.18), Design::card(pal)));
+        pal.setColor(QPalette::WindowText,
+                     InkOnFill::mark(this, pal.color(QPalette::WindowText), Design::withOpacity(m_tint, 0.18),
+                                     Design::card(pal)));
         setPalette(pal);
         setFullText(text);
     }

@@ -5,6 +5,7 @@
 #include "app/kit/CardTitle.h"
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -14,7 +15,6 @@
 #include "app/kit/chart/ExpandableChart.h"
 #include "app/pages/sleep/SleepDrawings.h"
 #include "app/pages/sleep/SleepRules.h"
-#include "app/kit/InkOnFill.h"
 #include "health/SleepInsights.h"
 
 #include <QApplication>

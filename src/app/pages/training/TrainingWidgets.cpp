@@ -1,9 +1,9 @@
 #include "app/pages/training/TrainingWidgets.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
-#include "app/kit/InkOnFill.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>

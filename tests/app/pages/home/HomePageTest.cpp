@@ -23,8 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonObject>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -441,7 +441,8 @@ TEST_F(HomePageTest, EveryControlThatTakesTheFocusShowsIt) {
         // Each control as it looks without the focus.
         std::vector<std::pair<QWidget*, QImage>> plain;
         for (QWidget* w : page.findChildren<QWidget*>())
-            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) plain.emplace_back(w, w->grab().toImage());
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                plain.emplace_back(w, w->grab().toImage());
         ASSERT_GE(plain.size(), 4u);
         std::set<QWidget*> reached;
         QTest::keyClick(&page, Qt::Key_Tab);
@@ -449,7 +450,8 @@ TEST_F(HomePageTest, EveryControlThatTakesTheFocusShowsIt) {
             QWidget* focused = QApplication::focusWidget();
             if (!reached.insert(focused).second) break;
             settle(1);
-            const auto it = std::find_if(plain.begin(), plain.end(), [&](const auto& p) { return p.first == focused; });
+            const auto it =
+                std::find_if(plain.begin(), plain.end(), [&](const auto& p) { return p.first == focused; });
             if (it != plain.end()) {
                 EXPECT_NE(focused->grab().toImage(), it->second)
                     << "no focus shown on " << focused->objectName().toStdString() << " ["

@@ -11,11 +11,11 @@
 #include "app/pages/lab/LabWizard.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -489,7 +489,8 @@ TEST_F(LabPageTest, APickedChangeStaysUnderThePointer) {
             EXPECT_EQ(again->mapToGlobal(QPoint()), before) << "the card stays where it was";
         } else {
             // The number's heading comes into sight, the picked card still under the pointer.
-            EXPECT_TRUE(again->rect().contains(again->mapFromGlobal(pointer))) << "the card stays under the pointer";
+            EXPECT_TRUE(again->rect().contains(again->mapFromGlobal(pointer)))
+                << "the card stays under the pointer";
             EXPECT_GT(bar->value(), c.scrolled);
         }
         EXPECT_GE(bar->value(), c.scrolled) << "never scrolled back";
