@@ -28,9 +28,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -312,6 +314,10 @@ TEST_F(MinimumWindowTest, EveryLabScreenAndSheetIsWholeInTheSmallestWindow) {
         for (int step = 1; step <= 4; ++step) {
             state.go(step);
             expectWhole(&w, QStringLiteral("lab-step%1").arg(step) + suffix);
+            // The steps fit the column: nothing to scroll sideways to.
+            auto* scroll = named<QScrollArea>(QStringLiteral("labScroll"));
+            ASSERT_TRUE(scroll);
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "step " << step;
         }
         state.go(1);
         auto* measure = named<QAbstractButton>(QStringLiteral("kindTab_measure"));

@@ -9,10 +9,12 @@
 #include "app/pages/lab/LabWidgets.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -93,6 +95,41 @@ void LabWizard::prepare() {
     m_shownStep = current;
 }
 
+void LabWizard::fitRow() {
+    if (!m_row || !m_content || !m_plan) return;
+    // The width the page's column offers: the view's, less what stands beside
+    // the wizard (the page's margins).
+    int available = width();
+    if (QScrollArea* area = scrollArea(); area && area->widget())
+        available = area->viewport()->width() - std::max(0, area->widget()->width() - width());
+    const int needed = m_content->minimumSizeHint().width() + m_row->spacing() + kPlanWidth;
+    // Where the step and the plan card do not fit side by side, the card goes
+    // under the step, as wide as it: nothing is cut off or scrolls sideways.
+    const bool side = available >= needed;
+    const auto direction = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_row->direction() == direction) return;
+    m_row->setDirection(direction);
+    if (side) {
+        m_plan->setFixedWidth(kPlanWidth);
+        m_row->setAlignment(m_plan, Qt::AlignTop);
+    } else {
+        // Unaligned and free to widen: a column gives it the height of the width it gets.
+        m_plan->setMinimumWidth(0);
+        m_plan->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_row->setAlignment(m_plan, {});
+    }
+}
+
+void LabWizard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitRow();
+}
+
+bool LabWizard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) fitRow();
+    return QWidget::eventFilter(watched, event);
+}
+
 QScrollArea* LabWizard::scrollArea() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
@@ -114,15 +151,24 @@ void LabWizard::rebuild() {
     // And the view stays where the person has it: what they clicked stays under the pointer.
     QScrollArea* area = scrollArea();
     const int scrolled = area ? area->verticalScrollBar()->value() : 0;
+    // The view's width decides whether the plan card stands beside the step.
+    if (area && !m_watching) {
+        area->viewport()->installEventFilter(this);
+        m_watching = true;
+    }
     const std::optional<LabChange> changeBefore = m_shownChange;
     const int stepBefore = m_shownStep;
 
     prepare();
     m_shownChange = m_page.draft().change;
     lab::clear(m_layout);
+    m_row = nullptr;
+    m_content = nullptr;
+    m_plan = nullptr;
     m_layout->addWidget(stepsBar());
-    auto* row = new QHBoxLayout;
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
     row->setSpacing(20);
+    m_row = row;
     QWidget* content = nullptr;
     switch (step()) {
     case 1:
@@ -139,10 +185,13 @@ void LabWizard::rebuild() {
         break;
     }
     content->setObjectName(QStringLiteral("step%1").arg(std::clamp(step(), 1, 4)));
+    m_content = content;
+    m_plan = planCard();
     row->addWidget(content, 1, Qt::AlignTop);
-    row->addWidget(planCard(), 0, Qt::AlignTop);
+    row->addWidget(m_plan, 0, Qt::AlignTop);
     m_layout->addLayout(row);
     m_layout->addWidget(navBar());
+    fitRow();
     lab::showAdded(m_layout);
 
     QWidget* again = nullptr;
@@ -263,7 +312,7 @@ QWidget* LabWizard::planCard() {
     const QPalette pal = palette();
     auto* card = new Card(16, this);
     card->setObjectName(QStringLiteral("planCard"));
-    card->setFixedWidth(280);
+    card->setFixedWidth(kPlanWidth);
     QVBoxLayout* column = card->content();
     column->setSpacing(12);
     column->addWidget(lab::label(QStringLiteral("YOUR PLAN SO FAR"),
