@@ -234,7 +234,9 @@ void MainWindow::buildMenus() {
     }
     appMenuItem->addSeparator();
     QAction* quit = appMenuItem->addAction(QStringLiteral("Quit Vitrel Advisor"));
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setObjectName(QStringLiteral("quitAction"));
+    // Ctrl+Q on every desktop: Qt's Quit key is empty under some themes (qt6ct).
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));

@@ -1,5 +1,6 @@
 #include "app/chat/ComposerParts.h"
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 
@@ -128,7 +129,8 @@ void SuggestionChip::paintEvent(QPaintEvent*) {
     QPainterPath border;
     border.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 9.75, 9.75);
     p.strokePath(border, QPen(Design::withOpacity(Design::line(palette()), 0.7), 0.5));
-    p.setPen(Design::primary(palette()));
+    p.setPen(
+        InkOnFill::mark(this, Design::primary(palette()), Design::card(palette()), Design::card(palette())));
     p.drawText(rect().adjusted(kChipH, kChipV, -kChipH, -kChipV),
                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -1,6 +1,7 @@
 #include "app/kit/HealthPage.h"
 
 #include "app/kit/Divider.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/MacTools.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -92,13 +93,14 @@ void CapsuleLabel::paintEvent(QPaintEvent*) {
     QPainterPath capsule;
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
     p.fillPath(capsule, m_look.fill);
+    const QColor ink = InkOnFill::mark(this, m_look.text, m_look.fill, Design::card(palette()));
     if (m_look.border.isValid()) {
         QPainterPath edge;
         const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
         edge.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
         p.strokePath(edge, QPen(m_look.border, 1));
     }
-    p.setPen(m_look.text);
+    p.setPen(ink);
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, text());
 }
@@ -208,7 +210,14 @@ QWidget* HealthPage::emptyState(const QString& name, const EmptyText& text, QWid
     description->setAlignment(Qt::AlignCenter);
     description->setMaximumWidth(480);
     setTone(description, Tone::Secondary);
-    column->addWidget(description, 0, Qt::AlignHCenter);
+    // Centred by a row rather than by an alignment: a column gives an aligned
+    // item the height of its preferred width, not of the width it gets, and a
+    // description that wraps to two lines would be cut to one.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(description, 100);
+    centred->addStretch(1);
+    column->addLayout(centred);
     column->addStretch(1);
     return empty;
 }

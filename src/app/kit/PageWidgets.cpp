@@ -5,11 +5,13 @@
 #include "app/kit/Theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -255,6 +257,54 @@ QLabel* label(const QString& text, const QFont& f, const QColor& color, bool wra
     l->setText(text);
     l->setFont(f);
     l->setWordWrap(wrap);
+    setInk(l, color);
+    return l;
+}
+
+namespace {
+
+// One line, its full text as wide as it asks to be, ending in "…" where the
+// row gives it less.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(QString text, QWidget* parent) : QLabel(parent), m_full(std::move(text)) {
+        setTextFormat(Qt::PlainText);
+        setAccessibleName(m_full);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setText(m_full);
+    }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right() + 1,
+                fontMetrics().height() + m.top() + m.bottom()};
+    }
+    QSize minimumSizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(QStringLiteral("W\u2026")) + m.left() + m.right(),
+                fontMetrics().height() + m.top() + m.bottom()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
+        if (shown != text()) setText(shown);
+        setToolTip(shown == m_full ? QString() : m_full);
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) updateGeometry();
+    }
+
+private:
+    QString m_full;
+};
+
+} // namespace
+
+QLabel* elidedLabel(const QString& text, const QFont& f, const QColor& color, QWidget* parent) {
+    auto* l = new ElidedLabel(text, parent);
+    l->setFont(f);
     setInk(l, color);
     return l;
 }

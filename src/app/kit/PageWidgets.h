@@ -113,6 +113,9 @@ QFont styled(TextStyle style, QFont::Weight weight = QFont::Normal);
 void setInk(QWidget* widget, const QColor& color);
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = true,
               QWidget* parent = nullptr);
+// One line that ends in "…" where the width runs out (the whole text is its
+// accessible name and tooltip), and shrinks with its row.
+QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 // A symbol drawn in one colour.
 QPixmap tinted(const QString& symbol, int size, const QColor& color);
 QLabel* symbol(const QString& name, int size, const QColor& color, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "app/shell/ChangelogView.h"
 
 #include "app/kit/Divider.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/shell/Changelog.h"
 #include "app/shell/ToneLabel.h"
@@ -29,7 +30,7 @@ public:
         setFont(font);
         setContentsMargins(padX, padY, padX, padY);
         QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, ink);
+        pal.setColor(QPalette::WindowText, InkOnFill::mark(this, ink, fill, pal.color(QPalette::Window)));
         setPalette(pal);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }

@@ -33,6 +33,21 @@ public:
     explicit SidebarList(Sidebar* owner) : QTreeWidget(owner), m_owner(owner) {}
 
 protected:
+    // The arrow keys go from row to row across the sections: a section's
+    // heading and the "No chats yet" line are stepped over, as the mouse
+    // cannot pick them either.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex from = currentIndex();
+        QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+        if (action != MoveUp && action != MoveDown) return next;
+        while (next.isValid() && !(model()->flags(next) & Qt::ItemIsSelectable)) {
+            const QModelIndex further = action == MoveUp ? indexAbove(next) : indexBelow(next);
+            if (!further.isValid()) return from; // nothing to pick past it
+            next = further;
+        }
+        return next;
+    }
+
     bool viewportEvent(QEvent* event) override {
         if (event->type() == QEvent::ToolTip) {
             auto* help = static_cast<QHelpEvent*>(event);

@@ -1,20 +1,36 @@
 // Every text the person must read keeps a 4.5:1 contrast with what it is
 // drawn on, in the light and the dark appearance, measured from the colours
 // the widgets really use.
+#include "../../../bench/BenchLibrary.h"
+#include "../../core/report/ReportRunSupport.h"
+#include "WindowFixture.h"
+
 #include "app/Palettes.h"
 #include "app/chat/PairingFooter.h"
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/model/LabDetailText.h"
+#include "app/model/LabPageModel.h"
 #include "app/model/ModelFixture.h"
+#include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabBadge.h"
+#include "app/pages/lab/LabDetailWidgets.h"
+#include "app/pages/lab/LabPage.h"
+#include "app/shell/ChangelogView.h"
 #include "app/shell/MenuBarController.h"
 #include "link/ServiceAdvertiser.h"
+#include "report/runs/RoutineRunner.h"
 #include "stores/CorpusStore.h"
+#include "support/LabHistory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 #include <cmath>
@@ -135,5 +151,138 @@ TEST_F(ContrastTest, ReadableTextsInLightAndDark) {
             EXPECT_GE(ratio, 4.5) << row.text << ": " << ratio << " (" << row.foreground.name(QColor::HexArgb).toStdString()
                                   << " on " << row.background.name().toStdString() << ")";
         }
+    }
+}
+
+namespace {
+
+// The main window over a little of everything: health pages, a Lab test with
+// a result, a report.
+class InkOnFillTest : public WindowFixture {
+protected:
+    QPalette original = QApplication::palette();
+    void TearDown() override {
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+    }
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    // Every text on a coloured fill in the window as drawn now: each is drawn
+    // (so it records its colours, scrolled out of sight or not) and read.
+    // Returns how many were found.
+    int expectReadable(QWidget* root, const std::string& where) {
+        settle();
+        // Draws every scrolled column whole, and the window.
+        for (QScrollArea* area : root->findChildren<QScrollArea*>())
+            if (area->isVisible() && area->widget()) area->widget()->grab();
+        root->grab();
+        static const QRegularExpression badgeLike(QStringLiteral("Badge|Pill|Chip|Tag|Capsule"));
+        int found = 0;
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(root)) continue;
+            const QString kind = QString::fromLatin1(w->metaObject()->className());
+            const auto pair = InkOnFill::of(w);
+            const auto* label = qobject_cast<QLabel*>(w);
+            const QString text = label ? label->text() : w->accessibleName();
+            if (!pair) {
+                // A new badge, chip or pill is drawn through the same check.
+                EXPECT_FALSE(badgeLike.match(kind).hasMatch() && !text.isEmpty())
+                    << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                    << "\" draws its text on a fill without the readable ink";
+                continue;
+            }
+            ++found;
+            const double ratio = Design::contrast(pair->ink, pair->fill);
+            EXPECT_GE(ratio, 4.5) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                                  << "\" " << ratio << " (" << pair->ink.name().toStdString() << " on "
+                                  << pair->fill.name().toStdString() << ")";
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
+    hooks.page = PageFactory::make;
+    AppModel& m = make();
+    // A Lab test with a result: its status badge and its effect-size pill.
+    LabExperiment t;
+    t.id = QStringLiteral("READY");
+    t.name = QStringLiteral("Magnesium, looking back");
+    const LabCatalog& catalog = m.boards().labCatalog();
+    ASSERT_FALSE(catalog.stack.empty() && catalog.tags.empty());
+    t.change = catalog.stack.empty() ? catalog.tags.front().change : catalog.stack.front().change;
+    t.metric = LabMetric::hrv;
+    t.mode = LabExperiment::Mode::lookBack;
+    t.start = now.date().addDays(-30).toString(Qt::ISODate);
+    t.withoutDays = 14;
+    t.withDays = 14;
+    t.status = LabExperiment::Status::running;
+    t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
+    m.saveLab(t);
+    // A report: its pills and chips.
+    const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
+    RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
+        f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
+        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+        ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
+    ReportBook book = m.reportBook();
+    book.runs.insert(book.runs.begin(), made.run);
+    m.setReportBook(std::move(book));
+    MainWindow& w = open();
+
+    for (const auto& [mode, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        SCOPED_TRACE(mode);
+        QApplication::setPalette(palette);
+        settle();
+        int found = 0;
+        for (const char* key : {"home", "lab", "routines", "training", "vo2", "bmi", "sleep", "nutrition"}) {
+            click(QString::fromLatin1(key));
+            found += expectReadable(&w, key);
+        }
+        auto* lab = qobject_cast<LabPage*>([&] {
+            click(QStringLiteral("lab"));
+            return w.currentPage();
+        }());
+        ASSERT_TRUE(lab);
+        lab->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
+        found += expectReadable(&w, "lab test");
+        lab->state().openDescribed(lab->state().catalog().stack.front().change, LabMetric::deep, QString());
+        found += expectReadable(&w, "lab wizard");
+        lab->state().cancel();
+        m.setPlace(Place::report(made.run.id));
+        found += expectReadable(&w, "report");
+        ChangelogView changelog;
+        changelog.resize(560, 640);
+        changelog.show();
+        found += expectReadable(&changelog, "what's new");
+        // Enough of them were found for the walk to mean something.
+        EXPECT_GE(found, 8);
+
+        // Each tone a page gives its badges, shown or not on these pages.
+        QWidget host;
+        host.resize(200, 100);
+        using LabWizardText::BadgeTone;
+        for (BadgeTone tone : {BadgeTone::secondary, BadgeTone::accent, BadgeTone::orange}) {
+            const QColor ink = LabBadge::ink(tone, palette);
+            const QColor fill = LabBadge::fill(tone, palette);
+            EXPECT_GE(Design::contrast(ink, fill), 4.5) << "Lab badge tone " << int(tone);
+        }
+        using LabDetailText::VerdictTone;
+        for (VerdictTone tone : {VerdictTone::quiet, VerdictTone::small, VerdictTone::strong}) {
+            auto* tag = new lab::Tag(QStringLiteral("Small"), textFont(TextStyle::Callout, QFont::Bold),
+                                     lab::verdictColor(tone, palette), 0.15, 12, 6, 8, &host);
+            tag->show();
+        }
+        host.show();
+        found = expectReadable(&host, "Lab verdict tones");
+        EXPECT_EQ(found, 3);
     }
 }

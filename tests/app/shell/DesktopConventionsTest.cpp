@@ -121,6 +121,10 @@ TEST_F(DesktopConventionsTest, ShortcutsAndTextsFitALinuxDesktop) {
     QAction* settingsAction = actionNamed(w.menuBar(), QStringLiteral("settingsAction"));
     ASSERT_TRUE(settingsAction);
     EXPECT_EQ(settingsAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    // Quit answers Ctrl+Q whatever the desktop's theme gives as its standard key.
+    QAction* quitAction = actionNamed(w.menuBar(), QStringLiteral("quitAction"));
+    ASSERT_TRUE(quitAction);
+    EXPECT_EQ(quitAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // No text names a key the keyboard has no such name for, or a step only
     // another desktop can take.
@@ -134,4 +138,41 @@ TEST_F(DesktopConventionsTest, ShortcutsAndTextsFitALinuxDesktop) {
             EXPECT_FALSE(text.contains(QString::fromUtf8(banned)));
     }
     EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("Settings (Ctrl+,)")));
+}
+
+// Up and Down go from row to row across the sections, past the headings and
+// the "No chats yet" line, and stop at the first and the last row.
+TEST_F(DesktopConventionsTest, ArrowKeysReachEveryRowOfTheSidebar) {
+    make();
+    ChatSession chat = chatNamed(QStringLiteral("Asked"));
+    chat.messages = {turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))};
+    model->setSessions({chat});
+    MainWindow& w = open();
+    QApplication::setActiveWindow(&w);
+    click(QStringLiteral("home"));
+    QTreeWidget* list = w.sidebar()->list();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const QStringList down{QStringLiteral("lab"),       QStringLiteral("routines"),
+                           QStringLiteral("training"),  QStringLiteral("vo2"),
+                           QStringLiteral("bmi"),       QStringLiteral("sleep"),
+                           QStringLiteral("nutrition"), SidebarKey::chat(chat.id)};
+    for (const QString& key : down) {
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(w.sidebar()->current(), key);
+    }
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(chat.id)) << "the last row stays picked";
+    EXPECT_EQ(model->place(), Place::chat(chat.id));
+    for (const char* key :
+         {"nutrition", "sleep", "bmi", "vo2", "training", "routines", "lab", "home", "home"}) {
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(w.sidebar()->current(), QString::fromLatin1(key));
+    }
+    EXPECT_EQ(model->place(), Place::home());
+
+    // With no chat, Down from the last health row has nothing to reach.
+    model->setSessions({});
+    click(QStringLiteral("nutrition"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(w.sidebar()->current(), QStringLiteral("nutrition"));
 }

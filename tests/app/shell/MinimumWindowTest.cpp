@@ -1,21 +1,38 @@
 // Every page at the smallest window the app allows (880 x 560), over the
 // realistic three-year library: the column fits the viewport, nothing is cut
-// off on the right, and a switch of the Home view starts at the top. Pictures
-// of each page in light and dark are saved for a look.
+// off on the right, and a switch of the Home view starts at the top. Every
+// other screen a person can reach (a Lab test's page, each wizard step, a
+// report, Settings and every sheet) shows each of its texts whole there, over
+// the least data that shows it. Pictures in light and dark are saved for a look.
 #include "../../../bench/BenchLibrary.h"
+#include "../../core/report/ReportRunSupport.h"
 #include "WindowFixture.h"
 
 #include "app/Palettes.h"
+#include "app/Whole.h"
 #include "app/model/HomeModel.h"
+#include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
+#include "app/pages/nutrition/NutritionPage.h"
+#include "app/shell/AboutDialog.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/ShellSheets.h"
+#include "report/runs/RoutineRunner.h"
+#include "support/LabHistory.h"
 #include "support/Printers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -26,10 +43,79 @@ class MinimumWindowTest : public WindowFixture {
 protected:
     QPalette original = QApplication::palette();
 
-    void SetUp() override {
+    void SetUp() override { hooks.page = PageFactory::make; }
+    // Three years as the phone sends them: the pages at their fullest.
+    void realistic() {
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")),
                              libraryFile(bench::realisticLibrary(3 * 365 + 1))));
-        hooks.page = PageFactory::make;
+    }
+    // 120 days with magnesium on about two days in three of the last 40: enough
+    // for a Lab test with a result, and quick to build.
+    void small() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 120))));
+    }
+    QString day(int back) const { return now.date().addDays(-back).toString(Qt::ISODate); }
+    // A look-back over the days before and since magnesium: a result at once.
+    LabExperiment labTest(const QString& id, const QString& name, int start = 40) {
+        LabExperiment t;
+        t.id = id;
+        t.name = name;
+        for (const LabChoice& c : model->boards().labCatalog().stack)
+            if (c.change.key == QStringLiteral("mg")) t.change = c.change;
+        t.metric = LabMetric::hrv;
+        t.mode = LabExperiment::Mode::lookBack;
+        t.start = day(start);
+        t.withoutDays = 30;
+        t.withDays = 30;
+        t.status = LabExperiment::Status::running;
+        t.alsoWatch = {LabMetric::steps};
+        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
+        return t;
+    }
+    // Every text of the window whole; its picture saved.
+    void expectWhole(QWidget* shown, const QString& name) {
+        settle();
+        const QStringList cut = cutTexts(shown);
+        EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n"
+                                   << cut.join(QLatin1Char('\n')).toStdString();
+        const QString folder =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("minimum-window"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(shown->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    }
+    // A sheet at the size it opens with, then at the smallest it allows.
+    void expectWholeSheet(QDialog* sheet, const QString& name) {
+        ASSERT_TRUE(sheet) << name.toStdString();
+        settle();
+        expectWhole(sheet, name);
+        const QSize smallest = sheet->minimumSize().expandedTo(sheet->minimumSizeHint());
+        if (smallest != sheet->size()) {
+            sheet->resize(smallest);
+            expectWhole(sheet, name + QStringLiteral("-smallest"));
+        }
+    }
+    MainWindow& smallestWindow() {
+        MainWindow& w = open();
+        w.resize(w.minimumSize());
+        settle();
+        EXPECT_EQ(w.size(), QSize(880, 560));
+        return w;
+    }
+    template <typename W = QWidget> W* named(const QString& name) {
+        settle();
+        return window->findChild<W*>(name);
+    }
+    QDialog* sheetNamed(const QString& name) {
+        settle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->objectName() == name)
+                return d;
+        return window->findChild<QDialog*>(name);
+    }
+    static void closeSheet(QDialog* sheet) {
+        if (!sheet) return;
+        sheet->reject();
+        settle();
     }
     void TearDown() override {
         WindowFixture::TearDown();
@@ -61,6 +147,7 @@ protected:
 } // namespace
 
 TEST_F(MinimumWindowTest, EveryPageFitsItsColumnToTheSmallestWindow) {
+    realistic();
     make();
     MainWindow& w = open();
     w.resize(w.minimumSize());
@@ -128,6 +215,7 @@ TEST_F(MinimumWindowTest, EveryPageFitsItsColumnToTheSmallestWindow) {
 }
 
 TEST_F(MinimumWindowTest, SwitchingTheHomeViewStartsAtTheTop) {
+    realistic();
     make();
     MainWindow& w = open();
     w.resize(w.minimumSize());
@@ -156,4 +244,193 @@ TEST_F(MinimumWindowTest, SwitchingTheHomeViewStartsAtTheTop) {
     Q_EMIT model->boardInputsChanged();
     settle();
     EXPECT_EQ(scroll->verticalScrollBar()->value(), kept);
+}
+
+TEST_F(MinimumWindowTest, EveryLabScreenAndSheetIsWholeInTheSmallestWindow) {
+    small();
+    AppModel& m = make();
+    m.setAppleNote(std::nullopt); // a model is ready: every action shows
+    const LabExperiment ready = labTest(QStringLiteral("READY"), QStringLiteral("Magnesium, looking back"));
+    // An earlier try of the same question: the repeat panel shows.
+    LabExperiment earlier =
+        labTest(QStringLiteral("EARLIER"), QStringLiteral("Magnesium, the first try"), 60);
+    earlier.status = LabExperiment::Status::ended;
+    earlier.endedAt = QStringLiteral("2026-11-20T08:00:00Z");
+    m.saveLab(earlier);
+    m.saveLab(ready);
+    LabExperiment noted = ready;
+    noted.notes = {LabNote{QStringLiteral("n1"), day(3), QStringLiteral("Late dinner out")}};
+    m.saveLab(noted);
+    // A copy whose name runs past the page's width.
+    LabExperiment copy = labTest(QStringLiteral("COPY"),
+                                 QStringLiteral("Magnesium, looking back, without travel days, without late "
+                                                "dinners and without the days of the cold"));
+    m.saveLab(copy);
+    MainWindow& w = smallestWindow();
+    for (const auto& [mode, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        SCOPED_TRACE(mode);
+        QApplication::setPalette(palette);
+        const QString suffix = QStringLiteral("-") + QLatin1String(mode);
+        click(QStringLiteral("lab"));
+        auto* lab = qobject_cast<LabPage*>(w.currentPage());
+        ASSERT_TRUE(lab);
+        LabPageModel& state = lab->state();
+        state.setScreen(LabScreen::home());
+        expectWhole(&w, QStringLiteral("lab-home") + suffix);
+
+        state.setScreen(LabScreen::detail(QStringLiteral("READY")));
+        ASSERT_TRUE(named(QStringLiteral("verdictPill")));
+        expectWhole(&w, QStringLiteral("lab-test") + suffix);
+
+        // The copy's long name ends in "…" before its badge, the whole name kept for reading aloud.
+        state.setScreen(LabScreen::detail(QStringLiteral("COPY")));
+        auto* name = named<QLabel>(QStringLiteral("detailName"));
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+        EXPECT_EQ(name->accessibleName(), copy.name);
+        expectWhole(&w, QStringLiteral("lab-copy") + suffix);
+
+        // The sheets of a test's page.
+        state.setScreen(LabScreen::detail(QStringLiteral("READY")));
+        const struct {
+            const char* button;
+            const char* sheet;
+        } sheets[] = {{"addNote", "noteSheet"},
+                      {"receipt", "receiptSheet"},
+                      {"openRepeat", "repeatSheet"},
+                      {"readNotes", "contextSheet"}};
+        for (const auto& s : sheets) {
+            auto* button = named<QPushButton>(QString::fromLatin1(s.button));
+            ASSERT_TRUE(button) << s.button;
+            button->click();
+            QDialog* sheet = sheetNamed(QString::fromLatin1(s.sheet));
+            expectWholeSheet(sheet, QString::fromLatin1(s.sheet) + suffix);
+            closeSheet(sheet);
+        }
+
+        // Each step of the wizard, and step 1's measure builder.
+        state.openDescribed(state.catalog().stack.front().change, LabMetric::deep, QString());
+        for (int step = 1; step <= 4; ++step) {
+            state.go(step);
+            expectWhole(&w, QStringLiteral("lab-step%1").arg(step) + suffix);
+            // The steps fit the column: nothing to scroll sideways to.
+            auto* scroll = named<QScrollArea>(QStringLiteral("labScroll"));
+            ASSERT_TRUE(scroll);
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "step " << step;
+        }
+        state.go(1);
+        auto* measure = named<QAbstractButton>(QStringLiteral("kindTab_measure"));
+        ASSERT_TRUE(measure);
+        measure->click();
+        expectWhole(&w, QStringLiteral("lab-step1-measure") + suffix);
+        state.cancel();
+    }
+}
+
+TEST_F(MinimumWindowTest, TheReportSettingsAndEverySheetAreWholeInTheSmallestWindow) {
+    small();
+    AppModel& m = make();
+    // A report as the rules alone make it.
+    const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
+    RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
+        f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
+        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+        ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
+    made.run.question = f.routine.question;
+    ReportBook book = m.reportBook();
+    book.runs.insert(book.runs.begin(), made.run);
+    m.setReportBook(std::move(book));
+    hooks.setSheets(ShellSheets::makers(*settings));
+    hooks.fetchUpdate = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    MainWindow& w = smallestWindow();
+    for (const auto& [mode, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        SCOPED_TRACE(mode);
+        QApplication::setPalette(palette);
+        const QString suffix = QStringLiteral("-") + QLatin1String(mode);
+
+        m.setPlace(Place::report(made.run.id));
+        expectWhole(&w, QStringLiteral("report") + suffix);
+
+        QPointer<SettingsWindow> settingsWindow = SettingsWindow::open(m, &w);
+        ASSERT_TRUE(settingsWindow);
+        for (int tab = 0; tab < settingsWindow->tabs()->count(); ++tab) {
+            settingsWindow->tabs()->setCurrentIndex(tab);
+            expectWhole(settingsWindow, QStringLiteral("settings-%1").arg(tab) + suffix);
+        }
+        settingsWindow->close();
+        settle();
+
+        m.setShowFeedback(true);
+        QDialog* feedback = sheetNamed(QStringLiteral("feedbackSheet"));
+        expectWholeSheet(feedback, QStringLiteral("feedback") + suffix);
+        closeSheet(feedback);
+        m.setShowFeedback(false);
+
+        m.setShowChangelog(true);
+        QDialog* changelog = sheetNamed(QStringLiteral("changelogView"));
+        expectWholeSheet(changelog, QStringLiteral("whats-new") + suffix);
+        closeSheet(changelog);
+        m.setShowChangelog(false);
+
+        AboutDialog about(&w);
+        about.show();
+        expectWholeSheet(&about, QStringLiteral("about") + suffix);
+        about.close();
+
+        AppModel::PendingSend send;
+        send.id = QUuid::createUuid();
+        send.sessionID = QUuid::createUuid();
+        send.question = QStringLiteral("How did I sleep?");
+        send.payload = QStringLiteral(
+            "Facts for Morning:\n- sleep 7.2 h\n\nNo chart points, notes or raw days are sent.");
+        send.provider = QStringLiteral("openai");
+        send.report = true;
+        send.model = AdvisorModelKind::openai();
+        auto consent = m.waitForReportConsent(send);
+        ASSERT_TRUE(w.consentSheet());
+        expectWholeSheet(w.consentSheet(), QStringLiteral("consent") + suffix);
+        w.consentSheet()->close();
+        settle();
+
+        click(QStringLiteral("nutrition"));
+        auto* nutrition = qobject_cast<NutritionPage*>(w.currentPage());
+        ASSERT_TRUE(nutrition);
+        nutrition->openMealForm();
+        QDialog* form = sheetNamed(QStringLiteral("mealForm"));
+        expectWholeSheet(form, QStringLiteral("meal-form") + suffix);
+        closeSheet(form);
+    }
+}
+
+// Before the first send, Home shows its empty state: both lines whole in
+// either look, at both window sizes and with a font wider than the default.
+TEST_F(MinimumWindowTest, TheEmptyHomeIsWholeWhateverTheFont) {
+    make();
+    const QFont original = QApplication::font();
+    for (const char* family : {"", "URW Bookman", "DejaVu Sans"}) {
+        QFont font = original;
+        if (*family) font.setFamily(QString::fromLatin1(family));
+        QApplication::setFont(font);
+        for (const auto& [mode, palette] :
+             {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+            QApplication::setPalette(palette);
+            // A window made anew, as on a start with this font and look.
+            window.reset();
+            MainWindow& w = open();
+            for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+                SCOPED_TRACE(testing::Message() << family << " " << mode << " " << size.width());
+                w.resize(size);
+                settle();
+                ASSERT_TRUE(named(QStringLiteral("homeEmptyDescription")));
+                expectWhole(&w, QStringLiteral("home-empty-%1-%2-%3")
+                                    .arg(QString::fromLatin1(*family ? family : "default"))
+                                    .arg(QLatin1String(mode))
+                                    .arg(size.width())
+                                    .replace(QLatin1Char(' '), QLatin1Char('-')));
+            }
+        }
+    }
+    QApplication::setFont(original);
 }

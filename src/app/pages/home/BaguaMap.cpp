@@ -231,6 +231,12 @@ void BaguaMap::paintMap(QPainter& p) const {
         if (area.score) p.fillPath(wedge(i, fillFraction(*area.score), frame), wedgeColor(area, selected));
     }
     paintGrid(p, c);
+    // The keyboard's arrows pick areas here: an accent edge shows it has the focus.
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Design::accent(palette()), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(octagon(c, kRadius + 3));
+    }
     for (const auto& area : m_home.areas)
         paintArea(p, area, c);
     const auto rects = labelRects();

@@ -1,6 +1,7 @@
 #include "app/pages/home/HomeParts.h"
 
 #include "app/kit/HomeColor.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
@@ -46,8 +47,10 @@ void Pill::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect());
     QPainterPath capsule;
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (m_fill) p.fillPath(capsule, m_fill(palette()));
-    p.setPen(m_ink ? m_ink(palette()) : Design::primary(palette()));
+    const QColor fill = m_fill ? m_fill(palette()) : QColor(Qt::transparent);
+    if (m_fill) p.fillPath(capsule, fill);
+    p.setPen(InkOnFill::mark(this, m_ink ? m_ink(palette()) : Design::primary(palette()), fill,
+                             Design::card(palette())));
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, text());
 }
@@ -72,6 +75,16 @@ protected:
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
             applyAccent();
         QLabel::changeEvent(event);
+    }
+    // Reached by Tab, it shows it: a ring in the accent around the link.
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Design::accent(palette()), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
     }
 
 private:

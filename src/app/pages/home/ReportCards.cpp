@@ -2,8 +2,9 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
-#include "app/kit/Tone.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
 #include "app/model/HomeModel.h"
 #include "app/model/Place.h"
@@ -97,7 +98,7 @@ protected:
         QPainterPath back;
         back.addRoundedRect(QRectF(rect()), 4, 4);
         p.fillPath(back, Design::accent(palette()));
-        p.setPen(Qt::white);
+        p.setPen(InkOnFill::mark(this, Qt::white, Design::accent(palette()), Design::card(palette())));
         p.setFont(font());
         p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("NEW"));
     }

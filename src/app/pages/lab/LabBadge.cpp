@@ -1,5 +1,6 @@
 #include "app/pages/lab/LabBadge.h"
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 
@@ -33,7 +34,7 @@ QColor LabBadge::fill(LabWizardText::BadgeTone tone, const QPalette& palette) {
 }
 
 QColor LabBadge::ink(LabWizardText::BadgeTone tone, const QPalette& palette) {
-    return Design::readable(color(tone, palette), fill(tone, palette));
+    return InkOnFill::mark(nullptr, color(tone, palette), fill(tone, palette), Design::card(palette));
 }
 
 QSize LabBadge::sizeHint() const {
@@ -48,7 +49,8 @@ void LabBadge::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()), 6, 6);
     p.fillPath(shape, Design::withOpacity(color(m_style.tone, palette()), 0.14));
     p.setFont(textFont(TextStyle::Caption2, QFont::Bold));
-    p.setPen(ink(m_style.tone, palette()));
+    p.setPen(InkOnFill::mark(this, color(m_style.tone, palette()), fill(m_style.tone, palette()),
+                             Design::card(palette())));
     p.drawText(rect(), Qt::AlignCenter, m_style.word);
 }
 

@@ -164,9 +164,11 @@ void LabDetail::buildHeader(const LabExperiment& test, const LabResult& result) 
     m_header->addWidget(back, 0, Qt::AlignLeft);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(named(label(test.name, titleFont(), Design::primary(pal), false, host),
-                              QStringLiteral("detailName")),
-                        0, Qt::AlignVCenter);
+    // A long name (a copy's "… without …") ends in "…" before the badge.
+    auto* name =
+        named(elidedLabel(test.name, titleFont(), Design::primary(pal), host), QStringLiteral("detailName"));
+    name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    titleRow->addWidget(name, 0, Qt::AlignVCenter);
     titleRow->addWidget(new LabBadge(test, result, host), 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     m_header->addLayout(titleRow);

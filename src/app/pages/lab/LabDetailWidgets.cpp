@@ -1,6 +1,7 @@
 #include "app/pages/lab/LabDetailWidgets.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 
@@ -88,9 +89,10 @@ void Tag::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    p.fillPath(path, Design::withOpacity(m_color, m_fillOpacity));
+    const QColor fill = Design::withOpacity(m_color, m_fillOpacity);
+    p.fillPath(path, fill);
     p.setFont(m_font);
-    p.setPen(m_color);
+    p.setPen(InkOnFill::mark(this, m_color, fill, Design::card(palette())));
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 

@@ -242,9 +242,8 @@ QWidget* LabHome::testsSection() {
         content->setSpacing(12);
         content->addWidget(new LabBadge(test, result, row), 0, Qt::AlignVCenter);
         auto* name =
-            label(test.name, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), false, row);
+            elidedLabel(test.name, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), row);
         name->setObjectName(QStringLiteral("testName"));
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         content->addWidget(name, 1);
         auto* summary = label(T::summary(test, result, today), styled(TextStyle::Caption),
                               Design::secondary(pal), false, row);

@@ -74,7 +74,8 @@ LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
     m_scroll->setObjectName(QStringLiteral("labScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // What a narrow window cannot fit scrolls sideways into view, never cut off.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);

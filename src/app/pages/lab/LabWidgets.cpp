@@ -1,5 +1,6 @@
 #include "app/pages/lab/LabWidgets.h"
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/model/LabDetailText.h"
 
@@ -26,7 +27,7 @@ void Dot::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(m_fill);
     p.drawEllipse(QRectF(rect()));
-    p.setPen(m_ink);
+    p.setPen(InkOnFill::mark(this, m_ink, m_fill, Design::card(palette())));
     p.setFont(styled(TextStyle::Caption, QFont::Bold));
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }

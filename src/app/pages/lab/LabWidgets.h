@@ -17,6 +17,7 @@ namespace vitrel::lab {
 using kit::button;
 using kit::clear;
 using kit::column;
+using kit::elidedLabel;
 using kit::EmptyState;
 using kit::FlowGrid;
 using kit::label;

@@ -8,11 +8,18 @@
 #include "app/model/LabWizardText.h"
 #include "app/pages/lab/LabWidgets.h"
 
+#include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vitrel {
 
@@ -88,6 +95,47 @@ void LabWizard::prepare() {
     m_shownStep = current;
 }
 
+void LabWizard::fitRow() {
+    if (!m_row || !m_content || !m_plan) return;
+    // The width the page's column offers: the view's, less what stands beside
+    // the wizard (the page's margins).
+    int available = width();
+    if (QScrollArea* area = scrollArea(); area && area->widget())
+        available = area->viewport()->width() - std::max(0, area->widget()->width() - width());
+    const int needed = m_content->minimumSizeHint().width() + m_row->spacing() + kPlanWidth;
+    // Where the step and the plan card do not fit side by side, the card goes
+    // under the step, as wide as it: nothing is cut off or scrolls sideways.
+    const bool side = available >= needed;
+    const auto direction = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_row->direction() == direction) return;
+    m_row->setDirection(direction);
+    if (side) {
+        m_plan->setFixedWidth(kPlanWidth);
+        m_row->setAlignment(m_plan, Qt::AlignTop);
+    } else {
+        // Unaligned and free to widen: a column gives it the height of the width it gets.
+        m_plan->setMinimumWidth(0);
+        m_plan->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_row->setAlignment(m_plan, {});
+    }
+}
+
+void LabWizard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitRow();
+}
+
+bool LabWizard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) fitRow();
+    return QWidget::eventFilter(watched, event);
+}
+
+QScrollArea* LabWizard::scrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
+    return nullptr;
+}
+
 void LabWizard::rebuild() {
     if (m_rebuilding) return;
     m_rebuilding = true;
@@ -96,12 +144,31 @@ void LabWizard::rebuild() {
     const bool hadFocus = focused && isAncestorOf(focused);
     const QString focusName = hadFocus ? focused->objectName() : QString();
     const QString focusLabel = hadFocus ? focused->accessibleName() : QString();
+    // The focus waits on the wizard while the controls are replaced: a hidden
+    // control with the focus hands it to the next one, and the scroll area
+    // would scroll that one (the step's last buttons) into view.
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+    // And the view stays where the person has it: what they clicked stays under the pointer.
+    QScrollArea* area = scrollArea();
+    const int scrolled = area ? area->verticalScrollBar()->value() : 0;
+    // The view's width decides whether the plan card stands beside the step.
+    if (area && !m_watching) {
+        area->viewport()->installEventFilter(this);
+        m_watching = true;
+    }
+    const std::optional<LabChange> changeBefore = m_shownChange;
+    const int stepBefore = m_shownStep;
 
     prepare();
+    m_shownChange = m_page.draft().change;
     lab::clear(m_layout);
+    m_row = nullptr;
+    m_content = nullptr;
+    m_plan = nullptr;
     m_layout->addWidget(stepsBar());
-    auto* row = new QHBoxLayout;
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
     row->setSpacing(20);
+    m_row = row;
     QWidget* content = nullptr;
     switch (step()) {
     case 1:
@@ -118,19 +185,49 @@ void LabWizard::rebuild() {
         break;
     }
     content->setObjectName(QStringLiteral("step%1").arg(std::clamp(step(), 1, 4)));
+    m_content = content;
+    m_plan = planCard();
     row->addWidget(content, 1, Qt::AlignTop);
-    row->addWidget(planCard(), 0, Qt::AlignTop);
+    row->addWidget(m_plan, 0, Qt::AlignTop);
     m_layout->addLayout(row);
     m_layout->addWidget(navBar());
+    fitRow();
     lab::showAdded(m_layout);
 
+    QWidget* again = nullptr;
     if (hadFocus && !focusName.isEmpty())
         for (QWidget* w : findChildren<QWidget*>(focusName))
             if (w->accessibleName() == focusLabel && w->isEnabled()) {
                 w->setFocus(Qt::OtherFocusReason);
+                again = w;
                 break;
             }
+    if (area && stepBefore == step()) {
+        area->verticalScrollBar()->setValue(scrolled);
+        // A change picked in step 1 opens the choice of the number below it.
+        if (step() == 1 && m_shownChange && m_shownChange != changeBefore)
+            reveal(findChild<QWidget*>(QStringLiteral("numberBox")), again);
+    }
     m_rebuilding = false;
+}
+
+void LabWizard::reveal(QWidget* section, QWidget* picked) {
+    QScrollArea* area = scrollArea();
+    if (!area || !section || !area->widget()) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    const int top = section->mapTo(area->widget(), QPoint()).y();
+    const int seen = bar->value() + area->viewport()->height();
+    // Its heading, with the card's margin above it.
+    constexpr int kHeading = 72;
+    if (top + kHeading <= seen) return; // in sight already
+    // Just far enough to show its heading, never past its top.
+    int by = std::min(top + kHeading - seen, top - bar->value());
+    // And the picked card stays under the pointer.
+    if (picked) {
+        const QPoint pointer = picked->mapFromGlobal(QCursor::pos());
+        if (picked->rect().contains(pointer)) by = std::min(by, picked->height() - 1 - pointer.y());
+    }
+    if (by > 0) bar->setValue(bar->value() + by);
 }
 
 QWidget* LabWizard::stepsBar() {
@@ -138,7 +235,8 @@ QWidget* LabWizard::stepsBar() {
     bar->setObjectName(QStringLiteral("stepsBar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
+    // Close enough that the four fit the column of the smallest window.
+    row->setSpacing(8);
     const QPalette pal = palette();
     const int current = step();
     for (int i = 0; i < int(WizardText::titles.size()); ++i) {
@@ -214,7 +312,7 @@ QWidget* LabWizard::planCard() {
     const QPalette pal = palette();
     auto* card = new Card(16, this);
     card->setObjectName(QStringLiteral("planCard"));
-    card->setFixedWidth(280);
+    card->setFixedWidth(kPlanWidth);
     QVBoxLayout* column = card->content();
     column->setSpacing(12);
     column->addWidget(lab::label(QStringLiteral("YOUR PLAN SO FAR"),

@@ -6,8 +6,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QBoxLayout;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vitrel {
@@ -51,9 +54,21 @@ public:
     // Draws everything again from the draft and the step.
     void rebuild();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The step beside the plan card where the column has room, else above it.
+    static constexpr int kPlanWidth = 280;
+    void fitRow();
     void prepare();
     void writeBuilder();
+    // The page's scroll area the wizard stands in (none when shown alone).
+    QScrollArea* scrollArea() const;
+    // Scrolls the section's heading into view when it is out of sight, never
+    // past the section's top, keeping the picked control under the pointer.
+    void reveal(QWidget* section, QWidget* picked);
     QWidget* stepsBar();
     QWidget* navBar();
     QWidget* planCard();
@@ -63,6 +78,11 @@ private:
     QVBoxLayout* m_layout = nullptr;
     quint64 m_opening = 0;
     int m_shownStep = 0;
+    QBoxLayout* m_row = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_plan = nullptr;
+    bool m_watching = false;
+    std::optional<LabChange> m_shownChange; // the change the step was last drawn with
     bool m_rebuilding = false;
 };
 

@@ -2,6 +2,7 @@
 #include "app/pages/lab/LabWizard.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/FlowLayout.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
@@ -138,17 +139,11 @@ QWidget* changeCard(LabWizard& wizard, const LabChoice& choice, bool chosen, QWi
 
 QWidget* kindTabs(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent) {
     const QPalette pal = parent->palette();
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
-    auto* strip = new QWidget(area);
-    strip->setAutoFillBackground(false);
-    auto* row = new QHBoxLayout(strip);
+    // The tabs wrap to a second line where the column is narrow: none is cut off.
+    auto* strip = new QWidget(parent);
+    strip->setObjectName(QStringLiteral("kindTabs"));
+    auto* row = new FlowLayout(6, 6, strip);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     for (const T::KindTab& tab : T::kindTabs(catalog)) {
         const bool selected = wizard.view().kind == tab.kind;
         auto* item = new Tile(strip);
@@ -180,10 +175,7 @@ QWidget* kindTabs(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent)
                          [&wizard, kind = tab.kind] { wizard.selectKind(kind); });
         row->addWidget(item);
     }
-    row->addStretch();
-    area->setWidget(strip);
-    area->setFixedHeight(strip->sizeHint().height());
-    return area;
+    return strip;
 }
 
 QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent) {

@@ -1,5 +1,6 @@
 #include "app/pages/reports/ReportControls.h"
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
@@ -33,8 +34,9 @@ Pill::Pill(const QString& text, const QFont& font, QColor textColor, QColor fill
     setFont(font);
     setContentsMargins(padding);
     QPalette pal = palette();
+    const QColor ink = InkOnFill::mark(this, textColor, m_fill, Design::card(pal));
     for (auto group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::WindowText, textColor);
+        pal.setColor(group, QPalette::WindowText, ink);
     setPalette(pal);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -106,7 +108,8 @@ void Chip::paintEvent(QPaintEvent*) {
         p.strokePath(border, QPen(Design::line(palette()), 0.5));
     }
     if (hasFocus()) focusRing(p, outline, radius, palette());
-    p.setPen(m_on ? QColor(Qt::white) : Design::primary(palette()));
+    p.setPen(InkOnFill::mark(this, m_on ? QColor(Qt::white) : Design::primary(palette()), fill,
+                             Design::card(palette())));
     p.setFont(font());
     p.drawText(outline.marginsRemoved(QMarginsF(padding())), Qt::AlignCenter, text());
 }

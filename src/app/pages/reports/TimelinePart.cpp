@@ -3,6 +3,7 @@
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/FitLabel.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -65,6 +66,11 @@ public:
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText,
+                     InkOnFill::mark(this, pal.color(QPalette::WindowText), Design::withOpacity(m_tint, 0.18),
+                                     Design::card(pal)));
+        setPalette(pal);
         setFullText(text);
     }
 

@@ -5,6 +5,7 @@
 #include "app/kit/CardTitle.h"
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -156,9 +157,10 @@ void SleepChip::paintEvent(QPaintEvent*) {
     QPainterPath path;
     const QRectF box(rect());
     path.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    p.fillPath(path, Design::withOpacity(m_color, 0.1));
+    const QColor fill = Design::withOpacity(m_color, 0.1);
+    p.fillPath(path, fill);
     p.setFont(font());
-    p.setPen(m_color);
+    p.setPen(InkOnFill::mark(this, m_color, fill, Design::card(palette())));
     p.drawText(box, Qt::AlignCenter, text());
 }
 

@@ -1,6 +1,7 @@
 #include "app/pages/training/TrainingWidgets.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 
@@ -130,9 +131,10 @@ void Badge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = m_ink(palette());
-    fillCapsule(p, QRectF(rect()), Design::withOpacity(ink, m_fillOpacity));
+    const QColor fill = Design::withOpacity(ink, m_fillOpacity);
+    fillCapsule(p, QRectF(rect()), fill);
     p.setFont(m_font);
-    p.setPen(ink);
+    p.setPen(InkOnFill::mark(this, ink, fill, Design::card(palette())));
     p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);
 }
 

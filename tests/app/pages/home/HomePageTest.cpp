@@ -24,11 +24,15 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <set>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -414,4 +418,60 @@ TEST_F(HomePageTest, PicturesOfTheMapViewInLightAndDarkAtTwoWidths) {
         }
     }
     QApplication::setPalette(before);
+}
+
+// Tab reaches each control of the Home page in turn, and each shows it has
+// the focus (its picture differs from the one without), in light and dark;
+// the map's arrow keys then pick areas with its ring showing.
+TEST_F(HomePageTest, EveryControlThatTakesTheFocusShowsIt) {
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
+    AppModel& m = make();
+    const QPalette original = QApplication::palette();
+    for (const auto& [mode, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        SCOPED_TRACE(mode);
+        QApplication::setPalette(palette);
+        HomePage page(m);
+        page.resize(1100, 900);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        QApplication::setActiveWindow(&page);
+        settle(3);
+        ASSERT_FALSE(page.showsEmptyState());
+        // Each control as it looks without the focus.
+        std::vector<std::pair<QWidget*, QImage>> plain;
+        for (QWidget* w : page.findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                plain.emplace_back(w, w->grab().toImage());
+        ASSERT_GE(plain.size(), 4u);
+        std::set<QWidget*> reached;
+        QTest::keyClick(&page, Qt::Key_Tab);
+        for (size_t i = 0; i < plain.size() + 2 && QApplication::focusWidget(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            if (!reached.insert(focused).second) break;
+            settle(1);
+            const auto it =
+                std::find_if(plain.begin(), plain.end(), [&](const auto& p) { return p.first == focused; });
+            if (it != plain.end()) {
+                EXPECT_NE(focused->grab().toImage(), it->second)
+                    << "no focus shown on " << focused->objectName().toStdString() << " ["
+                    << focused->metaObject()->className() << "] " << focused->accessibleName().toStdString();
+            }
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        EXPECT_GE(reached.size(), 4u);
+        // The map: its arrows pick an area while its ring shows.
+        QPointer<BaguaMap> map = page.mapView()->map();
+        map->setFocus(Qt::TabFocusReason);
+        settle(1);
+        QTest::keyClick(map, Qt::Key_Right);
+        settle(1);
+        ASSERT_TRUE(map);
+        EXPECT_TRUE(map->hasFocus());
+        const QImage focusedMap = map->grab().toImage();
+        page.setFocus(Qt::OtherFocusReason);
+        settle(1);
+        EXPECT_NE(map->grab().toImage(), focusedMap) << "the map shows when it has the focus";
+    }
+    QApplication::setPalette(original);
 }

@@ -11,11 +11,13 @@
 #include "app/pages/lab/LabWizard.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -431,6 +433,70 @@ TEST_F(LabPageTest, PicturesOfEveryScreen) {
             EXPECT_EQ(QColor(page->grab().toImage().pixel(2, 2)),
                       VitrelTheme::washStartColor().resolve(VitrelTheme::isDark(theme.palette)));
         }
+}
+
+} // namespace
+} // namespace vitrel::test
+
+namespace vitrel::test {
+namespace {
+
+// A change picked in step 1 stays under the pointer: the view does not jump to
+// the step's buttons, and what the pick opens is shown only as far as the
+// picked card stays where the pointer is.
+TEST_F(LabPageTest, APickedChangeStaysUnderThePointer) {
+    AppModel& m = makeWithData();
+    m.boards();
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int width;
+        int height;
+        int scrolled; // where the person has scrolled to before the pick
+    } cases[] = {{1100, 900, 0}, {640, 420, 0}, {640, 420, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.scrolled);
+        open(m, c.width);
+        page->resize(c.width, c.height);
+        state().begin();
+        settle();
+        QTest::qWait(20);
+        settle();
+        auto* scroll = find<QScrollArea>(QStringLiteral("labScroll"));
+        ASSERT_TRUE(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(c.scrolled);
+        settle();
+        // The second card, where the pointer rests as it clicks.
+        QAbstractButton* picked = card(QStringLiteral("changeCard"), QStringLiteral("Magnesium"));
+        ASSERT_TRUE(picked);
+        const QPoint at(picked->width() / 2, picked->height() / 2);
+        const QPoint pointer = picked->mapToGlobal(at);
+        QCursor::setPos(pointer);
+        const QPoint before = picked->mapToGlobal(QPoint());
+        const int numberTop = find(QStringLiteral("numberBox"))->mapTo(scroll->widget(), QPoint()).y();
+        const bool numberInSight = numberTop + 72 <= bar->value() + scroll->viewport()->height();
+        QTest::mouseClick(picked, Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_TRUE(state().draft().change.has_value());
+        QAbstractButton* again = card(QStringLiteral("changeCard"), QStringLiteral("Magnesium"));
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->hasFocus());
+        EXPECT_LT(bar->value(), bar->maximum()) << "not at the bottom of the step";
+        if (numberInSight) {
+            EXPECT_EQ(again->mapToGlobal(QPoint()), before) << "the card stays where it was";
+        } else {
+            // The number's heading comes into sight, the picked card still under the pointer.
+            EXPECT_TRUE(again->rect().contains(again->mapFromGlobal(pointer)))
+                << "the card stays under the pointer";
+            EXPECT_GT(bar->value(), c.scrolled);
+        }
+        EXPECT_GE(bar->value(), c.scrolled) << "never scrolled back";
+        state().cancel();
+        page.reset();
+    }
 }
 
 } // namespace
