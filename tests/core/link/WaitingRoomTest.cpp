@@ -24,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,10 @@ struct Row {
     // The owner's phone has paired from its address before.
     bool remembered;
 };
+
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << nameOf(row.crowd) << (row.remembered ? ", remembered" : ", never paired");
+}
 
 std::string rowName(const ::testing::TestParamInfo<Row>& info) {
     return std::string(nameOf(info.param.crowd)) + (info.param.remembered ? "_Remembered" : "_NeverPaired");
