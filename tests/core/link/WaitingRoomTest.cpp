@@ -115,11 +115,15 @@ public:
         m_clock.start();
     }
 
+    // A few connections a step at most, so that they come no faster than the
+    // listener's backlog takes them, and every one of them reaches the room.
     void step() {
         const qint64 now = m_clock.elapsed();
+        int opened = 0;
         for (Slot& slot : m_slots) {
             if (slot.socket && slot.socket->state() != QAbstractSocket::UnconnectedState) continue;
             if (now < slot.nextTry) continue;
+            if (++opened > 8) break;
             if (moving()) slot.address = nextMovingAddress();
             slot.holder.reset();
             if (guessing()) {
@@ -129,6 +133,14 @@ public:
                 openRaw(slot);
             }
         }
+    }
+
+    // How many of the crowd's connections are open.
+    int open() const {
+        int n = 0;
+        for (const Slot& slot : m_slots)
+            n += slot.socket && slot.socket->state() == QAbstractSocket::ConnectedState;
+        return n;
     }
 
 private:
@@ -286,6 +298,7 @@ TEST_P(WaitingRoom, TheOwnersPhonePairsWhileTheCrowdKeepsAtIt) {
     int tries = 0;
     while (!paired && trying.elapsed() < 10'000) {
         ++tries;
+        std::cout << "try " << tries << ": " << strangers.open() << " strangers connected\n";
         QElapsedTimer thisTry;
         thisTry.start();
         paired = tryOnce(2s, keepAtIt);
