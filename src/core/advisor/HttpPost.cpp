@@ -35,11 +35,20 @@ int milliseconds(double seconds) {
 }
 
 // Abandoning a call (its task destroyed while waiting) aborts the reply without
-// resuming the abandoned waiter.
+// resuming the abandoned waiter. Only the signals the call and its waiter
+// listen to are cut: the reply tells its network thread to abort through a
+// signal of its own, sent after `finished`, and a reply cut off from that
+// thread while its call ends (at the cap, say) would leave the connection
+// open, still taking in what the server sends.
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
         if (!reply) return;
-        reply->disconnect();
+        QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
+        QObject::disconnect(reply, &QNetworkReply::errorOccurred, nullptr, nullptr);
+        QObject::disconnect(reply, &QNetworkReply::metaDataChanged, nullptr, nullptr);
+        QObject::disconnect(reply, &QNetworkReply::requestSent, nullptr, nullptr);
+        QObject::disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
+        QObject::disconnect(reply, &QIODevice::readyRead, nullptr, nullptr);
         if (reply->isRunning()) reply->abort();
         reply->deleteLater();
     }
@@ -121,6 +130,9 @@ QCoro::Task<Outcome> exchange(Call call) {
     // without end. A model's reply is small text; one sent compressed anyway
     // is bytes like any other, counted against the cap, and reads as no reply.
     request.setRawHeader("Accept-Encoding", "identity");
+    // HTTP/1.1 only: Qt's HTTP/2 takes in a stream's data as fast as it comes,
+    // whatever has been read of it, and only HTTP/1.1 waits for the reader.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     for (const auto& [name, value] : call.headers)
         request.setRawHeader(name, value);
 
@@ -128,8 +140,17 @@ QCoro::Task<Outcome> exchange(Call call) {
                                                                            : manager.get(request));
     // Qt's network thread hands on no more than this until it is read: a fast
     // server's bytes wait in the network, not in memory, while the body below
-    // is counted.
+    // is counted. A request with a body starts on that thread only a turn of
+    // the event loop after post() returns, and a size set before it has
+    // started never reaches it: that thread then reads a POST's reply as fast
+    // as it comes and holds it all. So the size is given again once the
+    // request is under way (the queued call runs after Qt's own queued start),
+    // when it has gone out and when the reply's head has come.
     reply->setReadBufferSize(kReplyBufferBytes);
+    const auto limitReading = [r = reply.get()] { r->setReadBufferSize(kReplyBufferBytes); };
+    QMetaObject::invokeMethod(reply.get(), limitReading, Qt::QueuedConnection);
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), limitReading);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), limitReading);
 
     // Every call ends by its time-out at the latest, however steadily the
     // bytes trickle in; the long-wait manager's calls by its own limit.

@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -92,6 +94,19 @@ QString peerOf(qintptr descriptor) {
     const quint32 ipv4 = address.toIPv4Address(&v4);
     if (v4) address = QHostAddress(ipv4);
     return address.toString();
+}
+
+// Runs `action` once after `delay` unless `owner` is gone by then. The timer
+// is the owner's child and goes with it: a connection that closes early leaves
+// nothing waiting behind it, however many come and go.
+template <typename Action> void afterOwned(QObject* owner, std::chrono::milliseconds delay, Action action) {
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, action = std::move(action)]() mutable {
+        timer->deleteLater();
+        action();
+    });
+    timer->start(delay);
 }
 
 const QByteArray kSaveFailedLine =
@@ -280,18 +295,18 @@ void SessionListener::accept(qintptr descriptor) {
 
     // Not paired by the deadline: closed. A connection that never completed
     // TLS has then been answered nothing.
-    QTimer::singleShot(m_env.pairingDeadline, socket, [this, conn] {
+    afterOwned(socket, m_env.pairingDeadline, [this, conn] {
         if (!conn || conn == m_authed) return;
         if (conn == m_active)
             cancel(conn);
         else
             conn->abort();
     });
-    QTimer::singleShot(m_env.sessionCap, socket, [this, conn] {
+    afterOwned(socket, m_env.sessionCap, [this, conn] {
         if (conn && conn == m_active) cancel(conn);
     });
-    QTimer::singleShot(std::min(m_env.longestWait, m_env.pairingDeadline), socket, [this, conn] {
-        if (conn && waitingEntry(conn) != m_waiting.end()) conn->abort();
+    afterOwned(socket, std::min(m_env.longestWait, m_env.pairingDeadline), [this, conn] {
+        if (conn) waitedTooLong(conn);
     });
 
     m_waiting.push_back(Waiting{conn, peer, false, {}});
@@ -302,27 +317,38 @@ void SessionListener::accept(qintptr descriptor) {
 
 // Room for one more waiting connection from `peer`. An address keeps its
 // newest connections: a phone that tries again replaces its own stale try.
-// When the room is full, the address holding the most places gives up its
-// oldest one, as long as it keeps at least as many as `peer` will hold;
-// between equals, the one that missed more gives way.
+// A full room refuses no newcomer while it holds other addresses' connections:
+// the address holding the most places gives up its longest-waiting one, so a
+// crowd of silent connections cannot fill the door. Between addresses holding
+// as many, the one that missed more gives way first: otherwise a crowd that
+// re-opens every closed connection would turn the whole room over, and none of
+// its connections would ever wait out its time and count as a miss. An
+// address that has paired before never gives up a place to another.
 bool SessionListener::makeRoomFor(const QString& peer) {
     dropClosedWaiting();
     std::map<QString, int> places;
     for (const Waiting& w : m_waiting)
         ++places[w.peer];
-    const int mine = places[peer];
-    if (mine >= kWaitingPerAddress) {
+    if (places[peer] >= kWaitingPerAddress) {
         closeOldestWaiting(peer);
         return true;
     }
     if (qsizetype(m_waiting.size()) < kWaitingLimit) return true;
-    const auto most = std::max_element(places.begin(), places.end(), [this](const auto& a, const auto& b) {
-        return std::pair(a.second, missesOf(a.first)) < std::pair(b.second, missesOf(b.first));
-    });
-    const bool yields =
-        most->second > mine + 1 || (most->second == mine + 1 && missesOf(most->first) > missesOf(peer));
-    if (!yields) return false;
-    closeOldestWaiting(most->first);
+    // The oldest connection first: the first of the best key is the longest waiting.
+    const Waiting* yielding = nullptr;
+    std::pair<int, int> most{0, 0};
+    for (const Waiting& w : m_waiting) {
+        if (paired(w.peer)) continue;
+        const std::pair<int, int> key{places[w.peer], missesOf(w.peer)};
+        if (!yielding || key > most) {
+            yielding = &w;
+            most = key;
+        }
+    }
+    if (!yielding) return false;
+    const QPointer<QSslSocket> socket = yielding->socket;
+    leaveQueue(socket);
+    if (socket) socket->abort();
     return true;
 }
 
@@ -354,6 +380,18 @@ void SessionListener::screen(QSslSocket* socket) {
     scheduleTurn();
 }
 
+// A connection that waited its whole time without a turn was answered nothing;
+// it counts against its address as a miss, so a crowd holding the room with
+// connections that never finish a handshake falls behind the owner's phone.
+void SessionListener::waitedTooLong(QSslSocket* socket) {
+    const auto it = waitingEntry(socket);
+    if (it == m_waiting.end()) return;
+    const QString peer = it->peer;
+    leaveQueue(socket);
+    miss(peer);
+    socket->abort();
+}
+
 std::vector<SessionListener::Waiting>::iterator SessionListener::waitingEntry(const QSslSocket* socket) {
     return std::find_if(m_waiting.begin(), m_waiting.end(),
                         [socket](const Waiting& w) { return socket && w.socket == socket; });
@@ -379,21 +417,22 @@ void SessionListener::dropClosedWaiting() {
 
 // Every handshake is a verdict on a guessed code: they start at most once per
 // interval, so no number of connections or addresses buys more guesses. The
-// turn goes to the waiting connection whose address has missed least, the
-// longest waiting first among equals.
+// turn goes to a waiting connection from an address that paired before, then
+// to the one whose address has missed least, the longest waiting first among
+// equals.
 void SessionListener::scheduleTurn() {
     if (m_granting) return; // the loop below looks again after each turn
     m_granting = true;
     for (;;) {
         dropClosedWaiting();
         const Waiting* next = nullptr;
-        int fewest = 0;
+        std::pair<bool, int> best{false, 0};
         for (const Waiting& w : m_waiting) {
             if (!w.ready) continue;
-            const int misses = missesOf(w.peer);
-            if (!next || misses < fewest) {
+            const std::pair<bool, int> key{!paired(w.peer), missesOf(w.peer)};
+            if (!next || key < best) {
                 next = &w;
-                fewest = misses;
+                best = key;
             }
         }
         if (!next) {
@@ -426,7 +465,7 @@ void SessionListener::startHandshake(QSslSocket* socket) {
                 if (SessionTLS::answer(params, a)) socket->setProperty(kTriedToPair, true);
             });
     const QPointer<QSslSocket> conn(socket);
-    QTimer::singleShot(kHandshakeLimit, socket, [conn] {
+    afterOwned(socket, kHandshakeLimit, [conn] {
         if (conn && conn->property(kHandshaking).toBool()) conn->abort();
     });
     socket->startServerEncryption();
@@ -475,14 +514,18 @@ void SessionListener::encrypted(QSslSocket* socket) {
 
 void SessionListener::miss(const QString& address) {
     if (address.isEmpty()) return;
-    Peer& p = m_peers[address];
+    Peer& p = m_peers.touch(address);
     ++p.misses;
     p.lastSeen = std::chrono::steady_clock::now();
 }
 
 int SessionListener::missesOf(const QString& address) const {
-    const auto it = m_peers.find(address);
-    return it == m_peers.end() ? 0 : it->second.misses;
+    const Peer* p = m_peers.find(address);
+    return p ? p->misses : 0;
+}
+
+bool SessionListener::paired(const QString& address) const {
+    return m_paired.contains(address);
 }
 
 bool SessionListener::held(const QString& address) {
@@ -491,17 +534,16 @@ bool SessionListener::held(const QString& address) {
     // them the doubling. The list is looked over at most once a second.
     if (now - m_peersPruned >= std::chrono::seconds(1)) {
         m_peersPruned = now;
-        std::erase_if(m_peers, [&](const auto& entry) {
-            return std::max(entry.second.until, entry.second.lastSeen) + m_env.longestHold < now;
-        });
+        m_peers.eraseIf(
+            [&](const Peer& p) { return std::max(p.until, p.lastSeen) + m_env.longestHold < now; });
     }
-    const auto it = m_peers.find(address);
-    return it != m_peers.end() && now < it->second.until;
+    const Peer* p = m_peers.find(address);
+    return p && now < p->until;
 }
 
 void SessionListener::hold(const QString& address) {
     if (address.isEmpty()) return;
-    Peer& h = m_peers[address];
+    Peer& h = m_peers.touch(address);
     ++h.draws;
     std::chrono::milliseconds delay = m_env.firstHold;
     for (int i = 1; i < h.draws && delay < m_env.longestHold; ++i)
@@ -637,8 +679,10 @@ SessionListener::Outcome SessionListener::consumeMessage(const SessionCodec::Inc
         socket->write(SessionCodec::helloLine(jsonString(serviceName())));
         setStatus(QStringLiteral("Paired"));
         m_failures = 0;
-        // The owner's own address starts afresh.
-        m_peers.erase(socket->property(kPeer).toString());
+        // The owner's own address starts afresh, and goes first from now on.
+        const QString peer = socket->property(kPeer).toString();
+        m_peers.erase(peer);
+        if (!peer.isEmpty()) m_paired.touch(peer);
         return Outcome::Paired;
     }
     if (decision.is<SessionCodec::Decision::Refused>()) {

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/JsonFileStore.h"
 #include "common/Result.h"
+#include "link/AddressBook.h"
 #include "link/LineBuffer.h"
 #include "link/SessionTLS.h"
 #include "phone/Corpus.h"
@@ -20,7 +21,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,10 +57,13 @@ public:
     static constexpr int kFailureLimit = 5;
     // Guessing is slowed without locking the owner out. Nothing is read from
     // a connection before its TLS handshake, and handshakes take turns: at
-    // most one starts per interval, whoever asks, and the next turn goes to
-    // the waiting connection whose address has missed least (the owner's
+    // most one starts per interval, whoever asks. The next turn goes to a
+    // connection from an address that has paired before, ahead of every
+    // other; then to the one whose address has missed least (the owner's
     // phone, which knows the code, misses nothing), the longest waiting first
-    // among equals. A connection that closes before its turn costs no turn.
+    // among equals. A handshake that fails or stalls, and a connection that
+    // waits its whole time unanswered or sends no TLS, count as a miss; a
+    // connection that closes before its turn costs nothing.
     // An address whose failures drew a new code is not heard for a while,
     // twice as long after each such draw.
     static constexpr std::chrono::milliseconds kVerdictInterval{1'000};
@@ -69,11 +72,19 @@ public:
     // A connection waits at most this long for its turn, leaving time to pair
     // before the pairing deadline; then it is closed, answered nothing.
     static constexpr std::chrono::milliseconds kLongestWait{8'000};
-    // A handshake that has not ended this long after its turn is cut.
-    static constexpr std::chrono::milliseconds kHandshakeLimit{4'000};
-    // Connections waiting for a turn: at most this many in all, and per address.
+    // A handshake that has not ended this long after its turn is cut and the
+    // turn goes on: a phone's is a few round trips on the local network.
+    static constexpr std::chrono::milliseconds kHandshakeLimit{1'000};
+    // Connections waiting for a turn: at most this many in all, and per
+    // address. A full room makes room for a newcomer: the address holding the
+    // most places gives up its longest-waiting one, never an address that has
+    // paired before.
     static constexpr int kWaitingLimit = 128;
     static constexpr int kWaitingPerAddress = 4;
+    // How many addresses are remembered, the ones that paired and, apart, the
+    // ones heard from: past this the one heard from least recently is
+    // forgotten, so no number of addresses grows the listener's memory.
+    static constexpr int kAddressesKept = 4096;
     // What a waiting connection may have sent before its turn: a handshake's
     // first flight is far smaller; more waits in the network.
     static constexpr qint64 kWaitingBytes = 32 * 1024;
@@ -182,8 +193,9 @@ private:
     };
     // What the listener remembers of an address.
     struct Peer {
-        // Handshake turns that ended without a pairing, and connections that
-        // spoke no TLS: the address with fewer is served first.
+        // Handshake turns that ended without a pairing, connections that
+        // spoke no TLS or waited their whole time unanswered: the address
+        // with fewer is served first, and gives up its places last.
         int misses = 0;
         // New codes its failures drew, and until when it is not heard.
         int draws = 0;
@@ -194,6 +206,8 @@ private:
     void accept(qintptr descriptor);
     bool makeRoomFor(const QString& peer);
     void closeOldestWaiting(const QString& address);
+    void waitedTooLong(QSslSocket* socket);
+    bool paired(const QString& address) const;
     void screen(QSslSocket* socket);
     std::vector<Waiting>::iterator waitingEntry(const QSslSocket* socket);
     void leaveQueue(const QSslSocket* socket);
@@ -252,7 +266,9 @@ private:
     // whose handshake started last.
     std::chrono::steady_clock::time_point m_nextTurn{};
     QPointer<QSslSocket> m_lastTurn;
-    std::map<QString, Peer> m_peers;
+    AddressBook<Peer> m_peers{kAddressesKept};
+    // The addresses phones paired from: theirs go first.
+    AddressBook<bool> m_paired{kAddressesKept};
     std::chrono::steady_clock::time_point m_peersPruned{};
 };
 

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <malloc.h>
@@ -22,6 +26,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -75,6 +81,53 @@ private:
     std::thread m_thread;
 };
 
+// The process's resident memory in bytes, from /proc/self/status ("VmRSS",
+// "VmHWM"); -1 when it cannot be read.
+qint64 statusBytes(const char* field) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    qint64 kib = -1;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kib = std::atoll(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib < 0 ? -1 : kib * 1024;
+}
+
+// The highest resident size seen while it lives, sampled on a thread of its own.
+class ResidentWatch {
+public:
+    ResidentWatch() : m_peak(statusBytes("VmRSS")) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const qint64 now = statusBytes("VmRSS");
+                if (now > m_peak) m_peak = now;
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+    }
+    ~ResidentWatch() { stop(); }
+    qint64 peak() {
+        stop();
+        return m_peak;
+    }
+
+private:
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    std::atomic<qint64> m_peak;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 enum class Body { Chunked, Gzip };
 
 // An HTTP server on a thread of its own, as a real one is: it answers the
@@ -101,17 +154,22 @@ public:
     ~EndlessServer() {
         m_stop = true;
         ::shutdown(m_listener, SHUT_RDWR);
+        // A client that stopped reading leaves a send waiting: it ends too.
+        if (const int client = m_client; client >= 0) ::shutdown(client, SHUT_RDWR);
         m_thread.join();
         ::close(m_listener);
     }
 
     QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
     qint64 sent() const { return m_sent; }
+    // Whether the client closed the connection while the server was still sending.
+    bool closedByClient() const { return m_closedByClient; }
 
 private:
     void serve() {
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;
+        m_client = client;
         // The request's head is enough: its small body is left unread.
         QByteArray request;
         char buffer[4096];
@@ -140,6 +198,8 @@ private:
             open = sendChunk(client, payload);
             if (m_pause.count() > 0) std::this_thread::sleep_for(m_pause);
         }
+        if (!open && !m_stop) m_closedByClient = true;
+        m_client = -1;
         ::close(client);
     }
 
@@ -167,6 +227,8 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_sent{0};
+    std::atomic<int> m_client{-1};
+    std::atomic<bool> m_closedByClient{false};
     std::thread m_thread;
 };
 
@@ -208,6 +270,65 @@ TEST(EndlessReply, EndsWithTheCapOrTheTimeOutAndHoldsNoMoreThanTheCap) {
         EXPECT_LT(ms, qint64(c.timeoutSeconds * 1000) + 3000);
         EXPECT_LT(growth, qint64(100) << 20);
     }
+}
+
+// Every model call is a POST, and Qt gave a POST's reply no read limit: an
+// endless chunked body was taken in as fast as it came, past every cap, while
+// the reader saw none of it. The call now ends at the cap, its connection is
+// closed, and the process stays small while it runs. The call runs in a
+// process of its own (this test again), where the sanitizer keeps none of what
+// was freed, so the resident size shows what the call holds.
+TEST(EndlessReply, APostAnsweredWithEndless100kBChunksStopsAtTheCapInASmallProcess) {
+    const char* const kChild = "VITREL_ENDLESS_POST_CHILD";
+    if (qEnvironmentVariableIsEmpty(kChild)) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("quarantine_size_mb=0"));
+        const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished(5000);
+            FAIL() << "the call did not end";
+        }
+        const std::string output = child.readAll().toStdString();
+        std::cout << output;
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+
+    EndlessServer server(Body::Chunked, 0ms, 100'000);
+    const qint64 start = statusBytes("VmRSS");
+    ResidentWatch resident;
+    QElapsedTimer took;
+    took.start();
+    const AdvisorResult<QByteArray> r =
+        QCoro::waitFor(Http::post(server.base(), "{\"a\":1}", {{"content-type", "application/json"}}, 30));
+    const qint64 ms = took.elapsed();
+    // The connection is closed with the call, not left open to a server still sending.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient(); }, 5000));
+    const qint64 peak = resident.peak();
+    std::cout << ms << " ms, " << server.sent() / 1024 << " KiB sent; resident " << start / (1024 * 1024)
+              << " MiB at the start, at most " << peak / (1024 * 1024) << " MiB\n";
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().description(), QStringLiteral("The reply was too large (over 16 MB)."));
+    EXPECT_LT(ms, 10'000);
+    ASSERT_GT(start, 0);
+    EXPECT_LT(peak - start, qint64(100) << 20);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own shadow memory is most of a sanitized process.
+    EXPECT_LT(peak, qint64(100) << 20);
+#endif
 }
 
 } // namespace vitrel
