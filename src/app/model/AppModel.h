@@ -37,12 +37,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,6 +110,9 @@ public:
         // Empty: the real clients over `services`.
         AnswerFunction answer;
         OllamaModelsFunction ollamaModels;
+        // How often the repeated looks at the local server come round (tests
+        // shorten it; a look itself still keeps `kOllamaLookInterval`).
+        std::chrono::milliseconds ollamaLookTimer = std::chrono::seconds(kOllamaLookInterval);
     };
 
     // A send waiting for the person's consent before any text leaves the computer.
@@ -185,6 +190,12 @@ public:
     // chat's model cannot answer); else does nothing.
     QCoro::Task<> noticeOllama();
     static constexpr qint64 kOllamaLookInterval = 4; // seconds
+    // A window that lists the local server's models (Settings, the routine
+    // editor) says when it comes on screen and when it leaves: while one is
+    // shown, the server is looked at every few seconds whatever it last said,
+    // so that a stop is noticed as quickly as a start. A watcher deleted while
+    // shown counts no more.
+    void watchOllama(const QObject* watcher, bool shown);
     // Whether the last look found the local server not running.
     bool ollamaMarkedOff() const;
     // Whether the chosen model can take a question now, as far as is known
@@ -562,6 +573,9 @@ private:
     // again every few seconds; armed once the model has started.
     QTimer* m_ollamaLook = nullptr;
     bool m_started = false;
+    QList<QPointer<const QObject>> m_ollamaWatchers;
+    bool ollamaWatched();
+    QCoro::Task<> lookAgain();
     void updateEffectiveDefault();
     // Whether a look at the local server may change anything: it was marked
     // off, or the chat waits on an on-device model this computer lacks.
