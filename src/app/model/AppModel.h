@@ -231,6 +231,9 @@ public:
     // The one way to change what the main window shows; ignored while the
     // selection is locked.
     void navigate(const Place& to);
+    // The place on screen was picked again in the sidebar: a page that shows
+    // something inside its place (a Lab test's own page) goes back to its start.
+    void pickPlaceAgain() { Q_EMIT placePickedAgain(); }
 
     // ---- Tracked fields ----
     const QList<ChatSession>& sessions() const { return m_sessions; }
@@ -474,6 +477,7 @@ public:
 Q_SIGNALS:
     void sessionsChanged();
     void placeChanged();
+    void placePickedAgain();
     void selectedSessionIDChanged();
     void selectedNightDateChanged();
     void activeIDChanged();
@@ -561,6 +565,7 @@ private:
     QObject* m_menuBar = nullptr;
     QStringList m_storeProblems;
     QSet<QUuid> m_preparing; // chats whose question is between its checks and its send
+    std::optional<QUuid> m_newChatID; // the chat newChat() made last
     std::optional<QDateTime> m_lastOllamaLook;
     // False once the model is gone: work resumed from a worker thread after
     // that touches nothing of it.
