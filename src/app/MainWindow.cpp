@@ -134,6 +134,9 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     m_footer->setOnFeedback([this] { m_model.setShowFeedback(true); });
     m_sidebar = new Sidebar(m_footer, m_model.clock());
     connect(m_sidebar, &Sidebar::picked, this, &MainWindow::pick);
+    connect(m_sidebar, &Sidebar::pickedAgain, this, [this](const QString& key) {
+        if (m_model.selectionLocks() == 0 && placeForKey(key) == m_model.place()) m_model.pickPlaceAgain();
+    });
     connect(m_sidebar, &Sidebar::deleteChat, this, [this](const QUuid& id) { m_model.deleteChat(id); });
     connect(m_sidebar, &Sidebar::newChat, this, &MainWindow::newChat);
 

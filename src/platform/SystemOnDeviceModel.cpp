@@ -7,8 +7,8 @@ namespace vitrel {
 namespace {
 
 AdvisorError unavailable(const OnDeviceModel& model) {
-    return AdvisorError(AppleIntelligence::unavailableReason(model).value_or(
-        QStringLiteral("Apple Intelligence is not available on this computer.")));
+    return AdvisorError(
+        AppleIntelligence::unavailableReason(model).value_or(AppleIntelligence::notAvailable()));
 }
 
 } // namespace

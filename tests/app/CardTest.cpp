@@ -1,6 +1,6 @@
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
-#include "app/kit/MacTools.h"
+#include "app/kit/OpenCorpusAction.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
@@ -79,10 +79,10 @@ TEST(CardTitle, ShowsTitleAloneOrWithDetail) {
     EXPECT_EQ(detailed.sizeHint(), plain.sizeHint());
 }
 
-TEST(MacTools, OpenCorpusFileOnlyRaisesTheImporterFlag) {
+TEST(OpenCorpusAction, OpenCorpusFileOnlyRaisesTheImporterFlag) {
     bool showImporter = false;
     QObject owner;
-    QAction* action = MacTools::openCorpusAction(&owner, [&showImporter] { showImporter = true; });
+    QAction* action = openCorpusAction(&owner, [&showImporter] { showImporter = true; });
     EXPECT_EQ(action->text(), QStringLiteral("Open corpus file"));
     EXPECT_EQ(action->toolTip(), QStringLiteral("Open a corpus file instead of a send from the iPhone"));
     EXPECT_FALSE(action->icon().isNull());

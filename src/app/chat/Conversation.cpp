@@ -451,7 +451,8 @@ void Conversation::refreshComposer() {
     m_keyRow->setVisible(m_model.showKeyField());
     m_key->setPlaceholderText(m_model.model().menuTitle() + QStringLiteral(" API key"));
     if (m_key->text() != m_model.keyDraft()) m_key->setText(m_model.keyDraft());
-    const auto note = ConversationText::modelNote(m_model.model(), m_model.appleNote(), m_model.ollamaNote());
+    const auto note = ConversationText::modelNote(m_model.model(), m_model.onDeviceOffered(),
+                                                  m_model.appleNote(), m_model.ollamaNote());
     m_modelNote->setVisible(note.has_value());
     m_modelNote->setFullText(note.value_or(QString()));
     const bool ready = m_model.modelReady();

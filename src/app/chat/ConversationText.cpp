@@ -21,11 +21,12 @@ QString wayForward(bool ollamaListsModels) {
                           "Settings.");
 }
 
-std::optional<QString> modelNote(const AdvisorModelKind& model, const std::optional<QString>& appleNote,
+std::optional<QString> modelNote(const AdvisorModelKind& model, bool onDevice,
+                                 const std::optional<QString>& appleNote,
                                  const std::optional<QString>& ollamaNote) {
     switch (model.kind()) {
     case AdvisorModelKind::Case::Apple:
-        return appleNote;
+        return onDevice ? appleNote : std::nullopt;
     case AdvisorModelKind::Case::Ollama:
         return ollamaNote;
     default:

@@ -23,7 +23,10 @@ bool canSend(const QString& draft, bool waiting, bool modelReady);
 QString wayForward(bool ollamaListsModels);
 
 // The line beside the model menu: why the chosen local model cannot answer.
-std::optional<QString> modelNote(const AdvisorModelKind& model, const std::optional<QString>& appleNote,
+// An on-device model this computer lacks has none: the menu asks for a model
+// (`onDevice`: this computer has one).
+std::optional<QString> modelNote(const AdvisorModelKind& model, bool onDevice,
+                                 const std::optional<QString>& appleNote,
                                  const std::optional<QString>& ollamaNote);
 
 struct ModelChoice {

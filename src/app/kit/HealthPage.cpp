@@ -2,7 +2,7 @@
 
 #include "app/kit/Divider.h"
 #include "app/kit/InkOnFill.h"
-#include "app/kit/MacTools.h"
+#include "app/kit/OpenCorpusAction.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -181,7 +181,7 @@ PageToolbar pageToolbar(const QString& name, const QString& title, std::function
     row->addStretch(1);
     made.openCorpus = new QToolButton(made.bar);
     made.openCorpus->setObjectName(name + QStringLiteral("OpenCorpus"));
-    made.openCorpus->setDefaultAction(MacTools::openCorpusAction(made.openCorpus, std::move(openCorpus)));
+    made.openCorpus->setDefaultAction(openCorpusAction(made.openCorpus, std::move(openCorpus)));
     made.openCorpus->setToolButtonStyle(tool.style);
     made.openCorpus->setAutoRaise(tool.autoRaise);
     row->addWidget(made.openCorpus);

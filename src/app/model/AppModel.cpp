@@ -76,11 +76,10 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     if (!m_services.onDeviceNarrow) m_services.onDeviceNarrow = OnDeviceReport::completeNarrow;
     if (!m_services.onDeviceReport) m_services.onDeviceReport = OnDeviceReport::completeReport;
 
-    // 13. The on-device model's reason, read once.
-    if (m_services.onDevice)
-        m_appleNote = AppleIntelligence::unavailableReason(*m_services.onDevice);
-    else
-        m_appleNote = QStringLiteral("Apple Intelligence is not available on this computer.");
+    // 13. The on-device model's reason, read once. Where this computer has
+    // none, no screen shows it (see onDeviceOffered()).
+    m_appleNote = m_services.onDevice ? AppleIntelligence::unavailableReason(*m_services.onDevice)
+                                      : AppleIntelligence::notAvailable();
 
     // The chat starts with the model that will answer; without a saved
     // default it follows that model to the first one that can answer.
@@ -93,9 +92,9 @@ AppModel::AppModel(Dependencies deps, QObject* parent)
     connect(this, &AppModel::ollamaModelsChanged, this, &AppModel::updateEffectiveDefault);
     m_ollamaLook = new QTimer(this);
     m_ollamaLook->setSingleShot(true);
-    m_ollamaLook->setInterval(std::chrono::seconds(kOllamaLookInterval));
+    m_ollamaLook->setInterval(deps.ollamaLookTimer);
     connect(m_ollamaLook, &QTimer::timeout, this,
-            [this] { QCoro::connect(noticeOllama(), this, [this] { armOllamaLook(); }); });
+            [this] { QCoro::connect(lookAgain(), this, [this] { armOllamaLook(); }); });
     for (auto signal : {&AppModel::modelChanged, &AppModel::ollamaModelsChanged, &AppModel::ollamaNoteChanged,
                         &AppModel::appleNoteChanged})
         connect(this, signal, this, &AppModel::armOllamaLook);
@@ -250,8 +249,30 @@ bool AppModel::lookWanted() const {
                                  m_ollamaModels.isEmpty());
 }
 
+QCoro::Task<> AppModel::lookAgain() {
+    if (!ollamaWatched()) {
+        co_await noticeOllama();
+        co_return;
+    }
+    if (m_lastOllamaLook && m_lastOllamaLook->msecsTo(m_clock()) < kOllamaLookInterval * 1000) co_return;
+    co_await refreshOllama();
+}
+
+bool AppModel::ollamaWatched() {
+    m_ollamaWatchers.removeIf([](const QPointer<const QObject>& w) { return w.isNull(); });
+    return !m_ollamaWatchers.isEmpty();
+}
+
+void AppModel::watchOllama(const QObject* watcher, bool shown) {
+    if (!watcher) return;
+    const bool known = m_ollamaWatchers.contains(watcher);
+    if (shown && !known) m_ollamaWatchers.append(QPointer<const QObject>(watcher));
+    if (!shown && known) m_ollamaWatchers.removeAll(watcher);
+    armOllamaLook();
+}
+
 void AppModel::armOllamaLook() {
-    if (!m_started || modelReady() || !lookWanted()) {
+    if (!m_started || (!ollamaWatched() && (modelReady() || !lookWanted()))) {
         m_ollamaLook->stop();
         return;
     }

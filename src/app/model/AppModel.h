@@ -37,12 +37,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,6 +110,9 @@ public:
         // Empty: the real clients over `services`.
         AnswerFunction answer;
         OllamaModelsFunction ollamaModels;
+        // How often the repeated looks at the local server come round (tests
+        // shorten it; a look itself still keeps `kOllamaLookInterval`).
+        std::chrono::milliseconds ollamaLookTimer = std::chrono::seconds(kOllamaLookInterval);
     };
 
     // A send waiting for the person's consent before any text leaves the computer.
@@ -185,6 +190,12 @@ public:
     // chat's model cannot answer); else does nothing.
     QCoro::Task<> noticeOllama();
     static constexpr qint64 kOllamaLookInterval = 4; // seconds
+    // A window that lists the local server's models (Settings, the routine
+    // editor) says when it comes on screen and when it leaves: while one is
+    // shown, the server is looked at every few seconds whatever it last said,
+    // so that a stop is noticed as quickly as a start. A watcher deleted while
+    // shown counts no more.
+    void watchOllama(const QObject* watcher, bool shown);
     // Whether the last look found the local server not running.
     bool ollamaMarkedOff() const;
     // Whether the chosen model can take a question now, as far as is known
@@ -220,6 +231,9 @@ public:
     // The one way to change what the main window shows; ignored while the
     // selection is locked.
     void navigate(const Place& to);
+    // The place on screen was picked again in the sidebar: a page that shows
+    // something inside its place (a Lab test's own page) goes back to its start.
+    void pickPlaceAgain() { Q_EMIT placePickedAgain(); }
 
     // ---- Tracked fields ----
     const QList<ChatSession>& sessions() const { return m_sessions; }
@@ -463,6 +477,7 @@ public:
 Q_SIGNALS:
     void sessionsChanged();
     void placeChanged();
+    void placePickedAgain();
     void selectedSessionIDChanged();
     void selectedNightDateChanged();
     void activeIDChanged();
@@ -550,6 +565,7 @@ private:
     QObject* m_menuBar = nullptr;
     QStringList m_storeProblems;
     QSet<QUuid> m_preparing; // chats whose question is between its checks and its send
+    std::optional<QUuid> m_newChatID; // the chat newChat() made last
     std::optional<QDateTime> m_lastOllamaLook;
     // False once the model is gone: work resumed from a worker thread after
     // that touches nothing of it.
@@ -562,6 +578,9 @@ private:
     // again every few seconds; armed once the model has started.
     QTimer* m_ollamaLook = nullptr;
     bool m_started = false;
+    QList<QPointer<const QObject>> m_ollamaWatchers;
+    bool ollamaWatched();
+    QCoro::Task<> lookAgain();
     void updateEffectiveDefault();
     // Whether a look at the local server may change anything: it was marked
     // off, or the chat waits on an on-device model this computer lacks.

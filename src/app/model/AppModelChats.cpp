@@ -43,14 +43,34 @@ void AppModel::releaseLockLater() {
 }
 
 QUuid AppModel::newChat() {
-    // The chat on screen is still empty: it is the new chat, so pressing
-    // "New chat" again makes no second empty row.
-    const ChatSession* shown = m_place.isChat() ? chat(m_place.chatID()) : nullptr;
-    if (shown && shown->messages.isEmpty()) {
-        setActiveID(shown->id);
-        // Shown again as a new chat is: its row comes into view in the sidebar.
-        Q_EMIT placeChanged();
-        return shown->id;
+    // The new chat made last is still empty: it is the new chat, on screen or
+    // left for another page, so asking again brings it back rather than
+    // adding a second empty row (none of them is stored).
+    const auto empty = std::find_if(m_sessions.begin(), m_sessions.end(), [this](const ChatSession& s) {
+        return m_newChatID && s.id == *m_newChatID && s.messages.isEmpty();
+    });
+    if (empty != m_sessions.end()) {
+        const QUuid id = empty->id;
+        if (m_place == Place::chat(id) && empty == m_sessions.begin()) {
+            setActiveID(id);
+            // Shown again as a new chat is: its row comes into view in the sidebar.
+            Q_EMIT placeChanged();
+            return id;
+        }
+        raiseLock();
+        if (empty != m_sessions.begin()) {
+            ChatSession moved = m_sessions.takeAt(empty - m_sessions.begin());
+            moved.createdAt = nowStamp();
+            moved.updatedAt = moved.createdAt;
+            m_sessions.prepend(std::move(moved));
+            Q_EMIT sessionsChanged();
+        }
+        setPlace(Place::chat(id));
+        setActiveID(id);
+        releaseLockLater();
+        reloadArtifacts();
+        saveChats();
+        return id;
     }
 
     ChatSession chat;
@@ -59,6 +79,7 @@ QUuid AppModel::newChat() {
     chat.createdAt = nowStamp();
     chat.updatedAt = chat.createdAt;
 
+    m_newChatID = chat.id;
     raiseLock();
     m_sessions.prepend(chat);
     m_sessions = ChatStore::capped(std::move(m_sessions));

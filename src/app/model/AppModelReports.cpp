@@ -88,10 +88,17 @@ std::vector<ReportRun> AppModel::runs(const QString& routineID) const {
 namespace {
 
 // The problem of a model that needs no key; nothing for the cloud kinds.
-std::optional<QString> localProblem(const AdvisorModelKind& kind, const std::optional<QString>& appleNote,
+// `onDevice`: whether this computer has an on-device model. Without one, the
+// on-device kind only stands for "no model answers": the local server's state
+// says why, and the on-device model is named nowhere.
+std::optional<QString> localProblem(const AdvisorModelKind& kind, bool onDevice,
+                                    const std::optional<QString>& appleNote,
                                     const std::optional<QString>& ollamaNote,
                                     const QStringList& ollamaModels) {
-    if (kind.kind() == AdvisorModelKind::Case::Apple) return appleNote;
+    if (kind.kind() == AdvisorModelKind::Case::Apple) {
+        if (onDevice) return appleNote;
+        return ollamaNote.value_or(QStringLiteral("Ollama is not running."));
+    }
     if (kind.kind() != AdvisorModelKind::Case::Ollama) return std::nullopt;
     if (!kind.ollamaName().isEmpty() && !ollamaNote) {
         if (ollamaModels.contains(kind.ollamaName())) return std::nullopt;
@@ -105,7 +112,8 @@ std::optional<QString> localProblem(const AdvisorModelKind& kind, const std::opt
 QCoro::Task<std::optional<QString>> AppModel::reportModelProblem(AdvisorModelKind kind) {
     // One co_return at the end: g++ 12 loses the frame of a coroutine that
     // returns a text from more than one place.
-    std::optional<QString> problem = localProblem(kind, m_appleNote, m_ollamaNote, m_ollamaModels);
+    std::optional<QString> problem =
+        localProblem(kind, onDeviceOffered(), m_appleNote, m_ollamaNote, m_ollamaModels);
     if (kind.isCloud()) {
         const bool hasKey = co_await m_keychain->has(kind.keyAccount().value_or(QString()));
         if (!hasKey)

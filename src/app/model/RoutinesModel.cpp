@@ -206,7 +206,10 @@ std::vector<RoutinesModel::ModelEntry> RoutinesModel::modelEntries(const Advisor
                                                                    const QStringList& ollamaModels,
                                                                    bool onDevice) {
     std::vector<ModelEntry> out;
-    out.push_back({QStringLiteral("Default (") + defaultModel.menuTitle() + QLatin1Char(')'), std::nullopt});
+    const bool answers = onDevice || defaultModel.kind() != AdvisorModelKind::Case::Apple;
+    out.push_back({answers ? QStringLiteral("Default (") + defaultModel.menuTitle() + QLatin1Char(')')
+                           : QStringLiteral("Choose a model"),
+                   std::nullopt});
     if (onDevice) {
         const AdvisorModelKind apple = AdvisorModelKind::apple();
         out.push_back({apple.menuTitle(), apple.storageID()});

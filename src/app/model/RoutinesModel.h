@@ -95,6 +95,8 @@ public:
         bool operator==(const ModelEntry&) const = default;
     };
     // `onDevice`: whether this computer has an on-device model to offer.
+    // Without one, a default that falls back to it is no model: its entry
+    // asks for one, as the chat's model menu does.
     static std::vector<ModelEntry> modelEntries(const AdvisorModelKind& defaultModel,
                                                 const QStringList& ollamaModels, bool onDevice);
     // The model whose problem the card shows: the stored one when it reads as

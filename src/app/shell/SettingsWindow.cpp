@@ -125,8 +125,15 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(par
 
 void GeneralSettings::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The picker's Ollama entries follow the local server's current list.
+    // The picker's Ollama entries follow the local server's current list,
+    // and keep following it while they are on screen.
     (void)m_model.refreshOllama();
+    m_model.watchOllama(this, true);
+}
+
+void GeneralSettings::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_model.watchOllama(this, false);
 }
 
 void GeneralSettings::rebuildPicker() {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -32,6 +33,10 @@ class SidebarList : public QTreeWidget {
 public:
     explicit SidebarList(Sidebar* owner) : QTreeWidget(owner), m_owner(owner) {}
 
+    // The row highlighted when the mouse went down: a click on it is a pick
+    // of the same place again.
+    QString highlightedAtPress;
+
 protected:
     // The arrow keys go from row to row across the sections: a section's
     // heading and the "No chats yet" line are stepped over, as the mouse
@@ -46,6 +51,11 @@ protected:
             next = further;
         }
         return next;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        highlightedAtPress = m_owner->current();
+        QTreeWidget::mousePressEvent(event);
     }
 
     bool viewportEvent(QEvent* event) override {
@@ -199,9 +209,16 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
         showDisclosure(it, palette());
     });
     // A click on a section's header opens or closes it; the selection stays.
-    connect(m_list, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* it) {
-        if (it->data(0, kKeyRole).toString().startsWith(QLatin1String("section:")))
+    // A click on the highlighted row picks its place again.
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
+        const QString key = it->data(0, kKeyRole).toString();
+        if (key.startsWith(QLatin1String("section:"))) {
             it->setExpanded(!it->isExpanded());
+            return;
+        }
+        const auto* list = static_cast<SidebarList*>(m_list);
+        if (!m_syncing && !key.isEmpty() && key == list->highlightedAtPress && key == current())
+            Q_EMIT pickedAgain(key);
     });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &Sidebar::onSelection);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

@@ -60,6 +60,8 @@ public:
 Q_SIGNALS:
     // The person picked a row (an empty key: the list lost its selection).
     void picked(const QString& key);
+    // The person clicked the highlighted row: its place, picked again.
+    void pickedAgain(const QString& key);
     void deleteChat(const QUuid& id);
     void newChat();
 

@@ -27,14 +27,11 @@ void logFailure(const AdvisorModelKind& model, const AdvisorError& error) {
 QCoro::Task<AdvisorResult<QString>> dispatch(AdvisorRequest request, AdvisorModelKind model,
                                              std::optional<QString> apiKey, ModelServices services) {
     if (model.kind() == AdvisorModelKind::Case::Apple) {
-        if (!services.onDevice)
-            co_return AdvisorError(QStringLiteral("Apple Intelligence is not available on this computer."));
+        if (!services.onDevice) co_return AdvisorError(AppleIntelligence::notAvailable());
         if (request.format || request.jsonSchema) {
             const ModelServices::OnDeviceForm& form =
                 request.format ? services.onDeviceNarrow : services.onDeviceReport;
-            if (!form)
-                co_return AdvisorError(
-                    QStringLiteral("Apple Intelligence is not available on this computer."));
+            if (!form) co_return AdvisorError(AppleIntelligence::notAvailable());
             co_return co_await form(std::move(request), services.onDevice);
         }
         co_return co_await AppleIntelligence::complete(std::move(request), services.onDevice);

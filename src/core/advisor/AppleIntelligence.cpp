@@ -14,6 +14,10 @@ std::optional<QString> unavailableReason(const OnDeviceModel& model) {
     case OnDeviceModel::Availability::Other:
         break;
     }
+    return notAvailable();
+}
+
+QString notAvailable() {
     return QStringLiteral("Apple Intelligence is not available on this computer.");
 }
 

@@ -15,6 +15,9 @@ namespace vitrel::AppleIntelligence {
 
 // Why the on-device model cannot run now; absent when it can.
 std::optional<QString> unavailableReason(const OnDeviceModel& model);
+// The reason of a computer without one: what a call to it returns. Shown
+// nowhere where this computer has none: the menus do not offer it there.
+QString notAvailable();
 
 // A plain request: `system` as the session's instructions, `user` as the prompt;
 // the reply trimmed. Nothing else of the request plays a part.

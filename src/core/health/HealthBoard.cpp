@@ -6,10 +6,13 @@
 #include "common/Text.h"
 #include "phone/PhoneData.h"
 
+#include <QDate>
 #include <QTime>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace vitrel {
 
@@ -129,6 +132,18 @@ std::vector<MetricPoint> series(const std::vector<AdvisorDay>& days,
     return out;
 }
 
+// Records keyed past tomorrow stay in the store but out of the pages: the
+// day reader takes years such as 20260 (a slip of the phone or of a file), and
+// one such night or session would stretch every chart of its dates to the year
+// it names. Tomorrow still counts: the phone may live a zone ahead.
+template <class Row> void dropFarFuture(std::vector<Row>& rows, const std::optional<QDate>& tomorrow) {
+    if (!tomorrow) return;
+    std::erase_if(rows, [&tomorrow](const Row& row) {
+        const std::optional<QDate> day = Days::day(row.date);
+        return day && *day > *tomorrow;
+    });
+}
+
 } // namespace
 
 HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
@@ -160,7 +175,15 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data
     board.nights = SleepNights::make(days, data, zone);
     board.profile = PersonProfile::from(data.settings, now);
     board.body = BodyReport::make(rows, board.profile);
-    board.nutrition = NutritionBoard::make(data, rows, Days::dayKey(now, zone), zone);
+    const QString today = Days::dayKey(now, zone);
+    board.nutrition = NutritionBoard::make(data, rows, today, zone);
+
+    const std::optional<QDate> day = now.isValid() ? Days::day(today) : std::nullopt;
+    const std::optional<QDate> tomorrow = day ? std::optional<QDate>(day->addDays(1)) : std::nullopt;
+    dropFarFuture(board.sessions, tomorrow);
+    dropFarFuture(board.nights, tomorrow);
+    for (std::vector<MetricPoint>* series : {&board.vo2, &board.bmi, &board.weight, &board.bodyFat})
+        dropFarFuture(*series, tomorrow);
     return board;
 }
 

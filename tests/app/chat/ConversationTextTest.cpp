@@ -24,10 +24,13 @@ TEST(ConversationText, SendRules) {
 TEST(ConversationText, ModelNoteAndMenu) {
     const auto apple = std::optional<QString>(QStringLiteral("Not on this machine."));
     const auto ollama = std::optional<QString>(QStringLiteral("Ollama is not running."));
-    EXPECT_EQ(modelNote(AdvisorModelKind::apple(), apple, ollama), apple);
-    EXPECT_EQ(modelNote(AdvisorModelKind::ollama(QStringLiteral("llama3")), apple, ollama), ollama);
-    EXPECT_EQ(modelNote(AdvisorModelKind::ollama(QString()), apple, ollama), ollama);
-    EXPECT_EQ(modelNote(AdvisorModelKind::anthropic(), apple, ollama), std::nullopt);
+    EXPECT_EQ(modelNote(AdvisorModelKind::apple(), true, apple, ollama), apple);
+    EXPECT_EQ(modelNote(AdvisorModelKind::ollama(QStringLiteral("llama3")), true, apple, ollama), ollama);
+    EXPECT_EQ(modelNote(AdvisorModelKind::ollama(QString()), true, apple, ollama), ollama);
+    EXPECT_EQ(modelNote(AdvisorModelKind::anthropic(), true, apple, ollama), std::nullopt);
+    // Where this computer has no on-device model, nothing names it: the menu asks for a model.
+    EXPECT_EQ(modelNote(AdvisorModelKind::apple(), false, apple, ollama), std::nullopt);
+    EXPECT_EQ(modelNote(AdvisorModelKind::ollama(QString()), false, apple, ollama), ollama);
 
     const auto none = modelChoices({}, true);
     ASSERT_EQ(none.size(), 5u);

@@ -121,6 +121,7 @@ TEST_F(AppModelReports, AnOfflineModelNeverStopsARun) {
 
 TEST_F(AppModelReports, ModelProblems) {
     keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] = "sk-test";
+    onDeviceReady = true; // a computer with an on-device model, switched off
     AppModel& m = make();
     m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
     m.setOllamaModels({QStringLiteral("qwen2.5:7b")});
@@ -281,6 +282,46 @@ TEST_F(AppModelReports, ARunAtStartWaitsForTheBoardsOfTheStoredData) {
     ASSERT_FALSE(script.calls.empty()) << "the scheduled built-ins are due";
     for (const std::optional<quint64>& revision : script.boardsRevisions)
         EXPECT_EQ(revision, m.listener().libraryRevision());
+}
+
+// Where this computer has no on-device model its kind only stands for "no
+// model answers": the problem a routine shows is the local server's, and the
+// on-device model is named nowhere, neither in the editor nor in a run's note.
+TEST_F(AppModelReports, WithoutAnOnDeviceModelTheProblemIsTheLocalServers) {
+    AppModel& m = make();
+    ASSERT_FALSE(m.onDeviceOffered());
+    ASSERT_TRUE(m.appleNote().has_value());
+    const struct {
+        std::optional<QString> ollamaNote;
+        QString problem;
+    } rows[] = {
+        {QStringLiteral("Ollama is not running."), QStringLiteral("Ollama is not running.")},
+        {QStringLiteral("Ollama is running, with no models pulled."),
+         QStringLiteral("Ollama is running, with no models pulled.")},
+        {std::nullopt, QStringLiteral("Ollama is not running.")}, // before the first look
+    };
+    for (const auto& row : rows) {
+        m.setOllamaNote(row.ollamaNote);
+        EXPECT_EQ(QCoro::waitFor(m.reportModelProblem(AdvisorModelKind::apple())), row.problem);
+    }
+
+    m.setOllamaNote(QStringLiteral("Ollama is not running."));
+    m.setReportRunner([](ReportRoutine routine, ReportInput, ReportMemory memory, ReportTrigger, QString,
+                         QString now, PhoneLibrary, std::optional<QString> modelName, bool,
+                         ReportVisual::Profile, std::optional<ReportShell::Look>,
+                         std::optional<ReportComposer::Send>) -> QCoro::Task<RoutineRunner::Outcome> {
+        ReportRun run;
+        run.id = newId();
+        run.routineID = routine.id;
+        run.routineName = routine.name;
+        run.ranAt = now;
+        run.status = ReportRun::Status::generationFailed;
+        run.note = modelName.value_or(QString()) + QStringLiteral(" is not available.");
+        co_return RoutineRunner::Outcome{run, memory};
+    });
+    const auto run = QCoro::waitFor(m.runRoutine(builtIn(0), ReportTrigger::onDemand, true));
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->note, QStringLiteral("Ollama is not running."));
 }
 
 TEST_F(AppModelReports, TheRealRunnerStoresAQuietRunWithoutAnyModel) {

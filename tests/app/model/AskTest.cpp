@@ -131,9 +131,13 @@ TEST_F(AskTest, AnsweredQuestionIsStoredTitledAndKeepsTheSelection) {
     AppModel& m = make();
     const QUuid older = m.newChat();
     QCoreApplication::processEvents();
-    m.navigate(Place::home()); // a new chat from the empty one on screen would be that one
-    const QUuid newer = m.newChat();
-    ASSERT_NE(newer, older);
+    // Another chat nobody asked in, above it (a second new chat would be the
+    // same one again).
+    const ChatSession other = chatNamed(QStringLiteral("Other"));
+    QList<ChatSession> both = m.sessions();
+    both.prepend(other);
+    m.setSessions(both);
+    const QUuid newer = other.id;
     m.navigate(Place::chat(older)); // the lock of newChat is released on the next turn
     QCoreApplication::processEvents();
     m.navigate(Place::chat(older));

@@ -47,13 +47,25 @@ TEST_F(ChatsTest, AnEmptyChatOnScreenIsTheNewChat) {
     EXPECT_EQ(m.place(), Place::chat(first));
     EXPECT_EQ(m.selectionLocks(), 0) << "nothing moved";
 
-    // Shown elsewhere, a new chat is a new one.
+    // Left for another page, it is still the new chat: no second empty row.
+    m.navigate(Place::sleep());
+    EXPECT_EQ(m.newChat(), first) << "asked for from another page";
+    EXPECT_EQ(m.sessions().size(), 1);
+    EXPECT_EQ(m.place(), Place::chat(first));
+    EXPECT_EQ(m.activeID(), first);
+    QCoreApplication::processEvents();
+
+    // Once asked in, it is a chat like any other: the next new chat is new.
+    QList<ChatSession> asked = m.sessions();
+    asked.front().messages = {turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))};
+    m.setSessions(asked);
     m.navigate(Place::sleep());
     const QUuid second = m.newChat();
     EXPECT_NE(second, first);
     EXPECT_EQ(m.sessions().size(), 2);
     EXPECT_EQ(m.place(), Place::chat(second));
-    EXPECT_TRUE(ChatStore(dir.path(), systemClock()).load().chats.isEmpty()) << "no empty chat is stored";
+    EXPECT_EQ(ChatStore(dir.path(), systemClock()).load().chats, QList<ChatSession>{asked.front()})
+        << "no empty chat is stored";
 }
 
 TEST_F(ChatsTest, DeletingMovesTheWindowOnlyWhenTheChatWasShown) {

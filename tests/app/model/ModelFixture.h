@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <chrono>
 #include <memory>
 
 namespace vitrel::test {
@@ -52,6 +53,8 @@ protected:
     // Whether this computer has an on-device model that can answer (set
     // before make(); by default there is none, as on Linux).
     bool onDeviceReady = false;
+    // How often the repeated looks at the local server come round.
+    std::chrono::milliseconds ollamaLookTimer = std::chrono::seconds(AppModel::kOllamaLookInterval);
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
 
@@ -77,6 +80,7 @@ protected:
             co_return AdvisorError(QStringLiteral("No model in this test."));
         };
         d.ollamaModels = [this]() { return ollama(); };
+        d.ollamaLookTimer = ollamaLookTimer;
         if (onDeviceReady) d.services.onDevice = std::make_shared<ReadyOnDeviceModel>();
         return d;
     }

@@ -3,25 +3,30 @@
 // server started after the app.
 #include "WindowFixture.h"
 
+#include "advisor/OllamaClient.h"
 #include "app/Palettes.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
 #include "app/kit/ClampedLabel.h"
+#include "app/pages/PageFactory.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/SettingsWindow.h"
-#include "advisor/OllamaClient.h"
 #include "support/FakeHttpServer.h"
 #include "support/Printers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QToolButton>
@@ -93,6 +98,53 @@ protected:
         }
     }
 
+    static void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Every text a person can read or hear in what `root` shows: labels,
+    // buttons and their menus, list entries, fields' hints, tooltips and the
+    // names read aloud, and the menu bar's menus.
+    static QStringList shownTexts(QWidget* root) {
+        QStringList out;
+        const auto menuTexts = [&out](const auto& self, const QMenu* menu) -> void {
+            for (const QAction* a : menu->actions()) {
+                out << a->text() << a->toolTip();
+                if (a->menu()) self(self, a->menu());
+            }
+        };
+        QList<QWidget*> all = root->findChildren<QWidget*>();
+        all.prepend(root);
+        for (QWidget* w : all) {
+            if (qobject_cast<QMenuBar*>(w)) {
+                for (const QAction* a : w->actions())
+                    if (a->menu()) menuTexts(menuTexts, a->menu());
+                continue;
+            }
+            if (!w->isVisible()) continue;
+            out << w->toolTip() << w->accessibleName();
+            if (auto* l = qobject_cast<ClampedLabel*>(w)) out << l->fullText();
+            if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
+            if (auto* t = qobject_cast<QToolButton*>(w); t && t->menu()) menuTexts(menuTexts, t->menu());
+            if (auto* box = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < box->count(); ++i)
+                    out << box->itemText(i);
+            if (auto* e = qobject_cast<QLineEdit*>(w)) out << e->placeholderText() << e->text();
+            if (auto* e = qobject_cast<QPlainTextEdit*>(w)) out << e->placeholderText();
+        }
+        return out;
+    }
+    static QStringList namingTheOnDeviceModel(QWidget* root) {
+        QStringList out;
+        for (const QString& text : shownTexts(root))
+            if (text.contains(QLatin1String("Apple Intelligence"))) out << text;
+        return out;
+    }
+
     void save(QWidget* w, const QString& name) {
         QCoreApplication::processEvents(); // the layout passes the last change asked for
         const QImage image = w->grab().toImage();
@@ -114,9 +166,9 @@ TEST_F(FirstStartTest, NoModelReachableShowsTheWayForwardAndPostsNothing) {
     EXPECT_EQ(w.conversation()->findChild<QLabel*>(QStringLiteral("wayForwardText"))->text(),
               QStringLiteral("To get an answer, start Ollama with a model pulled, or add a cloud API key in "
                              "Settings."));
-    EXPECT_EQ(w.conversation()->findChild<ClampedLabel*>(QStringLiteral("modelNote"))->fullText(),
-              QStringLiteral("Apple Intelligence is not available on this computer."));
-    // The on-device model this computer lacks is no choice in the menu.
+    // The on-device model this computer lacks is named nowhere: no line beside
+    // the menu, and no choice in it.
+    EXPECT_TRUE(w.conversation()->findChild<ClampedLabel*>(QStringLiteral("modelNote"))->isHidden());
     auto* menuButton = w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu"));
     ASSERT_TRUE(menuButton);
     EXPECT_EQ(menuButton->text(), QStringLiteral("Choose a model"));
@@ -215,6 +267,131 @@ TEST_F(FirstStartTest, TheModelMenuLooksAgainAndASavedOnDeviceModelCountsAsNone)
         if (a->text() == QStringLiteral("qwen3:8b")) a->trigger();
     EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QStringLiteral("qwen3:8b")));
     EXPECT_FALSE(wayForward()->isVisible());
+}
+
+// Where this computer has no on-device model, no screen names it: every
+// page, the chat, the routine editor and both tabs of Settings say what the
+// rest of the app says ("Choose a model", and why nothing answers).
+TEST_F(FirstStartTest, NoScreenNamesTheOnDeviceModelThisComputerLacks) {
+    hooks.page = PageFactory::make;
+    MainWindow& w = start();
+    ASSERT_FALSE(model->onDeviceOffered());
+    ASSERT_EQ(model->effectiveDefault(), AdvisorModelKind::apple()); // the stand-in for "no model"
+    settle();
+    EXPECT_EQ(namingTheOnDeviceModel(&w), QStringList()) << "the chat";
+    for (const char* key : {"home", "lab", "routines", "training", "vo2", "bmi", "sleep", "nutrition"}) {
+        click(QString::fromLatin1(key));
+        settle();
+        EXPECT_EQ(namingTheOnDeviceModel(&w), QStringList()) << key;
+    }
+    click(QStringLiteral("routines"));
+    settle();
+    auto* picker = w.findChild<QComboBox*>(QStringLiteral("routineModel"));
+    ASSERT_TRUE(picker && picker->isVisible());
+    EXPECT_EQ(picker->itemText(0), QStringLiteral("Choose a model"));
+    EXPECT_EQ(picker->currentIndex(), 0);
+    auto* problem = w.findChild<QLabel*>(QStringLiteral("routineModelProblem"));
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return problem->text() == QStringLiteral("Ollama is not running."); }, 5000))
+        << problem->text().toStdString();
+
+    SettingsWindow settingsWindow(*model);
+    settingsWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settingsWindow));
+    for (int tab = 0; tab < settingsWindow.tabs()->count(); ++tab) {
+        settingsWindow.tabs()->setCurrentIndex(tab);
+        settle();
+        EXPECT_EQ(namingTheOnDeviceModel(&settingsWindow), QStringList()) << "Settings tab " << tab;
+    }
+    settingsWindow.hide();
+
+    // The chat and the routine editor as they read here, to be looked at.
+    const QPalette original = QApplication::palette();
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+            w.resize(size);
+            for (const char* key : {"chat", "routines"}) {
+                if (QLatin1String(key) == QLatin1String("chat"))
+                    w.sidebar()->newChatAction()->trigger();
+                else
+                    click(QString::fromLatin1(key));
+                settle();
+                // The editor's model card in sight.
+                if (auto* card = w.findChild<QComboBox*>(QStringLiteral("routineModel"));
+                    card && card->isVisible())
+                    for (QWidget* up = card->parentWidget(); up; up = up->parentWidget())
+                        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                            area->ensureWidgetVisible(card, 0, 160);
+                            settle();
+                            break;
+                        }
+                EXPECT_EQ(namingTheOnDeviceModel(&w), QStringList()) << key << ' ' << mode.toStdString();
+                save(&w, QStringLiteral("no-on-device-%1-%2-%3x%4.png")
+                             .arg(QLatin1String(key), mode)
+                             .arg(size.width())
+                             .arg(size.height()));
+            }
+        }
+    }
+    QApplication::setPalette(original);
+}
+
+// While Settings or the routine editor shows the local server's model, a stop
+// of the server is noticed as quickly as a start, and both stop showing it.
+// Nothing else asks a server that answers again.
+TEST_F(FirstStartTest, OllamaStoppedIsNoticedWhileSettingsAndTheRoutineEditorShowItsModel) {
+    ollamaLookTimer = std::chrono::milliseconds(40);
+    hooks.page = PageFactory::make;
+    startOllama();
+    MainWindow& w = open();
+    w.resize(1100, 720);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model->modelReady(); }, 10000));
+    const AdvisorModelKind served = AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b"));
+    ASSERT_EQ(model->effectiveDefault(), served);
+
+    // Shown by nothing that lists the models: no look, however long it has been.
+    now = now.addSecs(AppModel::kOllamaLookInterval + 1);
+    int looks = ollamaLooks;
+    QTest::qWait(300);
+    EXPECT_EQ(ollamaLooks, looks);
+
+    click(QStringLiteral("routines"));
+    settle();
+    auto* picker = w.findChild<QComboBox*>(QStringLiteral("routineModel"));
+    ASSERT_TRUE(picker && picker->isVisible());
+    EXPECT_EQ(picker->itemText(0), QStringLiteral("Default (llama3.2:3b)"));
+    SettingsWindow settingsWindow(*model);
+    settingsWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settingsWindow));
+    QComboBox* general = settingsWindow.general()->picker();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return general->currentData().toString() == QStringLiteral("ollama:llama3.2:3b"); }, 5000));
+
+    // Ollama stops, a few seconds after the last look.
+    server.reset();
+    ollamaBase = FakeHttpServer::refusingBase();
+    now = now.addSecs(AppModel::kOllamaLookInterval + 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return picker->itemText(0) == QStringLiteral("Choose a model"); }, 5000))
+        << picker->itemText(0).toStdString();
+    EXPECT_EQ(general->currentIndex(), -1);
+    EXPECT_FALSE(model->modelReady());
+    auto* problem = w.findChild<QLabel*>(QStringLiteral("routineModelProblem"));
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return problem->text() == QStringLiteral("Ollama is not running."); }, 5000));
+
+    // Both closed: the looks follow the chat's needs again.
+    settingsWindow.hide();
+    click(QStringLiteral("home"));
+    settle();
+    ASSERT_TRUE(model->ollamaMarkedOff());
+    looks = ollamaLooks;
+    QTest::qWait(300);
+    EXPECT_EQ(ollamaLooks, looks) << "the clock has not moved: the chat's own looks keep their interval";
 }
 
 // Ollama started while the window keeps its focus: nothing prompts a look, yet

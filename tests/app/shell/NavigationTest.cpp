@@ -8,6 +8,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -80,6 +86,17 @@ TEST_F(NavigationTest, NewChatGoesOnTopSelectedAndChatPicksSetTheActiveChat) {
     ASSERT_EQ(model->sessions().size(), 1);
     EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(first));
 
+    // From another page too: the empty chat comes back, no second row.
+    click(QStringLiteral("sleep"));
+    w.sidebar()->newChatAction()->trigger();
+    QTest::qWait(0);
+    ASSERT_EQ(model->sessions().size(), 1);
+    EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(first));
+
+    // Once asked in, it is a chat like any other: the next new chat is new.
+    QList<ChatSession> asked = model->sessions();
+    asked.front().messages = {turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))};
+    model->setSessions(asked);
     click(QStringLiteral("sleep"));
     w.sidebar()->newChatAction()->trigger();
     QTest::qWait(0);
@@ -145,7 +162,7 @@ TEST_F(NavigationTest, CtrlNPutsTheTypingInTheComposerAndEmptyChatsAreNotStored)
     click(QStringLiteral("sleep"));
     model->newChat();
     QTest::qWait(0);
-    ASSERT_EQ(model->sessions().size(), 3);
+    ASSERT_EQ(model->sessions().size(), 2) << "the empty chat came back";
     window.reset();
     model.reset();
     EXPECT_EQ(make().sessions(), QList<ChatSession>{asked}) << "after a restart";
@@ -168,6 +185,71 @@ TEST_F(NavigationTest, TheTraysNewQuestionPutsTheTypingInTheComposer) {
     EXPECT_EQ(model->place(), Place::chat(model->sessions().front().id));
     EXPECT_EQ(QApplication::focusWidget(),
               w.conversation()->findChild<QWidget*>(QStringLiteral("questionField")));
+}
+
+// Ctrl+N, the New chat button and the tray's New Question, each from another
+// page: one empty chat, one "New chat" row, at the top and on screen.
+TEST_F(NavigationTest, AtMostOneEmptyChatShows) {
+    MainWindow& w = open();
+    QApplication::setActiveWindow(&w);
+    const ChatSession asked = [] {
+        ChatSession c = chatNamed(QStringLiteral("Asked"));
+        c.messages = {turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))};
+        return c;
+    }();
+    model->setSessions({asked});
+    std::unique_ptr<MenuBarController> tray(MenuBarController::make(
+        *model, [] {}, [&w] { w.newChat(); }));
+    const auto newChatRows = [&w] {
+        int rows = 0;
+        for (QTreeWidgetItemIterator it(w.sidebar()->list()); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("New chat")) ++rows;
+        return rows;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Ctrl+N", [&w] { QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); }},
+        {"the New chat button",
+         [&w] {
+             QTest::mouseClick(w.sidebar()->findChild<QToolButton*>(QStringLiteral("newChat")),
+                               Qt::LeftButton);
+         }},
+        {"the tray's New Question",
+         [&tray] {
+             Q_EMIT tray->menu()->aboutToShow();
+             tray->menu()->findChild<QAction*>(QStringLiteral("newQuestion"))->trigger();
+         }},
+    };
+    std::optional<QUuid> empty;
+    for (const char* from : {"sleep", "home"})
+        for (const auto& [name, ask] : ways) {
+            SCOPED_TRACE(std::string(name) + " from " + from);
+            click(QString::fromLatin1(from));
+            ask();
+            QTest::qWait(0);
+            ASSERT_EQ(model->sessions().size(), 2);
+            const ChatSession& top = model->sessions().front();
+            EXPECT_TRUE(top.messages.isEmpty());
+            if (!empty) empty = top.id;
+            EXPECT_EQ(top.id, *empty);
+            EXPECT_EQ(model->place(), Place::chat(*empty));
+            EXPECT_EQ(w.sidebar()->current(), SidebarKey::chat(*empty));
+            EXPECT_EQ(newChatRows(), 1);
+        }
+}
+
+// A click on the highlighted row picks its place again (the Lab page then
+// leaves a test's own page); a click that moves the highlight does not.
+TEST_F(NavigationTest, ARowClickedAgainPicksItsPlaceAgain) {
+    open();
+    int again = 0;
+    QObject::connect(model.get(), &AppModel::placePickedAgain, [&again] { ++again; });
+    click(QStringLiteral("lab"));
+    EXPECT_EQ(model->place(), Place::lab());
+    EXPECT_EQ(again, 0);
+    click(QStringLiteral("lab"));
+    EXPECT_EQ(again, 1);
+    click(QStringLiteral("sleep"));
+    EXPECT_EQ(again, 1);
 }
 
 TEST_F(NavigationTest, PicksAreIgnoredWhileTheSelectionIsLocked) {

@@ -112,6 +112,26 @@ TEST(HealthBoard, SeriesKeepEveryValueInDateOrder) {
     EXPECT_EQ(board.bmi, (std::vector<MetricPoint>{{qs("2026-03-02"), 24.4}}));
 }
 
+// A record keyed past tomorrow stays in the store but out of the board the
+// pages read: the day reader takes years such as 20260 and 999999. Tomorrow
+// still counts (the phone may be a zone ahead); a date that does not read
+// stays as it did.
+TEST(HealthBoard, RecordsKeyedPastTomorrowAreLeftOut) {
+    const HealthBoard board =
+        HealthBoard::make(corpusOf(R"([{"date":"2026-03-03","weight":80,"vo2":41,"sleepHours":7},
+                     {"date":"2026-03-05","weight":81,"sleepHours":7.5},
+                     {"date":"2026-03-06","weight":82,"vo2":43,"sleepHours":8},
+                     {"date":"20260-3-23","weight":83,"sleepHours":6},
+                     {"date":"999999-1-1","weight":84,"vo2":44,"sleepHours":6.5}])"),
+                          PhoneLibrary{}, QDateTime(QDate(2026, 3, 4), QTime(23, 30)));
+    EXPECT_EQ(board.weight, (std::vector<MetricPoint>{{qs("2026-03-03"), 80}, {qs("2026-03-05"), 81}}));
+    EXPECT_EQ(board.vo2, (std::vector<MetricPoint>{{qs("2026-03-03"), 41}}));
+    QStringList nights;
+    for (const SleepNight& n : board.nights)
+        nights << n.date;
+    EXPECT_EQ(nights, (QStringList{qs("2026-03-05"), qs("2026-03-03")}));
+}
+
 TEST(HealthBoard, NoDataGivesTheEmptyBoard) {
     EXPECT_EQ(HealthBoard::make(AdvisorCorpus::empty(), PhoneLibrary{}, QDateTime(QDate(2026, 3, 4), QTime(9, 0))),
               HealthBoard::empty());

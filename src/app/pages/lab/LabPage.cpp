@@ -104,6 +104,12 @@ LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
             wizard->rebuild();
     });
     connect(&m_model, &AppModel::labExperimentsChanged, this, &LabPage::dataChanged);
+    // Lab picked again in the sidebar from a test's own page: back to the
+    // list. A wizard keeps its unsaved plan; its own Cancel leaves it.
+    connect(&m_model, &AppModel::placePickedAgain, this, [this] {
+        if (m_model.place().kind() == Place::Kind::lab && m_state->screen().kind == LabScreen::Kind::detail)
+            m_state->setScreen(LabScreen::home());
+    });
     connect(&m_model, &AppModel::boardInputsChanged, this, &LabPage::dataChanged);
     showScreen();
 }

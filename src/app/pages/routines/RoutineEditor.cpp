@@ -249,8 +249,15 @@ void RoutineEditor::resizeEvent(QResizeEvent* event) {
 
 void RoutineEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // A key saved in Settings meanwhile changes what the model card says.
+    // A key saved in Settings meanwhile changes what the model card says;
+    // the local server's models are followed while the card is on screen.
     askModelProblem();
+    m_routines.app().watchOllama(this, true);
+}
+
+void RoutineEditor::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_routines.app().watchOllama(this, false);
 }
 
 // ---- Question ----

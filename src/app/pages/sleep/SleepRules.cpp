@@ -4,15 +4,19 @@
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/chart/AxisMarks.h"
+#include "app/kit/chart/Scales.h"
 #include "common/Days.h"
 #include "common/Numbers.h"
 #include "home/HomeValues.h"
 
+#include <QDate>
 #include <QLocale>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace vitrel::SleepRules {
 
@@ -334,14 +338,56 @@ double barOpacity(const SleepInsights::DebtNight& row, const QString& shownDate)
     return row.debtMinutes <= 15 ? 0.6 : 0.35;
 }
 
+namespace {
+
+// Where each row of the week sits on the chart's x axis. The week's seven
+// newest nights are usually days apart, and then every day between the first
+// and the last has a slot, so a missing night shows as a gap. Sparse records
+// may hold nights weeks or years apart: then each night has a slot of its own,
+// so the chart's work follows the nights it draws, never the days between.
+struct WeekSlots {
+    std::vector<std::optional<double>> x; // one per row; none for a date that does not read
+    std::vector<QDate> days;              // the readable rows' days, in row order
+    bool byDay = true;
+    QDate first;
+    QDate last;
+};
+
+constexpr qint64 kMostDaySlots = 28;
+
+WeekSlots weekSlots(const SleepInsights::DebtWeek& week) {
+    WeekSlots slots;
+    std::vector<std::optional<QDate>> read;
+    for (const auto& row : week.nights) {
+        read.push_back(dayOf(row.date));
+        if (!read.back()) continue;
+        const QDate day = *read.back();
+        slots.days.push_back(day);
+        slots.first = slots.first.isValid() ? std::min(slots.first, day) : day;
+        slots.last = slots.last.isValid() ? std::max(slots.last, day) : day;
+    }
+    slots.byDay = slots.days.empty() || slots.first.daysTo(slots.last) < kMostDaySlots;
+    double index = 0;
+    for (const auto& day : read) {
+        if (!day)
+            slots.x.push_back(std::nullopt);
+        else
+            slots.x.push_back(slots.byDay ? chart::dayValue(*day) : index++);
+    }
+    return slots;
+}
+
+} // namespace
+
 std::vector<chart::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const QPalette& palette) {
     std::vector<chart::ChartTip> tips;
-    for (const auto& row : week.nights) {
-        const auto day = dayOf(row.date);
-        if (!day) continue;
+    const WeekSlots slots = weekSlots(week);
+    for (size_t i = 0; i < week.nights.size(); ++i) {
+        const auto& row = week.nights[i];
+        if (!slots.x[i]) continue;
         chart::ChartTip tip;
         tip.id = row.date;
-        tip.x = chart::dayValue(*day);
+        tip.x = *slots.x[i];
         tip.y = row.hours;
         tip.title = HealthFormat::day(row.date);
         tip.color = color(Ink::Core, palette);
@@ -358,17 +404,14 @@ std::vector<chart::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const
 chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate,
                            const QPalette& palette) {
     chart::ChartSpec spec;
-    std::optional<QDate> first;
-    std::optional<QDate> last;
+    const WeekSlots slots = weekSlots(week);
     double top = week.need;
-    for (const auto& row : week.nights) {
-        const auto day = dayOf(row.date);
-        if (!day) continue;
-        first = first ? std::min(*first, *day) : *day;
-        last = last ? std::max(*last, *day) : *day;
+    for (size_t i = 0; i < week.nights.size(); ++i) {
+        const auto& row = week.nights[i];
+        if (!slots.x[i]) continue;
         if (std::isfinite(row.hours)) top = std::max(top, row.hours);
         chart::BarMark bar;
-        bar.x = chart::dayValue(*day);
+        bar.x = *slots.x[i];
         bar.yEnd = row.hours;
         bar.color = color(Ink::Core, palette);
         bar.opacity = barOpacity(row, shownDate);
@@ -376,13 +419,18 @@ chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& s
         bar.cornerRadius = 3;
         spec.marks.emplace_back(bar);
     }
-    if (first && last) {
-        spec.x = chart::BandScale::days(*first, *last);
+    if (slots.days.empty()) {
+        spec.xAxis.visible = false;
+    } else if (slots.byDay) {
+        spec.x = chart::BandScale::days(slots.first, slots.last);
         const QLocale locale;
-        for (QDate d = *first; d <= *last; d = d.addDays(1))
+        for (QDate d = slots.first; d <= slots.last; d = d.addDays(1))
             spec.xAxis.ticks.push_back({chart::dayValue(d), locale.toString(d, QStringLiteral("ddd"))});
     } else {
-        spec.xAxis.visible = false;
+        // Nights far apart: each is named by its date, as a weekday would mislead.
+        spec.x = chart::BandScale{0, qint64(slots.days.size())};
+        for (size_t i = 0; i < slots.days.size(); ++i)
+            spec.xAxis.ticks.push_back({double(i), chart::dayLabel(slots.days[i])});
     }
     spec.xAxis.grid = false;
     const chart::LinearScale y = chart::niceDomain(0, top, 3, true);

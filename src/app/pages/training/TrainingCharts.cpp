@@ -7,8 +7,13 @@
 #include "common/Days.h"
 #include "common/Numbers.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vitrel::TrainingCharts {
 
@@ -84,23 +89,23 @@ std::vector<ChartTip> heartTips(const std::vector<QPointF>& points, const std::o
 ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QString& sessionDate,
                    const QLocale& locale) {
     ChartSpec spec;
-    std::vector<QDate> dates;
+    std::vector<std::pair<const WorkoutInsights::DayLoad*, QDate>> read;
     double top = 0;
     for (const auto& d : days)
         if (const auto date = Days::day(d.date)) {
-            dates.push_back(*date);
+            read.emplace_back(&d, *date);
             top = std::max(top, d.load);
         }
-    if (dates.empty()) return spec;
-    spec.x = BandScale::days(dates.front(), dates.back());
+    if (read.empty()) return spec;
+    const auto [first, last] = std::minmax_element(
+        read.begin(), read.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    spec.x = BandScale::days(first->second, last->second);
     const LinearScale y = niceDomain(0, top, 3, true);
     spec.y = y;
-    size_t i = 0;
     Axis x;
     x.grid = false;
-    for (const auto& d : days) {
-        if (!Days::day(d.date)) continue;
-        const QDate date = dates[i++];
+    for (const auto& [row, date] : read) {
+        const WorkoutInsights::DayLoad& d = *row;
         BarMark bar;
         bar.x = dayValue(date);
         bar.yEnd = d.load;
@@ -120,8 +125,9 @@ std::vector<ChartTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days
     std::vector<ChartTip> tips;
     for (const TrainingText::WeekTip& t : TrainingText::weekTips(days)) {
         const auto it = std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.date == t.id; });
-        tips.push_back(
-            {t.id, dayValue(*Days::day(t.id)), it->load, t.title, t.lines, TrainingWidgets::violet()});
+        const std::optional<QDate> date = Days::day(t.id);
+        if (it == days.end() || !date) continue;
+        tips.push_back({t.id, dayValue(*date), it->load, t.title, t.lines, TrainingWidgets::violet()});
     }
     return tips;
 }

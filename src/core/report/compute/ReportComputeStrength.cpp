@@ -82,14 +82,19 @@ Tally tallyOf(const ReportRoutine& routine, const ReportSources& sources, const 
 
 const QString kNow = QStringLiteral("activityEnergy");
 
-// The strength days of each of the last eight weeks, against the general guide.
-ReportSeries weeksSeries(const ReportSources& sources, const QString& today, double guide) {
+// The strength days of each week, counted back from today, against the
+// general guide: the weeks of the usual four, then those of the period. Its
+// "before" part is the usual the facts compare with and its "now" part the
+// period, so a chart of it names the same days as the report's receipt.
+ReportSeries weeksSeries(const ReportSources& sources, const Tally& t, double guide) {
+    const QString& today = t.today;
     ReportSeries weeks;
     weeks.id = QStringLiteral("series_strength_weeks");
     weeks.label = QStringLiteral("Strength days each week");
     weeks.unit = QStringLiteral("days");
     weeks.format = QStringLiteral("count");
-    for (qint64 k = 7; k >= 0; --k) {
+    const qint64 count = (28 + t.n + 6) / 7;
+    for (qint64 k = count - 1; k >= 0; --k) {
         const QString end = Days::shift(today, -7 * k);
         const QString start = Days::shift(end, -6);
         qint64 count = 0;
@@ -97,8 +102,8 @@ ReportSeries weeksSeries(const ReportSources& sources, const QString& today, dou
             if (strengthDay(sources, day)) ++count;
         weeks.points.push_back(ReportPoint{start, double(count), std::nullopt, std::nullopt});
     }
-    weeks.currentFrom = Days::shift(today, -6);
-    weeks.previousTo = Days::shift(today, -7);
+    weeks.currentFrom = t.from;
+    weeks.previousTo = t.usualTo;
     weeks.bandLow = guide;
     weeks.bandHigh = 7.0;
     weeks.category = kNow;
@@ -196,7 +201,7 @@ void sessions(const Tally& t, const ReportRoutine& routine, const ReportSources&
     input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_strength_usual"),
                                               QStringLiteral("fact_strength_days"),
                                               QStringLiteral("fact_strength_change")});
-    input.registry.series.push_back(weeksSeries(sources, t.today, guide));
+    input.registry.series.push_back(weeksSeries(sources, t, guide));
     sessionFindings(t, perWeek, usual, guide, input.candidates);
 }
 

@@ -5,8 +5,12 @@
 #include "report/records/ReportContract.h"
 #include "report/records/ReportFormat.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace vitrel::ReportHydrator {
 
@@ -64,6 +68,19 @@ Out chart(const B::Chart& b, const ReportRegistry& reg) {
     return out;
 }
 
+// Whether each point stands for a week: two or more points, each seven days
+// after the one before (the then-vs-now part draws such a series in weeks too).
+bool weekly(const std::vector<ReportPoint>& points) {
+    if (points.size() < 2) return false;
+    std::optional<QDate> before;
+    for (const ReportPoint& p : points) {
+        const std::optional<QDate> day = Days::day(p.date);
+        if (!day || (before && before->daysTo(*day) != 7)) return false;
+        before = day;
+    }
+    return true;
+}
+
 Out thenVsNow(const B::ThenVsNow& b, const ReportRegistry& reg) {
     const std::vector<ReportSeries> series = found(b.seriesRefs, reg);
     if (series.empty()) return std::nullopt;
@@ -72,8 +89,9 @@ Out thenVsNow(const B::ThenVsNow& b, const ReportRegistry& reg) {
     if (series.size() == 1) {
         const auto before = series[0].pointsIn(QStringLiteral("previous"));
         const auto now = series[0].pointsIn(QStringLiteral("current"));
-        out.panels << H::Panel{QStringLiteral("Before \u00B7 ") + span(before), before}
-                   << H::Panel{QStringLiteral("Now \u00B7 ") + span(now), now};
+        const bool weeks = weekly(series[0].points);
+        out.panels << H::Panel{QStringLiteral("Before \u00B7 ") + span(before, weeks), before}
+                   << H::Panel{QStringLiteral("Now \u00B7 ") + span(now, weeks), now};
     } else {
         for (const ReportSeries& s : series) out.panels << H::Panel{s.label, s.points};
     }
@@ -236,9 +254,10 @@ QString fill(const QString& text, const ReportRegistry& registry) {
     return out;
 }
 
-QString span(const std::vector<ReportPoint>& points) {
+QString span(const std::vector<ReportPoint>& points, bool weekly) {
     if (points.empty()) return {};
-    return ReportFormat::period(points.front().date, points.back().date);
+    const QString& last = points.back().date;
+    return ReportFormat::period(points.front().date, weekly ? Days::shift(last, 6) : last);
 }
 
 } // namespace vitrel::ReportHydrator

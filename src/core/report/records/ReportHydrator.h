@@ -16,6 +16,8 @@ QList<HydratedBlock> hydrate(const QList<ReportBlock>& blocks, const ReportRegis
 // Every "{{fact_id}}" token replaced by the fact's display, "–" for an unknown id.
 QString fill(const QString& text, const ReportRegistry& registry);
 // The period the points cover, first to last as given; empty for no points.
-QString span(const std::vector<ReportPoint>& points);
+// A weekly point stands for its day and the six after it, so the last week
+// is covered to its end.
+QString span(const std::vector<ReportPoint>& points, bool weekly = false);
 
 } // namespace vitrel::ReportHydrator

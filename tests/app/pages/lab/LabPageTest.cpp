@@ -380,6 +380,28 @@ TEST_F(LabPageTest, ThePlainDetailGoesBackOrStartsAgain) {
     EXPECT_EQ(state().screen(), LabScreen::home());
 }
 
+// Lab picked again in the sidebar: a test's own page goes back to the list;
+// a wizard keeps its plan, and another place's pick does nothing here.
+TEST_F(LabPageTest, LabPickedAgainLeavesATestsPageForTheList) {
+    AppModel& m = makeWithData();
+    m.boards();
+    m.saveLab(test(QStringLiteral("A"), QStringLiteral("First"), LabExperiment::Status::running));
+    open(m);
+    m.setPlace(Place::lab());
+    state().setScreen(LabScreen::detail(QStringLiteral("A")));
+    m.pickPlaceAgain();
+    EXPECT_EQ(state().screen(), LabScreen::home());
+
+    state().go(2);
+    m.pickPlaceAgain();
+    EXPECT_EQ(state().screen(), LabScreen::wizard(2));
+
+    state().setScreen(LabScreen::detail(QStringLiteral("A")));
+    m.setPlace(Place::sleep());
+    m.pickPlaceAgain();
+    EXPECT_EQ(state().screen(), LabScreen::detail(QStringLiteral("A")));
+}
+
 // A label from the phone is shown as text: no bold runs of its own, no link.
 TEST_F(LabPageTest, AnEvilLabelStaysText) {
     AppModel& m = makeWithData();

@@ -9,6 +9,7 @@
 #include "app/kit/chart/ChartView.h"
 #include "app/pages/reports/ReportBody.h"
 #include "app/pages/reports/ReportPage.h"
+#include "report/records/ReportFormat.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -211,8 +212,18 @@ TEST_F(ReportPartPictures, TheStrengthWeekComparesWeeks) {
         for (auto* label : part->findChildren<QLabel*>(QStringLiteral("coverageLine")))
             lines << label->text();
         ASSERT_EQ(lines.size(), 2);
-        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" of 7 weeks with data"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" of 4 weeks with data"))) << lines[0].toStdString();
         EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" of 1 week with data"))) << lines[1].toStdString();
+        // The sides name the days the receipt names: the usual four weeks it
+        // compares with, and the period, each to the end of its last week.
+        ASSERT_TRUE(made->compareFrom && made->compareTo);
+        QStringList titles;
+        for (auto* label : part->findChildren<QLabel*>(QStringLiteral("panelTitle")))
+            titles << label->text();
+        EXPECT_EQ(titles,
+                  (QStringList{QStringLiteral("Before \u00B7 ") +
+                                   ReportFormat::period(*made->compareFrom, *made->compareTo),
+                               QStringLiteral("Now \u00B7 ") + ReportFormat::period(made->from, made->to)}));
         const auto plots = part->findChildren<chart::ChartView*>();
         ASSERT_EQ(plots.size(), 2);
         EXPECT_EQ(plots[0]->width(), plots[1]->width());

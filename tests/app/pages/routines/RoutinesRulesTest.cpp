@@ -199,6 +199,13 @@ TEST(RoutinesRules, ModelEntriesInOrderAndTheKindWhoseProblemShows) {
     EXPECT_EQ(titles(linux), (QStringList{QStringLiteral("Default (llama3)"), QStringLiteral("llama3"),
                                           QStringLiteral("Claude Opus 5.5"), QStringLiteral("GPT-6 Luna"),
                                           QStringLiteral("Gemini 3.8 Flash")}));
+    // Nothing answers there: the default is no model, and its entry asks for
+    // one as the chat's menu does, never naming the on-device model.
+    const std::vector<M::ModelEntry> nothing = M::modelEntries(AdvisorModelKind::apple(), {}, false);
+    EXPECT_EQ(titles(nothing),
+              (QStringList{QStringLiteral("Choose a model"), QStringLiteral("Claude Opus 5.5"),
+                           QStringLiteral("GPT-6 Luna"), QStringLiteral("Gemini 3.8 Flash")}));
+    EXPECT_EQ(nothing[0].stored, std::nullopt);
 
     const AdvisorModelKind fallback = AdvisorModelKind::openai();
     EXPECT_EQ(M::problemKind(std::nullopt, fallback).storageID(), QStringLiteral("openai"));

@@ -298,6 +298,71 @@ TEST_F(SleepPageTest, ClickingAColumnOfTheHistoryOpensThatNight) {
     EXPECT_EQ(page.nightList()->currentRow(), 2);
 }
 
+// A night keyed years ahead (a year typed 20260, or the reader's last year)
+// stays in the store but out of the page; one years back costs the week
+// chart a slot, not a slot per day. The page builds and shows the others.
+TEST_F(SleepPageTest, NightsKeyedFarAwayNeitherFreezeNorShow) {
+    QJsonObject nights;
+    for (const auto& [key, minutes] : std::vector<std::pair<const char*, double>>{{"2026-03-20", 420},
+                                                                                  {"2026-03-19", 400},
+                                                                                  {"1900-01-01", 380},
+                                                                                  {"20260-3-23", 450},
+                                                                                  {"999999-1-1", 460},
+                                                                                  {"2026-12-15", 430}})
+        nights.insert(QLatin1String(key), QJsonObject{{QStringLiteral("asleepMinutes"), minutes}});
+    QJsonObject lib;
+    lib.insert(
+        QStringLiteral("@nights/derived_v1"),
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(
+        writeAll(path(QStringLiteral("library.json")), QJsonDocument(lib).toJson(QJsonDocument::Compact)));
+    AppModel& m = make();
+    const auto owned = shown(m);
+    SleepPage& page = *owned;
+    ASSERT_FALSE(page.showsEmptyState());
+    // Tomorrow (the phone may live a zone ahead) still counts.
+    EXPECT_EQ(page.shownDate(), QStringLiteral("2026-12-15"));
+    QStringList rows;
+    for (int i = 0; i < page.nightList()->count(); ++i)
+        rows << page.nightList()->item(i)->text();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("15 Dec"), QStringLiteral("20 Mar"), QStringLiteral("19 Mar"),
+                                 QStringLiteral("1 Jan")}));
+    auto* week = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
+    ASSERT_TRUE(week);
+    EXPECT_EQ(week->spec().xAxis.ticks.size(), 4u);
+    // Kept in the store all the same.
+    const PhoneLibrary& library = m.listener().library();
+    const auto stored = library.find(QStringLiteral("@nights/derived_v1"));
+    ASSERT_NE(stored, library.end());
+    EXPECT_TRUE(stored->second.contains(QLatin1String("20260-3-23")));
+    EXPECT_TRUE(stored->second.contains(QLatin1String("999999-1-1")));
+
+    // As it reads, to be looked at.
+    const QPalette before = QApplication::palette();
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (const QSize size : {QSize(860, 720), QSize(640, 560)}) {
+            page.resize(size);
+            settle();
+            // The week chart in sight.
+            QWidget* weekView = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
+            for (QWidget* up = weekView ? weekView->parentWidget() : nullptr; up; up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(weekView, 0, 40);
+                    break;
+                }
+            settle();
+            const QString file =
+                QDir(QCoreApplication::applicationDirPath())
+                    .filePath(QStringLiteral("sleep-far-nights-%1-%2.png").arg(mode).arg(size.width()));
+            EXPECT_TRUE(page.grab().toImage().save(file)) << file.toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(SleepPageTest, WeekChartTipsAndTheAskRow) {
     useFixture();
     AppModel& m = make();

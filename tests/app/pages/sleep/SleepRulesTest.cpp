@@ -325,6 +325,55 @@ TEST(SleepRulesTest, WeekChartMarksEveryDayAndTheNeedRule) {
     EXPECT_EQ(empty.marks.size(), 1u);
 }
 
+// Nights years apart (sparse records, or a year mistyped as 20260): each has
+// a slot of its own named by its date, so the chart costs what its nights
+// do, whatever the days between them; the tips sit on the bars.
+TEST(SleepRulesTest, WeekChartOfNightsFarApartHasASlotPerNight) {
+    const struct {
+        const char* name;
+        std::vector<SleepInsights::DebtNight> rows;
+        QStringList ticks;
+    } cases[] = {
+        {"a year mistyped",
+         {{QStringLiteral("2026-03-20"), 7, 60}, {QStringLiteral("20260-3-23"), 8, 0}},
+         {QStringLiteral("20 Mar"), QStringLiteral("23 Mar")}},
+        {"the last year the reader takes",
+         {{QStringLiteral("1900-01-01"), 6, 120},
+          {QStringLiteral("2026-03-20"), 7, 60},
+          {QStringLiteral("bad"), 7, 60},
+          {QStringLiteral("999999-1-1"), 9, 0}},
+         {QStringLiteral("1 Jan"), QStringLiteral("20 Mar"), QStringLiteral("1 Jan")}},
+        {"four weeks apart",
+         {{QStringLiteral("2026-02-20"), 7, 60}, {QStringLiteral("2026-03-20"), 8, 0}},
+         {QStringLiteral("20 Feb"), QStringLiteral("20 Mar")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto w = weekOf(c.rows);
+        const chart::ChartSpec spec = weekChart(w, QStringLiteral("2026-03-20"), QPalette());
+        ASSERT_TRUE(std::holds_alternative<chart::BandScale>(spec.x));
+        EXPECT_EQ(std::get<chart::BandScale>(spec.x), (chart::BandScale{0, qint64(c.ticks.size())}));
+        QStringList labels;
+        for (const chart::Tick& t : spec.xAxis.ticks)
+            labels << t.label;
+        EXPECT_EQ(labels, c.ticks);
+        std::vector<double> bars;
+        for (const auto& m : spec.marks)
+            if (const auto* b = std::get_if<chart::BarMark>(&m)) bars.push_back(b->x);
+        std::vector<double> tips;
+        for (const chart::ChartTip& t : weekTips(w, QPalette()))
+            tips.push_back(t.x);
+        EXPECT_EQ(bars, tips);
+        EXPECT_EQ(bars.size(), size_t(c.ticks.size()));
+    }
+    // Under four weeks apart the days between keep their slots, as gaps.
+    const chart::ChartSpec near =
+        weekChart(weekOf({{QStringLiteral("2026-02-21"), 7, 60}, {QStringLiteral("2026-03-20"), 8, 0}}),
+                  day(4), QPalette());
+    EXPECT_EQ(std::get<chart::BandScale>(near.x).count, 28);
+    EXPECT_EQ(near.xAxis.ticks.size(), 28u);
+}
+
 // ---- Comparison and history ----
 
 TEST(SleepRulesTest, ComparisonRows) {

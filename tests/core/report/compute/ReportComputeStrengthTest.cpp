@@ -1,6 +1,8 @@
-#include "report/compute/ReportComputeBody.h"
-#include "support/Printers.h"
 #include "core/report/ReportComputeFixture.h"
+#include "report/compute/ReportComputeBody.h"
+#include "report/records/ReportFormat.h"
+#include "report/records/ReportHydrator.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -117,14 +119,43 @@ TEST(ReportComputeStrength, SessionsMinutesSeriesAndCoverage) {
     EXPECT_EQ(in.coverage.missing, (QStringList{ago(6), ago(5), ago(4), ago(2)}));
     ASSERT_EQ(in.registry.series.size(), 1u);
     const auto& weeks = in.registry.series[0];
-    ASSERT_EQ(weeks.points.size(), 8u);
-    EXPECT_EQ(weeks.points.front().date, ago(55));
+    // The four weeks of the usual, then the week of the period.
+    ASSERT_EQ(weeks.points.size(), 5u);
+    EXPECT_EQ(weeks.points.front().date, ago(34));
     EXPECT_EQ(weeks.points.back().date, ago(6));
     EXPECT_EQ(weeks.points.back().value, 1.0);
-    EXPECT_EQ(weeks.points[5].value, 1.0); // the week of ago(20)
+    EXPECT_EQ(weeks.points[2].value, 1.0); // the week of ago(20)
     EXPECT_EQ(weeks.currentFrom, ago(6));
+    EXPECT_EQ(weeks.previousTo, ago(7));
     EXPECT_EQ(weeks.bandLow, 2.0);
     EXPECT_EQ(in.registry.pairs.size(), 1u);
+}
+
+// A then-vs-now part of the weeks names the days the receipt names: its
+// "before" side the usual four weeks the facts compare with, its "now" side
+// the period, each to the last day of its last week.
+TEST(ReportComputeStrength, TheWeeksChartNamesTheDaysOfTheReceipt) {
+    for (const qint64 n : {qint64(7), qint64(14)}) {
+        SCOPED_TRACE(n);
+        const ReportInput in = ReportCompute::strength(routineOf(kStrength, kReportComputeStrengthBoth, n),
+                                                       sessions(n, 2, 3), kToday);
+        ASSERT_TRUE(in.compareFrom && in.compareTo);
+        ASSERT_EQ(in.registry.series.size(), 1u);
+        EXPECT_EQ(in.registry.series[0].points.size(), size_t((28 + n) / 7));
+        const QList<HydratedBlock> parts =
+            ReportHydrator::hydrate({ReportBlock::ThenVsNow{QStringLiteral("Strength days"),
+                                                            {QStringLiteral("series_strength_weeks")}}},
+                                    in.registry);
+        ASSERT_EQ(parts.size(), 1);
+        const auto* part = parts.front().as<HydratedBlock::ThenVsNow>();
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->panels.size(), 2);
+        EXPECT_EQ(part->panels[0].title,
+                  QStringLiteral("Before \u00B7 ") + ReportFormat::period(*in.compareFrom, *in.compareTo));
+        EXPECT_EQ(part->panels[1].title,
+                  QStringLiteral("Now \u00B7 ") + ReportFormat::period(in.from, in.to));
+        EXPECT_EQ(part->panels[0].points.size(), 4u);
+    }
 }
 
 TEST(ReportComputeStrength, ProteinOnStrengthDays) {

@@ -9,10 +9,6 @@ namespace vitrel {
 // The toolbar action the health pages add to the window: open a corpus file
 // from disk in place of a send from the phone. Triggering it only asks the
 // window to show its importer (the callback raises the app model's flag).
-namespace MacTools {
-
 QAction* openCorpusAction(QObject* parent, std::function<void()> showImporter);
-
-} // namespace MacTools
 
 } // namespace vitrel

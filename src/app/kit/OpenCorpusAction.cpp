@@ -1,8 +1,8 @@
-#include "app/kit/MacTools.h"
+#include "app/kit/OpenCorpusAction.h"
 
 #include "app/kit/Symbols.h"
 
-namespace vitrel::MacTools {
+namespace vitrel {
 
 QAction* openCorpusAction(QObject* parent, std::function<void()> showImporter) {
     auto* action = new QAction(symbolIcon(QStringLiteral("square.and.arrow.down")),
@@ -16,4 +16,4 @@ QAction* openCorpusAction(QObject* parent, std::function<void()> showImporter) {
     return action;
 }
 
-} // namespace vitrel::MacTools
+} // namespace vitrel
