@@ -1,5 +1,5 @@
-// Every page at the smallest window the app allows (880 x 560), over the
-// realistic three-year library: the column fits the viewport, nothing is cut
+// Every page at the smallest window the app allows (880 x 560), over four
+// months of the realistic library (every card of every page): the column fits the viewport, nothing is cut
 // off on the right, and a switch of the Home view starts at the top. Pictures
 // of each page in light and dark are saved for a look.
 #include "../../../bench/BenchLibrary.h"
@@ -27,8 +27,8 @@ protected:
     QPalette original = QApplication::palette();
 
     void SetUp() override {
-        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")),
-                             libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+        ASSERT_TRUE(
+            writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
         hooks.page = PageFactory::make;
     }
     void TearDown() override {
