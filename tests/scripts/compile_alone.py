@@ -13,7 +13,13 @@ not checked again. No code is generated, so it costs a fraction of a build. The 
 own, with each file's headers as its dependencies, so a second run checks only
 what changed.
 
-usage: compile_alone.py <built build folder> [-j N]
+With --since REV only the batches that hold a file changed since REV (or any
+header they include, as the build's own dependencies tell) are checked: a file
+that leans on its batch is caught in the change that writes it, at a small
+part of the cost of checking all. REV "all", or one git does not know, checks
+every batch.
+
+usage: compile_alone.py <built build folder> [-j N] [--since REV]
 """
 
 import argparse
@@ -45,6 +51,10 @@ def check_command(args, path, stamp):
     return out
 
 
+def output_of(args):
+    return args[args.index("-o") + 1] if "-o" in args else ""
+
+
 INCLUDE = re.compile(r'^#include "(.*)"\s*$')
 
 
@@ -59,10 +69,34 @@ def files_of(entry, build):
     return files[1:]
 
 
+def changed_since(rev, source):
+    """The files changed since `rev` and not committed yet, or None when git cannot tell."""
+    if rev == "all":
+        return None
+    try:
+        out = subprocess.run(["git", "-C", source, "diff", "--name-only", rev, "--"], capture_output=True,
+                             text=True, check=True).stdout
+        new = subprocess.run(["git", "-C", source, "ls-files", "--others", "--exclude-standard"],
+                             capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    return {os.path.join(source, f) for f in (out + new).splitlines() if f}
+
+
+def batch_touches(build, output, changed):
+    """Whether the batch compiled into `output` reads a changed file."""
+    deps = subprocess.run(["ninja", "-C", build, "-t", "deps", output], capture_output=True, text=True).stdout
+    lines = deps.splitlines()
+    if not lines or "(VALID)" not in lines[0]:
+        return True  # no record of its headers: check it
+    return any(os.path.normpath(os.path.join(build, line.strip())) in changed for line in lines[1:])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--since", default="all")
     opts = parser.parse_args()
 
     build = os.path.abspath(opts.build)
@@ -81,11 +115,17 @@ def main():
         "  description = $file",
         "",
     ]
+    changed = changed_since(opts.since, source)
+    if changed is None and opts.since != "all":
+        print("No changes known since %s: every batch is checked" % opts.since, flush=True)
     seen = set()
     esc = lambda s: s.replace("$", "$$").replace(" ", "$ ").replace(":", "$:")
     for e in entries:
         args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
-        for path in files_of(e, build):
+        files = files_of(e, build)
+        if files and changed is not None and not batch_touches(build, e.get("output") or output_of(args), changed):
+            continue
+        for path in files:
             if not path.startswith(source + os.sep):
                 continue
             # A file built into several targets is checked once for each set of flags.
