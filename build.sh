@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Vitrel Advisor: one script for set-up, build, run and test on Debian 12.
 #   ./build.sh run     install what is missing, build, start the app
-#   ./build.sh test    install what is missing, build with sanitizers, run every test
+#   ./build.sh test    install what is missing, build with sanitizers, check that the files
+#                      changed since VITREL_CHECK_SINCE (default HEAD~1; "all") compile
+#                      alone, run every test
 #   ./build.sh bench   build optimised and run the benchmarks
 #   ./build.sh fuzz    build the app's libraries and the fuzz targets with clang, run each target long
 #                      (FUZZ_SECONDS, default 300)
@@ -35,6 +37,31 @@ install_packages() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
+
+# The cores nobody is using now, from the idle share of the CPUs over a second.
+free_cores() {
+  local -a a b
+  local total=0 i
+  read -ra a </proc/stat
+  sleep 1
+  read -ra b </proc/stat
+  for i in 1 2 3 4 5 6 7 8; do total=$(( total + ${b[i]:-0} - ${a[i]:-0} )); done
+  [ "$total" -gt 0 ] || { jobs; return; }
+  echo $(( ( (b[4] + b[5] - a[4] - a[5]) * $(jobs) + total / 2 ) / total ))
+}
+
+# Tests at once: as many as the cores that are free, at least two (a test
+# waiting on its event loop leaves a core to the other), at most one a core.
+# A machine that other work keeps busy then runs fewer tests at once, each
+# well inside its time limit, instead of stretching them all past it.
+test_jobs() {
+  local n free
+  n=$(jobs)
+  free=$(free_cores 2>/dev/null || echo "$n")
+  [ "$free" -ge 2 ] || free=2
+  [ "$free" -le "$n" ] || free=$n
+  echo "$free"
+}
 
 configure() { # dir, extra cmake args...
   local dir=$1; shift
@@ -119,6 +146,7 @@ cmd_test() {
   configure build-test -DCMAKE_BUILD_TYPE=Debug -DVITREL_SANITIZE=ON -DCI_WERROR=ON \
     -DVITREL_LINE_TABLES=ON -DVITREL_UNITY=ON -DVITREL_NO_PIE=ON
   cmake --build build-test -j"$(jobs)"
+  check_files_alone
 
   RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"
   trap cleanup EXIT
@@ -126,6 +154,11 @@ cmd_test() {
   if [ "${VITREL_TEST_MDNS:-}" = 1 ]; then echo "avahi-daemon: our own, loopback only"; else echo "avahi-daemon: not started (mDNS tests skip)"; fi
   start_xvfb
   if [ -n "${VITREL_TEST_XDISPLAY:-}" ]; then echo "Xvfb: our own on $VITREL_TEST_XDISPLAY"; else echo "Xvfb: not started (the X display tests skip)"; fi
+
+  local at_once status=0 junit=$ROOT/build-test/Testing/results.xml
+  at_once=$(test_jobs)
+  rm -f "$junit"
+  echo "Tests at once: $at_once of $(jobs) cores"
 
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
   export XDG_RUNTIME_DIR=$RUNTIME XDG_DATA_HOME=$RUNTIME/data XDG_CONFIG_HOME=$RUNTIME/config XDG_CACHE_HOME=$RUNTIME/cache
@@ -146,7 +179,20 @@ cmd_test() {
       sleep 0.1
     done
     export VITREL_TEST_KEYRING=1
-    exec ctest --test-dir build-test --output-on-failure -j"$0"' "$(jobs)"
+    exec ctest --test-dir build-test --output-on-failure -j"$0" --output-junit "$1"' "$at_once" "$junit" || status=$?
+  # The slowest tests, so one drifting towards its time limit is seen before it fails.
+  python3 tests/scripts/slowest.py "$junit" 15 || true
+  return "$status"
+}
+
+# Each file compiled by itself, syntax only, with its batch's flags: a file
+# that leans on an include or a `using` of a neighbour in its batch fails here,
+# as it would in a plain configure. Only the batches that read a file changed
+# since VITREL_CHECK_SINCE (default the last commit, with what is not committed
+# yet) are checked, so the change that writes such a file is caught for a small
+# part of what checking every file costs; VITREL_CHECK_SINCE=all checks all.
+check_files_alone() {
+  python3 tests/scripts/compile_alone.py build-test -j"$(jobs)" --since "${VITREL_CHECK_SINCE:-HEAD~1}"
 }
 
 cmd_bench() {

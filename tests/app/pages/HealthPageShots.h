@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tests of the health pages share: the realistic three-year library
+// What the tests of the health pages share: the realistic library
 // as library.json holds it, waiting on the event loop, and pictures of a page
 // in light and dark at two widths, saved in the build folder for a look.
 
@@ -24,16 +24,15 @@
 namespace vitrel::test {
 
 // The profile settings are written as the phone's settings store keeps them
-// (a bare value), so the pages can place the person among their peers.
-inline const QByteArray& realisticLibraryFile() {
-    static const QByteArray bytes = [] {
-        const PhoneLibrary lib = bench::realisticLibrary(3 * 365 + 1);
-        QJsonObject o;
-        for (const auto& [k, v] : lib)
-            o.insert(k, v);
-        return QJsonDocument(o).toJson(QJsonDocument::Compact);
-    }();
-    return bytes;
+// (a bare value), so the pages can place the person among their peers. Four
+// months by default: every card and chart of a page has its days, at a
+// fraction of three years' making.
+inline QByteArray realisticLibraryFile(int days = 120) {
+    const PhoneLibrary lib = bench::realisticLibrary(days);
+    QJsonObject o;
+    for (const auto& [k, v] : lib)
+        o.insert(k, v);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 // Runs the event loop until `done` holds, for at most five seconds.

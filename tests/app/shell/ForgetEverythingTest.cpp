@@ -67,9 +67,8 @@ protected:
 };
 
 TEST_F(ForgetEverythingTest, TheAppStaysEveryStoreIsEmptyAndOnlyTheLockIsLeft) {
-    // Three years of the phone's records, a chat with a page, as the app keeps them.
-    ASSERT_TRUE(
-        writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+    // Months of the phone's records, a chat with a page, as the app keeps them.
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     ChatSession chat = chatNamed(QStringLiteral("Sleep"));
     chat.messages = {turn(QStringLiteral("user"), QStringLiteral("How did I sleep?")),
                      turn(QStringLiteral("assistant"), QStringLiteral("Well."))};

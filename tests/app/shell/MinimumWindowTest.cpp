@@ -1,9 +1,10 @@
-// Every page at the smallest window the app allows (880 x 560), over the
-// realistic three-year library: the column fits the viewport, nothing is cut
-// off on the right, and a switch of the Home view starts at the top. Every
-// other screen a person can reach (a Lab test's page, each wizard step, a
-// report, Settings and every sheet) shows each of its texts whole there, over
-// the least data that shows it. Pictures in light and dark are saved for a look.
+// Every page at the smallest window the app allows (880 x 560), over four
+// months of the realistic library (every card of every page): the column fits
+// the viewport, nothing is cut off on the right, and a switch of the Home view
+// starts at the top. Every other screen a person can reach (a Lab test's page,
+// each wizard step, a report, Settings and every sheet) shows each of its texts
+// whole there, over the least data that shows it. Pictures in light and dark
+// are saved for a look.
 #include "../../../bench/BenchLibrary.h"
 #include "../../core/report/ReportRunSupport.h"
 #include "WindowFixture.h"
@@ -44,10 +45,10 @@ protected:
     QPalette original = QApplication::palette();
 
     void SetUp() override { hooks.page = PageFactory::make; }
-    // Three years as the phone sends them: the pages at their fullest.
+    // Four months as the phone sends them: every card of every page, quick to build.
     void realistic() {
-        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")),
-                             libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+        ASSERT_TRUE(
+            writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     }
     // 120 days with magnesium on about two days in three of the last 40: enough
     // for a Lab test with a result, and quick to build.

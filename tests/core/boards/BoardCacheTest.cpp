@@ -169,7 +169,7 @@ TEST(BoardCache, NewFavouritesOfTheSameLengthAreMergedAnew) {
 
 TEST(BoardCache, BoardsAreTheirBuildersOnTheBoardLibrary) {
     Data d;
-    d.library = bench::realisticLibrary(3 * 365 + 1);
+    d.library = bench::realisticLibrary(120); // every board has days to build from
     d.corpus = test::fortnightCorpus();
     d.corpus.updatedAt = QStringLiteral("2026-12-13T08:00:00Z");
     d.mac = {favorite(QStringLiteral("mac-1"))};

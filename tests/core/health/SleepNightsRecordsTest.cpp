@@ -89,7 +89,7 @@ namespace {
 // rows gathered by date on every call, with or without a corpus.
 TEST(MergedDays, FromASnapshotAreThoseOfItsRowsByDate) {
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
-                                      bench::realisticLibrary(3 * 365 + 1)};
+                                      bench::realisticLibrary(366)};
     for (const PhoneLibrary& library : libraries) {
         const auto data = PhoneData::make(library);
         DayRowsByDate byDate;

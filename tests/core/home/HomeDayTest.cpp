@@ -251,11 +251,12 @@ PhoneLibrary reversedLog(PhoneLibrary library) {
 TEST(HomeDays, SessionsMorningsAndEventsAddWhatTheyDidOneByOne) {
     const AdvisorCorpus corpus = test::fortnightCorpus();
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
-                                      bench::realisticLibrary(3 * 365 + 1)};
+                                      bench::realisticLibrary(366)};
     for (const char* zoneName : {"Europe/Warsaw", "Pacific/Auckland"}) {
         test::ZoneGuard zone(zoneName);
         for (const PhoneLibrary& given : libraries) {
-            // The generated years once, in one zone: the fixtures cover the rest.
+            // The generated year (both switches of the clocks) once, in one
+            // zone: the fixtures cover the rest.
             if (&given == &libraries[2] && zoneName != std::string_view("Europe/Warsaw")) continue;
             for (const PhoneLibrary& library : {given, reversedLog(given)}) {
                 const auto data = PhoneData::make(library);

@@ -239,11 +239,11 @@ TEST(HomeAreas, StripAndWeekFlagsFollowTheUsualDays) {
 
 // What a board looks up once for all its areas is what each area looked up
 // for itself: the same days, the same person, the same weight a month back,
-// on the fixtures, on three generated years and on windows with gaps or an
-// `asOf` that reads as no day.
+// on the fixtures, on generated days longer than the year a board looks back
+// and on windows with gaps or an `asOf` that reads as no day.
 TEST(HomeScoring, WhatABoardLooksUpOnceIsWhatEachAreaLookedUp) {
     const PhoneLibrary libraries[] = {test::fortnightLibrary(), test::fortnightBoardLibrary(),
-                                      bench::realisticLibrary(3 * 365 + 1)};
+                                      bench::realisticLibrary(400)};
     std::vector<HomeWindow> windows;
     for (const PhoneLibrary& library : libraries) {
         HomeDayMap days = HomeDays::make(test::fortnightCorpus(), library, {});

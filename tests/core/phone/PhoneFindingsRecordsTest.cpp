@@ -8,6 +8,8 @@
 namespace vitrel {
 namespace {
 
+using test::qs;
+
 QString nestedIn(const char* head, int depth, const char* tail) {
     return qs(head) + QString(depth, u'[') + QString(depth, u']') + qs(tail);
 }

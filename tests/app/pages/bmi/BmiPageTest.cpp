@@ -1,5 +1,5 @@
 // The BMI page driven as a person would, on an empty library and on the
-// project's realistic three-year library: the frame, the hero, the signals,
+// project's realistic library (four months of it): the frame, the hero, the signals,
 // the trend's range switch, the small charts, the ask row by mouse and
 // keyboard; plus pictures in light and dark at two widths.
 

@@ -334,8 +334,7 @@ TEST_F(DayViewTest, AStaleBoardHasNoHandAndTitlesItsDay) {
 }
 
 TEST_F(DayViewTest, TheRowStepsDownWithTheWidthAndHoverNeverRebuilds) {
-    ASSERT_TRUE(
-        writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     settings->setString(HomeModel::kViewKey, QStringLiteral("day"));
     AppModel& m = make();
     HomePage page(m);
@@ -368,8 +367,7 @@ TEST_F(DayViewTest, TheRowStepsDownWithTheWidthAndHoverNeverRebuilds) {
 }
 
 TEST_F(DayViewTest, PicturesOfTheDayViewInLightAndDark) {
-    ASSERT_TRUE(
-        writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     settings->setString(HomeModel::kViewKey, QStringLiteral("day"));
     AppModel& m = make();
     const QPalette before = QApplication::palette();

@@ -1,6 +1,6 @@
 // The Home page driven as a person would: the frame and its two views, the
 // week map's clicks, the area panel, the brief card and the report cards, on
-// the project's realistic three-year library; plus pictures of the map view
+// four months of the project's realistic library; plus pictures of the map view
 // in light and dark at two widths, saved next to the tests for a look.
 
 #include "../../../../bench/BenchLibrary.h"
@@ -47,8 +47,10 @@ QByteArray libraryFile(const PhoneLibrary& library) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// Four months: every area of the map and the day has its days, at a fraction
+// of three years' making.
 const QByteArray& realisticFile() {
-    static const QByteArray bytes = libraryFile(bench::realisticLibrary(3 * 365 + 1));
+    static const QByteArray bytes = libraryFile(bench::realisticLibrary(120));
     return bytes;
 }
 

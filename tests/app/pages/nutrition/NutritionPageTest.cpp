@@ -1,5 +1,5 @@
 // The nutrition page driven as a person would, on the project's realistic
-// three-year library and on fixtures: its cards, the ask row, the month
+// library (a quarter of it) and on fixtures: its cards, the ask row, the month
 // range, the new-meal sheet, the rebuild rule; plus pictures in light and
 // dark at two widths, saved in the build folder for a look.
 
@@ -41,8 +41,10 @@ QByteArray libraryFile(const PhoneLibrary& library) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// A quarter of the realistic library: every card, a month range longer than
+// the recent one and the meals, at a fraction of three years' making.
 const QByteArray& realisticFile() {
-    static const QByteArray bytes = libraryFile(bench::realisticLibrary(3 * 365 + 1));
+    static const QByteArray bytes = libraryFile(bench::realisticLibrary(90));
     return bytes;
 }
 

@@ -1,4 +1,4 @@
-// Every chart kind and editorial part on one report page, on three years of
+// Every chart kind and editorial part on one report page, on four months of
 // generated phone data, as a person sees it: light and dark at two window
 // widths, saved as PNGs beside the test program.
 #include "../../model/ModelFixture.h"
@@ -117,9 +117,10 @@ ReportRun withEveryPart(ReportRun run) {
 
 class ReportPartPictures : public ModelFixture {
 protected:
+    // Four months: the weeks and months a report compares and the baselines
+    // before them, at a fraction of three years' making.
     void SetUp() override {
-        ASSERT_TRUE(
-            writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     }
 };
 

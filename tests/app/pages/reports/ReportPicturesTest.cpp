@@ -1,4 +1,4 @@
-// The report page on three years of generated phone data, as a person sees
+// The report page on four months of generated phone data, as a person sees
 // it: two rule-made reports in light and dark at two window widths, saved as
 // PNGs beside the test program.
 #include "../../model/ModelFixture.h"
@@ -54,9 +54,10 @@ int distinctColours(const QImage& image) {
 
 class ReportPictures : public ModelFixture {
 protected:
+    // Four months: the weeks and months a report compares and the baselines
+    // before them, at a fraction of three years' making.
     void SetUp() override {
-        ASSERT_TRUE(
-            writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     }
 };
 

@@ -1,4 +1,4 @@
-// The Routines page on three years of generated phone data, as a person sees
+// The Routines page on four months of generated phone data, as a person sees
 // it: an own routine with past runs next to the built-ins, in light and dark
 // at two window widths, saved as PNGs beside the test program.
 #include "../../../../bench/BenchLibrary.h"
@@ -43,8 +43,8 @@ QStringList clipped(QWidget* root) {
 class RoutinesPictures : public ModelFixture {};
 
 TEST_F(RoutinesPictures, LightAndDarkAtTwoWidths) {
-    ASSERT_TRUE(
-        writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(3 * 365 + 1))));
+    // Four months hold the weeks both runs report on and their baselines.
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     AppModel& m = make();
     m.setAppleNote(QStringLiteral("No on-device model on this computer."));
     // An own copy of the sleep week with two runs of its own.

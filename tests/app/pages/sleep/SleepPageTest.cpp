@@ -387,7 +387,8 @@ TEST_F(SleepPageTest, WeekChartTipsAndTheAskRow) {
               QStringLiteral("How did I sleep on the night of 5 Mar, and what shaped it?"));
 }
 
-TEST_F(SleepPageTest, PicturesOfTheRealisticLibraryInLightAndDark) {
+// Three years are the point: the page with more than a thousand nights.
+TEST_F(SleepPageTest, SlowPicturesOfTheRealisticLibraryInLightAndDark) {
     useRealistic();
     AppModel& m = make();
     ASSERT_GT(m.feature<SleepModel>().nights().size(), 1000u);

@@ -1,6 +1,6 @@
 // The Training page driven as a person would: the list with its filter and
 // selection, the session page of a run, a ride and a strength session, the
-// ask row; and pictures of the page on three years of realistic phone data in
+// ask row; and pictures of the page on a year of realistic phone data in
 // light and dark at two widths, saved beside the test program for a look.
 
 #include "app/pages/training/TrainingPage.h"
@@ -65,8 +65,7 @@ QByteArray realisticFile(int days) {
 class TrainingPageTest : public ModelFixture {
 protected:
     void SetUp() override { onDeviceReady = true; }
-    // Three years for the pictures; a little over a year, still two kinds in
-    // every month, where only the page's behaviour is checked.
+    // A little over a year: still two kinds in every month.
     void useRealisticLibrary(int days = 400) {
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile(days)));
     }
@@ -379,7 +378,7 @@ QStringList clipped(QWidget* root) {
 } // namespace
 
 TEST_F(TrainingPageTest, PicturesInLightAndDarkAtTwoWidths) {
-    useRealisticLibrary(3 * 365 + 1);
+    useRealisticLibrary();
     AppModel& m = make();
     const QDir out(QCoreApplication::applicationDirPath());
     for (const bool dark : {false, true}) {

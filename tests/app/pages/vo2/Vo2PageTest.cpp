@@ -1,6 +1,6 @@
 // The VO2max page driven as a person would, on an empty library, on the
-// realistic three-year library with and without a profile; plus pictures in
-// light and dark at two widths.
+// realistic library with and without a profile; plus pictures in light and
+// dark at two widths.
 
 #include "app/pages/vo2/Vo2Page.h"
 #include "../HealthPageShots.h"

@@ -19,6 +19,7 @@ void PrintTo(const ReportIssue& i, std::ostream* os) {
 namespace {
 
 using test::B;
+using test::finding;
 using test::qs;
 using S = ReportIssue::Stage;
 

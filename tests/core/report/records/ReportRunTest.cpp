@@ -11,6 +11,7 @@ namespace vitrel {
 namespace {
 
 using test::B;
+using test::qs;
 using Status = ReportRun::Status;
 
 ReportRun sampleRun() {
