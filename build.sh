@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Vitrel Advisor: one script for set-up, build, run and test on Debian 12.
 #   ./build.sh run     install what is missing, build, start the app
-#   ./build.sh test    install what is missing, build with sanitizers, check that the files
-#                      changed since VITREL_CHECK_SINCE (default HEAD~1; "all") compile
-#                      alone, run every test
+#   ./build.sh test    install what is missing, build with sanitizers, check that every
+#                      file compiles alone (what passed before is remembered), run every test
 #   ./build.sh bench   build optimised and run the benchmarks
 #   ./build.sh fuzz    build the app's libraries and the fuzz targets with clang, run each target long
 #                      (FUZZ_SECONDS, default 300)
@@ -187,12 +186,12 @@ cmd_test() {
 
 # Each file compiled by itself, syntax only, with its batch's flags: a file
 # that leans on an include or a `using` of a neighbour in its batch fails here,
-# as it would in a plain configure. Only the batches that read a file changed
-# since VITREL_CHECK_SINCE (default the last commit, with what is not committed
-# yet) are checked, so the change that writes such a file is caught for a small
-# part of what checking every file costs; VITREL_CHECK_SINCE=all checks all.
+# as it would in a plain configure. A file that passed is remembered with the
+# contents of everything its batch reads, so after the first run on a machine
+# only what a change can affect is checked again. VITREL_CHECK_SINCE=REV checks
+# only the batches that read a file changed since REV; =all checks every file.
 check_files_alone() {
-  python3 tests/scripts/compile_alone.py build-test -j"$(jobs)" --since "${VITREL_CHECK_SINCE:-HEAD~1}"
+  python3 tests/scripts/compile_alone.py build-test -j"$(jobs)" --since "${VITREL_CHECK_SINCE:-cache}"
 }
 
 cmd_bench() {

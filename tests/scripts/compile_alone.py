@@ -19,7 +19,13 @@ that leans on its batch is caught in the change that writes it, at a small
 part of the cost of checking all. REV "all", or one git does not know, checks
 every batch.
 
-usage: compile_alone.py <built build folder> [-j N] [--since REV]
+A file that passed is remembered under a key made of its batch's command and
+the contents of every file the batch reads (in the user's cache folder), so a
+later run, in this tree or a fresh clone, checks again only what a change can
+have affected; --since REV checks only the batches that read a file changed
+since REV, and --since all checks everything again.
+
+usage: compile_alone.py <built build folder> [-j N] [--since cache|all|REV] [--since REV]
 """
 
 import argparse
@@ -30,6 +36,7 @@ import re
 import shlex
 import subprocess
 import sys
+import time
 
 
 def check_command(args, path, stamp):
@@ -92,11 +99,60 @@ def batch_touches(build, output, changed):
     return any(os.path.normpath(os.path.join(build, line.strip())) in changed for line in lines[1:])
 
 
+class Contents:
+    """The digest of each file's bytes, read once."""
+
+    def __init__(self):
+        self.known = {}
+
+    def __call__(self, path):
+        if path not in self.known:
+            try:
+                with open(path, "rb") as f:
+                    self.known[path] = hashlib.sha1(f.read()).hexdigest()
+            except OSError:
+                self.known[path] = "missing"
+        return self.known[path]
+
+
+def batch_deps(build, output):
+    """The files the batch compiled into `output` read, or None where ninja kept no record."""
+    deps = subprocess.run(["ninja", "-C", build, "-t", "deps", output], capture_output=True, text=True).stdout
+    lines = deps.splitlines()
+    if not lines or "(VALID)" not in lines[0]:
+        return None
+    return sorted({os.path.normpath(os.path.join(build, line.strip())) for line in lines[1:] if line.strip()})
+
+
+def batch_key(args, deps, source, contents):
+    """What a check of the batch's files depends on, the same in any clone of the tree."""
+    h = hashlib.sha1(" ".join(args).replace(source, "<src>").encode())
+    for d in deps:
+        h.update(("\n%s %s" % (d.replace(source, "<src>"), contents(d))).encode())
+    return h.hexdigest()
+
+
+def cache_folder():
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    folder = os.path.join(base, "vitrel-advisor", "compile-alone")
+    os.makedirs(folder, exist_ok=True)
+    # Keys of trees long gone are of no use: keep a month.
+    old = time.time() - 30 * 24 * 3600
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        try:
+            if os.path.getmtime(path) < old:
+                os.remove(path)
+        except OSError:
+            pass
+    return folder
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)
-    parser.add_argument("--since", default="all")
+    parser.add_argument("--since", default="cache")
     opts = parser.parse_args()
 
     build = os.path.abspath(opts.build)
@@ -115,21 +171,40 @@ def main():
         "  description = $file",
         "",
     ]
-    changed = changed_since(opts.since, source)
-    if changed is None and opts.since != "all":
+    use_cache = opts.since == "cache"
+    cache = cache_folder() if use_cache else None
+    contents = Contents()
+    remembered = 0
+    changed = None if use_cache else changed_since(opts.since, source)
+    if changed is None and opts.since not in ("all", "cache"):
         print("No changes known since %s: every batch is checked" % opts.since, flush=True)
     seen = set()
     esc = lambda s: s.replace("$", "$$").replace(" ", "$ ").replace(":", "$:")
     for e in entries:
         args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
         files = files_of(e, build)
-        if files and changed is not None and not batch_touches(build, e.get("output") or output_of(args), changed):
+        output = e.get("output") or output_of(args)
+        if files and changed is not None and not batch_touches(build, output, changed):
             continue
+        key = None
+        if files and use_cache:
+            deps = batch_deps(build, output)
+            if deps is not None:
+                key = batch_key(args, deps, source, contents)
         for path in files:
             if not path.startswith(source + os.sep):
                 continue
             # A file built into several targets is checked once for each set of flags.
             stamp = os.path.join(folder, hashlib.sha1((path + " ".join(args)).encode()).hexdigest()[:16] + ".ok")
+            if key is not None:
+                # Passed before with these very inputs: nothing to check again.
+                name = hashlib.sha1((key + path.replace(source, "<src>")).encode()).hexdigest() + ".ok"
+                stamp = os.path.join(cache, name)
+                if os.path.exists(stamp) and stamp not in seen:
+                    seen.add(stamp)
+                    remembered += 1
+                    os.utime(stamp)
+                    continue
             if stamp in seen:
                 continue
             seen.add(stamp)
@@ -143,7 +218,8 @@ def main():
     with open(os.path.join(folder, "build.ninja"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 
-    print("Compiling each of %d files of the batches alone (syntax only)" % len(seen), flush=True)
+    print("Compiling each of %d files of the batches alone (syntax only; %d passed before as they are)"
+          % (len(seen) - remembered, remembered), flush=True)
     result = subprocess.run(["ninja", "-C", folder, "--quiet", "-k", "0", "-j", str(opts.jobs)])
     if result.returncode != 0:
         print("A file does not compile by itself: it leans on a neighbour in its batch for an include or a "
