@@ -100,16 +100,20 @@ def batch_touches(build, output, changed):
 
 
 class Contents:
-    """The digest of each file's bytes, read once."""
+    """The digest of each file's bytes, read once. Generated files (the batches
+    themselves, moc's output) name the tree they were made in: that name is
+    left out, so another clone of the same sources gives the same digest."""
 
-    def __init__(self):
+    def __init__(self, source):
+        self.source = source.encode()
         self.known = {}
 
     def __call__(self, path):
         if path not in self.known:
             try:
                 with open(path, "rb") as f:
-                    self.known[path] = hashlib.sha1(f.read()).hexdigest()
+                    data = f.read()
+                self.known[path] = hashlib.sha1(data.replace(self.source, b"<src>")).hexdigest()
             except OSError:
                 self.known[path] = "missing"
         return self.known[path]
@@ -173,7 +177,7 @@ def main():
     ]
     use_cache = opts.since == "cache"
     cache = cache_folder() if use_cache else None
-    contents = Contents()
+    contents = Contents(source)
     remembered = 0
     changed = None if use_cache else changed_since(opts.since, source)
     if changed is None and opts.since not in ("all", "cache"):
