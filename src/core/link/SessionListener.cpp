@@ -629,6 +629,34 @@ void SessionListener::cancel(QSslSocket* socket) {
     }
 }
 
+// A send that is too large is usually still arriving. Closing with its bytes
+// unread would answer them with a reset, which can take the error line with it
+// before the phone has read it: what still comes is read and dropped until the
+// phone has been quiet for a moment, and then the connection closes after its
+// last line. The pairing deadline bounds the whole.
+void SessionListener::drainThenClose(QSslSocket* socket) {
+    if (!socket) return;
+    socket->setProperty(kCancelled, true);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
+        return;
+    }
+    constexpr int kQuietMs = 500;
+    auto* quiet = new QTimer(socket);
+    quiet->setSingleShot(true);
+    connect(quiet, &QTimer::timeout, socket, [socket] { socket->disconnectFromHost(); });
+    const auto drop = [socket, quiet] {
+        socket->skip(socket->bytesAvailable());
+        quiet->start(kQuietMs);
+    };
+    connect(socket, &QIODevice::readyRead, quiet, drop);
+    drop();
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    deadline->start(m_env.pairingDeadline);
+}
+
 void SessionListener::noteFailure(const QString& from) {
     ++m_failures;
     if (m_failures < kFailureLimit) {
@@ -667,7 +695,7 @@ SessionListener::Outcome SessionListener::consume(const LineEvent& event, bool a
         return Outcome::Close;
     }
     socket->write(SessionCodec::errorLine(SessionCodec::Refusal::TooLarge));
-    cancel(socket);
+    drainThenClose(socket);
     setError(Source::Link, QStringLiteral("A send from the iPhone was too large."));
     return Outcome::Close;
 }

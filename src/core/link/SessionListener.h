@@ -224,6 +224,7 @@ private:
     Outcome consumeMessage(const SessionCodec::Incoming& incoming, bool authenticated, QSslSocket* socket);
     void endSession(QSslSocket* socket);
     void cancel(QSslSocket* socket);
+    void drainThenClose(QSslSocket* socket);
     void noteFailure(const QString& from);
     bool held(const QString& address);
     void hold(const QString& address);
