@@ -193,14 +193,21 @@ void LabPage::showEvent(QShowEvent* event) {
 void LabPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Colours are taken when the widgets are made: a new palette draws the screen again.
-    if (event->type() == QEvent::PaletteChange && m_screen) {
-        // A test's own page keeps its state and draws itself again.
+    if (event->type() != QEvent::PaletteChange || !m_screen || m_lookQueued) return;
+    // A test's own page keeps its state and draws itself again.
+    if (m_ownDetail && m_state->screen().kind == LabScreen::Kind::detail) return;
+    // The page may hear of the new palette before the widgets inside it, which
+    // lend their colours to what is made: draw once every widget has it.
+    m_lookQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_lookQueued = false;
+        if (!m_screen) return;
         if (m_ownDetail && m_state->screen().kind == LabScreen::Kind::detail) return;
         if (auto* wizard = qobject_cast<LabWizard*>(m_screen))
             wizard->rebuild();
         else
             showScreen();
-    }
+    });
 }
 
 QWidget* makeLabPage(const Place&, AppModel& model, QWidget* parent) {

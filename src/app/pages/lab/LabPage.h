@@ -52,6 +52,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_screen = nullptr;
     bool m_stale = false;
+    bool m_lookQueued = false; // a new palette's drawing waits for the next turn
 };
 
 // The page the main window shows for the Lab place.

@@ -11,6 +11,7 @@
 #include "app/pages/lab/LabWizard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QLabel>
@@ -466,6 +467,35 @@ namespace {
 // A change picked in step 1 stays under the pointer: the view does not jump to
 // the step's buttons, and what the pick opens is shown only as far as the
 // picked card stays where the pointer is.
+// A switch of look while the wizard shows draws its cards in the new look:
+// the desktop's change reaches the widgets in no set order, so a drawing made
+// when the page hears of it could still take the old colours of its children.
+TEST_F(LabPageTest, TheWizardFollowsASwitchOfLook) {
+    AppModel& m = makeWithData();
+    m.boards();
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(lightPalette());
+    open(m, 1100);
+    state().openDescribed(state().catalog().stack.front().change, LabMetric::deep, QString());
+    state().go(1);
+    for (const QPalette& look : {darkPalette(), lightPalette()}) {
+        // The page hears of its new palette before the wizard inside it does.
+        page->setPalette(look);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QWidget*> cards = all(QStringLiteral("changeCard"));
+        ASSERT_FALSE(cards.isEmpty());
+        for (QWidget* card : cards) {
+            const QImage image = card->grab().toImage();
+            const QColor fill = image.pixelColor(8, image.height() - 8);
+            EXPECT_EQ(VitrelTheme::isDark(look), fill.lightness() < 128)
+                << card->accessibleName().toStdString() << ": fill " << fill.name().toStdString() << " in the "
+                << (VitrelTheme::isDark(look) ? "dark" : "light") << " look";
+        }
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(LabPageTest, APickedChangeStaysUnderThePointer) {
     AppModel& m = makeWithData();
     m.boards();
