@@ -346,8 +346,13 @@ TEST_F(WarningNoteTest, TheSidebarsWarningKeepsItsColourAfterALookSwitch) {
             for (int x = 0; x < drawn.width(); ++x)
                 if (QColor(drawn.pixel(x, y)).hsvSaturation() > 150) ++orange;
         EXPECT_GT(orange, 20) << "the note is drawn in colour";
-        EXPECT_TRUE(w.grab().save(out.filePath(
-            QStringLiteral("sidebar-warning-%1.png").arg(QString::fromLatin1(row.name).replace(' ', '-')))));
+        for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w.grab().save(out.filePath(QStringLiteral("sidebar-warning-%1-%2.png")
+                                                       .arg(QString::fromLatin1(row.name).replace(' ', '-'))
+                                                       .arg(size.width()))));
+        }
         window.reset();
     }
 }
