@@ -10,6 +10,7 @@
 #include "app/kit/VitrelWash.h"
 #include "app/model/AppModel.h"
 #include "app/shell/AboutDialog.h"
+#include "app/shell/QuitKey.h"
 #include "app/shell/Sidebar.h"
 #include "common/AppVersion.h"
 #include "common/Log.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -187,6 +189,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setCentralWidget(split);
 
     buildMenus();
+    new QuitKey([this] { quit(); }, this);
 
     connect(&m_model, &AppModel::placeChanged, this, [this] {
         showPlace();
@@ -236,11 +239,12 @@ void MainWindow::buildMenus() {
         connect(settings, &QAction::triggered, this, [this] { m_hooks.openSettings(); });
     }
     appMenuItem->addSeparator();
-    QAction* quit = appMenuItem->addAction(QStringLiteral("Quit Vitrel Advisor"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    // Ctrl+Q on every desktop: Qt's Quit key is empty under some themes (qt6ct).
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QAction* quitItem = appMenuItem->addAction(QStringLiteral("Quit Vitrel Advisor"));
+    quitItem->setObjectName(QStringLiteral("quitAction"));
+    // The menu names the key; the key itself is the application's (QuitKey),
+    // so it quits from every window.
+    quitItem->setShortcut(QuitKey::sequence());
+    connect(quitItem, &QAction::triggered, this, &MainWindow::quit);
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("fileMenu"));
@@ -269,6 +273,15 @@ void MainWindow::buildMenus() {
     QAction* about = help->addAction(QStringLiteral("About Vitrel Advisor"));
     about->setObjectName(QStringLiteral("helpAboutAction"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::quit() {
+    if (m_hooks.quit) {
+        m_hooks.quit();
+        return;
+    }
+    // Queued: the menu or the key press that asked is done with first.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void MainWindow::showAbout() {

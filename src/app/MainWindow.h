@@ -67,6 +67,9 @@ public:
         std::function<QString(QWidget* parent)> chooseCorpusFile;
         // Opens a web link from a chat answer. Default: the desktop's browser.
         std::function<void(const QUrl&)> openLink;
+        // Ends the app (Quit, or Ctrl+Q in any window). Default: the
+        // application's quit, once the event that asked is handled.
+        std::function<void()> quit;
 
         // Takes the four sheet hooks from the shell's makers.
         void setSheets(ShellSheets::Makers sheets);
@@ -118,6 +121,7 @@ private:
     void syncImporter();
     void syncPageToOpen();
     void showAbout();
+    void quit();
     void importCorpus(const QString& path);
     void setNotice(const QString& text);
 

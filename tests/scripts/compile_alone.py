@@ -224,7 +224,9 @@ def main():
 
     print("Compiling each of %d files of the batches alone (syntax only; %d passed before as they are)"
           % (len(seen) - remembered, remembered), flush=True)
-    result = subprocess.run(["ninja", "-C", folder, "--quiet", "-k", "0", "-j", str(opts.jobs)])
+    # Ninja's own progress, "[done/all] file", as the build shows it: one line
+    # kept up to date on a terminal, a line for each file in a log.
+    result = subprocess.run(["ninja", "-k", "0", "-j", str(opts.jobs)], cwd=folder)
     if result.returncode != 0:
         print("A file does not compile by itself: it leans on a neighbour in its batch for an include or a "
               "`using`.", file=sys.stderr)

@@ -148,6 +148,10 @@ PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* pa
     links->addWidget(m_feedback, 0, Qt::AlignTop);
     column->addLayout(links);
 
+    // The status line's own palette is made again whenever a change of look
+    // reaches it, and the desktop's change reaches the widgets in no set
+    // order: it keeps its colour by itself, not only through the footer's.
+    m_status->installEventFilter(this);
     for (auto signal : {&SessionListener::pairingCodeChanged, &SessionListener::statusLineChanged,
                         &SessionListener::lastErrorChanged, &SessionListener::corpusChanged})
         connect(&m_listener, signal, this, &PairingFooter::refresh);
@@ -162,15 +166,19 @@ void PairingFooter::refresh() {
     applyColors();
 }
 
+QColor PairingFooter::statusColor() const {
+    const QPalette& app = QApplication::palette();
+    return m_listener.lastError().isEmpty() ? greyText(app) : warningOrange(app);
+}
+
 void PairingFooter::applyColors() {
     const bool warning = !m_listener.lastError().isEmpty();
     m_status->setProperty("warning", warning);
     // A problem says what to do about it, so it gets the room to say it.
     m_status->setMaxLines(warning ? 5 : 2);
-    const QPalette& app = QApplication::palette();
     // The grey small print stays readable on the window and on a link's hover fill.
-    const QColor grey = greyText(app);
-    setTextColor(m_status, warning ? warningOrange(app) : grey);
+    const QColor grey = greyText(QApplication::palette());
+    setTextColor(m_status, statusColor());
     for (QWidget* w : std::initializer_list<QWidget*>{findChild<QLabel*>(QStringLiteral("pairingCaption")),
                                                       m_newCode, m_versionLine, m_requirement, m_feedback})
         setTextColor(w, grey);
@@ -179,6 +187,16 @@ void PairingFooter::applyColors() {
 void PairingFooter::changeEvent(QEvent* event) {
     if (isPaletteChange(event)) applyColors();
     QWidget::changeEvent(event);
+}
+
+bool PairingFooter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_status && isPaletteChange(event)) {
+        const QColor wanted = statusColor();
+        // Setting it is itself a palette change: only a colour that differs is set.
+        if (m_status->palette().color(QPalette::Active, QPalette::WindowText) != wanted)
+            setTextColor(m_status, wanted);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vitrel

@@ -46,9 +46,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyColors();
+    QColor statusColor() const;
 
     SessionListener& m_listener;
     Clock m_clock;

@@ -10,6 +10,7 @@
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/model/LabDetailText.h"
 #include "app/model/LabPageModel.h"
@@ -284,5 +285,74 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
         host.show();
         found = expectReadable(&host, "Lab verdict tones");
         EXPECT_EQ(found, 3);
+    }
+}
+
+namespace {
+
+// The main window with the phone listener's advertising warning in the
+// sidebar's foot.
+class WarningNoteTest : public WindowFixture {
+protected:
+    FailingAdvertiser advertiser;
+    QPalette original = QApplication::palette();
+    void TearDown() override {
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+    }
+};
+
+} // namespace
+
+// A switch between the light and the dark look, either way, leaves the
+// sidebar's warning in the warning colour of the new look, readable on the
+// window: it does not fall back to the plain text colour.
+TEST_F(WarningNoteTest, TheSidebarsWarningKeepsItsColourAfterALookSwitch) {
+    AppModel::Dependencies d = deps();
+    d.listener.advertiser = &advertiser;
+    model = std::make_unique<AppModel>(std::move(d));
+    const struct {
+        const char* name;
+        QPalette from;
+        QPalette to;
+    } switches[] = {
+        {"light to dark", lightPalette(), darkPalette()},
+        {"dark to light", darkPalette(), lightPalette()},
+    };
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const auto& row : switches) {
+        SCOPED_TRACE(row.name);
+        QApplication::setPalette(row.from);
+        MainWindow& w = open();
+        auto* status = w.sidebar()->findChild<ClampedLabel*>(QStringLiteral("pairingStatus"));
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status->property("warning").toBool(); }, 5000));
+        QApplication::setPalette(row.to);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const auto ink = [&] { return status->palette().color(QPalette::Active, QPalette::WindowText); };
+        EXPECT_EQ(ink(), warningOrange(row.to)) << ink().name().toStdString();
+        EXPECT_GE(contrast(ink(), row.to.color(QPalette::Window)), 4.5);
+        // The desktop's change reaches each widget in its own order, and a
+        // style or a theme may make the note's own palette again after the
+        // footer's: it comes back in the warning colour all the same.
+        status->setPalette(row.to);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ink(), warningOrange(row.to)) << ink().name().toStdString();
+        // As drawn: the text's most coloured pixels are the warning colour.
+        const QImage drawn = status->grab().toImage();
+        int orange = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (QColor(drawn.pixel(x, y)).hsvSaturation() > 150) ++orange;
+        EXPECT_GT(orange, 20) << "the note is drawn in colour";
+        for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w.grab().save(out.filePath(QStringLiteral("sidebar-warning-%1-%2.png")
+                                                       .arg(QString::fromLatin1(row.name).replace(' ', '-'))
+                                                       .arg(size.width()))));
+        }
+        window.reset();
     }
 }

@@ -373,10 +373,15 @@ TEST_F(FirstStartTest, OllamaStoppedIsNoticedWhileSettingsAndTheRoutineEditorSho
     // Ollama stops, a few seconds after the last look.
     server.reset();
     ollamaBase = FakeHttpServer::refusingBase();
+    const int looksBeforeTheStop = ollamaLooks;
     now = now.addSecs(AppModel::kOllamaLookInterval + 1);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return picker->itemText(0) == QStringLiteral("Choose a model"); }, 5000))
         << picker->itemText(0).toStdString();
+    // Settings' own look on showing may still have been on its way when the
+    // server went, and its failure alone marks the server off: the look the
+    // moved clock calls for comes while both still show the model.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ollamaLooks > looksBeforeTheStop; }, 5000));
     EXPECT_EQ(general->currentIndex(), -1);
     EXPECT_FALSE(model->modelReady());
     auto* problem = w.findChild<QLabel*>(QStringLiteral("routineModelProblem"));

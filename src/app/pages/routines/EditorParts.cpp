@@ -1,6 +1,7 @@
 #include "app/pages/routines/EditorParts.h"
 
 #include "app/kit/Card.h"
+#include "app/kit/ClampedLabel.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
@@ -9,6 +10,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -236,6 +239,68 @@ void GrowingTextEdit::fit() {
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
     const int height = heightFor(std::clamp(lines, kMinLines, kMaxLines));
     if (height != this->height()) setFixedHeight(height);
+}
+
+// ---- HistoryRow ----
+
+HistoryRow::HistoryRow(const QString& time, const QString& headline, const QString& status,
+                       const QPalette& palette, QWidget* parent)
+    : kit::Tile(parent) {
+    setLook(Qt::transparent, Qt::transparent, 0, 6);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(4, 6, 4, 6);
+    m_grid->setHorizontalSpacing(kSpacing);
+    m_grid->setVerticalSpacing(2);
+    m_time = kit::label(time, textFont(TextStyle::Body), Design::primary(palette), false, this);
+    m_time->setFixedWidth(kTimeWidth);
+    m_time->setObjectName(QStringLiteral("historyTime"));
+    m_headline = new ClampedLabel(1, this);
+    m_headline->setFont(textFont(TextStyle::Body));
+    m_headline->setFullText(headline);
+    m_headline->setObjectName(QStringLiteral("historyHeadline"));
+    m_status = kit::label(status, textFont(TextStyle::Caption), Design::secondary(palette), false, this);
+    m_status->setObjectName(QStringLiteral("historyStatus"));
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_status->setContentsMargins(kGap, 0, 0, 0);
+    arrange(false);
+}
+
+bool HistoryRow::fitsOnOneLine(int width, int headline, int status) {
+    return kTimeWidth + kSpacing + headline + kSpacing + kGap + status <= width;
+}
+
+void HistoryRow::resizeEvent(QResizeEvent* event) {
+    kit::Tile::resizeEvent(event);
+    const QMargins margins = m_grid->contentsMargins();
+    const int width = event->size().width() - margins.left() - margins.right();
+    // One pixel more than each advance: the labels' own layouts round up.
+    const int headline = QFontMetrics(m_headline->font()).horizontalAdvance(m_headline->fullText()) + 1;
+    const int status = QFontMetrics(m_status->font()).horizontalAdvance(m_status->text()) + 1;
+    const bool stacked = !fitsOnOneLine(width, headline, status);
+    if (stacked != m_stacked) arrange(stacked);
+}
+
+void HistoryRow::arrange(bool stacked) {
+    m_stacked = stacked;
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_headline), static_cast<QWidget*>(m_status)})
+        m_grid->removeWidget(w);
+    m_grid->setColumnStretch(1, 0);
+    m_grid->setColumnStretch(2, 0);
+    m_grid->addWidget(m_time, 0, 0, Qt::AlignVCenter);
+    if (stacked) {
+        m_grid->addWidget(m_status, 0, 1, Qt::AlignVCenter);
+        m_grid->addWidget(m_headline, 1, 0, 1, 2);
+        m_grid->setColumnStretch(1, 1);
+        m_headline->setMaxLines(2);
+    } else {
+        m_grid->addWidget(m_headline, 0, 1, Qt::AlignVCenter);
+        m_grid->addWidget(m_status, 0, 2, Qt::AlignVCenter);
+        m_grid->setColumnStretch(1, 1);
+        m_headline->setMaxLines(1);
+    }
+    m_grid->invalidate();
+    updateGeometry();
 }
 
 } // namespace vitrel::routines

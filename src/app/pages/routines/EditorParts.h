@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/kit/PageWidgets.h"
+
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QString>
@@ -9,12 +11,14 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 
 namespace vitrel {
 
 class Card;
+class ClampedLabel;
 
 // The small pieces the routine editor's cards are made of.
 namespace routines {
@@ -120,6 +124,41 @@ protected:
 
 private:
     void fit();
+};
+
+// A past run of the history card: its time in a column of its own, its
+// headline, and its status word at the trailing edge, on one line while the
+// headline fits there whole. Where it does not, the headline goes under the
+// time and the status word, across the whole row, and is cut only after two
+// lines: a long status word never squeezes it to nothing.
+class HistoryRow : public kit::Tile {
+    Q_OBJECT
+public:
+    static constexpr int kTimeWidth = 140;
+    static constexpr int kSpacing = 12;
+    // The least room between the headline and the status word.
+    static constexpr int kGap = 8;
+
+    HistoryRow(const QString& time, const QString& headline, const QString& status, const QPalette& palette,
+               QWidget* parent);
+
+    // Whether a headline `headline` wide fits whole on one line `width` wide
+    // beside the time and a status word `status` wide.
+    static bool fitsOnOneLine(int width, int headline, int status);
+    bool stacked() const { return m_stacked; }
+    ClampedLabel* headline() const { return m_headline; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange(bool stacked);
+
+    QGridLayout* m_grid;
+    QLabel* m_time;
+    ClampedLabel* m_headline;
+    QLabel* m_status;
+    bool m_stacked = false;
 };
 
 } // namespace routines

@@ -348,30 +348,11 @@ void RoutineEditor::showRuns() {
         return;
     }
     for (const RoutinesModel::RunRow& run : m_runs) {
-        auto* tile = new kit::Tile(historyParent);
+        auto* tile = new HistoryRow(ReportTime::ran(run.ranAt), run.headline,
+                                    RoutinesModel::statusWord(run.status), pal, historyParent);
         tile->setObjectName(QStringLiteral("historyRow-") + run.id);
-        tile->setLook(Qt::transparent, Qt::transparent, 0, 6);
-        auto* line = new QHBoxLayout(tile);
-        line->setContentsMargins(4, 6, 4, 6);
-        line->setSpacing(12);
-        QLabel* time = kit::label(ReportTime::ran(run.ranAt), textFont(TextStyle::Body), Design::primary(pal),
-                                  false, tile);
-        time->setFixedWidth(140);
-        time->setObjectName(QStringLiteral("historyTime"));
-        line->addWidget(time, 0, Qt::AlignVCenter);
-        auto* headline = new ClampedLabel(1, tile);
-        headline->setFont(textFont(TextStyle::Body));
-        headline->setFullText(run.headline);
-        headline->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        headline->setObjectName(QStringLiteral("historyHeadline"));
-        line->addWidget(headline, 1, Qt::AlignVCenter);
-        line->addSpacing(8);
-        QLabel* status = kit::label(RoutinesModel::statusWord(run.status), textFont(TextStyle::Caption),
-                                    Design::secondary(pal), false, tile);
-        status->setObjectName(QStringLiteral("historyStatus"));
-        line->addWidget(status, 0, Qt::AlignVCenter);
-        tile->setAccessibleName(time->text() + QStringLiteral(", ") + headline->fullText() +
-                                QStringLiteral(", ") + status->text());
+        tile->setAccessibleName(ReportTime::ran(run.ranAt) + QStringLiteral(", ") + run.headline +
+                                QStringLiteral(", ") + RoutinesModel::statusWord(run.status));
         tile->setEnabled(run.status != ReportRun::Status::silent);
         tile->finish();
         connect(tile, &QAbstractButton::clicked, this, [this, run] { m_routines.openRun(run); });

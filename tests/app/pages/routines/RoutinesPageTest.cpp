@@ -1,12 +1,15 @@
 // The Routines page driven as a person would, offscreen: the list and its
 // selection, the "New routine" menu, the editor's header, cards and saving,
 // and its history.
+#include "../../Palettes.h"
 #include "../../model/ModelFixture.h"
 
+#include "app/MainWindow.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/EditorColumns.h"
 #include "app/kit/PageWidgets.h"
 #include "app/model/RoutinesModel.h"
+#include "app/pages/PageFactory.h"
 #include "app/pages/routines/EditorParts.h"
 #include "app/pages/routines/RoutineEditor.h"
 #include "app/pages/routines/RoutinesPage.h"
@@ -19,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -562,6 +566,83 @@ TEST(EditorParts, ColumnsMeasureAndPlaceByTheirWidth) {
     EXPECT_EQ(b->x(), 307);
     layout->setGeometry(QRect(0, 0, 599, 214));
     EXPECT_EQ(b->y(), 134);
+}
+
+} // namespace
+} // namespace vitrel::test
+
+namespace vitrel::test {
+namespace {
+
+class PastRunsInTheWindow : public RoutinesPageTest {};
+
+// The history card in the main window at its default and its smallest size,
+// in both looks: each headline shows whole, on its run's line where it fits
+// there and under the time and the status word where it does not; a long
+// status word never squeezes it away.
+TEST_F(PastRunsInTheWindow, HeadlinesShowWholeAtTheDefaultAndTheSmallestSize) {
+    make();
+    const ReportRoutine mine = own(QStringLiteral("Weeknights only"));
+    model->saveRoutine(mine);
+    const struct {
+        const char* id;
+        Status status;
+        const char* headline;
+    } runs[] = {
+        {"r1", Status::insufficientData, "Not enough nights with data yet for this report."},
+        {"r2", Status::generationFailed, "Back in your usual range after a long week."},
+        {"r3", Status::stable, "Steady"},
+    };
+    std::vector<ReportRun> stored;
+    for (const auto& run : runs) {
+        ReportRun r = runOf(mine, run.status, QString::fromLatin1(run.id));
+        r.routineName = QString::fromLatin1(run.headline); // a run without blocks is headed by its name
+        stored.push_back(r);
+    }
+    addRuns(stored);
+    MainWindow::Hooks hooks;
+    hooks.page = PageFactory::make;
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const auto& [look, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3")
+                             .arg(QLatin1String(look))
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            MainWindow w(*model, hooks);
+            w.resize(size);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            model->setPlace(Place::routines());
+            model->setSelectedRoutineID(mine.id);
+            settle();
+            auto* shown = qobject_cast<RoutinesPage*>(w.currentPage());
+            ASSERT_TRUE(shown);
+            QWidget* card = shown->findChild<QWidget*>(QStringLiteral("historyCard"));
+            ASSERT_TRUE(card);
+            shown->editor()->scrollArea()->ensureWidgetVisible(card, 0, 0);
+            settle();
+            for (const auto& run : runs) {
+                SCOPED_TRACE(run.id);
+                auto* row = shown->findChild<routines::HistoryRow*>(QStringLiteral("historyRow-") +
+                                                                    QLatin1String(run.id));
+                ASSERT_TRUE(row);
+                ClampedLabel* headline = row->headline();
+                EXPECT_EQ(headline->text(), headline->fullText());
+                EXPECT_GT(headline->width(), 0);
+                EXPECT_TRUE(row->geometry().contains(headline->geometry().translated(row->pos())));
+            }
+            // A short headline keeps the run's one line where the row has room.
+            auto* steady = shown->findChild<routines::HistoryRow*>(QStringLiteral("historyRow-r3"));
+            EXPECT_FALSE(steady->stacked());
+            ASSERT_TRUE(w.grab().save(out.filePath(
+                QStringLiteral("past-runs-%1-%2.png").arg(QLatin1String(look)).arg(size.width()))));
+        }
+    }
+    QApplication::setPalette(lightPalette());
 }
 
 } // namespace
