@@ -492,8 +492,18 @@ TEST_F(LabPageTest, APickedChangeStaysUnderThePointer) {
         auto* scroll = find<QScrollArea>(QStringLiteral("labScroll"));
         ASSERT_TRUE(scroll);
         QScrollBar* bar = scroll->verticalScrollBar();
-        for (const char* where : {"top", "middle", "bottom"}) {
-            SCOPED_TRACE(testing::Message() << w.window << " at the " << where);
+        // The middle in dark too, for its picture.
+        const struct {
+            const char* where;
+            const char* look;
+            QPalette palette;
+        } cases[] = {{"top", "light", lightPalette()},
+                     {"middle", "light", lightPalette()},
+                     {"bottom", "light", lightPalette()},
+                     {"middle", "dark", darkPalette()}};
+        for (const auto& [where, look, palette] : cases) {
+            SCOPED_TRACE(testing::Message() << w.window << " at the " << where << ", " << look);
+            page->setPalette(palette);
             state().begin();
             settleAll();
             ASSERT_GT(bar->maximum(), 0) << "the step scrolls";
@@ -528,6 +538,15 @@ TEST_F(LabPageTest, APickedChangeStaysUnderThePointer) {
                 EXPECT_GE(bar->value(), at == "top" ? 0 : scrolled - 1);
             }
             ASSERT_TRUE(state().draft().change.has_value() || state().draft().metric.has_value());
+            if (at == "middle") {
+                // As the person sees it after the picks.
+                const QString dir =
+                    QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lab-pages"));
+                QDir().mkpath(dir);
+                EXPECT_TRUE(page->grab().save(
+                    QDir(dir).filePath(QStringLiteral("step1-picked-%1-%2.png")
+                                           .arg(QLatin1String(w.window), QLatin1String(look)))));
+            }
             state().cancel();
         }
         page.reset();
