@@ -228,7 +228,8 @@ void LabWizard::hold(QWidget* picked, int at, int scrolled) {
     QMetaObject::invokeMethod(
         this,
         [this, place, held = QPointer<QWidget>(picked), wanted = picked != nullptr] {
-            if (wanted && !held) return; // drawn again since
+            // Drawn again since: that drawing holds the view itself.
+            if (wanted && (!held || !isAncestorOf(held))) return;
             place(held);
         },
         Qt::QueuedConnection);
