@@ -4,6 +4,7 @@
 #include "app/chat/ConversationText.h"
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/PageWidgets.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -27,6 +28,8 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vitrel {
 
@@ -210,9 +213,24 @@ QWidget* Conversation::buildTranscript() {
     // setWidget() makes the content paint the window colour; the wash shows through instead.
     content->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
-    m_scrollAnimation = new QPropertyAnimation(m_scroll->verticalScrollBar(), "value", this);
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    m_scrollAnimation = new QPropertyAnimation(bar, "value", this);
     m_scrollAnimation->setDuration(500);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    // Rows get their heights only as the layout settles (wrapped text last,
+    // once the scroll bar has taken its width): each new range moves the view
+    // to where it is going again.
+    connect(bar, &QScrollBar::rangeChanged, this, &Conversation::keepFollowing);
+    // The person's own scrolling (wheel, keys, the bar, a Tab to an older
+    // turn) leaves the view where they put it.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] {
+        m_follow = Follow::none;
+        m_scrollAnimation->stop();
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!m_following && m_scrollAnimation->state() != QAbstractAnimation::Running)
+            m_follow = Follow::none;
+    });
     return m_scroll;
 }
 
@@ -318,18 +336,20 @@ void Conversation::focusComposer() {
 
 void Conversation::setChat(const QUuid& id) {
     const bool changed = id != m_chat;
+    // Another chat, or this one again from another place: either opens at its newest turn.
+    const bool opening = changed || !isVisible();
     m_chat = id;
     if (changed) {
         for (MessageRow* row : m_rows)
             delete row;
         m_rows.clear();
     }
-    // Opening a chat leaves the scroll position alone; only new turns scroll.
     refreshTurns(!changed);
     refreshEmptyState();
     refreshComposer();
     refreshWaiting();
     refreshPages();
+    if (opening) follow(Follow::end, nullptr, false);
 }
 
 QString Conversation::title() const {
@@ -392,7 +412,13 @@ void Conversation::refreshTurns(bool followNewTurns) {
         m_turns->insertWidget(1 + int(i), row);
         m_rows.push_back(row);
     }
-    if (followNewTurns && same && m_rows.size() != before) scrollToBottom();
+    if (followNewTurns && same && m_rows.size() != before) {
+        MessageRow* newest = m_rows.back();
+        if (MessageText::isUserTurn(newest->turn()))
+            follow(Follow::end, nullptr, true);
+        else
+            follow(Follow::answer, newest, true);
+    }
     const QString t = title();
     if (t != m_title) {
         m_title = t;
@@ -495,18 +521,44 @@ void Conversation::refreshPages() {
     m_pages->setEnabled(!m_model.artifacts().isEmpty());
 }
 
-void Conversation::scrollToBottom() {
-    // After the layout has placed the new row.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QScrollBar* bar = m_scroll->verticalScrollBar();
-            m_scrollAnimation->stop();
-            m_scrollAnimation->setStartValue(bar->value());
-            m_scrollAnimation->setEndValue(bar->maximum());
-            m_scrollAnimation->start();
-        },
-        Qt::QueuedConnection);
+void Conversation::follow(Follow what, MessageRow* answer, bool animated) {
+    m_scrollAnimation->stop();
+    m_follow = what;
+    m_followed = answer;
+    m_followAnimated = animated;
+    // Rows just added show, and take their places, before their place is read.
+    kit::showAdded(m_turns);
+    keepFollowing();
+    // Once more after the layouts still waiting in the event loop: a view
+    // that is not shown yet lays out when it is.
+    QMetaObject::invokeMethod(this, &Conversation::keepFollowing, Qt::QueuedConnection);
+}
+
+void Conversation::keepFollowing() {
+    if (m_follow == Follow::none) return;
+    if (m_follow == Follow::answer && !m_followed) {
+        m_follow = Follow::none;
+        return;
+    }
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    // The end, unless that leaves the answer's top above the view.
+    int target = bar->maximum();
+    if (m_follow == Follow::answer)
+        target = m_followed->isVisible()
+                     ? std::min(target, m_followed->mapTo(m_scroll->widget(), QPoint()).y())
+                     : std::min(bar->value(), target); // placed once shown
+    m_following = true;
+    if (!m_followAnimated) {
+        m_scrollAnimation->stop();
+        bar->setValue(target);
+    } else if (m_scrollAnimation->state() == QAbstractAnimation::Running) {
+        m_scrollAnimation->setEndValue(target);
+    } else if (bar->value() != target) {
+        m_scrollAnimation->setStartValue(bar->value());
+        m_scrollAnimation->setEndValue(target);
+        m_scrollAnimation->start();
+    }
+    m_following = false;
 }
 
 } // namespace vitrel

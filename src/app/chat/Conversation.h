@@ -61,7 +61,12 @@ private:
     void refreshDraft();
     void refreshWaiting();
     void send();
-    void scrollToBottom();
+    // Where the transcript's view goes while its rows get their heights: the
+    // end, or a new answer (whole when it fits, else from its top). It keeps
+    // going there as the layout settles, until the person scrolls.
+    enum class Follow { none, end, answer };
+    void follow(Follow what, MessageRow* answer, bool animated);
+    void keepFollowing();
     QWidget* buildWayForward(QWidget* parent);
 
     AppModel& m_model;
@@ -81,6 +86,10 @@ private:
     Spinner* m_waiting = nullptr;
     std::vector<MessageRow*> m_rows;
     QPropertyAnimation* m_scrollAnimation = nullptr;
+    Follow m_follow = Follow::none;
+    QPointer<MessageRow> m_followed;
+    bool m_followAnimated = false;
+    bool m_following = false; // the view is being moved by the follow itself
 
     QWidget* m_wayForward = nullptr;
     QLabel* m_wayForwardText = nullptr;

@@ -320,6 +320,22 @@ TEST_F(MinimumWindowTest, EveryLabScreenAndSheetIsWholeInTheSmallestWindow) {
             ASSERT_TRUE(scroll);
             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "step " << step;
         }
+        // Step 2 starting from now, for the change with the longest name: its
+        // name stands in the titles of the row of day counts.
+        LabChange longest = state.catalog().stack.front().change;
+        const LabCatalog& catalog = state.catalog();
+        for (const auto* list : {&catalog.tags, &catalog.sessions, &catalog.workouts})
+            for (const LabChoice& c : *list)
+                if (c.change.label.size() > longest.label.size()) longest = c.change;
+        state.openDescribed(longest, LabMetric::deep, QString());
+        LabDraft fresh = state.draft();
+        fresh.mode = LabExperiment::Mode::fresh;
+        state.setDraft(fresh);
+        state.go(2);
+        ASSERT_TRUE(named(QStringLiteral("freshCard")));
+        expectWhole(&w, QStringLiteral("lab-step2-fresh") + suffix);
+        EXPECT_FALSE(named<QScrollArea>(QStringLiteral("labScroll"))->horizontalScrollBar()->isVisible())
+            << "step 2 from now, for " << longest.label.toStdString();
         state.go(1);
         auto* measure = named<QAbstractButton>(QStringLiteral("kindTab_measure"));
         ASSERT_TRUE(measure);

@@ -8,11 +8,11 @@
 #include "app/model/LabWizardText.h"
 #include "app/pages/lab/LabWidgets.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -148,19 +148,18 @@ void LabWizard::rebuild() {
     // control with the focus hands it to the next one, and the scroll area
     // would scroll that one (the step's last buttons) into view.
     if (hadFocus) setFocus(Qt::OtherFocusReason);
-    // And the view stays where the person has it: what they clicked stays under the pointer.
     QScrollArea* area = scrollArea();
     const int scrolled = area ? area->verticalScrollBar()->value() : 0;
+    // And what they clicked (the control with the focus) stays where it stands in the view.
+    const int heldAt = hadFocus && area ? focused->mapTo(area->viewport(), QPoint()).y() : 0;
     // The view's width decides whether the plan card stands beside the step.
     if (area && !m_watching) {
         area->viewport()->installEventFilter(this);
         m_watching = true;
     }
-    const std::optional<LabChange> changeBefore = m_shownChange;
     const int stepBefore = m_shownStep;
 
     prepare();
-    m_shownChange = m_page.draft().change;
     lab::clear(m_layout);
     m_row = nullptr;
     m_content = nullptr;
@@ -194,40 +193,46 @@ void LabWizard::rebuild() {
     fitRow();
     lab::showAdded(m_layout);
 
+    const bool sameStep = stepBefore == step();
     QWidget* again = nullptr;
-    if (hadFocus && !focusName.isEmpty())
+    // A new step starts afresh at its top, the keyboard too: the next Tab
+    // goes to its first control.
+    if (hadFocus && sameStep && !focusName.isEmpty())
         for (QWidget* w : findChildren<QWidget*>(focusName))
             if (w->accessibleName() == focusLabel && w->isEnabled()) {
                 w->setFocus(Qt::OtherFocusReason);
                 again = w;
                 break;
             }
-    if (area && stepBefore == step()) {
-        area->verticalScrollBar()->setValue(scrolled);
-        // A change picked in step 1 opens the choice of the number below it.
-        if (step() == 1 && m_shownChange && m_shownChange != changeBefore)
-            reveal(findChild<QWidget*>(QStringLiteral("numberBox")), again);
+    if (area) {
+        if (sameStep)
+            hold(again, heldAt, scrolled);
+        else
+            hold(nullptr, 0, 0);
     }
     m_rebuilding = false;
 }
 
-void LabWizard::reveal(QWidget* section, QWidget* picked) {
+void LabWizard::hold(QWidget* picked, int at, int scrolled) {
     QScrollArea* area = scrollArea();
-    if (!area || !section || !area->widget()) return;
-    QScrollBar* bar = area->verticalScrollBar();
-    const int top = section->mapTo(area->widget(), QPoint()).y();
-    const int seen = bar->value() + area->viewport()->height();
-    // Its heading, with the card's margin above it.
-    constexpr int kHeading = 72;
-    if (top + kHeading <= seen) return; // in sight already
-    // Just far enough to show its heading, never past its top.
-    int by = std::min(top + kHeading - seen, top - bar->value());
-    // And the picked card stays under the pointer.
-    if (picked) {
-        const QPoint pointer = picked->mapFromGlobal(QCursor::pos());
-        if (picked->rect().contains(pointer)) by = std::min(by, picked->height() - 1 - pointer.y());
-    }
-    if (by > 0) bar->setValue(bar->value() + by);
+    if (!area) return;
+    const auto place = [area, at, scrolled](QWidget* held) {
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(scrolled);
+        // A line above it that now wraps otherwise, say: the view follows it.
+        if (held) bar->setValue(bar->value() + held->mapTo(area->viewport(), QPoint()).y() - at);
+    };
+    place(picked);
+    // Again once the layouts still waiting in the event loop have run: the
+    // scroll area takes the new height of the step only then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, place, held = QPointer<QWidget>(picked), wanted = picked != nullptr] {
+            // Drawn again since: that drawing holds the view itself.
+            if (wanted && (!held || !isAncestorOf(held))) return;
+            place(held);
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* LabWizard::stepsBar() {

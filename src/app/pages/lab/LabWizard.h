@@ -66,9 +66,10 @@ private:
     void writeBuilder();
     // The page's scroll area the wizard stands in (none when shown alone).
     QScrollArea* scrollArea() const;
-    // Scrolls the section's heading into view when it is out of sight, never
-    // past the section's top, keeping the picked control under the pointer.
-    void reveal(QWidget* section, QWidget* picked);
+    // Scrolls the page's view back to `scrolled`, and on so that `picked`
+    // (when given) stands `at` from the view's top as it did before the step
+    // was drawn again; now and once the layouts have settled.
+    void hold(QWidget* picked, int at, int scrolled);
     QWidget* stepsBar();
     QWidget* navBar();
     QWidget* planCard();
@@ -82,7 +83,6 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_plan = nullptr;
     bool m_watching = false;
-    std::optional<LabChange> m_shownChange; // the change the step was last drawn with
     bool m_rebuilding = false;
 };
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -399,10 +400,15 @@ QWidget* dayStepper(LabWizard& wizard, const QString& title, const QString& name
     header->setSpacing(6);
     auto* swatch = new Panel(color, 3, host);
     swatch->setFixedSize(10, 10);
-    header->addWidget(swatch);
-    header->addWidget(
-        label(title, styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), false, host));
-    header->addStretch();
+    // A long change's name takes a second line where the row is narrow,
+    // rather than pushing the row wider than the column; the swatch stays by its first line.
+    const QFont font = styled(TextStyle::Callout, QFont::DemiBold);
+    auto* swatchColumn = new QVBoxLayout;
+    swatchColumn->setContentsMargins(0, std::max(0, (QFontMetrics(font).height() - 10) / 2), 0, 0);
+    swatchColumn->addWidget(swatch);
+    swatchColumn->addStretch();
+    header->addLayout(swatchColumn);
+    header->addWidget(label(title, font, Design::primary(pal), true, host), 1);
     col->addLayout(header);
     auto* stepper = new Stepper(double(value), low, high, 1, daysText, 70, host);
     stepper->setObjectName(name + QStringLiteral("Stepper"));
@@ -453,6 +459,8 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     });
     starts->addWidget(date);
     row->addLayout(starts);
+    // Level with the steppers when their names take two lines.
+    row->setAlignment(starts, Qt::AlignBottom);
     row->addStretch();
     col->addLayout(row);
     col->addWidget(LabSteps::timeline(draft, card));

@@ -464,9 +464,6 @@ TEST_F(LabPageTest, PicturesOfEveryScreen) {
 namespace vitrel::test {
 namespace {
 
-// A change picked in step 1 stays under the pointer: the view does not jump to
-// the step's buttons, and what the pick opens is shown only as far as the
-// picked card stays where the pointer is.
 // A switch of look while the wizard shows draws its cards in the new look:
 // the desktop's change reaches the widgets in no set order, so a drawing made
 // when the page hears of it could still take the old colours of its children.
@@ -496,57 +493,139 @@ TEST_F(LabPageTest, TheWizardFollowsASwitchOfLook) {
     QApplication::setPalette(before);
 }
 
+// The page's share of the default window and of the smallest one.
+const struct {
+    const char* window;
+    QSize page;
+} kWindows[] = {{"1100x720", QSize(856, 701)}, {"880x560", QSize(636, 541)}};
+
+// Lays out what the last event is waiting on, and what that in turn posts.
+void settleAll() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+}
+
+// A pick in step 1 moves nothing on screen: the picked card stands where it
+// stood, to the pixel, whether the person is at the top of the step, in its
+// middle or at its end, in the default and the smallest window; a second pick
+// (another card) neither.
 TEST_F(LabPageTest, APickedChangeStaysUnderThePointer) {
     AppModel& m = makeWithData();
     m.boards();
-    const auto settle = [] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    };
-    const struct {
-        int width;
-        int height;
-        int scrolled; // where the person has scrolled to before the pick
-    } cases[] = {{1100, 900, 0}, {640, 420, 0}, {640, 420, 120}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.scrolled);
-        open(m, c.width);
-        page->resize(c.width, c.height);
-        state().begin();
-        settle();
-        QTest::qWait(20);
-        settle();
+    for (const auto& w : kWindows) {
+        open(m, w.page.width());
+        page->resize(w.page);
         auto* scroll = find<QScrollArea>(QStringLiteral("labScroll"));
         ASSERT_TRUE(scroll);
         QScrollBar* bar = scroll->verticalScrollBar();
-        bar->setValue(c.scrolled);
-        settle();
-        // The second card, where the pointer rests as it clicks.
-        QAbstractButton* picked = card(QStringLiteral("changeCard"), QStringLiteral("Magnesium"));
-        ASSERT_TRUE(picked);
-        const QPoint at(picked->width() / 2, picked->height() / 2);
-        const QPoint pointer = picked->mapToGlobal(at);
-        QCursor::setPos(pointer);
-        const QPoint before = picked->mapToGlobal(QPoint());
-        const int numberTop = find(QStringLiteral("numberBox"))->mapTo(scroll->widget(), QPoint()).y();
-        const bool numberInSight = numberTop + 72 <= bar->value() + scroll->viewport()->height();
-        QTest::mouseClick(picked, Qt::LeftButton, {}, at);
-        settle();
-        ASSERT_TRUE(state().draft().change.has_value());
-        QAbstractButton* again = card(QStringLiteral("changeCard"), QStringLiteral("Magnesium"));
-        ASSERT_TRUE(again);
-        EXPECT_TRUE(again->hasFocus());
-        EXPECT_LT(bar->value(), bar->maximum()) << "not at the bottom of the step";
-        if (numberInSight) {
-            EXPECT_EQ(again->mapToGlobal(QPoint()), before) << "the card stays where it was";
-        } else {
-            // The number's heading comes into sight, the picked card still under the pointer.
-            EXPECT_TRUE(again->rect().contains(again->mapFromGlobal(pointer)))
-                << "the card stays under the pointer";
-            EXPECT_GT(bar->value(), c.scrolled);
+        // The middle in dark too, for its picture.
+        const struct {
+            const char* where;
+            const char* look;
+            QPalette palette;
+        } cases[] = {{"top", "light", lightPalette()},
+                     {"middle", "light", lightPalette()},
+                     {"bottom", "light", lightPalette()},
+                     {"middle", "dark", darkPalette()}};
+        for (const auto& [where, look, palette] : cases) {
+            SCOPED_TRACE(testing::Message() << w.window << " at the " << where << ", " << look);
+            page->setPalette(palette);
+            state().begin();
+            settleAll();
+            ASSERT_GT(bar->maximum(), 0) << "the step scrolls";
+            const std::string at(where);
+            bar->setValue(at == "top" ? 0 : at == "middle" ? bar->maximum() / 2 : bar->maximum());
+            settleAll();
+            QString last;
+            for (int pick = 0; pick < 2; ++pick) {
+                // The first card wholly in sight that is not picked already.
+                QAbstractButton* picked = nullptr;
+                for (const QString& name : {QStringLiteral("changeCard"), QStringLiteral("metricCard")})
+                    for (QAbstractButton* c : all<QAbstractButton>(name)) {
+                        const QRect shown(c->mapTo(scroll->viewport(), QPoint()), c->size());
+                        if (!picked && c->isVisible() && c->accessibleName() != last &&
+                            scroll->viewport()->rect().contains(shown))
+                            picked = c;
+                    }
+                ASSERT_TRUE(picked) << "a card in sight";
+                const QString name = picked->objectName();
+                last = picked->accessibleName();
+                const QPoint middle(picked->width() / 2, picked->height() / 2);
+                QCursor::setPos(picked->mapToGlobal(middle));
+                const QPoint before = picked->mapToGlobal(QPoint());
+                const int scrolled = bar->value();
+                QTest::mouseClick(picked, Qt::LeftButton, {}, middle);
+                settleAll();
+                QAbstractButton* again = card(name, last);
+                ASSERT_TRUE(again) << last.toStdString();
+                EXPECT_EQ(again->mapToGlobal(QPoint()) - before, QPoint())
+                    << "pick " << pick + 1 << ", " << last.toStdString() << ", moved by pixels";
+                EXPECT_TRUE(again->hasFocus());
+                EXPECT_GE(bar->value(), at == "top" ? 0 : scrolled - 1);
+            }
+            ASSERT_TRUE(state().draft().change.has_value() || state().draft().metric.has_value());
+            if (at == "middle") {
+                // As the person sees it after the picks.
+                const QString dir =
+                    QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lab-pages"));
+                QDir().mkpath(dir);
+                EXPECT_TRUE(page->grab().save(
+                    QDir(dir).filePath(QStringLiteral("step1-picked-%1-%2.png")
+                                           .arg(QLatin1String(w.window), QLatin1String(look)))));
+            }
+            state().cancel();
         }
-        EXPECT_GE(bar->value(), c.scrolled) << "never scrolled back";
-        state().cancel();
+        page.reset();
+    }
+}
+
+// A new step opens at its top, whichever way the person comes to it: Next
+// from the end of a step, Back, or a step of the bar.
+TEST_F(LabPageTest, EachStepOpensAtItsTop) {
+    AppModel& m = makeWithData();
+    m.boards();
+    for (const auto& w : kWindows) {
+        SCOPED_TRACE(w.window);
+        open(m, w.page.width());
+        page->resize(w.page);
+        state().openDescribed(state().catalog().stack.front().change, LabMetric::deep, QString());
+        // Starting from now: step 2 at its tallest.
+        LabDraft fresh = state().draft();
+        fresh.mode = LabExperiment::Mode::fresh;
+        state().setDraft(fresh);
+        state().go(1);
+        settleAll();
+        auto* scroll = find<QScrollArea>(QStringLiteral("labScroll"));
+        ASSERT_TRUE(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        // Each button as the person reaches it: at the end of the step.
+        const auto press = [&](const QString& button) {
+            bar->setValue(bar->maximum());
+            settleAll();
+            click(find(button));
+            settleAll();
+        };
+        for (int step = 2; step <= 4; ++step) {
+            if (std::string(w.window) == "880x560") {
+                ASSERT_GT(bar->maximum(), 0) << "step " << step - 1 << " scrolls";
+            }
+            press(QStringLiteral("nextButton"));
+            ASSERT_EQ(state().screen(), LabScreen::wizard(step));
+            EXPECT_EQ(bar->value(), 0) << "step " << step;
+        }
+        press(QStringLiteral("backButton"));
+        ASSERT_EQ(state().screen(), LabScreen::wizard(3));
+        EXPECT_EQ(bar->value(), 0) << "back to step 3";
+        bar->setValue(bar->maximum());
+        settleAll();
+        click(find(QStringLiteral("stepButton1")));
+        settleAll();
+        ASSERT_EQ(state().screen(), LabScreen::wizard(1));
+        EXPECT_EQ(bar->value(), 0) << "step 1 from the bar";
         page.reset();
     }
 }
