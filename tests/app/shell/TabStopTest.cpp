@@ -1,0 +1,180 @@
+// Tab walked once round the whole window on every page and every other
+// screen a person can reach (a Lab test's page, the Lab wizard, a report,
+// Settings), in light and dark: every stop shows its focus against the window
+// without it, and lies in view. Two months of data: every card has its days.
+#include "../../../bench/BenchLibrary.h"
+#include "../../core/report/ReportRunSupport.h"
+#include "WindowFixture.h"
+
+#include "app/FocusWalk.h"
+#include "app/Palettes.h"
+#include "app/model/HomeModel.h"
+#include "app/model/LabPageModel.h"
+#include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
+#include "app/shell/SettingsWindow.h"
+#include "report/runs/RoutineRunner.h"
+#include "support/LabHistory.h"
+#include "support/Printers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <functional>
+#include <optional>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+class TabStopTest : public WindowFixture {
+protected:
+    QPalette original = QApplication::palette();
+
+    void SetUp() override { hooks.page = PageFactory::make; }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+    }
+    void realistic() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
+    }
+    // Magnesium on about two days in three of the last 40: a Lab test with a result.
+    void labDays() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 90))));
+    }
+    LabExperiment labTest() const {
+        LabExperiment t;
+        t.id = QStringLiteral("READY");
+        t.name = QStringLiteral("Magnesium, looking back");
+        for (const LabChoice& c : model->boards().labCatalog().stack)
+            if (c.change.key == QStringLiteral("mg")) t.change = c.change;
+        t.metric = LabMetric::hrv;
+        t.mode = LabExperiment::Mode::lookBack;
+        t.start = now.date().addDays(-40).toString(Qt::ISODate);
+        t.withoutDays = 30;
+        t.withDays = 30;
+        t.status = LabExperiment::Status::running;
+        t.alsoWatch = {LabMetric::steps};
+        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
+        return t;
+    }
+    static void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    static QString shots() {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tab-stops"));
+    }
+    // Each look and window size: `show` brings the screen up in `shown`
+    // (the main window unless it returns another), then one cycle of Tab.
+    void walkEach(const QString& name, const std::function<QWidget*()>& show) {
+        for (const auto& [mode, palette] :
+             {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+            QApplication::setPalette(palette);
+            for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+                SCOPED_TRACE(testing::Message() << name.toStdString() << " " << mode << " " << size.width());
+                window->resize(size);
+                settle();
+                QWidget* shown = show();
+                ASSERT_TRUE(shown);
+                settle();
+                const FocusWalk walk = walkFocus(
+                    shown, shots(), QStringLiteral("%1-%2-%3").arg(name, QLatin1String(mode)).arg(size.width()));
+                EXPECT_GE(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(walk.problems.isEmpty())
+                    << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"
+                    << walk.stops.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
+    QWidget* place(const QString& key) {
+        click(key);
+        settle();
+        return window.get();
+    }
+};
+
+} // namespace
+
+TEST_F(TabStopTest, EveryStopOfTheHealthPagesShowsItself) {
+    realistic();
+    make();
+    open();
+    for (const char* key : {"training", "vo2", "bmi", "sleep", "nutrition"})
+        walkEach(QString::fromLatin1(key), [&] { return place(QString::fromLatin1(key)); });
+}
+
+TEST_F(TabStopTest, EveryStopOfHomeAndRoutinesShowsItself) {
+    realistic();
+    make();
+    open();
+    for (const HomeModel::View view : {HomeModel::View::map, HomeModel::View::day})
+        walkEach(QStringLiteral("home-") + HomeModel::rawValue(view), [&] {
+            QWidget* w = place(QStringLiteral("home"));
+            model->feature<HomeModel>().setView(view);
+            return w;
+        });
+    walkEach(QStringLiteral("routines"), [&] { return place(QStringLiteral("routines")); });
+}
+
+TEST_F(TabStopTest, EveryStopOfTheLabShowsItself) {
+    labDays();
+    AppModel& m = make();
+    m.setAppleNote(std::nullopt);
+    m.saveLab(labTest());
+    open();
+    auto lab = [&](const std::function<void(LabPageModel&)>& go) {
+        QWidget* w = place(QStringLiteral("lab"));
+        auto* page = qobject_cast<LabPage*>(window->currentPage());
+        if (!page) return static_cast<QWidget*>(nullptr);
+        go(page->state());
+        return w;
+    };
+    walkEach(QStringLiteral("lab"), [&] { return lab([](LabPageModel& s) { s.setScreen(LabScreen::home()); }); });
+    walkEach(QStringLiteral("lab-test"), [&] {
+        return lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });
+    });
+    for (int step = 1; step <= 4; ++step)
+        walkEach(QStringLiteral("lab-step%1").arg(step), [&] {
+            return lab([step](LabPageModel& s) {
+                if (s.screen().kind != LabScreen::Kind::wizard)
+                    s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+                s.go(step);
+            });
+        });
+}
+
+TEST_F(TabStopTest, EveryStopOfAReportAndOfSettingsShowsItself) {
+    labDays();
+    AppModel& m = make();
+    const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
+    RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
+        f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
+        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+        ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
+    made.run.question = f.routine.question;
+    ReportBook book = m.reportBook();
+    book.runs.insert(book.runs.begin(), made.run);
+    m.setReportBook(std::move(book));
+    open();
+    walkEach(QStringLiteral("report"), [&] {
+        m.setPlace(Place::report(made.run.id));
+        return window.get();
+    });
+    QPointer<SettingsWindow> settingsWindow;
+    for (int tab = 0; tab < 2; ++tab) {
+        walkEach(QStringLiteral("settings-%1").arg(tab), [&]() -> QWidget* {
+            if (!settingsWindow) settingsWindow = SettingsWindow::open(m, window.get());
+            if (!settingsWindow || tab >= settingsWindow->tabs()->count()) return nullptr;
+            settingsWindow->tabs()->setCurrentIndex(tab);
+            return settingsWindow.data();
+        });
+    }
+    if (settingsWindow) settingsWindow->close();
+}
