@@ -22,15 +22,17 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 
 using namespace vitrel;
 using namespace vitrel::test;
 
 namespace {
 
-class TabStopTest : public WindowFixture {
+class TabStopTest : public WindowFixture, public testing::WithParamInterface<const char*> {
 protected:
     QPalette original = QApplication::palette();
 
@@ -98,83 +100,118 @@ protected:
         settle();
         return window.get();
     }
+    // The screens of the Lab, each made anew in each look, as after a start in it.
+    QWidget* lab(const std::function<void(LabPageModel&)>& go) {
+        QWidget* w = place(QStringLiteral("lab"));
+        auto* page = qobject_cast<LabPage*>(window->currentPage());
+        if (!page) return nullptr;
+        page->state().cancel();
+        go(page->state());
+        return w;
+    }
+    void wizard(int step) {
+        walkEach(QStringLiteral("lab-step%1").arg(step), [this, step] {
+            return lab([step](LabPageModel& s) {
+                s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+                s.go(step);
+            });
+        });
+    }
+    void labWith(const std::function<void()>& walk) {
+        labDays();
+        AppModel& m = make();
+        m.setAppleNote(std::nullopt); // a model is ready: every action shows
+        m.saveLab(labTest());
+        open();
+        walk();
+    }
+    // A report as the rules alone make it, on screen; then Settings over the window.
+    void reportAndSettings(bool settingsToo) {
+        labDays();
+        AppModel& m = make();
+        const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
+        RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
+            f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
+            QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+            ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
+        made.run.question = f.routine.question;
+        ReportBook book = m.reportBook();
+        book.runs.insert(book.runs.begin(), made.run);
+        m.setReportBook(std::move(book));
+        open();
+        if (!settingsToo) {
+            walkEach(QStringLiteral("report"), [&] {
+                m.setPlace(Place::report(made.run.id));
+                return window.get();
+            });
+            return;
+        }
+        QPointer<SettingsWindow> settingsWindow = SettingsWindow::open(m, window.get());
+        ASSERT_TRUE(settingsWindow);
+        for (int tab = 0; tab < settingsWindow->tabs()->count(); ++tab)
+            walkEach(QStringLiteral("settings-%1").arg(tab), [&]() -> QWidget* {
+                settingsWindow->tabs()->setCurrentIndex(tab);
+                return settingsWindow.data();
+            });
+        settingsWindow->close();
+        settle();
+    }
 };
 
 } // namespace
 
-TEST_F(TabStopTest, EveryStopOfTheHealthPagesShowsItself) {
-    realistic();
-    make();
-    open();
-    for (const char* key : {"training", "vo2", "bmi", "sleep", "nutrition"})
-        walkEach(QString::fromLatin1(key), [&] { return place(QString::fromLatin1(key)); });
-}
-
-TEST_F(TabStopTest, EveryStopOfHomeAndRoutinesShowsItself) {
-    realistic();
-    make();
-    open();
-    for (const HomeModel::View view : {HomeModel::View::map, HomeModel::View::day})
-        walkEach(QStringLiteral("home-") + HomeModel::rawValue(view), [&] {
+// One screen a run: the walks stay short on a busy machine.
+TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
+    const QString screen = QString::fromLatin1(GetParam());
+    if (screen.startsWith(QLatin1String("page-"))) {
+        realistic();
+        make();
+        open();
+        const QString key = screen.mid(5);
+        walkEach(key, [&] { return place(key); });
+    } else if (screen.startsWith(QLatin1String("home-"))) {
+        realistic();
+        make();
+        open();
+        const HomeModel::View view =
+            screen == QLatin1String("home-map") ? HomeModel::View::map : HomeModel::View::day;
+        walkEach(screen, [&] {
             QWidget* w = place(QStringLiteral("home"));
             model->feature<HomeModel>().setView(view);
             return w;
         });
-    walkEach(QStringLiteral("routines"), [&] { return place(QStringLiteral("routines")); });
-}
-
-TEST_F(TabStopTest, EveryStopOfTheLabShowsItself) {
-    labDays();
-    AppModel& m = make();
-    m.setAppleNote(std::nullopt);
-    m.saveLab(labTest());
-    open();
-    auto lab = [&](const std::function<void(LabPageModel&)>& go) {
-        QWidget* w = place(QStringLiteral("lab"));
-        auto* page = qobject_cast<LabPage*>(window->currentPage());
-        if (!page) return static_cast<QWidget*>(nullptr);
-        go(page->state());
-        return w;
-    };
-    walkEach(QStringLiteral("lab"), [&] { return lab([](LabPageModel& s) { s.setScreen(LabScreen::home()); }); });
-    walkEach(QStringLiteral("lab-test"), [&] {
-        return lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });
-    });
-    for (int step = 1; step <= 4; ++step)
-        walkEach(QStringLiteral("lab-step%1").arg(step), [&] {
-            return lab([step](LabPageModel& s) {
-                if (s.screen().kind != LabScreen::Kind::wizard)
-                    s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
-                s.go(step);
+    } else if (screen == QLatin1String("lab")) {
+        labWith([&] {
+            walkEach(screen, [&] { return lab([](LabPageModel&) {}); });
+            walkEach(QStringLiteral("lab-test"), [&] {
+                return lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });
             });
         });
+    } else if (screen == QLatin1String("lab-wizard-1-2")) {
+        labWith([&] {
+            wizard(1);
+            wizard(2);
+        });
+    } else if (screen == QLatin1String("lab-wizard-3-4")) {
+        labWith([&] {
+            wizard(3);
+            wizard(4);
+        });
+    } else if (screen == QLatin1String("report")) {
+        reportAndSettings(false);
+    } else if (screen == QLatin1String("settings")) {
+        reportAndSettings(true);
+    } else {
+        FAIL() << "no such screen: " << screen.toStdString();
+    }
 }
 
-TEST_F(TabStopTest, EveryStopOfAReportAndOfSettingsShowsItself) {
-    labDays();
-    AppModel& m = make();
-    const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
-    RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
-        f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
-        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
-        ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
-    made.run.question = f.routine.question;
-    ReportBook book = m.reportBook();
-    book.runs.insert(book.runs.begin(), made.run);
-    m.setReportBook(std::move(book));
-    open();
-    walkEach(QStringLiteral("report"), [&] {
-        m.setPlace(Place::report(made.run.id));
-        return window.get();
-    });
-    QPointer<SettingsWindow> settingsWindow;
-    for (int tab = 0; tab < 2; ++tab) {
-        walkEach(QStringLiteral("settings-%1").arg(tab), [&]() -> QWidget* {
-            if (!settingsWindow) settingsWindow = SettingsWindow::open(m, window.get());
-            if (!settingsWindow || tab >= settingsWindow->tabs()->count()) return nullptr;
-            settingsWindow->tabs()->setCurrentIndex(tab);
-            return settingsWindow.data();
-        });
-    }
-    if (settingsWindow) settingsWindow->close();
-}
+INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
+                         testing::Values("home-map", "home-day", "page-routines", "page-training", "page-vo2",
+                                         "page-bmi", "page-sleep", "page-nutrition", "lab", "lab-wizard-1-2",
+                                         "lab-wizard-3-4", "report", "settings"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
