@@ -2,9 +2,9 @@
 // not a click, keeps out of controls that draw their own, and stands 3:1
 // against the window and the cards; a scrolling column brings a control
 // reached with Tab into view, and a click scrolls nothing.
+#include "app/kit/KeyboardFocus.h"
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,8 @@ TEST(KeyboardFocusTest, TabBringsEachControlIntoViewAndAClickScrollsNothing) {
     ScrolledButtons c;
     EXPECT_EQ(c.area->focusPolicy(), Qt::NoFocus) << "the area's frame would show nothing";
     const FocusWalk walk = walkFocus(c.window.get());
-    EXPECT_EQ(walk.stops.size(), qsizetype(c.buttons.size())) << walk.stops.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(walk.stops.size(), qsizetype(c.buttons.size()))
+        << walk.stops.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(walk.problems.isEmpty()) << walk.problems.join(QLatin1Char('\n')).toStdString();
 
     // A button half in view at the bottom, clicked where it shows: nothing moves.
@@ -95,7 +96,8 @@ TEST(KeyboardFocusTest, TheRingFollowsTabNotAClickAndLeavesControlsThatDrawTheir
     ASSERT_TRUE(ring);
     EXPECT_TRUE(ring->isVisible());
     EXPECT_TRUE(ring->geometry().contains(c.buttons[0]->geometry()));
-    EXPECT_FALSE(ring->geometry().intersects(c.buttons[1]->geometry())) << "it stands just outside its control";
+    EXPECT_FALSE(ring->geometry().intersects(c.buttons[1]->geometry()))
+        << "it stands just outside its control";
 
     QTest::mouseClick(c.buttons[1], Qt::LeftButton);
     focuswalk::settle();

@@ -147,7 +147,8 @@ void Tile::paintFocus(QPainter& p, const QRectF& outline, double radius) {
     // then goes inside its edge, in a colour that stands out on its fill.
     const bool edgeIsRing =
         m_borderWidth > 0 && Design::contrast(Design::blended(m_border, ground), ring) < 1.5;
-    if (!edgeIsRing && Design::contrast(ring, ground) >= 3) return drawFocusRing(p, outline, radius, palette());
+    if (!edgeIsRing && Design::contrast(ring, ground) >= 3)
+        return drawFocusRing(p, outline, radius, palette());
     const double inset = m_borderWidth + 2.25;
     const QColor ink = Design::contrast(ring, ground) >= 3 ? ring : Design::readable(Qt::white, ground);
     QPainterPath path;

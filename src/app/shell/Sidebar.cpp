@@ -58,7 +58,8 @@ protected:
     // The row the keyboard is on shows apart from the selection while the
     // list has the focus: a white edge inside the selection's fill (which is
     // the accent itself in the light look), an accent edge round any other row.
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override {
         QTreeWidget::drawRow(painter, option, index);
         if (!hasFocus() || index != currentIndex()) return;
         kit::drawRowFocus(*painter, QRectF(option.rect), 6, selectionModel()->isSelected(index), palette());

@@ -86,8 +86,9 @@ protected:
                 QWidget* shown = show();
                 ASSERT_TRUE(shown);
                 settle();
-                const FocusWalk walk = walkFocus(
-                    shown, shots(), QStringLiteral("%1-%2-%3").arg(name, QLatin1String(mode)).arg(size.width()));
+                const FocusWalk walk =
+                    walkFocus(shown, shots(),
+                              QStringLiteral("%1-%2-%3").arg(name, QLatin1String(mode)).arg(size.width()));
                 EXPECT_GE(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
                 EXPECT_TRUE(walk.problems.isEmpty())
                     << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"

@@ -88,7 +88,8 @@ protected:
     // The whole label is the one stop for its link: Return or Space follows it,
     // and Tab goes on to the next control.
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Space) {
             Q_EMIT linkActivated(QStringLiteral("ask"));
             return;
         }
