@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QString>
@@ -123,9 +124,14 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
         if (const QString cut = focuswalk::outOfView(at, window); !cut.isEmpty())
             out.problems << name + QStringLiteral(": ") + cut;
         const QImage focused = window->grab().toImage();
+        const QPointer<QWidget> held = at;
         at->clearFocus();
         focuswalk::settle();
         const QImage plain = window->grab().toImage();
+        if (!held) {
+            out.problems << name + QStringLiteral(": is gone once it loses the focus");
+            break;
+        }
         at->setFocus(Qt::TabFocusReason);
         focuswalk::settle();
         const focuswalk::Change change = focuswalk::compare(focused, plain);

@@ -87,8 +87,12 @@ TEST(KeyboardFocusTest, TabBringsEachControlIntoViewAndAClickScrollsNothing) {
 
 TEST(KeyboardFocusTest, TheRingFollowsTabNotAClickAndLeavesControlsThatDrawTheirOwn) {
     ScrolledButtons c;
-    // The window gave its first control the focus when it opened: Tab starts from none.
-    if (QWidget* opened = c.window->focusWidget()) opened->clearFocus();
+    // The window gave its first control the focus when it opened, with no
+    // ring before the keyboard is used; Tab then starts from none.
+    QWidget* opened = c.window->focusWidget();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(c.ring() && c.ring()->isVisible());
+    opened->clearFocus();
     QTest::keyClick(c.window.get(), Qt::Key_Tab);
     focuswalk::settle();
     ASSERT_TRUE(c.buttons[0]->hasFocus());

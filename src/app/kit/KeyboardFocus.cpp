@@ -96,14 +96,18 @@ public:
     using QObject::QObject;
 
 protected:
+    // Every object's events pass here: nothing is asked of `watched` (it may
+    // be an item of a Qt Quick scene half made or half gone), only compared
+    // with the widget the application gave the focus to.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType()) return false;
-        auto* widget = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn) {
+            QWidget* widget = QApplication::focusWidget();
+            if (!widget || static_cast<QObject*>(widget) != watched) return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             ring(widget, reason);
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) intoView(widget);
-        } else if (event->type() == QEvent::FocusOut && m_frame && m_shownOn == widget) {
+        } else if (event->type() == QEvent::FocusOut && m_frame && m_shownOn &&
+                   static_cast<QObject*>(m_shownOn.data()) == watched) {
             m_frame->follow(nullptr);
             m_shownOn = nullptr;
         }
@@ -113,10 +117,17 @@ protected:
 private:
     void ring(QWidget* widget, Qt::FocusReason reason) {
         if (reason == Qt::MouseFocusReason) m_clicked = widget;
-        // Back in its window, or back from a popup: as it was before.
+        // The keyboard moved it; or the program did, or the window came back,
+        // in a window where the keyboard has been used (as the styles decide
+        // on their own focus marks), and not back to a control last clicked.
+        const bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                              reason == Qt::ShortcutFocusReason;
         const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        const bool show = !widget->property(kOwnFocus).toBool() && reason != Qt::MouseFocusReason &&
-                          !(back && m_clicked == widget) && widget->parentWidget() && !widget->isWindow();
+        const bool keyboardWindow = widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        const bool show =
+            !widget->property(kOwnFocus).toBool() && widget->parentWidget() && !widget->isWindow() &&
+            (keyboard ||
+             (reason != Qt::MouseFocusReason && keyboardWindow && !(back && m_clicked == widget)));
         if (!show) {
             if (m_frame) m_frame->follow(nullptr);
             m_shownOn = nullptr;

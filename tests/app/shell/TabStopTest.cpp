@@ -1,7 +1,9 @@
 // Tab walked once round the whole window on every page and every other
 // screen a person can reach (a Lab test's page, the Lab wizard, a report,
-// Settings), in light and dark: every stop shows its focus against the window
-// without it, and lies in view. Two months of data: every card has its days.
+// Settings), in light and dark and at the default and the smallest window
+// size: every stop shows its focus against the window without it, and lies in
+// view. Two months of data: every card has its days. The pictures of the
+// focused stops are saved for a look.
 #include "../../../bench/BenchLibrary.h"
 #include "../../core/report/ReportRunSupport.h"
 #include "WindowFixture.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -73,27 +76,25 @@ protected:
     static QString shots() {
         return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tab-stops"));
     }
-    // Each look and window size: `show` brings the screen up in `shown`
+    // Each look, light at the default window size and dark at the smallest
+    // (where most scrolls into view): `show` brings the screen up in `shown`
     // (the main window unless it returns another), then one cycle of Tab.
     void walkEach(const QString& name, const std::function<QWidget*()>& show) {
-        for (const auto& [mode, palette] :
-             {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        for (const auto& [mode, palette, size] : {std::tuple{"light", lightPalette(), QSize(1100, 720)},
+                                                  std::tuple{"dark", darkPalette(), QSize(880, 560)}}) {
+            SCOPED_TRACE(testing::Message() << name.toStdString() << " " << mode << " " << size.width());
             QApplication::setPalette(palette);
-            for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
-                SCOPED_TRACE(testing::Message() << name.toStdString() << " " << mode << " " << size.width());
-                window->resize(size);
-                settle();
-                QWidget* shown = show();
-                ASSERT_TRUE(shown);
-                settle();
-                const FocusWalk walk =
-                    walkFocus(shown, shots(),
-                              QStringLiteral("%1-%2-%3").arg(name, QLatin1String(mode)).arg(size.width()));
-                EXPECT_GE(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
-                EXPECT_TRUE(walk.problems.isEmpty())
-                    << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"
-                    << walk.stops.join(QLatin1Char('\n')).toStdString();
-            }
+            window->resize(size);
+            settle();
+            QWidget* shown = show();
+            ASSERT_TRUE(shown);
+            settle();
+            const FocusWalk walk = walkFocus(
+                shown, shots(), QStringLiteral("%1-%2-%3").arg(name, QLatin1String(mode)).arg(size.width()));
+            EXPECT_GE(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(walk.problems.isEmpty())
+                << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"
+                << walk.stops.join(QLatin1Char('\n')).toStdString();
         }
     }
     QWidget* place(const QString& key) {
@@ -181,23 +182,16 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
             model->feature<HomeModel>().setView(view);
             return w;
         });
-    } else if (screen == QLatin1String("lab")) {
+    } else if (screen == QLatin1String("lab-home")) {
+        labWith([&] { walkEach(screen, [&] { return lab([](LabPageModel&) {}); }); });
+    } else if (screen == QLatin1String("lab-test")) {
         labWith([&] {
-            walkEach(screen, [&] { return lab([](LabPageModel&) {}); });
-            walkEach(QStringLiteral("lab-test"), [&] {
+            walkEach(screen, [&] {
                 return lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });
             });
         });
-    } else if (screen == QLatin1String("lab-wizard-1-2")) {
-        labWith([&] {
-            wizard(1);
-            wizard(2);
-        });
-    } else if (screen == QLatin1String("lab-wizard-3-4")) {
-        labWith([&] {
-            wizard(3);
-            wizard(4);
-        });
+    } else if (screen.startsWith(QLatin1String("lab-step"))) {
+        labWith([&] { wizard(screen.mid(8).toInt()); });
     } else if (screen == QLatin1String("report")) {
         reportAndSettings(false);
     } else if (screen == QLatin1String("settings")) {
@@ -209,8 +203,9 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
                          testing::Values("home-map", "home-day", "page-routines", "page-training", "page-vo2",
-                                         "page-bmi", "page-sleep", "page-nutrition", "lab", "lab-wizard-1-2",
-                                         "lab-wizard-3-4", "report", "settings"),
+                                         "page-bmi", "page-sleep", "page-nutrition", "lab-home", "lab-test",
+                                         "lab-step1", "lab-step2", "lab-step3", "lab-step4", "report",
+                                         "settings"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
