@@ -3,6 +3,7 @@
 #include "app/chat/Conversation.h"
 #include "app/chat/PairingFooter.h"
 #include "app/chat/PayloadSheet.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setWindowTitle(QStringLiteral("Vitrel Advisor"));
     setMinimumSize(880, 560);
     resize(1100, 720);
+    kit::showKeyboardFocus();
     applyTint();
 
     m_pageHost.pagingTurnID = [this] { return m_model.pagingTurnID(); };

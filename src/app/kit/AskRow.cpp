@@ -1,6 +1,7 @@
 #include "app/kit/AskRow.h"
 
 #include "app/kit/HealthPage.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -37,6 +38,7 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
     : Card(14, parent), m_action(std::move(action)), m_look(std::move(look)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    kit::drawsOwnFocus(this);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);

@@ -2,6 +2,7 @@
 
 #include "app/kit/Divider.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/OpenCorpusAction.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -112,6 +113,7 @@ PageColumn::PageColumn(const QString& name, Frame frame, QWidget* parent) : QScr
     setHorizontalScrollBarPolicy(frame.horizontal);
     setVerticalScrollBarPolicy(frame.vertical);
     viewport()->setAutoFillBackground(false);
+    kit::followKeyboardFocus(this);
     m_holder = new QWidget;
     m_holder->setObjectName(name + QStringLiteral("ScrollContent"));
     m_holder->setAutoFillBackground(false);

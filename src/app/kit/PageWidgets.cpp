@@ -1,5 +1,6 @@
 #include "app/kit/PageWidgets.h"
 
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/ProminentButton.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -83,6 +84,7 @@ int FlowGrid::place(const QRect& rect, bool apply) const {
 
 Tile::Tile(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    drawsOwnFocus(this);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -135,11 +137,24 @@ void Tile::paintEvent(QPaintEvent*) {
         border.addRoundedRect(outline.adjusted(half, half, -half, -half), radius - half, radius - half);
         p.strokePath(border, QPen(m_border, m_borderWidth));
     }
-    if (hasFocus()) {
-        QPainterPath ring;
-        ring.addRoundedRect(outline.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-        p.strokePath(ring, QPen(Design::withOpacity(Design::accent(palette()), 0.6), 2, Qt::DotLine));
-    }
+    if (hasFocus()) paintFocus(p, outline, radius);
+}
+
+void Tile::paintFocus(QPainter& p, const QRectF& outline, double radius) {
+    const QColor ground = Design::blended(m_fill, Design::card(palette()));
+    const QColor ring = focusColor(palette());
+    // A picked tile is drawn in the accent (its edge or its fill): the ring
+    // then goes inside its edge, in a colour that stands out on its fill.
+    const bool edgeIsRing =
+        m_borderWidth > 0 && Design::contrast(Design::blended(m_border, ground), ring) < 1.5;
+    if (!edgeIsRing && Design::contrast(ring, ground) >= 3)
+        return drawFocusRing(p, outline, radius, palette());
+    const double inset = m_borderWidth + 2.25;
+    const QColor ink = Design::contrast(ring, ground) >= 3 ? ring : Design::readable(Qt::white, ground);
+    QPainterPath path;
+    path.addRoundedRect(outline.adjusted(inset, inset, -inset, -inset), std::max(0.0, radius - inset),
+                        std::max(0.0, radius - inset));
+    p.strokePath(path, QPen(ink, 1.5));
 }
 
 // ---- Stepper ----

@@ -6,11 +6,13 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -56,6 +58,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintFocus(QPainter& p, const QRectF& outline, double radius);
+
     QColor m_fill;
     QColor m_border;
     double m_borderWidth = 0.5;

@@ -15,7 +15,7 @@ namespace vitrel {
 
 namespace {
 
-constexpr int kWidth = 440;
+constexpr int kSheetWidth = 440;
 constexpr int kMargin = 24;
 
 QString rgba(const QColor& c) {
@@ -53,7 +53,7 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     m_pages = new QStackedWidget;
-    m_pages->setFixedWidth(kWidth - 2 * kMargin);
+    m_pages->setFixedWidth(kSheetWidth - 2 * kMargin);
     outer->addWidget(m_pages);
 
     // Writing.

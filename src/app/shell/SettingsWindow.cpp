@@ -1,5 +1,6 @@
 #include "app/shell/SettingsWindow.h"
 
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"
@@ -295,6 +296,7 @@ void KeySettings::refreshRows() {
 SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
+    kit::showKeyboardFocus();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
     m_tabs = new QTabWidget;

@@ -1,6 +1,7 @@
 #include "app/shell/Sidebar.h"
 
 #include "app/chat/ConversationText.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -51,6 +53,16 @@ protected:
             next = further;
         }
         return next;
+    }
+
+    // The row the keyboard is on shows apart from the selection while the
+    // list has the focus: a white edge inside the selection's fill (which is
+    // the accent itself in the light look), an accent edge round any other row.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override {
+        QTreeWidget::drawRow(painter, option, index);
+        if (!hasFocus() || index != currentIndex()) return;
+        kit::drawRowFocus(*painter, QRectF(option.rect), 6, selectionModel()->isSelected(index), palette());
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -165,6 +177,7 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
 
     m_list = new SidebarList(this);
     m_list->setObjectName(QStringLiteral("sidebarList"));
+    kit::drawsOwnFocus(m_list);
     m_list->setHeaderHidden(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIndentation(0);

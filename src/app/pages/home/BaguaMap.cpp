@@ -1,6 +1,7 @@
 #include "app/pages/home/BaguaMap.h"
 
 #include "app/kit/HomeColor.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/pages/home/HomeText.h"
@@ -147,6 +148,7 @@ BaguaMap::Hit BaguaMap::hit(const HomeBoard& home, const std::array<QRectF, 8>& 
 BaguaMap::BaguaMap(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("baguaMap"));
     setFocusPolicy(Qt::StrongFocus);
+    kit::drawsOwnFocus(this);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Week map"));

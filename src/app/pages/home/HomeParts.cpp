@@ -2,11 +2,13 @@
 
 #include "app/kit/HomeColor.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -81,10 +83,17 @@ protected:
         QLabel::paintEvent(event);
         if (!hasFocus()) return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Design::accent(palette()), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        kit::drawFocusRing(p, QRectF(rect()), 4, palette());
+    }
+    // The whole label is the one stop for its link: Return or Space follows it,
+    // and Tab goes on to the next control.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Space) {
+            Q_EMIT linkActivated(QStringLiteral("ask"));
+            return;
+        }
+        QLabel::keyPressEvent(event);
     }
 
 private:
@@ -104,8 +113,9 @@ QLabel* linkLabel(const QString& text, const QFont& font, std::function<void()> 
     label->setFont(font);
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     label->setFocusPolicy(Qt::StrongFocus);
+    kit::drawsOwnFocus(label);
     label->setCursor(Qt::PointingHandCursor);
     label->setAccessibleName(text);
     QObject::connect(label, &QLabel::linkActivated, label, [action = std::move(action)](const QString&) {

@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
@@ -33,6 +34,7 @@ public:
     RunCard(std::function<void()> open, std::function<void()> hide, QWidget* parent)
         : Card(14, parent), m_open(std::move(open)), m_hide(std::move(hide)) {
         setFocusPolicy(Qt::StrongFocus);
+        kit::drawsOwnFocus(this);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }

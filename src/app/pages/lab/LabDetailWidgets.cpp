@@ -2,6 +2,7 @@
 
 #include "app/kit/HealthFormat.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 
@@ -133,6 +134,7 @@ DayGrid::DayGrid(std::vector<LabDay> days, std::optional<QString> selected, QWid
     : QWidget(parent), m_days(std::move(days)), m_selected(std::move(selected)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    kit::drawsOwnFocus(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(QStringLiteral("%1 days").arg(m_days.size()));
     for (size_t i = 0; i < m_days.size(); ++i)
@@ -197,10 +199,7 @@ void DayGrid::paintEvent(QPaintEvent*) {
         p.setPen(border);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 8, 8);
-        if (hasFocus() && m_focus == i) {
-            p.setPen(QPen(Design::withOpacity(Design::accent(pal), 0.8), 1.5, Qt::DotLine));
-            p.drawRoundedRect(r.adjusted(-2, -2, 2, 2), 9, 9);
-        }
+        if (hasFocus() && m_focus == i) kit::drawFocusRing(p, r.adjusted(-3, -3, 3, 3), 11, pal);
         // The peach of a day that did not count stays light in dark mode: its
         // text stays dark to keep its contrast.
         const QColor ink = look == TileLook::with         ? QColor(Qt::white)

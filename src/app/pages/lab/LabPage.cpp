@@ -1,5 +1,6 @@
 #include "app/pages/lab/LabPage.h"
 
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/kit/VitrelWash.h"
 #include "app/model/AppModel.h"
@@ -77,6 +78,7 @@ LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
     // What a narrow window cannot fit scrolls sideways into view, never cut off.
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
+    kit::followKeyboardFocus(m_scroll);
     auto* content = new QWidget(m_scroll);
     content->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(content);

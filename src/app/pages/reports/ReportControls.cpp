@@ -1,6 +1,7 @@
 #include "app/pages/reports/ReportControls.h"
 
 #include "app/kit/InkOnFill.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
@@ -12,17 +13,6 @@
 #include <QPainterPath>
 
 namespace vitrel {
-
-namespace {
-
-void focusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette) {
-    QPen pen(Design::accent(palette), 2);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
-}
-
-} // namespace
 
 // ---- Pill ----
 
@@ -57,6 +47,7 @@ void Pill::paintEvent(QPaintEvent* event) {
 HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    kit::drawsOwnFocus(this);
 }
 
 void HoverButton::enterEvent(QEnterEvent* event) {
@@ -107,7 +98,7 @@ void Chip::paintEvent(QPaintEvent*) {
         border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
         p.strokePath(border, QPen(Design::line(palette()), 0.5));
     }
-    if (hasFocus()) focusRing(p, outline, radius, palette());
+    if (hasFocus()) kit::drawFocusRing(p, outline, radius, palette());
     p.setPen(InkOnFill::mark(this, m_on ? QColor(Qt::white) : Design::primary(palette()), fill,
                              Design::card(palette())));
     p.setFont(font());
@@ -136,7 +127,7 @@ void RowButton::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(shape, Design::fill(palette()));
     }
-    if (hasFocus()) focusRing(p, QRectF(rect()), 6, palette());
+    if (hasFocus()) kit::drawFocusRing(p, QRectF(rect()), 6, palette());
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone, bool wrap) {

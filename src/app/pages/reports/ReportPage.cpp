@@ -1,6 +1,7 @@
 #include "app/pages/reports/ReportPage.h"
 
 #include "app/kit/HomeColor.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -68,6 +69,7 @@ ReportPage::ReportPage(QString runID, AppModel& model, QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    kit::followKeyboardFocus(m_scroll);
     m_stack->addWidget(m_scroll);
     m_stack->addWidget(m_empty);
     connect(&m_model, &AppModel::reportBookChanged, this, &ReportPage::sync);

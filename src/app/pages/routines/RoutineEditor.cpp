@@ -5,6 +5,7 @@
 #include "app/kit/Divider.h"
 #include "app/kit/EditorColumns.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Theme.h"
@@ -79,6 +80,7 @@ RoutineEditor::RoutineEditor(RoutinesModel& routines, ReportRoutine draft, QWidg
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    kit::followKeyboardFocus(m_scroll);
     outer->addWidget(m_scroll);
 
     auto* content = new QWidget(m_scroll);

@@ -1,6 +1,7 @@
 #include "app/pages/routines/RoutinesPage.h"
 
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Symbols.h"
@@ -68,6 +69,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    kit::followKeyboardFocus(scroll);
     m_list = new QWidget(scroll);
     m_list->setObjectName(QStringLiteral("routineList"));
     m_list->setAutoFillBackground(false);

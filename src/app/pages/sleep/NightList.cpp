@@ -1,6 +1,7 @@
 #include "app/pages/sleep/NightList.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/pages/sleep/SleepDrawings.h"
@@ -37,12 +38,7 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->fillPath(path, selected ? Design::selection(pal)
                                          : Design::withOpacity(Design::primary(pal), 0.06));
     }
-    if ((option.state & QStyle::State_HasFocus) && selected) {
-        painter->setPen(QPen(Design::withOpacity(Qt::white, 0.6), 1));
-        QPainterPath path;
-        path.addRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter->drawPath(path);
-    }
+    if (option.state & QStyle::State_HasFocus) kit::drawRowFocus(*painter, row, 6, selected, pal);
     const QRectF inner = row.adjusted(8, 4, -8, -4);
     const QColor ink = selected ? QColor(Qt::white) : Design::primary(pal);
     const QColor faint = selected ? Design::withOpacity(Qt::white, 0.8) : Design::secondary(pal);

@@ -1,5 +1,6 @@
 #include "app/pages/sleep/SleepPage.h"
 
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/model/AppModel.h"
@@ -44,6 +45,7 @@ SleepPage::SleepPage(AppModel& model, QWidget* parent)
     // old colours when the desktop switches between light and dark.
     m_list->setPalette(Design::clearBase());
     m_list->setItemDelegate(new NightRowDelegate(nullptr, m_list));
+    kit::drawsOwnFocus(m_list);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SleepPage::listSelectionChanged);
     m_side = addSide(m_list, Qt::RightEdge, true);
 

@@ -1,6 +1,7 @@
 #include "app/pages/training/TrainingList.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
@@ -120,8 +121,8 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->fillPath(shape, Design::selection(pal));
     else if (hovered)
         p->fillPath(shape, Design::fill(pal));
-    if ((option.state & QStyle::State_HasFocus) && !selected)
-        p->strokePath(shape, QPen(Design::accent(pal), 1));
+    if (option.state & QStyle::State_HasFocus)
+        kit::drawRowFocus(*p, QRectF(r).adjusted(0, 1, 0, -1), 6, selected, pal);
 
     const QColor primary = selected ? QColor(Qt::white) : Design::primary(pal);
     const QColor secondary = selected ? QColor::fromRgbF(1, 1, 1, 0.8f) : Design::secondary(pal);
@@ -190,6 +191,7 @@ TrainingList::TrainingList(TrainingModel& model, QWidget* parent) : QWidget(pare
     m_view = new QListView(m_body);
     m_view->setObjectName(QStringLiteral("trainingSessions"));
     m_view->setAccessibleName(QStringLiteral("Workouts"));
+    kit::drawsOwnFocus(m_view);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setUniformItemSizes(false);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -2,6 +2,7 @@
 
 #include "app/kit/HealthFormat.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 
@@ -340,6 +341,7 @@ void CostRowView::paintEvent(QPaintEvent*) {
 ActionCard::ActionCard(int padding, std::function<void()> action, QWidget* parent)
     : Card(padding, parent), m_action(std::move(action)) {
     setFocusPolicy(Qt::StrongFocus);
+    kit::drawsOwnFocus(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }

@@ -4,6 +4,7 @@
 // in light and dark at two widths, saved next to the tests for a look.
 
 #include "../../../../bench/BenchLibrary.h"
+#include "app/FocusWalk.h"
 #include "app/Palettes.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/HealthFormat.h"
@@ -32,7 +33,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <set>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -423,7 +423,7 @@ TEST_F(HomePageTest, PicturesOfTheMapViewInLightAndDarkAtTwoWidths) {
 }
 
 // Tab reaches each control of the Home page in turn, and each shows it has
-// the focus (its picture differs from the one without), in light and dark;
+// the focus plainly and lies in view (the shared walk), in light and dark;
 // the map's arrow keys then pick areas with its ring showing.
 TEST_F(HomePageTest, EveryControlThatTakesTheFocusShowsIt) {
     ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
@@ -440,28 +440,10 @@ TEST_F(HomePageTest, EveryControlThatTakesTheFocusShowsIt) {
         QApplication::setActiveWindow(&page);
         settle(3);
         ASSERT_FALSE(page.showsEmptyState());
-        // Each control as it looks without the focus.
-        std::vector<std::pair<QWidget*, QImage>> plain;
-        for (QWidget* w : page.findChildren<QWidget*>())
-            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-                plain.emplace_back(w, w->grab().toImage());
-        ASSERT_GE(plain.size(), 4u);
-        std::set<QWidget*> reached;
-        QTest::keyClick(&page, Qt::Key_Tab);
-        for (size_t i = 0; i < plain.size() + 2 && QApplication::focusWidget(); ++i) {
-            QWidget* focused = QApplication::focusWidget();
-            if (!reached.insert(focused).second) break;
-            settle(1);
-            const auto it =
-                std::find_if(plain.begin(), plain.end(), [&](const auto& p) { return p.first == focused; });
-            if (it != plain.end()) {
-                EXPECT_NE(focused->grab().toImage(), it->second)
-                    << "no focus shown on " << focused->objectName().toStdString() << " ["
-                    << focused->metaObject()->className() << "] " << focused->accessibleName().toStdString();
-            }
-            QTest::keyClick(focused, Qt::Key_Tab);
-        }
-        EXPECT_GE(reached.size(), 4u);
+        // One whole cycle of Tab, as in every window of the app.
+        const FocusWalk walk = walkFocus(&page);
+        EXPECT_GE(walk.stops.size(), 4);
+        EXPECT_TRUE(walk.problems.isEmpty()) << walk.problems.join(QLatin1Char('\n')).toStdString();
         // The map: its arrows pick an area while its ring shows.
         QPointer<BaguaMap> map = page.mapView()->map();
         map->setFocus(Qt::TabFocusReason);

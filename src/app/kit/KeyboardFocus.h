@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QRectF>
+
+class QPainter;
+class QScrollArea;
+class QWidget;
+
+// What the keyboard's focus looks like and where it goes: every control that
+// takes it shows it, in the accent, and Tab never leaves it out of sight.
+namespace vitrel::kit {
+
+// Once for the application (later calls do nothing; every window and page
+// column calls it): a ring in the focus colour follows the control that has
+// the focus, just outside its edge, so a standard button, check box, combo
+// box, tab bar or text field shows it plainly in any style. It shows while
+// the focus came from the keyboard or the program, not after a click.
+// Controls that draw their own ring say so with `drawsOwnFocus`. A control
+// reached with Tab in a `followKeyboardFocus` area scrolls into view.
+void showKeyboardFocus();
+// `control` draws its own focus (with `drawFocusRing` or `drawRowFocus`): the
+// shared ring leaves it alone.
+void drawsOwnFocus(QWidget* control);
+
+// A scrolling area of a page: the area itself takes no focus (its frame would
+// show nothing), and a control inside it reached with Tab or Shift+Tab is
+// scrolled into view. A click or a focus set by the program scrolls nothing.
+// Shows the keyboard's focus too (`showKeyboardFocus`).
+void followKeyboardFocus(QScrollArea* area);
+
+// The colour of a focus ring on `palette`'s window and cards: the accent,
+// or a stronger shade of it where it would not stand 3:1 against them.
+QColor focusColor(const QPalette& palette);
+// The focus ring of a control that draws itself: 2 px in the focus colour,
+// just inside `rect`, with corners of `radius` (a capsule for radius < 0).
+void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette);
+// The row of a list the keyboard is on, apart from the selection: on a
+// selected row (filled with the selection colour, under white text) a white
+// edge inside the fill; on any other row the focus ring.
+void drawRowFocus(QPainter& p, const QRectF& row, double radius, bool selected, const QPalette& palette);
+
+} // namespace vitrel::kit

@@ -1,0 +1,138 @@
+// The keyboard's focus as the kit shows it: the shared ring follows Tab and
+// not a click, keeps out of controls that draw their own, and stands 3:1
+// against the window and the cards; a scrolling column brings a control
+// reached with Tab into view, and a click scrolls nothing.
+#include "app/kit/KeyboardFocus.h"
+#include "app/FocusWalk.h"
+#include "app/Palettes.h"
+#include "app/kit/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+// A window with a column of buttons in a scrolling area, only the first few in view.
+struct ScrolledButtons {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QScrollArea* area = nullptr;
+    std::vector<QPushButton*> buttons;
+
+    ScrolledButtons() {
+        auto* outer = new QVBoxLayout(window.get());
+        outer->setContentsMargins(0, 0, 0, 0);
+        area = new QScrollArea(window.get());
+        area->setWidgetResizable(true);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(12, 12, 12, 12);
+        for (int i = 0; i < 16; ++i) {
+            auto* b = new QPushButton(QStringLiteral("Button %1").arg(i), content);
+            b->setObjectName(QStringLiteral("button%1").arg(i));
+            b->setFixedHeight(32);
+            column->addWidget(b);
+            buttons.push_back(b);
+        }
+        area->setWidget(content);
+        outer->addWidget(area);
+        kit::followKeyboardFocus(area);
+        window->resize(260, 200);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        focuswalk::settle();
+    }
+    QWidget* ring() const { return window->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame")); }
+};
+
+} // namespace
+
+TEST(KeyboardFocusTest, TabBringsEachControlIntoViewAndAClickScrollsNothing) {
+    ScrolledButtons c;
+    EXPECT_EQ(c.area->focusPolicy(), Qt::NoFocus) << "the area's frame would show nothing";
+    const FocusWalk walk = walkFocus(c.window.get());
+    EXPECT_EQ(walk.stops.size(), qsizetype(c.buttons.size()))
+        << walk.stops.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.problems.join(QLatin1Char('\n')).toStdString();
+
+    // A button half in view at the bottom, clicked where it shows: nothing moves.
+    QScrollBar* bar = c.area->verticalScrollBar();
+    QPushButton* cut = c.buttons[6];
+    const int view = c.area->viewport()->height();
+    bar->setValue(cut->y() + cut->height() / 2 - view);
+    focuswalk::settle();
+    const int before = bar->value();
+    ASSERT_GT(before, 0);
+    ASSERT_GT(cut->mapTo(c.area->viewport(), QPoint(0, cut->height())).y(), view);
+    const QPoint visible(cut->width() / 2, cut->height() / 4);
+    QTest::mouseClick(cut, Qt::LeftButton, {}, visible);
+    focuswalk::settle();
+    EXPECT_TRUE(cut->hasFocus());
+    EXPECT_EQ(bar->value(), before) << "a click never moves what was clicked";
+}
+
+TEST(KeyboardFocusTest, TheRingFollowsTabNotAClickAndLeavesControlsThatDrawTheirOwn) {
+    ScrolledButtons c;
+    // The window gave its first control the focus when it opened, with no
+    // ring before the keyboard is used; Tab then starts from none.
+    QWidget* opened = c.window->focusWidget();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(c.ring() && c.ring()->isVisible());
+    opened->clearFocus();
+    QTest::keyClick(c.window.get(), Qt::Key_Tab);
+    focuswalk::settle();
+    ASSERT_TRUE(c.buttons[0]->hasFocus());
+    QWidget* ring = c.ring();
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->geometry().contains(c.buttons[0]->geometry()));
+    EXPECT_FALSE(ring->geometry().intersects(c.buttons[1]->geometry()))
+        << "it stands just outside its control";
+
+    QTest::mouseClick(c.buttons[1], Qt::LeftButton);
+    focuswalk::settle();
+    EXPECT_TRUE(c.buttons[1]->hasFocus());
+    EXPECT_FALSE(ring->isVisible()) << "a click shows no ring";
+
+    kit::drawsOwnFocus(c.buttons[2]);
+    QTest::keyClick(c.buttons[1], Qt::Key_Tab);
+    focuswalk::settle();
+    EXPECT_TRUE(c.buttons[2]->hasFocus());
+    EXPECT_FALSE(ring->isVisible()) << "a control that draws its own ring gets no second one";
+
+    QTest::keyClick(c.buttons[2], Qt::Key_Tab);
+    focuswalk::settle();
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->geometry().contains(c.buttons[3]->geometry()));
+}
+
+TEST(KeyboardFocusTest, TheFocusColourStandsOutOnTheWindowAndTheCardsInEveryLook) {
+    QPalette grey = lightPalette();
+    grey.setColor(QPalette::Window, QColor(128, 132, 128));
+    grey.setColor(QPalette::Base, QColor(150, 150, 150));
+    QPalette dim = darkPalette();
+    dim.setColor(QPalette::Window, QColor(40, 90, 60));
+    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()},
+                                        std::pair{"grey", grey}, std::pair{"green", dim}}) {
+        const QColor ring = kit::focusColor(palette);
+        EXPECT_GE(Design::contrast(ring, palette.color(QPalette::Window)), 3.0) << name;
+        EXPECT_GE(Design::contrast(ring, Design::card(palette)), 3.0) << name;
+    }
+    // On the themes' own grounds it is the accent itself.
+    EXPECT_EQ(kit::focusColor(lightPalette()), Design::accent(lightPalette()));
+    EXPECT_EQ(kit::focusColor(darkPalette()), Design::accent(darkPalette()));
+}

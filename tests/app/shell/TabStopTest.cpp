@@ -1,0 +1,213 @@
+// Tab walked once round the whole window on every page and every other
+// screen a person can reach (a Lab test's page, the Lab wizard, a report,
+// Settings), in light and dark and at the default and the smallest window
+// size: every stop shows its focus against the window without it, and lies in
+// view. Two months of data: every card has its days. The pictures of the
+// focused stops are saved for a look.
+#include "../../../bench/BenchLibrary.h"
+#include "../../core/report/ReportRunSupport.h"
+#include "WindowFixture.h"
+
+#include "app/FocusWalk.h"
+#include "app/Palettes.h"
+#include "app/model/HomeModel.h"
+#include "app/model/LabPageModel.h"
+#include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
+#include "app/shell/SettingsWindow.h"
+#include "report/runs/RoutineRunner.h"
+#include "support/LabHistory.h"
+#include "support/Printers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+class TabStopTest : public WindowFixture, public testing::WithParamInterface<const char*> {
+protected:
+    QPalette original = QApplication::palette();
+
+    void SetUp() override { hooks.page = PageFactory::make; }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+    }
+    void realistic() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
+    }
+    // Magnesium on about two days in three of the last 40: a Lab test with a result.
+    void labDays() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 90))));
+    }
+    LabExperiment labTest() const {
+        LabExperiment t;
+        t.id = QStringLiteral("READY");
+        t.name = QStringLiteral("Magnesium, looking back");
+        for (const LabChoice& c : model->boards().labCatalog().stack)
+            if (c.change.key == QStringLiteral("mg")) t.change = c.change;
+        t.metric = LabMetric::hrv;
+        t.mode = LabExperiment::Mode::lookBack;
+        t.start = now.date().addDays(-40).toString(Qt::ISODate);
+        t.withoutDays = 30;
+        t.withDays = 30;
+        t.status = LabExperiment::Status::running;
+        t.alsoWatch = {LabMetric::steps};
+        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
+        return t;
+    }
+    static void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    static QString shots() {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tab-stops"));
+    }
+    // Each look, light at the default window size and dark at the smallest
+    // (where most scrolls into view): `show` brings the screen up in `shown`
+    // (the main window unless it returns another), then one cycle of Tab.
+    void walkEach(const QString& name, const std::function<QWidget*()>& show) {
+        for (const auto& [mode, palette, size] : {std::tuple{"light", lightPalette(), QSize(1100, 720)},
+                                                  std::tuple{"dark", darkPalette(), QSize(880, 560)}}) {
+            SCOPED_TRACE(testing::Message() << name.toStdString() << " " << mode << " " << size.width());
+            QApplication::setPalette(palette);
+            window->resize(size);
+            settle();
+            QWidget* shown = show();
+            ASSERT_TRUE(shown);
+            settle();
+            const FocusWalk walk = walkFocus(
+                shown, shots(), QStringLiteral("%1-%2-%3").arg(name, QLatin1String(mode)).arg(size.width()));
+            EXPECT_GE(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(walk.problems.isEmpty())
+                << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"
+                << walk.stops.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    QWidget* place(const QString& key) {
+        click(key);
+        settle();
+        return window.get();
+    }
+    // The screens of the Lab, each made anew in each look, as after a start in it.
+    QWidget* lab(const std::function<void(LabPageModel&)>& go) {
+        QWidget* w = place(QStringLiteral("lab"));
+        auto* page = qobject_cast<LabPage*>(window->currentPage());
+        if (!page) return nullptr;
+        page->state().cancel();
+        go(page->state());
+        return w;
+    }
+    void wizard(int step) {
+        walkEach(QStringLiteral("lab-step%1").arg(step), [this, step] {
+            return lab([step](LabPageModel& s) {
+                s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+                s.go(step);
+            });
+        });
+    }
+    void labWith(const std::function<void()>& walk) {
+        labDays();
+        AppModel& m = make();
+        m.setAppleNote(std::nullopt); // a model is ready: every action shows
+        m.saveLab(labTest());
+        open();
+        walk();
+    }
+    // A report as the rules alone make it, on screen; then Settings over the window.
+    void reportAndSettings(bool settingsToo) {
+        labDays();
+        AppModel& m = make();
+        const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
+        RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
+            f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
+            QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+            ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
+        made.run.question = f.routine.question;
+        ReportBook book = m.reportBook();
+        book.runs.insert(book.runs.begin(), made.run);
+        m.setReportBook(std::move(book));
+        open();
+        if (!settingsToo) {
+            walkEach(QStringLiteral("report"), [&] {
+                m.setPlace(Place::report(made.run.id));
+                return window.get();
+            });
+            return;
+        }
+        QPointer<SettingsWindow> settingsWindow = SettingsWindow::open(m, window.get());
+        ASSERT_TRUE(settingsWindow);
+        for (int tab = 0; tab < settingsWindow->tabs()->count(); ++tab)
+            walkEach(QStringLiteral("settings-%1").arg(tab), [&]() -> QWidget* {
+                settingsWindow->tabs()->setCurrentIndex(tab);
+                return settingsWindow.data();
+            });
+        settingsWindow->close();
+        settle();
+    }
+};
+
+} // namespace
+
+// One screen a run: the walks stay short on a busy machine.
+TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
+    const QString screen = QString::fromLatin1(GetParam());
+    if (screen.startsWith(QLatin1String("page-"))) {
+        realistic();
+        make();
+        open();
+        const QString key = screen.mid(5);
+        walkEach(key, [&] { return place(key); });
+    } else if (screen.startsWith(QLatin1String("home-"))) {
+        realistic();
+        make();
+        open();
+        const HomeModel::View view =
+            screen == QLatin1String("home-map") ? HomeModel::View::map : HomeModel::View::day;
+        walkEach(screen, [&] {
+            QWidget* w = place(QStringLiteral("home"));
+            model->feature<HomeModel>().setView(view);
+            return w;
+        });
+    } else if (screen == QLatin1String("lab-home")) {
+        labWith([&] { walkEach(screen, [&] { return lab([](LabPageModel&) {}); }); });
+    } else if (screen == QLatin1String("lab-test")) {
+        labWith([&] {
+            walkEach(screen, [&] {
+                return lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });
+            });
+        });
+    } else if (screen.startsWith(QLatin1String("lab-step"))) {
+        labWith([&] { wizard(screen.mid(8).toInt()); });
+    } else if (screen == QLatin1String("report")) {
+        reportAndSettings(false);
+    } else if (screen == QLatin1String("settings")) {
+        reportAndSettings(true);
+    } else {
+        FAIL() << "no such screen: " << screen.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
+                         testing::Values("home-map", "home-day", "page-routines", "page-training", "page-vo2",
+                                         "page-bmi", "page-sleep", "page-nutrition", "lab-home", "lab-test",
+                                         "lab-step1", "lab-step2", "lab-step3", "lab-step4", "report",
+                                         "settings"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
