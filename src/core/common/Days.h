@@ -79,8 +79,9 @@ public:
     // Leaves out of `rows` those whose `date` is not shown, keeping the order.
     template <class Row> void keep(std::vector<Row>& rows) const {
         if (m_every) return;
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [this](const Row& row) { return !(*this)(row.date); }),
-                   rows.end());
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(), [this](const Row& row) { return !(*this)(row.date); }),
+            rows.end());
     }
 
 private:

@@ -155,13 +155,14 @@ std::vector<size_t> newestFirst(const std::vector<EveningReaction>& reactions) {
     std::vector<size_t> order(reactions.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&reactions](size_t a, size_t b) { return textLess(reactions[b].date, reactions[a].date); });
+    std::stable_sort(order.begin(), order.end(), [&reactions](size_t a, size_t b) {
+        return textLess(reactions[b].date, reactions[a].date);
+    });
     return order;
 }
 
-std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions, const std::vector<size_t>& order,
-                                    const Days::Shown& shown) {
+std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions,
+                                    const std::vector<size_t>& order, const Days::Shown& shown) {
     // Records newest first by their dates alone, then read one by one until
     // fourteen say something: the same rows as reading all and sorting, without
     // reading years of evenings that are never shown.

@@ -74,8 +74,8 @@ std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reaction
 std::vector<size_t> newestFirst(const std::vector<EveningReaction>& reactions);
 // At most 14 evenings that say something, of the reactions whose dates are
 // shown, read in the order given (`newestFirst`).
-std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions, const std::vector<size_t>& order,
-                                    const Days::Shown& shown);
+std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions,
+                                    const std::vector<size_t>& order, const Days::Shown& shown);
 std::vector<EveningRow> eveningRows(const std::optional<QString>& text);
 std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed);
 

@@ -236,7 +236,8 @@ NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<Day
     const std::vector<EveningReaction>& reactions = data.meals.reactions;
     board.evenings = MealTemplates::eveningRows(
         reactions,
-        data.derived<Evenings>([&reactions] { return Evenings{MealTemplates::newestFirst(reactions)}; }).order,
+        data.derived<Evenings>([&reactions] { return Evenings{MealTemplates::newestFirst(reactions)}; })
+            .order,
         shown);
     return board;
 }

@@ -59,9 +59,10 @@ qint64 monthStarts(qint64 from, qint64 to, qint64 stride) {
     return multiples(from, to) - multiples(std::max<qint64>(from, 0), std::min<qint64>(to, 11));
 }
 
-// How many year strides a day axis tries one by one before taking one that
-// surely leaves few enough ticks: a span of a million years stays cheap.
-constexpr qint64 kYearStridesTried = 64;
+// How many year strides a day axis tries one by one, from the shortest that
+// could do, before it takes one that surely leaves few enough ticks: enough for
+// any span the calendar of real dates holds, and cheap for any span at all.
+constexpr qint64 kYearStridesTried = qint64(1) << 16;
 
 template <class MakeTick>
 std::vector<Tick> monthTicks(qint64 from, qint64 to, qint64 stride, const MakeTick& tick) {
