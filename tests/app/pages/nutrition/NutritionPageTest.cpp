@@ -446,11 +446,20 @@ TEST_F(NutritionPageTest, DaysThatCannotBeNeitherDescribeTheDayNorStretchTheMont
     for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
                                         std::pair{QStringLiteral("dark"), darkPalette()}}) {
         QApplication::setPalette(palette);
-        for (const QSize size : {QSize(1100, 720), QSize(860, 720)}) {
-            page.resize(size);
+        page.resize(1100, 720);
+        settle();
+        // The day at the top, then the month series in sight.
+        for (const char* part : {"nutritionHeader", "nutritionMonth"}) {
+            QWidget* card = namedChild<QWidget>(&page, QString::fromLatin1(part));
+            ASSERT_NE(card, nullptr) << part;
+            for (QWidget* up = card->parentWidget(); up; up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(card, 0, 40);
+                    break;
+                }
             settle();
             const QString file = QDir(folder).filePath(
-                QStringLiteral("nutrition-days-that-cannot-be-%1-%2.png").arg(mode).arg(size.width()));
+                QStringLiteral("nutrition-days-that-cannot-be-%1-%2.png").arg(mode, QString::fromLatin1(part)));
             EXPECT_TRUE(page.grab().toImage().save(file)) << file.toStdString();
         }
     }

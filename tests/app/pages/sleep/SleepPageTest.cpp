@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <utility>
@@ -366,6 +367,14 @@ TEST_F(SleepPageTest, NightsKeyedFarAwayNeitherFreezeNorShow) {
         for (const QSize size : {QSize(1100, 720), QSize(860, 720), QSize(640, 560)}) {
             page.resize(size);
             settle();
+            // The night's header at the top.
+            for (auto* area : page.findChildren<QScrollArea*>())
+                area->verticalScrollBar()->setValue(0);
+            settle();
+            const QString top =
+                QDir(QCoreApplication::applicationDirPath())
+                    .filePath(QStringLiteral("sleep-far-nights-%1-%2-top.png").arg(mode).arg(size.width()));
+            EXPECT_TRUE(page.grab().toImage().save(top)) << top.toStdString();
             // The week chart in sight.
             QWidget* weekView = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
             for (QWidget* up = weekView ? weekView->parentWidget() : nullptr; up; up = up->parentWidget())
