@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
-
 #include <QStringView>
 
 #include <algorithm>
