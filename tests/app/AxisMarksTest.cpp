@@ -1,5 +1,6 @@
 #include "app/kit/chart/AxisMarks.h"
 #include "app/kit/chart/ChartView.h"
+#include "app/kit/chart/Scales.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace vitrel;
 using namespace vitrel::chart;
@@ -48,6 +50,36 @@ TEST(AxisMarks, DateAxisLabelsDaysAndDrawsNoGrid) {
     EXPECT_LE(ages.ticks.size(), 5u);
     EXPECT_TRUE(ages.ticks.front().label.startsWith(QStringLiteral("1 Jan ")))
         << ages.ticks.front().label.toStdString();
+}
+
+// However far apart its ends, a date axis gives at least one mark and no more
+// than it is asked for, in order: a damaged record may name any year.
+TEST(AxisMarks, DateAxisGivesAtMostTheMarksAskedOverAnySpan) {
+    const struct {
+        QDate first;
+        QDate last;
+        int asked;
+    } spans[] = {
+        {QDate(2026, 3, 1), QDate(2026, 3, 7), 7},      {QDate(2025, 1, 1), QDate(2025, 12, 31), 5},
+        {QDate(1, 1, 1), QDate(9999, 12, 31), 5},       {QDate(2026, 12, 16), QDate(10000, 1, 1), 4},
+        {QDate(2026, 3, 29), QDate(999999, 1, 1), 4},   {QDate(2026, 3, 29), QDate(999999, 1, 1), 1},
+        {QDate(1900, 1, 1), QDate(999999, 12, 31), 6},  {QDate(2026, 1, 1), QDate(20260, 3, 23), 5},
+        {QDate(-9999, 1, 1), QDate(999999, 12, 31), 3}, {QDate(2026, 1, 1), QDate(100000000, 1, 1), 5},
+        {QDate(2026, 1, 1), QDate(100000000, 1, 1), 2}, {QDate(2026, 2, 1), QDate(999999, 12, 31), 12},
+    };
+    for (const auto& s : spans) {
+        SCOPED_TRACE(s.last.toString(Qt::ISODate).toStdString() + " " + std::to_string(s.asked));
+        const Axis axis = dateAxis(s.first, s.last, s.asked);
+        ASSERT_FALSE(axis.ticks.empty());
+        EXPECT_LE(axis.ticks.size(), size_t(s.asked));
+        for (size_t i = 0; i < axis.ticks.size(); ++i) {
+            const QDate day = dayOf(axis.ticks[i].value);
+            EXPECT_TRUE(day >= s.first && day <= s.last) << axis.ticks[i].label.toStdString();
+            if (i > 0) {
+                EXPECT_LT(axis.ticks[i - 1].value, axis.ticks[i].value);
+            }
+        }
+    }
 }
 
 TEST(AxisMarks, ValueAxisIsTrailingWithGridAndSkipsValuesThatCannotShow) {

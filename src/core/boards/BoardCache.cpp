@@ -1,5 +1,8 @@
 #include "boards/BoardCache.h"
 
+#include "common/Days.h"
+#include "common/LocalZone.h"
+#include "health/HealthBoard.h"
 #include "health/HealthRows.h"
 #include "lab/LabEngine.h"
 #include "lab/LabReceiptRecord.h"
@@ -143,8 +146,10 @@ BoardCache::Built BoardCache::build(Plan plan, const AdvisorCorpus& corpus) {
     const std::vector<DayRow>& rows = data.dayRows();
 
     b.health = HealthBoard::make(corpus, data, rows, now);
-    b.home = HomeBoard::make(corpus, data, rows, b.health.sessions, b.health.vo2, b.health.profile);
-    b.rhythm = RhythmBoard::make(data, rows, b.health.nights, b.health.sessions);
+    // The pages show the same days whichever board they read.
+    const Days::Shown shown = HealthBoard::shownAt(now, LocalZone());
+    b.home = HomeBoard::make(corpus, data, rows, b.health.sessions, b.health.vo2, b.health.profile, shown);
+    b.rhythm = RhythmBoard::make(data, rows, b.health.nights, b.health.sessions, shown);
     b.findings = Findings::fromData(data, now, plan.zone);
 
     b.labDays = HealthBoard::mergedDays(corpus, data);

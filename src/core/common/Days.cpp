@@ -24,15 +24,7 @@ constexpr qint64 kPieceLimit = 100'000'000;
 std::optional<QDate> calendarDay(const QString& text) {
     // A plain key of a real day reads as itself: the common case, without
     // splitting the text.
-    if (text.size() == 10 && isDayKey(text)) {
-        auto digits = [&text](qsizetype from, qsizetype count) {
-            int v = 0;
-            for (qsizetype i = from; i < from + count; ++i)
-                v = v * 10 + int(text.at(i).unicode() - u'0');
-            return v;
-        };
-        return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
-    }
+    if (auto plain = realDay(text)) return plain;
     const QStringList pieces = graphemePrefix(text, 10).split(u'-', Qt::SkipEmptyParts);
     std::vector<qint64> numbers;
     for (const QString& p : pieces)
@@ -83,6 +75,37 @@ std::optional<QDateTime> date(const QString& text) {
 
 std::optional<QDate> day(const QString& text) {
     return calendarDay(text);
+}
+
+std::optional<QDate> realDay(QStringView key) {
+    if (!isDayKey(key)) return std::nullopt;
+    auto digits = [&key](qsizetype from, qsizetype count) {
+        int v = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            v = v * 10 + int(key.at(i).unicode() - u'0');
+        return v;
+    };
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+
+Shown Shown::upTo(const QDate& today) {
+    Shown shown;
+    shown.m_every = false;
+    if (today.isValid()) {
+        const QDate tomorrow = today.addDays(1);
+        if (tomorrow.isValid()) shown.m_last = tomorrow;
+    }
+    return shown;
+}
+
+Shown Shown::upTo(const QString& today) {
+    return upTo(realDay(today).value_or(QDate()));
+}
+
+bool Shown::operator()(QStringView key) const {
+    if (m_every) return true;
+    const std::optional<QDate> day = realDay(key);
+    return day && (!m_last || *day <= *m_last);
 }
 
 QString shift(const QString& key, qint64 days) {

@@ -132,16 +132,15 @@ std::vector<MetricPoint> series(const std::vector<AdvisorDay>& days,
     return out;
 }
 
-// Records keyed past tomorrow stay in the store but out of the pages: the
-// day reader takes years such as 20260 (a slip of the phone or of a file), and
-// one such night or session would stretch every chart of its dates to the year
-// it names. Tomorrow still counts: the phone may live a zone ahead.
-template <class Row> void dropFarFuture(std::vector<Row>& rows, const std::optional<QDate>& tomorrow) {
-    if (!tomorrow) return;
-    std::erase_if(rows, [&tomorrow](const Row& row) {
-        const std::optional<QDate> day = Days::day(row.date);
-        return day && *day > *tomorrow;
-    });
+// The rows a page may show, copied only when one is left out.
+const std::vector<DayRow>& shownRows(const std::vector<DayRow>& rows, const Days::Shown& shown,
+                                     std::optional<std::vector<DayRow>>& kept) {
+    if (std::all_of(rows.begin(), rows.end(), [&shown](const DayRow& row) { return shown(row.date); }))
+        return rows;
+    std::vector<DayRow>& out = kept.emplace();
+    for (const DayRow& row : rows)
+        if (shown(row.date)) out.push_back(row);
+    return out;
 }
 
 } // namespace
@@ -162,29 +161,31 @@ HealthBoard HealthBoard::make(const AdvisorCorpus& corpus, const PhoneData& data
     const DayMeasures& measures =
         &rows == &data.dayRows() ? data.derived<DayMeasures>([&rows] { return dayMeasures(rows); })
                                  : own.emplace(dayMeasures(rows));
-    const auto days = merged(corpus, measures);
     // The system zone read once for the whole build.
     const LocalZone zone;
+    const QString today = Days::dayKey(now, zone);
+    const Days::Shown shown = shownAt(now, zone);
+    auto days = merged(corpus, measures);
+    shown.keep(days);
 
     HealthBoard board;
     board.sessions = TrainingSessions::make(corpus, data, rows, zone);
+    shown.keep(board.sessions);
     board.vo2 = series(days, &AdvisorDay::vo2);
     board.bmi = series(days, &AdvisorDay::bmi);
     board.weight = series(days, &AdvisorDay::weight);
     board.bodyFat = series(days, &AdvisorDay::bodyFat);
     board.nights = SleepNights::make(days, data, zone);
+    shown.keep(board.nights);
     board.profile = PersonProfile::from(data.settings, now);
-    board.body = BodyReport::make(rows, board.profile);
-    const QString today = Days::dayKey(now, zone);
+    std::optional<std::vector<DayRow>> kept;
+    board.body = BodyReport::make(shownRows(rows, shown, kept), board.profile);
     board.nutrition = NutritionBoard::make(data, rows, today, zone);
-
-    const std::optional<QDate> day = now.isValid() ? Days::day(today) : std::nullopt;
-    const std::optional<QDate> tomorrow = day ? std::optional<QDate>(day->addDays(1)) : std::nullopt;
-    dropFarFuture(board.sessions, tomorrow);
-    dropFarFuture(board.nights, tomorrow);
-    for (std::vector<MetricPoint>* series : {&board.vo2, &board.bmi, &board.weight, &board.bodyFat})
-        dropFarFuture(*series, tomorrow);
     return board;
+}
+
+Days::Shown HealthBoard::shownAt(const QDateTime& now, const LocalZone& zone) {
+    return Days::Shown::upTo(Days::dayKey(now, zone));
 }
 
 std::vector<AdvisorDay> HealthBoard::mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library) {

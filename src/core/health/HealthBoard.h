@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Days.h"
 #include "common/LocalZone.h"
 #include "common/Text.h"
 #include "health/BodyReport.h"
@@ -57,6 +58,11 @@ struct HealthBoard {
     // home and rhythm boards of the same rebuild read too.
     static HealthBoard make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                             const QDateTime& now);
+
+    // The days the pages show for a build at `now`: the real days up to
+    // tomorrow. The board leaves out every record under another key, and
+    // the boards built beside it read the same.
+    static Days::Shown shownAt(const QDateTime& now, const LocalZone& zone);
 
     // The corpus days completed with the day rows' measures (what the Lab reads).
     static std::vector<AdvisorDay> mergedDaily(const AdvisorCorpus& corpus, const PhoneLibrary& library);

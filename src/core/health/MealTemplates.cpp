@@ -11,7 +11,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 namespace vitrel::MealTemplates {
 
@@ -146,20 +148,29 @@ std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed) {
 }
 
 std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions) {
+    return eveningRows(reactions, newestFirst(reactions), Days::Shown());
+}
+
+std::vector<size_t> newestFirst(const std::vector<EveningReaction>& reactions) {
+    std::vector<size_t> order(reactions.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&reactions](size_t a, size_t b) {
+        return textLess(reactions[b].date, reactions[a].date);
+    });
+    return order;
+}
+
+std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions,
+                                    const std::vector<size_t>& order, const Days::Shown& shown) {
     // Records newest first by their dates alone, then read one by one until
     // fourteen say something: the same rows as reading all and sorting, without
     // reading years of evenings that are never shown.
-    std::vector<const EveningReaction*> dated;
-    dated.reserve(reactions.size());
-    for (const EveningReaction& r : reactions)
-        dated.push_back(&r);
-    std::stable_sort(dated.begin(), dated.end(), [](const EveningReaction* a, const EveningReaction* b) {
-        return textLess(b->date, a->date);
-    });
     std::vector<EveningRow> rows;
-    for (const EveningReaction* d : dated) {
+    for (size_t i : order) {
         if (rows.size() == 14) break;
-        if (auto row = evening(*d)) rows.push_back(std::move(*row));
+        if (i >= reactions.size() || !shown(reactions[i].date)) continue;
+        if (auto row = evening(reactions[i])) rows.push_back(std::move(*row));
     }
     return rows;
 }

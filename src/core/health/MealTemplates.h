@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Days.h"
 #include "common/LocalZone.h"
 #include "phone/PhoneData.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -67,6 +69,13 @@ std::optional<QString> extraLine(const QJsonObject& meal);
 
 // At most 14 evenings that say something, newest first (equal dates keep their order).
 std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions);
+// The places of the reactions, newest first by their dates alone (equal dates
+// keep their order): what `eveningRows` reads them in.
+std::vector<size_t> newestFirst(const std::vector<EveningReaction>& reactions);
+// At most 14 evenings that say something, of the reactions whose dates are
+// shown, read in the order given (`newestFirst`).
+std::vector<EveningRow> eveningRows(const std::vector<EveningReaction>& reactions,
+                                    const std::vector<size_t>& order, const Days::Shown& shown);
 std::vector<EveningRow> eveningRows(const std::optional<QString>& text);
 std::vector<EveningRow> eveningRowsOf(const QJsonValue& parsed);
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace vitrel {
 
@@ -38,8 +40,17 @@ void sortByDate(std::vector<const NutritionDay*>& days) {
         std::stable_sort(days.begin(), days.end(), earlier);
 }
 
-std::vector<FoodTemplate> repeatedMeals(const std::vector<SavedMeal>& mealIndex, const LocalZone& zone) {
-    auto meals = MealTemplates::templates(mealIndex, true, zone);
+// A meal's last log stays off the page when its day is not shown; the meal,
+// saved or logged before, still is.
+std::vector<FoodTemplate> shownMeals(std::vector<FoodTemplate> meals, const Days::Shown& shown) {
+    for (FoodTemplate& meal : meals)
+        if (meal.lastDate && !shown(*meal.lastDate)) meal.lastDate.reset();
+    return meals;
+}
+
+std::vector<FoodTemplate> repeatedMeals(const std::vector<SavedMeal>& mealIndex, const Days::Shown& shown,
+                                        const LocalZone& zone) {
+    auto meals = shownMeals(MealTemplates::templates(mealIndex, true, zone), shown);
     std::stable_sort(meals.begin(), meals.end(), [](const FoodTemplate& a, const FoodTemplate& b) {
         const qint64 ca = a.count.value_or(0), cb = b.count.value_or(0);
         if (ca != cb) return ca > cb;
@@ -54,9 +65,9 @@ std::optional<QString> windowText(const NutritionBaseline& baseline) {
     return *baseline.ifWindowStart + QChar(0x2013) + *baseline.ifWindowEnd;
 }
 
-// The evenings of a snapshot's reactions, the same for every rebuild.
+// A snapshot's reactions newest first, the same for every rebuild.
 struct Evenings {
-    std::vector<EveningRow> rows;
+    std::vector<size_t> order;
 };
 
 using Records = std::map<QString, const NutritionDay*, TextLess>;
@@ -106,12 +117,12 @@ void weekEnding(NutritionBoard& board, const QString& last, const Records& recor
     board.weekProteinAverage = protein.value();
 }
 
-// The weight-based protein target from the latest weight of any day.
-void proteinTarget(NutritionBoard& board, const std::vector<NutritionDay>& days) {
+// The weight-based protein target from the latest weight of any day shown.
+void proteinTarget(NutritionBoard& board, const std::vector<NutritionDay>& days, const Days::Shown& shown) {
     std::vector<const NutritionDay*> byDay;
     byDay.reserve(days.size());
     for (const NutritionDay& d : days)
-        byDay.push_back(&d);
+        if (shown(d.date)) byDay.push_back(&d);
     sortByDate(byDay);
     for (auto it = byDay.rbegin(); it != byDay.rend(); ++it) {
         if (!(*it)->weight) continue;
@@ -179,19 +190,24 @@ NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<Day
                                     ? data.derived<NutritionDays>([&rows] { return nutritionDays(rows); })
                                     : own.emplace(nutritionDays(rows));
     const std::vector<NutritionDay>& days = read.days;
+    // The week looks up only days up to the described one, all of them shown.
     const Records& recordOf = read.recordOf;
-    const std::vector<const NutritionDay*>& logged = read.logged;
+    const Days::Shown shown = Days::Shown::upTo(today);
+    std::vector<const NutritionDay*> logged;
+    logged.reserve(read.logged.size());
+    for (const NutritionDay* d : read.logged)
+        if (shown(d->date)) logged.push_back(d);
 
     NutritionBoard board;
-    board.favourites = MealTemplates::templates(data.meals.favourites, false, zone);
-    board.repeated = repeatedMeals(data.meals.mealIndex, zone);
+    board.favourites = shownMeals(MealTemplates::templates(data.meals.favourites, false, zone), shown);
+    board.repeated = repeatedMeals(data.meals.mealIndex, shown, zone);
     if (logged.empty()) return board;
     const NutritionDay& day = *logged.back();
 
     const NutritionBaseline baseline = data.settings.nutritionBaseline.value_or(NutritionBaseline());
     if (const auto& goal = baseline.dailyKcal; goal && *goal > 0) board.goalKcal = goal;
 
-    proteinTarget(board, days);
+    proteinTarget(board, days, shown);
     if (const auto& pct = baseline.proteinPct; pct && board.goalKcal)
         board.setProteinGrams = *pct / 100 * *board.goalKcal * 0.25;
 
@@ -218,8 +234,11 @@ NutritionBoard NutritionBoard::make(const PhoneData& data, const std::vector<Day
     }
     netEnergy(board, day, baseline);
     const std::vector<EveningReaction>& reactions = data.meals.reactions;
-    board.evenings =
-        data.derived<Evenings>([&reactions] { return Evenings{MealTemplates::eveningRows(reactions)}; }).rows;
+    board.evenings = MealTemplates::eveningRows(
+        reactions,
+        data.derived<Evenings>([&reactions] { return Evenings{MealTemplates::newestFirst(reactions)}; })
+            .order,
+        shown);
     return board;
 }
 

@@ -1,5 +1,6 @@
 #include "home/HomeBoard.h"
 
+#include "common/Days.h"
 #include "common/Numbers.h"
 #include "health/MetricPoint.h"
 #include "health/PersonProfile.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace vitrel {
 
@@ -102,8 +104,9 @@ HomeBoard HomeBoard::make(const AdvisorCorpus& corpus, const PhoneLibrary& libra
 
 HomeBoard HomeBoard::make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                           std::span<const TrainingSession> sessions, std::span<const MetricPoint> vo2,
-                          const PersonProfile& profile) {
+                          const PersonProfile& profile, const Days::Shown& shown) {
     HomeDayMap days = HomeDays::make(corpus, data, rows, sessions);
+    std::erase_if(days, [&shown](const auto& day) { return !shown(day.first); });
     if (days.empty()) return empty();
 
     HomeBoard board;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Days.h"
 #include "health/HealthRows.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneData.h"
@@ -86,10 +87,12 @@ struct HomeBoard {
     static HomeBoard make(const AdvisorCorpus& corpus, const PhoneLibrary& library,
                           std::span<const TrainingSession> sessions, std::span<const MetricPoint> vo2,
                           const PersonProfile& profile);
-    // The same from the phone's records and the day rows the health board read.
+    // The same from the phone's records and the day rows the health board read;
+    // only the days `shown` names make the week (the health board's own, when
+    // built beside it).
     static HomeBoard make(const AdvisorCorpus& corpus, const PhoneData& data, const std::vector<DayRow>& rows,
                           std::span<const TrainingSession> sessions, std::span<const MetricPoint> vo2,
-                          const PersonProfile& profile);
+                          const PersonProfile& profile, const Days::Shown& shown = Days::Shown());
     static const HomeBoard& empty();
 
     bool isEmpty() const;

@@ -27,17 +27,16 @@ using Hourly = RhythmBoard::Hourly;
 
 namespace {
 
-// The rows whose dates are real days; all rows when none is, so that a single
-// malformed date cannot stand in for the latest day.
-std::vector<const DayRow*> realDayRows(const std::vector<DayRow>& rows) {
+// The rows shown whose dates are real days; all rows shown when none is, so
+// that a single malformed date cannot stand in for the latest day.
+std::vector<const DayRow*> realDayRows(const std::vector<DayRow>& rows, const Days::Shown& shown) {
     std::vector<const DayRow*> real, all;
     real.reserve(rows.size());
     for (const DayRow& r : rows)
-        if (isDayKey(r.date)) real.push_back(&r);
+        if (isDayKey(r.date) && shown(r.date)) real.push_back(&r);
     if (!real.empty()) return real;
-    all.reserve(rows.size());
     for (const DayRow& r : rows)
-        all.push_back(&r);
+        if (shown(r.date)) all.push_back(&r);
     return all;
 }
 
@@ -174,8 +173,9 @@ RhythmBoard RhythmBoard::make(const PhoneLibrary& library, std::span<const Sleep
 }
 
 RhythmBoard RhythmBoard::make(const PhoneData& data, const std::vector<DayRow>& allRows,
-                              std::span<const SleepNight> nights, std::span<const TrainingSession> sessions) {
-    const std::vector<const DayRow*> rows = realDayRows(allRows);
+                              std::span<const SleepNight> nights, std::span<const TrainingSession> sessions,
+                              const Days::Shown& shown) {
+    const std::vector<const DayRow*> rows = realDayRows(allRows, shown);
     if (rows.empty()) return empty();
     const DayRow* dayRow = rows.back();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Days.h"
 #include "health/HealthRows.h"
 #include "home/EventLog.h"
 #include "phone/PhoneLibrary.h"
@@ -104,9 +105,12 @@ struct RhythmBoard {
     // and weekdays are those of the local time zone.
     static RhythmBoard make(const PhoneLibrary& library, std::span<const SleepNight> nights,
                             std::span<const TrainingSession> sessions);
-    // The same from the phone's records and the day rows the health board read.
+    // The same from the phone's records and the day rows the health board read;
+    // only the rows of the days `shown` names are read (the health board's
+    // own, when built beside it).
     static RhythmBoard make(const PhoneData& data, const std::vector<DayRow>& rows,
-                            std::span<const SleepNight> nights, std::span<const TrainingSession> sessions);
+                            std::span<const SleepNight> nights, std::span<const TrainingSession> sessions,
+                            const Days::Shown& shown = Days::Shown());
     static const RhythmBoard& empty();
     bool isEmpty() const { return date.isEmpty(); }
 

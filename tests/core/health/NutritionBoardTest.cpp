@@ -297,7 +297,7 @@ TEST(NutritionBoard, RepeatedMealsMostLoggedFirst) {
                              {QStringLiteral("count"), 4}});
     PhoneLibrary lib = oneDay(R"({"kcal":2000})");
     lib[MealTemplates::mealIndexKey] = QString::fromUtf8(QJsonDocument(index).toJson());
-    const NutritionBoard b = board(lib);
+    const NutritionBoard b = board(lib, "2026-03-12");
     QStringList keys;
     for (const FoodTemplate& m : b.repeated)
         keys << m.id;

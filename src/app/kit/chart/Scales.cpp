@@ -59,8 +59,10 @@ qint64 monthStarts(qint64 from, qint64 to, qint64 stride) {
     return multiples(from, to) - multiples(std::max<qint64>(from, 0), std::min<qint64>(to, 11));
 }
 
-// The longest stride in years a day axis tries; past it the ticks are taken as they come.
-constexpr qint64 kMostYearStride = 10001;
+// How many year strides a day axis tries one by one, from the shortest that
+// could do, before it takes one that surely leaves few enough ticks: enough for
+// any span the calendar of real dates holds, and cheap for any span at all.
+constexpr qint64 kYearStridesTried = qint64(1) << 16;
 
 template <class MakeTick>
 std::vector<Tick> monthTicks(qint64 from, qint64 to, qint64 stride, const MakeTick& tick) {
@@ -198,10 +200,13 @@ std::vector<Tick> dayTicks(const QDate& first, const QDate& last, int maxCount,
     // Any run of `months` months holds at least months / stride - 1 starts
     // (less one for the missing year 0), so every year stride below
     // months / (12 (maxCount + 2)) leaves too many.
+    // A stride of more than (to - from) / maxCount months leaves at most
+    // maxCount multiples between them, so `enough` years always do.
     const qint64 months = to - from + 1;
-    qint64 years = std::clamp<qint64>(months / (12 * (qint64(maxCount) + 2)), 1, kMostYearStride);
-    while (years < kMostYearStride && monthStarts(from, to, 12 * years) > maxCount)
-        ++years;
+    const qint64 enough = (to - from) / (12 * qint64(maxCount)) + 1;
+    qint64 years = std::clamp<qint64>(months / (12 * (qint64(maxCount) + 2)), 1, enough);
+    for (qint64 tried = 0; years < enough && monthStarts(from, to, 12 * years) > maxCount; ++tried)
+        years = tried < kYearStridesTried ? years + 1 : enough;
     return monthTicks(from, to, 12 * years, tick);
 }
 

@@ -7,7 +7,9 @@
 #include "app/Palettes.h"
 #include "app/kit/BandScale.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/kit/chart/Scales.h"
 #include "app/model/ModelFixture.h"
 #include "app/model/NutritionModel.h"
 #include "app/pages/nutrition/MealForm.h"
@@ -15,19 +17,27 @@
 #include "app/pages/nutrition/NutritionPage.h"
 #include "app/pages/nutrition/NutritionText.h"
 #include "app/pages/PageFactory.h"
+#include "health/HealthRows.h"
+#include "health/MealTemplates.h"
 #include "support/Printers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSize>
 #include <QTest>
 #include <QToolButton>
+
+#include <utility>
+#include <vector>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -331,6 +341,127 @@ TEST_F(NutritionPageTest, PicturesInLightAndDarkAtTwoWidths) {
         EXPECT_FALSE(namedChild<QPushButton>(&form, QStringLiteral("mealSave"))->isEnabled());
         const QString file = QDir(folder).filePath(QStringLiteral("nutrition-meal-form-%1.png").arg(mode));
         EXPECT_TRUE(form.grab().toImage().save(file)) << file.toStdString();
+    }
+    QApplication::setPalette(before);
+}
+
+// Days logged under keys that cannot be (a year typed 20260, past tomorrow, a
+// month 13, the 30th of February, the reader's last year, no day at all) stay
+// in the store but off the page: the described day, its week, the month series
+// and its chart, the evenings and the meals' last logs read the real days only.
+TEST_F(NutritionPageTest, DaysThatCannotBeNeitherDescribeTheDayNorStretchTheMonth) {
+    const std::vector<const char*> planted = {"20260-03-23",  "2027-01-05", "2026-13-40", "999999-1-1",
+                                              "999999-01-01", "2026-02-30", "2026-12-16", "",
+                                              "garbage"};
+    QJsonArray rows;
+    for (const auto& [date, kcal] : std::vector<std::pair<const char*, int>>{{"2026-12-10", 2050},
+                                                                             {"2026-12-11", 2400},
+                                                                             {"2026-12-12", 2100},
+                                                                             {"2026-12-13", 2250},
+                                                                             {"2026-12-14", 1980}})
+        rows.append(
+            QJsonObject{{QStringLiteral("date"), QLatin1String(date)},
+                        {QStringLiteral("weight"), 80},
+                        {QStringLiteral("nutrition"),
+                         QJsonObject{{QStringLiteral("kcal"), kcal}, {QStringLiteral("proteinG"), 120}}}});
+    QJsonArray evenings;
+    QJsonArray meals;
+    for (const char* key : planted) {
+        rows.append(
+            QJsonObject{{QStringLiteral("date"), QLatin1String(key)},
+                        {QStringLiteral("weight"), 130},
+                        {QStringLiteral("nutrition"),
+                         QJsonObject{{QStringLiteral("kcal"), 5000}, {QStringLiteral("proteinG"), 300}}}});
+        evenings.append(
+            QJsonObject{{QStringLiteral("date"), QLatin1String(key)},
+                        {QStringLiteral("exposure"), QJsonObject{{QStringLiteral("eveningKcal"), 999}}}});
+    }
+    evenings.append(
+        QJsonObject{{QStringLiteral("date"), QStringLiteral("2026-12-13")},
+                    {QStringLiteral("exposure"), QJsonObject{{QStringLiteral("eveningKcal"), 640}}}});
+    meals.append(QJsonObject{{QStringLiteral("key"), QStringLiteral("oats")},
+                             {QStringLiteral("summary"), QStringLiteral("Oats")},
+                             {QStringLiteral("calories"), 380},
+                             {QStringLiteral("count"), 6},
+                             {QStringLiteral("lastLoggedAt"), QStringLiteral("20260-03-23T08:00:00Z")}});
+    PhoneLibrary library;
+    library[HealthRows::summariesKey] = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    library[MealTemplates::reactionsKey] = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("records"), evenings}}).toJson(QJsonDocument::Compact));
+    library[MealTemplates::mealIndexKey] =
+        QString::fromUtf8(QJsonDocument(meals).toJson(QJsonDocument::Compact));
+    library[QStringLiteral("@settings/nutritionBaseline")] = QStringLiteral(R"({"dailyKcal":2200})");
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(library)));
+
+    AppModel& m = make();
+    NutritionPage page(m);
+    page.resize(860, 720);
+    page.show();
+    settle();
+    ASSERT_FALSE(page.showsEmptyState());
+    const NutritionBoard& board = m.feature<NutritionModel>().board();
+    EXPECT_EQ(board.headerDate, QStringLiteral("2026-12-14"));
+    EXPECT_TRUE(board.isHeaderToday);
+    EXPECT_TRUE(labelText(&page, "nutritionDateLine").startsWith(QStringLiteral("Today")))
+        << labelText(&page, "nutritionDateLine").toStdString();
+    EXPECT_FALSE(labelText(&page, "nutritionKcal").contains(QStringLiteral("5")))
+        << labelText(&page, "nutritionKcal").toStdString();
+    EXPECT_EQ(board.mapProteinTarget, 80 * 1.6);
+    QStringList evening;
+    for (const EveningRow& e : board.evenings)
+        evening << e.date;
+    EXPECT_EQ(evening, QStringList{QStringLiteral("2026-12-13")});
+    ASSERT_EQ(board.repeated.size(), 1u);
+    EXPECT_EQ(board.repeated.front().lastDate, std::nullopt);
+
+    // The month series and its chart end on the last real day.
+    namedChild<QToolButton>(&page, QStringLiteral("nutritionRange-all"))->click();
+    ASSERT_TRUE(waitFor([&] { return !page.recent(); }));
+    QStringList month;
+    for (const MetricPoint& p : board.monthKcal)
+        month << p.date;
+    EXPECT_EQ(month, (QStringList{QStringLiteral("2026-12-10"), QStringLiteral("2026-12-11"),
+                                  QStringLiteral("2026-12-12"), QStringLiteral("2026-12-13"),
+                                  QStringLiteral("2026-12-14")}));
+    EXPECT_EQ(labelText(&page, "nutritionSpan"), NutritionText::span(board.monthKcal));
+    auto* trend = namedChild<chart::ExpandableChart>(&page, QStringLiteral("nutritionTrendChart-kcal"));
+    ASSERT_NE(trend, nullptr);
+    auto* view = qobject_cast<chart::ChartView*>(trend->chart());
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->spec().xAxis.ticks.empty());
+    for (const chart::Tick& t : view->spec().xAxis.ticks) {
+        const QDate day = chart::dayOf(t.value);
+        EXPECT_TRUE(day >= QDate(2026, 12, 10) && day <= QDate(2026, 12, 14)) << t.label.toStdString();
+    }
+
+    // The store keeps every row.
+    const QString stored = m.listener().library().at(HealthRows::summariesKey);
+    for (const char* key : {"20260-03-23", "2027-01-05", "2026-13-40", "999999-1-1", "garbage"})
+        EXPECT_TRUE(stored.contains(QLatin1String(key))) << key;
+
+    // As it reads, to be looked at.
+    const QPalette before = QApplication::palette();
+    const QString folder = QDir::current().filePath(QStringLiteral("nutrition-page-shots"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        QApplication::setPalette(palette);
+        page.resize(1100, 720);
+        settle();
+        // The day at the top, then the month series in sight.
+        for (const char* part : {"nutritionHeader", "nutritionMonth"}) {
+            QWidget* card = namedChild<QWidget>(&page, QString::fromLatin1(part));
+            ASSERT_NE(card, nullptr) << part;
+            for (QWidget* up = card->parentWidget(); up; up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                    area->ensureWidgetVisible(card, 0, 40);
+                    break;
+                }
+            settle();
+            const QString file = QDir(folder).filePath(
+                QStringLiteral("nutrition-days-that-cannot-be-%1-%2.png").arg(mode, QString::fromLatin1(part)));
+            EXPECT_TRUE(page.grab().toImage().save(file)) << file.toStdString();
+        }
     }
     QApplication::setPalette(before);
 }

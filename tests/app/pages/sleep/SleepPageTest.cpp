@@ -20,11 +20,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <utility>
+#include <vector>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -91,6 +96,14 @@ template <typename T> T* named(QWidget* root, const QString& name) {
 QString text(QWidget* root, const char* name) {
     auto* label = named<QLabel>(root, QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+// Every label text under `root`, in widget order.
+QStringList texts(QWidget* root) {
+    QStringList out;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) out << l->text();
+    return out;
 }
 
 void settle() {
@@ -298,17 +311,20 @@ TEST_F(SleepPageTest, ClickingAColumnOfTheHistoryOpensThatNight) {
     EXPECT_EQ(page.nightList()->currentRow(), 2);
 }
 
-// A night keyed years ahead (a year typed 20260, or the reader's last year)
+// A night keyed on a day that cannot be (a year typed 20260, the reader's
+// last year, a month 13, the 30th of February, past tomorrow, no day at all)
 // stays in the store but out of the page; one years back costs the week
 // chart a slot, not a slot per day. The page builds and shows the others.
 TEST_F(SleepPageTest, NightsKeyedFarAwayNeitherFreezeNorShow) {
+    const std::vector<std::pair<const char*, double>> planted = {
+        {"20260-3-23", 450}, {"999999-1-1", 460}, {"999999-01-01", 470}, {"20260-03-23", 480},
+        {"2026-13-40", 490}, {"2026-02-30", 500}, {"2026-12-16", 510},   {"2027-01-05", 520},
+        {"", 530},           {"garbage", 540}};
     QJsonObject nights;
-    for (const auto& [key, minutes] : std::vector<std::pair<const char*, double>>{{"2026-03-20", 420},
-                                                                                  {"2026-03-19", 400},
-                                                                                  {"1900-01-01", 380},
-                                                                                  {"20260-3-23", 450},
-                                                                                  {"999999-1-1", 460},
-                                                                                  {"2026-12-15", 430}})
+    for (const auto& [key, minutes] : std::vector<std::pair<const char*, double>>{
+             {"2026-03-20", 420}, {"2026-03-19", 400}, {"1900-01-01", 380}, {"2026-12-15", 430}})
+        nights.insert(QLatin1String(key), QJsonObject{{QStringLiteral("asleepMinutes"), minutes}});
+    for (const auto& [key, minutes] : planted)
         nights.insert(QLatin1String(key), QJsonObject{{QStringLiteral("asleepMinutes"), minutes}});
     QJsonObject lib;
     lib.insert(
@@ -328,6 +344,9 @@ TEST_F(SleepPageTest, NightsKeyedFarAwayNeitherFreezeNorShow) {
         rows << page.nightList()->item(i)->text();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("15 Dec"), QStringLiteral("20 Mar"), QStringLiteral("19 Mar"),
                                  QStringLiteral("1 Jan")}));
+    const QStringList labels = texts(&page);
+    EXPECT_TRUE(labels.contains(QStringLiteral("Night of 15 Dec"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Last 3 nights"))) << labels.join(u'|').toStdString();
     auto* week = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
     ASSERT_TRUE(week);
     EXPECT_EQ(week->spec().xAxis.ticks.size(), 4u);
@@ -335,17 +354,27 @@ TEST_F(SleepPageTest, NightsKeyedFarAwayNeitherFreezeNorShow) {
     const PhoneLibrary& library = m.listener().library();
     const auto stored = library.find(QStringLiteral("@nights/derived_v1"));
     ASSERT_NE(stored, library.end());
-    EXPECT_TRUE(stored->second.contains(QLatin1String("20260-3-23")));
-    EXPECT_TRUE(stored->second.contains(QLatin1String("999999-1-1")));
+    const QJsonObject kept =
+        QJsonDocument::fromJson(stored->second.toUtf8()).object().value(QStringLiteral("nights")).toObject();
+    for (const auto& [key, minutes] : planted)
+        EXPECT_TRUE(kept.contains(QLatin1String(key))) << key;
 
     // As it reads, to be looked at.
     const QPalette before = QApplication::palette();
     for (const auto& [mode, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
                                         std::pair{QStringLiteral("dark"), darkPalette()}}) {
         QApplication::setPalette(palette);
-        for (const QSize size : {QSize(860, 720), QSize(640, 560)}) {
+        for (const QSize size : {QSize(1100, 720), QSize(860, 720), QSize(640, 560)}) {
             page.resize(size);
             settle();
+            // The night's header at the top.
+            for (auto* area : page.findChildren<QScrollArea*>())
+                area->verticalScrollBar()->setValue(0);
+            settle();
+            const QString top =
+                QDir(QCoreApplication::applicationDirPath())
+                    .filePath(QStringLiteral("sleep-far-nights-%1-%2-top.png").arg(mode).arg(size.width()));
+            EXPECT_TRUE(page.grab().toImage().save(top)) << top.toStdString();
             // The week chart in sight.
             QWidget* weekView = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
             for (QWidget* up = weekView ? weekView->parentWidget() : nullptr; up; up = up->parentWidget())
