@@ -42,6 +42,40 @@ TEST(ChartView, PlotLeavesRoomForTheAxisLabels) {
     EXPECT_GE(plotRect(labelled, QRectF(0, 0, 10, 10)).width(), 0);
 }
 
+// The lowest value label reaches down into the row of the date labels: a date
+// label at the end of the plot on the value labels' side stays inside the
+// plot there, or it would be drawn over that value.
+TEST(ChartView, DateLabelsStayClearOfTheValueLabels) {
+    for (const bool trailing : {true, false}) {
+        ChartSpec spec;
+        spec.x = LinearScale{0, 6};
+        spec.y = LinearScale{119, 121};
+        spec.yAxis.ticks = linearTicks(119, 121, 3);
+        spec.yAxis.trailing = trailing;
+        const double end = trailing ? 6 : 0;
+        const auto image = [&](const QString& endLabel) {
+            spec.xAxis.ticks = {Tick{3, QStringLiteral("11 Dec")}};
+            spec.xAxis.ticks.insert(trailing ? spec.xAxis.ticks.end() : spec.xAxis.ticks.begin(),
+                                    Tick{end, endLabel});
+            return draw(spec, QSize(300, 120));
+        };
+        const QImage with = image(QStringLiteral("14 Dec"));
+        const QImage without = image(QString());
+        const QRectF plot = plotRect(spec, QRectF(0, 0, 300, 120));
+        int ink = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                ++ink;
+                if (trailing)
+                    EXPECT_LE(x, plot.right()) << "the end label at x " << x;
+                else
+                    EXPECT_GE(x, plot.left() - 1) << "the start label at x " << x;
+            }
+        EXPECT_GT(ink, 0) << "the end label is drawn, value labels " << (trailing ? "trailing" : "leading");
+    }
+}
+
 TEST(ChartView, BarsFillTheirBandAndMarksAreClippedToThePlot) {
     ChartSpec spec;
     spec.yAxis.ticks.clear();

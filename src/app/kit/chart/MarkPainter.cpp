@@ -109,8 +109,13 @@ void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
         }
     }
     if (hasLabels(spec.xAxis)) {
-        // Centred under the tick, kept inside the chart at both ends; a label
-        // that would touch the one before it is left out.
+        // Centred under the tick, kept inside the chart at both ends, and
+        // inside the plot on the side of the value labels, whose lowest one
+        // reaches down into this row; a label that would touch the one before
+        // it is left out.
+        const bool yLabels = hasLabels(spec.yAxis);
+        const double lowest = yLabels && !spec.yAxis.trailing ? std::max(bounds.left(), m_plot.left()) : bounds.left();
+        const double highest = yLabels && spec.yAxis.trailing ? std::min(bounds.right(), m_plot.right()) : bounds.right();
         std::vector<QPointF> origins;
         std::vector<QString> texts;
         std::vector<double> centres;
@@ -120,7 +125,7 @@ void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
             if (!x || t.label.isEmpty() || *x < -0.5 || *x > m_plot.width() + 0.5) continue;
             const double w = fm.horizontalAdvance(t.label);
             double left = m_plot.left() + *x - w / 2;
-            left = std::clamp(left, bounds.left(), std::max(bounds.left(), bounds.right() - w));
+            left = std::clamp(left, lowest, std::max(lowest, highest - w));
             origins.emplace_back(left, m_plot.bottom() + kXLabelGap + fm.ascent());
             texts.push_back(t.label);
             centres.push_back(left + w / 2);
