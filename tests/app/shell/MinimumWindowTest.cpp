@@ -6,7 +6,7 @@
 // whole there, over the least data that shows it. Pictures in light and dark
 // are saved for a look.
 #include "../../../bench/BenchLibrary.h"
-#include "../../core/report/ReportRunSupport.h"
+#include "RuleMadeReport.h"
 #include "WindowFixture.h"
 
 #include "app/Palettes.h"
@@ -19,7 +19,6 @@
 #include "app/shell/AboutDialog.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellSheets.h"
-#include "report/runs/RoutineRunner.h"
 #include "support/LabHistory.h"
 #include "support/Printers.h"
 
@@ -349,15 +348,7 @@ TEST_F(MinimumWindowTest, TheReportSettingsAndEverySheetAreWholeInTheSmallestWin
     small();
     AppModel& m = make();
     // A report as the rules alone make it.
-    const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
-    RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
-        f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
-        QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
-        ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
-    made.run.question = f.routine.question;
-    ReportBook book = m.reportBook();
-    book.runs.insert(book.runs.begin(), made.run);
-    m.setReportBook(std::move(book));
+    const ReportRun report = addRuleMadeReport(m);
     hooks.setSheets(ShellSheets::makers(*settings));
     hooks.fetchUpdate = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     MainWindow& w = smallestWindow();
@@ -367,7 +358,7 @@ TEST_F(MinimumWindowTest, TheReportSettingsAndEverySheetAreWholeInTheSmallestWin
         QApplication::setPalette(palette);
         const QString suffix = QStringLiteral("-") + QLatin1String(mode);
 
-        m.setPlace(Place::report(made.run.id));
+        m.setPlace(Place::report(report.id));
         expectWhole(&w, QStringLiteral("report") + suffix);
 
         QPointer<SettingsWindow> settingsWindow = SettingsWindow::open(m, &w);

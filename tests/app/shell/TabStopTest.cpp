@@ -5,7 +5,7 @@
 // view. Two months of data: every card has its days. The pictures of the
 // focused stops are saved for a look.
 #include "../../../bench/BenchLibrary.h"
-#include "../../core/report/ReportRunSupport.h"
+#include "RuleMadeReport.h"
 #include "WindowFixture.h"
 
 #include "app/FocusWalk.h"
@@ -15,7 +15,6 @@
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/shell/SettingsWindow.h"
-#include "report/runs/RoutineRunner.h"
 #include "support/LabHistory.h"
 #include "support/Printers.h"
 
@@ -131,19 +130,11 @@ protected:
     void reportAndSettings(bool settingsToo) {
         labDays();
         AppModel& m = make();
-        const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
-        RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
-            f.routine, f.input, ReportMemory{}, ReportTrigger::weekly, QStringLiteral("2026-12-13"),
-            QStringLiteral("2026-12-13T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
-            ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
-        made.run.question = f.routine.question;
-        ReportBook book = m.reportBook();
-        book.runs.insert(book.runs.begin(), made.run);
-        m.setReportBook(std::move(book));
+        const ReportRun report = addRuleMadeReport(m);
         open();
         if (!settingsToo) {
             walkEach(QStringLiteral("report"), [&] {
-                m.setPlace(Place::report(made.run.id));
+                m.setPlace(Place::report(report.id));
                 return window.get();
             });
             return;
