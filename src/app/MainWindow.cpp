@@ -9,6 +9,7 @@
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/kit/VitrelWash.h"
+#include "app/kit/WheelGuard.h"
 #include "app/model/AppModel.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/QuitKey.h"
@@ -123,6 +124,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setMinimumSize(880, 560);
     resize(1100, 720);
     kit::showKeyboardFocus();
+    kit::guardWheel();
     applyTint();
 
     m_pageHost.pagingTurnID = [this] { return m_model.pagingTurnID(); };

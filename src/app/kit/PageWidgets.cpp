@@ -4,6 +4,7 @@
 #include "app/kit/ProminentButton.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
+#include "app/kit/WheelGuard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -183,7 +184,7 @@ Stepper::Stepper(double value, double low, double high, double step, Format form
     row->addStretch();
     connect(m_down, &QToolButton::clicked, this, [this] { press(-1); });
     connect(m_up, &QToolButton::clicked, this, [this] { press(1); });
-    setFocusPolicy(Qt::TabFocus);
+    wheelNeedsFocus(this);
     refresh();
 }
 

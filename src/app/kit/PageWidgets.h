@@ -67,7 +67,9 @@ private:
 };
 
 // A value with a minus and a plus button. The value is shown as it is, even
-// outside the range; a press moves it by one step and into the range.
+// outside the range; a press moves it by one step and into the range. A click
+// or Tab gives it the focus (the arrow keys step it then); a wheel over it
+// scrolls the page and steps nothing.
 class Stepper : public QWidget {
     Q_OBJECT
 public:

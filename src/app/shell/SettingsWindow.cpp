@@ -2,6 +2,7 @@
 
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/WheelGuard.h"
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
@@ -297,6 +298,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
     kit::showKeyboardFocus();
+    kit::guardWheel();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
     m_tabs = new QTabWidget;

@@ -76,11 +76,11 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_calories = numberField(QStringLiteral("Calories"), QStringLiteral("kcal"), QStringLiteral("mealCalories"),
                              nullptr, this, main, 0, 0);
     m_protein = numberField(QStringLiteral("Protein"), QStringLiteral("g"), QStringLiteral("mealProtein"),
-                            new Dot(7, macroInk(QStringLiteral("protein"))), this, main, 0, 1);
+                            new nutrition::Dot(7, macroInk(QStringLiteral("protein"))), this, main, 0, 1);
     m_carbs = numberField(QStringLiteral("Carbs"), QStringLiteral("g"), QStringLiteral("mealCarbs"),
-                          new Dot(7, macroInk(QStringLiteral("carbs"))), this, main, 1, 0);
+                          new nutrition::Dot(7, macroInk(QStringLiteral("carbs"))), this, main, 1, 0);
     m_fat = numberField(QStringLiteral("Fat"), QStringLiteral("g"), QStringLiteral("mealFat"),
-                        new Dot(7, macroInk(QStringLiteral("fat"))), this, main, 1, 1);
+                        new nutrition::Dot(7, macroInk(QStringLiteral("fat"))), this, main, 1, 1);
     layout->addLayout(main);
 
     m_hintRow = new QWidget(this);

@@ -45,7 +45,7 @@ QWidget* shelf(const QString& title, const QString& symbol, Ink tint, const std:
     head->setSpacing(6);
     auto* icon = new QLabel(box);
     icon->setFixedWidth(16);
-    icon->setPixmap(tinted(symbol, 13, tint(box->palette())));
+    icon->setPixmap(nutrition::tinted(symbol, 13, tint(box->palette())));
     icon->setAlignment(Qt::AlignCenter);
     icon->setAccessibleName(title);
     head->addWidget(icon, 0, Qt::AlignVCenter);
@@ -126,7 +126,7 @@ QWidget* MealTile::mark() {
     if (m_favourite) {
         auto* plate = markPlate(QSize(32, 32), this);
         auto* star = new QLabel(plate);
-        star->setPixmap(tinted(QStringLiteral("star.fill"), 13, Design::accent(palette())));
+        star->setPixmap(nutrition::tinted(QStringLiteral("star.fill"), 13, Design::accent(palette())));
         star->setAlignment(Qt::AlignCenter);
         star->setGeometry(plate->rect());
         return plate;
@@ -152,7 +152,7 @@ QWidget* MealTile::macroFigure(const QString& label, qint64 grams, const QString
     layout->setSpacing(2);
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    row->addWidget(new Dot(6, macroInk(macroId), figure), 0, Qt::AlignVCenter);
+    row->addWidget(new nutrition::Dot(6, macroInk(macroId), figure), 0, Qt::AlignVCenter);
     row->addWidget(text(label, TextStyle::Caption2, secondary(), figure), 0, Qt::AlignVCenter);
     row->addStretch(1);
     layout->addLayout(row);
