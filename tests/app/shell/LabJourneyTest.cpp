@@ -35,6 +35,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // ---- Input as a person gives it ----
@@ -135,6 +136,10 @@ enum class Input { mouse, keyboard };
 
 std::string inputName(Input how) {
     return how == Input::mouse ? "mouse" : "keyboard";
+}
+
+void PrintTo(Input how, std::ostream* out) {
+    *out << inputName(how);
 }
 
 class LabJourneyFixture : public WindowFixture {
