@@ -28,9 +28,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -233,6 +235,27 @@ protected:
             ASSERT_TRUE(use(QStringLiteral("nextButton")));
             ASSERT_EQ(screen(), LabScreen::wizard(step));
         }
+    }
+
+    // What under `root` still wears a look it has left: a text or a link in
+    // a colour of the other look's palette that this look does not use.
+    static QStringList staleInks(QWidget* root, const QPalette& left) {
+        const QPalette now = QApplication::palette();
+        const QList<QColor> before{Design::primary(left), Design::secondary(left), Design::tertiary(left),
+                                   Design::accent(left)};
+        const QList<QColor> after{Design::primary(now), Design::secondary(now), Design::tertiary(now),
+                                  Design::accent(now)};
+        const auto stale = [&](const QColor& c) { return before.contains(c) && !after.contains(c); };
+        QStringList out;
+        for (QLabel* l : root->findChildren<QLabel*>())
+            if (l->isVisible() && stale(l->palette().color(QPalette::WindowText)))
+                out << QStringLiteral("text \"%1\"").arg(l->text().left(40));
+        for (QPushButton* b : root->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isFlat() &&
+                std::any_of(before.begin(), before.end(),
+                            [&](const QColor& c) { return stale(c) && b->styleSheet().contains(c.name()); }))
+                out << QStringLiteral("link \"%1\"").arg(b->text());
+        return out;
     }
 
     static QString shots() {
@@ -518,13 +541,23 @@ TEST_P(LabLaterJourneyTest, TheLookSwitchedWhileTheWizardIsOpen) {
         ASSERT_TRUE(title);
         EXPECT_EQ(title->palette().color(QPalette::WindowText), Design::primary(window->palette()))
             << (dark ? "dark" : "light") << " at step " << step;
+        EXPECT_EQ(staleInks(shown(QStringLiteral("labWizard")), dark ? lightPalette() : darkPalette()),
+                  QStringList())
+            << (dark ? "dark" : "light") << " at step " << step;
     }
     picture(QStringLiteral("look-switched-step4"));
     ASSERT_TRUE(use(QStringLiteral("startTestButton")));
-    switchLook();
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(stored().front().status, LabExperiment::Status::running);
     EXPECT_EQ(screen(), LabScreen::detail(stored().front().id));
+    // And on the test's own page, twice: every text and link follows.
+    for (int round = 0; round < 2; ++round) {
+        switchLook();
+        QWidget* detail = shown(QStringLiteral("labDetail"));
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(staleInks(detail, dark ? lightPalette() : darkPalette()), QStringList())
+            << "switched to " << (dark ? "dark" : "light");
+    }
     EXPECT_TRUE(shown(QStringLiteral("detailName")));
     picture(QStringLiteral("look-switched-started"));
 }
