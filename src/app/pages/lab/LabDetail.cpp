@@ -89,8 +89,8 @@ LabDetail::LabDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     plan->content()->addWidget(rowsHost);
     auto* nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 8, 0, 8);
-    m_nameLabel = label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(palette()),
-                        false, plan);
+    m_nameLabel =
+        label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(palette()), false, plan);
     m_nameLabel->setFixedWidth(110);
     nameRow->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
     m_name = new QLineEdit(test.name, plan);
