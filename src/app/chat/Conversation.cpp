@@ -544,7 +544,9 @@ void Conversation::keepFollowing() {
     // The end, unless that leaves the answer's top above the view.
     int target = bar->maximum();
     if (m_follow == Follow::answer)
-        target = m_followed->isVisible()
+        // Only an answer still shown in this view maps into it (a queued call
+        // may come after the turns were replaced).
+        target = m_followed->isVisible() && m_scroll->widget() && m_scroll->widget()->isAncestorOf(m_followed)
                      ? std::min(target, m_followed->mapTo(m_scroll->widget(), QPoint()).y())
                      : std::min(bar->value(), target); // placed once shown
     m_following = true;

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,10 +89,10 @@ LabDetail::LabDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     plan->content()->addWidget(rowsHost);
     auto* nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 8, 0, 8);
-    auto* nameLabel = label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(palette()),
-                            false, plan);
-    nameLabel->setFixedWidth(110);
-    nameRow->addWidget(nameLabel, 0, Qt::AlignVCenter);
+    m_nameLabel =
+        label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(palette()), false, plan);
+    m_nameLabel->setFixedWidth(110);
+    nameRow->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
     m_name = new QLineEdit(test.name, plan);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setPlaceholderText(QStringLiteral("Name"));
@@ -125,8 +126,17 @@ LabDetail::~LabDetail() = default;
 
 void LabDetail::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Colours are taken when the sections are made.
-    if (event->type() == QEvent::PaletteChange) refresh();
+    // Colours are taken when the sections are made, from the widgets they go
+    // into, which hear of a new palette only after this page: drawn once every
+    // one of them has it.
+    if (event->type() != QEvent::PaletteChange || m_lookQueued) return;
+    m_lookQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_lookQueued = false;
+        // The one text made once with the page.
+        setInk(m_nameLabel, Design::secondary(palette()));
+        refresh();
+    });
 }
 
 void LabDetail::refresh() {

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QVBoxLayout;
@@ -71,11 +72,13 @@ private:
     QVBoxLayout* m_planRows = nullptr;
     QVBoxLayout* m_notes = nullptr;
     QVBoxLayout* m_actions = nullptr;
+    QLabel* m_nameLabel = nullptr;
     QLineEdit* m_name = nullptr;
     QPointer<QMessageBox> m_confirm;
     QPointer<QDialog> m_sheet; // one sheet at a time
     int m_builds = 0;
     bool m_building = false;
+    bool m_lookQueued = false; // a new palette's drawing waits for the next turn
 };
 
 // The page the Lab page shows for one test.

@@ -2,6 +2,7 @@
 
 #include "lab/LabExperiment.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -50,7 +51,7 @@ private:
     bool m_ownDetail = false; // a test's page made by the caller follows its test itself
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
-    QWidget* m_screen = nullptr;
+    QPointer<QWidget> m_screen; // read again by the look's queued drawing
     bool m_stale = false;
     bool m_lookQueued = false; // a new palette's drawing waits for the next turn
 };

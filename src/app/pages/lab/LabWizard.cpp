@@ -151,7 +151,7 @@ void LabWizard::rebuild() {
     QScrollArea* area = scrollArea();
     const int scrolled = area ? area->verticalScrollBar()->value() : 0;
     // And what they clicked (the control with the focus) stays where it stands in the view.
-    const int heldAt = hadFocus && area ? focused->mapTo(area->viewport(), QPoint()).y() : 0;
+    const int heldAt = hadFocus && inView(area, focused) ? focused->mapTo(area->viewport(), QPoint()).y() : 0;
     // The view's width decides whether the plan card stands beside the step.
     if (area && !m_watching) {
         area->viewport()->installEventFilter(this);
@@ -213,24 +213,34 @@ void LabWizard::rebuild() {
     m_rebuilding = false;
 }
 
+bool LabWizard::inView(const QScrollArea* area, const QWidget* held) const {
+    // Once the Lab shows another screen the wizard stands outside the view,
+    // unparented and waiting for its deletion: nothing of it maps into the view.
+    return area && area->viewport()->isAncestorOf(this) && (!held || isAncestorOf(held));
+}
+
 void LabWizard::hold(QWidget* picked, int at, int scrolled) {
     QScrollArea* area = scrollArea();
     if (!area) return;
-    const auto place = [area, at, scrolled](QWidget* held) {
+    const auto place = [this, at, scrolled](QScrollArea* area, QWidget* held) {
+        if (!inView(area, held)) return;
         QScrollBar* bar = area->verticalScrollBar();
         bar->setValue(scrolled);
         // A line above it that now wraps otherwise, say: the view follows it.
         if (held) bar->setValue(bar->value() + held->mapTo(area->viewport(), QPoint()).y() - at);
     };
-    place(picked);
+    place(area, picked);
     // Again once the layouts still waiting in the event loop have run: the
-    // scroll area takes the new height of the step only then.
+    // scroll area takes the new height of the step only then. By then a
+    // start, a saved draft or a cancel may have put another screen in the
+    // view, or the page may be gone.
     QMetaObject::invokeMethod(
         this,
-        [this, place, held = QPointer<QWidget>(picked), wanted = picked != nullptr] {
+        [place, area = QPointer<QScrollArea>(area), held = QPointer<QWidget>(picked),
+         wanted = picked != nullptr] {
             // Drawn again since: that drawing holds the view itself.
-            if (wanted && (!held || !isAncestorOf(held))) return;
-            place(held);
+            if (!area || (wanted && !held)) return;
+            place(area, held);
         },
         Qt::QueuedConnection);
 }

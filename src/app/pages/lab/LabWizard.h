@@ -66,6 +66,8 @@ private:
     void writeBuilder();
     // The page's scroll area the wizard stands in (none when shown alone).
     QScrollArea* scrollArea() const;
+    // Whether the wizard stands in the area's view, and `held` (if any) in the wizard.
+    bool inView(const QScrollArea* area, const QWidget* held = nullptr) const;
     // Scrolls the page's view back to `scrolled`, and on so that `picked`
     // (when given) stands `at` from the view's top as it did before the step
     // was drawn again; now and once the layouts have settled.

@@ -235,7 +235,10 @@ void MealForm::save() {
 
 void MealForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QTimer::singleShot(0, this, [this] { m_name->setFocus(Qt::OtherFocusReason); });
+    // Unless the form was closed again before the next turn.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && m_name) m_name->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 } // namespace vitrel

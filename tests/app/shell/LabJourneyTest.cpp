@@ -1,0 +1,569 @@
+// The Lab's journeys as a person takes them: in the real main window, active,
+// with clicks at each control's place or Tab to it and Space, and the event
+// loop run between steps as the app runs it. A new test through its four
+// steps, from "Try this" and from a look back; every way out of the wizard;
+// a draft started later; a note added to a test; the look switched while the
+// wizard is open. Each ends with the app alive, what it did stored in
+// lab.json and the right screen on show. By mouse in the light look at the
+// default window size, by keyboard in the dark look at the smallest; the
+// pictures of the screens they end on are saved for a look.
+#include "WindowFixture.h"
+
+#include "app/Palettes.h"
+#include "app/kit/Theme.h"
+#include "app/model/LabPageModel.h"
+#include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
+#include "lab/LabStore.h"
+#include "support/LabHistory.h"
+#include "support/Printers.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// ---- Input as a person gives it ----
+namespace vitrel::test::personinput {
+
+// Runs the event loop as the app's own loop runs it: posted calls in the
+// order they were posted, then what was left for deletion.
+inline void settle(int passes = 4) {
+    for (int i = 0; i < passes; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Runs the event loop until the condition holds, at most `ms`.
+template <typename F> bool settleUntil(F condition, int ms = 5000) {
+    QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired())
+        settle(1);
+    return condition();
+}
+
+// Brings the window to the front and waits until it takes the typing.
+inline bool activate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    const bool active = QTest::qWaitForWindowActive(window);
+    settle();
+    return active;
+}
+
+// A click where the control stands in its window, as the person makes it:
+// scrolled into view first, as they would scroll, and nothing else standing
+// on that point. Fails (and clicks nothing) when the point reaches another widget.
+inline testing::AssertionResult clickAt(QWidget* w) {
+    if (!w) return testing::AssertionFailure() << "no control to click";
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 8, 8);
+    settle(1);
+    QWidget* top = w->window();
+    const QPoint centre = w->rect().center();
+    const QPoint inTop = w->mapTo(top, centre);
+    QWidget* hit = top->childAt(inTop);
+    if (hit != w && !w->isAncestorOf(hit))
+        return testing::AssertionFailure()
+               << "the point of " << w->objectName().toStdString() << " shows "
+               << (hit ? hit->objectName().toStdString() + " (" + hit->metaObject()->className() + ")"
+                       : std::string("nothing"));
+    QTest::mouseClick(w, Qt::LeftButton, {}, centre);
+    settle();
+    return testing::AssertionSuccess();
+}
+
+// A key pressed where the typing goes: the focused control, else the active window.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!target) return;
+    QTest::keyClick(target, key, modifiers);
+    settle();
+}
+
+// Tab (or Shift+Tab) until the focus is on the control, as a person walks to
+// it; fails once the walk has gone round without reaching it.
+inline testing::AssertionResult tabTo(QWidget* w, bool backwards = false, int limit = 150) {
+    if (!w) return testing::AssertionFailure() << "no control to reach";
+    for (int i = 0; i < limit && QApplication::focusWidget() != w; ++i)
+        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    if (QApplication::focusWidget() == w) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "Tab never reached " << w->objectName().toStdString() << " ("
+                                       << w->accessibleName().toStdString() << ")";
+}
+
+// Tab to the control and Space on it.
+inline testing::AssertionResult spaceOn(QWidget* w) {
+    if (testing::AssertionResult reached = tabTo(w); !reached) return reached;
+    press(Qt::Key_Space);
+    return testing::AssertionSuccess();
+}
+
+} // namespace vitrel::test::personinput
+
+namespace vitrel::test {
+namespace {
+
+// Declared here, so that these hide any helper of the same name in the batch.
+using personinput::activate;
+using personinput::clickAt;
+using personinput::press;
+using personinput::settle;
+using personinput::settleUntil;
+using personinput::spaceOn;
+using personinput::tabTo;
+
+enum class Input { mouse, keyboard };
+
+std::string inputName(Input how) {
+    return how == Input::mouse ? "mouse" : "keyboard";
+}
+
+void PrintTo(Input how, std::ostream* out) {
+    *out << inputName(how);
+}
+
+class LabJourneyFixture : public WindowFixture {
+protected:
+    QPalette original = QApplication::palette();
+    Input how = Input::mouse;
+
+    void TearDown() override {
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+        settle();
+    }
+
+    // The window over four months of Lab data, on the Lab; by mouse light at
+    // the default size, by keyboard dark at the smallest.
+    void launch(Input input) {
+        how = input;
+        QApplication::setPalette(how == Input::mouse ? lightPalette() : darkPalette());
+        hooks.page = PageFactory::make;
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 120))));
+        make();
+        open();
+        window->resize(how == Input::mouse ? QSize(1100, 720) : QSize(880, 560));
+        ASSERT_TRUE(activate(window.get()));
+        click(QStringLiteral("lab"));
+        settle();
+        ASSERT_TRUE(labPage());
+        ASSERT_TRUE(settleUntil([this] { return shown(QStringLiteral("startButton")) != nullptr; }));
+    }
+
+    LabPage* labPage() const { return qobject_cast<LabPage*>(window->currentPage()); }
+    LabScreen screen() const {
+        auto* page = window->findChild<LabPage*>();
+        return page ? page->state().screen() : LabScreen::home();
+    }
+
+    // The control on show in the window by that name (and accessible name).
+    template <typename W = QWidget> W* shown(const QString& name, const QString& label = QString()) const {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible() &&
+                (label.isEmpty() || w->accessibleName() == label ||
+                 (qobject_cast<QAbstractButton*>(w) && qobject_cast<QAbstractButton*>(w)->text() == label)))
+                return w;
+        return nullptr;
+    }
+
+    // The control worked as this journey works it: a click, or Tab to it and Space.
+    testing::AssertionResult use(QWidget* w) { return how == Input::mouse ? clickAt(w) : spaceOn(w); }
+    testing::AssertionResult use(const QString& name, const QString& label = QString()) {
+        QWidget* w = shown(name, label);
+        if (!w)
+            return testing::AssertionFailure()
+                   << "not on show: " << name.toStdString() << " " << label.toStdString();
+        return use(w);
+    }
+
+    // A place in the sidebar picked as this journey picks it: a click on its
+    // row, or the arrow keys in the list.
+    void pickInSidebar(const QString& key) {
+        if (how == Input::mouse) {
+            click(key);
+            settle();
+            return;
+        }
+        QTreeWidget* list = window->sidebar()->list();
+        ASSERT_TRUE(tabTo(list, true));
+        QTreeWidgetItem* target = window->sidebar()->item(key);
+        ASSERT_TRUE(target);
+        for (int i = 0; i < 20 && list->currentItem() != target; ++i) {
+            const int from = list->indexOfTopLevelItem(list->currentItem());
+            const int to = list->indexOfTopLevelItem(target);
+            press(to >= 0 && from >= 0 && to < from ? Qt::Key_Up : Qt::Key_Down);
+        }
+        ASSERT_EQ(list->currentItem(), target);
+        settle();
+    }
+
+    // The tests as lab.json holds them.
+    std::vector<LabExperiment> stored() {
+        LabStore store(path(LabStore::fileName), [this] { return now; });
+        return store.load().tests;
+    }
+
+    // Lab → Start → a change and a number → Next three times: step 4.
+    void walkToStepFour() {
+        ASSERT_TRUE(use(QStringLiteral("startButton")));
+        ASSERT_EQ(screen(), LabScreen::wizard(1));
+        ASSERT_TRUE(use(QStringLiteral("changeCard"), QStringLiteral("Magnesium")));
+        ASSERT_TRUE(use(QStringLiteral("metricCard"), QStringLiteral("Deep sleep")));
+        for (int step = 2; step <= 4; ++step) {
+            ASSERT_TRUE(use(QStringLiteral("nextButton")));
+            ASSERT_EQ(screen(), LabScreen::wizard(step));
+        }
+    }
+
+    // What under `root` still wears a look it has left: a text or a link in
+    // a colour of the other look's palette that this look does not use.
+    static QStringList staleInks(QWidget* root, const QPalette& left) {
+        const QPalette now = QApplication::palette();
+        const QList<QColor> before{Design::primary(left), Design::secondary(left), Design::tertiary(left),
+                                   Design::accent(left)};
+        const QList<QColor> after{Design::primary(now), Design::secondary(now), Design::tertiary(now),
+                                  Design::accent(now)};
+        const auto stale = [&](const QColor& c) { return before.contains(c) && !after.contains(c); };
+        QStringList out;
+        for (QLabel* l : root->findChildren<QLabel*>())
+            if (l->isVisible() && stale(l->palette().color(QPalette::WindowText)))
+                out << QStringLiteral("text \"%1\"").arg(l->text().left(40));
+        for (QPushButton* b : root->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isFlat() &&
+                std::any_of(before.begin(), before.end(),
+                            [&](const QColor& c) { return stale(c) && b->styleSheet().contains(c.name()); }))
+                out << QStringLiteral("link \"%1\"").arg(b->text());
+        return out;
+    }
+
+    static QString shots() {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lab-journeys"));
+    }
+    // The window as the person sees it at the end of the journey.
+    void picture(const QString& name) {
+        settle();
+        QDir().mkpath(shots());
+        const QString file = QStringLiteral("%1-%2.png").arg(name, QString::fromStdString(inputName(how)));
+        EXPECT_TRUE(window->grab().save(QDir(shots()).filePath(file)));
+    }
+};
+
+// ---- Every way out of the wizard ----
+
+// How the journey comes into the wizard, and how it leaves (or tries to).
+enum class WayIn { fourSteps, tryThis, lookBack };
+
+class LabJourneyTest;
+
+struct WizardExit {
+    const char* name;
+    WayIn in;
+    std::function<void(LabJourneyTest&)> leave;
+    // What lab.json holds after: nothing, or one test so started.
+    std::optional<LabExperiment::Status> stored;
+    std::optional<LabExperiment::Mode> mode;
+    // The screen after; a wizard kept at its step keeps the plan too.
+    LabScreen::Kind kind;
+    int step = 0;
+};
+
+void PrintTo(const WizardExit& exit, std::ostream* out) {
+    *out << exit.name;
+}
+
+class LabJourneyTest : public LabJourneyFixture,
+                       public testing::WithParamInterface<std::tuple<WizardExit, Input>> {
+public:
+    // Public for the table's lambdas.
+    using LabJourneyFixture::pickInSidebar;
+    using LabJourneyFixture::shown;
+    using LabJourneyFixture::use;
+    LabScreen currentScreen() const { return screen(); }
+    Input input() const { return how; }
+};
+
+const WizardExit exits[] = {
+    {"Start", WayIn::fourSteps,
+     [](LabJourneyTest& t) {
+         ASSERT_TRUE(t.use(QStringLiteral("startTestButton"), QStringLiteral("Start on 14 Dec")));
+     },
+     LabExperiment::Status::running, LabExperiment::Mode::fresh, LabScreen::Kind::detail},
+    {"SaveAsDraft", WayIn::fourSteps,
+     [](LabJourneyTest& t) { ASSERT_TRUE(t.use(QStringLiteral("saveDraftButton"))); },
+     LabExperiment::Status::draft, LabExperiment::Mode::fresh, LabScreen::Kind::detail},
+    {"SeeTheResult", WayIn::lookBack,
+     [](LabJourneyTest& t) {
+         ASSERT_TRUE(t.use(QStringLiteral("startTestButton"), QStringLiteral("See the result")));
+     },
+     LabExperiment::Status::running, LabExperiment::Mode::lookBack, LabScreen::Kind::detail},
+    {"TryThisStartFromNow", WayIn::tryThis,
+     [](LabJourneyTest& t) {
+         ASSERT_TRUE(t.use(QStringLiteral("startTestButton"), QStringLiteral("Start on 14 Dec")));
+     },
+     LabExperiment::Status::running, LabExperiment::Mode::fresh, LabScreen::Kind::detail},
+    // Back through the steps to step 1's "Cancel".
+    {"Cancel", WayIn::fourSteps,
+     [](LabJourneyTest& t) {
+         for (int step = 3; step >= 1; --step) {
+             ASSERT_TRUE(t.use(QStringLiteral("backButton"), QStringLiteral("Back")));
+             ASSERT_EQ(t.currentScreen(), LabScreen::wizard(step));
+         }
+         ASSERT_TRUE(t.use(QStringLiteral("backButton"), QStringLiteral("Cancel")));
+     },
+     std::nullopt, std::nullopt, LabScreen::Kind::home},
+    {"StepsBar", WayIn::fourSteps,
+     [](LabJourneyTest& t) { ASSERT_TRUE(t.use(QStringLiteral("stepButton1"))); }, std::nullopt, std::nullopt,
+     LabScreen::Kind::wizard, 1},
+    // Picked again: a wizard keeps its plan (only its own Cancel leaves it).
+    // The keyboard can only reach the row and press on it.
+    {"LabInSidebar", WayIn::fourSteps,
+     [](LabJourneyTest& t) {
+         t.pickInSidebar(QStringLiteral("lab"));
+         if (t.input() == Input::keyboard) {
+             press(Qt::Key_Return);
+             press(Qt::Key_Space);
+         }
+     },
+     std::nullopt, std::nullopt, LabScreen::Kind::wizard, 4},
+    // The wizard binds no key to Escape: nothing leaves, nothing is stored.
+    {"Escape", WayIn::fourSteps, [](LabJourneyTest&) { press(Qt::Key_Escape); }, std::nullopt, std::nullopt,
+     LabScreen::Kind::wizard, 4},
+    // Sleep, then the Lab again: the wizard waited with its plan.
+    {"AnotherPage", WayIn::fourSteps,
+     [](LabJourneyTest& t) {
+         t.pickInSidebar(QStringLiteral("routines"));
+         ASSERT_TRUE(t.shown(QStringLiteral("labPage")) == nullptr);
+         t.pickInSidebar(QStringLiteral("lab"));
+     },
+     std::nullopt, std::nullopt, LabScreen::Kind::wizard, 4},
+};
+
+TEST_P(LabJourneyTest, AWayOutOfTheWizardKeepsTheAppAndStoresWhatItSays) {
+    const auto& [exit, input] = GetParam();
+    launch(input);
+    switch (exit.in) {
+    case WayIn::fourSteps:
+        walkToStepFour();
+        break;
+    case WayIn::tryThis:
+        ASSERT_TRUE(use(QStringLiteral("tryThis")));
+        ASSERT_EQ(screen(), LabScreen::wizard(2));
+        ASSERT_TRUE(use(QStringLiteral("modeFresh")));
+        ASSERT_TRUE(use(QStringLiteral("nextButton")));
+        ASSERT_EQ(screen(), LabScreen::wizard(3));
+        ASSERT_TRUE(use(QStringLiteral("nextButton")));
+        break;
+    case WayIn::lookBack:
+        ASSERT_TRUE(use(QStringLiteral("seeItNow")));
+        break;
+    }
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(screen(), LabScreen::wizard(4));
+    const LabDraft plan = labPage()->state().draft();
+
+    exit.leave(*this);
+    if (HasFatalFailure()) return;
+    // Alive, and the event loop goes on turning with the screen it left.
+    settle(8);
+    ASSERT_TRUE(window->isVisible());
+
+    const std::vector<LabExperiment> tests = stored();
+    const std::vector<LabExperiment>& held = model->labExperiments();
+    if (exit.stored) {
+        ASSERT_EQ(tests.size(), 1u);
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(tests.front().id, held.front().id);
+        EXPECT_EQ(tests.front().status, *exit.stored);
+        EXPECT_EQ(tests.front().mode, *exit.mode);
+        EXPECT_EQ(tests.front().change, plan.change);
+        EXPECT_EQ(tests.front().metric, plan.metric);
+    } else {
+        EXPECT_TRUE(tests.empty());
+        EXPECT_TRUE(held.empty());
+    }
+
+    // The screen it ends on, on show in the window.
+    ASSERT_EQ(labPage(), window->findChild<LabPage*>());
+    ASSERT_EQ(screen().kind, exit.kind);
+    switch (exit.kind) {
+    case LabScreen::Kind::detail: {
+        EXPECT_EQ(screen().testID, held.front().id);
+        auto* name = shown<QLabel>(QStringLiteral("detailName"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->accessibleName().isEmpty() ? name->text() : name->accessibleName(),
+                  held.front().name);
+        EXPECT_EQ(shown(QStringLiteral("draftCard")) != nullptr,
+                  *exit.stored == LabExperiment::Status::draft);
+        break;
+    }
+    case LabScreen::Kind::home:
+        EXPECT_TRUE(shown(QStringLiteral("labHome")));
+        EXPECT_TRUE(shown(QStringLiteral("noTests")));
+        EXPECT_EQ(labPage()->state().draft(), plan); // Cancel leaves the plan alone
+        break;
+    case LabScreen::Kind::wizard:
+        EXPECT_EQ(screen().step, exit.step);
+        EXPECT_TRUE(shown(QStringLiteral("labWizard")));
+        EXPECT_TRUE(shown(QStringLiteral("step%1").arg(exit.step)));
+        EXPECT_EQ(labPage()->state().draft(), plan);
+        break;
+    }
+    picture(QStringLiteral("exit-%1").arg(QLatin1String(exit.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, LabJourneyTest,
+                         testing::Combine(testing::ValuesIn(exits),
+                                          testing::Values(Input::mouse, Input::keyboard)),
+                         [](const testing::TestParamInfo<std::tuple<WizardExit, Input>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    inputName(std::get<1>(info.param));
+                         });
+
+// ---- Journeys after the wizard ----
+
+class LabLaterJourneyTest : public LabJourneyFixture, public testing::WithParamInterface<Input> {};
+
+// A draft saved today and started on a later visit to the Lab.
+TEST_P(LabLaterJourneyTest, ADraftSavedAndStartedLater) {
+    launch(GetParam());
+    walkToStepFour();
+    ASSERT_TRUE(use(QStringLiteral("saveDraftButton")));
+    ASSERT_EQ(stored().size(), 1u);
+    const QString id = stored().front().id;
+    EXPECT_EQ(stored().front().status, LabExperiment::Status::draft);
+
+    // Elsewhere for a while, then back to the Lab and the draft from the list.
+    ASSERT_TRUE(use(QStringLiteral("detailBack")));
+    ASSERT_EQ(screen(), LabScreen::home());
+    pickInSidebar(QStringLiteral("routines"));
+    pickInSidebar(QStringLiteral("lab"));
+    ASSERT_TRUE(use(QStringLiteral("testRow"), stored().front().name));
+    ASSERT_EQ(screen(), LabScreen::detail(id));
+    ASSERT_TRUE(use(QStringLiteral("draftStart")));
+    settle(8);
+
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored().front().id, id);
+    EXPECT_EQ(stored().front().status, LabExperiment::Status::running);
+    EXPECT_EQ(screen(), LabScreen::detail(id));
+    EXPECT_FALSE(shown(QStringLiteral("draftCard")));
+    picture(QStringLiteral("draft-started"));
+}
+
+// A test opened from the list and a note added to it through its sheet.
+TEST_P(LabLaterJourneyTest, ATestOpenedAndANoteAdded) {
+    launch(GetParam());
+    walkToStepFour();
+    ASSERT_TRUE(use(QStringLiteral("startTestButton")));
+    ASSERT_TRUE(use(QStringLiteral("detailBack")));
+    ASSERT_EQ(stored().size(), 1u);
+    const LabExperiment test = stored().front();
+    ASSERT_TRUE(use(QStringLiteral("testRow"), test.name));
+    ASSERT_EQ(screen(), LabScreen::detail(test.id));
+
+    ASSERT_TRUE(use(QStringLiteral("addNote")));
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(settleUntil([&] {
+        sheet = qobject_cast<QDialog*>(QApplication::activeWindow());
+        return sheet && sheet->objectName() == QStringLiteral("noteSheet");
+    }));
+    auto* field = sheet->findChild<QPlainTextEdit*>(QStringLiteral("noteField"));
+    ASSERT_TRUE(field);
+    if (how == Input::mouse)
+        ASSERT_TRUE(clickAt(field));
+    else
+        ASSERT_TRUE(tabTo(field));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Late dinner out"));
+    settle();
+    QWidget* add = sheet->findChild<QPushButton*>(QStringLiteral("noteAdd"));
+    ASSERT_TRUE(how == Input::mouse ? clickAt(add) : spaceOn(add));
+    ASSERT_TRUE(settleUntil([&] { return !QApplication::activeModalWidget(); }));
+    settle(4);
+
+    ASSERT_EQ(stored().size(), 1u);
+    ASSERT_EQ(stored().front().notes.size(), 1u);
+    EXPECT_EQ(stored().front().notes.front().text, QStringLiteral("Late dinner out"));
+    EXPECT_EQ(stored().front().notes.front().date, QStringLiteral("2026-12-14"));
+    EXPECT_EQ(screen(), LabScreen::detail(test.id));
+    auto* shownNote = shown<QLabel>(QStringLiteral("noteText"));
+    ASSERT_TRUE(shownNote);
+    EXPECT_EQ(shownNote->text(), QStringLiteral("Late dinner out"));
+    picture(QStringLiteral("note-added"));
+}
+
+// The look switched at each step of an open wizard: the wizard follows it,
+// keeps its step and plan, and still starts the test.
+TEST_P(LabLaterJourneyTest, TheLookSwitchedWhileTheWizardIsOpen) {
+    launch(GetParam());
+    bool dark = GetParam() == Input::keyboard;
+    const auto switchLook = [&] {
+        dark = !dark;
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        settle(6);
+    };
+    ASSERT_TRUE(use(QStringLiteral("startButton")));
+    ASSERT_TRUE(use(QStringLiteral("changeCard"), QStringLiteral("Magnesium")));
+    switchLook();
+    ASSERT_TRUE(use(QStringLiteral("metricCard"), QStringLiteral("Deep sleep")));
+    for (int step = 2; step <= 4; ++step) {
+        ASSERT_TRUE(use(QStringLiteral("nextButton")));
+        switchLook();
+        ASSERT_EQ(screen(), LabScreen::wizard(step));
+        ASSERT_TRUE(labPage()->state().draft().change.has_value());
+        // Drawn again in the new look: the current step's title in its text colour.
+        QWidget* current = shown(QStringLiteral("stepButton%1").arg(step));
+        ASSERT_TRUE(current);
+        QLabel* title = nullptr;
+        for (QLabel* l : current->findChildren<QLabel*>())
+            if (!l->text().isEmpty() && l->objectName() != QStringLiteral("stepBadge")) title = l;
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), Design::primary(window->palette()))
+            << (dark ? "dark" : "light") << " at step " << step;
+        EXPECT_EQ(staleInks(shown(QStringLiteral("labWizard")), dark ? lightPalette() : darkPalette()),
+                  QStringList())
+            << (dark ? "dark" : "light") << " at step " << step;
+    }
+    picture(QStringLiteral("look-switched-step4"));
+    ASSERT_TRUE(use(QStringLiteral("startTestButton")));
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored().front().status, LabExperiment::Status::running);
+    EXPECT_EQ(screen(), LabScreen::detail(stored().front().id));
+    // And on the test's own page, twice: every text and link follows.
+    for (int round = 0; round < 2; ++round) {
+        switchLook();
+        QWidget* detail = shown(QStringLiteral("labDetail"));
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(staleInks(detail, dark ? lightPalette() : darkPalette()), QStringList())
+            << "switched to " << (dark ? "dark" : "light");
+    }
+    EXPECT_TRUE(shown(QStringLiteral("detailName")));
+    picture(QStringLiteral("look-switched-started"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, LabLaterJourneyTest, testing::Values(Input::mouse, Input::keyboard),
+                         [](const testing::TestParamInfo<Input>& info) { return inputName(info.param); });
+
+} // namespace
+} // namespace vitrel::test
