@@ -42,7 +42,11 @@ public:
 
     QSize sizeHint() const override { return QSize(780, 860); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void followLook();
     void refresh();
     void showProblem(const QString& text);
 
