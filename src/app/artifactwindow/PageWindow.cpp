@@ -121,10 +121,13 @@ void PageWindow::refresh() {
         // nothing it sends is stored any more.
         if (m_web) m_web->bridge()->setHandler({});
         m_stack->setCurrentWidget(m_gone);
-        setWindowTitle(QStringLiteral("This page is gone"));
+        // A page removed while shown keeps its title on the window, so it is
+        // clear which page went; one never shown here has none to keep.
+        if (!m_id || m_titled != m_id) setWindowTitle(QStringLiteral("This page is gone"));
         return;
     }
     setWindowTitle(page->title);
+    m_titled = page->id;
     if (const std::optional<QString> problem = m_engineProblem()) {
         showProblem(*problem);
         return;

@@ -261,6 +261,7 @@ TEST_F(PageWindowTest, AnotherPageIdLoadsItsPageAndAMissingPageIsGone) {
 
     window.showPage(QUuid::createUuid());
     EXPECT_TRUE(window.isGone());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("This page is gone")) << "a page never shown has no title";
     PageWindow none(*model, std::nullopt, nullptr, opener());
     EXPECT_TRUE(none.isGone());
     EXPECT_EQ(none.findChild<QLabel*>(QStringLiteral("goneTitle"))->text(),
@@ -318,7 +319,7 @@ TEST_F(PageWindowTest, APageWhoseChatIsDeletedIsGoneAtOnceAndItsTicksStoreNothin
         EXPECT_TRUE(title->isVisible());
         EXPECT_EQ(title->text(), QStringLiteral("This page is gone"));
         EXPECT_EQ(detail->text(), QStringLiteral("It was removed with its chat."));
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("This page is gone"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Sleep this week")) << "which page went";
 
         // The old document's ticks, afterwards: the store is not written at all.
         const std::filesystem::path file = path(AppModel::kArtifactsFile).toStdString();

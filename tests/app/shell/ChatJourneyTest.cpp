@@ -475,7 +475,11 @@ TEST_F(ChatJourneyTest, DeleteTheChatOfAnOpenPageAndItsWindowSaysItIsGone) {
     ASSERT_TRUE(pageWindow);
     EXPECT_TRUE(pageWindow->isVisible());
     EXPECT_TRUE(pageWindow->isGone());
-    EXPECT_EQ(pageWindow->windowTitle(), QStringLiteral("This page is gone"));
+    EXPECT_EQ(pageWindow->windowTitle(), spec.title) << "the window still says which page went";
+    EXPECT_EQ(pageWindow->findChild<QLabel*>(QStringLiteral("goneTitle"))->text(),
+              QStringLiteral("This page is gone"));
+    EXPECT_EQ(pageWindow->findChild<QLabel*>(QStringLiteral("goneDetail"))->text(),
+              QStringLiteral("It was removed with its chat."));
     EXPECT_FALSE(model->artifact(made.id)) << "the page left the store";
     const QList<ChatSession> kept = chatsOnDisk();
     ASSERT_EQ(kept.size(), 1);
