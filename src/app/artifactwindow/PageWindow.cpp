@@ -2,11 +2,14 @@
 
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/shell/ToneLabel.h"
 #include "artifacts/ArtifactPage.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -58,17 +61,33 @@ PageWindow::PageWindow(AppModel& model, std::optional<QUuid> id, QWidget* parent
     resize(sizeHint());
     // The text background under the whole window; the page draws none of its own.
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-    setPalette(pal);
+    followLook();
 
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_gone = goneView();
     m_stack->addWidget(m_gone);
-    // A page removed or ticked elsewhere: show what is stored now.
+    // A page removed or ticked elsewhere: show what is stored now. A page
+    // may leave the store without the active chat's list changing (its chat
+    // was not the one on screen), so removals are heard on their own.
     connect(&m_model, &AppModel::artifactsChanged, this, &PageWindow::refresh);
+    connect(&m_model, &AppModel::pagesRemoved, this, &PageWindow::refresh);
     refresh();
+}
+
+void PageWindow::followLook() {
+    // Only the window colour is set here: every other role keeps following
+    // the application's look.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QApplication::palette(this).color(QPalette::Base));
+    if (pal != palette()) setPalette(pal);
+}
+
+void PageWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The look changed while the window is open: its background goes with it,
+    // or the gone view's text would be light on white.
+    if (isPaletteChange(event)) followLook();
 }
 
 void PageWindow::showPage(std::optional<QUuid> id) {
@@ -98,11 +117,17 @@ void PageWindow::showProblem(const QString& text) {
 void PageWindow::refresh() {
     const std::optional<AdvisorArtifact> page = m_id ? m_model.artifact(*m_id) : std::nullopt;
     if (!page) {
+        // The removed page's document stays loaded behind the gone view, but
+        // nothing it sends is stored any more.
+        if (m_web) m_web->bridge()->setHandler({});
         m_stack->setCurrentWidget(m_gone);
-        setWindowTitle(QStringLiteral("This page is gone"));
+        // A page removed while shown keeps its title on the window, so it is
+        // clear which page went; one never shown here has none to keep.
+        if (!m_id || m_titled != m_id) setWindowTitle(QStringLiteral("This page is gone"));
         return;
     }
     setWindowTitle(page->title);
+    m_titled = page->id;
     if (const std::optional<QString> problem = m_engineProblem()) {
         showProblem(*problem);
         return;

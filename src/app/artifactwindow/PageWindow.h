@@ -42,12 +42,17 @@ public:
 
     QSize sizeHint() const override { return QSize(780, 860); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void followLook();
     void refresh();
     void showProblem(const QString& text);
 
     AppModel& m_model;
     std::optional<QUuid> m_id;
+    std::optional<QUuid> m_titled; // the page whose title the window shows
     UrlOpener m_open;
     EngineCheck m_engineProblem;
     QStackedLayout* m_stack = nullptr;

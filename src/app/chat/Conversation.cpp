@@ -121,7 +121,13 @@ Conversation::Conversation(AppModel& model, const PageHost& host, QWidget* paren
     });
     connect(&m_model, &AppModel::artifactsChanged, this, &Conversation::refreshPages);
     connect(&m_model.listener(), &SessionListener::corpusChanged, this, &Conversation::refreshEmptyState);
-    connect(&m_model, &AppModel::boardInputsChanged, this, &Conversation::refreshEmptyState);
+    // Whether an answer can become a page depends on the data too (it may
+    // load after the chat is shown).
+    connect(&m_model, &AppModel::boardInputsChanged, this, [this] {
+        refreshEmptyState();
+        for (MessageRow* row : m_rows)
+            row->refreshActions();
+    });
     refreshDraft();
     refreshModelMenu();
     refreshPages();

@@ -141,10 +141,11 @@ public:
         QString text;
         bool rebuilt = false;
     };
-    // The question behind an answer.
+    // The question behind an answer, and the chat they are in.
     struct Source {
         ChatTurn question;
         ChatTurn reply;
+        QUuid session;
     };
 
     // Lab memo entries, filled by the Lab operations between rebuilds.
@@ -343,6 +344,8 @@ public:
     // the night and recovery ones), most severe first, then the fixed ones.
     static QStringList suggestionsFrom(const std::vector<Finding>& findings);
     Slice slice(const ChatTurn& question) const;
+    // Found in whichever chat holds the answer: what an answer offers is its
+    // own, not the active chat's (which may still be the one shown before).
     std::optional<Source> source(const QUuid& answerID) const;
     static inline const QStringList kFixedQuestions{
         QStringLiteral("How did I sleep this week?"),
@@ -372,8 +375,8 @@ public:
     // ---- Pages from answers ----
     static bool asksForPage(const QString& text);
     bool canMakePage(const ChatTurn& turn) const;
-    // Starts the page task for an answer of the active chat; the task ends
-    // when the page is stored (or none could be made).
+    // Starts the page task for an answer; the page belongs to the answer's
+    // chat. The task ends when the page is stored (or none could be made).
     QCoro::Task<> makePage(QUuid answerID);
     void reloadArtifacts();
     std::optional<AdvisorArtifact> artifact(const QUuid& id) const;
@@ -495,6 +498,9 @@ Q_SIGNALS:
     void showKeyFieldChanged();
     void showImporterChanged();
     void artifactsChanged();
+    // Pages left artifacts.json (with their chat, past a chat's limit, or
+    // with everything): a window open on one of them shows it is gone.
+    void pagesRemoved();
     void pageToOpenChanged();
     void showChangelogChanged();
     void showFeedbackChanged();

@@ -161,6 +161,7 @@ void AppModel::forgetLocalFiles() {
     m_labResultCache.clear();
     m_labPreviewCache.clear();
     setPlace(Place::home());
+    Q_EMIT pagesRemoved();
 }
 
 } // namespace vitrel

@@ -110,11 +110,13 @@ void AppModel::deleteChat(const QUuid& id) {
     ArtifactStore pages(m_dataFolder, m_clock);
     ArtifactStore::Loaded loaded = pages.load();
     noteStoreProblem(loaded.error);
-    loaded.pages.removeIf([&](const AdvisorArtifact& a) { return a.sessionID == id; });
+    const qsizetype removed =
+        loaded.pages.removeIf([&](const AdvisorArtifact& a) { return a.sessionID == id; });
     (void)pages.save(loaded.pages);
 
     reloadArtifacts();
     saveChats();
+    if (removed > 0) Q_EMIT pagesRemoved();
 }
 
 const ChatSession* AppModel::active() const {
@@ -195,19 +197,21 @@ AppModel::Slice AppModel::slice(const ChatTurn& question) const {
 }
 
 std::optional<AppModel::Source> AppModel::source(const QUuid& answerID) const {
-    const ChatSession* chat = active();
-    if (!chat) return std::nullopt;
-    const QList<ChatTurn>& turns = chat->messages;
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < turns.size(); ++i) {
-        if (turns[i].id == answerID) {
-            index = i;
-            break;
+    for (const ChatSession& chat : m_sessions) {
+        const QList<ChatTurn>& turns = chat.messages;
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < turns.size(); ++i) {
+            if (turns[i].id == answerID) {
+                index = i;
+                break;
+            }
         }
-    }
-    if (index < 0 || turns[index].role != QLatin1String("assistant") || index == 0) return std::nullopt;
-    for (qsizetype i = index - 1; i >= 0; --i) {
-        if (turns[i].role == QLatin1String("user")) return Source{turns[i], turns[index]};
+        if (index < 0) continue;
+        if (turns[index].role != QLatin1String("assistant") || index == 0) return std::nullopt;
+        for (qsizetype i = index - 1; i >= 0; --i) {
+            if (turns[i].role == QLatin1String("user")) return Source{turns[i], turns[index], chat.id};
+        }
+        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -33,12 +33,10 @@ bool AppModel::canMakePage(const ChatTurn& turn) const {
 
 QCoro::Task<> AppModel::makePage(QUuid answerID) {
     if (m_pagingTurnID) co_return;
-    const ChatSession* chat = active();
-    if (!chat) co_return;
     const std::optional<Source> pair = source(answerID);
     if (!pair) co_return;
     const QString sliceText = slice(pair->question).text;
-    const QUuid sessionID = chat->id;
+    const QUuid sessionID = pair->session;
     setPagingTurnID(answerID);
     co_await pageTask(sliceText, pair->question.content, pair->reply.content, pair->question.chip, m_model,
                       sessionID, answerID);
@@ -115,12 +113,14 @@ QUuid AppModel::storeArtifact(const ArtifactSpec& spec, const QUuid& session) {
     QList<QUuid> ofSession;
     for (const AdvisorArtifact& a : pages)
         if (a.sessionID == session) ofSession.append(a.id);
-    if (ofSession.size() > kPagesPerChat) {
+    const bool evicting = ofSession.size() > kPagesPerChat;
+    if (evicting) {
         const QList<QUuid> oldest = ofSession.first(ofSession.size() - kPagesPerChat);
         pages.removeIf([&](const AdvisorArtifact& a) { return a.sessionID == session && oldest.contains(a.id); });
     }
     // A failed save is dropped: nothing here shows an error.
     (void)store.save(pages);
+    if (evicting) Q_EMIT pagesRemoved();
     return page.id;
 }
 

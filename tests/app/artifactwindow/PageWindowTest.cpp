@@ -8,12 +8,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 
 namespace vitrel {
 namespace {
@@ -257,6 +261,7 @@ TEST_F(PageWindowTest, AnotherPageIdLoadsItsPageAndAMissingPageIsGone) {
 
     window.showPage(QUuid::createUuid());
     EXPECT_TRUE(window.isGone());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("This page is gone")) << "a page never shown has no title";
     PageWindow none(*model, std::nullopt, nullptr, opener());
     EXPECT_TRUE(none.isGone());
     EXPECT_EQ(none.findChild<QLabel*>(QStringLiteral("goneTitle"))->text(),
@@ -264,6 +269,76 @@ TEST_F(PageWindowTest, AnotherPageIdLoadsItsPageAndAMissingPageIsGone) {
     EXPECT_EQ(none.findChild<QLabel*>(QStringLiteral("goneDetail"))->text(),
               QStringLiteral("It was removed with its chat."));
     EXPECT_FALSE(none.webView());
+}
+
+// A window open on a page whose chat is deleted says at once that the page is
+// gone, whichever chat was on screen, and what the old document still sends
+// is not stored.
+TEST_F(PageWindowTest, APageWhoseChatIsDeletedIsGoneAtOnceAndItsTicksStoreNothing) {
+    const struct {
+        const char* name;
+        bool chatOnScreen; // the deleted chat is the one the main window shows
+    } cases[] = {{"its chat on screen", true}, {"another chat on screen", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatSession mine = chatNamed(QStringLiteral("Sleep"));
+        mine.id = first.sessionID;
+        ChatTurn reply = turn(QStringLiteral("assistant"), QStringLiteral("Here is your week."));
+        reply.artifactID = first.id;
+        mine.messages << turn(QStringLiteral("user"), QStringLiteral("Chart my sleep")) << reply;
+        ChatSession other = chatNamed(QStringLiteral("Training"));
+        other.id = second.sessionID;
+        other.messages << turn(QStringLiteral("user"), QStringLiteral("Chart my training"))
+                       << turn(QStringLiteral("assistant"), QStringLiteral("Here is your training."));
+        model->setSessions({mine, other});
+        model->navigate(Place::chat(c.chatOnScreen ? mine.id : other.id));
+        // As the main window does: the page list follows the active chat.
+        const QMetaObject::Connection follows = QObject::connect(
+            model.get(), &AppModel::activeIDChanged, model.get(), [this] { model->reloadArtifacts(); });
+
+        PageWindow window(*model, first.id, nullptr, opener());
+        window.show();
+        ASSERT_TRUE(window.webView());
+        QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+        ASSERT_TRUE(loads.wait(kWait));
+        ASSERT_FALSE(window.isGone());
+        const PageBridge::CheckHandler stillSent = [&window](const QString& check, bool on) {
+            QJsonObject message{{QStringLiteral("id"), check}, {QStringLiteral("checked"), on}};
+            window.webView()->bridge()->post(message);
+        };
+        stillSent(QStringLiteral("c0"), true); // stored while the page is there
+        ASSERT_TRUE(model->artifact(first.id)->checks.value(QStringLiteral("c0")));
+
+        model->deleteChat(mine.id);
+        ASSERT_FALSE(model->artifact(first.id)) << "the page left the store with its chat";
+        // At once, with no turn of the event loop in between.
+        EXPECT_TRUE(window.isGone());
+        const auto* title = window.findChild<QLabel*>(QStringLiteral("goneTitle"));
+        const auto* detail = window.findChild<QLabel*>(QStringLiteral("goneDetail"));
+        ASSERT_TRUE(title && detail);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(title->text(), QStringLiteral("This page is gone"));
+        EXPECT_EQ(detail->text(), QStringLiteral("It was removed with its chat."));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Sleep this week")) << "which page went";
+
+        // The old document's ticks, afterwards: the store is not written at all.
+        const std::filesystem::path file = path(AppModel::kArtifactsFile).toStdString();
+        const QByteArray before = test::readAll(path(AppModel::kArtifactsFile));
+        const auto stamp = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+        std::filesystem::last_write_time(file, stamp);
+        stillSent(QStringLiteral("c1"), true);
+        stillSent(QStringLiteral("c0"), false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+        EXPECT_EQ(test::readAll(path(AppModel::kArtifactsFile)), before);
+        EXPECT_FALSE(model->artifact(first.id));
+        EXPECT_TRUE(model->artifact(second.id)->checks.isEmpty()) << "another page is left alone";
+
+        QObject::disconnect(follows);
+        // The next round starts from both pages again.
+        first = newArtifact(QUuid::createUuid(), spec(QStringLiteral("Sleep this week")), now);
+        ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({first, second}).ok());
+    }
 }
 
 TEST_F(PageWindowTest, OpeningAnOpenPageRaisesItsWindow) {

@@ -77,6 +77,46 @@ TEST_F(PagesTest, WhenAnAnswerMayBecomeAPage) {
     EXPECT_FALSE(make().canMakePage(linked)) << "already has a page";
 }
 
+// Whichever chat is active (the window may still name the one shown
+// before), an answer is judged and its page made in its own chat.
+TEST_F(PagesTest, AnAnswerOfAChatThatIsNotActiveMakesItsOwnChatsPage) {
+    ChatSession other = chatNamed(QStringLiteral("Other"));
+    other.messages = {turn(QStringLiteral("user"), QStringLiteral("Hello")),
+                      turn(QStringLiteral("assistant"), QStringLiteral("Hi."))};
+    question.content = QStringLiteral("Chart my steps");
+    chat.messages = {question, reply};
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({other, chat}));
+    AppModel& m = make();
+    ASSERT_EQ(m.activeID(), std::optional<QUuid>(other.id));
+    EXPECT_TRUE(m.canMakePage(reply));
+    wait(m.makePage(reply.id));
+    EXPECT_EQ(m.activeID(), std::optional<QUuid>(other.id)) << "making a page picks no chat";
+    const QList<ChatSession> stored = ChatStore(dir.path(), systemClock()).load().chats;
+    ASSERT_EQ(stored.size(), 2);
+    const std::optional<QUuid> page = stored[1].messages[1].artifactID;
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(m.artifact(*page));
+    EXPECT_EQ(m.artifact(*page)->sessionID, chat.id);
+    EXPECT_FALSE(stored[0].messages[1].artifactID);
+}
+
+// Pages that leave the store are announced, whichever chat is on screen;
+// a chat without pages removes none.
+TEST_F(PagesTest, DeletingAChatWithPagesSaysPagesWereRemoved) {
+    ChatSession other = chatNamed(QStringLiteral("Other"));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({other, chat}));
+    AppModel& m = make();
+    wait(m.makePage(reply.id));
+    int removals = 0;
+    QObject::connect(&m, &AppModel::pagesRemoved, &m, [&] { ++removals; });
+    m.deleteChat(other.id);
+    EXPECT_EQ(removals, 0);
+    const QUuid page = *storedReply(m).artifactID;
+    m.deleteChat(chat.id);
+    EXPECT_EQ(removals, 1);
+    EXPECT_FALSE(m.artifact(page));
+}
+
 TEST_F(PagesTest, TheOnDeviceModelMakesThePageWithoutAnyCall) {
     AppModel& m = make();
     wait(m.makePage(reply.id));

@@ -29,7 +29,7 @@ using namespace vitrel::test;
 
 namespace {
 
-constexpr int kWait = 60'000;
+constexpr int kForgetWait = 60'000;
 
 // The forget alert, answered "Forget Everything" at once.
 class ConfirmingDialogs final : public ArchiveDialogs {
@@ -90,8 +90,8 @@ TEST_F(ForgetEverythingTest, TheAppStaysEveryStoreIsEmptyAndOnlyTheLockIsLeft) {
     const auto dialogs = std::make_shared<ConfirmingDialogs>();
     model->setArchiveDialogs(dialogs);
     MainWindow& w = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->storesLoaded(); }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardsOfTheData(*model); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->storesLoaded(); }, kForgetWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardsOfTheData(*model); }, kForgetWait));
     model->saveLab(labTest(QStringLiteral("E1"), LabExperiment::Status::ended));
 
     // The page in its window.
@@ -99,19 +99,19 @@ TEST_F(ForgetEverythingTest, TheAppStaysEveryStoreIsEmptyAndOnlyTheLockIsLeft) {
     PageWindow* pageWindow = pages.open(page.id);
     ASSERT_TRUE(pageWindow && pageWindow->webView());
     QSignalSpy loaded(pageWindow->webView(), &QWebEngineView::loadFinished);
-    ASSERT_TRUE(loaded.wait(kWait));
+    ASSERT_TRUE(loaded.wait(kForgetWait));
 
     // A question in the chat, its model still writing.
     click(SidebarKey::chat(chat.id));
     model->setDraft(QStringLiteral("And this week?"));
     QCoro::Task<> asking = model->sendAsk();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return writing.size() == 1; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writing.size() == 1; }, kForgetWait));
     ASSERT_TRUE(model->waitingIDs().contains(chat.id));
 
     // A Lab reading, its model still writing too.
     LabDetailModel detail(*model, QStringLiteral("E1"));
     detail.explain(detail.result(*detail.test()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return writing.size() == 2; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writing.size() == 2; }, kForgetWait));
     ASSERT_TRUE(detail.explanation().waiting);
 
     // A report run waiting for the boards of changed data.
@@ -129,8 +129,8 @@ TEST_F(ForgetEverythingTest, TheAppStaysEveryStoreIsEmptyAndOnlyTheLockIsLeft) {
         call.resume(true);
     EXPECT_EQ(QCoro::waitFor(std::move(run)), std::nullopt);
     QCoro::waitFor(std::move(asking));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !detail.explanation().waiting; }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardsOfTheData(*model); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detail.explanation().waiting; }, kForgetWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardsOfTheData(*model); }, kForgetWait));
     QTest::qWait(200); // anything still queued
 
     EXPECT_TRUE(w.isVisible());

@@ -43,7 +43,7 @@ using namespace vitrel::test;
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int kQuitWait = 20000;
 
 class QuitKeyTest : public WindowFixture {
 protected:
@@ -124,7 +124,7 @@ TEST_F(QuitKeyTest, CtrlQQuitsFromEveryWindowAndSheet) {
              PageWindow* window = pages.open(page.id);
              if (!window || !window->webView()) return nullptr;
              QSignalSpy loaded(window->webView(), &QWebEngineView::loadFinished);
-             if (!loaded.wait(kWait)) return nullptr;
+             if (!loaded.wait(kQuitWait)) return nullptr;
              window->webView()->setFocus(); // the typing goes to the page
              return window;
          }},

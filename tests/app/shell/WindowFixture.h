@@ -7,6 +7,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace vitrel::test {
 
 // The main window over the test app model, with its hooks counting calls.
@@ -17,6 +21,8 @@ protected:
     int afterSyncPasses = 0;
     int scheduledPasses = 0;
     std::vector<QUuid> openedPages;
+    // What else opening a page does (a test that shows the page's window).
+    std::function<void(const QUuid&)> pageOpener;
 
     MainWindow& open(bool show = true) {
         if (!model) make();
@@ -24,7 +30,10 @@ protected:
             ++(afterSync ? afterSyncPasses : scheduledPasses);
             co_return;
         };
-        hooks.openPage = [this](const QUuid& id) { openedPages.push_back(id); };
+        hooks.openPage = [this](const QUuid& id) {
+            openedPages.push_back(id);
+            if (pageOpener) pageOpener(id);
+        };
         window = std::make_unique<MainWindow>(*model, hooks);
         if (show) {
             window->show();

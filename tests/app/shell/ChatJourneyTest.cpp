@@ -1,0 +1,503 @@
+// The chat driven as a person drives it, in the real main window, shown and
+// active: clicks at each control's place in the window, typing into the
+// question box and Return, the event loop run between steps. The model is a
+// local Ollama server on 127.0.0.1 (a fake one); the pages open in their own
+// windows as in the app. Each journey ends with the app alive and its outcome
+// both stored and on screen. Pictures in light and dark are saved for a look.
+#include "WindowFixture.h"
+
+#include "advisor/AdvisorClient.h"
+#include "advisor/OllamaClient.h"
+#include "app/Palettes.h"
+#include "app/artifactwindow/ArtifactWebView.h"
+#include "app/artifactwindow/PageWindow.h"
+#include "app/chat/ComposerParts.h"
+#include "app/chat/Conversation.h"
+#include "app/chat/MessageRow.h"
+#include "artifacts/ArtifactStore.h"
+#include "artifacts/PageNarrative.h"
+#include "stores/ChatStore.h"
+#include "support/FakeHttpServer.h"
+#include "support/LabHistory.h"
+#include "support/Printers.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVariant>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace chatjourney {
+
+// The posted work, deferred deletions and layouts a step asked for, done.
+inline void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A click at the middle of `control`, sent to its window as the pointer
+// would: whatever lies at that place gets it, so the control must be what
+// is there (shown, in view, not covered).
+inline testing::AssertionResult clickOn(QWidget* control, Qt::MouseButton button = Qt::LeftButton) {
+    if (!control) return testing::AssertionFailure() << "no control";
+    if (!control->isVisible())
+        return testing::AssertionFailure() << "not shown: " << control->objectName().toStdString();
+    QWidget* top = control->window();
+    const QPoint at = control->mapTo(top, control->rect().center());
+    QWidget* hit = top->childAt(at);
+    if (hit != control && !control->isAncestorOf(hit))
+        return testing::AssertionFailure()
+               << "something else is at the place of " << control->objectName().toStdString() << ": "
+               << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+    QTest::mouseClick(top->windowHandle(), button, {}, at);
+    settle();
+    return testing::AssertionSuccess();
+}
+
+// The window in front and taking the keys, as a click on it makes it.
+inline testing::AssertionResult bringToFront(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return testing::AssertionFailure() << "the window is not active";
+    return testing::AssertionSuccess();
+}
+
+// The row of a turn in the chat on screen.
+inline MessageRow* rowOf(const Conversation& chat, const QUuid& turn) {
+    const QString id = turn.toString(QUuid::WithoutBraces);
+    for (MessageRow* row : chat.findChildren<MessageRow*>())
+        if (row->property("turnID").toString() == id) return row;
+    return nullptr;
+}
+
+// What an answer offers under it, as shown: "open", "making", "make" (with
+// "(off)" while it cannot be clicked) and "copy", in that order.
+inline QStringList offered(const MessageRow* row) {
+    const std::pair<const char*, const char*> kinds[] = {
+        {"openPage", "open"}, {"makingPage", "making"}, {"makePage", "make"}, {"copyAnswer", "copy"}};
+    QStringList out;
+    for (const auto& [name, word] : kinds) {
+        const auto* w = row->findChild<QWidget*>(QString::fromLatin1(name));
+        if (!w || !w->isVisible()) continue;
+        out << (w->isEnabled() ? QString::fromLatin1(word)
+                               : QString::fromLatin1(word) + QStringLiteral("(off)"));
+    }
+    return out;
+}
+
+// The heading of the document a page window shows, once it has one.
+inline QString shownHeading(PageWindow* w) {
+    QString heading;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            // The answer may come after this wait gave up: it writes into its own copy.
+            auto got = std::make_shared<std::optional<QString>>();
+            w->webView()->page()->runJavaScript(
+                QStringLiteral(
+                    "document.querySelector('h1') ? document.querySelector('h1').textContent : ''"),
+                [got](const QVariant& v) { *got = v.toString(); });
+            if (!QTest::qWaitFor([&] { return got->has_value(); }, 5000)) return false;
+            heading = **got;
+            return !heading.isEmpty();
+        },
+        20000);
+    EXPECT_TRUE(shown) << "the page's document loaded";
+    return heading;
+}
+
+// Saves what `w` shows, in the test program's folder.
+inline void saveShot(QWidget* w, const QString& name) {
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("chat-journey"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    settle();
+    EXPECT_TRUE(w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+// The same picture in light and dark; the light look is back afterwards.
+inline void saveLooks(QWidget* w, const QString& name) {
+    const QPalette light = QApplication::palette();
+    saveShot(w, name + QStringLiteral("-light"));
+    QApplication::setPalette(darkPalette());
+    saveShot(w, name + QStringLiteral("-dark"));
+    QApplication::setPalette(light);
+    settle();
+}
+
+// An Ollama reply to /api/chat.
+inline HttpResponse ollamaReply(const QString& content) {
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("content"), content}};
+    const QJsonObject body{{QStringLiteral("model"), QStringLiteral("llama3.2:3b")},
+                           {QStringLiteral("message"), message},
+                           {QStringLiteral("done"), true}};
+    return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+const QString kLongAnswer = QStringLiteral(
+    "Your nights held steady over these two weeks: you slept a little over seven hours on most of "
+    "them, and the evenings you went to bed earlier were the ones with the most deep sleep. "
+    "Keeping the earlier bedtime looks worth a try.");
+
+} // namespace chatjourney
+
+namespace {
+
+using namespace chatjourney;
+
+class ChatJourneyTest : public WindowFixture {
+protected:
+    FakeHttpServer ollamaServer;
+    std::unique_ptr<PageWindows> pages;
+    int pageWordsAsked = 0;
+
+    void SetUp() override {
+        // Days to answer from: an answer can become a page with charts.
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 60))));
+        ollamaServer.setHandler([this](const HttpRequest& r) {
+            if (r.target == "/api/tags")
+                return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
+            if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
+            const QJsonArray messages = r.json().value(QStringLiteral("messages")).toArray();
+            const QString system =
+                messages.isEmpty() ? QString()
+                                   : messages.first().toObject().value(QStringLiteral("content")).toString();
+            if (system != PageBuilder::narrativePrompt) return ollamaReply(kLongAnswer);
+            ++pageWordsAsked;
+            return ollamaReply(QStringLiteral(
+                R"({"title":"Your sleep, two weeks","summary":"Your nights held steady, and the earlier evenings brought the most deep sleep.","points":["Bedtime moved earlier"],"next":["Keep the earlier bedtime"]})"));
+        });
+        OllamaEndpoint endpoint;
+        endpoint.base = ollamaServer.base();
+        endpoint.tagsTimeoutSeconds = 5;
+        endpoint.chatTimeoutSeconds = 10;
+        ollama = [endpoint] { return OllamaClient::models(endpoint); };
+        answer = [endpoint](AdvisorRequest request, AdvisorModelKind kind,
+                            std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+            ModelServices services;
+            services.endpoints.ollama = endpoint;
+            co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
+                                                     std::move(services));
+        };
+    }
+
+    void TearDown() override {
+        pages.reset(); // the page windows go before the model they read
+        WindowFixture::TearDown();
+    }
+
+    // The app as it starts: the main window shown and active, pages opening
+    // in their own windows, and the local model found.
+    MainWindow& start(QSize size = QSize(1100, 720)) {
+        if (!model) make();
+        pages = std::make_unique<PageWindows>(*model);
+        pageOpener = [this](const QUuid& id) { pages->open(id); };
+        MainWindow& w = open();
+        w.resize(size);
+        EXPECT_TRUE(bringToFront(&w));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return model->modelReady(); }, 10000))
+            << "the local model is found";
+        settle();
+        return w;
+    }
+
+    QWidget* newChatButton() const {
+        return window->sidebar()->findChild<QWidget*>(QStringLiteral("newChat"));
+    }
+    // A click on a sidebar row, at its place in the window.
+    testing::AssertionResult pick(const QString& key) {
+        QTreeWidget* list = window->sidebar()->list();
+        QTreeWidgetItem* item = window->sidebar()->item(key);
+        if (!item) return testing::AssertionFailure() << "no row " << key.toStdString();
+        list->scrollToItem(item);
+        const QPoint at = list->viewport()->mapTo(window.get(), list->visualItemRect(item).center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        settle();
+        return testing::AssertionSuccess();
+    }
+    QPushButton* button(MessageRow* row, const char* name) const {
+        return row ? row->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+    }
+    // The window of a page, once open and showing the page itself.
+    PageWindow* pageWindowShowing(const QUuid& id) const {
+        PageWindow* pw = pages->window(id);
+        if (!pw || !pw->isVisible() || pw->isGone() || !pw->webView()) return nullptr;
+        return pw;
+    }
+    const ChatTurn* storedTurn(const QUuid& chat, const QUuid& turnID) const {
+        for (const ChatSession& s : model->sessions())
+            if (s.id == chat)
+                for (const ChatTurn& t : s.messages)
+                    if (t.id == turnID) return &t;
+        return nullptr;
+    }
+    // The chats as a restart reads them.
+    QList<ChatSession> chatsOnDisk() const { return ChatStore(dir.path(), systemClock()).load().chats; }
+};
+
+} // namespace
+
+// Ask in a new chat, make a page from the answer, and open it again later
+// from its answer.
+TEST_F(ChatJourneyTest, AskAQuestionMakeAPageFromTheAnswerAndOpenIt) {
+    MainWindow& w = start();
+    ASSERT_TRUE(clickOn(newChatButton()));
+    Conversation* chat = w.conversation();
+    ASSERT_EQ(w.currentPage(), chat);
+    auto* field = chat->findChild<QuestionField*>(QStringLiteral("questionField"));
+    ASSERT_TRUE(clickOn(field));
+    QTest::keyClicks(field, QStringLiteral("Chart my sleep for the last two weeks"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model->waitingIDs().isEmpty() && !model->sessions().isEmpty() &&
+                   model->sessions().front().messages.size() == 2;
+        },
+        10000));
+    settle();
+    const QUuid chatID = model->sessions().front().id;
+    const ChatTurn reply = model->sessions().front().messages.back();
+    ASSERT_EQ(reply.content, kLongAnswer) << "the local model's answer is stored";
+    ASSERT_EQ(chatsOnDisk().size(), 1);
+    MessageRow* row = rowOf(*chat, reply.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(offered(row), QStringList({QStringLiteral("make"), QStringLiteral("copy")}));
+    EXPECT_TRUE(
+        row->findChild<QLabel*>(QStringLiteral("answerText"))->text().contains(QStringLiteral("deep sleep")));
+    EXPECT_TRUE(field->toPlainText().isEmpty()) << "the question left the box";
+
+    // "Make a page": the page is made with the local model's words and opens at once.
+    ASSERT_TRUE(clickOn(button(row, "makePage")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const ChatTurn* t = storedTurn(chatID, reply.id);
+            return t && t->artifactID && !model->pagingTurnID();
+        },
+        10000));
+    const QUuid pageID = *storedTurn(chatID, reply.id)->artifactID;
+    EXPECT_EQ(pageWordsAsked, 1);
+    const std::optional<AdvisorArtifact> page = model->artifact(pageID);
+    ASSERT_TRUE(page) << "the page is stored";
+    EXPECT_EQ(page->sessionID, chatID);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageWindowShowing(pageID) != nullptr; }, 10000));
+    PageWindow* shown = pageWindowShowing(pageID);
+    EXPECT_EQ(shown->windowTitle(), page->title);
+    EXPECT_EQ(shownHeading(shown), page->title) << "the window shows the page itself";
+    ASSERT_EQ(chatsOnDisk().size(), 1);
+    EXPECT_EQ(chatsOnDisk().front().messages.back().artifactID, std::optional<QUuid>(pageID))
+        << "the answer keeps its page after a restart";
+
+    // The answer now opens its page; the person closes the window and opens it again from there.
+    ASSERT_TRUE(bringToFront(&w));
+    EXPECT_EQ(offered(row), QStringList({QStringLiteral("open"), QStringLiteral("copy")}));
+    QPointer<PageWindow> closing = shown;
+    shown->close();
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+    ASSERT_TRUE(clickOn(button(row, "openPage")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageWindowShowing(pageID) != nullptr; }, 10000));
+    EXPECT_EQ(pageWindowShowing(pageID)->windowTitle(), page->title);
+    EXPECT_EQ(openedPages, std::vector<QUuid>({pageID, pageID}));
+
+    // The app is alive, the chat on screen with its answer and page.
+    ASSERT_TRUE(bringToFront(&w));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(model->place(), Place::chat(chatID));
+    EXPECT_EQ(offered(row), QStringList({QStringLiteral("open"), QStringLiteral("copy")}));
+    for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+        w.resize(size);
+        settle();
+        saveLooks(&w, QStringLiteral("answer-with-page-%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+// Two chats with answers and a page between them: whatever was on screen
+// before, each answer shows its own buttons, and "Make a page" still makes
+// the page of that answer's chat.
+TEST_F(ChatJourneyTest, SwitchBetweenTwoChatsAndAPageAndEachAnswerKeepsItsButtons) {
+    make();
+    ChatSession older = chatNamed(QStringLiteral("Sleep this fortnight"));
+    const ChatTurn olderPage = turn(QStringLiteral("assistant"), kLongAnswer);
+    const ChatTurn olderShort = turn(QStringLiteral("assistant"), QStringLiteral("Glad it helps."));
+    older.messages << turn(QStringLiteral("user"), QStringLiteral("Chart my sleep for the last two weeks"))
+                   << olderPage << turn(QStringLiteral("user"), QStringLiteral("Thanks!")) << olderShort;
+    ChatSession newer = chatNamed(QStringLiteral("Training weeks"));
+    newer.createdAt = newer.updatedAt = QStringLiteral("2026-12-10T08:00:00Z");
+    const ChatTurn newerPage = turn(QStringLiteral("assistant"), kLongAnswer);
+    ChatTurn newerOpen = turn(QStringLiteral("assistant"), kLongAnswer);
+    ArtifactSpec spec;
+    spec.title = QStringLiteral("Training weeks");
+    spec.blocks.append(block::Intro{QStringLiteral("Training"), QStringLiteral("Your weeks compared.")});
+    const AdvisorArtifact made = newArtifact(newer.id, spec, now);
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({made}).ok());
+    newerOpen.artifactID = made.id;
+    newer.messages << turn(QStringLiteral("user"), QStringLiteral("Compare my sleep with the week before"))
+                   << newerPage << turn(QStringLiteral("user"), QStringLiteral("And as a chart?"))
+                   << newerOpen;
+    model->setSessions({newer, older});
+    MainWindow& w = start();
+
+    const QStringList makes{QStringLiteral("make"), QStringLiteral("copy")};
+    const QStringList copyOnly{QStringLiteral("copy")};
+    const QStringList opens{QStringLiteral("open"), QStringLiteral("copy")};
+    struct Shown {
+        QUuid answer;
+        QStringList buttons;
+    };
+    const std::vector<Shown> olderAnswers{{olderPage.id, makes}, {olderShort.id, copyOnly}};
+    const std::vector<Shown> newerAnswers{{newerPage.id, makes}, {newerOpen.id, opens}};
+    const QString olderKey = SidebarKey::chat(older.id);
+    const QString newerKey = SidebarKey::chat(newer.id);
+    const struct {
+        const char* name;
+        QString from; // empty: the "New chat" button
+        QString to;
+        QUuid chat;
+        const std::vector<Shown>* answers;
+    } ways[] = {
+        {"chat to the other chat", newerKey, olderKey, older.id, &olderAnswers},
+        {"and back", olderKey, newerKey, newer.id, &newerAnswers},
+        {"page to chat", QStringLiteral("sleep"), olderKey, older.id, &olderAnswers},
+        {"chat to itself", olderKey, olderKey, older.id, &olderAnswers},
+        {"a new chat to an old one", QString(), olderKey, older.id, &olderAnswers},
+        {"a new chat to the other old one", QString(), newerKey, newer.id, &newerAnswers},
+        {"page to the chat last shown", QStringLiteral("home"), newerKey, newer.id, &newerAnswers},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.from.isEmpty())
+            ASSERT_TRUE(clickOn(newChatButton()));
+        else
+            ASSERT_TRUE(pick(way.from));
+        ASSERT_TRUE(pick(way.to));
+        ASSERT_EQ(w.currentPage(), w.conversation());
+        ASSERT_EQ(w.conversation()->chat(), way.chat);
+        for (const Shown& answer : *way.answers) {
+            MessageRow* row = rowOf(*w.conversation(), answer.answer);
+            ASSERT_TRUE(row);
+            EXPECT_EQ(offered(row), answer.buttons);
+        }
+    }
+
+    // The newer chat's answers, one to make a page from and one with its page, in both sizes and looks.
+    for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+        w.resize(size);
+        settle();
+        saveLooks(&w, QStringLiteral("answers-%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    // From the newer chat to the older one, "Make a page" makes the older chat's page.
+    ASSERT_TRUE(pick(olderKey));
+    ASSERT_TRUE(clickOn(button(rowOf(*w.conversation(), olderPage.id), "makePage")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const ChatTurn* t = storedTurn(older.id, olderPage.id);
+            return t && t->artifactID && !model->pagingTurnID();
+        },
+        10000));
+    const QUuid pageID = *storedTurn(older.id, olderPage.id)->artifactID;
+    ASSERT_TRUE(model->artifact(pageID));
+    EXPECT_EQ(model->artifact(pageID)->sessionID, older.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageWindowShowing(pageID) != nullptr; }, 10000));
+    ASSERT_TRUE(bringToFront(&w));
+    EXPECT_EQ(offered(rowOf(*w.conversation(), olderPage.id)), opens);
+    EXPECT_EQ(offered(rowOf(*w.conversation(), olderShort.id)), copyOnly);
+    for (const ChatSession& c : chatsOnDisk())
+        if (c.id == older.id) {
+            EXPECT_EQ(c.messages[1].artifactID, std::optional<QUuid>(pageID));
+        }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(model->place(), Place::chat(older.id));
+}
+
+// A page open in its window, its chat deleted from the sidebar's menu: the
+// window says at once that the page is gone, and the page and chat are no
+// longer stored.
+TEST_F(ChatJourneyTest, DeleteTheChatOfAnOpenPageAndItsWindowSaysItIsGone) {
+    make();
+    ChatSession chat = chatNamed(QStringLiteral("Sleep this fortnight"));
+    ArtifactSpec spec;
+    spec.title = QStringLiteral("Your sleep, two weeks");
+    spec.blocks.append(block::Intro{QStringLiteral("Sleep"), QStringLiteral("Your nights held steady.")});
+    spec.blocks.append(block::Todo{QStringLiteral("Try"), {QStringLiteral("Bed by 23:00")}});
+    const AdvisorArtifact made = newArtifact(chat.id, spec, now);
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({made}).ok());
+    ChatTurn reply = turn(QStringLiteral("assistant"), kLongAnswer);
+    reply.artifactID = made.id;
+    chat.messages << turn(QStringLiteral("user"), QStringLiteral("Chart my sleep for the last two weeks"))
+                  << reply;
+    ChatSession other = chatNamed(QStringLiteral("Training weeks"));
+    other.messages << turn(QStringLiteral("user"), QStringLiteral("Compare my training weeks"))
+                   << turn(QStringLiteral("assistant"), kLongAnswer);
+    model->setSessions({chat, other});
+    MainWindow& w = start();
+
+    ASSERT_TRUE(pick(SidebarKey::chat(chat.id)));
+    ASSERT_TRUE(clickOn(button(rowOf(*w.conversation(), reply.id), "openPage")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageWindowShowing(made.id) != nullptr; }, 10000));
+    QPointer<PageWindow> pageWindow = pageWindowShowing(made.id);
+
+    // Right-click on the chat's row, then "Delete" in its menu.
+    ASSERT_TRUE(bringToFront(&w));
+    QTreeWidget* list = w.sidebar()->list();
+    QTreeWidgetItem* item = w.sidebar()->item(SidebarKey::chat(chat.id));
+    ASSERT_TRUE(item);
+    const QPoint at = list->viewport()->mapTo(&w, list->visualItemRect(item).center());
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 5000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* del = menu->findChild<QAction*>(QStringLiteral("deleteChat"));
+    ASSERT_TRUE(del);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(del).center());
+    settle();
+
+    ASSERT_TRUE(pageWindow);
+    EXPECT_TRUE(pageWindow->isVisible());
+    EXPECT_TRUE(pageWindow->isGone());
+    EXPECT_EQ(pageWindow->windowTitle(), spec.title) << "the window still says which page went";
+    EXPECT_EQ(pageWindow->findChild<QLabel*>(QStringLiteral("goneTitle"))->text(),
+              QStringLiteral("This page is gone"));
+    EXPECT_EQ(pageWindow->findChild<QLabel*>(QStringLiteral("goneDetail"))->text(),
+              QStringLiteral("It was removed with its chat."));
+    EXPECT_FALSE(model->artifact(made.id)) << "the page left the store";
+    const QList<ChatSession> kept = chatsOnDisk();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.front().id, other.id);
+    EXPECT_FALSE(w.sidebar()->item(SidebarKey::chat(chat.id)));
+    EXPECT_EQ(model->place(), Place::chat(other.id));
+    EXPECT_TRUE(w.isVisible());
+    // The window follows the look while it stays open.
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    settle();
+    EXPECT_EQ(pageWindow->palette().color(QPalette::Window), darkPalette().color(QPalette::Base));
+    QApplication::setPalette(light);
+    settle();
+    EXPECT_EQ(pageWindow->palette().color(QPalette::Window), light.color(QPalette::Base));
+    for (const QSize size : {pageWindow->sizeHint(), pageWindow->minimumSize()}) {
+        pageWindow->resize(size);
+        settle();
+        saveLooks(pageWindow, QStringLiteral("page-gone-%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
