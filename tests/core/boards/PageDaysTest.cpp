@@ -24,23 +24,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
-
-namespace vitrel {
-
-// A finding and a brief line as the person reads them, for the failures.
-inline void PrintTo(const Finding& f, std::ostream* os) {
-    *os << f.id.toStdString() << ": " << f.line.toStdString() << " | " << f.text.toStdString();
-}
-
-inline void PrintTo(const Brief& b, std::ostream* os) {
-    for (const Brief::Line& l : b.lines)
-        *os << "[" << l.id.toStdString() << ": " << l.text.toStdString() << "] ";
-}
-
-} // namespace vitrel
 
 using namespace vitrel;
 

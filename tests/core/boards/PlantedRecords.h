@@ -5,6 +5,8 @@
 
 #include "health/HealthRows.h"
 #include "health/MealTemplates.h"
+#include "home/Brief.h"
+#include "home/Findings.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneLibrary.h"
 
@@ -18,9 +20,23 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <vector>
 
-namespace vitrel::test {
+namespace vitrel {
+
+// The findings and a brief as the person reads them, for the failures of
+// the checks over planted records.
+inline void PrintTo(const Finding& f, std::ostream* os) {
+    *os << f.id.toStdString() << ": " << f.line.toStdString() << " | " << f.text.toStdString();
+}
+
+inline void PrintTo(const Brief& b, std::ostream* os) {
+    for (const Brief::Line& l : b.lines)
+        *os << "[" << l.id.toStdString() << ": " << l.text.toStdString() << "] ";
+}
+
+namespace test {
 
 namespace plantedText {
 
@@ -121,4 +137,6 @@ inline std::optional<FoodTemplate> takePlanted(std::vector<FoodTemplate>& meals)
     return meal;
 }
 
-} // namespace vitrel::test
+} // namespace test
+
+} // namespace vitrel
