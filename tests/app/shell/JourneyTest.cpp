@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -93,13 +94,13 @@ inline void press(int key, Qt::KeyboardModifiers modifiers = {}) {
     settle();
 }
 
-// Runs `step` on the modal dialog once it is up, from inside the loop that
-// shows it; the dialog is looked for until it shows.
-inline void whenModal(std::function<void(QDialog*)> step, int tries = 200) {
+// Runs `step` on the modal dialog of type D once it is up, from inside the
+// loop that shows it; looked for every 10 ms for up to two seconds.
+template <typename D> void whenModal(std::function<void(D*)> step, int tries = 200) {
     QTimer::singleShot(10, qApp, [step = std::move(step), tries] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* modal = qobject_cast<D*>(QApplication::activeModalWidget());
         if (modal && modal->isVisible()) return step(modal);
-        if (tries > 0) whenModal(step, tries - 1);
+        if (tries > 0) whenModal<D>(step, tries - 1);
     });
 }
 
@@ -244,25 +245,36 @@ TEST_F(JourneyTest, ARoutineDuplicatedChangedAndRunShowsItsStoredReport) {
     EXPECT_TRUE(w.isVisible());
     saveLooks(&w, QStringLiteral("routine-run-report"));
 
-    // Back in the editor, the run heads its past runs.
-    click(QStringLiteral("routines"));
-    settle();
-    EXPECT_TRUE(named<QWidget>(QStringLiteral("historyRow-") + run.id));
+    // "Edit routine" leads back to the editor, where the run heads the past
+    // runs; a click on it shows the same report again.
+    ASSERT_TRUE(clickOn(named<QPushButton>(QStringLiteral("editRoutine"))));
+    ASSERT_TRUE(qobject_cast<RoutinesPage*>(w.currentPage()));
+    EXPECT_EQ(model->selectedRoutineID(), copyID);
+    auto* past = named<QWidget>(QStringLiteral("historyRow-") + run.id);
+    ASSERT_TRUE(clickOn(past));
+    EXPECT_EQ(model->place(), Place::report(run.id));
+    report = qobject_cast<ReportPage*>(w.currentPage());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->runID(), run.id);
+    EXPECT_EQ(model->runs(copyID).size(), 1u);
+    EXPECT_TRUE(w.isVisible());
 }
 
-// An archive imported from the File menu: the panel opens on the Documents
-// folder, the person types the file's name and presses Return. It ends with
-// the archive stored in the data folder and its nights on the Sleep page.
+// An archive imported from the File menu, as a person does it: the panel
+// opens on the Documents folder, the file's name is typed and Return pressed.
+// A wrong file first: the alert says why and nothing is stored. Then the
+// archive: it ends stored in the data folder, its nights on the Sleep page.
 TEST_F(JourneyTest, AnArchiveImportedFromTheFileMenuIsStoredAndItsNightsShow) {
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home.path()));
     const auto restoreHome = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
-    const QString fileName = QStringLiteral("Vitrel archive.json");
-    const PhoneLibrary archived = bench::realisticLibrary(60);
-    ASSERT_TRUE(
-        writeAll(QDir(home.path()).filePath(QStringLiteral("Documents/") + fileName), archiveFile(archived)));
+    const QDir documents(QDir(home.path()).filePath(QStringLiteral("Documents")));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+    const QString archiveName = QStringLiteral("Vitrel archive.json");
+    ASSERT_TRUE(writeAll(documents.filePath(archiveName), archiveFile(bench::realisticLibrary(60))));
+    const QString notesName = QStringLiteral("notes.json");
+    ASSERT_TRUE(writeAll(documents.filePath(notesName), QByteArray("[\"not\", \"an archive\"]")));
 
     hooks.fillFileMenu = [this](QMenu* file, QWidget* parent) {
         model->setArchiveDialogs(std::make_shared<WidgetArchiveDialogs>(parent));
@@ -278,47 +290,82 @@ TEST_F(JourneyTest, AnArchiveImportedFromTheFileMenuIsStoredAndItsNightsShow) {
     ASSERT_TRUE(nights);
     ASSERT_EQ(nights->count(), 0);
 
-    // The panel: the file's name typed, then Return, until it closes.
-    QString panelTitle;
-    QString panelFolder;
-    whenModal([&](QDialog* modal) {
-        auto* panel = qobject_cast<QFileDialog*>(modal);
-        ASSERT_TRUE(panel);
-        panelTitle = panel->windowTitle();
-        panelFolder = panel->directory().absolutePath();
-        auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(edit);
-        edit->setFocus();
-        QTest::keyClicks(edit, fileName);
-        // A completion list may take the first Return.
-        for (int i = 0; i < 3 && panel->isVisible(); ++i) {
-            QWidget* focus = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                               : QApplication::focusWidget();
-            QTest::keyClick(focus ? focus : edit, Qt::Key_Return);
-            QCoreApplication::processEvents();
-        }
-    });
+    struct Import {
+        QString panelTitle;
+        QString panelFolder;
+        QString alert; // empty: none came
+    };
+    // File, then Import Archive…, by the mouse; in the panel the name typed,
+    // then Return until it closes; an alert that follows read and closed with Return.
+    const auto importByHand = [&](const QString& name) {
+        Import seen;
+        whenModal<QFileDialog>([&seen, name](QFileDialog* panel) {
+            seen.panelTitle = panel->windowTitle();
+            seen.panelFolder = panel->directory().absolutePath();
+            auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            QTest::keyClicks(edit, name);
+            // A completion list may take the first Return.
+            for (int i = 0; i < 3 && panel->isVisible(); ++i) {
+                QWidget* focus = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                   : QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : edit, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+            // Never left waiting: a panel that Return does not close fails the journey.
+            if (panel->isVisible()) {
+                ADD_FAILURE() << "Return did not open " << edit->text().toStdString();
+                panel->reject();
+                return;
+            }
+            whenModal<QMessageBox>([&seen](QMessageBox* alert) {
+                seen.alert = alert->text() + QStringLiteral(" | ") + alert->informativeText();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alert,
+                                Qt::Key_Return);
+                QCoreApplication::processEvents();
+                if (alert->isVisible()) {
+                    ADD_FAILURE() << "Return did not close the alert";
+                    alert->reject();
+                }
+            });
+        });
+        QMenuBar* bar = w.menuBar();
+        auto* fileMenu = w.findChild<QMenu*>(QStringLiteral("fileMenu"));
+        EXPECT_TRUE(bar && fileMenu);
+        if (!bar || !fileMenu) return seen;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu->menuAction()).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fileMenu->isVisible(); }, kJourneyWait));
+        auto* import = fileMenu->findChild<QAction*>(QStringLiteral("importArchiveAction"));
+        EXPECT_TRUE(import);
+        if (!import) return seen;
+        QTest::mouseClick(fileMenu, Qt::LeftButton, {}, fileMenu->actionGeometry(import).center());
+        // An alert, when one comes, was up and answered within the loop the import ran.
+        settle();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a panel or an alert is still open";
+        return seen;
+    };
 
-    // File, then Import Archive…, by the mouse.
-    QMenuBar* bar = w.menuBar();
-    auto* fileMenu = w.findChild<QMenu*>(QStringLiteral("fileMenu"));
-    ASSERT_TRUE(bar && fileMenu);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileMenu->isVisible(); }, kJourneyWait));
-    auto* import = fileMenu->findChild<QAction*>(QStringLiteral("importArchiveAction"));
-    ASSERT_TRUE(import);
-    QTest::mouseClick(fileMenu, Qt::LeftButton, {}, fileMenu->actionGeometry(import).center());
-    settle();
-    EXPECT_EQ(panelTitle, QStringLiteral("Import Archive"));
-    EXPECT_EQ(panelFolder, QDir(home.path()).filePath(QStringLiteral("Documents")));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the panel is still open";
+    // The wrong file: said so, and nothing stored.
+    const Import wrong = importByHand(notesName);
+    EXPECT_EQ(wrong.panelTitle, QStringLiteral("Import Archive"));
+    EXPECT_EQ(wrong.panelFolder, documents.absolutePath());
+    EXPECT_EQ(wrong.alert, QStringLiteral("Could not import that file. | It is not a Vitrel archive."));
+    EXPECT_TRUE(model->listener().archive().empty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("archive.json"))));
+    EXPECT_EQ(nights->count(), 0);
+    EXPECT_TRUE(w.isVisible());
+
+    // The archive.
+    const Import right = importByHand(archiveName);
+    EXPECT_EQ(right.panelFolder, documents.absolutePath());
+    EXPECT_EQ(right.alert, QString());
 
     // Stored: the archive in the data folder holds the phone's records.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->listener().archive().empty(); }, kJourneyWait));
     const QJsonObject stored = readObject(path(QStringLiteral("archive.json")));
     EXPECT_FALSE(stored.isEmpty()) << "archive.json";
-    EXPECT_TRUE(model->listener().library().count(QStringLiteral("@nights/derived_v1")) ||
-                model->listener().library().count(QStringLiteral("@health/summaries_v8")));
+    EXPECT_TRUE(model->listener().library().count(QStringLiteral("@nights/derived_v1")));
 
     // On screen: the Sleep page lists the nights and shows the newest.
     ASSERT_TRUE(
