@@ -95,12 +95,13 @@ inline void press(int key, Qt::KeyboardModifiers modifiers = {}) {
 }
 
 // Runs `step` on the modal dialog of type D once it is up, from inside the
-// loop that shows it; looked for every 10 ms for up to two seconds.
-template <typename D> void whenModal(std::function<void(D*)> step, int tries = 200) {
-    QTimer::singleShot(10, qApp, [step = std::move(step), tries] {
+// loop that shows it; looked for every 10 ms for up to two seconds, and never
+// after `scope` is gone (a dialog of a later step or test is not this one's).
+template <typename D> void whenModal(QObject* scope, std::function<void(D*)> step, int tries = 200) {
+    QTimer::singleShot(10, scope, [scope, step = std::move(step), tries] {
         auto* modal = qobject_cast<D*>(QApplication::activeModalWidget());
         if (modal && modal->isVisible()) return step(modal);
-        if (tries > 0) whenModal<D>(step, tries - 1);
+        if (tries > 0) whenModal<D>(scope, step, tries - 1);
     });
 }
 
@@ -299,7 +300,9 @@ TEST_F(JourneyTest, AnArchiveImportedFromTheFileMenuIsStoredAndItsNightsShow) {
     // then Return until it closes; an alert that follows read and closed with Return.
     const auto importByHand = [&](const QString& name) {
         Import seen;
-        whenModal<QFileDialog>([&seen, name](QFileDialog* panel) {
+        // What waits for the panel and the alert lives as long as this import.
+        QObject waiting;
+        whenModal<QFileDialog>(&waiting, [&seen, &waiting, name](QFileDialog* panel) {
             seen.panelTitle = panel->windowTitle();
             seen.panelFolder = panel->directory().absolutePath();
             auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -319,7 +322,7 @@ TEST_F(JourneyTest, AnArchiveImportedFromTheFileMenuIsStoredAndItsNightsShow) {
                 panel->reject();
                 return;
             }
-            whenModal<QMessageBox>([&seen](QMessageBox* alert) {
+            whenModal<QMessageBox>(&waiting, [&seen](QMessageBox* alert) {
                 seen.alert = alert->text() + QStringLiteral(" | ") + alert->informativeText();
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alert,
                                 Qt::Key_Return);
