@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 #include <string_view>
 #include <utility>
 
@@ -54,11 +53,12 @@ std::optional<Finding> recoveryOf(const std::optional<QJsonValue>& top, const QS
 
 std::optional<Finding> recoveryOf(const PhoneRecoveries& mornings, const QString& today) {
     // Members that are no objects still stand among the days.
+    const Reported reported(today);
     std::vector<QString> keys;
     for (const auto& [key, morning] : mornings.mornings)
-        if (atOrBefore(key, today)) keys.push_back(key);
+        if (reported(key)) keys.push_back(key);
     for (const QString& key : mornings.others)
-        if (atOrBefore(key, today)) keys.push_back(key);
+        if (reported(key)) keys.push_back(key);
     if (keys.empty()) return std::nullopt;
     sortKeys(keys);
     const QString latest = keys.back();
@@ -75,8 +75,7 @@ std::optional<Finding> recoveryOf(const PhoneRecoveries& mornings, const QString
         if (e == mornings.mornings.end()) continue;
         if (auto s = e->second.scoreOrText) earlier.push_back(*s);
     }
-    const std::optional<double> usual =
-        earlier.size() >= 7 ? mean(earlier) : std::nullopt;
+    const std::optional<double> usual = earlier.size() >= 7 ? mean(earlier) : std::nullopt;
     const std::optional<Part> weakest = weakestPart(entry->second);
     const bool below = usual && *score < *usual - 8;
 
@@ -121,9 +120,10 @@ struct HrvNight {
 };
 
 std::vector<HrvNight> hrvNights(const PhoneHrvNights& all, const QString& today) {
+    const Reported reported(today);
     std::vector<HrvNight> out;
     for (const PhoneHrvNight& n : all.nights) {
-        if (!n.date || !n.hrvMs || !atOrBefore(*n.date, today)) continue;
+        if (!n.date || !n.hrvMs || !reported(*n.date)) continue;
         out.push_back({*n.date, *n.hrvMs});
     }
     std::stable_sort(out.begin(), out.end(),
@@ -216,7 +216,8 @@ std::optional<Finding> lastNight(const std::optional<QString>& json, const QStri
 SleptNights sleptNightsOf(const PhoneNights& nights) {
     SleptNights out;
     for (const auto& [key, night] : nights.asSent)
-        if (night.asleepMinutes && *night.asleepMinutes > 0) out.hours.emplace_back(key, *night.asleepMinutes / 60);
+        if (night.asleepMinutes && *night.asleepMinutes > 0)
+            out.hours.emplace_back(key, *night.asleepMinutes / 60);
     std::sort(out.hours.begin(), out.hours.end(),
               [](const auto& a, const auto& b) { return sentKeyLess(a.first, b.first); });
     return out;
@@ -232,17 +233,23 @@ std::optional<Finding> lastNightOf(const std::optional<QJsonValue>& top, const Q
 }
 
 std::optional<Finding> lastNightOf(const SleptNights& nights, const QString& today) {
-    // In key order, the nights up to today come first.
-    const auto upToToday = std::partition_point(nights.hours.begin(), nights.hours.end(),
-                                                [&today](const auto& n) { return atOrBefore(n.first, today); });
-    const std::span<const std::pair<QString, double>> slept(nights.hours.begin(), upToToday);
-    if (slept.empty()) return std::nullopt;
-    const auto [date, h] = slept.back();
+    // In key order, the nights up to today come first; of those, the last
+    // night and the 14 before it are the newest under real day keys.
+    const auto upToToday =
+        std::partition_point(nights.hours.begin(), nights.hours.end(),
+                             [&today](const auto& n) { return atOrBefore(n.first, today); });
+    const Reported reported(today);
+    std::vector<std::pair<QString, double>> newest;
+    for (auto it = upToToday; it != nights.hours.begin() && newest.size() < 15;) {
+        --it;
+        if (reported(it->first)) newest.push_back(*it);
+    }
+    if (newest.empty()) return std::nullopt;
+    const auto [date, h] = newest.front();
 
     std::vector<double> earlier;
-    const size_t before = slept.size() - 1;
-    for (size_t i = before > 14 ? before - 14 : 0; i < before; ++i)
-        earlier.push_back(slept[i].second);
+    for (size_t i = 1; i < newest.size(); ++i)
+        earlier.push_back(newest[i].second);
     std::sort(earlier.begin(), earlier.end());
     double need = 7.0;
     if (earlier.size() >= 5) {

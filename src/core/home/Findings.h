@@ -40,7 +40,8 @@ std::optional<Finding::Severity> severityFromRaw(qint64 raw);
 
 // Builders over the phone library, one per phone result. Each takes the JSON text
 // of one library key (absent when the key is missing) and today's day key;
-// unreadable input gives nothing, and entries dated after today are ignored.
+// unreadable input gives nothing, and entries dated after today, or under a key
+// that names no real day, are ignored.
 // A finding that would have to write a number beyond a 64-bit whole number (or a
 // non-finite one) is left out rather than written wrongly.
 namespace Findings {

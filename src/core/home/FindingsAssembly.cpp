@@ -62,9 +62,10 @@ std::optional<Finding> sentinelOf(const std::optional<QJsonValue>& top, const QS
 }
 
 std::optional<Finding> sentinelOf(const PhoneSentinel& results, const QString& today) {
+    const Reported reported(today);
     std::vector<QString> keys;
     for (const auto& [key, result] : results.days)
-        if (atOrBefore(key, today)) keys.push_back(key);
+        if (reported(key)) keys.push_back(key);
     if (keys.empty()) return std::nullopt;
     sortKeys(keys);
     const QString latest = keys.back();
@@ -224,7 +225,8 @@ QString isoWeekKey(const QDateTime& now) {
 
 // This week's logged and target sums per commitment id. The entries are added
 // in the order of their keys, so the sums never depend on hashing.
-std::map<QString, Progress> weekProgress(const std::vector<PhoneCompliance>& compliance, const QString& weekKey) {
+std::map<QString, Progress> weekProgress(const std::vector<PhoneCompliance>& compliance,
+                                         const QString& weekKey) {
     std::map<QString, Progress> out;
     for (const PhoneCompliance& entry : compliance) {
         const auto& week = entry.week;

@@ -48,11 +48,12 @@ QString inSentence(const QString& label) {
 
 std::optional<QString> jsonText(const std::optional<QJsonValue>& top) {
     if (!top) return std::nullopt;
-    if (top->isObject()) return QString::fromUtf8(QJsonDocument(top->toObject()).toJson(QJsonDocument::Compact));
-    if (top->isArray()) return QString::fromUtf8(QJsonDocument(top->toArray()).toJson(QJsonDocument::Compact));
+    if (top->isObject())
+        return QString::fromUtf8(QJsonDocument(top->toObject()).toJson(QJsonDocument::Compact));
+    if (top->isArray())
+        return QString::fromUtf8(QJsonDocument(top->toArray()).toJson(QJsonDocument::Compact));
     return std::nullopt;
 }
-
 
 bool keyLess(const QString& a, const QString& b) {
     return textLess(a, b);
@@ -60,6 +61,12 @@ bool keyLess(const QString& a, const QString& b) {
 
 bool atOrBefore(const QString& key, const QString& today) {
     return !textLess(today, key);
+}
+
+Reported::Reported(const QString& today) : m_shown(Days::Shown::upTo(today)), m_today(today) {}
+
+bool Reported::operator()(const QString& key) const {
+    return m_shown(key) && atOrBefore(key, m_today);
 }
 
 bool sentKeyLess(const QString& a, const QString& b) {

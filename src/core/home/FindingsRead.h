@@ -2,6 +2,8 @@
 
 // Reading and writing helpers shared by the findings builders.
 
+#include "common/Days.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -17,6 +19,21 @@ std::optional<QString> jsonText(const std::optional<QJsonValue>& top);
 // Day keys in plain text order (Unicode scalar order).
 bool keyLess(const QString& a, const QString& b);
 bool atOrBefore(const QString& key, const QString& today);
+
+// The days a finding may speak of: the days the boards show (`Days::Shown`)
+// that are not after today. A key that names no real day is never the night,
+// the morning or the check a finding reports, nor one of the days before it
+// that make its usual: text order alone would take "2026-02-30" for the day
+// after the 28th, or "2026-12-1" for the day after the 9th.
+class Reported {
+public:
+    explicit Reported(const QString& today);
+    bool operator()(const QString& key) const;
+
+private:
+    Days::Shown m_shown;
+    QString m_today;
+};
 // Object keys as sent, ascending; canonically equal keys in the order the
 // phone's object lists them (by code point).
 bool sentKeyLess(const QString& a, const QString& b);

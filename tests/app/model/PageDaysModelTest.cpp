@@ -8,6 +8,7 @@
 #include "app/model/Vo2Model.h"
 #include "core/boards/PlantedRecords.h"
 #include "core/health/Fortnight.h"
+#include "home/Brief.h"
 #include "support/Printers.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTime>
 #include <QTimeZone>
 
@@ -42,6 +44,9 @@ struct PageViews {
     NutritionBoard nutrition;
     HomeBoard home = HomeBoard::empty();
     RhythmBoard rhythm = RhythmBoard::empty();
+    // Home's brief and the chat's suggested questions, both from the findings.
+    std::optional<Brief> brief;
+    QStringList suggestions;
 };
 
 class PageDaysModelTest : public ModelFixture {
@@ -76,6 +81,8 @@ protected:
         HomeModel& home = m.feature<HomeModel>();
         p.home = home.home();
         p.rhythm = home.rhythm();
+        p.brief = home.brief();
+        p.suggestions = m.suggestedQuestions();
         return p;
     }
 };
@@ -83,7 +90,8 @@ protected:
 // Every page model reads the same days: with records of every kind planted
 // under keys that name no real day up to tomorrow, each gives its page what it
 // gave without them (the planted meals aside, which stay without a last log),
-// and the store keeps them all.
+// Home's brief and the chat's suggested questions among them, and the store
+// keeps them all.
 TEST_F(PageDaysModelTest, EveryPageModelLeavesOutRecordsOfDaysThatCannotBe) {
     const PhoneLibrary library = fortnightBoardLibrary();
     const PageViews clean = pagesOf(library);
@@ -118,6 +126,8 @@ TEST_F(PageDaysModelTest, EveryPageModelLeavesOutRecordsOfDaysThatCannotBe) {
     EXPECT_EQ(p.nutrition, clean.nutrition);
     EXPECT_EQ(p.home, clean.home);
     EXPECT_EQ(p.rhythm, clean.rhythm);
+    EXPECT_EQ(p.brief, clean.brief);
+    EXPECT_EQ(p.suggestions, clean.suggestions);
 
     // The store keeps every record: each day row, night and workout under its key.
     const PhoneLibrary& stored = model->listener().library();

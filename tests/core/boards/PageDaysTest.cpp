@@ -8,6 +8,9 @@
 #include "core/health/Fortnight.h"
 #include "health/HealthRows.h"
 #include "health/MealTemplates.h"
+#include "home/Brief.h"
+#include "home/BriefBaseline.h"
+#include "home/Findings.h"
 #include "phone/PhoneData.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace vitrel;
@@ -66,20 +70,27 @@ struct PageBoards {
     HomeBoard home = HomeBoard::empty();
     RhythmBoard rhythm = RhythmBoard::empty();
     PhoneDataPtr data;
+    // What Home's brief, the tray's lines and the chat's suggestions read.
+    std::vector<Finding> findings;
+    // The brief of a first start: every night and morning finding is new.
+    std::optional<Brief> brief;
 };
 
-PageBoards buildBoards(const AdvisorCorpus& corpus, const PhoneLibrary& library) {
+PageBoards buildBoards(const AdvisorCorpus& corpus, const PhoneLibrary& library,
+                       const QDateTime& now = kPageDaysNow) {
     BoardCache cache;
     const std::vector<MacFavorite> mac;
-    cache.refresh({corpus, library, 1, 0, mac}, kPageDaysNow);
-    return {cache.health(), cache.home(), cache.rhythm(), cache.data()};
+    cache.refresh({corpus, library, 1, 0, mac}, now);
+    return {cache.health(), cache.home(),     cache.rhythm(),
+            cache.data(),   cache.findings(), Brief::make(cache.findings(), BriefBaseline())};
 }
 
 // A record under a key that names no real day up to tomorrow leaves every
 // board the pages read as it was: the nights, sessions and series, the body
 // report, the nutrition board (its day, month series, weights, evenings and
-// the meals' last logs), the home week and the day's rhythm. The phone's
-// records keep it. Tomorrow's key, planted the same way, shows everywhere.
+// the meals' last logs), the home week, the day's rhythm, the findings and
+// Home's brief. The phone's records keep it. Tomorrow's key, planted the same
+// way, shows on every board; the findings speak of no day after today.
 TEST(PageDays, RecordsUnderKeysThatNameNoRealDayUpToTomorrowStayOffEveryBoard) {
     test::ZoneGuard zone("Europe/Warsaw");
     const AdvisorCorpus corpus = test::fortnightCorpus();
@@ -114,6 +125,8 @@ TEST(PageDays, RecordsUnderKeysThatNameNoRealDayUpToTomorrowStayOffEveryBoard) {
         EXPECT_EQ(nutrition, clean.health.nutrition);
         EXPECT_EQ(b.home, clean.home);
         EXPECT_EQ(b.rhythm, clean.rhythm);
+        EXPECT_EQ(b.findings, clean.findings);
+        EXPECT_EQ(b.brief, clean.brief);
 
         // The phone's records keep every one.
         const PhoneData& data = *b.data;
@@ -146,6 +159,60 @@ TEST(PageDays, RecordsUnderKeysThatNameNoRealDayUpToTomorrowStayOffEveryBoard) {
     EXPECT_EQ(test::takePlanted(b.health.nutrition.repeated).value().lastDate, tomorrow);
     EXPECT_EQ(b.home.asOf, tomorrow);
     EXPECT_EQ(b.rhythm.date, tomorrow);
+    EXPECT_EQ(b.findings, clean.findings);
+    EXPECT_EQ(b.brief, clean.brief);
+}
+
+// The night and the morning the findings report, and so Home's brief, are the
+// newest real days up to today, whatever sorts after them as text: a key that
+// names no day is never last night, this morning or the body signals' check.
+TEST(PageDays, TheFindingsAndTheBriefSpeakOfTheNewestRealNightAndMorning) {
+    test::ZoneGuard zone("Europe/Warsaw");
+    const struct {
+        const char* now;
+        const char* planted;
+    } cases[] = {
+        {"2026-03-01", "2026-02-30"},
+        {"2026-12-10", "2026-12-1"},
+        {"2026-03-01", "2026-02-28T23:00"},
+        {"2026-03-01", "2026-03-0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + c.planted);
+        const QDate today = QDate::fromString(QString::fromLatin1(c.now), Qt::ISODate);
+        const QString last = today.addDays(-1).toString(Qt::ISODate);
+        // Three nights of 7 h 10 ending last night, each with a good morning.
+        QJsonObject nights, mornings;
+        for (int d = -3; d <= -1; ++d) {
+            const QString key = today.addDays(d).toString(Qt::ISODate);
+            nights.insert(key, QJsonObject{{qs("asleepMinutes"), 430}});
+            mornings.insert(key, QJsonObject{{qs("score"), 72}, {qs("label"), qs("Good")}});
+        }
+        PhoneLibrary library;
+        library[qs("@nights/derived_v1")] = QString::fromUtf8(
+            QJsonDocument(QJsonObject{{qs("nights"), nights}}).toJson(QJsonDocument::Compact));
+        library[qs("@recovery/scores_v1")] =
+            QString::fromUtf8(QJsonDocument(mornings).toJson(QJsonDocument::Compact));
+        AdvisorCorpus corpus;
+        const QDateTime now(today, QTime(9, 0), QTimeZone::utc());
+        const PageBoards clean = buildBoards(corpus, library, now);
+        test::plant(corpus, library, QString::fromLatin1(c.planted));
+        const PageBoards b = buildBoards(corpus, library, now);
+
+        EXPECT_EQ(b.findings, clean.findings);
+        EXPECT_EQ(b.findings.size(), 2u);
+        if (b.findings.size() != 2u) continue;
+        EXPECT_EQ(b.findings[0].line, QStringLiteral("Recovery ") + last + QStringLiteral(": 72 (Good)."));
+        EXPECT_EQ(b.findings[1].line,
+                  QStringLiteral("Last night (") + last + QStringLiteral("): 7 h 10 asleep, need 7 h."));
+        EXPECT_EQ(b.brief, clean.brief);
+        ASSERT_TRUE(b.brief);
+        ASSERT_EQ(b.brief->lines.size(), 2u);
+        EXPECT_EQ(b.brief->lines[0].text, qs("7 h 10 last night, at or above your need of 7 h."));
+        EXPECT_EQ(b.brief->lines[1].text, qs("72, good."));
+        // The same findings wherever they are built from.
+        EXPECT_EQ(Findings::make(library, now, QTimeZone("Europe/Warsaw")), b.findings);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "health/HealthRows.h"
 #include "health/MealTemplates.h"
+#include "home/Brief.h"
+#include "home/Findings.h"
 #include "phone/Corpus.h"
 #include "phone/PhoneLibrary.h"
 
@@ -18,9 +20,23 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <vector>
 
-namespace vitrel::test {
+namespace vitrel {
+
+// The findings and a brief as the person reads them, for the failures of
+// the checks over planted records.
+inline void PrintTo(const Finding& f, std::ostream* os) {
+    *os << f.id.toStdString() << ": " << f.line.toStdString() << " | " << f.text.toStdString();
+}
+
+inline void PrintTo(const Brief& b, std::ostream* os) {
+    for (const Brief::Line& l : b.lines)
+        *os << "[" << l.id.toStdString() << ": " << l.text.toStdString() << "] ";
+}
+
+namespace test {
 
 namespace plantedText {
 
@@ -51,8 +67,8 @@ inline void appendRecord(PhoneLibrary& library, const QString& key, const QJsonO
 
 // Every kind of record the pages read, keyed on `key`: a corpus day, a day
 // row (body, VO2max, sleep, nutrition, hourly heart rate), a phone night and
-// its morning, a workout, a saved and a logged meal, an evening and a hunger
-// entry. Each would be the newest of its kind.
+// its morning, the phone's check of its body signals, a workout, a saved and a logged meal, an evening and a
+// hunger entry. Each would be the newest of its kind.
 inline void plant(AdvisorCorpus& corpus, PhoneLibrary& library, const QString& key) {
     using namespace plantedText;
     const QJsonObject day{
@@ -81,12 +97,16 @@ inline void plant(AdvisorCorpus& corpus, PhoneLibrary& library, const QString& k
     QJsonObject byKey = nights.value(qs("nights")).toObject();
     byKey.insert(
         key, QJsonObject{{qs("totals"), QJsonObject{{qs("DEEP"), 120}, {qs("CORE"), 400}, {qs("REM"), 150}}},
-                         {qs("score"), 99}});
+                         {qs("score"), 99},
+                         {qs("asleepMinutes"), 690}});
     nights.insert(qs("nights"), byKey);
     library[qs("@nights/derived_v1")] = written(nights);
     QJsonObject mornings = parsed(library[qs("@recovery/scores_v1")]).toObject();
-    mornings.insert(key, QJsonObject{{qs("score"), 99}});
+    mornings.insert(key, QJsonObject{{qs("score"), 21}, {qs("label"), qs("Poor")}});
     library[qs("@recovery/scores_v1")] = written(mornings);
+    QJsonObject checks = parsed(library[qs("@sentinel/results_v1")]).toObject();
+    checks.insert(key, QJsonObject{{qs("state"), qs("watch")}, {qs("persistence"), 3}});
+    library[qs("@sentinel/results_v1")] = written(checks);
 
     append(library, qs("@events/log_v1"),
            QJsonObject{{qs("kind"), qs("workout")},
@@ -117,4 +137,6 @@ inline std::optional<FoodTemplate> takePlanted(std::vector<FoodTemplate>& meals)
     return meal;
 }
 
-} // namespace vitrel::test
+} // namespace test
+
+} // namespace vitrel
