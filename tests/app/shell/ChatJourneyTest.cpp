@@ -4,6 +4,7 @@
 // local Ollama server on 127.0.0.1 (a fake one); the pages open in their own
 // windows as in the app. Each journey ends with the app alive and its outcome
 // both stored and on screen. Pictures in light and dark are saved for a look.
+#include "PersonInput.h"
 #include "WindowFixture.h"
 
 #include "advisor/AdvisorClient.h"
@@ -22,8 +23,6 @@
 #include "support/Printers.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,46 +40,13 @@
 #include <utility>
 #include <vector>
 
-using namespace vitrel;
-using namespace vitrel::test;
+namespace vitrel::test::chatjourney {
 
-namespace chatjourney {
-
-// The posted work, deferred deletions and layouts a step asked for, done.
-inline void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// A click at the middle of `control`, sent to its window as the pointer
-// would: whatever lies at that place gets it, so the control must be what
-// is there (shown, in view, not covered).
-inline testing::AssertionResult clickOn(QWidget* control, Qt::MouseButton button = Qt::LeftButton) {
-    if (!control) return testing::AssertionFailure() << "no control";
-    if (!control->isVisible())
-        return testing::AssertionFailure() << "not shown: " << control->objectName().toStdString();
-    QWidget* top = control->window();
-    const QPoint at = control->mapTo(top, control->rect().center());
-    QWidget* hit = top->childAt(at);
-    if (hit != control && !control->isAncestorOf(hit))
-        return testing::AssertionFailure()
-               << "something else is at the place of " << control->objectName().toStdString() << ": "
-               << (hit ? hit->objectName().toStdString() : std::string("nothing"));
-    QTest::mouseClick(top->windowHandle(), button, {}, at);
-    settle();
-    return testing::AssertionSuccess();
-}
-
-// The window in front and taking the keys, as a click on it makes it.
-inline testing::AssertionResult bringToFront(QWidget* window) {
-    window->raise();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return testing::AssertionFailure() << "the window is not active";
-    return testing::AssertionSuccess();
-}
+// Declared here, so that these hide any helper of the same name in the batch.
+using person::bringToFront;
+using person::clickOn;
+using person::saveLooks;
+using person::settle;
 
 // The row of a turn in the chat on screen.
 inline MessageRow* rowOf(const Conversation& chat, const QUuid& turn) {
@@ -125,25 +91,6 @@ inline QString shownHeading(PageWindow* w) {
     return heading;
 }
 
-// Saves what `w` shows, in the test program's folder.
-inline void saveShot(QWidget* w, const QString& name) {
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("chat-journey"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    settle();
-    EXPECT_TRUE(w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
-// The same picture in light and dark; the light look is back afterwards.
-inline void saveLooks(QWidget* w, const QString& name) {
-    const QPalette light = QApplication::palette();
-    saveShot(w, name + QStringLiteral("-light"));
-    QApplication::setPalette(darkPalette());
-    saveShot(w, name + QStringLiteral("-dark"));
-    QApplication::setPalette(light);
-    settle();
-}
-
 // An Ollama reply to /api/chat.
 inline HttpResponse ollamaReply(const QString& content) {
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
@@ -159,11 +106,7 @@ const QString kLongAnswer = QStringLiteral(
     "them, and the evenings you went to bed earlier were the ones with the most deep sleep. "
     "Keeping the earlier bedtime looks worth a try.");
 
-} // namespace chatjourney
-
 namespace {
-
-using namespace chatjourney;
 
 class ChatJourneyTest : public WindowFixture {
 protected:
@@ -324,11 +267,7 @@ TEST_F(ChatJourneyTest, AskAQuestionMakeAPageFromTheAnswerAndOpenIt) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(model->place(), Place::chat(chatID));
     EXPECT_EQ(offered(row), QStringList({QStringLiteral("open"), QStringLiteral("copy")}));
-    for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
-        w.resize(size);
-        settle();
-        saveLooks(&w, QStringLiteral("answer-with-page-%1x%2").arg(size.width()).arg(size.height()));
-    }
+    saveLooks(&w, QStringLiteral("chat-journey/answer-with-page"));
 }
 
 // Two chats with answers and a page between them: whatever was on screen
@@ -400,11 +339,10 @@ TEST_F(ChatJourneyTest, SwitchBetweenTwoChatsAndAPageAndEachAnswerKeepsItsButton
     }
 
     // The newer chat's answers, one to make a page from and one with its page, in both sizes and looks.
-    for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
-        w.resize(size);
-        settle();
-        saveLooks(&w, QStringLiteral("answers-%1x%2").arg(size.width()).arg(size.height()));
-    }
+    saveLooks(&w, QStringLiteral("chat-journey/answers"));
+    // The rest at the smallest size, where the answers' buttons have the least room.
+    w.resize(880, 560);
+    settle();
 
     // From the newer chat to the older one, "Make a page" makes the older chat's page.
     ASSERT_TRUE(pick(olderKey));
@@ -495,9 +433,8 @@ TEST_F(ChatJourneyTest, DeleteTheChatOfAnOpenPageAndItsWindowSaysItIsGone) {
     QApplication::setPalette(light);
     settle();
     EXPECT_EQ(pageWindow->palette().color(QPalette::Window), light.color(QPalette::Base));
-    for (const QSize size : {pageWindow->sizeHint(), pageWindow->minimumSize()}) {
-        pageWindow->resize(size);
-        settle();
-        saveLooks(pageWindow, QStringLiteral("page-gone-%1x%2").arg(size.width()).arg(size.height()));
-    }
+    saveLooks(pageWindow, QStringLiteral("chat-journey/page-gone"),
+              {pageWindow->sizeHint(), pageWindow->minimumSize()});
 }
+
+} // namespace vitrel::test::chatjourney

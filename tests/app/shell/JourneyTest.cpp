@@ -7,9 +7,9 @@
 // The journeys here: a built-in routine duplicated, renamed, given another
 // period and run; an archive imported through the File menu's panel.
 #include "../../../bench/BenchLibrary.h"
+#include "PersonInput.h"
 #include "WindowFixture.h"
 
-#include "app/Palettes.h"
 #include "app/archive/WidgetArchiveDialogs.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/model/RoutinesModel.h"
@@ -38,11 +38,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollArea>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 using namespace vitrel;
@@ -52,86 +49,13 @@ namespace personjourney {
 
 constexpr int kJourneyWait = 20'000;
 
-// Lets posted events, deferred deletions and layouts run, as between two
-// steps of a person.
-inline void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// Brings the control into its scroll areas' view, as a person scrolls to it.
-inline void scrollTo(QWidget* w) {
-    for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(w, 0, 40);
-    settle();
-}
-
-// A left click in the middle of the control, once it is in view; the point
-// clicked must be the control's own (nothing drawn over it).
-inline ::testing::AssertionResult clickOn(QWidget* w) {
-    if (!w) return ::testing::AssertionFailure() << "no control";
-    scrollTo(w);
-    if (!w->isVisible() || !w->isEnabled())
-        return ::testing::AssertionFailure() << w->objectName().toStdString() << " is hidden or disabled";
-    const QPoint middle = w->rect().center();
-    QWidget* top = w->window();
-    QWidget* hit = top->childAt(w->mapTo(top, middle));
-    if (hit != w && !w->isAncestorOf(hit))
-        return ::testing::AssertionFailure() << w->objectName().toStdString() << " is covered by "
-                                             << (hit ? hit->metaObject()->className() : "nothing");
-    QTest::mouseClick(w, Qt::LeftButton, {}, middle);
-    settle();
-    return ::testing::AssertionSuccess();
-}
-
-// One key to whatever has the focus.
-inline void press(int key, Qt::KeyboardModifiers modifiers = {}) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus) << "nothing has the focus";
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
-    settle();
-}
-
-// Runs `step` on the modal dialog of type D once it is up, from inside the
-// loop that shows it; looked for every 10 ms for up to two seconds, and never
-// after `scope` is gone (a dialog of a later step or test is not this one's).
-template <typename D> void whenModal(QObject* scope, std::function<void(D*)> step, int tries = 200) {
-    QTimer::singleShot(10, scope, [scope, step = std::move(step), tries] {
-        auto* modal = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (modal && modal->isVisible()) return step(modal);
-        if (tries > 0) whenModal<D>(scope, step, tries - 1);
-    });
-}
-
-// The picture of a widget, saved beside the test program for a look.
-inline void save(QWidget* w, const QString& name) {
-    settle();
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("journeys"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-}
-
-// The window's picture in light and dark at the default and the smallest size.
-inline void saveLooks(QWidget* w, const QString& name) {
-    const QPalette original = QApplication::palette();
-    const QSize size = w->size();
-    for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkPalette() : lightPalette());
-        for (const QSize at : {QSize(1100, 720), QSize(880, 560)}) {
-            w->resize(at);
-            settle();
-            save(w, QStringLiteral("%1-%2-%3x%4")
-                        .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                        .arg(at.width())
-                        .arg(at.height()));
-        }
-    }
-    QApplication::setPalette(original);
-    w->resize(size);
-    settle();
-}
+// Declared here, so that these hide any helper of the same name in the batch.
+using vitrel::test::person::bringToFront;
+using vitrel::test::person::clickOn;
+using vitrel::test::person::press;
+using vitrel::test::person::saveLooks;
+using vitrel::test::person::settle;
+using vitrel::test::person::whenModal;
 
 inline QJsonObject readObject(const QString& path) {
     QFile file(path);
@@ -149,9 +73,7 @@ protected:
     MainWindow& start() {
         MainWindow& w = open();
         w.resize(1100, 720);
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        settle();
+        EXPECT_TRUE(bringToFront(&w));
         return w;
     }
 
@@ -244,7 +166,7 @@ TEST_F(JourneyTest, ARoutineDuplicatedChangedAndRunShowsItsStoredReport) {
     EXPECT_TRUE(title->isVisible());
     EXPECT_EQ(title->text(), QStringLiteral("Fortnight of sleep"));
     EXPECT_TRUE(w.isVisible());
-    saveLooks(&w, QStringLiteral("routine-run-report"));
+    saveLooks(&w, QStringLiteral("journeys/routine-run-report"));
 
     // "Edit routine" leads back to the editor, where the run heads the past
     // runs; a click on it shows the same report again.
@@ -377,7 +299,7 @@ TEST_F(JourneyTest, AnArchiveImportedFromTheFileMenuIsStoredAndItsNightsShow) {
     EXPECT_EQ(nights->count(), int(model->feature<SleepModel>().nights().size()));
     EXPECT_TRUE(nights->isVisible());
     EXPECT_TRUE(w.isVisible());
-    saveLooks(&w, QStringLiteral("archive-imported-sleep"));
+    saveLooks(&w, QStringLiteral("journeys/archive-imported-sleep"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // lab.json and the right screen on show. By mouse in the light look at the
 // default window size, by keyboard in the dark look at the smallest; the
 // pictures of the screens they end on are saved for a look.
+#include "PersonInput.h"
 #include "WindowFixture.h"
 
 #include "app/Palettes.h"
@@ -19,15 +20,11 @@
 #include "support/Printers.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
@@ -40,99 +37,18 @@
 #include <tuple>
 #include <vector>
 
-// ---- Input as a person gives it ----
-namespace vitrel::test::personinput {
-
-// Runs the event loop as the app's own loop runs it: posted calls in the
-// order they were posted, then what was left for deletion.
-inline void settle(int passes = 4) {
-    for (int i = 0; i < passes; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// Runs the event loop until the condition holds, at most `ms`.
-template <typename F> bool settleUntil(F condition, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        settle(1);
-    return condition();
-}
-
-// Brings the window to the front and waits until it takes the typing.
-inline bool activate(QWidget* window) {
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    const bool active = QTest::qWaitForWindowActive(window);
-    settle();
-    return active;
-}
-
-// A click where the control stands in its window, as the person makes it:
-// scrolled into view first, as they would scroll, and nothing else standing
-// on that point. Fails (and clicks nothing) when the point reaches another widget.
-inline testing::AssertionResult clickAt(QWidget* w) {
-    if (!w) return testing::AssertionFailure() << "no control to click";
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 8, 8);
-    settle(1);
-    QWidget* top = w->window();
-    const QPoint centre = w->rect().center();
-    const QPoint inTop = w->mapTo(top, centre);
-    QWidget* hit = top->childAt(inTop);
-    if (hit != w && !w->isAncestorOf(hit))
-        return testing::AssertionFailure()
-               << "the point of " << w->objectName().toStdString() << " shows "
-               << (hit ? hit->objectName().toStdString() + " (" + hit->metaObject()->className() + ")"
-                       : std::string("nothing"));
-    QTest::mouseClick(w, Qt::LeftButton, {}, centre);
-    settle();
-    return testing::AssertionSuccess();
-}
-
-// A key pressed where the typing goes: the focused control, else the active window.
-inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QWidget* target =
-        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    if (!target) return;
-    QTest::keyClick(target, key, modifiers);
-    settle();
-}
-
-// Tab (or Shift+Tab) until the focus is on the control, as a person walks to
-// it; fails once the walk has gone round without reaching it.
-inline testing::AssertionResult tabTo(QWidget* w, bool backwards = false, int limit = 150) {
-    if (!w) return testing::AssertionFailure() << "no control to reach";
-    for (int i = 0; i < limit && QApplication::focusWidget() != w; ++i)
-        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
-    if (QApplication::focusWidget() == w) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "Tab never reached " << w->objectName().toStdString() << " ("
-                                       << w->accessibleName().toStdString() << ")";
-}
-
-// Tab to the control and Space on it.
-inline testing::AssertionResult spaceOn(QWidget* w) {
-    if (testing::AssertionResult reached = tabTo(w); !reached) return reached;
-    press(Qt::Key_Space);
-    return testing::AssertionSuccess();
-}
-
-} // namespace vitrel::test::personinput
-
-namespace vitrel::test {
+namespace vitrel::test::labjourney {
 namespace {
 
 // Declared here, so that these hide any helper of the same name in the batch.
-using personinput::activate;
-using personinput::clickAt;
-using personinput::press;
-using personinput::settle;
-using personinput::settleUntil;
-using personinput::spaceOn;
-using personinput::tabTo;
+using person::bringToFront;
+using person::clickOn;
+using person::press;
+using person::saveShot;
+using person::settle;
+using person::settleUntil;
+using person::spaceOn;
+using person::tabTo;
 
 enum class Input { mouse, keyboard };
 
@@ -165,7 +81,7 @@ protected:
         make();
         open();
         window->resize(how == Input::mouse ? QSize(1100, 720) : QSize(880, 560));
-        ASSERT_TRUE(activate(window.get()));
+        ASSERT_TRUE(bringToFront(window.get()));
         click(QStringLiteral("lab"));
         settle();
         ASSERT_TRUE(labPage());
@@ -189,7 +105,7 @@ protected:
     }
 
     // The control worked as this journey works it: a click, or Tab to it and Space.
-    testing::AssertionResult use(QWidget* w) { return how == Input::mouse ? clickAt(w) : spaceOn(w); }
+    testing::AssertionResult use(QWidget* w) { return how == Input::mouse ? clickOn(w) : spaceOn(w); }
     testing::AssertionResult use(const QString& name, const QString& label = QString()) {
         QWidget* w = shown(name, label);
         if (!w)
@@ -258,15 +174,11 @@ protected:
         return out;
     }
 
-    static QString shots() {
-        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lab-journeys"));
-    }
-    // The window as the person sees it at the end of the journey.
+    // The window as the person sees it at the end of the journey, in the
+    // journey's own look and size.
     void picture(const QString& name) {
-        settle();
-        QDir().mkpath(shots());
-        const QString file = QStringLiteral("%1-%2.png").arg(name, QString::fromStdString(inputName(how)));
-        EXPECT_TRUE(window->grab().save(QDir(shots()).filePath(file)));
+        saveShot(window.get(),
+                 QStringLiteral("lab-journeys/%1-%2").arg(name, QString::fromStdString(inputName(how))));
     }
 };
 
@@ -492,13 +404,13 @@ TEST_P(LabLaterJourneyTest, ATestOpenedAndANoteAdded) {
     auto* field = sheet->findChild<QPlainTextEdit*>(QStringLiteral("noteField"));
     ASSERT_TRUE(field);
     if (how == Input::mouse)
-        ASSERT_TRUE(clickAt(field));
+        ASSERT_TRUE(clickOn(field));
     else
         ASSERT_TRUE(tabTo(field));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Late dinner out"));
     settle();
     QWidget* add = sheet->findChild<QPushButton*>(QStringLiteral("noteAdd"));
-    ASSERT_TRUE(how == Input::mouse ? clickAt(add) : spaceOn(add));
+    ASSERT_TRUE(how == Input::mouse ? clickOn(add) : spaceOn(add));
     ASSERT_TRUE(settleUntil([&] { return !QApplication::activeModalWidget(); }));
     settle(4);
 
@@ -566,4 +478,4 @@ INSTANTIATE_TEST_SUITE_P(Lab, LabLaterJourneyTest, testing::Values(Input::mouse,
                          [](const testing::TestParamInfo<Input>& info) { return inputName(info.param); });
 
 } // namespace
-} // namespace vitrel::test
+} // namespace vitrel::test::labjourney
