@@ -90,6 +90,7 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(par
     auto* models = new QFormLayout;
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("defaultModel"));
+    m_picker->setAccessibleName(QStringLiteral("Default model"));
     // Shown while no model can answer yet: nothing is selected then.
     m_picker->setPlaceholderText(QStringLiteral("Choose a model"));
     models->addRow(QStringLiteral("Default model"), m_picker);

@@ -1,6 +1,6 @@
 // Tab walked once round the whole window on every page and every other
 // screen a person can reach (a Lab test's page, the Lab wizard, a report,
-// a chat, Settings), in light and dark and at the default
+// Home with a report card, a chat, Settings), in light and dark and at the default
 // and the smallest window size: every stop shows its focus against what its
 // ring covers, lies in view and has a name of its own for a screen reader.
 // Two months of data: every card has its days. The pictures of the focused
@@ -166,6 +166,16 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
         open();
         const QString key = screen.mid(5);
         walkEach(key, [&] { return place(key); });
+    } else if (screen == QLatin1String("home-report")) {
+        // Home's map with a report card, itself a stop.
+        realistic();
+        addRuleMadeReport(make());
+        open();
+        walkEach(screen, [&] {
+            QWidget* w = place(QStringLiteral("home"));
+            model->feature<HomeModel>().setView(HomeModel::View::map);
+            return w;
+        });
     } else if (screen.startsWith(QLatin1String("home-"))) {
         realistic();
         make();
@@ -210,7 +220,7 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
-                         testing::Values("home-map", "home-day", "chat", "page-routines", "page-training",
+                         testing::Values("home-map", "home-day", "home-report", "chat", "page-routines", "page-training",
                                          "page-vo2", "page-bmi", "page-sleep", "page-nutrition", "lab-home",
                                          "lab-test", "lab-step1", "lab-step2", "lab-step3", "lab-step4",
                                          "report", "settings"),
