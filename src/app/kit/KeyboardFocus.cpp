@@ -194,7 +194,9 @@ private:
             m_again = true;
             QTimer::singleShot(0, this, [this] {
                 m_again = false;
-                if (!m_target || !isVisible() || parentWidget() == nullptr) return;
+                // Still beside its control, in the holder it was placed in.
+                if (!m_target || !isVisible() || !parentWidget() || !parentWidget()->isAncestorOf(m_target))
+                    return;
                 const QColor again = focusColor(palette(), behind());
                 if (again != m_color) {
                     m_color = again;
