@@ -54,7 +54,7 @@ void strokeRing(QPainter& p, const QRectF& rect, double radius, const QColor& co
 }
 
 // How much of `covered` (colour -> pixels) `ring` stands 3:1 against.
-double standsOut(const QColor& ring, const QHash<QRgb, int>& covered) {
+double ringStandsOut(const QColor& ring, const QHash<QRgb, int>& covered) {
     int all = 0;
     int out = 0;
     for (auto it = covered.cbegin(); it != covered.cend(); ++it) {
@@ -64,7 +64,7 @@ double standsOut(const QColor& ring, const QHash<QRgb, int>& covered) {
     return all ? double(out) / all : 1.0;
 }
 
-QColor mix(const QColor& a, const QColor& b, float t) {
+QColor shadeTowards(const QColor& a, const QColor& b, float t) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t);
 }
@@ -72,7 +72,7 @@ QColor mix(const QColor& a, const QColor& b, float t) {
 // The accent, or the nearest shade of it towards white or black (the
 // look's own way first) that stands out on nearly all of `covered` and
 // on the window and the cards; failing that, the shade that does best.
-QColor pick(const QPalette& palette, QHash<QRgb, int> covered) {
+QColor pickRingColor(const QPalette& palette, QHash<QRgb, int> covered) {
     const QColor accent = Design::accent(palette);
     // The window and the cards count as a fair share of what any ring covers.
     int weight = 0;
@@ -84,12 +84,12 @@ QColor pick(const QPalette& palette, QHash<QRgb, int> covered) {
     const QColor first = VitrelTheme::isDark(palette) ? QColor(Qt::white) : QColor(Qt::black);
     const QColor second = VitrelTheme::isDark(palette) ? QColor(Qt::black) : QColor(Qt::white);
     QColor best = accent;
-    double bestShare = standsOut(accent, covered);
+    double bestShare = ringStandsOut(accent, covered);
     if (bestShare >= kShare) return accent;
     for (const QColor& end : {first, second})
         for (int step = 1; step <= 20; ++step) {
-            const QColor c = mix(accent, end, float(step) / 20);
-            const double share = standsOut(c, covered);
+            const QColor c = shadeTowards(accent, end, float(step) / 20);
+            const double share = ringStandsOut(c, covered);
             if (share >= kShare) return c;
             if (share > bestShare + 0.01) {
                 best = c;
@@ -99,8 +99,9 @@ QColor pick(const QPalette& palette, QHash<QRgb, int> covered) {
     return best;
 }
 
-// The shared ring: a sibling of the focused control, just above it and a
-// little larger, painting nothing but the ring and taking no clicks.
+// The shared ring: a widget above the focused control and a little larger,
+// in the nearest holder with room for it, painting nothing but the ring (in
+// a colour picked against what it covers) and taking no clicks.
 class FocusFrame : public QWidget {
 public:
     FocusFrame() {
@@ -336,7 +337,7 @@ private:
     std::optional<bool> m_forced;
 };
 
-QPointer<KeyboardFocus>& filter() {
+QPointer<KeyboardFocus>& keyboardFilter() {
     static QPointer<KeyboardFocus> one;
     return one;
 }
@@ -344,9 +345,9 @@ QPointer<KeyboardFocus>& filter() {
 } // namespace
 
 void showKeyboardFocus() {
-    if (!filter() && qApp) {
-        filter() = new KeyboardFocus(qApp);
-        qApp->installEventFilter(filter());
+    if (!keyboardFilter() && qApp) {
+        keyboardFilter() = new KeyboardFocus(qApp);
+        qApp->installEventFilter(keyboardFilter());
     }
 }
 
@@ -357,14 +358,14 @@ void drawsOwnFocus(QWidget* control) {
 }
 
 bool focusShows(const QWidget* control) {
-    return filter() && filter()->shows(control);
+    return keyboardFilter() && keyboardFilter()->shows(control);
 }
 
 void passFocus(QWidget* control, bool shows) {
     if (!control) return;
     showKeyboardFocus();
-    if (filter())
-        filter()->pass(control, shows);
+    if (keyboardFilter())
+        keyboardFilter()->pass(control, shows);
     else
         control->setFocus(shows ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
@@ -385,14 +386,14 @@ QWidget* firstTabStop(QWidget* area) {
 }
 
 QColor focusColor(const QPalette& palette) {
-    return pick(palette, {});
+    return pickRingColor(palette, {});
 }
 
 QColor focusColor(const QPalette& palette, const QList<QColor>& covered) {
     QHash<QRgb, int> counted;
     for (const QColor& c : covered)
         ++counted[Design::blended(c, palette.color(QPalette::Active, QPalette::Window)).rgb()];
-    return pick(palette, std::move(counted));
+    return pickRingColor(palette, std::move(counted));
 }
 
 void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette,
