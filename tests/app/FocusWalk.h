@@ -3,18 +3,22 @@
 // One whole Tab cycle of a window, as a person walks it with the keyboard:
 // at each stop the window's picture with the focus there is compared with
 // the same window with no focus at all. A stop whose picture does not change,
-// or changes only faintly (no mark reaching 3:1 against what it covers), or
-// whose control lies outside what the window shows, is a problem, named by
-// the control's object name, class and text.
+// or whose ring stands 3:1 against what it replaces along too little of its
+// length, or whose control lies outside what the window shows, or that a
+// screen reader names with nothing or with the name of another stop, is a
+// problem, named by the control's object name, class and text.
 
 #include "app/Whole.h"
 #include "app/kit/Theme.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
@@ -63,29 +67,65 @@ inline QString outOfView(const QWidget* w, const QWidget* window) {
         .arg(own.y());
 }
 
+// The name a screen reader reads for `w`.
+inline QString spokenName(QWidget* w) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    return face ? face->text(QAccessible::Name).simplified() : QString();
+}
+
 struct Change {
     int pixels = 0; // pixels that differ at all
-    int marked = 0; // pixels whose new colour has 3:1 against the old one
-    double best = 1;
+    int ring = 0;   // of them, the ring's: its colour, laid on whole
+    int marked = 0; // of the ring's, those with 3:1 against what they replace
+    QRgb color = 0; // the ring's colour
+    double share() const { return ring ? double(marked) / ring : 0; }
 };
 
-inline Change compare(const QImage& focused, const QImage& plain) {
+// The pixels that tell the focused picture from the plain one; those of the
+// ring are the ones in its colour (the commonest of `candidates`' new colours,
+// the soft edges left out), each measured against what it replaced.
+// `candidates` holds where the ring may lie: where the shared ring draws, or
+// around the control for one that draws its own.
+inline Change compare(const QImage& focused, const QImage& plain,
+                      const std::function<bool(int, int)>& candidate) {
     Change c;
-    if (focused.size() != plain.size()) return {1, 1, 21};
+    if (focused.size() != plain.size()) return {1, 1, 1, 0};
     const QImage a = focused.convertToFormat(QImage::Format_RGB32);
     const QImage b = plain.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> colours;
     for (int y = 0; y < a.height(); ++y) {
         const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             if (ra[x] == rb[x]) continue;
             ++c.pixels;
-            const double ratio = Design::contrast(QColor(ra[x]), QColor(rb[x]));
-            c.best = std::max(c.best, ratio);
-            if (ratio >= 3.0) ++c.marked;
+            if (candidate(x, y)) ++colours[ra[x]];
+        }
+    }
+    int most = 0;
+    for (auto it = colours.cbegin(); it != colours.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            c.color = it.key();
+        }
+    if (!most) return c;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (ra[x] == rb[x] || ra[x] != c.color || !candidate(x, y)) continue;
+            ++c.ring;
+            if (Design::contrast(QColor(ra[x]), QColor(rb[x])) >= 3.0) ++c.marked;
         }
     }
     return c;
+}
+
+// The kit's shared ring in `window`, where it shows.
+inline QWidget* sharedRing(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("keyboardFocusFrame")))
+        if (w->isVisibleTo(window)) return w;
+    return nullptr;
 }
 
 } // namespace focuswalk
@@ -102,9 +142,12 @@ struct FocusWalk {
 // saved there as <prefix>-<n>.png.
 inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QString& prefix = {},
                            int limit = 150) {
-    // A mark this many pixels strong is a ring, an edge or a fill, not a speck.
-    constexpr int kMarked = 8;
+    // The share of a ring that must stand 3:1 against what it covers: nearly
+    // all of it, a stray pixel where it crosses a line of the same shade aside.
+    constexpr double kStandsOut = 0.9;
     FocusWalk out;
+    // The stops by what a screen reader calls them.
+    QMap<QString, QStringList> named;
     window->activateWindow();
     QApplication::setActiveWindow(window);
     focuswalk::settle();
@@ -123,7 +166,25 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
         seen.insert(at);
         if (const QString cut = focuswalk::outOfView(at, window); !cut.isEmpty())
             out.problems << name + QStringLiteral(": ") + cut;
+        if (const QString spoken = focuswalk::spokenName(at); spoken.isEmpty())
+            out.problems << name + QStringLiteral(": has no name a screen reader can read");
+        else
+            named[spoken] << name;
         const QImage focused = window->grab().toImage();
+        // Where the shared ring draws: what it adds to the picture without it.
+        QImage bare;
+        if (QWidget* ring = focuswalk::sharedRing(window)) {
+            ring->hide();
+            bare = window->grab().toImage();
+            ring->show();
+        }
+        const QRect around = QRect(at->mapTo(window, QPoint(0, 0)), at->size()).adjusted(-4, -4, 4, 4);
+        const QImage bareRgb = bare.convertToFormat(QImage::Format_RGB32);
+        const QImage focusedRgb = focused.convertToFormat(QImage::Format_RGB32);
+        const std::function<bool(int, int)> candidate = [&](int x, int y) {
+            if (bare.isNull()) return around.contains(x, y);
+            return bareRgb.pixel(x, y) != focusedRgb.pixel(x, y);
+        };
         const QPointer<QWidget> held = at;
         at->clearFocus();
         focuswalk::settle();
@@ -134,13 +195,15 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
         }
         at->setFocus(Qt::TabFocusReason);
         focuswalk::settle();
-        const focuswalk::Change change = focuswalk::compare(focused, plain);
+        const focuswalk::Change change = focuswalk::compare(focused, plain, candidate);
         if (change.pixels == 0)
             out.problems << name + QStringLiteral(": shows nothing when it has the focus");
-        else if (change.marked < kMarked)
-            out.problems << name + QStringLiteral(": shows its focus too faintly (%1 pixels, best %2:1)")
-                                       .arg(change.pixels)
-                                       .arg(change.best, 0, 'f', 2);
+        else if (change.share() < kStandsOut)
+            out.problems << name + QStringLiteral(": its ring (%1) stands 3:1 against what it covers along "
+                                                  "%2% of its %3 pixels")
+                                       .arg(QColor(change.color).name())
+                                       .arg(qRound(change.share() * 100))
+                                       .arg(change.ring);
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             focused.save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(out.stops.size())));
@@ -163,6 +226,11 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
         }
         at = next;
     }
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        if (it.value().size() > 1)
+            out.problems << QStringLiteral("%1 stops are all called \"%2\": %3")
+                                .arg(it.value().size())
+                                .arg(it.key(), it.value().join(QStringLiteral(", ")));
     return out;
 }
 

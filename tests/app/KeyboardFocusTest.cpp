@@ -1,7 +1,8 @@
 // The keyboard's focus as the kit shows it: the shared ring follows Tab and
 // not a click, keeps out of controls that draw their own, and stands 3:1
-// against the window and the cards; a scrolling column brings a control
-// reached with Tab into view, and a click scrolls nothing.
+// against the window, the cards and whatever it covers (a pane of its own
+// shade, a neighbour's edge); a scrolling column brings a control reached
+// with Tab into view, and a click scrolls nothing.
 #include "app/kit/KeyboardFocus.h"
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
@@ -10,7 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QLineEdit>
+#include <QList>
+#include <QPalette>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -135,4 +141,81 @@ TEST(KeyboardFocusTest, TheFocusColourStandsOutOnTheWindowAndTheCardsInEveryLook
     // On the themes' own grounds it is the accent itself.
     EXPECT_EQ(kit::focusColor(lightPalette()), Design::accent(lightPalette()));
     EXPECT_EQ(kit::focusColor(darkPalette()), Design::accent(darkPalette()));
+}
+
+// Grounds that are neither the window nor a card: the ring's colour is
+// picked against what it covers there, in both looks. The walk measures each
+// ring against the picture without the focus.
+TEST(KeyboardFocusTest, TheRingStandsOutOnWhatItCovers) {
+    struct Ground {
+        const char* name;
+        QPalette palette;
+        QColor pane;   // the holder's own fill around the control
+        QColor border; // a line drawn around the control, just where the ring lies
+    };
+    const QPalette original = QApplication::palette();
+    for (const Ground& g :
+         {Ground{"dark pane", darkPalette(), QColor(72, 72, 76), QColor()},
+          Ground{"dark pane with a light line", darkPalette(), QColor(50, 50, 52), QColor(110, 110, 112)},
+          Ground{"light grey line", lightPalette(), QColor(239, 239, 239), QColor(160, 160, 160)},
+          Ground{"light green pane", lightPalette(), QColor(60, 130, 90), QColor()}}) {
+        SCOPED_TRACE(g.name);
+        QApplication::setPalette(g.palette);
+        // The colour itself: nearly all of what it covers.
+        QList<QColor> covered(60, g.pane);
+        if (g.border.isValid()) covered += QList<QColor>(40, g.border);
+        const QColor ring = kit::focusColor(g.palette, covered);
+        for (const QColor& c : {g.pane, g.border})
+            if (c.isValid()) {
+                EXPECT_GE(Design::contrast(ring, c), 3.0) << c.name().toStdString();
+            }
+
+        // And on screen: a pane with a field in it, the line round the field.
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* pane = new QWidget(&window);
+        pane->setAutoFillBackground(true);
+        QPalette panePalette = pane->palette();
+        panePalette.setColor(QPalette::Window, g.pane);
+        pane->setPalette(panePalette);
+        outer->addWidget(pane);
+        auto* column = new QVBoxLayout(pane);
+        column->setContentsMargins(20, 20, 20, 20);
+        auto* holder = new QWidget(pane);
+        column->addWidget(holder);
+        auto* inner = new QVBoxLayout(holder);
+        // No room around the field in its holder: the ring stands in the pane.
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto* field = new QLineEdit(holder);
+        field->setObjectName(QStringLiteral("field"));
+        field->setAccessibleName(QStringLiteral("Field"));
+        inner->addWidget(field);
+        if (g.border.isValid()) {
+            // A line all round the field, just where the ring goes.
+            auto* line = new QWidget(pane);
+            line->setObjectName(QStringLiteral("line"));
+            line->setAutoFillBackground(true);
+            QPalette linePalette = line->palette();
+            linePalette.setColor(QPalette::Window, g.border);
+            line->setPalette(linePalette);
+            line->lower();
+        }
+        auto* other = new QPushButton(QStringLiteral("Other"), pane);
+        column->addWidget(other);
+        kit::showKeyboardFocus();
+        window.resize(300, 140);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (QWidget* line = window.findChild<QWidget*>(QStringLiteral("line"))) {
+            const QRect around(holder->geometry().adjusted(-3, -3, 3, 3));
+            line->setGeometry(around);
+            line->lower();
+        }
+        focuswalk::settle();
+        const FocusWalk walk = walkFocus(&window);
+        EXPECT_EQ(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(walk.problems.isEmpty()) << walk.problems.join(QLatin1Char('\n')).toStdString();
+    }
+    QApplication::setPalette(original);
 }

@@ -17,6 +17,8 @@ namespace vitrel {
 QuestionField::QuestionField(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("questionField"));
     setPlaceholderText(QStringLiteral("Ask about your data"));
+    // A screen reader reads no placeholder: the field says what it is for itself.
+    setAccessibleName(QStringLiteral("Question"));
     setFrameShape(QFrame::NoFrame);
     setFont(textFont(TextStyle::Body));
     setTabChangesFocus(true);

@@ -161,6 +161,8 @@ QWidget* Conversation::buildHeader() {
 QWidget* Conversation::buildTranscript() {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("transcript"));
+    // A stop of its own (its arrows scroll the turns): a screen reader names it.
+    m_scroll->setAccessibleName(QStringLiteral("Conversation"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

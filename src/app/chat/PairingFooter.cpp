@@ -114,6 +114,7 @@ PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* pa
     m_version = new LayoutButton(this);
     m_version->setObjectName(QStringLiteral("versionLink"));
     m_version->setToolTip(QStringLiteral("What's New"));
+    m_version->setAccessibleName(QStringLiteral("What's New in version ") + kVersion);
     m_version->setCursor(Qt::PointingHandCursor);
     m_version->setAttribute(Qt::WA_Hover);
     auto* versionColumn = new QVBoxLayout(m_version);

@@ -80,13 +80,12 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
 void AskRow::paintEvent(QPaintEvent* event) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius(), radius());
-    const QColor focus = m_look.focusColor.isValid() ? m_look.focusColor : Design::accent(palette());
     if (m_look.fill.isValid()) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(shape, m_pressed ? m_look.pressedFill : m_hovered ? m_look.hoverFill : m_look.fill);
-        if (hasFocus()) {
-            p.setPen(QPen(focus, 1.5));
+        if (kit::focusShows(this)) {
+            p.setPen(QPen(m_look.focusColor.isValid() ? m_look.focusColor : kit::focusColor(palette()), 1.5));
             p.drawPath(shape);
         }
         return;
@@ -95,8 +94,12 @@ void AskRow::paintEvent(QPaintEvent* event) {
     if (!m_hovered && !hasFocus()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_hovered) p.fillPath(shape, Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06));
-    if (hasFocus()) p.strokePath(shape, QPen(focus, 1.5));
+    const QColor tint = Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06);
+    if (m_hovered) p.fillPath(shape, tint);
+    if (m_look.focusColor.isValid() && kit::focusShows(this))
+        p.strokePath(shape, QPen(m_look.focusColor, 1.5));
+    else
+        paintFocus(p, m_hovered ? Design::blended(tint, Design::card(palette())) : Design::card(palette()));
 }
 
 void AskRow::enterEvent(QEnterEvent* event) {

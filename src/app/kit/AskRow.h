@@ -30,7 +30,7 @@ public:
         QColor fill;
         QColor hoverFill;
         QColor pressedFill;
-        QColor focusColor; // invalid: the accent
+        QColor focusColor; // invalid: the kit's focus colour
         QMargins padding{14, 14, 14, 14};
     };
 

@@ -1,5 +1,6 @@
 #include "app/kit/Card.h"
 
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 
 #include <QEvent>
@@ -44,6 +45,12 @@ void Card::paintEvent(QPaintEvent*) {
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     p.strokePath(border, pen);
+}
+
+void Card::paintFocus(QPainter& p, const QColor& ground) const {
+    if (!kit::focusShows(this)) return;
+    const QColor border = Design::blended(Design::withOpacity(Design::line(palette()), 0.7), ground);
+    kit::drawFocusRing(p, QRectF(rect()), m_radius, palette(), {ground, border});
 }
 
 void Card::changeEvent(QEvent* event) {

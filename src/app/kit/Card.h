@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+class QColor;
+class QPainter;
 class QVBoxLayout;
 
 namespace vitrel {
@@ -29,6 +31,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A card that is a button: the kit's focus ring on its edge while the
+    // keyboard's focus shows on it, standing out on its border and on
+    // `ground`, its fill as drawn now (with a hover tint, say).
+    void paintFocus(QPainter& p, const QColor& ground) const;
 
 private:
     int m_padding;

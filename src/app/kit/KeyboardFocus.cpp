@@ -2,16 +2,22 @@
 
 #include "app/kit/Theme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace vitrel::kit {
 
@@ -25,9 +31,77 @@ constexpr int kRoom = 24;
 // How far the shared ring stands outside a control: 2 px of ring, 1 px apart,
 // so it covers nothing of the control and moves nothing.
 constexpr int kOutside = 3;
+// The ring's width.
+constexpr int kRing = 2;
+// The share of what a ring covers that it must stand 3:1 against: all but
+// a few stray pixels (a letter's tail, a corner's soft edge).
+constexpr double kShare = 0.97;
 
-// The shared ring: a sibling of the focused control, just above it and a
-// little larger, painting nothing but the ring and taking no clicks.
+// The ring's path in `rect`, as every ring of the kit draws it.
+QPainterPath ringPath(const QRectF& rect, double radius) {
+    const QRectF ring = rect.adjusted(kRing / 2.0, kRing / 2.0, -kRing / 2.0, -kRing / 2.0);
+    const double r = radius < 0 ? ring.height() / 2 : std::max(0.0, radius - kRing / 2.0);
+    QPainterPath path;
+    path.addRoundedRect(ring, r, r);
+    return path;
+}
+
+void strokeRing(QPainter& p, const QRectF& rect, double radius, const QColor& color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.strokePath(ringPath(rect, radius), QPen(color, kRing));
+    p.restore();
+}
+
+// How much of `covered` (colour -> pixels) `ring` stands 3:1 against.
+double ringStandsOut(const QColor& ring, const QHash<QRgb, int>& covered) {
+    int all = 0;
+    int out = 0;
+    for (auto it = covered.cbegin(); it != covered.cend(); ++it) {
+        all += it.value();
+        if (Design::contrast(ring, QColor(it.key())) >= 3.0) out += it.value();
+    }
+    return all ? double(out) / all : 1.0;
+}
+
+QColor shadeTowards(const QColor& a, const QColor& b, float t) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+// The accent, or the nearest shade of it towards white or black (the
+// look's own way first) that stands out on nearly all of `covered` and
+// on the window and the cards; failing that, the shade that does best.
+QColor pickRingColor(const QPalette& palette, QHash<QRgb, int> covered) {
+    const QColor accent = Design::accent(palette);
+    // The window and the cards count as a fair share of what any ring covers.
+    int weight = 0;
+    for (int n : std::as_const(covered))
+        weight += n;
+    const int grounds = std::max(1, weight / 10);
+    covered[palette.color(QPalette::Active, QPalette::Window).rgb()] += grounds;
+    covered[Design::card(palette).rgb()] += grounds;
+    const QColor first = VitrelTheme::isDark(palette) ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor second = VitrelTheme::isDark(palette) ? QColor(Qt::black) : QColor(Qt::white);
+    QColor best = accent;
+    double bestShare = ringStandsOut(accent, covered);
+    if (bestShare >= kShare) return accent;
+    for (const QColor& end : {first, second})
+        for (int step = 1; step <= 20; ++step) {
+            const QColor c = shadeTowards(accent, end, float(step) / 20);
+            const double share = ringStandsOut(c, covered);
+            if (share >= kShare) return c;
+            if (share > bestShare + 0.01) {
+                best = c;
+                bestShare = share;
+            }
+        }
+    return best;
+}
+
+// The shared ring: a widget above the focused control and a little larger,
+// in the nearest holder with room for it, painting nothing but the ring (in
+// a colour picked against what it covers) and taking no clicks.
 class FocusFrame : public QWidget {
 public:
     FocusFrame() {
@@ -48,7 +122,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_target) return false;
+        const bool target = watched == m_target;
+        if (!target && !m_between.contains(watched)) return false;
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -57,7 +132,7 @@ protected:
             place();
             break;
         case QEvent::Hide:
-            hide();
+            if (target) hide();
             break;
         default:
             break;
@@ -66,27 +141,117 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override {
+        if (m_sampling) return;
         QPainter p(this);
-        drawFocusRing(p, QRectF(rect()), 6, palette());
+        strokeRing(p, QRectF(rect()), kRadius, m_color.isValid() ? m_color : focusColor(palette()));
+    }
+
+    void changeEvent(QEvent* event) override {
+        // The look changed: what lies behind the ring is drawn anew first.
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            QTimer::singleShot(0, this, [this] { place(); });
+        QWidget::changeEvent(event);
     }
 
 private:
+    static constexpr double kRadius = 6;
+
     void place() {
+        if (m_sampling) return;
         QWidget* parent = m_target ? m_target->parentWidget() : nullptr;
         if (!parent || m_target->isWindow() || !m_target->isVisible()) {
+            watch({});
             hide();
             return;
         }
-        if (parentWidget() != parent) setParent(parent);
-        // Where the control meets its holder's edge the ring comes inside it
-        // there, rather than be cut off.
-        setGeometry(m_target->geometry().adjusted(-kOutside, -kOutside, kOutside, kOutside) & parent->rect());
+        // The ring stands in the nearest widget around the control with room
+        // for all of it, so it covers what surrounds the control and never the
+        // control's own edge. Only at the edge of a scrolling view or of the
+        // window does it come inside the control, rather than be cut off.
+        QRect ring = m_target->geometry().adjusted(-kOutside, -kOutside, kOutside, kOutside);
+        QWidget* holder = parent;
+        QList<QPointer<QObject>> between;
+        for (;;) {
+            if (holder->rect().contains(ring)) break;
+            QWidget* up = holder->parentWidget();
+            if (!up || holder->isWindow() || qobject_cast<QAbstractScrollArea*>(up)) {
+                ring &= holder->rect();
+                break;
+            }
+            between << holder;
+            ring.translate(holder->pos());
+            holder = up;
+        }
+        watch(between);
+        if (parentWidget() != holder) setParent(holder);
+        setGeometry(ring);
+        m_color = focusColor(palette(), behind());
         raise();
         show();
         update();
+        // Once more when the layouts still waiting have run: what lies
+        // around the control may be drawn otherwise then.
+        if (!m_again) {
+            m_again = true;
+            QTimer::singleShot(0, this, [this] {
+                m_again = false;
+                // Still beside its control, in the holder it was placed in.
+                if (!m_target || !isVisible() || !parentWidget() || !parentWidget()->isAncestorOf(m_target))
+                    return;
+                const QColor again = focusColor(palette(), behind());
+                if (again != m_color) {
+                    m_color = again;
+                    update();
+                }
+            });
+        }
+    }
+
+    // The widgets between the control and the ring's holder move it too.
+    void watch(const QList<QPointer<QObject>>& between) {
+        for (const QPointer<QObject>& w : std::as_const(m_between))
+            if (w) w->removeEventFilter(this);
+        m_between = between;
+        for (const QPointer<QObject>& w : std::as_const(m_between))
+            w->installEventFilter(this);
+    }
+
+    // The colours of the pixels the ring covers, as the window draws them
+    // without it: the holder's ground, whatever the holder draws there, and
+    // the control's own edge where the ring comes inside it.
+    QList<QColor> behind() {
+        QWidget* window = this->window();
+        if (!window || width() <= 2 * kRing || height() <= 2 * kRing) return {};
+        const QRect band(mapTo(window, QPoint(0, 0)), size());
+        QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(palette().color(QPalette::Window));
+        QImage shape(band.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        {
+            QPainter p(&shape);
+            strokeRing(p, QRectF(QPoint(0, 0), band.size()), kRadius, Qt::black);
+        }
+        QRegion region;
+        for (const QRect& edge :
+             {QRect(0, 0, band.width(), kRing), QRect(0, band.height() - kRing, band.width(), kRing),
+              QRect(0, 0, kRing, band.height()), QRect(band.width() - kRing, 0, kRing, band.height())})
+            region += edge.translated(band.topLeft());
+        m_sampling = true;
+        window->render(&image, QPoint(), region, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        m_sampling = false;
+        QList<QColor> covered;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                // Only where the ring lies whole: its soft corners blend in anyway.
+                if (qAlpha(shape.pixel(x, y)) == 255) covered << QColor(image.pixel(x, y)).toRgb();
+        return covered;
     }
 
     QPointer<QWidget> m_target;
+    QList<QPointer<QObject>> m_between;
+    QColor m_color;
+    bool m_sampling = false;
+    bool m_again = false;
 };
 
 // One filter for the whole application: the focus-in event is the only place
@@ -104,19 +269,34 @@ protected:
             QWidget* widget = QApplication::focusWidget();
             if (!widget || static_cast<QObject*>(widget) != watched) return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            ring(widget, reason);
+            // Scrolled first: the ring's colour is picked against what lies around it in view.
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) intoView(widget);
-        } else if (event->type() == QEvent::FocusOut && m_frame && m_shownOn &&
-                   static_cast<QObject*>(m_shownOn.data()) == watched) {
-            m_frame->follow(nullptr);
-            m_shownOn = nullptr;
+            ring(widget, reason);
+        } else if (event->type() == QEvent::FocusOut && m_showing &&
+                   static_cast<QObject*>(m_showing.data()) == watched) {
+            if (m_frame) m_frame->follow(nullptr);
+            m_showing = nullptr;
         }
         return false;
     }
 
+public:
+    bool shows(const QWidget* control) const {
+        return control && m_showing == control && control->hasFocus();
+    }
+
+    void pass(QWidget* control, bool shows) {
+        m_forced = shows;
+        if (control->hasFocus())
+            ring(control, Qt::OtherFocusReason);
+        else
+            control->setFocus(Qt::OtherFocusReason);
+        m_forced.reset();
+    }
+
 private:
     void ring(QWidget* widget, Qt::FocusReason reason) {
-        if (reason == Qt::MouseFocusReason) m_clicked = widget;
+        if (reason == Qt::MouseFocusReason || (m_forced && !*m_forced)) m_clicked = widget;
         // The keyboard moved it; or the program did, or the window came back,
         // in a window where the keyboard has been used (as the styles decide
         // on their own focus marks), and not back to a control last clicked.
@@ -124,19 +304,19 @@ private:
                               reason == Qt::ShortcutFocusReason;
         const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
         const bool keyboardWindow = widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-        const bool show =
-            !widget->property(kOwnFocus).toBool() && widget->parentWidget() && !widget->isWindow() &&
-            (keyboard ||
-             (reason != Qt::MouseFocusReason && keyboardWindow && !(back && m_clicked == widget)));
-        if (!show) {
+        const bool shown = m_forced ? *m_forced
+                                    : keyboard || (reason != Qt::MouseFocusReason && keyboardWindow &&
+                                                   !(back && m_clicked == widget));
+        m_showing = shown ? widget : nullptr;
+        const bool frame =
+            shown && !widget->property(kOwnFocus).toBool() && widget->parentWidget() && !widget->isWindow();
+        if (!frame) {
             if (m_frame) m_frame->follow(nullptr);
-            m_shownOn = nullptr;
             return;
         }
         if (reason != Qt::MouseFocusReason && !back) m_clicked = nullptr;
         if (!m_frame) m_frame = new FocusFrame;
         m_frame->follow(widget);
-        m_shownOn = widget;
     }
 
     static void intoView(QWidget* focused) {
@@ -151,22 +331,43 @@ private:
 
     // Owned by the widget it stands beside (deleted with it), made again when needed.
     QPointer<FocusFrame> m_frame;
-    QPointer<QWidget> m_shownOn;
+    // The control that shows the focus, with the shared ring or its own.
+    QPointer<QWidget> m_showing;
     QPointer<QWidget> m_clicked;
+    std::optional<bool> m_forced;
 };
+
+QPointer<KeyboardFocus>& keyboardFilter() {
+    static QPointer<KeyboardFocus> one;
+    return one;
+}
 
 } // namespace
 
 void showKeyboardFocus() {
-    static QPointer<KeyboardFocus> filter;
-    if (!filter && qApp) {
-        filter = new KeyboardFocus(qApp);
-        qApp->installEventFilter(filter);
+    if (!keyboardFilter() && qApp) {
+        keyboardFilter() = new KeyboardFocus(qApp);
+        qApp->installEventFilter(keyboardFilter());
     }
 }
 
 void drawsOwnFocus(QWidget* control) {
+    // It asks `focusShows`, which the one filter answers.
+    showKeyboardFocus();
     control->setProperty(kOwnFocus, true);
+}
+
+bool focusShows(const QWidget* control) {
+    return keyboardFilter() && keyboardFilter()->shows(control);
+}
+
+void passFocus(QWidget* control, bool shows) {
+    if (!control) return;
+    showKeyboardFocus();
+    if (keyboardFilter())
+        keyboardFilter()->pass(control, shows);
+    else
+        control->setFocus(shows ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
 
 void followKeyboardFocus(QScrollArea* area) {
@@ -175,33 +376,29 @@ void followKeyboardFocus(QScrollArea* area) {
     area->setProperty(kFollows, true);
 }
 
-QColor focusColor(const QPalette& palette) {
-    const QColor accent = Design::accent(palette);
-    const QColor window = palette.color(QPalette::Active, QPalette::Window);
-    const QColor card = Design::card(palette);
-    // The darker of the two grounds decides on a dark palette, the lighter on a light one.
-    const QColor ground = Design::contrast(accent, window) < Design::contrast(accent, card) ? window : card;
-    if (Design::contrast(accent, ground) >= 3.0) return accent;
-    const QColor end = VitrelTheme::isDark(palette) ? QColor(Qt::white) : QColor(Qt::black);
-    for (int step = 1; step <= 20; ++step) {
-        const float t = float(step) / 20;
-        const QColor c = QColor::fromRgbF(accent.redF() + (end.redF() - accent.redF()) * t,
-                                          accent.greenF() + (end.greenF() - accent.greenF()) * t,
-                                          accent.blueF() + (end.blueF() - accent.blueF()) * t);
-        if (Design::contrast(c, window) >= 3.0 && Design::contrast(c, card) >= 3.0) return c;
-    }
-    return end;
+QWidget* firstTabStop(QWidget* area) {
+    if (!area) return nullptr;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(area) && !w->focusProxy())
+            return w;
+    return nullptr;
 }
 
-void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette) {
-    const QRectF ring = rect.adjusted(1, 1, -1, -1);
-    const double r = radius < 0 ? ring.height() / 2 : std::max(0.0, radius - 1);
-    QPainterPath path;
-    path.addRoundedRect(ring, r, r);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.strokePath(path, QPen(focusColor(palette), 2));
-    p.restore();
+QColor focusColor(const QPalette& palette) {
+    return pickRingColor(palette, {});
+}
+
+QColor focusColor(const QPalette& palette, const QList<QColor>& covered) {
+    QHash<QRgb, int> counted;
+    for (const QColor& c : covered)
+        ++counted[Design::blended(c, palette.color(QPalette::Active, QPalette::Window)).rgb()];
+    return pickRingColor(palette, std::move(counted));
+}
+
+void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette,
+                   const QList<QColor>& covered) {
+    strokeRing(p, rect, radius, focusColor(palette, covered));
 }
 
 void drawRowFocus(QPainter& p, const QRectF& row, double radius, bool selected, const QPalette& palette) {

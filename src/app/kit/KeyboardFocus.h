@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 #include <QRectF>
 
@@ -18,11 +19,22 @@ namespace vitrel::kit {
 // box, tab bar or text field shows it plainly in any style. It shows while
 // the focus came from the keyboard or the program, not after a click.
 // Controls that draw their own ring say so with `drawsOwnFocus`. A control
-// reached with Tab in a `followKeyboardFocus` area scrolls into view.
+// reached with Tab in a `followKeyboardFocus` area scrolls into view. The
+// ring's colour is picked against the pixels it covers, whatever holds the
+// control (a card, a pane, the window, the control's own border).
 void showKeyboardFocus();
 // `control` draws its own focus (with `drawFocusRing` or `drawRowFocus`): the
-// shared ring leaves it alone.
+// shared ring leaves it alone. It draws it only while `focusShows`.
 void drawsOwnFocus(QWidget* control);
+// Whether `control` shows the keyboard's focus now: it has the focus, and
+// the focus came as the shared ring's rule says (the keyboard, not a click).
+bool focusShows(const QWidget* control);
+// Gives `control` the focus in place of a control of a drawing made anew:
+// shown as the old one showed it (`shows`), so a click on a control that is
+// then drawn again still shows no ring, and Tab's ring stays.
+void passFocus(QWidget* control, bool shows);
+// The first control inside `area` that Tab stops at (shown and enabled), or null.
+QWidget* firstTabStop(QWidget* area);
 
 // A scrolling area of a page: the area itself takes no focus (its frame would
 // show nothing), and a control inside it reached with Tab or Shift+Tab is
@@ -33,9 +45,15 @@ void followKeyboardFocus(QScrollArea* area);
 // The colour of a focus ring on `palette`'s window and cards: the accent,
 // or a stronger shade of it where it would not stand 3:1 against them.
 QColor focusColor(const QPalette& palette);
+// The colour of a focus ring drawn over `covered` (the colours it replaces,
+// as often as each is covered): the accent, or the nearest stronger shade of
+// it that stands 3:1 against nearly all of them.
+QColor focusColor(const QPalette& palette, const QList<QColor>& covered);
 // The focus ring of a control that draws itself: 2 px in the focus colour,
 // just inside `rect`, with corners of `radius` (a capsule for radius < 0).
-void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette);
+// `covered` as for `focusColor`; empty: the window and the cards.
+void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette,
+                   const QList<QColor>& covered = {});
 // The row of a list the keyboard is on, apart from the selection: on a
 // selected row (filled with the selection colour, under white text) a white
 // edge inside the fill; on any other row the focus ring.

@@ -138,18 +138,20 @@ void Tile::paintEvent(QPaintEvent*) {
         border.addRoundedRect(outline.adjusted(half, half, -half, -half), radius - half, radius - half);
         p.strokePath(border, QPen(m_border, m_borderWidth));
     }
-    if (hasFocus()) paintFocus(p, outline, radius);
+    if (focusShows(this)) paintFocus(p, outline, radius);
 }
 
 void Tile::paintFocus(QPainter& p, const QRectF& outline, double radius) {
     const QColor ground = Design::blended(m_fill, Design::card(palette()));
-    const QColor ring = focusColor(palette());
+    const QColor edge = Design::blended(m_border, ground);
+    const QColor ring = focusColor(palette(), {ground});
     // A picked tile is drawn in the accent (its edge or its fill): the ring
     // then goes inside its edge, in a colour that stands out on its fill.
-    const bool edgeIsRing =
-        m_borderWidth > 0 && Design::contrast(Design::blended(m_border, ground), ring) < 1.5;
+    const bool edgeIsRing = m_borderWidth > 0 && Design::contrast(edge, ring) < 1.5;
+    // Otherwise it lies over the tile's edge and the rim of its fill.
     if (!edgeIsRing && Design::contrast(ring, ground) >= 3)
-        return drawFocusRing(p, outline, radius, palette());
+        return drawFocusRing(p, outline, radius, palette(),
+                             m_borderWidth > 0 ? QList<QColor>{ground, edge} : QList<QColor>{ground});
     const double inset = m_borderWidth + 2.25;
     const QColor ink = Design::contrast(ring, ground) >= 3 ? ring : Design::readable(Qt::white, ground);
     QPainterPath path;
@@ -186,6 +188,12 @@ Stepper::Stepper(double value, double low, double high, double step, Format form
     connect(m_up, &QToolButton::clicked, this, [this] { press(1); });
     wheelNeedsFocus(this);
     refresh();
+}
+
+void Stepper::setName(const QString& name) {
+    setAccessibleName(name);
+    m_down->setAccessibleName(name + QStringLiteral(": decrease"));
+    m_up->setAccessibleName(name + QStringLiteral(": increase"));
 }
 
 double Stepper::moved(double value, double low, double high, double step, int direction) {

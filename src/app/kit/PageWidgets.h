@@ -79,6 +79,9 @@ public:
     double value() const { return m_value; }
     // Shows another stored value or range without emitting `edited`.
     void setState(double value, double low, double high);
+    // What a screen reader calls it (say, "Days before") and its two
+    // buttons after it, so two steppers' buttons never read the same.
+    void setName(const QString& name);
     QToolButton* down() const { return m_down; }
     QToolButton* up() const { return m_up; }
     // What one press does, as a pure rule.

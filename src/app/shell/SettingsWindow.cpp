@@ -91,6 +91,7 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(par
     auto* models = new QFormLayout;
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("defaultModel"));
+    m_picker->setAccessibleName(QStringLiteral("Default model"));
     // Shown while no model can answer yet: nothing is selected then.
     m_picker->setPlaceholderText(QStringLiteral("Choose a model"));
     models->addRow(QStringLiteral("Default model"), m_picker);
@@ -173,6 +174,18 @@ void GeneralSettings::loginToggled(bool on) {
     m_login->setChecked(LoginItem::isEnabled());
 }
 
+namespace {
+
+// The key of a provider as its own site calls it.
+QString apiKeyName(const QString& account, const QString& model) {
+    if (account == QLatin1String("anthropic")) return QStringLiteral("Anthropic API key");
+    if (account == QLatin1String("openai")) return QStringLiteral("OpenAI API key");
+    if (account == QLatin1String("gemini")) return QStringLiteral("Gemini API key");
+    return model + QStringLiteral(" API key");
+}
+
+} // namespace
+
 KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& providers, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("keySettings"));
@@ -196,10 +209,14 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         auto* field = new QLineEdit;
         field->setObjectName(QStringLiteral("key-") + *account);
         field->setEchoMode(QLineEdit::Password);
-        field->setAccessibleName(QStringLiteral("API key"));
+        // Each says whose key it holds: three fields called "API key" read the same.
+        const QString keyName = apiKeyName(*account, kind.menuTitle());
+        field->setAccessibleName(keyName);
+        removeButton->setAccessibleName(QStringLiteral("Remove ") + keyName);
         field->setFixedWidth(180);
         auto* saveButton = new QPushButton(QStringLiteral("Save"));
         saveButton->setObjectName(QStringLiteral("save-") + *account);
+        saveButton->setAccessibleName(QStringLiteral("Save ") + keyName);
         h->addWidget(savedLabel);
         h->addWidget(removeButton);
         h->addWidget(field);

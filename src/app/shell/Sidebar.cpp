@@ -61,7 +61,7 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override {
         QTreeWidget::drawRow(painter, option, index);
-        if (!hasFocus() || index != currentIndex()) return;
+        if (!kit::focusShows(this) || index != currentIndex()) return;
         kit::drawRowFocus(*painter, QRectF(option.rect), 6, selectionModel()->isSelected(index), palette());
     }
 
@@ -177,6 +177,7 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
 
     m_list = new SidebarList(this);
     m_list->setObjectName(QStringLiteral("sidebarList"));
+    m_list->setAccessibleName(QStringLiteral("Sidebar"));
     kit::drawsOwnFocus(m_list);
     m_list->setHeaderHidden(true);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -1,9 +1,10 @@
 // Tab walked once round the whole window on every page and every other
 // screen a person can reach (a Lab test's page, the Lab wizard, a report,
-// Settings), in light and dark and at the default and the smallest window
-// size: every stop shows its focus against the window without it, and lies in
-// view. Two months of data: every card has its days. The pictures of the
-// focused stops are saved for a look.
+// Home with a report card, a chat, Settings), in light and dark and at the default
+// and the smallest window size: every stop shows its focus against what its
+// ring covers, lies in view and has a name of its own for a screen reader.
+// Two months of data: every card has its days. The pictures of the focused
+// stops are saved for a look.
 #include "../../../bench/BenchLibrary.h"
 #include "RuleMadeReport.h"
 #include "WindowFixture.h"
@@ -15,13 +16,16 @@
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/shell/SettingsWindow.h"
+#include "app/shell/Sidebar.h"
 #include "support/LabHistory.h"
 #include "support/Printers.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -162,6 +166,16 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
         open();
         const QString key = screen.mid(5);
         walkEach(key, [&] { return place(key); });
+    } else if (screen == QLatin1String("home-report")) {
+        // Home's map with a report card, itself a stop.
+        realistic();
+        addRuleMadeReport(make());
+        open();
+        walkEach(screen, [&] {
+            QWidget* w = place(QStringLiteral("home"));
+            model->feature<HomeModel>().setView(HomeModel::View::map);
+            return w;
+        });
     } else if (screen.startsWith(QLatin1String("home-"))) {
         realistic();
         make();
@@ -173,6 +187,19 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
             model->feature<HomeModel>().setView(view);
             return w;
         });
+    } else if (screen == QLatin1String("chat")) {
+        // A chat with an answer: its buttons, and the question box.
+        onDeviceReady = true;
+        realistic();
+        ChatSession chat = chatNamed(QStringLiteral("Sleep this week"));
+        chat.messages << turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))
+                      << turn(QStringLiteral("assistant"),
+                              QStringLiteral("About **7 h** a night, a little more "
+                                             "than the week before."));
+        make().setSessions({chat});
+        open();
+        const QString key = SidebarKey::chat(model->sessions()[0].id);
+        walkEach(screen, [&] { return place(key); });
     } else if (screen == QLatin1String("lab-home")) {
         labWith([&] { walkEach(screen, [&] { return lab([](LabPageModel&) {}); }); });
     } else if (screen == QLatin1String("lab-test")) {
@@ -193,12 +220,104 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
-                         testing::Values("home-map", "home-day", "page-routines", "page-training", "page-vo2",
-                                         "page-bmi", "page-sleep", "page-nutrition", "lab-home", "lab-test",
-                                         "lab-step1", "lab-step2", "lab-step3", "lab-step4", "report",
-                                         "settings"),
+                         testing::Values("home-map", "home-day", "home-report", "chat", "page-routines", "page-training",
+                                         "page-vo2", "page-bmi", "page-sleep", "page-nutrition", "lab-home",
+                                         "lab-test", "lab-step1", "lab-step2", "lab-step3", "lab-step4",
+                                         "report", "settings"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+namespace {
+
+// The keyboard's focus where a screen is drawn anew under it, in the real
+// main window: a click shows no ring, Tab's ring stays, and a screen opened
+// with the keyboard keeps the focus in the page.
+class FocusKeptTest : public TabStopTest {
+protected:
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    // Tab (forwards) until `matches` holds for the control with the focus.
+    bool tabTo(const std::function<bool(QWidget*)>& matches) {
+        for (int i = 0; i < 80; ++i) {
+            if (focused() && matches(focused())) return true;
+            QTest::keyClick(focused() ? focused() : window.get(), Qt::Key_Tab);
+            settle();
+        }
+        return false;
+    }
+    // The control's picture with the focus against without it: the same when
+    // no ring shows.
+    static bool showsRing(QWidget* control) {
+        const QImage with = control->grab().toImage();
+        const QPointer<QWidget> held = control;
+        control->clearFocus();
+        settle();
+        const QImage without = held ? held->grab().toImage() : QImage();
+        return with != without;
+    }
+};
+
+} // namespace
+
+TEST_F(FocusKeptTest, AClickOnAChangeCardShowsNoRingAndTabsRingStaysThroughAPick) {
+    labWith([&] {
+        QApplication::setPalette(lightPalette());
+        ASSERT_TRUE(lab([](LabPageModel& s) {
+            s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+            s.go(1);
+        }));
+        settle();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        // The keyboard has been used in this window: the program's own focus would show.
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        settle();
+        const auto cards = [&] { return window->findChildren<QWidget*>(QStringLiteral("changeCard")); };
+        ASSERT_GE(cards().size(), 2);
+        QWidget* second = cards()[1];
+        const QString name = second->accessibleName();
+        QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(second->width() / 2, 12));
+        settle();
+        // The step is drawn again with the card picked; the new card has the focus.
+        QWidget* picked = focused();
+        ASSERT_TRUE(picked && picked->objectName() == QLatin1String("changeCard")) << "focus moved away";
+        EXPECT_EQ(picked->accessibleName(), name);
+        EXPECT_FALSE(showsRing(picked)) << "a click shows no ring";
+
+        // Tab to a card: its ring shows, and stays on it after Space picks it.
+        ASSERT_TRUE(tabTo([&](QWidget* w) { return w->objectName() == QLatin1String("changeCard"); }));
+        const QString tabbed = focused()->accessibleName();
+        QTest::keyClick(focused(), Qt::Key_Space);
+        settle();
+        ASSERT_TRUE(focused() && focused()->objectName() == QLatin1String("changeCard"));
+        EXPECT_EQ(focused()->accessibleName(), tabbed);
+        EXPECT_TRUE(showsRing(focused())) << "Tab's ring stays through the pick";
+    });
+}
+
+TEST_F(FocusKeptTest, ATestOpenedFromTheListWithSpaceTakesTheFocusIntoItsPage) {
+    labWith([&] {
+        QWidget* shown = lab([](LabPageModel&) {});
+        ASSERT_TRUE(shown);
+        settle();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(tabTo([](QWidget* w) { return w->objectName() == QLatin1String("testRow"); }));
+        QTest::keyClick(focused(), Qt::Key_Space);
+        settle();
+        auto* page = qobject_cast<LabPage*>(window->currentPage());
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->state().screen(), LabScreen::detail(QStringLiteral("READY")));
+        QWidget* detail = page->findChild<QWidget*>(QStringLiteral("labDetail"));
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(focused());
+        EXPECT_TRUE(detail->isAncestorOf(focused())) << focuswalk::describe(focused()).toStdString();
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        settle();
+        ASSERT_TRUE(focused());
+        EXPECT_TRUE(detail->isAncestorOf(focused()))
+            << "the next Tab stays in the page: " << focuswalk::describe(focused()).toStdString();
+    });
+}

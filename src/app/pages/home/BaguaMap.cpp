@@ -234,7 +234,7 @@ void BaguaMap::paintMap(QPainter& p) const {
     }
     paintGrid(p, c);
     // The keyboard's arrows pick areas here: an accent edge shows it has the focus.
-    if (hasFocus()) {
+    if (kit::focusShows(this)) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(Design::accent(palette()), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(octagon(c, kRadius + 3));

@@ -81,7 +81,7 @@ protected:
     // Reached by Tab, it shows it: a ring in the accent around the link.
     void paintEvent(QPaintEvent* event) override {
         QLabel::paintEvent(event);
-        if (!hasFocus()) return;
+        if (!kit::focusShows(this)) return;
         QPainter p(this);
         kit::drawFocusRing(p, QRectF(rect()), 4, palette());
     }

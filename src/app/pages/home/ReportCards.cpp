@@ -66,7 +66,8 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
         if (underMouse()) p.fillPath(shape, Design::fill(palette()));
-        if (hasFocus()) p.strokePath(shape, QPen(Design::accent(palette()), 1.5));
+        paintFocus(p, underMouse() ? Design::blended(Design::fill(palette()), Design::card(palette()))
+                                   : Design::card(palette()));
     }
     void enterEvent(QEnterEvent* event) override {
         update();

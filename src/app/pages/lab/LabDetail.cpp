@@ -95,6 +95,7 @@ LabDetail::LabDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     nameRow->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
     m_name = new QLineEdit(test.name, plan);
     m_name->setObjectName(QStringLiteral("nameField"));
+    m_name->setAccessibleName(QStringLiteral("Name"));
     m_name->setPlaceholderText(QStringLiteral("Name"));
     m_name->setFont(styled(TextStyle::Callout));
     // Only the person's typing saves: a refresh setting the text does not.

@@ -199,7 +199,7 @@ void DayGrid::paintEvent(QPaintEvent*) {
         p.setPen(border);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 8, 8);
-        if (hasFocus() && m_focus == i) kit::drawFocusRing(p, r.adjusted(-3, -3, 3, 3), 11, pal);
+        if (kit::focusShows(this) && m_focus == i) kit::drawFocusRing(p, r.adjusted(-3, -3, 3, 3), 11, pal);
         // The peach of a day that did not count stays light in dark mode: its
         // text stays dark to keep its contrast.
         const QColor ink = look == TileLook::with         ? QColor(Qt::white)

@@ -55,6 +55,7 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
     row->setSpacing(8);
     m_field = new QLineEdit(m_describe);
     m_field->setObjectName(QStringLiteral("describeField"));
+    m_field->setAccessibleName(QStringLiteral("Describe a test"));
     m_field->setPlaceholderText(QStringLiteral("Sauna nights and deep sleep"));
     m_field->setClearButtonEnabled(true);
     QPalette fieldPalette = m_field->palette();

@@ -14,6 +14,7 @@
 #include "app/pages/lab/LabWizard.h"
 #include "lab/LabEngine.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,6 +139,12 @@ void LabPage::showScreen() {
         next = detail(screen.testID);
         break;
     }
+    // The keyboard stays in the page: a screen opened from a control of the
+    // one it replaces (Space on a test in the list, say) takes the focus at
+    // its first control, where Qt would hand it on to the sidebar.
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && m_screen && m_screen->isAncestorOf(focused);
+    const bool shown = hadFocus && kit::focusShows(focused);
     clear(m_column);
     m_screen = next;
     m_column->addWidget(next);
@@ -145,6 +152,8 @@ void LabPage::showScreen() {
     showAdded(m_column);
     m_scroll->verticalScrollBar()->setValue(0);
     m_stale = false;
+    if (hadFocus)
+        if (QWidget* first = kit::firstTabStop(next)) kit::passFocus(first, shown);
 }
 
 QWidget* LabPage::detail(const QString& id) {

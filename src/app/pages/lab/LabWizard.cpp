@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/Divider.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
@@ -144,6 +145,8 @@ void LabWizard::rebuild() {
     const bool hadFocus = focused && isAncestorOf(focused);
     const QString focusName = hadFocus ? focused->objectName() : QString();
     const QString focusLabel = hadFocus ? focused->accessibleName() : QString();
+    // A control clicked shows no ring drawn again either; one reached with Tab keeps it.
+    const bool focusShown = hadFocus && kit::focusShows(focused);
     // The focus waits on the wizard while the controls are replaced: a hidden
     // control with the focus hands it to the next one, and the scroll area
     // would scroll that one (the step's last buttons) into view.
@@ -200,7 +203,7 @@ void LabWizard::rebuild() {
     if (hadFocus && sameStep && !focusName.isEmpty())
         for (QWidget* w : findChildren<QWidget*>(focusName))
             if (w->accessibleName() == focusLabel && w->isEnabled()) {
-                w->setFocus(Qt::OtherFocusReason);
+                kit::passFocus(w, focusShown);
                 again = w;
                 break;
             }

@@ -149,7 +149,9 @@ QWidget* kindTabs(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent)
         const bool selected = wizard.view().kind == tab.kind;
         auto* item = new Tile(strip);
         item->setObjectName(QStringLiteral("kindTab_") + rawValue(tab.kind));
-        item->setAccessibleName(tab.title);
+        // Named apart from the number cards below it ("Workouts" is one of them too).
+        item->setAccessibleName(tab.count ? QStringLiteral("Show %1 (%2)").arg(tab.title).arg(*tab.count)
+                                          : QStringLiteral("Show ") + tab.title);
         item->setLook(selected ? Design::accent(pal) : Design::fill(pal), Qt::transparent, 0, -1);
         const QColor ink =
             selected ? QColor(Qt::white)
@@ -223,6 +225,7 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
         builder.value, builder.step(), 100000, builder.step(), [m](double v) { return format(m, v); }, 90,
         host);
     value->setObjectName(QStringLiteral("builderValue"));
+    value->setName(QStringLiteral("Value"));
     QObject::connect(value, &Stepper::edited, &wizard, [&wizard](double v) { wizard.setBuilderValue(v); });
     controls->addWidget(value);
     controls->addStretch();
@@ -412,7 +415,7 @@ QWidget* dayStepper(LabWizard& wizard, const QString& title, const QString& name
     col->addLayout(header);
     auto* stepper = new Stepper(double(value), low, high, 1, daysText, 70, host);
     stepper->setObjectName(name + QStringLiteral("Stepper"));
-    stepper->setAccessibleName(title);
+    stepper->setName(title);
     QObject::connect(stepper, &Stepper::edited, &wizard, [&wizard, withSide](double v) {
         wizard.edit([&](LabDraft& d) { (withSide ? d.with : d.without) = qint64(v); });
     });

@@ -98,7 +98,7 @@ void Chip::paintEvent(QPaintEvent*) {
         border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
         p.strokePath(border, QPen(Design::line(palette()), 0.5));
     }
-    if (hasFocus()) kit::drawFocusRing(p, outline, radius, palette());
+    if (kit::focusShows(this)) kit::drawFocusRing(p, outline, radius, palette());
     p.setPen(InkOnFill::mark(this, m_on ? QColor(Qt::white) : Design::primary(palette()), fill,
                              Design::card(palette())));
     p.setFont(font());
@@ -127,7 +127,7 @@ void RowButton::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(shape, Design::fill(palette()));
     }
-    if (hasFocus()) kit::drawFocusRing(p, QRectF(rect()), 6, palette());
+    if (kit::focusShows(this)) kit::drawFocusRing(p, QRectF(rect()), 6, palette());
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone, bool wrap) {

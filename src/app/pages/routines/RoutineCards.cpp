@@ -52,11 +52,13 @@ int indexOf(const std::vector<qint64>& values, qint64 value) {
     return it == values.end() ? -1 : int(it - values.begin());
 }
 
-kit::Stepper* stepper(const QString& objectName, const QString& widest, double step,
+// `name`: what its row says it is.
+kit::Stepper* stepper(const QString& objectName, const QString& name, const QString& widest, double step,
                       kit::Stepper::Format format, QWidget* parent) {
     const int width = QFontMetrics(textFont(TextStyle::Callout)).horizontalAdvance(widest) + 4;
     auto* s = new kit::Stepper(0, 0, 0, step, std::move(format), width, parent);
     s->setObjectName(objectName);
+    s->setName(name);
     return s;
 }
 
@@ -194,8 +196,10 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     Card* card = editorCard(10, parent);
     card->setObjectName(QStringLiteral("gateCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("Only show a report when"), card));
-    auto* days = new EditorRow(RoutinesModel::minimumDaysLabel(m_draft.routineTemplate), card);
-    m_minimumDays = stepper(QStringLiteral("routineMinimumDays"), QStringLiteral("888"), 1, plain, days);
+    const QString daysName = RoutinesModel::minimumDaysLabel(m_draft.routineTemplate);
+    auto* days = new EditorRow(daysName, card);
+    m_minimumDays =
+        stepper(QStringLiteral("routineMinimumDays"), daysName, QStringLiteral("888"), 1, plain, days);
     connect(m_minimumDays, &kit::Stepper::edited, this, [this](double value) {
         change(
             [&](ReportRoutine& r) { r.gate.minimumDays = roundedInt(value).value_or(r.gate.minimumDays); });
@@ -220,7 +224,8 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
 
     auto* again = new EditorRow(QStringLiteral("Same finding again after"), card);
     m_cooldown = stepper(
-        QStringLiteral("routineCooldown"), QStringLiteral("26 weeks"), 7,
+        QStringLiteral("routineCooldown"), QStringLiteral("Same finding again after"),
+        QStringLiteral("26 weeks"), 7,
         [](double days) { return RoutinesModel::weeksText(roundedInt(days).value_or(0)); }, again);
     connect(m_cooldown, &kit::Stepper::edited, this, [this](double value) {
         change(
@@ -315,7 +320,8 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
 
     auto* size = new EditorRow(QStringLiteral("Report size"), card);
     m_blocks = stepper(
-        QStringLiteral("routineBlocks"), QStringLiteral("88\u201388 blocks"), 1,
+        QStringLiteral("routineBlocks"), QStringLiteral("Report size"), QStringLiteral("88\u201388 blocks"),
+        1,
         [this](double max) {
             ReportBudget budget = m_draft.budget;
             budget.maxBlocks = roundedInt(max).value_or(budget.maxBlocks);

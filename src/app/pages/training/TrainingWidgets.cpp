@@ -394,7 +394,8 @@ void ActionCard::paintEvent(QPaintEvent* event) {
     QPainterPath path;
     path.addRoundedRect(r, radius(), radius());
     if (m_hover) p.fillPath(path, Design::fill(palette()));
-    if (hasFocus()) p.strokePath(path, QPen(Design::accent(palette()), 1.5));
+    paintFocus(p, m_hover ? Design::blended(Design::fill(palette()), Design::card(palette()))
+                          : Design::card(palette()));
 }
 
 } // namespace vitrel::TrainingWidgets
