@@ -4,6 +4,8 @@
 // day, deterministic. Magnesium is taken from 40 days before the last day on
 // about two days in three, so the Lab offers a look back over it.
 
+#include "lab/LabCatalog.h"
+#include "lab/LabExperiment.h"
 #include "phone/PhoneLibrary.h"
 
 #include <QDate>
@@ -106,6 +108,26 @@ inline QByteArray archiveFile(const PhoneLibrary& library) {
     for (const auto& [key, text] : library)
         o.insert(key, text);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A running look-back over the days before and since magnesium (the history
+// above, last day `today`): a test with a result at once.
+inline LabExperiment magnesiumLookBack(const LabCatalog& catalog, const QDate& today, const QString& id,
+                                       const QString& name, int start = 40) {
+    LabExperiment t;
+    t.id = id;
+    t.name = name;
+    for (const LabChoice& c : catalog.stack)
+        if (c.change.key == QStringLiteral("mg")) t.change = c.change;
+    t.metric = LabMetric::hrv;
+    t.mode = LabExperiment::Mode::lookBack;
+    t.start = today.addDays(-start).toString(Qt::ISODate);
+    t.withoutDays = 30;
+    t.withDays = 30;
+    t.status = LabExperiment::Status::running;
+    t.alsoWatch = {LabMetric::steps};
+    t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
+    return t;
 }
 
 } // namespace vitrel::test

@@ -57,20 +57,7 @@ protected:
     QString day(int back) const { return now.date().addDays(-back).toString(Qt::ISODate); }
     // A look-back over the days before and since magnesium: a result at once.
     LabExperiment labTest(const QString& id, const QString& name, int start = 40) {
-        LabExperiment t;
-        t.id = id;
-        t.name = name;
-        for (const LabChoice& c : model->boards().labCatalog().stack)
-            if (c.change.key == QStringLiteral("mg")) t.change = c.change;
-        t.metric = LabMetric::hrv;
-        t.mode = LabExperiment::Mode::lookBack;
-        t.start = day(start);
-        t.withoutDays = 30;
-        t.withDays = 30;
-        t.status = LabExperiment::Status::running;
-        t.alsoWatch = {LabMetric::steps};
-        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
-        return t;
+        return magnesiumLookBack(model->boards().labCatalog(), now.date(), id, name, start);
     }
     // Every text of the window whole; its picture saved.
     void expectWhole(QWidget* shown, const QString& name) {

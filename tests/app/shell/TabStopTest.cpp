@@ -55,20 +55,8 @@ protected:
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 90))));
     }
     LabExperiment labTest() const {
-        LabExperiment t;
-        t.id = QStringLiteral("READY");
-        t.name = QStringLiteral("Magnesium, looking back");
-        for (const LabChoice& c : model->boards().labCatalog().stack)
-            if (c.change.key == QStringLiteral("mg")) t.change = c.change;
-        t.metric = LabMetric::hrv;
-        t.mode = LabExperiment::Mode::lookBack;
-        t.start = now.date().addDays(-40).toString(Qt::ISODate);
-        t.withoutDays = 30;
-        t.withDays = 30;
-        t.status = LabExperiment::Status::running;
-        t.alsoWatch = {LabMetric::steps};
-        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
-        return t;
+        return magnesiumLookBack(model->boards().labCatalog(), now.date(), QStringLiteral("READY"),
+                                 QStringLiteral("Magnesium, looking back"));
     }
     static void settle() {
         for (int i = 0; i < 4; ++i) {
@@ -220,10 +208,10 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
-                         testing::Values("home-map", "home-day", "home-report", "chat", "page-routines", "page-training",
-                                         "page-vo2", "page-bmi", "page-sleep", "page-nutrition", "lab-home",
-                                         "lab-test", "lab-step1", "lab-step2", "lab-step3", "lab-step4",
-                                         "report", "settings"),
+                         testing::Values("home-map", "home-day", "home-report", "chat", "page-routines",
+                                         "page-training", "page-vo2", "page-bmi", "page-sleep",
+                                         "page-nutrition", "lab-home", "lab-test", "lab-step1", "lab-step2",
+                                         "lab-step3", "lab-step4", "report", "settings"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

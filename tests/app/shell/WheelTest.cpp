@@ -120,20 +120,8 @@ protected:
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 120))));
     }
     LabExperiment labTest() const {
-        LabExperiment t;
-        t.id = QStringLiteral("READY");
-        t.name = QStringLiteral("Magnesium, looking back");
-        for (const LabChoice& c : model->boards().labCatalog().stack)
-            if (c.change.key == QStringLiteral("mg")) t.change = c.change;
-        t.metric = LabMetric::hrv;
-        t.mode = LabExperiment::Mode::lookBack;
-        t.start = now.date().addDays(-40).toString(Qt::ISODate);
-        t.withoutDays = 30;
-        t.withDays = 30;
-        t.status = LabExperiment::Status::running;
-        t.alsoWatch = {LabMetric::steps};
-        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
-        return t;
+        return magnesiumLookBack(model->boards().labCatalog(), now.date(), QStringLiteral("READY"),
+                                 QStringLiteral("Magnesium, looking back"));
     }
     // The main window at its smallest, active, over `data`.
     MainWindow& smallest() {
