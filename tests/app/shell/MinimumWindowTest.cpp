@@ -374,7 +374,7 @@ TEST_F(MinimumWindowTest, StepOneWithManyKindsIsWholeAtBothSizes) {
             LabPageModel& state = lab->state();
             state.openDescribed(state.catalog().stack.front().change, LabMetric::deep, QString());
             state.go(1);
-            for (const char* kind : {"stack", "tag", "session", "workout"}) {
+            for (const char* kind : {"stack", "tag", "session", "workout", "measure"}) {
                 auto* tab = named<QAbstractButton>(QStringLiteral("kindTab_") + QLatin1String(kind));
                 ASSERT_TRUE(tab) << kind;
                 tab->click();
