@@ -348,7 +348,8 @@ TEST_F(MinimumWindowTest, EveryLabScreenAndSheetIsWholeInTheSmallestWindow) {
 // two-digit count ("Workouts 11"), so the tabs wrap and the change cards
 // fill several rows. Each tab, picked, shows whole at the smallest and the
 // default window, in both looks: no chip cut at its card's edge, no line of
-// tabs cut at the strip's foot.
+// tabs cut at the strip's foot, and "A day when…" with its sentence wrapped
+// in the column, not widening the step past the view.
 TEST_F(MinimumWindowTest, StepOneWithManyKindsIsWholeAtBothSizes) {
     ASSERT_TRUE(
         writeAll(path(QStringLiteral("library.json")), archiveFile(labHistoryOfManyKinds(now.date(), 120))));
