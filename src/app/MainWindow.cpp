@@ -124,6 +124,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setMinimumSize(880, 560);
     resize(1100, 720);
     kit::showKeyboardFocus();
+    Design::keepPlaceholdersReadable();
     kit::guardWheel();
     applyTint();
 

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <cmath>
 
@@ -99,6 +100,59 @@ inline PhoneLibrary labHistory(const QDate& last, int days) {
     lib[QStringLiteral("@supplements/intakes_v1")] = jsonText(intakes);
     lib[QStringLiteral("@events/log_v1")] = jsonText(events);
     lib[QStringLiteral("@health/summaries_v8")] = jsonText(rows);
+    return lib;
+}
+
+// The same history for a person who logs many kinds of things: two-digit
+// counts on every kind of change (stack, tags, sessions) and eleven workout
+// choices, some with long names, spread over the days.
+inline PhoneLibrary labHistoryOfManyKinds(const QDate& last, int days) {
+    PhoneLibrary lib = labHistory(last, days);
+    const auto array = [&](const char* key) {
+        return QJsonDocument::fromJson(lib[QLatin1String(key)].toUtf8()).array();
+    };
+    QJsonArray items = array("@supplements/items_v1");
+    QJsonArray intakes = array("@supplements/intakes_v1");
+    QJsonArray events = array("@events/log_v1");
+    const QStringList stack{QStringLiteral("Zinc"),      QStringLiteral("Creatine monohydrate"),
+                            QStringLiteral("Glycine"),   QStringLiteral("Ashwagandha root extract"),
+                            QStringLiteral("Iron"),      QStringLiteral("Vitamin B12"),
+                            QStringLiteral("Melatonin"), QStringLiteral("L-theanine"),
+                            QStringLiteral("Probiotic")};
+    for (int i = 0; i < stack.size(); ++i)
+        items.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("extra%1").arg(i)},
+                                 {QStringLiteral("name"), stack[i]},
+                                 {QStringLiteral("startedAt"), stampAt(last.addDays(-days), 8, 0)}});
+    const char* const tags[] = {"late_dinner", "travel", "screen_time_before_bed", "cold_shower",
+                                "nap",         "stress", "social_evening",         "hot_bath"};
+    const char* const sessions[] = {"breathwork",  "yoga_nidra", "journaling", "stretching",  "reading",
+                                    "cold_plunge", "body_scan",  "gratitude",  "walk_outside"};
+    const char* const workouts[] = {
+        "cycling", "swimming", "rowing", "hiking", "yoga", "high_intensity_interval_training", "tennis"};
+    const QDate first = last.addDays(-days + 1);
+    HistoryRng rng;
+    for (int i = 0; i < days; ++i) {
+        const QDate date = first.addDays(i);
+        for (int k = 0; k < stack.size(); ++k)
+            if (rng.next() < 0.4)
+                intakes.append(QJsonObject{{QStringLiteral("status"), QStringLiteral("taken")},
+                                           {QStringLiteral("itemId"), QStringLiteral("extra%1").arg(k)},
+                                           {QStringLiteral("date"), stampAt(date, 7, 30)}});
+        const auto event = [&](const char* kind, const char* subtype, int hour) {
+            events.append(QJsonObject{{QStringLiteral("kind"), QLatin1String(kind)},
+                                      {QStringLiteral("subtype"), QLatin1String(subtype)},
+                                      {QStringLiteral("timestamp"), stampAt(date, hour, 20)}});
+        };
+        for (const char* tag : tags)
+            if (rng.next() < 0.3) event("event", tag, 18);
+        for (const char* session : sessions)
+            if (rng.next() < 0.3) event("session", session, 6);
+        for (const char* workout : workouts)
+            if (rng.next() < 0.15) event("workout", workout, 12);
+    }
+    lib[QStringLiteral("@supplements/items_v1")] = jsonText(items);
+    lib[QStringLiteral("@supplements/intakes_v1")] = jsonText(intakes);
+    lib[QStringLiteral("@events/log_v1")] = jsonText(events);
     return lib;
 }
 

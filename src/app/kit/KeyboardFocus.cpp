@@ -304,9 +304,14 @@ private:
                               reason == Qt::ShortcutFocusReason;
         const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
         const bool keyboardWindow = widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-        const bool shown = m_forced ? *m_forced
-                                    : keyboard || (reason != Qt::MouseFocusReason && keyboardWindow &&
-                                                   !(back && m_clicked == widget));
+        // A holder that takes no focus of its own only keeps it while its
+        // controls are made anew (a wizard between steps): no ring around all
+        // of it; the next Tab goes on to its first control.
+        const bool parked = widget->focusPolicy() == Qt::NoFocus;
+        const bool shown =
+            !parked && (m_forced ? *m_forced
+                                 : keyboard || (reason != Qt::MouseFocusReason && keyboardWindow &&
+                                                !(back && m_clicked == widget)));
         m_showing = shown ? widget : nullptr;
         const bool frame =
             shown && !widget->property(kOwnFocus).toBool() && widget->parentWidget() && !widget->isWindow();

@@ -17,7 +17,9 @@ namespace vitrel::kit {
 // column calls it): a ring in the focus colour follows the control that has
 // the focus, just outside its edge, so a standard button, check box, combo
 // box, tab bar or text field shows it plainly in any style. It shows while
-// the focus came from the keyboard or the program, not after a click.
+// the focus came from the keyboard or the program, not after a click, and
+// never on a holder that takes no focus of its own (the program parks it
+// there while the holder's controls are made anew).
 // Controls that draw their own ring say so with `drawsOwnFocus`. A control
 // reached with Tab in a `followKeyboardFocus` area scrolls into view. The
 // ring's colour is picked against the pixels it covers, whatever holds the

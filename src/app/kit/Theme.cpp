@@ -1,5 +1,9 @@
 #include "app/kit/Theme.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -134,6 +138,53 @@ QColor readable(const QColor& ink, const QColor& background) {
 
 QColor accent(const QPalette& palette) {
     return VitrelTheme::green(palette);
+}
+
+QColor placeholder(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor button = palette.color(QPalette::Active, QPalette::Button);
+    // Each step moves the ink away from the grounds' side (they are all light
+    // or all dark), so it keeps the contrast it had on the grounds before.
+    QColor ink = blended(secondary(palette), base);
+    for (const QColor& ground : {base, button, button.lighter(130)})
+        ink = readable(ink, ground);
+    return ink;
+}
+
+namespace {
+
+// Sets the application palette's placeholder colour, and again whenever the
+// palette changes; a palette that already has it changes nothing.
+class PlaceholderRule : public QObject {
+public:
+    using QObject::QObject;
+
+    static void apply() {
+        QPalette palette = QGuiApplication::palette();
+        const QColor wanted = placeholder(palette);
+        if (palette.color(QPalette::Active, QPalette::PlaceholderText) == wanted &&
+            palette.color(QPalette::Inactive, QPalette::PlaceholderText) == wanted)
+            return;
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::PlaceholderText, wanted);
+        QGuiApplication::setPalette(palette);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) apply();
+        return false;
+    }
+};
+
+} // namespace
+
+void keepPlaceholdersReadable() {
+    static QPointer<PlaceholderRule> rule;
+    if (rule || !qApp) return;
+    rule = new PlaceholderRule(qApp);
+    qApp->installEventFilter(rule);
+    PlaceholderRule::apply();
 }
 
 const DynamicColor& selectionColor() {

@@ -87,6 +87,14 @@ double contrast(const QColor& text, const QColor& background);
 // dark one) just far enough that it does.
 QColor readable(const QColor& ink, const QColor& background);
 
+// The hint a field shows while empty ("Choose a model"): the secondary
+// tone, made to read 4.5:1 on every ground a field or picker is drawn on
+// (the base, the button colour and a style's lighter shade of it).
+QColor placeholder(const QPalette& palette = QGuiApplication::palette());
+// Once for the application (later calls do nothing): its palette's
+// placeholder colour is `placeholder`, now and after every change of look.
+void keepPlaceholdersReadable();
+
 // A palette that sets only a clear base, for a list drawn over its page: every
 // other colour still follows the window's palette when the appearance changes.
 QPalette clearBase();

@@ -2,6 +2,7 @@
 
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
 #include "app/kit/WheelGuard.h"
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"
@@ -315,6 +316,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
     kit::showKeyboardFocus();
+    Design::keepPlaceholdersReadable();
     kit::guardWheel();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
@@ -341,8 +343,10 @@ void SettingsWindow::showModelChoice() {
 QPoint SettingsWindow::centredOn(const QRect& over, const QSize& size, const QRect& screen) {
     QPoint at(over.center().x() - size.width() / 2, over.center().y() - size.height() / 2);
     if (screen.isValid()) {
-        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
+        at.setX(
+            std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
+        at.setY(
+            std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
     }
     return at;
 }

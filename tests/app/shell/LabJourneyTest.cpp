@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 
 #include "app/Palettes.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -150,7 +152,29 @@ protected:
         for (int step = 2; step <= 4; ++step) {
             ASSERT_TRUE(use(QStringLiteral("nextButton")));
             ASSERT_EQ(screen(), LabScreen::wizard(step));
+            if (how == Input::keyboard) expectParkedWithoutRing(step);
         }
+    }
+
+    // After Space on "Next" the focus waits on the wizard, which shows no
+    // ring around all of it; the next Tab reaches the new step's first
+    // control, which shows its ring.
+    void expectParkedWithoutRing(int step) {
+        QWidget* wizard = shown(QStringLiteral("labWizard"));
+        ASSERT_TRUE(wizard);
+        ASSERT_EQ(QApplication::focusWidget(), wizard) << "step " << step;
+        EXPECT_FALSE(kit::focusShows(wizard)) << "step " << step;
+        // The shared ring follows the focus: on show now, it would stand around the wizard.
+        EXPECT_FALSE(ringShows()) << "a ring around the whole wizard at step " << step;
+        QWidget* first = kit::firstTabStop(wizard);
+        ASSERT_TRUE(first);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), first) << "step " << step;
+        EXPECT_TRUE(kit::focusShows(first) || ringShows()) << "step " << step;
+    }
+    bool ringShows() const {
+        const QList<QWidget*> frames = window->findChildren<QWidget*>(QStringLiteral("keyboardFocusFrame"));
+        return std::any_of(frames.cbegin(), frames.cend(), [](QWidget* f) { return f->isVisible(); });
     }
 
     // What under `root` still wears a look it has left: a text or a link in
@@ -328,12 +352,31 @@ TEST_P(LabJourneyTest, AWayOutOfTheWizardKeepsTheAppAndStoresWhatItSays) {
                   held.front().name);
         EXPECT_EQ(shown(QStringLiteral("draftCard")) != nullptr,
                   *exit.stored == LabExperiment::Status::draft);
+        // By keyboard, the focus went along into the test's page: the next
+        // Tab goes on there, not from "Lab" in the sidebar.
+        if (how == Input::keyboard) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus) << "nothing has the focus";
+            QWidget* detail = shown(QStringLiteral("labDetail"));
+            ASSERT_TRUE(detail);
+            EXPECT_TRUE(detail->isAncestorOf(focus))
+                << "the focus is on " << focus->objectName().toStdString() << " ("
+                << focus->accessibleName().toStdString() << ")";
+        }
         break;
     }
     case LabScreen::Kind::home:
         EXPECT_TRUE(shown(QStringLiteral("labHome")));
         EXPECT_TRUE(shown(QStringLiteral("noTests")));
         EXPECT_EQ(labPage()->state().draft(), plan); // Cancel leaves the plan alone
+        // By keyboard, the focus stays in the Lab: on its list, not in the sidebar.
+        if (how == Input::keyboard) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus) << "nothing has the focus";
+            EXPECT_TRUE(shown(QStringLiteral("labHome"))->isAncestorOf(focus))
+                << "the focus is on " << focus->objectName().toStdString() << " ("
+                << focus->accessibleName().toStdString() << ")";
+        }
         break;
     case LabScreen::Kind::wizard:
         EXPECT_EQ(screen().step, exit.step);

@@ -331,6 +331,63 @@ TEST_F(MinimumWindowTest, EveryLabScreenAndSheetIsWholeInTheSmallestWindow) {
     }
 }
 
+// A person who logs many kinds of things: every kind tab of step 1 has a
+// two-digit count ("Workouts 11"), so the tabs wrap and the change cards
+// fill several rows. Each tab, picked, shows whole at the smallest and the
+// default window, in both looks: no chip cut at its card's edge, no line of
+// tabs cut at the strip's foot, and "A day when…" with its sentence wrapped
+// in the column, not widening the step past the view.
+TEST_F(MinimumWindowTest, StepOneWithManyKindsIsWholeAtBothSizes) {
+    ASSERT_TRUE(
+        writeAll(path(QStringLiteral("library.json")), archiveFile(labHistoryOfManyKinds(now.date(), 120))));
+    AppModel& m = make();
+    m.setAppleNote(std::nullopt);
+    const LabCatalog& catalog = m.boards().labCatalog();
+    ASSERT_GE(catalog.stack.size(), 10u);
+    ASSERT_GE(catalog.tags.size(), 10u);
+    ASSERT_GE(catalog.sessions.size(), 10u);
+    ASSERT_EQ(catalog.workouts.size(), 11u);
+    MainWindow& w = open();
+    for (const QSize size : {QSize(880, 560), QSize(1100, 720)}) {
+        w.resize(size);
+        settle();
+        ASSERT_EQ(w.size(), size);
+        for (const auto& [mode, palette] :
+             {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+            SCOPED_TRACE(std::string(mode) + " " + std::to_string(size.width()));
+            QApplication::setPalette(palette);
+            click(QStringLiteral("lab"));
+            auto* lab = qobject_cast<LabPage*>(w.currentPage());
+            ASSERT_TRUE(lab);
+            LabPageModel& state = lab->state();
+            state.openDescribed(state.catalog().stack.front().change, LabMetric::deep, QString());
+            state.go(1);
+            for (const char* kind : {"stack", "tag", "session", "workout", "measure"}) {
+                auto* tab = named<QAbstractButton>(QStringLiteral("kindTab_") + QLatin1String(kind));
+                ASSERT_TRUE(tab) << kind;
+                tab->click();
+                settle();
+                // The tabs' strip holds every tab whole, each inside the step's card.
+                auto* strip = named(QStringLiteral("kindTabs"));
+                ASSERT_TRUE(strip);
+                for (QWidget* each : strip->findChildren<QAbstractButton*>()) {
+                    EXPECT_TRUE(strip->rect().contains(each->geometry()))
+                        << each->objectName().toStdString() << " in " << strip->width() << "x"
+                        << strip->height();
+                    EXPECT_GE(each->width(), each->sizeHint().width()) << each->objectName().toStdString();
+                }
+                expectWhole(&w, QStringLiteral("lab-step1-many-%1-%2-%3")
+                                    .arg(QLatin1String(kind), QLatin1String(mode))
+                                    .arg(size.width()));
+                EXPECT_FALSE(
+                    named<QScrollArea>(QStringLiteral("labScroll"))->horizontalScrollBar()->isVisible())
+                    << kind;
+            }
+            state.cancel();
+        }
+    }
+}
+
 TEST_F(MinimumWindowTest, TheReportSettingsAndEverySheetAreWholeInTheSmallestWindow) {
     small();
     AppModel& m = make();

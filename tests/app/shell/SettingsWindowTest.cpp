@@ -1,14 +1,19 @@
 #include "support/Printers.h"
 
+#include "app/Palettes.h"
+#include "app/kit/Theme.h"
 #include "app/model/ModelFixture.h"
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
 #include "app/shell/SettingsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +23,9 @@
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace vitrel {
 namespace {
@@ -233,14 +241,17 @@ KeyRow rowOf(QWidget* keys, const QString& account) {
 }
 
 TEST_F(SettingsTest, KeysAreSavedTrimmedShownAsSavedAndRemoved) {
-    keyring->items[test::MemoryKeyring::Item{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] = "sk-old";
+    keyring->items[test::MemoryKeyring::Item{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] =
+        "sk-old";
     make();
     SettingsWindow window(*model);
     window.tabs()->setCurrentIndex(1);
     KeySettings* keys = window.keys();
     QSignalSpy reloaded(keys, &KeySettings::reloaded);
     // The memory keyring answers at once: a reload may be done before the call returns.
-    const auto reloads = [&](qsizetype n) { return QTest::qWaitFor([&] { return reloaded.size() >= n; }, 5000); };
+    const auto reloads = [&](qsizetype n) {
+        return QTest::qWaitFor([&] { return reloaded.size() >= n; }, 5000);
+    };
     window.show();
     ASSERT_TRUE(reloads(1));
     EXPECT_EQ(keys->saved(), QSet<QString>{QStringLiteral("openai")});
@@ -284,7 +295,9 @@ TEST_F(SettingsTest, AKeyTheKeyringRefusesStaysTyped) {
     SettingsWindow window(*model);
     KeySettings* keys = window.keys();
     QSignalSpy reloaded(keys, &KeySettings::reloaded);
-    const auto reloads = [&](qsizetype n) { return QTest::qWaitFor([&] { return reloaded.size() >= n; }, 5000); };
+    const auto reloads = [&](qsizetype n) {
+        return QTest::qWaitFor([&] { return reloaded.size() >= n; }, 5000);
+    };
     window.tabs()->setCurrentIndex(1);
     window.show();
     ASSERT_TRUE(reloads(1));
@@ -335,6 +348,47 @@ TEST_F(SettingsTest, OnlyKindsWithAnAccountGetARow) {
                               AdvisorModelKind::gemini()});
     EXPECT_TRUE(keys.findChild<QWidget*>(QStringLiteral("row-gemini")));
     EXPECT_EQ(keys.findChildren<QLineEdit*>().size(), 1);
+}
+
+// With no model picked, the picker's "Choose a model" reads 4.5:1 against
+// the picker's own fill, in both looks: measured on its picture, the ink
+// that stands out most from the fill it is drawn on.
+TEST_F(SettingsTest, ThePickersPlaceholderReadsInBothLooks) {
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("gpt"));
+    make();
+    const QPalette original = QApplication::palette();
+    for (const auto& [mode, palette] :
+         {std::pair{"light", test::lightPalette()}, std::pair{"dark", test::darkPalette()}}) {
+        SCOPED_TRACE(mode);
+        QApplication::setPalette(palette);
+        SettingsWindow window(*model);
+        window.show();
+        QCoreApplication::processEvents();
+        QComboBox* box = window.general()->picker();
+        ASSERT_EQ(box->currentIndex(), -1);
+        ASSERT_EQ(box->placeholderText(), QStringLiteral("Choose a model"));
+        const QImage shot = box->grab().toImage();
+        // Inside the frame, left of the arrow: the fill and the placeholder's letters.
+        const QRect inside = box->rect().adjusted(4, 4, -28, -4);
+        QHash<QRgb, int> counts;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ++counts[shot.pixel(x, y)];
+        ASSERT_FALSE(counts.isEmpty());
+        QRgb fill = counts.cbegin().key();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(fill)) fill = it.key();
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, Design::contrast(QColor(it.key()), QColor(fill)));
+        EXPECT_GE(best, 4.5) << "placeholder on " << QColor(fill).name().toStdString();
+        const QString folder =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("settings"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(window.grab().save(
+            QDir(folder).filePath(QStringLiteral("placeholder-%1.png").arg(QLatin1String(mode)))));
+    }
+    QApplication::setPalette(original);
 }
 
 } // namespace

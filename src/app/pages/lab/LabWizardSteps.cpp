@@ -33,6 +33,11 @@ namespace T = LabWizardText;
 
 namespace {
 
+// The narrowest column of change cards. The measure builder's sentence asks
+// for as much, so step 1 is as narrow at its narrowest whichever kind of
+// change is shown: picking a kind moves neither the plan card nor the tabs.
+constexpr int kChoiceColumn = 230;
+
 QLabel* heading(const QString& text, QWidget* parent) {
     return label(text, styled(TextStyle::Title2, QFont::DemiBold), Design::primary(parent->palette()), true,
                  parent);
@@ -192,8 +197,13 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
         return host;
     }
     const LabMeasureBuilder& builder = wizard.view().builder;
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(10);
+    // The sentence wraps where the column is narrow (the smallest window):
+    // the value's buttons stay in the card, and the step in the view.
+    auto* sentence = new QWidget(host);
+    sentence->setObjectName(QStringLiteral("builderSentence"));
+    sentence->setMinimumWidth(kChoiceColumn);
+    auto* controls = new FlowLayout(10, 8, sentence);
+    controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(
         label(QStringLiteral("A day when"), styled(TextStyle::Callout), Design::primary(pal), false, host));
     auto* metric = new QComboBox(host);
@@ -228,8 +238,7 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
     value->setName(QStringLiteral("Value"));
     QObject::connect(value, &Stepper::edited, &wizard, [&wizard](double v) { wizard.setBuilderValue(v); });
     controls->addWidget(value);
-    controls->addStretch();
-    col->addLayout(controls);
+    col->addWidget(sentence);
 
     const LabEngine::RecentCounts counts = wizard.page().app().labPreview(builder.change());
     auto* preview = noteRow(T::previewNote(counts.with, counts.without), TextStyle::Callout, host,
@@ -270,7 +279,7 @@ QWidget* changeCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
         col->addWidget(none);
     } else {
         auto* gridHost = new QWidget(card);
-        auto* grid = new FlowGrid(230, 10, gridHost);
+        auto* grid = new FlowGrid(kChoiceColumn, 10, gridHost);
         for (const LabChoice& choice : list)
             grid->addWidget(
                 changeCard(wizard, choice, draft.change && *draft.change == choice.change, gridHost));
