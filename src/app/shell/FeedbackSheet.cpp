@@ -75,8 +75,10 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     m_editor->setMinimumHeight(140);
     m_editor->setPlaceholderText(QStringLiteral("What would you like to see in Vitrel?"));
     m_editor->setFrameShape(QFrame::NoFrame);
+    // The hint reads on the editor's own fill, laid over the sheet's ground.
     QPalette pal = m_editor->palette();
-    pal.setColor(QPalette::PlaceholderText, Design::tertiary(pal));
+    const QColor ground = Design::blended(Design::fill(palette()), palette().color(QPalette::Window));
+    pal.setColor(QPalette::PlaceholderText, Design::readable(Design::placeholder(pal), ground));
     m_editor->setPalette(pal);
     m_editor->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; border-radius: 10px; padding: 8px; }")

@@ -1,10 +1,13 @@
 #include "support/FakeHttpServer.h"
 #include "support/Printers.h"
 
+#include "app/Palettes.h"
+#include "app/kit/Theme.h"
 #include "app/shell/FeatureRequest.h"
 #include "app/shell/FeedbackSheet.h"
 #include "common/Settings.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -152,6 +155,21 @@ TEST(FeedbackSheet, ASendGoesThroughSendingToThanks) {
     auto* thanked = sheet.findChild<QWidget*>(QStringLiteral("thanked"));
     ASSERT_TRUE(thanked);
     EXPECT_TRUE(thanked->isVisible());
+}
+
+TEST(FeedbackSheet, TheHintReadsOnTheNotesFillInBothLooks) {
+    const QPalette original = QApplication::palette();
+    for (const QPalette& look : {test::lightPalette(), test::darkPalette()}) {
+        QApplication::setPalette(look);
+        FeedbackSheet sheet(QUrl(QStringLiteral("http://127.0.0.1:8/feature-request")));
+        const QPlainTextEdit* editor = partsOf(sheet).editor;
+        ASSERT_TRUE(editor);
+        const QColor ground =
+            Design::blended(Design::fill(sheet.palette()), sheet.palette().color(QPalette::Window));
+        EXPECT_GE(Design::contrast(editor->palette().color(QPalette::PlaceholderText), ground), 4.5)
+            << (look.color(QPalette::Window).lightness() < 128 ? "dark" : "light");
+    }
+    QApplication::setPalette(original);
 }
 
 TEST(FeedbackSheet, AFailedSendKeepsTheNoteAndShowsTheFailureLine) {
