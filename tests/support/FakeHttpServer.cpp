@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace vitrel::test {
 
@@ -131,25 +132,40 @@ void FakeHttpServer::accept() {
             if (!request) return;
             buffer->clear();
             m_requests << *request;
-            const HttpResponse response = m_handler(*request);
-            if (response.silent) return;
-            if (response.streamed) {
-                stream(socket, *response.streamed, response.announceLength);
+            if (m_holding && (m_holdTarget.isEmpty() || request->target == m_holdTarget)) {
+                m_held.append({socket, *request});
                 return;
             }
-            if (response.raw) {
-                socket->write(*response.raw);
-            } else {
-                QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                                  reason(response.status) + "\r\nContent-Type: " + response.contentType +
-                                  "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                                  "\r\nConnection: close\r\n\r\n";
-                socket->write(head + response.body);
-            }
-            socket->disconnectFromHost();
+            answer(socket, *request);
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
+}
+
+void FakeHttpServer::release() {
+    m_holding = false;
+    const QList<std::pair<QPointer<QTcpSocket>, HttpRequest>> held = std::exchange(m_held, {});
+    for (const auto& [socket, request] : held)
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) answer(socket, request);
+}
+
+void FakeHttpServer::answer(QTcpSocket* socket, const HttpRequest& request) {
+    const HttpResponse response = m_handler(request);
+    if (response.silent) return;
+    if (response.streamed) {
+        stream(socket, *response.streamed, response.announceLength);
+        return;
+    }
+    if (response.raw) {
+        socket->write(*response.raw);
+    } else {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) +
+                          "\r\nContent-Type: " + response.contentType +
+                          "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                          "\r\nConnection: close\r\n\r\n";
+        socket->write(head + response.body);
+    }
+    socket->disconnectFromHost();
 }
 
 } // namespace vitrel::test

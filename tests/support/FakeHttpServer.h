@@ -4,7 +4,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <functional>
@@ -69,6 +71,17 @@ public:
     // Answers with the responses in turn (the last one repeats).
     void respondInTurn(QList<HttpResponse> responses);
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // From now on, requests to `target` (any, when empty) are read and kept
+    // unanswered, as a model slow to reply keeps them, until release()
+    // answers them in the order they came, with what the handler gives then;
+    // later requests are answered at once.
+    void hold(QByteArray target = {}) {
+        m_holding = true;
+        m_holdTarget = std::move(target);
+    }
+    void release();
+    // How many requests wait for release().
+    qsizetype held() const { return m_held.size(); }
 
     QUrl base() const;
     quint16 port() const { return m_server.serverPort(); }
@@ -79,10 +92,14 @@ public:
 
 private:
     void accept();
+    void answer(QTcpSocket* socket, const HttpRequest& request);
 
     QTcpServer m_server;
     Handler m_handler;
     QList<HttpRequest> m_requests;
+    bool m_holding = false;
+    QByteArray m_holdTarget;
+    QList<std::pair<QPointer<QTcpSocket>, HttpRequest>> m_held;
 };
 
 } // namespace vitrel::test

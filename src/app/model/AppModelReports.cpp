@@ -45,6 +45,14 @@ QCoro::Task<bool> waitForBoardsOfTheData(QPointer<AppModel> model) {
     co_return !model.isNull();
 }
 
+// Whether the routine of a run is still in the book and not deleted: a run
+// whose routine was deleted while it ran is dropped, so deleting a routine
+// leaves none of its runs, whenever they end.
+bool routineStays(const AppModel& model, const QString& id) {
+    const std::optional<ReportRoutine> found = model.routine(id);
+    return found && !found->deleted;
+}
+
 } // namespace
 
 void AppModel::loadReportBook() {
@@ -179,7 +187,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
                 problem = needsOK;
             } else {
                 const bool allowed = co_await askReportConsent(routine, input, provider, library, model);
-                if (!self) co_return std::nullopt;
+                if (!self || !routineStays(*this, id)) co_return std::nullopt;
                 if (!allowed) problem = needsOK;
             }
         }
@@ -199,7 +207,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     // that both started from the same memory would each store their own and
     // lose the other's shown keys and daily count.
     AsyncQueue::Turn turn = co_await m_reportQueue.next();
-    if (!self || generation != m_dataGeneration) co_return std::nullopt;
+    if (!self || generation != m_dataGeneration || !routineStays(*this, id)) co_return std::nullopt;
 
     const QString stamp = utcStamp(m_clock());
     const QString modelName = model.menuTitle();
@@ -207,8 +215,9 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     RoutineRunner::Outcome outcome =
         co_await runner(routine, input, m_reportMemory, trigger, today, stamp, library, modelName,
                         model.isCloud(), ReportVisual::profile(model), m_reportBook.lastLook(id), send);
-    // Everything was forgotten while the model wrote: nothing of it is kept.
-    if (!self || generation != m_dataGeneration) co_return std::nullopt;
+    // Everything was forgotten, or the routine deleted, while the model
+    // wrote: nothing of the run is kept, and nothing opens.
+    if (!self || generation != m_dataGeneration || !routineStays(*this, id)) co_return std::nullopt;
 
     ReportRun stored = std::move(outcome.run);
     if (stored.status == ReportRun::Status::generationFailed && problem &&

@@ -3,13 +3,17 @@
 #include "common/Ids.h"
 #include "report/runs/ReportBook.h"
 #include "stores/CloudConsent.h"
+#include "support/FakeHttpServer.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QTest>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -38,6 +42,8 @@ struct ScriptedRunner {
     bool keepNote = false;
     // The library revision of the boards each run read; none before any were built.
     std::vector<std::optional<quint64>> boardsRevisions;
+    // Whether the runner asks the model through its send function (when it has one).
+    bool asksModel = false;
 };
 
 QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRoutine routine,
@@ -46,6 +52,8 @@ QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRo
                                                 std::optional<ReportComposer::Send> send) {
     script->calls.push_back({routine.id, trigger, modelName, cloud, send.has_value()});
     if (script->modelTime.count() > 0) co_await QCoro::sleepFor(script->modelTime);
+    if (script->asksModel && send)
+        (void)co_await (*send)(AdvisorRequest{QStringLiteral("Write the report."), QStringLiteral("facts")});
     memory.shown[routine.id] =
         ReportMemory::Entry{today, ReportCandidate::Direction::none, 1, QStringLiteral("c")};
     memory.daily[today] += 1;
@@ -65,10 +73,13 @@ QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRo
 class AppModelReports : public ModelFixture {
 protected:
     ScriptedRunner script;
+    // Where the local model server answers; its default address otherwise.
+    std::optional<QUrl> ollamaBase;
 
     AppModel& makeScripted(bool loadLater = false) {
         AppModel::Dependencies d = deps();
         d.listener.loadLater = loadLater;
+        if (ollamaBase) d.services.endpoints.ollama.base = *ollamaBase;
         model = std::make_unique<AppModel>(std::move(d));
         AppModel& m = *model;
         m.setReportRunner([this, &m](ReportRoutine routine, ReportInput, ReportMemory memory,
@@ -353,6 +364,89 @@ TEST_F(AppModelReports, ARoutineWithoutAKnownModelRunsWithTheSavedDefault) {
         EXPECT_TRUE(call.hadSend);
         EXPECT_FALSE(call.cloud);
     }
+}
+
+// A routine deleted (or marked deleted) while the model writes its report
+// leaves no run: the model's reply, once it comes, is dropped, nothing of the
+// run reaches the book or the memory on disk, and the window stays where the
+// person went meanwhile. A routine that stays gets its run and its report.
+TEST_F(AppModelReports, ARoutineDeletedWhileTheModelWritesLeavesNoRun) {
+    enum class Meanwhile { deleted, markedDeleted, kept };
+    for (const Meanwhile meanwhile : {Meanwhile::deleted, Meanwhile::markedDeleted, Meanwhile::kept}) {
+        SCOPED_TRACE(static_cast<int>(meanwhile));
+        FakeHttpServer server;
+        server.setHandler([](const HttpRequest& r) {
+            if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
+            return HttpResponse::json(QByteArray(
+                R"({"model":"qwen2.5:7b","message":{"role":"assistant","content":"{}"},"done":true})"));
+        });
+        server.hold("/api/chat");
+        ollamaBase = server.base();
+        script = ScriptedRunner{};
+        script.asksModel = true;
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        AppModel& m = makeScripted();
+        m.setOllamaNote(std::nullopt);
+        m.setOllamaModels({QStringLiteral("qwen2.5:7b")});
+        const QString id = QStringLiteral("R1");
+        m.saveRoutine(ownRoutine(id, AdvisorModelKind::ollama(QStringLiteral("qwen2.5:7b")).storageID()));
+        const ReportMemory memoryBefore = m.reportMemory();
+
+        auto running = m.runRoutineNow(id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.held() == 1; }, 10'000)) << "the model is asked";
+        m.setPlace(Place::sleep()); // the person goes on elsewhere
+        if (meanwhile == Meanwhile::deleted) m.deleteRoutine(id);
+        if (meanwhile == Meanwhile::markedDeleted) {
+            ReportRoutine marked = *m.routine(id);
+            marked.deleted = true;
+            m.saveRoutine(marked);
+        }
+        server.release();
+        QCoro::waitFor(running);
+
+        ASSERT_EQ(script.calls.size(), 1u);
+        EXPECT_TRUE(m.runningRoutines().isEmpty());
+        const ReportBook stored = ReportBook::load(m.filePath(ReportBook::fileName), systemClock()).book;
+        const std::vector<ReportRun> runs = m.runs(id);
+        const bool ranOn = std::any_of(stored.runs.begin(), stored.runs.end(),
+                                       [&](const ReportRun& r) { return r.routineID == id; });
+        if (meanwhile == Meanwhile::kept) {
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_TRUE(ranOn);
+            EXPECT_EQ(m.place(), Place::report(runs.front().id));
+            EXPECT_EQ(m.reportMemory().shown.count(id), 1u);
+        } else {
+            EXPECT_TRUE(runs.empty());
+            EXPECT_FALSE(ranOn) << "a run of the deleted routine is stored";
+            EXPECT_TRUE(m.reportBook().runs.empty());
+            EXPECT_EQ(m.place(), Place::sleep());
+            EXPECT_EQ(m.reportMemory(), memoryBefore);
+            EXPECT_EQ(ReportMemoryStore(m.dataFolder(), systemClock()).load().memory, memoryBefore);
+        }
+        model.reset();
+    }
+}
+
+// A run that waits for its turn behind another one while its routine is
+// deleted never reaches the model.
+TEST_F(AppModelReports, ARoutineDeletedWhileItsRunWaitsIsNeverRun) {
+    AppModel& m = makeScripted();
+    script.modelTime = 40ms;
+    const QString id = QStringLiteral("R1");
+    m.saveRoutine(ownRoutine(id, std::nullopt));
+    auto first = m.runRoutine(builtIn(0), ReportTrigger::onDemand, false);
+    auto second = m.runRoutineNow(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.calls.size() == 1u; }, 10'000));
+    m.deleteRoutine(id);
+    ASSERT_TRUE(QCoro::waitFor(first));
+    QCoro::waitFor(second);
+    ASSERT_EQ(script.calls.size(), 1u) << "the deleted routine was run";
+    EXPECT_EQ(script.calls.front().routineID, builtIn(0));
+    EXPECT_TRUE(m.runs(id).empty());
+    EXPECT_EQ(m.place(), Place::home());
+    EXPECT_TRUE(m.runningRoutines().isEmpty());
+    EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName), systemClock()).book.runs.size(), 1u);
 }
 
 } // namespace
