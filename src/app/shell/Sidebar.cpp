@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
@@ -39,6 +40,12 @@ public:
     // of the same place again.
     QString highlightedAtPress;
 
+    // Marks the row a context menu is open for (none: no row is marked).
+    void markMenuRow(QTreeWidgetItem* row) {
+        m_menuRow = row ? QPersistentModelIndex(indexFromItem(row)) : QPersistentModelIndex();
+        viewport()->update();
+    }
+
 protected:
     // The arrow keys go from row to row across the sections: a section's
     // heading and the "No chats yet" line are stepped over, as the mouse
@@ -61,13 +68,34 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override {
         QTreeWidget::drawRow(painter, option, index);
-        if (!kit::focusShows(this) || index != currentIndex()) return;
+        const bool menuFor = m_menuRow.isValid() && index == m_menuRow;
+        if (!menuFor && (!kit::focusShows(this) || index != currentIndex())) return;
         kit::drawRowFocus(*painter, QRectF(option.rect), 6, selectionModel()->isSelected(index), palette());
     }
 
+    // A right-click only opens the row's menu: neither the selection nor the
+    // current row moves, so the place on screen stays what it was.
     void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
         highlightedAtPress = m_owner->current();
         QTreeWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mouseReleaseEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mouseDoubleClickEvent(event);
     }
 
     bool viewportEvent(QEvent* event) override {
@@ -92,6 +120,7 @@ protected:
 
 private:
     Sidebar* m_owner;
+    QPersistentModelIndex m_menuRow;
 };
 
 // The arrow beside a section's header: pointing down while the section is
@@ -241,6 +270,9 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
         if (id.isNull()) return;
         QMenu* menu = chatMenu(id);
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        auto* list = static_cast<SidebarList*>(m_list);
+        list->markMenuRow(it);
+        connect(menu, &QMenu::aboutToHide, list, [list] { list->markMenuRow(nullptr); });
         menu->popup(m_list->viewport()->mapToGlobal(pos));
     });
     column->addWidget(m_list, 1);
