@@ -1,11 +1,13 @@
 // Forget Everything with something half made in the main window, as a person
 // does it: a plan at the Lab wizard's last step, a note being written in a
-// test's "Add a note" sheet, a meal being made in the new-meal form. The
+// test's "Add a note" sheet, a meal being made in the new-meal form, a goal
+// typed into a routine's editor. The
 // forget alert is answered "Forget Everything" with a click. After it the app
 // runs on empty stores: the sheet or form is gone unsaved, the Lab opens on
 // its empty home, nothing on show can start or save what was forgotten, and
-// no store is written again. The pictures of the Lab it ends on are saved in
-// both looks at both sizes.
+// no store is written again; the routine editor reads the routine as stored
+// now. The pictures of the screen it ends on are saved in both looks at both
+// sizes.
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
@@ -15,6 +17,8 @@
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/nutrition/NutritionPage.h"
+#include "app/pages/routines/RoutineEditor.h"
+#include "app/pages/routines/RoutinesPage.h"
 #include "support/LabHistory.h"
 #include "support/Printers.h"
 
@@ -48,7 +52,7 @@ using person::settleUntil;
 using person::whenModal;
 
 // What is half made when the person forgets.
-enum class HalfMade { plan, note, meal };
+enum class HalfMade { plan, note, meal, routine };
 
 struct ForgetCase {
     const char* name;
@@ -228,10 +232,20 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
         ASSERT_TRUE(shown(QStringLiteral("mealSave")) && shown(QStringLiteral("mealSave"))->isEnabled());
         break;
     }
+    case HalfMade::routine: {
+        click(QStringLiteral("routines"));
+        settle();
+        auto* goal = qobject_cast<QLineEdit*>(shown(QStringLiteral("routineGoal")));
+        ASSERT_TRUE(goal);
+        type(goal, QStringLiteral(" Sleep before eleven"));
+        ASSERT_NE(model->routine(ReportRoutine::builtIns().front().id)->goal,
+                  ReportRoutine::builtIns().front().goal);
+        break;
+    }
     }
     if (HasFatalFailure()) return;
 
-    forget(/*byMenu=*/c.what == HalfMade::plan);
+    forget(/*byMenu=*/c.what == HalfMade::plan || c.what == HalfMade::routine);
     if (HasFatalFailure()) return;
 
     // Every file went, the app is alive on Home, and nothing half made is open.
@@ -260,14 +274,28 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
     EXPECT_TRUE(model->labExperiments().empty());
     EXPECT_TRUE(model->macFavorites().empty());
     EXPECT_EQ(entries(), QStringList());
+
+    // The routine's editor shows it as stored now, not the copy it held.
+    if (c.what == HalfMade::routine) {
+        click(QStringLiteral("routines"));
+        settle(8);
+        auto* routines = qobject_cast<RoutinesPage*>(window->currentPage());
+        ASSERT_TRUE(routines && routines->editor());
+        EXPECT_EQ(routines->editor()->draft(), ReportRoutine::builtIns().front());
+        auto* goal = qobject_cast<QLineEdit*>(shown(QStringLiteral("routineGoal")));
+        ASSERT_TRUE(goal);
+        EXPECT_EQ(goal->text(), ReportRoutine::builtIns().front().goal);
+        EXPECT_EQ(entries(), QStringList());
+    }
     EXPECT_TRUE(window->isVisible());
-    saveLooks(window.get(), QStringLiteral("forget-journeys/%1-lab").arg(QLatin1String(c.name)));
+    saveLooks(window.get(), QStringLiteral("forget-journeys/%1").arg(QLatin1String(c.name)));
 }
 
 const ForgetCase cases[] = {
     {"PlanAtStepFour", HalfMade::plan},
     {"NoteSheetOpen", HalfMade::note},
     {"MealFormOpen", HalfMade::meal},
+    {"RoutineGoalTyped", HalfMade::routine},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forget, ForgetJourneyTest, testing::ValuesIn(cases),
