@@ -1,13 +1,13 @@
 // Forget Everything with something half made in the main window, as a person
 // does it: a plan at the Lab wizard's last step, a note being written in a
 // test's "Add a note" sheet, a meal being made in the new-meal form, a goal
-// typed into a routine's editor. The
+// typed into a routine's editor, a routine's new report on screen. The
 // forget alert is answered "Forget Everything" with a click. After it the app
 // runs on empty stores: the sheet or form is gone unsaved, the Lab opens on
 // its empty home, nothing on show can start or save what was forgotten, and
 // no store is written again; the routine editor reads the routine as stored
-// now. The pictures of the screen it ends on are saved in both looks at both
-// sizes.
+// now and the report of the forgotten run is gone. The pictures of the screen it ends on are saved in both
+// looks at both sizes.
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
@@ -17,6 +17,7 @@
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/pages/nutrition/NutritionPage.h"
+#include "app/pages/reports/ReportPage.h"
 #include "app/pages/routines/RoutineEditor.h"
 #include "app/pages/routines/RoutinesPage.h"
 #include "support/LabHistory.h"
@@ -52,7 +53,7 @@ using person::settleUntil;
 using person::whenModal;
 
 // What is half made when the person forgets.
-enum class HalfMade { plan, note, meal, routine };
+enum class HalfMade { plan, note, meal, routine, report };
 
 struct ForgetCase {
     const char* name;
@@ -242,10 +243,18 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
                   ReportRoutine::builtIns().front().goal);
         break;
     }
+    case HalfMade::report:
+        // No model answers here: the rules write the report, and it takes the window.
+        click(QStringLiteral("routines"));
+        settle();
+        ASSERT_TRUE(use(QStringLiteral("routineRunNow")));
+        ASSERT_TRUE(settleUntil([this] { return model->place().kind() == Place::Kind::report; }, 20'000));
+        ASSERT_TRUE(qobject_cast<ReportPage*>(window->currentPage()));
+        break;
     }
     if (HasFatalFailure()) return;
 
-    forget(/*byMenu=*/c.what == HalfMade::plan || c.what == HalfMade::routine);
+    forget(/*byMenu=*/c.what != HalfMade::note && c.what != HalfMade::meal);
     if (HasFatalFailure()) return;
 
     // Every file went, the app is alive on Home, and nothing half made is open.
@@ -254,6 +263,7 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
     EXPECT_EQ(entries(), QStringList());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a sheet or form is still open";
     EXPECT_EQ(storingOnShow(), QStringList());
+    EXPECT_EQ(window->findChildren<ReportPage*>().size(), 0) << "a report of a forgotten run is kept";
     if (auto* nutrition = window->findChild<NutritionPage*>()) {
         EXPECT_FALSE(nutrition->mealForm());
     }
@@ -292,10 +302,9 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
 }
 
 const ForgetCase cases[] = {
-    {"PlanAtStepFour", HalfMade::plan},
-    {"NoteSheetOpen", HalfMade::note},
-    {"MealFormOpen", HalfMade::meal},
-    {"RoutineGoalTyped", HalfMade::routine},
+    {"PlanAtStepFour", HalfMade::plan},   {"NoteSheetOpen", HalfMade::note},
+    {"MealFormOpen", HalfMade::meal},     {"RoutineGoalTyped", HalfMade::routine},
+    {"ReportOnScreen", HalfMade::report},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forget, ForgetJourneyTest, testing::ValuesIn(cases),
