@@ -212,6 +212,16 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
         // The import's notice goes with the banner it stood beside.
         if (m_model.banner() != std::optional<QString>(kImportFailure)) setNotice(QString());
     });
+    connect(&m_model, &AppModel::everythingForgotten, this, [this] {
+        // A report kept for going back to shows a forgotten run: it goes
+        // (the window shows Home by now).
+        if (m_reportPage && m_detail->currentWidget() != m_reportPage) {
+            m_detail->removeWidget(m_reportPage);
+            m_reportPage->deleteLater();
+            m_reportPage = nullptr;
+            m_reportID.clear();
+        }
+    });
     connect(&m_model.listener(), &SessionListener::corpusChanged, this, &MainWindow::onCorpusChanged);
     m_lastSync = m_model.listener().corpus().updatedAt;
 

@@ -472,7 +472,8 @@ public:
     void forgetEverything();
     // The save panel's line: how long and how much this computer has kept.
     QString archiveSummary() const;
-    // Removes the model's own files and resets its state to a first start.
+    // Removes the model's own files and resets its state to a first start,
+    // then says so with `everythingForgotten`.
     void forgetLocalFiles();
     // The model's own files in the data folder, in the order they are removed.
     static QStringList localFileNames();
@@ -501,6 +502,11 @@ Q_SIGNALS:
     // Pages left artifacts.json (with their chat, past a chat's limit, or
     // with everything): a window open on one of them shows it is gone.
     void pagesRemoved();
+    // Everything on this computer was forgotten and the stores are empty: a
+    // page, a sheet or a feature model that holds what the person was making
+    // from the forgotten data (a plan, a typed note, a picked night) drops it
+    // and shows its start; nothing of it may be stored after.
+    void everythingForgotten();
     void pageToOpenChanged();
     void showChangelogChanged();
     void showFeedbackChanged();

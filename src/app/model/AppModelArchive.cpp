@@ -151,17 +151,28 @@ void AppModel::forgetLocalFiles() {
 
     setSessions({});
     setActiveID(std::nullopt);
+    // The question being typed, and the picks that name forgotten records.
+    setDraft(QString());
+    setSelectedSessionID(std::nullopt);
+    setSelectedNightDate(std::nullopt);
     setArtifacts({});
     setMacFavorites({});
     setLabExperiments({});
     bumpMealsRevision();
     setBriefBaseline(BriefBaseline{});
     setReportBook(ReportBook{ReportRoutine::builtIns(), {}});
+    // A routine of the person's own is gone with the book: the first built-in
+    // one is picked, as at a first start.
+    if (const std::optional<QString> picked = m_selectedRoutineID; picked && !routine(*picked)) {
+        const std::vector<ReportRoutine>& builtIns = ReportRoutine::builtIns();
+        setSelectedRoutineID(builtIns.empty() ? std::nullopt : std::optional<QString>(builtIns.front().id));
+    }
     m_reportMemory = ReportMemory{};
     m_labResultCache.clear();
     m_labPreviewCache.clear();
     setPlace(Place::home());
     Q_EMIT pagesRemoved();
+    Q_EMIT everythingForgotten();
 }
 
 } // namespace vitrel

@@ -36,9 +36,13 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     const QString question = trimmedText(asked);
     if (question.isEmpty()) co_return;
     finishLoading(); // a question is answered from the stored data, never from none
+    // "Forget Everything" while this waits (a look at the server, the
+    // keyring, the payload being made): the question went with the data.
+    const quint64 generation = m_dataGeneration;
 
     // A server marked off may have been started since: look again first.
     if (!modelReady()) co_await noticeOllama();
+    if (generation != m_dataGeneration) co_return;
 
     if (m_model.kind() == AdvisorModelKind::Case::Ollama && m_model.ollamaName().isEmpty()) {
         setBanner(m_ollamaNote.value_or(kOllamaOff));
@@ -83,6 +87,10 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
         // The keyring may take a moment; meanwhile this chat counts as busy.
         m_preparing.insert(sessionID);
         const bool hasKey = co_await m_keychain->has(*provider);
+        if (generation != m_dataGeneration) {
+            m_preparing.remove(sessionID);
+            co_return;
+        }
         if (!hasKey) {
             m_preparing.remove(sessionID);
             setShowKeyField(true);
@@ -96,6 +104,8 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
             Prepared prepared = co_await prepare(request, question, history);
             if (!*alive) co_return;
             m_preparing.remove(sessionID);
+            // Nothing made from forgotten data goes on the consent sheet.
+            if (generation != m_dataGeneration) co_return;
             // One consent at a time: with another send on the sheet, the
             // question stays in the composer to be asked again.
             if (consentBusy()) co_return;

@@ -10,7 +10,9 @@
 namespace vitrel {
 
 LabPageModel::LabPageModel(AppModel& model, QObject* parent)
-    : QObject(parent), m_model(model), m_draft(LabDraft::blank(model.clock()())) {}
+    : QObject(parent), m_model(model), m_draft(LabDraft::blank(model.clock()())) {
+    connect(&model, &AppModel::everythingForgotten, this, &LabPageModel::forget);
+}
 
 QDateTime LabPageModel::now() const {
     return m_model.clock()();
@@ -37,6 +39,20 @@ void LabPageModel::setDraftName(const QString& name) {
     if (name == m_draft.name) return;
     m_draft.name = name;
     ++m_draftRevision;
+}
+
+void LabPageModel::forget() {
+    // A wizard made for an earlier opening is not kept, and a reading that
+    // ends later sees a newer draft and opens nothing.
+    m_draft = LabDraft::blank(now());
+    ++m_draftRevision;
+    ++m_openings;
+    m_screen = LabScreen::home();
+    const bool wasDescribing = m_describing.has_value();
+    m_describing.reset();
+    Q_EMIT draftChanged();
+    if (wasDescribing) Q_EMIT describingChanged();
+    Q_EMIT screenChanged();
 }
 
 void LabPageModel::replaceDraft(LabDraft draft, int step) {

@@ -83,6 +83,9 @@ public:
     // ---- The wizard's actions ----
     void go(int step) { setScreen(LabScreen::wizard(step)); }
     void cancel() { setScreen(LabScreen::home()); }
+    // Everything was forgotten: the plan, a reading under way and the screen
+    // go, and the Lab shows its home made anew (screenChanged always).
+    void forget();
     // Stores the draft as a test and shows it; false when the draft lacks a
     // change or a metric (nothing is stored).
     bool save(LabExperiment::Status status);

@@ -26,7 +26,10 @@ QString number(qint64 n) {
 
 } // namespace
 
-RoutinesModel::RoutinesModel(AppModel& model) : FeatureModel(model) {}
+RoutinesModel::RoutinesModel(AppModel& model) : FeatureModel(model) {
+    // The headlines read from the forgotten runs go with them.
+    connect(&model, &AppModel::everythingForgotten, this, [this] { m_headlines.clear(); });
+}
 
 std::vector<ReportRoutine> RoutinesModel::builtInRows() const {
     return rowsWhere(app().routines(), true);

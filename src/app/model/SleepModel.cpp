@@ -6,7 +6,10 @@
 
 namespace vitrel {
 
-SleepModel::SleepModel(AppModel& model) : FeatureModel(model) {}
+SleepModel::SleepModel(AppModel& model) : FeatureModel(model) {
+    // The picked night was one of the forgotten ones.
+    connect(&model, &AppModel::everythingForgotten, this, [this] { setSelectedDate(std::nullopt); });
+}
 
 const std::vector<SleepNight>& SleepModel::nights() {
     return app().boards().health().nights;

@@ -3,6 +3,8 @@
 
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/ArchiveFile.h"
+#include "app/model/LabPageModel.h"
+#include "app/model/SleepModel.h"
 #include "common/Ids.h"
 #include "common/StoreFile.h"
 #include "lab/LabStore.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSignalSpy>
 
 #include <sys/stat.h>
 
@@ -362,6 +365,52 @@ TEST_F(AppModelArchive, APageTaskFinishingAfterForgetStoresNothing) {
         EXPECT_FALSE(m.pagingTurnID());
         model.reset();
     }
+}
+
+// What the person was making from the data goes with it: a question whose
+// payload was still being made for the consent sheet (and its text in the
+// composer), the night and session picked, a routine of their own picked and
+// a Lab plan at its last step. The model says once that it forgot.
+TEST_F(AppModelArchive, ForgetDropsWhatWasBeingMadeFromTheData) {
+    keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "sk-test";
+    AppModel& m = makeWithDialogs();
+    QSignalSpy forgotten(&m, &AppModel::everythingForgotten);
+    m.saveLab(labTest(QStringLiteral("E1"), LabExperiment::Status::ended));
+    LabPageModel lab(m);
+    lab.again(m.labExperiments().front());
+    lab.go(4);
+    ASSERT_TRUE(lab.draft().change.has_value());
+    m.setSelectedNightDate(QStringLiteral("2026-12-13"));
+    m.setSelectedSessionID(QStringLiteral("S1"));
+    m.feature<SleepModel>().setSelectedDate(QStringLiteral("2026-12-12"));
+    const ReportRoutine own = ReportRoutine::builtIns().front().duplicate();
+    m.saveRoutine(own);
+    m.setSelectedRoutineID(own.id);
+
+    // A cloud model not yet allowed: the payload is made before the sheet shows.
+    m.setModel(AdvisorModelKind::anthropic());
+    m.setDraft(QStringLiteral("How did I sleep this week?"));
+    auto asking = m.sendAsk();
+    ASSERT_FALSE(m.pending());
+
+    dialogs->forget = true;
+    m.forgetEverything();
+    QCoro::waitFor(std::move(asking));
+    settle(5);
+
+    EXPECT_EQ(forgotten.count(), 1);
+    EXPECT_FALSE(m.pending()) << "a payload of forgotten data went on the consent sheet";
+    EXPECT_TRUE(m.sessions().isEmpty());
+    EXPECT_EQ(m.draft(), QString());
+    EXPECT_FALSE(m.selectedNightDate());
+    EXPECT_FALSE(m.selectedSessionID());
+    EXPECT_FALSE(m.feature<SleepModel>().selectedDate());
+    EXPECT_EQ(m.selectedRoutineID(), ReportRoutine::builtIns().front().id);
+    EXPECT_EQ(lab.screen(), LabScreen::home());
+    EXPECT_EQ(lab.draft(), LabDraft::blank(now));
+    EXPECT_FALSE(lab.save(LabExperiment::Status::running));
+    for (const QString& name : AppModel::localFileNames())
+        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
 }
 
 } // namespace

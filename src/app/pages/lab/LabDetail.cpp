@@ -120,6 +120,12 @@ LabDetail::LabDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     connect(&m_app, &AppModel::labExperimentsChanged, this, &LabDetail::refresh);
     connect(&m_app, &AppModel::boardInputsChanged, this, &LabDetail::refresh);
     connect(m_model, &LabDetailModel::changed, this, &LabDetail::refresh);
+    // The test is forgotten: an open sheet (a note being written, the
+    // receipt) and the delete question close, keeping nothing.
+    connect(&m_app, &AppModel::everythingForgotten, this, [this] {
+        if (m_sheet) m_sheet->reject();
+        if (m_confirm) m_confirm->reject();
+    });
     refresh();
 }
 

@@ -78,6 +78,10 @@ NutritionPage::NutritionPage(AppModel& model, QWidget* parent)
     m_columnLayout = pageColumn()->columnLayout();
     connect(this, &HealthPage::openCorpusFile, this, [this] { m_nutrition.showImporter(); });
     connect(&m_model, &AppModel::boardInputsChanged, this, &NutritionPage::boardMayHaveChanged);
+    // The meal being made goes with the meals forgotten: the form closes unsaved.
+    connect(&m_model, &AppModel::everythingForgotten, this, [this] {
+        if (m_form) m_form->reject();
+    });
     rebuild();
 }
 

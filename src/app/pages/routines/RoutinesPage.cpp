@@ -119,6 +119,14 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
         showSelection();
         showDetail(false);
     });
+    // The editor's copy holds what was set before everything was forgotten:
+    // a new editor reads the routine as it is stored now.
+    connect(&m_model, &AppModel::everythingForgotten, this, [this] {
+        m_editorID.reset();
+        m_editor = nullptr;
+        m_empty = nullptr;
+        showDetail(false);
+    });
     showList();
     showDetail(false);
 }
