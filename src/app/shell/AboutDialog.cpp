@@ -55,6 +55,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("aboutClose"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The box only holds its button: Qt passes it the button's focus, and a
+    // reader would stop on the box too, with nothing to read.
+    buttons->setFocusProxy(nullptr);
     column->addWidget(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
