@@ -80,6 +80,9 @@ protected:
             // Only the widget the application gave the focus to is asked anything.
             QWidget* focused = QApplication::focusWidget();
             if (!focused || static_cast<QObject*>(focused) != watched) break;
+            // A picker's open list takes the focus for a while: the choice
+            // stays with the control it opened from.
+            if (focused->window()->windowType() == Qt::Popup) break;
             const Choice choice = choiceOf(static_cast<QFocusEvent*>(event)->reason());
             if (choice == Choice::person)
                 m_chosen = valueControlOf(focused);
