@@ -478,7 +478,8 @@ TEST_F(LabReadingsTest, PicturesOfTheSheets) {
 
 // Tab walked once round each sheet of a test's page, in light and dark: every
 // stop shows its focus, lies in view and has a name of its own for a reader
-// ("Add a note" among them, its day and its box).
+// ("Add a note" among them, its day and its box; and the question before a
+// delete).
 TEST_F(LabReadingsTest, EverySheetNamesEachStopAndShowsItsFocus) {
     AppModel& m = makeScripted();
     m.saveLab(ended());
@@ -502,7 +503,8 @@ TEST_F(LabReadingsTest, EverySheetNamesEachStopAndShowsItsFocus) {
         ASSERT_TRUE(until([&] { return buttonNamed(QStringLiteral("readNotes")) != nullptr; }));
         for (const auto& [button, name] :
              {std::pair{"receipt", "receiptSheet"}, std::pair{"openRepeat", "repeatSheet"},
-              std::pair{"readNotes", "contextSheet"}, std::pair{"addNote", "noteSheet"}}) {
+              std::pair{"readNotes", "contextSheet"}, std::pair{"addNote", "noteSheet"},
+              std::pair{"deleteTest", "deleteConfirm"}}) {
             SCOPED_TRACE(testing::Message() << name << " " << look);
             find<QAbstractButton>(QLatin1String(button))->click();
             auto* sheet = find<QDialog>(QLatin1String(name));
