@@ -221,6 +221,44 @@ TEST_P(WheelGuardTest, TheWheelStepsOnlyAControlThePersonChose) {
     }
 }
 
+// A screen drawn anew under the person's choice: the program gives the focus
+// to the control drawn in place of the chosen one (the same names), which
+// stays chosen; a control by other names it focuses is not.
+TEST_P(WheelGuardTest, AControlDrawnAnewInPlaceOfTheChosenOneStaysChosen) {
+    const ValueControl& kind = GetParam();
+    if (!kind.wheelStepsWithFocus) GTEST_SKIP() << "the wheel never steps it";
+    Column column(kind);
+    column.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(column.window.get()));
+    column.control->setObjectName(QStringLiteral("period"));
+    column.control->setAccessibleName(QStringLiteral("Period"));
+    column.control->setFocus(Qt::TabFocusReason);
+    auto* layout = static_cast<QVBoxLayout*>(column.control->parentWidget()->layout());
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same names" : "other names");
+        QWidget* anew = kind.make(column.control->parentWidget());
+        anew->setObjectName(same ? QStringLiteral("period") : QStringLiteral("size"));
+        anew->setAccessibleName(same ? QStringLiteral("Period") : QStringLiteral("Size"));
+        layout->replaceWidget(column.control, anew);
+        delete column.control;
+        column.control = anew;
+        anew->show();
+        anew->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(column.controlHasFocus());
+        column.area->ensureWidgetVisible(anew, 0, 100);
+        const QString before = kind.value(anew);
+        const int at = column.bar()->value();
+        turnWheel(anew, -1);
+        if (same) {
+            EXPECT_NE(kind.value(anew), before);
+            EXPECT_EQ(column.bar()->value(), at);
+        } else {
+            EXPECT_EQ(kind.value(anew), before);
+            EXPECT_NE(column.bar()->value(), at);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, WheelGuardTest, testing::ValuesIn(kControls),
                          [](const testing::TestParamInfo<ValueControl>& info) {
                              std::string name = info.param.kind;

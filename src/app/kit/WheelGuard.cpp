@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QString>
 #include <QTabBar>
 #include <QWidget>
 
@@ -84,10 +85,14 @@ protected:
             // stays with the control it opened from.
             if (focused->window()->windowType() == Qt::Popup) break;
             const Choice choice = choiceOf(static_cast<QFocusEvent*>(event)->reason());
-            if (choice == Choice::person)
-                m_chosen = valueControlOf(focused);
-            else if (choice == Choice::none)
-                m_chosen = nullptr;
+            if (choice == Choice::person) {
+                choose(valueControlOf(focused));
+            } else if (choice == Choice::none) {
+                // The program's focus chooses nothing, but one it gives in
+                // place of the chosen control, drawn anew, stays chosen.
+                if (QWidget* control = valueControlOf(focused); control && drawnFor(control))
+                    m_chosen = control;
+            }
             break;
         }
         case QEvent::KeyPress:
@@ -99,7 +104,7 @@ protected:
             if (watched->isWidgetType())
                 if (QWidget* control = valueControlOf(static_cast<QWidget*>(watched));
                     control && (event->type() != QEvent::KeyPress || control->hasFocus()))
-                    m_chosen = control;
+                    choose(control);
             break;
         case QEvent::Wheel:
             if (watched->isWidgetType()) {
@@ -118,8 +123,24 @@ protected:
     }
 
 private:
+    void choose(QWidget* control) {
+        m_chosen = control;
+        m_window = control ? control->window() : nullptr;
+        m_name = control ? control->objectName() : QString();
+        m_spoken = control ? control->accessibleName() : QString();
+    }
+    // Whether `control` is the chosen one's drawing made anew: another control
+    // of its window by the same names.
+    bool drawnFor(const QWidget* control) const {
+        return control != m_chosen && m_window && control->window() == m_window && !m_name.isEmpty() &&
+               control->objectName() == m_name && control->accessibleName() == m_spoken;
+    }
+
     // The value control the person chose last, while it keeps the focus.
     QPointer<QWidget> m_chosen;
+    QPointer<QWidget> m_window;
+    QString m_name;
+    QString m_spoken;
 };
 
 } // namespace
