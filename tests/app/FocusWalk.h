@@ -5,7 +5,8 @@
 // the same window with no focus at all. A stop whose picture does not change,
 // or whose ring stands 3:1 against what it replaces along too little of its
 // length, or whose control lies outside what the window shows, or that a
-// screen reader names with nothing or with the name of another stop, is a
+// screen reader names with nothing or with the name of another stop, or
+// where a reader stops on a holder too or reads one name twice, is a
 // problem, named by the control's object name, class and text.
 
 #include "app/Whole.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QHash>
 #include <QImage>
@@ -71,6 +73,25 @@ inline QString outOfView(const QWidget* w, const QWidget* window) {
 inline QString spokenName(QWidget* w) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
     return face ? face->text(QAccessible::Name).simplified() : QString();
+}
+
+// What a reader reads besides the stop as it lands there: a holder of the
+// stop that also says it has the focus (a stop of its own, and most often a
+// silent one), and the stop's focused part (a tab bar's current tab) read
+// under the stop's own name, so that one name is read twice.
+inline QStringList readAround(QWidget* w, const QWidget* window) {
+    QStringList out;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(p);
+            face && face->state().focused)
+            out << describe(p) + QStringLiteral(" holds it and takes the focus with it");
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w))
+        if (QAccessibleInterface* part = face->focusChild(); part && part != face) {
+            const QString own = face->text(QAccessible::Name).simplified();
+            if (!own.isEmpty() && part->text(QAccessible::Name).simplified() == own)
+                out << QStringLiteral("\"%1\" is read twice, for it and for its focused part").arg(own);
+        }
+    return out;
 }
 
 struct Change {
@@ -170,6 +191,8 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
             out.problems << name + QStringLiteral(": has no name a screen reader can read");
         else
             named[spoken] << name;
+        for (const QString& around : focuswalk::readAround(at, window))
+            out.problems << name + QStringLiteral(": ") + around;
         const QImage focused = window->grab().toImage();
         // Where the shared ring draws: what it adds to the picture without it.
         QImage bare;
@@ -210,16 +233,24 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
         }
         QTest::keyClick(at, Qt::Key_Tab);
         focuswalk::settle();
+        // A date field's Tab goes through its day, month and year first.
+        for (int part = 0; part < 4 && QApplication::focusWidget() == at && qobject_cast<QDateTimeEdit*>(at);
+             ++part) {
+            QTest::keyClick(at, Qt::Key_Tab);
+            focuswalk::settle();
+        }
         QWidget* next = QApplication::focusWidget();
         if (!next || next->window() != window) {
             out.problems << name + QStringLiteral(": Tab leaves the window from here");
             break;
         }
+        // Round to the first stop: the cycle is whole (a window of one stop
+        // keeps it).
+        if (next == first) break;
         if (next == at) {
             out.problems << name + QStringLiteral(": keeps the Tab");
             break;
         }
-        if (next == first) break;
         if (seen.contains(next)) {
             out.problems << focuswalk::describe(next) + QStringLiteral(": reached twice in one cycle");
             break;

@@ -1,7 +1,8 @@
 // The kit's wheel rule over each kind of value control in a scrolling column:
-// without the focus the control keeps its value and its focus policy gives it
-// no focus by the wheel, and the column scrolls; with the focus the wheel
-// steps it and the column stays.
+// without the focus, or with one the person did not give it, the control
+// keeps its value and its focus policy gives it no focus by the wheel, and
+// the column scrolls; once the person chose it the wheel steps it and the
+// column stays.
 #include "app/kit/WheelGuard.h"
 #include "app/Wheel.h"
 #include "app/kit/PageWidgets.h"
@@ -167,6 +168,95 @@ TEST_P(WheelGuardTest, WithTheFocusTheWheelStepsTheControlAndNotThePage) {
         EXPECT_EQ(column.bar()->value(), at);
     }
     EXPECT_TRUE(column.controlHasFocus());
+}
+
+// A focus the person did not give (the window opening with the control
+// focused, the program setting it, a list closing over it) leaves the wheel
+// to the page; a key pressed on the control, or a click on it, chooses it.
+TEST_P(WheelGuardTest, TheWheelStepsOnlyAControlThePersonChose) {
+    const ValueControl& kind = GetParam();
+    Column column(kind);
+    column.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(column.window.get()));
+    for (const Qt::FocusReason reason :
+         {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason, Qt::PopupFocusReason}) {
+        SCOPED_TRACE(reason);
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        column.control->setFocus(reason);
+        ASSERT_TRUE(column.controlHasFocus());
+        const QString before = kind.value(column.control);
+        const int at = column.bar()->value();
+        ASSERT_LT(at, column.bar()->maximum());
+        turnWheel(column.control, -1);
+        EXPECT_EQ(kind.value(column.control), before);
+        EXPECT_GT(column.bar()->value(), at) << "the page scrolls";
+        EXPECT_TRUE(column.controlHasFocus());
+        column.area->ensureWidgetVisible(column.control, 0, 100);
+    }
+    // Shift pressed on it, as on any key, then a click on it: each chooses it.
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "click" : "key");
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        column.control->setFocus(Qt::OtherFocusReason);
+        if (click)
+            QTest::mouseClick(column.control, Qt::LeftButton, {}, QPoint(6, column.control->height() / 2));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        // A picker's list opened by the click closes again, and the focus
+        // comes back with its window (which the offscreen list took).
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            column.window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(column.window.get()));
+        }
+        ASSERT_TRUE(column.controlHasFocus());
+        // One way or the other, as the value may stand at an end.
+        const QString before = kind.value(column.control);
+        turnWheel(column.control, -1);
+        if (kind.value(column.control) == before) turnWheel(column.control, 1);
+        if (kind.wheelStepsWithFocus) {
+            EXPECT_NE(kind.value(column.control), before);
+        }
+        EXPECT_TRUE(column.controlHasFocus());
+    }
+}
+
+// A screen drawn anew under the person's choice: the program gives the focus
+// to the control drawn in place of the chosen one (the same names), which
+// stays chosen; a control by other names it focuses is not.
+TEST_P(WheelGuardTest, AControlDrawnAnewInPlaceOfTheChosenOneStaysChosen) {
+    const ValueControl& kind = GetParam();
+    if (!kind.wheelStepsWithFocus) GTEST_SKIP() << "the wheel never steps it";
+    Column column(kind);
+    column.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(column.window.get()));
+    column.control->setObjectName(QStringLiteral("period"));
+    column.control->setAccessibleName(QStringLiteral("Period"));
+    column.control->setFocus(Qt::TabFocusReason);
+    auto* layout = static_cast<QVBoxLayout*>(column.control->parentWidget()->layout());
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same names" : "other names");
+        QWidget* anew = kind.make(column.control->parentWidget());
+        anew->setObjectName(same ? QStringLiteral("period") : QStringLiteral("size"));
+        anew->setAccessibleName(same ? QStringLiteral("Period") : QStringLiteral("Size"));
+        layout->replaceWidget(column.control, anew);
+        delete column.control;
+        column.control = anew;
+        anew->show();
+        anew->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(column.controlHasFocus());
+        column.area->ensureWidgetVisible(anew, 0, 100);
+        const QString before = kind.value(anew);
+        const int at = column.bar()->value();
+        turnWheel(anew, -1);
+        if (same) {
+            EXPECT_NE(kind.value(anew), before);
+            EXPECT_EQ(column.bar()->value(), at);
+        } else {
+            EXPECT_EQ(kind.value(anew), before);
+            EXPECT_NE(column.bar()->value(), at);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WheelGuardTest, testing::ValuesIn(kControls),

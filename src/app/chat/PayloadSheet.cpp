@@ -89,6 +89,7 @@ PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool
     boxLayout->setContentsMargins(0, 0, 0, 0);
     m_text = new QPlainTextEdit(box);
     m_text->setObjectName(QStringLiteral("payloadText"));
+    m_text->setAccessibleName(QStringLiteral("The text that would be sent"));
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFrameShape(QFrame::NoFrame);

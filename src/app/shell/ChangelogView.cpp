@@ -179,6 +179,8 @@ ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("changelogScroll"));
+    // It takes the focus, so the keys scroll the notes: a reader names it so.
+    scroll->setAccessibleName(QStringLiteral("Release notes"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

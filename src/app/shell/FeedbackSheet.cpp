@@ -74,6 +74,10 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     m_editor->setFont(textFont(TextStyle::Body));
     m_editor->setMinimumHeight(140);
     m_editor->setPlaceholderText(QStringLiteral("What would you like to see in Vitrel?"));
+    // A reader reads no placeholder: the box says what it asks by its name.
+    m_editor->setAccessibleName(QStringLiteral("What would you like to see in Vitrel?"));
+    // Tab goes on to the buttons, as in every field of a sheet.
+    m_editor->setTabChangesFocus(true);
     m_editor->setFrameShape(QFrame::NoFrame);
     // The hint reads on the editor's own fill, laid over the sheet's ground.
     QPalette pal = m_editor->palette();

@@ -7,6 +7,7 @@
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
+#include "app/shell/NamedTabBar.h"
 #include "app/shell/ToneLabel.h"
 #include "common/Settings.h"
 
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -322,6 +324,12 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     v->setContentsMargins(20, 20, 20, 20);
     m_tabs = new QTabWidget;
     m_tabs->setFixedWidth(kWidth);
+    // The tab bar takes the focus under a name of its own; the widget that
+    // holds it and the panes takes none (a reader would stop on it and read
+    // nothing) and passes none on.
+    nameTabBar(m_tabs->tabBar(), QStringLiteral("Settings sections"));
+    m_tabs->setFocusProxy(nullptr);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
     m_general = new GeneralSettings(model);
     m_keys = new KeySettings(
         model, {AdvisorModelKind::anthropic(), AdvisorModelKind::openai(), AdvisorModelKind::gemini()});

@@ -1,6 +1,7 @@
 // Tab walked once round the whole window on every page and every other
 // screen a person can reach (a Lab test's page, the Lab wizard, a report,
-// Home with a report card, a chat, Settings), in light and dark and at the default
+// Home with a report card, a chat, Settings and each of its tabs, and each
+// sheet the window opens over itself), in light and dark and at the default
 // and the smallest window size: every stop shows its focus against what its
 // ring covers, lies in view and has a name of its own for a screen reader.
 // Two months of data: every card has its days. The pictures of the focused
@@ -11,21 +12,31 @@
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
+#include "app/chat/PayloadSheet.h"
+#include "app/kit/chart/ExpandableChart.h"
 #include "app/model/HomeModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
+#include "app/pages/nutrition/NutritionPage.h"
+#include "app/shell/AboutDialog.h"
+#include "app/shell/ChangelogView.h"
+#include "app/shell/FeedbackSheet.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/Sidebar.h"
+#include "app/shell/UpdatePrompt.h"
 #include "support/LabHistory.h"
 #include "support/Printers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -70,7 +81,7 @@ protected:
     // Each look, light at the default window size and dark at the smallest
     // (where most scrolls into view): `show` brings the screen up in `shown`
     // (the main window unless it returns another), then one cycle of Tab.
-    void walkEach(const QString& name, const std::function<QWidget*()>& show) {
+    void walkEach(const QString& name, const std::function<QWidget*()>& show, int least = 2) {
         for (const auto& [mode, palette, size] : {std::tuple{"light", lightPalette(), QSize(1100, 720)},
                                                   std::tuple{"dark", darkPalette(), QSize(880, 560)}}) {
             SCOPED_TRACE(testing::Message() << name.toStdString() << " " << mode << " " << size.width());
@@ -82,7 +93,7 @@ protected:
             settle();
             const FocusWalk walk = walkFocus(
                 shown, shots(), QStringLiteral("%1-%2-%3").arg(name, QLatin1String(mode)).arg(size.width()));
-            EXPECT_GE(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
+            EXPECT_GE(walk.stops.size(), least) << walk.stops.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(walk.problems.isEmpty())
                 << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"
                 << walk.stops.join(QLatin1Char('\n')).toStdString();
@@ -117,6 +128,25 @@ protected:
         m.saveLab(labTest());
         open();
         walk();
+    }
+    // A sheet over the main window, made anew in each look (it takes the
+    // palette it opens with): `open` brings it up, and the sheet called
+    // `name` that shows then is walked. Some have a single stop.
+    void walkSheet(const QString& screen, const QString& name, const std::function<void()>& open) {
+        const auto closeAll = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible()) d->reject();
+            settle();
+        };
+        walkEach(screen, [&]() -> QWidget* {
+            closeAll();
+            open();
+            settle();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == name) return top;
+            return nullptr;
+        }, 1);
+        closeAll();
     }
     // A report as the rules alone make it, on screen; then Settings over the window.
     void reportAndSettings(bool settingsToo) {
@@ -202,6 +232,52 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
         reportAndSettings(false);
     } else if (screen == QLatin1String("settings")) {
         reportAndSettings(true);
+    } else if (screen.startsWith(QLatin1String("sheet-"))) {
+        realistic();
+        make();
+        open();
+        // Each sheet the window opens over itself, as a person meets it.
+        const auto shown = [this](QDialog* sheet) {
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+        };
+        const QString kind = screen.mid(6);
+        if (kind == QLatin1String("about")) {
+            walkSheet(screen, QStringLiteral("aboutDialog"), [&] { shown(new AboutDialog(window.get())); });
+        } else if (kind == QLatin1String("whats-new")) {
+            walkSheet(screen, QStringLiteral("changelogView"),
+                      [&] { shown(new ChangelogView(window.get())); });
+        } else if (kind == QLatin1String("update")) {
+            walkSheet(screen, QStringLiteral("updatePrompt"), [&] {
+                shown(new UpdatePrompt(QStringLiteral("9.9"), window.get(), [](const QUrl&) {}));
+            });
+        } else if (kind == QLatin1String("feedback")) {
+            walkSheet(screen, QStringLiteral("feedbackSheet"), [&] {
+                shown(new FeedbackSheet(QUrl(QStringLiteral("http://127.0.0.1:9/feedback")), window.get()));
+            });
+        } else if (kind == QLatin1String("consent")) {
+            walkSheet(screen, QStringLiteral("payloadSheet"), [&] {
+                shown(new PayloadSheet(
+                    QStringLiteral("anthropic"),
+                    QStringLiteral("Sleep, last 7 nights: 7 h 12 min on average."), false, [] {}, [] {},
+                    window.get()));
+            });
+        } else if (kind == QLatin1String("meal")) {
+            walkSheet(screen, QStringLiteral("mealForm"), [&] {
+                place(QStringLiteral("nutrition"));
+                if (auto* nutrition = qobject_cast<NutritionPage*>(window->currentPage()))
+                    nutrition->openMealForm();
+            });
+        } else if (kind == QLatin1String("chart")) {
+            walkSheet(screen, QStringLiteral("chartSheet"), [&] {
+                place(QStringLiteral("sleep"));
+                if (auto* chart = window->currentPage()->findChild<chart::ExpandableChart*>())
+                    if (auto* bigger = chart->findChild<QAbstractButton*>(QStringLiteral("openBigger")))
+                        bigger->click();
+            });
+        } else {
+            FAIL() << "no such sheet: " << kind.toStdString();
+        }
     } else {
         FAIL() << "no such screen: " << screen.toStdString();
     }
@@ -211,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
                          testing::Values("home-map", "home-day", "home-report", "chat", "page-routines",
                                          "page-training", "page-vo2", "page-bmi", "page-sleep",
                                          "page-nutrition", "lab-home", "lab-test", "lab-step1", "lab-step2",
-                                         "lab-step3", "lab-step4", "report", "settings"),
+                                         "lab-step3", "lab-step4", "report", "settings", "sheet-about",
+                                         "sheet-whats-new", "sheet-update", "sheet-feedback", "sheet-consent",
+                                         "sheet-meal", "sheet-chart"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

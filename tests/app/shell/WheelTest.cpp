@@ -4,7 +4,9 @@
 // the Lab sheets, Settings) in the real main window at its smallest size,
 // with the control not having the focus: the control keeps its value and
 // gets no focus, nothing is stored, and the page around it scrolls the way
-// the wheel turned. Once a control has the focus the wheel steps it.
+// the wheel turned. A control that has the focus only because its window
+// opened with it (Settings' tabs, the note sheet's Day) keeps its value too.
+// Once the person has given a control the focus the wheel steps it.
 #include "../../../bench/BenchLibrary.h"
 #include "WindowFixture.h"
 
@@ -214,6 +216,28 @@ protected:
         EXPECT_TRUE(stores() == storedBefore) << "a store was written";
         EXPECT_TRUE(changedSettings.isEmpty()) << changedSettings.join(QLatin1Char(' ')).toStdString();
     }
+
+    // Notches of the wheel, down and up the page, over `control` while it
+    // has the focus only because its window opened with it: it keeps its
+    // value and the focus, and nothing is stored.
+    void wheelOverOpenedWith(QWidget* control) {
+        ASSERT_TRUE(control && control->isVisible());
+        settle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
+        ASSERT_TRUE(hasFocusIn(control)) << "the window opens with it focused";
+        SCOPED_TRACE(describe(control).toStdString());
+        const std::map<QString, QByteArray> storedBefore = stores();
+        changedSettings.clear();
+        const QString before = valueOf(control);
+        for (const int notches : {-1, -1, 1, -1, 1, 1}) {
+            turnWheel(control, notches);
+            settle();
+            EXPECT_EQ(valueOf(control), before) << notches;
+            EXPECT_TRUE(hasFocusIn(control)) << "the wheel moved the focus";
+        }
+        EXPECT_TRUE(stores() == storedBefore) << "a store was written";
+        EXPECT_TRUE(changedSettings.isEmpty()) << changedSettings.join(QLatin1Char(' ')).toStdString();
+    }
 };
 
 } // namespace
@@ -291,6 +315,19 @@ TEST_P(WheelTest, AWheelOverAControlWithoutTheFocusScrollsThePageAndChangesNothi
             named = fresh ? QStringList{QStringLiteral("withoutStepper"), QStringLiteral("withStepper"),
                                         QStringLiteral("startDate")}
                           : QStringList{QStringLiteral("beforeStepper"), QStringLiteral("sinceStepper")};
+        } else if (screen == QLatin1String("lab-note-opened")) {
+            // The sheet opens with its Day field focused: no one chose it.
+            state->setScreen(LabScreen::detail(QStringLiteral("READY")));
+            settle();
+            auto* add = window->findChild<QAbstractButton*>(QStringLiteral("addNote"));
+            ASSERT_TRUE(add);
+            add->click();
+            QDialog* sheet = sheetNamed(QStringLiteral("noteSheet"));
+            ASSERT_TRUE(sheet);
+            wheelOverOpenedWith(sheet->findChild<QWidget*>(QStringLiteral("noteDay")));
+            sheet->reject();
+            settle();
+            return;
         } else if (screen == QLatin1String("lab-note")) {
             state->setScreen(LabScreen::detail(QStringLiteral("READY")));
             settle();
@@ -320,6 +357,15 @@ TEST_P(WheelTest, AWheelOverAControlWithoutTheFocusScrollsThePageAndChangesNothi
         wheelOverEach(settingsWindow.data(), {QStringLiteral("defaultModel")}, false);
         EXPECT_EQ(settingsWindow->tabs()->currentIndex(), 0);
         settingsWindow->close();
+    } else if (screen == QLatin1String("settings-opened")) {
+        // Settings opens with its tabs focused: no one chose them.
+        smallest();
+        QPointer<SettingsWindow> settingsWindow = SettingsWindow::open(*model, window.get());
+        ASSERT_TRUE(settingsWindow);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow.data()));
+        wheelOverOpenedWith(settingsWindow->tabs()->tabBar());
+        EXPECT_EQ(settingsWindow->tabs()->currentIndex(), 0);
+        settingsWindow->close();
     } else {
         FAIL() << "no such screen: " << screen.toStdString();
     }
@@ -329,7 +375,7 @@ TEST_P(WheelTest, AWheelOverAControlWithoutTheFocusScrollsThePageAndChangesNothi
 INSTANTIATE_TEST_SUITE_P(Screens, WheelTest,
                          testing::Values("routines", "training", "nutrition", "meal-form", "bmi", "home",
                                          "lab-measure", "lab-from-now", "lab-look-back", "lab-note",
-                                         "lab-receipt", "settings"),
+                                         "lab-note-opened", "lab-receipt", "settings", "settings-opened"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

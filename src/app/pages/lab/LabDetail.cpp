@@ -19,6 +19,7 @@
 #include "lab/LabSteward.h"
 #include "lab/LabTiming.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -835,6 +836,9 @@ void LabDetail::confirmDelete() {
     QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("confirmDelete"));
     box->setDefaultButton(QMessageBox::Cancel);
+    // Its button box only holds the buttons: it passes on no focus, or a
+    // reader would stop on the box too, with nothing to read.
+    if (auto* buttons = box->findChild<QDialogButtonBox*>()) buttons->setFocusProxy(nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_confirm = box;
     connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* clicked) {

@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
@@ -32,9 +33,17 @@ namespace Text = LabDetailText;
 
 namespace {
 
-// A scroll area whose content is a column filling its width.
-QVBoxLayout* scrolled(QWidget* parent, QVBoxLayout* into, int spacing, Qt::ScrollBarPolicy policy) {
+// A scroll area whose content is a column filling its width. Named, it takes
+// the focus itself, so that the keyboard scrolls what it holds (text alone);
+// unnamed, it holds controls: it takes none, and each reached with Tab
+// scrolls into view.
+QVBoxLayout* scrolled(QWidget* parent, QVBoxLayout* into, int spacing, Qt::ScrollBarPolicy policy,
+                      const QString& name = {}) {
     auto* scroll = new QScrollArea(parent);
+    if (name.isEmpty())
+        kit::followKeyboardFocus(scroll);
+    else
+        scroll->setAccessibleName(name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(policy);
@@ -109,6 +118,7 @@ LabNoteSheet::LabNoteSheet(LabDetailModel& model, QWidget* parent) : QDialog(par
     dayRow->addWidget(label(QStringLiteral("Day"), styled(TextStyle::Callout), Design::primary(pal), false, this));
     auto* day = new QDateEdit(model.app().clock()().toLocalTime().date(), this);
     day->setObjectName(QStringLiteral("noteDay"));
+    day->setAccessibleName(QStringLiteral("Day"));
     day->setCalendarPopup(true);
     day->setMaximumDate(model.app().clock()().toLocalTime().date()); // no later day
     day->setDisplayFormat(QStringLiteral("d MMM yyyy"));
@@ -117,6 +127,8 @@ LabNoteSheet::LabNoteSheet(LabDetailModel& model, QWidget* parent) : QDialog(par
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("noteField"));
     text->setPlaceholderText(QStringLiteral("What happened?"));
+    // A reader reads no placeholder: the box says what it asks by its name.
+    text->setAccessibleName(QStringLiteral("What happened?"));
     text->setTabChangesFocus(true);
     const int line = text->fontMetrics().lineSpacing();
     const int frame = 2 * text->frameWidth() + 8;
@@ -179,7 +191,7 @@ LabReceiptSheet::LabReceiptSheet(LabDetailModel& model, QWidget* parent) : QDial
     connect(modes, &QButtonGroup::idClicked, this, [this](int id) { setRaw(id == 1); });
     top->addLayout(picker);
     col->addLayout(top);
-    m_body = scrolled(this, col, 14, Qt::ScrollBarAlwaysOn);
+    m_body = scrolled(this, col, 14, Qt::ScrollBarAlwaysOn, QStringLiteral("Receipt"));
     auto* bottom = new QHBoxLayout;
     auto* rerun = button(QStringLiteral("Re-run on today\u2019s data"), this);
     rerun->setObjectName(QStringLiteral("receiptRerun"));
@@ -298,6 +310,7 @@ LabRepeatSheet::LabRepeatSheet(LabDetailModel& model, const LabRepeat::Group& gr
     head->addWidget(label(group.line, styled(TextStyle::Callout), Design::primary(pal), true, this));
     head->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal), true, this));
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Tries"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidgetResizable(true);
@@ -440,7 +453,7 @@ void LabContextSheet::rebuild() {
         auto* row = new QHBoxLayout;
         auto* box = new QCheckBox(host);
         box->setObjectName(QStringLiteral("noteTick"));
-        box->setAccessibleName(note.id);
+        box->setAccessibleName(HealthFormat::day(note.date) + QStringLiteral(": ") + note.text);
         box->setChecked(m.ticked().contains(note.id));
         const QString id = note.id;
         connect(box, &QCheckBox::toggled, m_model, [this, id](bool on) { m_model->tick(id, on); });
@@ -518,6 +531,15 @@ void LabContextSheet::rebuild() {
                   styled(TextStyle::Callout), Design::secondary(pal), true, host),
             QStringLiteral("contextFailed")));
     m_body->addStretch(1);
+    // Tab reads as the sheet does: the notes and the proposal made just now,
+    // then the buttons below them.
+    QWidget* last = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (host->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) last = w;
+    if (last) {
+        setTabOrder(last, m_read);
+        setTabOrder(m_read, findChild<QPushButton*>(QStringLiteral("sheetDone")));
+    }
 }
 
 } // namespace vitrel

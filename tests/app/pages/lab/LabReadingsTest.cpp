@@ -1,5 +1,7 @@
 #include "LabDetailFixture.h"
 
+#include "app/FocusWalk.h"
+
 #include "app/kit/HealthFormat.h"
 #include "app/model/LabContextModel.h"
 #include "app/model/LabDetailText.h"
@@ -12,6 +14,8 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <utility>
 
 namespace vitrel::test {
 namespace {
@@ -468,6 +472,59 @@ TEST_F(LabReadingsTest, PicturesOfTheSheets) {
         save(QStringLiteral("readNotes"), QStringLiteral("contextSheet"), QStringLiteral("sheet-context"));
         save(QStringLiteral("addNote"), QStringLiteral("noteSheet"), QStringLiteral("sheet-note"));
         savePicture(QStringLiteral("detail-readings-") + QLatin1String(theme.name));
+    }
+    QApplication::setPalette(before);
+}
+
+// Tab walked once round each sheet of a test's page, in light and dark: every
+// stop shows its focus, lies in view and has a name of its own for a reader
+// ("Add a note" among them, its day and its box; and the question before a
+// delete).
+TEST_F(LabReadingsTest, EverySheetNamesEachStopAndShowsItsFocus) {
+    AppModel& m = makeScripted();
+    m.saveLab(ended());
+    LabExperiment t = ready();
+    m.saveLab(t);
+    t.notes = {LabNote{QStringLiteral("a"), countedDay(QStringLiteral("READY"), LabPart::with),
+                       QStringLiteral("Late dinner out with friends")},
+               LabNote{QStringLiteral("b"), countedDay(QStringLiteral("READY"), LabPart::without),
+                       QStringLiteral("Travel day, long flight")}};
+    m.saveLab(t);
+    reply = QStringLiteral("{\"label\":\"Late dinners\",\"dates\":[{\"date\":\"%1\",\"fragment\":\"Late "
+                           "dinner\"}],\"test\":\"Try early dinners\"}")
+                .arg(t.notes[0].date);
+    const QPalette before = QApplication::palette();
+    for (const auto& [look, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        open(m, 1100);
+        page->setPalette(palette);
+        show(QStringLiteral("READY"));
+        ASSERT_TRUE(until([&] { return buttonNamed(QStringLiteral("readNotes")) != nullptr; }));
+        for (const auto& [button, name] :
+             {std::pair{"receipt", "receiptSheet"}, std::pair{"openRepeat", "repeatSheet"},
+              std::pair{"readNotes", "contextSheet"}, std::pair{"addNote", "noteSheet"},
+              std::pair{"deleteTest", "deleteConfirm"}}) {
+            SCOPED_TRACE(testing::Message() << name << " " << look);
+            find<QAbstractButton>(QLatin1String(button))->click();
+            auto* sheet = find<QDialog>(QLatin1String(name));
+            ASSERT_TRUE(sheet);
+            // The context sheet with the model's proposal: its days to keep too.
+            if (sheet->objectName() == QLatin1String("contextSheet")) {
+                click(find(QStringLiteral("contextRead")));
+                ASSERT_TRUE(until([&] { return find(QStringLiteral("proposalCard")) != nullptr; }));
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+            const FocusWalk walk = walkFocus(
+                sheet, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lab-pages")),
+                QLatin1String(name) + QLatin1Char('-') + QLatin1String(look));
+            EXPECT_GE(walk.stops.size(), 2) << walk.stops.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(walk.problems.isEmpty())
+                << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"
+                << walk.stops.join(QLatin1Char('\n')).toStdString();
+            sheet->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     QApplication::setPalette(before);
 }
