@@ -4,6 +4,7 @@
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Panel.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabDetailModel.h"
@@ -161,6 +162,8 @@ void LabDetail::refresh() {
     for (QVBoxLayout* l : {m_draft, m_result, m_days})
         l->parentWidget()->setVisible(l->count() > 0);
     if (m_name->text() != test->name && !m_name->hasFocus()) m_name->setText(test->name);
+    // The sections are made anew after the name field, made once with the page.
+    kit::tabInLayoutOrder(this);
     m_building = false;
 }
 

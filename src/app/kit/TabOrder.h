@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace vitrel::kit {
+
+// Puts the Tab stops inside `area` in the order its layouts set them out:
+// each layout's widgets and layouts in turn (a column top to bottom, a row
+// left to right, a grid row by row), a widget's own layout inside it, and
+// the content of a scroll area after the area. Qt tabs in the order the
+// controls were made, so a part of a screen made anew (its controls are
+// new) would come after the parts made once; a screen calls this after
+// making a part anew. The first stop keeps its place in the window. A holder
+// that places its widgets without a layout gives them in the order they
+// came to it; a control's own parts (a combo box's, a spin box's) keep theirs.
+void tabInLayoutOrder(QWidget* area);
+
+} // namespace vitrel::kit
