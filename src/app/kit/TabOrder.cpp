@@ -1,5 +1,8 @@
 #include "app/kit/TabOrder.h"
 
+#include "app/kit/KeyboardFocus.h"
+
+#include <QApplication>
 #include <QGridLayout>
 #include <QLayout>
 #include <QLayoutItem>
@@ -84,6 +87,26 @@ void tabInLayoutOrder(QWidget* area) {
     collectInside(area, false, stops);
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+FocusKeeper::FocusKeeper(QWidget* area, const QWidget* kept) : m_area(area) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!area || !focused || !area->isAncestorOf(focused)) return;
+    if (kept && (focused == kept || kept->isAncestorOf(focused))) return;
+    m_held = true;
+    m_name = focused->objectName();
+    m_label = focused->accessibleName();
+    m_shown = focusShows(focused);
+    area->setFocus(Qt::OtherFocusReason);
+}
+
+FocusKeeper::~FocusKeeper() {
+    if (!m_held || !m_area || m_name.isEmpty() || !m_area->hasFocus()) return;
+    for (QWidget* w : m_area->findChildren<QWidget*>(m_name))
+        if (w->accessibleName() == m_label && w->isEnabled() && w->isVisibleTo(m_area)) {
+            passFocus(w, m_shown);
+            return;
+        }
 }
 
 } // namespace vitrel::kit

@@ -147,6 +147,8 @@ void LabDetail::refresh() {
     if (!test) return; // the Lab page shows its "gone" view instead
     m_building = true;
     ++m_builds;
+    // Keep the keyboard where it was: the same control in the new drawing.
+    const kit::FocusKeeper keeper(this, m_name);
     // One result for every section.
     const LabResult result = m_model->result(*test);
     for (QVBoxLayout* l : {m_header, m_draft, m_result, m_days, m_planRows, m_notes, m_actions})

@@ -99,6 +99,8 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
 }
 
 void LabHome::refresh() {
+    // Keep the keyboard where it was: the same control in the new drawing.
+    const kit::FocusKeeper keeper(this, m_describe);
     clear(m_ways);
     clear(m_after);
     clear(m_tests);

@@ -4,6 +4,7 @@
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Panel.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabContextModel.h"
@@ -518,6 +519,8 @@ void LabContextSheet::rebuild() {
                   styled(TextStyle::Callout), Design::secondary(pal), true, host),
             QStringLiteral("contextFailed")));
     m_body->addStretch(1);
+    // The notes made anew go before "Read" and "Done" under them.
+    kit::tabInLayoutOrder(this);
 }
 
 } // namespace vitrel
