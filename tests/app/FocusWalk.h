@@ -6,8 +6,9 @@
 // or whose ring stands 3:1 against what it replaces along too little of its
 // length, or whose control lies outside what the window shows, or that a
 // screen reader names with nothing or with the name of another stop, or
-// where a reader stops on a holder too or reads one name twice, is a
-// problem, named by the control's object name, class and text.
+// where a reader stops on a holder too or reads one name twice, or that Tab
+// reaches out of the reading order, is a problem, named by the control's
+// object name, class and text.
 
 #include "app/Whole.h"
 #include "app/kit/Theme.h"
@@ -20,6 +21,9 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
+#include <QLayoutItem>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QRect>
@@ -30,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace vitrel::test {
@@ -67,6 +72,105 @@ inline QString outOfView(const QWidget* w, const QWidget* window) {
         .arg(own.height())
         .arg(own.x())
         .arg(own.y());
+}
+
+// ---- Reading order ----
+//
+// Tab follows the reading order: top to bottom, and in a row left to right,
+// as the screen is built out of blocks. Two stops one after the other are
+// told apart by their nearest common holder (a widget, or a layout within
+// one: a row, a column, a grid): the blocks of it that hold each of them
+// (its children, or a stop itself) are laid out side by side, and the later
+// block must come after the earlier one:
+// - blocks whose heights overlap (more than a hair) stand in one row, and
+//   the later one starts at or right of where the earlier one ends (or,
+//   laid over one another, starts lower, or as high and no further left);
+// - else the later one lies below the earlier one.
+// So the sidebar is read whole before the page beside it, a column whole
+// before the column to its right, a grid row by row, a fixed bar before the
+// scrolling page under it, the page before the buttons fixed under it.
+// Blocks are compared where their holder lays them out, inside the content
+// a scroll area scrolls, so how far it is scrolled changes nothing. A stop
+// that holds the other (a card that takes the focus and a button in it)
+// is in order either way.
+
+// A block of the screen: a widget, or a layout arranging some of a widget's
+// children. Its place is in the coordinates of the widget it lies in.
+struct Block {
+    const QObject* object = nullptr;
+    QRect rect;
+};
+
+// The layouts inside `layout` from it down to the one that holds `w`,
+// appended to `path`; false when none of them holds it.
+inline bool layoutsHolding(QLayout* layout, const QWidget* w, QList<Block>& path) {
+    path << Block{layout, layout->geometry()};
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (!item) continue;
+        if (item->widget() == w) return true;
+        if (QLayout* inner = item->layout(); inner && layoutsHolding(inner, w, path)) return true;
+    }
+    path.removeLast();
+    return false;
+}
+
+// The blocks from just under `window` down to `w` itself.
+inline QList<Block> blocksDownTo(const QWidget* w, const QWidget* window) {
+    QList<QList<Block>> up;
+    for (const QWidget* at = w; at && at != window; at = at->parentWidget()) {
+        QList<Block> step;
+        if (QWidget* parent = at->parentWidget(); parent && parent->layout())
+            layoutsHolding(parent->layout(), at, step);
+        step << Block{at, at->geometry()};
+        up.prepend(step);
+    }
+    QList<Block> down;
+    for (const QList<Block>& step : up)
+        down << step;
+    return down;
+}
+
+inline QString blockName(const Block& b) {
+    if (const auto* w = qobject_cast<const QWidget*>(b.object)) return whole::nameOf(w);
+    const auto* l = qobject_cast<const QLayout*>(b.object);
+    const QString layout = b.object->objectName().isEmpty()
+                               ? QString::fromLatin1(b.object->metaObject()->className())
+                               : b.object->objectName();
+    return layout +
+           (l && l->parentWidget() ? QStringLiteral(" in ") + whole::nameOf(l->parentWidget()) : QString());
+}
+
+inline QString placeOf(const QRect& r) {
+    return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// Empty when `next` may follow `before` in the reading order; else why not.
+inline QString outOfReadingOrder(const QWidget* before, const QWidget* next, const QWidget* window) {
+    const QList<Block> a = blocksDownTo(before, window);
+    const QList<Block> b = blocksDownTo(next, window);
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i].object == b[i].object)
+        ++i;
+    if (i == a.size() || i == b.size()) return {}; // one holds the other
+    const QRect was = a[i].rect;
+    const QRect is = b[i].rect;
+    // A hair: a row's items may touch or overlap by the width of a line.
+    constexpr int hair = 2;
+    const int sharedHeight =
+        std::min(was.y() + was.height(), is.y() + is.height()) - std::max(was.y(), is.y());
+    const int sharedWidth = std::min(was.x() + was.width(), is.x() + is.width()) - std::max(was.x(), is.x());
+    QString wrong;
+    if (sharedHeight <= hair) {
+        if (is.y() < was.y()) wrong = QStringLiteral("lies above");
+    } else if (sharedWidth <= hair) {
+        if (is.x() < was.x()) wrong = QStringLiteral("lies left of");
+    } else if (is.y() < was.y() - hair || (std::abs(is.y() - was.y()) <= hair && is.x() < was.x() - hair)) {
+        wrong = QStringLiteral("is laid over and before");
+    }
+    if (wrong.isEmpty()) return {};
+    return QStringLiteral("Tab comes to it from %1, but it %2 that (%3, %4, against %5, %6)")
+        .arg(describe(before), wrong, blockName(b[i]), placeOf(is), blockName(a[i]), placeOf(was));
 }
 
 // The name a screen reader reads for `w`.
@@ -181,10 +285,15 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
         return out;
     }
     QSet<QWidget*> seen;
+    QPointer<QWidget> before; // the stop Tab came from
     for (QWidget* at = first; at && out.stops.size() < limit;) {
         const QString name = focuswalk::describe(at);
         out.stops << name;
         seen.insert(at);
+        if (before)
+            if (const QString order = focuswalk::outOfReadingOrder(before, at, window); !order.isEmpty())
+                out.problems << name + QStringLiteral(": ") + order;
+        before = at;
         if (const QString cut = focuswalk::outOfView(at, window); !cut.isEmpty())
             out.problems << name + QStringLiteral(": ") + cut;
         if (const QString spoken = focuswalk::spokenName(at); spoken.isEmpty())

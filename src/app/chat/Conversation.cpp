@@ -7,6 +7,7 @@
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -420,6 +421,8 @@ void Conversation::refreshTurns(bool followNewTurns) {
         m_turns->insertWidget(1 + int(i), row);
         m_rows.push_back(row);
     }
+    // A new turn's buttons go with it in the transcript, before the composer.
+    if (m_rows.size() != before) kit::tabInLayoutOrder(this);
     if (followNewTurns && same && m_rows.size() != before) {
         MessageRow* newest = m_rows.back();
         if (MessageText::isUserTurn(newest->turn()))
@@ -460,6 +463,7 @@ void Conversation::refreshEmptyState() {
     }
     m_chipGrid->setColumnStretch(0, 1);
     m_chipGrid->setColumnStretch(1, 1);
+    kit::tabInLayoutOrder(this);
 }
 
 void Conversation::refreshWaiting() {

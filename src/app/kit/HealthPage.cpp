@@ -5,6 +5,7 @@
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/OpenCorpusAction.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 
@@ -322,6 +323,8 @@ void HealthPage::rebuild() {
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_scroll->clear();
     const bool content = build(m_scroll->columnLayout());
+    // The new cards go where the column stands, before a list beside it.
+    kit::tabInLayoutOrder(this);
     m_body->setCurrentIndex(content ? 1 : 0);
     if (content) m_scroll->centre();
     // The same place once the new content is laid out, or the top.

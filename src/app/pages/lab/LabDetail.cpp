@@ -4,6 +4,7 @@
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/Panel.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabDetailModel.h"
@@ -153,6 +154,8 @@ void LabDetail::refresh() {
     if (!test) return; // the Lab page shows its "gone" view instead
     m_building = true;
     ++m_builds;
+    // Keep the keyboard where it was: the same control in the new drawing.
+    const kit::FocusKeeper keeper(this, m_name);
     // One result for every section.
     const LabResult result = m_model->result(*test);
     for (QVBoxLayout* l : {m_header, m_draft, m_result, m_days, m_planRows, m_notes, m_actions})
@@ -168,6 +171,8 @@ void LabDetail::refresh() {
     for (QVBoxLayout* l : {m_draft, m_result, m_days})
         l->parentWidget()->setVisible(l->count() > 0);
     if (m_name->text() != test->name && !m_name->hasFocus()) m_name->setText(test->name);
+    // The sections are made anew after the name field, made once with the page.
+    kit::tabInLayoutOrder(this);
     m_building = false;
 }
 

@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/Divider.h"
 #include "app/kit/Spinner.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
@@ -98,6 +99,8 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
 }
 
 void LabHome::refresh() {
+    // Keep the keyboard where it was: the same control in the new drawing.
+    const kit::FocusKeeper keeper(this, m_describe);
     clear(m_ways);
     clear(m_after);
     clear(m_tests);
@@ -122,6 +125,8 @@ void LabHome::refresh() {
     showAdded(m_ways);
     showAdded(m_after);
     showAdded(m_tests);
+    // The cards are made anew around "Or describe it", made once with the page.
+    kit::tabInLayoutOrder(this);
 }
 
 QWidget* LabHome::newTestCard() {

@@ -5,6 +5,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/Panel.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabContextModel.h"
@@ -531,15 +532,8 @@ void LabContextSheet::rebuild() {
                   styled(TextStyle::Callout), Design::secondary(pal), true, host),
             QStringLiteral("contextFailed")));
     m_body->addStretch(1);
-    // Tab reads as the sheet does: the notes and the proposal made just now,
-    // then the buttons below them.
-    QWidget* last = nullptr;
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (host->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) last = w;
-    if (last) {
-        setTabOrder(last, m_read);
-        setTabOrder(m_read, findChild<QPushButton*>(QStringLiteral("sheetDone")));
-    }
+    // The notes made anew go before "Read" and "Done" under them.
+    kit::tabInLayoutOrder(this);
 }
 
 } // namespace vitrel

@@ -103,9 +103,18 @@ RoutineEditor::RoutineEditor(RoutinesModel& routines, ReportRoutine draft, QWidg
     m_saveMessage->setObjectName(QStringLiteral("routineSaveMessage"));
     column->addWidget(m_saveMessage);
     column->addWidget(makeQuestionCard(columnHost));
-    column->addWidget(pair(makeDataCard(columnHost), makeWhenCard(columnHost), m_columns, columnHost));
-    column->addWidget(pair(makeGateCard(columnHost), makeActionsCard(columnHost), m_columns, columnHost));
-    column->addWidget(pair(makeModelCard(columnHost), makeHealthCard(columnHost), m_columns, columnHost));
+    // The cards are made in reading order, the left of a pair first: Tab
+    // follows the order controls are made in (and a call's arguments are
+    // made in no set order).
+    QWidget* data = makeDataCard(columnHost);
+    QWidget* when = makeWhenCard(columnHost);
+    column->addWidget(pair(data, when, m_columns, columnHost));
+    QWidget* gate = makeGateCard(columnHost);
+    QWidget* actions = makeActionsCard(columnHost);
+    column->addWidget(pair(gate, actions, m_columns, columnHost));
+    QWidget* model = makeModelCard(columnHost);
+    QWidget* health = makeHealthCard(columnHost);
+    column->addWidget(pair(model, health, m_columns, columnHost));
     column->addWidget(makeHistoryCard(columnHost));
     column->addStretch(1);
     m_scroll->setWidget(content);

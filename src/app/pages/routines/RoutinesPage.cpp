@@ -5,6 +5,7 @@
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/kit/VitrelWash.h"
@@ -185,6 +186,8 @@ void RoutinesPage::showList() {
     }
     m_rows->addStretch(1);
     kit::showAdded(m_rows);
+    // The rows made anew go before "New routine" under them, and the list before the editor.
+    kit::tabInLayoutOrder(this);
     fillMenu();
     showSelection();
     if (focused)
@@ -238,6 +241,7 @@ void RoutinesPage::showDetail(bool rebuild) {
         m_detail->addWidget(m_empty);
     }
     kit::showAdded(m_detail);
+    kit::tabInLayoutOrder(this);
 }
 
 void RoutinesPage::moveSelection(int by) {

@@ -328,6 +328,13 @@ TEST_F(LabReadingsTest, TheContextSheetReadsTheTickedNotesAndLeavesTheirDaysOut)
     EXPECT_EQ(text(QStringLiteral("proposalLabel")), QStringLiteral("Late dinners"));
     EXPECT_EQ(all(QStringLiteral("dayKeep")).size(), 2); // the day outside the test is dropped
     EXPECT_EQ(find<QPushButton>(QStringLiteral("contextRead"))->text(), QStringLiteral("Read again"));
+    // Tab reads the sheet made anew top to bottom: the notes, the days, then "Read again" and "Done".
+    const FocusWalk walk = walkFocus(sheet);
+    const QStringList outOfOrder = walk.problems.filter(QStringLiteral(": Tab comes to it from "));
+    EXPECT_TRUE(outOfOrder.isEmpty()) << outOfOrder.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(walk.stops.isEmpty());
+    EXPECT_TRUE(walk.stops.last().contains(QStringLiteral("sheetDone")))
+        << walk.stops.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(sent[0].contains(QStringLiteral("Question: Name one context, as JSON.")));
     const LabReply kept = replies(QStringLiteral("READY")).back();
     EXPECT_EQ(kept.kind, LabReply::Kind::context);

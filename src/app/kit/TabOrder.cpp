@@ -1,0 +1,112 @@
+#include "app/kit/TabOrder.h"
+
+#include "app/kit/KeyboardFocus.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLayout>
+#include <QLayoutItem>
+#include <QList>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <algorithm>
+#include <tuple>
+
+namespace vitrel::kit {
+
+namespace {
+
+void collectStops(QWidget* w, QList<QWidget*>& stops);
+
+// A layout's items in reading order: a grid's row by row, every other's as
+// it holds them.
+QList<QLayoutItem*> itemsInOrder(QLayout* layout) {
+    QList<QLayoutItem*> items;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayoutItem* item = layout->itemAt(i)) items << item;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        const auto cell = [grid](QLayoutItem* item) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(item), &row, &column, &rows, &columns);
+            return std::tuple(row, column);
+        };
+        std::stable_sort(items.begin(), items.end(),
+                         [&](QLayoutItem* a, QLayoutItem* b) { return cell(a) < cell(b); });
+    }
+    return items;
+}
+
+bool holds(QLayout* layout, const QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item && (item->widget() == w || (item->layout() && holds(item->layout(), w)))) return true;
+    }
+    return false;
+}
+
+void collectStops(QLayout* layout, QList<QWidget*>& stops) {
+    for (QLayoutItem* item : itemsInOrder(layout)) {
+        if (QWidget* w = item->widget())
+            collectStops(w, stops);
+        else if (QLayout* inner = item->layout())
+            collectStops(inner, stops);
+    }
+}
+
+// The stops inside `w`, which is one itself when `stop`.
+void collectInside(QWidget* w, bool stop, QList<QWidget*>& stops) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+        if (scroll->widget()) collectStops(scroll->widget(), stops);
+    } else if (QLayout* layout = w->layout()) {
+        collectStops(layout, stops);
+        // Widgets laid over the others, outside the layout: after them.
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!holds(layout, child)) collectStops(child, stops);
+    } else if (!stop) {
+        // A holder that places its widgets itself: in the order they came.
+        // (A control's own parts, a combo box's or a spin box's, are its own.)
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            collectStops(child, stops);
+    }
+}
+
+void collectStops(QWidget* w, QList<QWidget*>& stops) {
+    if (w->isWindow()) return; // a popup of its own
+    // A control whose focus goes to another is no stop of its own.
+    const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+    if (stop) stops << w;
+    collectInside(w, stop, stops);
+}
+
+} // namespace
+
+void tabInLayoutOrder(QWidget* area) {
+    if (!area) return;
+    QList<QWidget*> stops;
+    collectInside(area, false, stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+FocusKeeper::FocusKeeper(QWidget* area, const QWidget* kept) : m_area(area) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!area || !focused || !area->isAncestorOf(focused)) return;
+    if (kept && (focused == kept || kept->isAncestorOf(focused))) return;
+    m_held = true;
+    m_name = focused->objectName();
+    m_label = focused->accessibleName();
+    m_shown = focusShows(focused);
+    area->setFocus(Qt::OtherFocusReason);
+}
+
+FocusKeeper::~FocusKeeper() {
+    if (!m_held || !m_area || m_name.isEmpty() || !m_area->hasFocus()) return;
+    for (QWidget* w : m_area->findChildren<QWidget*>(m_name))
+        if (w->accessibleName() == m_label && w->isEnabled() && w->isVisibleTo(m_area)) {
+            passFocus(w, m_shown);
+            return;
+        }
+}
+
+} // namespace vitrel::kit

@@ -1,0 +1,161 @@
+// Tab in the reading order: the walk's check of it on a window laid out as
+// the app's are (a sidebar beside a page, a fixed bar above a scrolling
+// column, two columns side by side), and the kit's rule that puts the stops
+// of a part made anew back where its layout shows them.
+#include "app/kit/TabOrder.h"
+#include "app/FocusWalk.h"
+#include "app/kit/KeyboardFocus.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QList>
+#include <QMap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+QPushButton* tabOrderStop(const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(name, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+// A sidebar (two stops) beside a page: a bar with one stop above a scrolling
+// column that holds a tall stop and then two columns of two stops each.
+struct TabOrderWindow {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QScrollArea* area = nullptr;
+    QMap<QString, QPushButton*> stops;
+
+    TabOrderWindow() {
+        auto* row = new QHBoxLayout(window.get());
+        auto* sidebar = new QWidget(window.get());
+        auto* side = new QVBoxLayout(sidebar);
+        row->addWidget(sidebar);
+        auto* page = new QWidget(window.get());
+        auto* pageColumn = new QVBoxLayout(page);
+        row->addWidget(page, 1);
+        auto* bar = new QWidget(page);
+        auto* barRow = new QHBoxLayout(bar);
+        pageColumn->addWidget(bar);
+        area = new QScrollArea(page);
+        area->setWidgetResizable(true);
+        kit::followKeyboardFocus(area);
+        pageColumn->addWidget(area, 1);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* columns = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        auto* right = new QVBoxLayout;
+        columns->addLayout(left);
+        columns->addLayout(right);
+        // Made in the reading order; a case then moves one stop in Tab's order.
+        for (const QString& name : {QStringLiteral("side1"), QStringLiteral("side2")})
+            side->addWidget(stops[name] = tabOrderStop(name, sidebar));
+        barRow->addWidget(stops[QStringLiteral("bar")] = tabOrderStop(QStringLiteral("bar"), bar));
+        auto* tall = tabOrderStop(QStringLiteral("tall"), content);
+        tall->setFixedHeight(400);
+        column->addWidget(stops[QStringLiteral("tall")] = tall);
+        for (const QString& name : {QStringLiteral("left1"), QStringLiteral("left2")})
+            left->addWidget(stops[name] = tabOrderStop(name, content));
+        for (const QString& name : {QStringLiteral("right1"), QStringLiteral("right2")})
+            right->addWidget(stops[name] = tabOrderStop(name, content));
+        column->addLayout(columns);
+        area->setWidget(content);
+        window->resize(420, 300);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        focuswalk::settle();
+    }
+    QStringList outOfOrder() {
+        const FocusWalk walk = walkFocus(window.get());
+        return walk.problems.filter(QStringLiteral(": Tab comes to it from "));
+    }
+};
+
+} // namespace
+
+TEST(TabOrderTest, TheWalkFindsEveryStopTabReachesOutOfTheReadingOrder) {
+    struct Case {
+        const char* name;
+        // Tab's order changed: `moved` right after `after`.
+        const char* after;
+        const char* moved;
+        const char* reported; // the stop whose arrival is out of order; null: none
+    };
+    for (const Case& c : {
+             Case{"as made", nullptr, nullptr, nullptr},
+             Case{"the page before the sidebar", "bar", "side1", "side1"},
+             Case{"the column under the bar first", "side2", "tall", "bar"},
+             Case{"the right column before the left", "tall", "right1", "left1"},
+             Case{"up a column", "left2", "left1", "left1"},
+         }) {
+        SCOPED_TRACE(c.name);
+        TabOrderWindow w;
+        if (c.moved) QWidget::setTabOrder(w.stops[QLatin1String(c.after)], w.stops[QLatin1String(c.moved)]);
+        // Scrolled to the end: the places compared are those in the content.
+        w.area->verticalScrollBar()->setValue(w.area->verticalScrollBar()->maximum());
+        const QStringList problems = w.outOfOrder();
+        if (!c.reported) {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_FALSE(problems.isEmpty());
+        EXPECT_TRUE(
+            problems.first().section(QLatin1String(": Tab"), 0, 0).contains(QLatin1String(c.reported)))
+            << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A part made anew above a field made once, and a grid filled column by
+// column: Tab takes them in the layouts' order again.
+TEST(TabOrderTest, APartMadeAnewTakesItsPlaceInTheLayoutsOrder) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* slot = new QVBoxLayout;
+    column->addLayout(slot);
+    auto* field = new QLineEdit(&window);
+    field->setObjectName(QStringLiteral("field"));
+    column->addWidget(field);
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 2; ++r)
+            grid->addWidget(tabOrderStop(QStringLiteral("cell%1%2").arg(r).arg(c), &window), r, c);
+    for (const QString& name : {QStringLiteral("new1"), QStringLiteral("new2")})
+        slot->addWidget(tabOrderStop(name, &window));
+    window.resize(300, 260);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    focuswalk::settle();
+    // Tab's order from the part's first stop, once round.
+    QWidget* first = window.findChild<QWidget*>(QStringLiteral("new1"));
+    const auto order = [&] {
+        QStringList names;
+        for (QWidget* w = first; names.size() < 7; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus) names << w->objectName();
+        return names;
+    };
+    const QStringList read{QStringLiteral("new1"),   QStringLiteral("new2"),   QStringLiteral("field"),
+                           QStringLiteral("cell00"), QStringLiteral("cell01"), QStringLiteral("cell10"),
+                           QStringLiteral("cell11")};
+    EXPECT_NE(order(), read) << "as made: the new part last, the grid column by column";
+    kit::tabInLayoutOrder(&window);
+    EXPECT_EQ(order(), read);
+}
