@@ -143,6 +143,12 @@ TEST(KeyboardFocusTest, TheFirstControlIsTheFirstInReadingOrder) {
     EXPECT_EQ(kit::firstControl(&window), right);
     right->setEnabled(false);
     EXPECT_EQ(kit::firstControl(&window), field);
+
+    // A column scrolled to its end still starts at its first control.
+    ScrolledButtons c;
+    c.area->verticalScrollBar()->setValue(c.area->verticalScrollBar()->maximum());
+    focuswalk::settle();
+    EXPECT_EQ(kit::firstControl(c.window.get()), c.buttons.front());
 }
 
 TEST(KeyboardFocusTest, TheRingFollowsTabNotAClickAndLeavesControlsThatDrawTheirOwn) {

@@ -387,6 +387,18 @@ QPointer<KeyboardFocus>& keyboardFilter() {
     return one;
 }
 
+// Where `w` stands in `area` as the page is laid out, whatever its scrolling
+// areas show now: a column scrolled down leaves its first control first.
+QPoint readingPlace(const QWidget* w, const QWidget* area) {
+    QPoint at;
+    for (const QWidget* p = w; p && p != area; p = p->parentWidget()) {
+        const QWidget* viewport = p->parentWidget();
+        const auto* scroll = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (!scroll || scroll->widget() != p) at += p->pos();
+    }
+    return at;
+}
+
 } // namespace
 
 void showKeyboardFocus() {
@@ -438,7 +450,7 @@ QWidget* firstControl(QWidget* area) {
         if (!area->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
             !w->isVisibleTo(area) || w->focusProxy())
             continue;
-        const QRect at(w->mapTo(area, QPoint(0, 0)), w->size());
+        const QRect at(readingPlace(w, area), w->size());
         // Earlier: it starts above the first so far and beside or above it, or
         // it stands in the first's row and to its left. Ties keep Tab's order.
         const bool sameRow = at.top() < firstAt.bottom() && firstAt.top() < at.bottom();

@@ -39,7 +39,8 @@ void passFocus(QWidget* control, bool shows);
 // The first control inside `area` that Tab stops at (shown and enabled), or null.
 QWidget* firstTabStop(QWidget* area);
 // The first of those controls in reading order (the topmost; of those in its
-// row, the leftmost), where a screen the program opens puts the focus; or null.
+// row, the leftmost; as laid out, however far a column is scrolled), where a
+// screen the program opens puts the focus; or null.
 QWidget* firstControl(QWidget* area);
 
 // A scrolling area of a page: the area itself takes no focus (its frame would
