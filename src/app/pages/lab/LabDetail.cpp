@@ -68,8 +68,7 @@ QHBoxLayout* countRow(const QString& name, const QString& value, const QPalette&
 } // namespace
 
 LabDetail::LabDetail(LabPageModel& page, const LabExperiment& test, QWidget* parent)
-    : QWidget(parent), m_page(page), m_app(page.app()),
-      m_model(new LabDetailModel(page.app(), test.id, this)) {
+    : QWidget(parent), m_page(page), m_app(page.app()), m_model(new LabDetailModel(page.app(), test.id, this)) {
     setObjectName(QStringLiteral("labDetail"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -212,8 +211,8 @@ void LabDetail::buildHeader(const LabExperiment& test, const LabResult& result) 
     const QStringList progress = Text::progress(test, result, LabEngine::dayKey(now));
     const QStringList names{QStringLiteral("dayLine"), QStringLiteral("countedLine")};
     for (qsizetype i = 0; i < progress.size(); ++i)
-        info->addWidget(named(
-            label(progress[i], styled(TextStyle::Callout), Design::primary(pal), false, host), names[i]));
+        info->addWidget(named(label(progress[i], styled(TextStyle::Callout), Design::primary(pal), false, host),
+                              names[i]));
     if (const std::optional<QDateTime> updated = m_app.listener().corpus().updatedDate())
         info->addWidget(named(label(Text::dataUpTo(*updated, now), styled(TextStyle::Callout),
                                     Design::secondary(pal), false, host),
@@ -230,8 +229,8 @@ void LabDetail::buildDraft() {
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(label(QStringLiteral("This test is a draft."),
-                           styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), true, card));
+    texts->addWidget(label(QStringLiteral("This test is a draft."), styled(TextStyle::Callout, QFont::DemiBold),
+                           Design::primary(pal), true, card));
     texts->addWidget(label(QStringLiteral("Start it to lock the plan and begin counting days."),
                            styled(TextStyle::Caption), Design::secondary(pal), true, card));
     row->addLayout(texts, 1);
@@ -248,16 +247,13 @@ void LabDetail::buildDraft() {
 
 void LabDetail::buildResult(const LabExperiment& test, const LabResult& result) {
     buildAnswer(test, result, m_result);
-    if (QWidget* charts = LabCharts::chartsRow(test, result, m_result->parentWidget()))
-        m_result->addWidget(charts);
+    if (QWidget* charts = LabCharts::chartsRow(test, result, m_result->parentWidget())) m_result->addWidget(charts);
     buildCounts(test, result, m_result);
-    if (const std::optional<LabRepeat::Group> group = m_app.labRepeat(test))
-        buildRepeat(test, *group, m_result);
+    if (const std::optional<LabRepeat::Group> group = m_app.labRepeat(test)) buildRepeat(test, *group, m_result);
     buildTiming(test, result, m_result);
     auto* dataCard = new Card(16, m_result->parentWidget());
     dataCard->setObjectName(QStringLiteral("dataUsedCard"));
-    auto* used =
-        label(result.dataUsed, styled(TextStyle::Callout), Design::secondary(palette()), true, dataCard);
+    auto* used = label(result.dataUsed, styled(TextStyle::Callout), Design::secondary(palette()), true, dataCard);
     used->setObjectName(QStringLiteral("dataUsed"));
     auto* disclosure = new Disclosure(QStringLiteral("Data used"), used, dataCard);
     disclosure->setObjectName(QStringLiteral("dataUsedGroup"));
@@ -278,18 +274,17 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
         const LabResult parentResult = m_model->result(*parent);
         left->addWidget(label(QStringLiteral("With those days in"), styled(TextStyle::Caption),
                               Design::secondary(pal), true, card));
-        left->addWidget(
-            named(label(parentResult.headline, styled(TextStyle::Callout), Design::primary(pal), true, card),
-                  QStringLiteral("parentHeadline")));
+        left->addWidget(named(label(parentResult.headline, styled(TextStyle::Callout), Design::primary(pal), true,
+                                    card),
+                              QStringLiteral("parentHeadline")));
         left->addWidget(label(QStringLiteral("With those days left out"), styled(TextStyle::Caption),
                               Design::secondary(pal), true, card));
     }
-    left->addWidget(named(
-        label(result.headline, styled(TextStyle::Title3, QFont::DemiBold), Design::primary(pal), true, card),
-        QStringLiteral("headline")));
-    left->addWidget(
-        named(label(result.detail, styled(TextStyle::Callout), Design::secondary(pal), true, card),
-              QStringLiteral("detail")));
+    left->addWidget(named(label(result.headline, styled(TextStyle::Title3, QFont::DemiBold), Design::primary(pal),
+                                true, card),
+                          QStringLiteral("headline")));
+    left->addWidget(named(label(result.detail, styled(TextStyle::Callout), Design::secondary(pal), true, card),
+                          QStringLiteral("detail")));
     std::optional<LabSource> source;
     if (const std::optional<LabReceiptRecord> kept = LabFreeze::current(test))
         source = kept->source;
@@ -302,14 +297,13 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
             const QColor ink = warn ? orange() : Design::secondary(pal);
             auto* sourceRow = new QHBoxLayout;
             sourceRow->setSpacing(5);
-            auto* icon =
-                symbol(warn ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("applewatch"), 12,
-                       ink, card);
+            auto* icon = symbol(warn ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("applewatch"), 12,
+                                ink, card);
             icon->setObjectName(QStringLiteral("sourceIcon"));
             sourceRow->addWidget(icon, 0, Qt::AlignTop);
-            sourceRow->addWidget(
-                named(label(line, styled(TextStyle::Caption), ink, true, card), QStringLiteral("sourceLine")),
-                1);
+            sourceRow->addWidget(named(label(line, styled(TextStyle::Caption), ink, true, card),
+                                       QStringLiteral("sourceLine")),
+                                 1);
             left->addLayout(sourceRow);
         }
     }
@@ -318,9 +312,8 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
     const QString receipt = m_app.labReceiptText(test, result, false);
     const std::optional<LabReply> keptExplain = m_app.savedLabReply(test, LabReply::Kind::explain, receipt);
     const LabDetailModel::Reading& explanation = m_model->explanation();
-    const std::optional<QString> explainText = explanation.reply ? explanation.reply
-                                               : keptExplain     ? std::optional(keptExplain->reply)
-                                                                 : std::nullopt;
+    const std::optional<QString> explainText =
+        explanation.reply ? explanation.reply : keptExplain ? std::optional(keptExplain->reply) : std::nullopt;
     if (explainText) {
         auto* box = new Panel(Design::withOpacity(systemBlue(), 0.06), 8, card);
         box->setObjectName(QStringLiteral("explanationBox"));
@@ -340,9 +333,8 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
         left->addWidget(box);
     }
     if (explanation.failed)
-        left->addWidget(
-            named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
-                  QStringLiteral("explainRefusal")));
+        left->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
+                              QStringLiteral("explainRefusal")));
     const LabDetailModel::Reading& comparison = m_model->comparison();
     if (comparison.waiting) {
         left->addWidget(named(label(QStringLiteral("Reading both results\u2026"), styled(TextStyle::Caption),
@@ -352,8 +344,7 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
         std::optional<QString> compareText = comparison.reply;
         if (!compareText)
             if (const std::optional<QString> both = m_model->comparisonReceipt(result))
-                if (const std::optional<LabReply> kept =
-                        m_app.savedLabReply(test, LabReply::Kind::compare, *both))
+                if (const std::optional<LabReply> kept = m_app.savedLabReply(test, LabReply::Kind::compare, *both))
                     compareText = kept->reply;
         if (compareText) {
             auto* cited = citedLabel(*compareText, styled(TextStyle::Callout), Design::primary(pal), card);
@@ -362,9 +353,8 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
         }
     }
     if (comparison.failed)
-        left->addWidget(
-            named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
-                  QStringLiteral("compareRefusal")));
+        left->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
+                              QStringLiteral("compareRefusal")));
     if (const std::optional<QString> early = Text::endedEarly(test, result))
         left->addWidget(named(label(*early, styled(TextStyle::Caption), Design::secondary(pal), true, card),
                               QStringLiteral("endedEarly")));
@@ -393,18 +383,16 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
     auto* counted = new Card(16, host);
     counted->setObjectName(QStringLiteral("countedCard"));
     counted->content()->setSpacing(8);
-    counted->content()->addWidget(label(QStringLiteral("Days counted"),
-                                        styled(TextStyle::Subheadline, QFont::DemiBold), Design::primary(pal),
-                                        false, counted));
-    counted->content()->addLayout(
-        countRow(QStringLiteral("Without"),
-                 QStringLiteral("%1 of %2").arg(result.countedWithout).arg(result.plannedWithout), pal,
-                 counted, QStringLiteral("countedWithout")));
-    counted->content()->addLayout(countRow(
-        QStringLiteral("With"), QStringLiteral("%1 of %2").arg(result.countedWith).arg(result.plannedWith),
-        pal, counted, QStringLiteral("countedWith")));
-    counted->content()->addLayout(countRow(QStringLiteral("Left out"), Text::leftOutText(result), pal,
-                                           counted, QStringLiteral("leftOut")));
+    counted->content()->addWidget(label(QStringLiteral("Days counted"), styled(TextStyle::Subheadline, QFont::DemiBold),
+                                        Design::primary(pal), false, counted));
+    counted->content()->addLayout(countRow(QStringLiteral("Without"),
+                                           QStringLiteral("%1 of %2").arg(result.countedWithout).arg(result.plannedWithout),
+                                           pal, counted, QStringLiteral("countedWithout")));
+    counted->content()->addLayout(countRow(QStringLiteral("With"),
+                                           QStringLiteral("%1 of %2").arg(result.countedWith).arg(result.plannedWith),
+                                           pal, counted, QStringLiteral("countedWith")));
+    counted->content()->addLayout(countRow(QStringLiteral("Left out"), Text::leftOutText(result), pal, counted,
+                                           QStringLiteral("leftOut")));
     counted->content()->addStretch(1);
     row->addWidget(counted, 1);
 
@@ -412,21 +400,19 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
     also->setObjectName(QStringLiteral("alsoCard"));
     also->content()->setSpacing(8);
     also->content()->addWidget(label(QStringLiteral("Also watched \u00B7 also changed"),
-                                     styled(TextStyle::Subheadline, QFont::DemiBold), Design::primary(pal),
-                                     false, also));
+                                     styled(TextStyle::Subheadline, QFont::DemiBold), Design::primary(pal), false,
+                                     also));
     for (const LabMetricResult& m : result.also)
         also->content()->addLayout(
             countRow(label(m.metric), Text::alsoLine(m), pal, also, QStringLiteral("also_") + m.id()));
     for (const LabRival& rival : result.rivals) {
         auto* block = new QVBoxLayout;
         block->setSpacing(4);
-        block->addLayout(
-            countRow(rival.change.label, Text::rivalCounts(rival), pal, also, QStringLiteral("rivalCounts")));
+        block->addLayout(countRow(rival.change.label, Text::rivalCounts(rival), pal, also, QStringLiteral("rivalCounts")));
         if (const std::optional<QString> gate = Text::rivalGate(rival)) {
-            block->addWidget(
-                named(label(*gate, styled(TextStyle::Caption), Design::secondary(pal), true, also),
-                      QStringLiteral("rivalGate")),
-                0, Qt::AlignRight);
+            block->addWidget(named(label(*gate, styled(TextStyle::Caption), Design::secondary(pal), true, also),
+                                   QStringLiteral("rivalGate")),
+                             0, Qt::AlignRight);
         } else {
             auto* leave = linkButton(QStringLiteral("Leave these days out"), also);
             leave->setObjectName(QStringLiteral("rivalLeaveOut"));
@@ -440,10 +426,9 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
         also->content()->addLayout(block);
     }
     if (result.also.empty() && result.rivals.empty())
-        also->content()->addWidget(
-            named(label(QStringLiteral("Nothing else to show."), styled(TextStyle::Caption),
-                        Design::secondary(pal), true, also),
-                  QStringLiteral("nothingElse")));
+        also->content()->addWidget(named(label(QStringLiteral("Nothing else to show."), styled(TextStyle::Caption),
+                                               Design::secondary(pal), true, also),
+                                         QStringLiteral("nothingElse")));
     also->content()->addStretch(1);
     row->addWidget(also, 1);
     into->addLayout(row);
@@ -456,9 +441,8 @@ void LabDetail::buildTiming(const LabExperiment& test, const LabResult& result, 
     case Text::TimingForm::nothing:
         return;
     case Text::TimingForm::note:
-        into->addWidget(
-            named(label(Text::timingNote, styled(TextStyle::Caption), Design::secondary(pal), true, host),
-                  QStringLiteral("timingNote")));
+        into->addWidget(named(label(Text::timingNote, styled(TextStyle::Caption), Design::secondary(pal), true, host),
+                              QStringLiteral("timingNote")));
         return;
     case Text::TimingForm::card:
         break;
@@ -469,12 +453,11 @@ void LabDetail::buildTiming(const LabExperiment& test, const LabResult& result, 
     card->setObjectName(QStringLiteral("timingCard"));
     card->content()->setSpacing(10);
     auto* head = new QHBoxLayout;
-    head->addWidget(
-        label(QStringLiteral("Timing"), styled(TextStyle::Headline), Design::primary(pal), false, card), 0,
-        Qt::AlignBaseline);
-    head->addStretch(1);
-    head->addWidget(label(LabTiming::line, styled(TextStyle::Caption), Design::secondary(pal), false, card),
+    head->addWidget(label(QStringLiteral("Timing"), styled(TextStyle::Headline), Design::primary(pal), false, card),
                     0, Qt::AlignBaseline);
+    head->addStretch(1);
+    head->addWidget(label(LabTiming::line, styled(TextStyle::Caption), Design::secondary(pal), false, card), 0,
+                    Qt::AlignBaseline);
     card->content()->addLayout(head);
     for (const LabWindow& w : windows) {
         auto* row = new QHBoxLayout;
@@ -486,21 +469,19 @@ void LabDetail::buildTiming(const LabExperiment& test, const LabResult& result, 
         text->setSpacing(2);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
-        nameRow->addWidget(
-            named(label(Text::windowName(w),
-                        styled(TextStyle::Callout, w.index == 1 ? QFont::DemiBold : QFont::Normal),
-                        Design::primary(pal), false, textHost),
-                  QStringLiteral("windowName")));
+        nameRow->addWidget(named(label(Text::windowName(w),
+                                       styled(TextStyle::Callout, w.index == 1 ? QFont::DemiBold : QFont::Normal),
+                                       Design::primary(pal), false, textHost),
+                                 QStringLiteral("windowName")));
         if (w.index == 1)
-            nameRow->addWidget(
-                named(label(QStringLiteral("your test"), styled(TextStyle::Caption2, QFont::Bold),
-                            Design::accent(pal), false, textHost),
-                      QStringLiteral("yourTest")));
+            nameRow->addWidget(named(label(QStringLiteral("your test"), styled(TextStyle::Caption2, QFont::Bold),
+                                           Design::accent(pal), false, textHost),
+                                     QStringLiteral("yourTest")));
         nameRow->addStretch(1);
         text->addLayout(nameRow);
-        text->addWidget(named(
-            label(Text::timingMeta(w), styled(TextStyle::Caption), Design::secondary(pal), true, textHost),
-            QStringLiteral("windowMeta")));
+        text->addWidget(named(label(Text::timingMeta(w), styled(TextStyle::Caption), Design::secondary(pal), true,
+                                    textHost),
+                              QStringLiteral("windowMeta")));
         row->addWidget(textHost, 0, Qt::AlignVCenter);
         auto* track = new ScaleTrack(w.result.medianWithout, w.result.medianWith, low, high, card);
         track->setObjectName(QStringLiteral("windowTrack"));
@@ -513,9 +494,9 @@ void LabDetail::buildTiming(const LabExperiment& test, const LabResult& result, 
         row->addWidget(value, 0, Qt::AlignVCenter);
         card->content()->addLayout(row);
     }
-    card->content()->addWidget(
-        named(label(Text::expectedLine(test), styled(TextStyle::Caption), Design::secondary(pal), true, card),
-              QStringLiteral("expectedLine")));
+    card->content()->addWidget(named(label(Text::expectedLine(test), styled(TextStyle::Caption),
+                                           Design::secondary(pal), true, card),
+                                     QStringLiteral("expectedLine")));
     card->content()->addWidget(
         label(Text::timingFooter, styled(TextStyle::Caption), Design::secondary(pal), true, card));
     into->addWidget(card);
@@ -530,10 +511,9 @@ void LabDetail::buildDays(const LabExperiment& test, const LabResult& result) {
     card->setObjectName(QStringLiteral("dayStripCard"));
     card->content()->setSpacing(12);
     auto* head = new QHBoxLayout;
-    head->addWidget(
-        named(label(Text::stripTitle(test), styled(TextStyle::Headline), Design::primary(pal), false, card),
-              QStringLiteral("stripTitle")),
-        0, Qt::AlignVCenter);
+    head->addWidget(named(label(Text::stripTitle(test), styled(TextStyle::Headline), Design::primary(pal), false, card),
+                          QStringLiteral("stripTitle")),
+                    0, Qt::AlignVCenter);
     head->addStretch(1);
     auto* legend = new QHBoxLayout;
     legend->setSpacing(12);
@@ -549,9 +529,8 @@ void LabDetail::buildDays(const LabExperiment& test, const LabResult& result) {
         auto* swatch = new Panel(chip.swatch, 3, card);
         swatch->setFixedSize(10, 10);
         c->addWidget(swatch, 0, Qt::AlignVCenter);
-        c->addWidget(
-            label(QLatin1String(chip.text), styled(TextStyle::Caption), Design::secondary(pal), false, card),
-            0, Qt::AlignVCenter);
+        c->addWidget(label(QLatin1String(chip.text), styled(TextStyle::Caption), Design::secondary(pal), false, card),
+                     0, Qt::AlignVCenter);
         legend->addLayout(c);
     }
     head->addLayout(legend);
@@ -571,9 +550,8 @@ void LabDetail::buildDays(const LabExperiment& test, const LabResult& result) {
         first->setObjectName(QStringLiteral("dayBoxLine"));
         col->addWidget(first);
         if (box->note)
-            col->addWidget(
-                named(label(*box->note, styled(TextStyle::Callout), Design::primary(pal), true, panel),
-                      QStringLiteral("dayBoxNote")));
+            col->addWidget(named(label(*box->note, styled(TextStyle::Callout), Design::primary(pal), true, panel),
+                                 QStringLiteral("dayBoxNote")));
         if (box->offerLeaveOut) {
             auto* leave = linkButton(QStringLiteral("Leave this day out"), panel);
             leave->setObjectName(QStringLiteral("leaveDayOut"));
@@ -616,9 +594,9 @@ void LabDetail::buildSteward(const LabExperiment& test, const LabResult& result)
         col->addWidget(cited);
     }
     if (reading.failed)
-        col->addWidget(named(
-            label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, steward),
-            QStringLiteral("stewardRefusal")));
+        col->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true,
+                                   steward),
+                             QStringLiteral("stewardRefusal")));
     m_days->addWidget(steward);
 }
 
@@ -634,14 +612,13 @@ void LabDetail::buildRepeat(const LabExperiment& test, const LabRepeat::Group& g
     head->addStretch(1);
     const QColor badge =
         group.label == LabRepeat::Label::pointedSameWay ? Design::accent(pal) : Design::secondary(pal);
-    auto* tag = new Tag(LabRepeat::title(group.label), styled(TextStyle::Caption, QFont::Bold), badge, 0.12,
-                        8, 4, 6, card);
+    auto* tag = new Tag(LabRepeat::title(group.label), styled(TextStyle::Caption, QFont::Bold), badge, 0.12, 8, 4, 6,
+                        card);
     tag->setObjectName(QStringLiteral("repeatLabel"));
     head->addWidget(tag, 0, Qt::AlignVCenter);
     card->content()->addLayout(head);
-    card->content()->addWidget(
-        named(label(group.line, styled(TextStyle::Callout), Design::primary(pal), true, card),
-              QStringLiteral("repeatLine")));
+    card->content()->addWidget(named(label(group.line, styled(TextStyle::Callout), Design::primary(pal), true, card),
+                                     QStringLiteral("repeatLine")));
     for (const LabRepeat::Try& t : group.tries) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
@@ -650,20 +627,19 @@ void LabDetail::buildRepeat(const LabExperiment& test, const LabRepeat::Group& g
                             Design::accent(pal), card);
         icon->setObjectName(QStringLiteral("tryIcon"));
         row->addWidget(icon, 0, Qt::AlignVCenter);
-        row->addWidget(
-            label(Text::trySpan(t), styled(TextStyle::Callout), Design::primary(pal), false, card));
+        row->addWidget(label(Text::trySpan(t), styled(TextStyle::Callout), Design::primary(pal), false, card));
         row->addWidget(label(QStringLiteral("%1 + %2 days").arg(t.metric.nWithout).arg(t.metric.nWith),
                              styled(TextStyle::Caption), Design::secondary(pal), false, card));
         // The rest of the row, right-aligned: it wraps only when there is no room.
-        auto* line = named(label(Text::tryLine(t, test.metric), styled(TextStyle::Callout),
-                                 Design::primary(pal), true, card),
+        auto* line = named(label(Text::tryLine(t, test.metric), styled(TextStyle::Callout), Design::primary(pal), true,
+                                 card),
                            QStringLiteral("tryLine"));
         line->setAlignment(Qt::AlignRight);
         row->addWidget(line, 1);
         card->content()->addLayout(row);
     }
-    card->content()->addWidget(
-        label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal), true, card));
+    card->content()->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal),
+                                     true, card));
     auto* buttons = new QHBoxLayout;
     auto* open = button(QStringLiteral("Open side by side"), card);
     open->setObjectName(QStringLiteral("openRepeat"));
@@ -672,8 +648,7 @@ void LabDetail::buildRepeat(const LabExperiment& test, const LabRepeat::Group& g
         if (!now) return;
         // The group as it is when the sheet opens.
         if (const std::optional<LabRepeat::Group> g = m_app.labRepeat(*now))
-            openSheet(new LabRepeatSheet(
-                *m_model, *g, [this] { again(); }, this));
+            openSheet(new LabRepeatSheet(*m_model, *g, [this] { again(); }, this));
     });
     buttons->addWidget(open);
     auto* later = linkButton(QStringLiteral("Try it again later"), card);
@@ -691,8 +666,7 @@ void LabDetail::buildPlan(const LabExperiment& test) {
     QWidget* host = m_planRows->parentWidget();
     const QPalette pal = palette();
     const bool draft = test.status == LabExperiment::Status::draft;
-    auto* title =
-        label(QStringLiteral("Plan"), styled(TextStyle::Headline), Design::primary(pal), false, host);
+    auto* title = label(QStringLiteral("Plan"), styled(TextStyle::Headline), Design::primary(pal), false, host);
     title->setContentsMargins(0, 0, 0, 8);
     m_planRows->addWidget(title);
     const auto lock = [&](const QString& help) {
@@ -715,8 +689,8 @@ void LabDetail::buildPlan(const LabExperiment& test) {
         m_planRows->addWidget(divider(host));
     };
     const auto text = [&](const QString& value, bool muted) {
-        return label(value, styled(TextStyle::Callout), muted ? Design::secondary(pal) : Design::primary(pal),
-                     true, host);
+        return label(value, styled(TextStyle::Callout), muted ? Design::secondary(pal) : Design::primary(pal), true,
+                     host);
     };
     const QString locked = QStringLiteral("Locked while the test runs");
     row(QStringLiteral("Change"), text(test.change.label, false), draft ? nullptr : lock(locked),
@@ -771,8 +745,8 @@ void LabDetail::buildPlan(const LabExperiment& test) {
         h->addStretch(1);
         row(QStringLiteral("Expect it"), holder, nullptr, QStringLiteral("planExpect"));
     } else {
-        row(QStringLiteral("Expect it"), text(expected, !test.expectedWindow),
-            lock(QStringLiteral("Set before the test starts")), QStringLiteral("planExpect"));
+        row(QStringLiteral("Expect it"), text(expected, !test.expectedWindow), lock(QStringLiteral("Set before the test starts")),
+            QStringLiteral("planExpect"));
     }
     row(QStringLiteral("Reminder"), text(QStringLiteral("Not set up on this computer yet"), true), nullptr,
         QStringLiteral("planReminder"));
@@ -784,9 +758,8 @@ void LabDetail::buildNotes(const LabExperiment& test) {
     QWidget* host = m_notes->parentWidget();
     const QPalette pal = palette();
     auto* head = new QHBoxLayout;
-    head->addWidget(
-        label(QStringLiteral("Notes"), styled(TextStyle::Headline), Design::primary(pal), false, host), 0,
-        Qt::AlignVCenter);
+    head->addWidget(label(QStringLiteral("Notes"), styled(TextStyle::Headline), Design::primary(pal), false, host), 0,
+                    Qt::AlignVCenter);
     head->addStretch(1);
     auto* add = linkButton(QStringLiteral("Add a note"), host);
     add->setObjectName(QStringLiteral("addNote"));
@@ -794,16 +767,15 @@ void LabDetail::buildNotes(const LabExperiment& test) {
     head->addWidget(add, 0, Qt::AlignVCenter);
     m_notes->addLayout(head);
     if (test.notes.empty()) {
-        m_notes->addWidget(
-            named(label(Text::notesHint, styled(TextStyle::Caption), Design::secondary(pal), true, host),
-                  QStringLiteral("notesHint")));
+        m_notes->addWidget(named(label(Text::notesHint, styled(TextStyle::Caption), Design::secondary(pal), true, host),
+                                 QStringLiteral("notesHint")));
         return;
     }
     for (const LabNote& note : Text::notesNewestFirst(test.notes)) {
         auto* entry = new QVBoxLayout;
         entry->setSpacing(2);
-        entry->addWidget(label(HealthFormat::day(note.date), styled(TextStyle::Caption),
-                               Design::secondary(pal), false, host));
+        entry->addWidget(label(HealthFormat::day(note.date), styled(TextStyle::Caption), Design::secondary(pal), false,
+                               host));
         entry->addWidget(named(label(note.text, styled(TextStyle::Callout), Design::primary(pal), true, host),
                                QStringLiteral("noteText")));
         m_notes->addLayout(entry);
@@ -827,30 +799,28 @@ void LabDetail::buildActions(const LabExperiment& test, const LabResult& result)
         const bool enough = result.primary.verdict != LabVerdict::tooFew;
         if (ready && enough) {
             const LabDetailModel::Reading& e = m_model->explanation();
-            const bool kept =
-                m_app.savedLabReply(test, LabReply::Kind::explain, m_app.labReceiptText(test, result, false))
-                    .has_value();
+            const bool kept = m_app.savedLabReply(test, LabReply::Kind::explain, m_app.labReceiptText(test, result, false))
+                                  .has_value();
             auto* explain = prominentButton(Text::explainTitle(e.waiting, kept), host);
             explain->setObjectName(QStringLiteral("explain"));
             explain->setEnabled(!e.waiting);
             connect(explain, &QPushButton::clicked, m_model, [this, result] { m_model->explain(result); });
             row->addWidget(explain, 0, Qt::AlignVCenter);
         }
-        connect(add(QStringLiteral("Ask about this"), QStringLiteral("askAbout")), &QPushButton::clicked,
-                m_model, [this, result] { m_model->ask(result); });
+        connect(add(QStringLiteral("Ask about this"), QStringLiteral("askAbout")), &QPushButton::clicked, m_model,
+                [this, result] { m_model->ask(result); });
         if (ready && enough && m_model->parent()) {
             const LabDetailModel::Reading& c = m_model->comparison();
-            auto* compare =
-                add(c.waiting ? QStringLiteral("Comparing\u2026") : QStringLiteral("Compare these"),
-                    QStringLiteral("compare"));
+            auto* compare = add(c.waiting ? QStringLiteral("Comparing\u2026") : QStringLiteral("Compare these"),
+                                QStringLiteral("compare"));
             compare->setEnabled(!c.waiting);
             connect(compare, &QPushButton::clicked, m_model, [this, result] { m_model->compare(result); });
         }
         if (ready && !test.notes.empty())
-            connect(add(QStringLiteral("Read my notes"), QStringLiteral("readNotes")), &QPushButton::clicked,
-                    this, [this, test, result] {
-                        openSheet(new LabContextSheet(
-                            *m_model, test, result, [this](const QString& id) { show(id); }, this));
+            connect(add(QStringLiteral("Read my notes"), QStringLiteral("readNotes")), &QPushButton::clicked, this,
+                    [this, test, result] {
+                        openSheet(new LabContextSheet(*m_model, test, result, [this](const QString& id) { show(id); },
+                                                      this));
                     });
         connect(add(QStringLiteral("Run it again"), QStringLiteral("runAgain")), &QPushButton::clicked, this,
                 &LabDetail::again);
@@ -861,8 +831,7 @@ void LabDetail::buildActions(const LabExperiment& test, const LabResult& result)
     using Status = LabExperiment::Status;
     if (test.status == Status::running || test.status == Status::paused) {
         const bool running = test.status == Status::running;
-        auto* toggle =
-            add(running ? QStringLiteral("Pause") : QStringLiteral("Resume"), QStringLiteral("pauseResume"));
+        auto* toggle = add(running ? QStringLiteral("Pause") : QStringLiteral("Resume"), QStringLiteral("pauseResume"));
         connect(toggle, &QPushButton::clicked, m_model,
                 [this, running] { m_model->setStatus(running ? Status::paused : Status::running); });
         connect(add(QStringLiteral("End early"), QStringLiteral("endEarly")), &QPushButton::clicked, m_model,

@@ -60,17 +60,16 @@ TEST_F(LabDetailTest, AReadyLookBackShowsTheWholeResultBlock) {
     m.saveLab(ready());
     open(m);
     ASSERT_TRUE(show(QStringLiteral("READY")));
-    for (const char* name :
-         {"answerCard", "labCharts", "countedCard", "alsoCard", "timingCard", "dataUsedCard", "dayStripCard"})
+    for (const char* name : {"answerCard", "labCharts", "countedCard", "alsoCard", "timingCard", "dataUsedCard",
+                             "dayStripCard"})
         EXPECT_TRUE(find(QLatin1String(name))) << name;
     EXPECT_TRUE(text(QStringLiteral("dayLine")).isEmpty()); // a look back has no day line
     EXPECT_EQ(text(QStringLiteral("stripTitle")), QStringLiteral("Days before and since"));
     const LabResult result = m.labResult(stored(QStringLiteral("READY")), now);
     EXPECT_EQ(text(QStringLiteral("headline")), result.headline);
     EXPECT_EQ(find<lab::Tag>(QStringLiteral("verdictPill"))->text(), result.primary.strength());
-    EXPECT_EQ(
-        text(QStringLiteral("daysWithNumber")),
-        QStringLiteral("%1 + %2 days with a number").arg(result.primary.nWithout).arg(result.primary.nWith));
+    EXPECT_EQ(text(QStringLiteral("daysWithNumber")),
+              QStringLiteral("%1 + %2 days with a number").arg(result.primary.nWithout).arg(result.primary.nWith));
     EXPECT_EQ(text(QStringLiteral("countedWithout")),
               QStringLiteral("%1 of %2").arg(result.countedWithout).arg(result.plannedWithout));
     EXPECT_EQ(all<QLabel>(QStringLiteral("windowName")).size(), 3);
