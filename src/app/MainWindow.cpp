@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -355,7 +356,20 @@ void MainWindow::showPlace() {
         setWindowTitle(m_conversation->title());
         return;
     }
-    m_detail->setCurrentWidget(pageFor(place));
+    // A page opened from a control of the page it replaces (a report card,
+    // a past run) takes the keyboard at its first control in reading order,
+    // where Qt would hand it to whatever comes first in Tab's order.
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* before = m_detail->currentWidget();
+    const bool hadFocus = focused && before && before->isAncestorOf(focused);
+    const bool shown = hadFocus && kit::focusShows(focused);
+    QWidget* page = pageFor(place);
+    m_detail->setCurrentWidget(page);
+    if (hadFocus && page != before) {
+        // Laid out first: a page on show for the first time has no places yet.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QWidget* first = kit::firstControl(page)) kit::passFocus(first, shown);
+    }
     setWindowTitle(QStringLiteral("Vitrel Advisor"));
 }
 

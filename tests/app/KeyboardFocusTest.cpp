@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QList>
 #include <QPalette>
@@ -89,6 +90,65 @@ TEST(KeyboardFocusTest, TabBringsEachControlIntoViewAndAClickScrollsNothing) {
     focuswalk::settle();
     EXPECT_TRUE(cut->hasFocus());
     EXPECT_EQ(bar->value(), before) << "a click never moves what was clicked";
+}
+
+TEST(KeyboardFocusTest, AFocusTheProgramGivesComesIntoViewUnlessAClickLedToIt) {
+    ScrolledButtons c;
+    QScrollBar* bar = c.area->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    // After a key, the program moves the focus to a control far below: it comes into view.
+    QTest::keyClick(c.buttons[0], Qt::Key_Shift);
+    c.buttons[12]->setFocus(Qt::OtherFocusReason);
+    focuswalk::settle();
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(focuswalk::outOfView(c.buttons[12], c.window.get()), QString());
+
+    // After a click, a focus the program gives scrolls nothing.
+    QTest::mouseClick(c.buttons[12], Qt::LeftButton);
+    focuswalk::settle();
+    const int clicked = bar->value();
+    c.buttons[1]->setFocus(Qt::OtherFocusReason);
+    focuswalk::settle();
+    EXPECT_TRUE(c.buttons[1]->hasFocus());
+    EXPECT_EQ(bar->value(), clicked) << "a click never moves what was clicked";
+
+    // Nor does a holder that only keeps the focus while its controls are made anew.
+    QTest::keyClick(c.buttons[1], Qt::Key_Shift);
+    QWidget* holder = c.area->widget();
+    ASSERT_EQ(holder->focusPolicy(), Qt::NoFocus);
+    holder->setFocus(Qt::OtherFocusReason);
+    focuswalk::settle();
+    EXPECT_EQ(bar->value(), clicked);
+}
+
+// The first control in reading order: the topmost, and in its row the
+// leftmost, whatever order they were made in.
+TEST(KeyboardFocusTest, TheFirstControlIsTheFirstInReadingOrder) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window); // made first, stands below
+    auto* right = new QPushButton(QStringLiteral("Right"), &window);
+    auto* left = new QPushButton(QStringLiteral("Left"), &window);
+    auto* row = new QHBoxLayout;
+    row->addWidget(left);
+    row->addWidget(right);
+    column->addLayout(row);
+    column->addWidget(field);
+    window.resize(300, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(kit::firstTabStop(&window), field) << "Tab's own order starts at the field";
+    EXPECT_EQ(kit::firstControl(&window), left);
+    left->hide();
+    EXPECT_EQ(kit::firstControl(&window), right);
+    right->setEnabled(false);
+    EXPECT_EQ(kit::firstControl(&window), field);
+
+    // A column scrolled to its end still starts at its first control.
+    ScrolledButtons c;
+    c.area->verticalScrollBar()->setValue(c.area->verticalScrollBar()->maximum());
+    focuswalk::settle();
+    EXPECT_EQ(kit::firstControl(c.window.get()), c.buttons.front());
 }
 
 TEST(KeyboardFocusTest, TheRingFollowsTabNotAClickAndLeavesControlsThatDrawTheirOwn) {

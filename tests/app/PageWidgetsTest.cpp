@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -66,6 +68,34 @@ TEST(ShowAdded, WidgetsRebuiltIntoAShownPageCountInItsLayoutAtOnce) {
     EXPECT_FALSE(hidden->isVisible());
     // And laid out: one under the other, not both at the corner.
     EXPECT_GE(inner->y(), row->y() + row->height());
+}
+
+// A row of a list opens with Return or Enter as with Space; a key held down
+// opens it once, and Return with a modifier is left to others.
+TEST(Tile, ReturnAndEnterOpenItAsSpaceDoes) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {
+        {Qt::Key_Space, Qt::NoModifier, true},        {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true},    {Qt::Key_Return, Qt::ShiftModifier, false},
+        {Qt::Key_Return, Qt::ControlModifier, false}, {Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        kit::Tile tile;
+        int opened = 0;
+        QObject::connect(&tile, &kit::Tile::clicked, [&opened] { ++opened; });
+        QTest::keyClick(&tile, c.key, c.modifiers);
+        EXPECT_EQ(opened, c.opens ? 1 : 0) << "key " << int(c.key) << " modifiers " << int(c.modifiers);
+    }
+    kit::Tile tile;
+    int opened = 0;
+    QObject::connect(&tile, &kit::Tile::clicked, [&opened] { ++opened; });
+    QTest::keyPress(&tile, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&tile, &repeat);
+    EXPECT_EQ(opened, 1) << "a key held down opens it once";
 }
 
 TEST(Stepper, APressMovesOneStepIntoTheRangeAndStopsAtItsEnds) {

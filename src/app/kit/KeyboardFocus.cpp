@@ -265,12 +265,31 @@ protected:
     // be an item of a Qt Quick scene half made or half gone), only compared
     // with the widget the application gave the focus to.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            m_byMouse = true;
+            return false;
+        case QEvent::KeyPress:
+            m_byMouse = false;
+            return false;
+        default:
+            break;
+        }
         if (event->type() == QEvent::FocusIn) {
             QWidget* widget = QApplication::focusWidget();
             if (!widget || static_cast<QObject*>(widget) != watched) return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             // Scrolled first: the ring's colour is picked against what lies around it in view.
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) intoView(widget);
+            if (scrolls(widget, reason)) {
+                intoView(widget);
+                // Once more when the layouts still waiting have run: a screen
+                // just made may not stand where it will yet.
+                QTimer::singleShot(0, widget, [this, widget] {
+                    if (widget->hasFocus() && !m_byMouse) intoView(widget);
+                });
+            }
             ring(widget, reason);
         } else if (event->type() == QEvent::FocusOut && m_showing &&
                    static_cast<QObject*>(m_showing.data()) == watched) {
@@ -324,6 +343,25 @@ private:
         m_frame->follow(widget);
     }
 
+    // A control the keyboard moved to comes into view, and so does one the
+    // program gave the focus to (a screen's first control, the next row),
+    // unless a click led to it: a click never moves what was clicked. Nor
+    // does a holder that only keeps the focus while its controls are made
+    // anew, nor a window coming back or a menu closing.
+    bool scrolls(const QWidget* widget, Qt::FocusReason reason) const {
+        if (widget->focusPolicy() == Qt::NoFocus) return false;
+        switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            return true;
+        case Qt::OtherFocusReason:
+            return !m_byMouse && !(m_forced && !*m_forced);
+        default:
+            return false;
+        }
+    }
+
     static void intoView(QWidget* focused) {
         // The innermost area first, then each one around it.
         for (QWidget* at = focused->parentWidget(); at; at = at->parentWidget()) {
@@ -340,11 +378,25 @@ private:
     QPointer<QWidget> m_showing;
     QPointer<QWidget> m_clicked;
     std::optional<bool> m_forced;
+    // The person's last input was the mouse's (a click), not a key.
+    bool m_byMouse = false;
 };
 
 QPointer<KeyboardFocus>& keyboardFilter() {
     static QPointer<KeyboardFocus> one;
     return one;
+}
+
+// Where `w` stands in `area` as the page is laid out, whatever its scrolling
+// areas show now: a column scrolled down leaves its first control first.
+QPoint readingPlace(const QWidget* w, const QWidget* area) {
+    QPoint at;
+    for (const QWidget* p = w; p && p != area; p = p->parentWidget()) {
+        const QWidget* viewport = p->parentWidget();
+        const auto* scroll = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (!scroll || scroll->widget() != p) at += p->pos();
+    }
+    return at;
 }
 
 } // namespace
@@ -388,6 +440,26 @@ QWidget* firstTabStop(QWidget* area) {
             w->isVisibleTo(area) && !w->focusProxy())
             return w;
     return nullptr;
+}
+
+QWidget* firstControl(QWidget* area) {
+    if (!area) return nullptr;
+    QWidget* first = nullptr;
+    QRect firstAt;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (!area->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+            !w->isVisibleTo(area) || w->focusProxy())
+            continue;
+        const QRect at(readingPlace(w, area), w->size());
+        // Earlier: it starts above the first so far and beside or above it, or
+        // it stands in the first's row and to its left. Ties keep Tab's order.
+        const bool sameRow = at.top() < firstAt.bottom() && firstAt.top() < at.bottom();
+        if (!first || (sameRow ? at.left() < firstAt.left() : at.top() < firstAt.top())) {
+            first = w;
+            firstAt = at;
+        }
+    }
+    return first;
 }
 
 QColor focusColor(const QPalette& palette) {

@@ -21,7 +21,8 @@ namespace vitrel::kit {
 // never on a holder that takes no focus of its own (the program parks it
 // there while the holder's controls are made anew).
 // Controls that draw their own ring say so with `drawsOwnFocus`. A control
-// reached with Tab in a `followKeyboardFocus` area scrolls into view. The
+// reached with Tab, or given the focus by the program, in a
+// `followKeyboardFocus` area scrolls into view. The
 // ring's colour is picked against the pixels it covers, whatever holds the
 // control (a card, a pane, the window, the control's own border).
 void showKeyboardFocus();
@@ -37,10 +38,15 @@ bool focusShows(const QWidget* control);
 void passFocus(QWidget* control, bool shows);
 // The first control inside `area` that Tab stops at (shown and enabled), or null.
 QWidget* firstTabStop(QWidget* area);
+// The first of those controls in reading order (the topmost; of those in its
+// row, the leftmost; as laid out, however far a column is scrolled), where a
+// screen the program opens puts the focus; or null.
+QWidget* firstControl(QWidget* area);
 
 // A scrolling area of a page: the area itself takes no focus (its frame would
-// show nothing), and a control inside it reached with Tab or Shift+Tab is
-// scrolled into view. A click or a focus set by the program scrolls nothing.
+// show nothing), and a control inside it reached with Tab or Shift+Tab, or
+// given the focus by the program, is scrolled into view. A click, or a focus
+// the program gives after a click, scrolls nothing.
 // Shows the keyboard's focus too (`showKeyboardFocus`).
 void followKeyboardFocus(QScrollArea* area);
 

@@ -141,6 +141,17 @@ void Tile::paintEvent(QPaintEvent*) {
     if (focusShows(this)) paintFocus(p, outline, radius);
 }
 
+void Tile::keyPressEvent(QKeyEvent* event) {
+    // A row of a list opens with Return as with Space or a click.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void Tile::paintFocus(QPainter& p, const QRectF& outline, double radius) {
     const QColor ground = Design::blended(m_fill, Design::card(palette()));
     const QColor edge = Design::blended(m_border, ground);

@@ -42,6 +42,7 @@ private:
 
 // A clickable surface drawn as a rounded shape (a capsule for radius < 0),
 // with a hover tint and a focus ring. Its children never take the clicks.
+// Return and Enter click it as Space does.
 class Tile : public QAbstractButton {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintFocus(QPainter& p, const QRectF& outline, double radius);

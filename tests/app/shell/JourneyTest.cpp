@@ -12,6 +12,7 @@
 
 #include "app/archive/WidgetArchiveDialogs.h"
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/model/RoutinesModel.h"
 #include "app/model/SleepModel.h"
 #include "app/pages/PageFactory.h"
@@ -146,6 +147,7 @@ TEST_F(JourneyTest, ARoutineDuplicatedChangedAndRunShowsItsStoredReport) {
     EXPECT_EQ(run.routineName, QStringLiteral("Fortnight of sleep"));
     EXPECT_NE(run.status, ReportRun::Status::silent);
     EXPECT_EQ(model->place(), Place::report(run.id));
+    EXPECT_TRUE(person::focusLandsInView()) << "on the report";
     // The run read the period picked.
     EXPECT_EQ(QDate::fromString(run.from, Qt::ISODate).daysTo(QDate::fromString(run.to, Qt::ISODate)) + 1,
               days)
@@ -181,6 +183,25 @@ TEST_F(JourneyTest, ARoutineDuplicatedChangedAndRunShowsItsStoredReport) {
     EXPECT_EQ(report->runID(), run.id);
     EXPECT_EQ(model->runs(copyID).size(), 1u);
     EXPECT_TRUE(w.isVisible());
+
+    // By keyboard at the smallest size: back to the editor, and Return on the
+    // past run opens its report with the focus on its first control, in view.
+    w.resize(880, 560);
+    settle();
+    ASSERT_TRUE(person::spaceOn(named<QPushButton>(QStringLiteral("editRoutine"))));
+    ASSERT_TRUE(qobject_cast<RoutinesPage*>(w.currentPage()));
+    EXPECT_TRUE(person::focusLandsInView()) << "on the editor";
+    ASSERT_TRUE(person::tabTo(named<QWidget>(QStringLiteral("historyRow-") + run.id)));
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->place(), Place::report(run.id));
+    report = qobject_cast<ReportPage*>(w.currentPage());
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(person::focusLandsInView()) << "on the report";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(report->isAncestorOf(focus)) << focuswalk::describe(focus).toStdString();
+    EXPECT_EQ(focus, kit::firstControl(report)) << focuswalk::describe(focus).toStdString();
+    saveLooks(&w, QStringLiteral("journeys/past-run-by-keyboard"), {QSize(880, 560)});
 }
 
 // An archive imported from the File menu, as a person does it: the panel

@@ -106,8 +106,17 @@ protected:
         return nullptr;
     }
 
-    // The control worked as this journey works it: a click, or Tab to it and Space.
-    testing::AssertionResult use(QWidget* w) { return how == Input::mouse ? clickOn(w) : spaceOn(w); }
+    // The control worked as this journey works it: a click, or Tab to it and
+    // Space. A screen it opens has the focus where the person sees it.
+    testing::AssertionResult use(QWidget* w) {
+        const LabScreen before = screen();
+        const std::string used = w ? w->objectName().toStdString() : std::string();
+        testing::AssertionResult done = how == Input::mouse ? clickOn(w) : spaceOn(w);
+        if (done && !(screen() == before)) {
+            EXPECT_TRUE(person::focusLandsInView()) << "after " << used;
+        }
+        return done;
+    }
     testing::AssertionResult use(const QString& name, const QString& label = QString()) {
         QWidget* w = shown(name, label);
         if (!w)
@@ -122,6 +131,7 @@ protected:
         if (how == Input::mouse) {
             click(key);
             settle();
+            EXPECT_TRUE(person::focusLandsInView()) << "after " << key.toStdString() << " in the sidebar";
             return;
         }
         QTreeWidget* list = window->sidebar()->list();
@@ -135,6 +145,7 @@ protected:
         }
         ASSERT_EQ(list->currentItem(), target);
         settle();
+        EXPECT_TRUE(person::focusLandsInView()) << "after " << key.toStdString() << " in the sidebar";
     }
 
     // The tests as lab.json holds them.
@@ -352,9 +363,10 @@ TEST_P(LabJourneyTest, AWayOutOfTheWizardKeepsTheAppAndStoresWhatItSays) {
                   held.front().name);
         EXPECT_EQ(shown(QStringLiteral("draftCard")) != nullptr,
                   *exit.stored == LabExperiment::Status::draft);
-        // By keyboard, the focus went along into the test's page: the next
-        // Tab goes on there, not from "Lab" in the sidebar.
-        if (how == Input::keyboard) {
+        // The focus went along into the test's page, at its first control
+        // ("‹ Lab"): the next Tab goes on there, not from "Lab" in the
+        // sidebar, and the next keys rename nothing out of sight.
+        {
             QWidget* focus = QApplication::focusWidget();
             ASSERT_TRUE(focus) << "nothing has the focus";
             QWidget* detail = shown(QStringLiteral("labDetail"));
@@ -362,6 +374,7 @@ TEST_P(LabJourneyTest, AWayOutOfTheWizardKeepsTheAppAndStoresWhatItSays) {
             EXPECT_TRUE(detail->isAncestorOf(focus))
                 << "the focus is on " << focus->objectName().toStdString() << " ("
                 << focus->accessibleName().toStdString() << ")";
+            EXPECT_EQ(focus->objectName(), QStringLiteral("detailBack"));
         }
         break;
     }
@@ -425,6 +438,26 @@ TEST_P(LabLaterJourneyTest, ADraftSavedAndStartedLater) {
     EXPECT_EQ(screen(), LabScreen::detail(id));
     EXPECT_FALSE(shown(QStringLiteral("draftCard")));
     picture(QStringLiteral("draft-started"));
+}
+
+// A test in the list reached with Tab opens with Return as with Space, its
+// page at the top with the focus on "‹ Lab".
+TEST_F(LabJourneyFixture, ReturnOnATestInTheListOpensIt) {
+    launch(Input::keyboard);
+    walkToStepFour();
+    ASSERT_TRUE(use(QStringLiteral("startTestButton")));
+    ASSERT_TRUE(use(QStringLiteral("detailBack")));
+    ASSERT_EQ(screen(), LabScreen::home());
+    ASSERT_EQ(stored().size(), 1u);
+    const LabExperiment test = stored().front();
+    ASSERT_TRUE(tabTo(shown(QStringLiteral("testRow"), test.name)));
+    press(Qt::Key_Return);
+    ASSERT_EQ(screen(), LabScreen::detail(test.id));
+    EXPECT_TRUE(person::focusLandsInView());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->objectName(), QStringLiteral("detailBack"));
+    picture(QStringLiteral("return-on-a-test"));
 }
 
 // A test opened from the list and a note added to it through its sheet.

@@ -4,22 +4,28 @@
 // place sent through its window (so whatever is drawn there gets them), keys
 // to the control with the focus, Tab to walk to a control, and the pictures
 // of what the journey ends on.
+#include "app/FocusWalk.h"
 #include "app/Palettes.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QObject>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QScrollArea>
 #include <QSize>
 #include <QString>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -123,6 +129,31 @@ inline ::testing::AssertionResult tabTo(QWidget* w, bool backwards = false, int 
 inline ::testing::AssertionResult spaceOn(QWidget* w) {
     if (::testing::AssertionResult reached = tabTo(w); !reached) return reached;
     press(Qt::Key_Space);
+    return ::testing::AssertionSuccess();
+}
+
+// Whether typing into `w` would change what it holds: a text field, a text
+// box, a spin box or date field, a picker (a letter picks an entry).
+inline bool typingChanges(const QWidget* w) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(w)) return !box->isReadOnly();
+    if (const auto* box = qobject_cast<const QTextEdit*>(w)) return !box->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) != nullptr;
+}
+
+// Where the focus landed after a screen changed: on a control the person
+// sees in its window, and not on a field the next keys would change out of
+// the way (`field` names the one field a form may open on).
+inline ::testing::AssertionResult focusLandsInView(const QString& field = QString()) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return ::testing::AssertionFailure() << "nothing has the focus";
+    const std::string name = focuswalk::describe(focus).toStdString();
+    if (const QString cut = focuswalk::outOfView(focus, focus->window()); !cut.isEmpty())
+        return ::testing::AssertionFailure() << "the focus is on " << name << ", which " << cut.toStdString();
+    if (typingChanges(focus) && (field.isEmpty() || focus->objectName() != field))
+        return ::testing::AssertionFailure()
+               << "the focus is on " << name << ": the next keys would change what it holds";
     return ::testing::AssertionSuccess();
 }
 

@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Panel.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
@@ -20,6 +21,7 @@
 #include "lab/LabSteward.h"
 #include "lab/LabTiming.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -154,8 +156,16 @@ void LabDetail::refresh() {
     if (!test) return; // the Lab page shows its "gone" view instead
     m_building = true;
     ++m_builds;
-    // Keep the keyboard where it was: the same control in the new drawing.
-    const kit::FocusKeeper keeper(this, m_name);
+    // The keyboard stays where it was: the same control in the new drawing.
+    // The focus waits on the page while the sections are made anew; a hidden
+    // control with the focus would hand it on to the next one ("‹ Lab" to the
+    // name field, all of its text selected for the next key to replace).
+    QWidget* focused = QApplication::focusWidget();
+    const bool held = focused && focused != this && focused != m_name && isAncestorOf(focused);
+    const QString focusName = held ? focused->objectName() : QString();
+    const QString focusLabel = held ? focused->accessibleName() : QString();
+    const bool focusShown = held && kit::focusShows(focused);
+    if (held) setFocus(Qt::OtherFocusReason);
     // One result for every section.
     const LabResult result = m_model->result(*test);
     for (QVBoxLayout* l : {m_header, m_draft, m_result, m_days, m_planRows, m_notes, m_actions})
@@ -173,6 +183,16 @@ void LabDetail::refresh() {
     if (m_name->text() != test->name && !m_name->hasFocus()) m_name->setText(test->name);
     // The sections are made anew after the name field, made once with the page.
     kit::tabInLayoutOrder(this);
+    if (held && !focusName.isEmpty()) {
+        // On show now, to take the focus.
+        for (QVBoxLayout* l : {m_header, m_draft, m_result, m_days, m_planRows, m_notes, m_actions})
+            showAdded(l);
+        for (QWidget* w : findChildren<QWidget*>(focusName))
+            if (w->accessibleName() == focusLabel && w->isVisibleTo(this) && w->isEnabled()) {
+                kit::passFocus(w, focusShown);
+                break;
+            }
+    }
     m_building = false;
 }
 

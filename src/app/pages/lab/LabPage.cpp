@@ -141,7 +141,8 @@ void LabPage::showScreen() {
     }
     // The keyboard stays in the page: a screen opened from a control of the
     // one it replaces (Space on a test in the list, say) takes the focus at
-    // its first control, where Qt would hand it on to the sidebar.
+    // its first control in reading order, where Qt would hand it on to the
+    // sidebar, and not on a field further down that the next keys would change.
     QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = focused && m_screen && m_screen->isAncestorOf(focused);
     const bool shown = hadFocus && kit::focusShows(focused);
@@ -153,7 +154,7 @@ void LabPage::showScreen() {
     m_scroll->verticalScrollBar()->setValue(0);
     m_stale = false;
     if (hadFocus)
-        if (QWidget* first = kit::firstTabStop(next)) kit::passFocus(first, shown);
+        if (QWidget* first = kit::firstControl(next)) kit::passFocus(first, shown);
 }
 
 QWidget* LabPage::detail(const QString& id) {

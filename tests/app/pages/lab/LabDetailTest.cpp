@@ -2,11 +2,13 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/pages/lab/LabBadge.h"
 #include "app/pages/lab/LabDetailWidgets.h"
 #include "lab/LabFreeze.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -209,6 +211,37 @@ TEST_F(LabDetailTest, ADayTilePicksTheDayAndANoteOfTravelOffersToLeaveItOut) {
     EXPECT_TRUE(text(QStringLiteral("dayBoxLine")).endsWith(QStringLiteral("Not counted: left out.")));
     EXPECT_FALSE(find(QStringLiteral("dayBoxNote")));
     EXPECT_FALSE(find(QStringLiteral("leaveDayOut")));
+}
+
+// The page made anew around the keyboard (a number added to watch): the
+// focus stays on the same control, its ring too, and never hands itself on
+// to the name field, whose text the next key would then replace.
+TEST_F(LabDetailTest, TheFocusStaysOnItsControlWhenThePageIsMadeAnew) {
+    AppModel& m = makeWithData();
+    m.boards();
+    m.saveLab(running());
+    open(m);
+    page->activateWindow();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_TRUE(show(QStringLiteral("RUN")));
+    auto* back = find<QPushButton>(QStringLiteral("detailBack"));
+    ASSERT_TRUE(back);
+    // Reached with the keyboard.
+    back->clearFocus();
+    back->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(kit::focusShows(back));
+    const int builds = page->findChild<LabDetail*>()->builds();
+    find<QMenu>(QStringLiteral("alsoMenu"))->actions().front()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_GT(page->findChild<LabDetail*>()->builds(), builds);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->objectName(), QStringLiteral("detailBack"));
+    EXPECT_TRUE(focus->isVisible() && page->isAncestorOf(focus));
+    EXPECT_TRUE(kit::focusShows(focus));
+    QTest::keyClicks(focus, QStringLiteral("x"));
+    EXPECT_EQ(stored(QStringLiteral("RUN")).name, running().name);
 }
 
 TEST_F(LabDetailTest, ThePlanEditsTheWatchedNumbersTheWindowAndTheName) {

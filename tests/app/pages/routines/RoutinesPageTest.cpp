@@ -195,6 +195,13 @@ TEST_F(RoutinesPageTest, SelectionFollowsTheModelAndTheKeyboard) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     settle();
     EXPECT_EQ(model->selectedRoutineID(), ids[1]);
+    // A row reached without selecting it opens with Return as with Space.
+    QWidget* row = find<QWidget>(QStringLiteral("routineRow-") + ids.last());
+    ASSERT_TRUE(row);
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->selectedRoutineID(), ids.last());
 }
 
 TEST_F(RoutinesPageTest, TypingSavesEachKeystrokeAndTheListFollows) {
@@ -455,6 +462,13 @@ TEST_F(RoutinesPageTest, HealthAndHistoryOpenReports) {
     EXPECT_EQ(model->place(), Place::home());
     click(find<QWidget>(QStringLiteral("historyRow-r1")));
     EXPECT_EQ(model->place(), Place::report(QStringLiteral("r1")));
+    // Return on a past run opens it as a click does.
+    QWidget* stable = find<QWidget>(QStringLiteral("historyRow-r3"));
+    ASSERT_TRUE(stable);
+    stable->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stable, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->place(), Place::report(QStringLiteral("r3")));
 
     // A verdict given on the report page shows at once.
     model->setReportFeedback(QStringLiteral("r1"), true, std::nullopt);
