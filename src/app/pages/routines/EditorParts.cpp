@@ -122,12 +122,11 @@ Segmented::Segmented(const QStringList& titles, const QString& accessibleName, Q
     setStyleSheet(
         QStringLiteral("QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 3px 8px; }"
                        "QToolButton:hover:!checked { background: %4; }"
-                       "QToolButton:checked { background: %5; border-color: %5; color: white; }"
-                       "QToolButton:focus { border-color: %6; }")
+                       "QToolButton:checked { background: %5; border-color: %5; color: white; }")
             .arg(Design::line(pal).name(QColor::HexArgb), Design::card(pal).name(),
                  Design::primary(pal).name(),
                  Design::withOpacity(Design::primary(pal), 0.08).name(QColor::HexArgb),
-                 Design::selection(pal).name(), Design::accent(pal).name()));
+                 Design::selection(pal).name()));
     for (int i = 0; i < titles.size(); ++i) {
         auto* b = new QToolButton(this);
         b->setText(titles[i]);
