@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <numbers>
 
@@ -189,11 +188,6 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
     for (const QWidget* p = at->parentWidget(); p && p != window; p = p->parentWidget())
         room &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
     const QColor ring(color);
-    // Of the ring's own colour, give or take a soft edge.
-    const auto nearRing = [color](QRgb c) {
-        return std::max({std::abs(qRed(c) - qRed(color)), std::abs(qGreen(c) - qGreen(color)),
-                         std::abs(qBlue(c) - qBlue(color))}) <= 24;
-    };
     QStringList problems;
 
     // Whole.
@@ -264,7 +258,8 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
                 if (!image.contains(q)) break;
                 const QRgb f = a.pixel(q);
                 const QRgb p = b.pixel(q);
-                if (f != p && nearRing(f) && !nearRing(p)) {
+                if (f != p && Design::contrast(QColor(f), ring) < 1.2 &&
+                    Design::contrast(QColor(p), ring) >= 1.2) {
                     ++doubled;
                     break;
                 }

@@ -31,7 +31,7 @@ namespace {
 enum class RingWay { clear, cutAtTheCorner, onThePart, withAnEdgeToo };
 
 // A control with one part (a tile: in the ring's colour where the ring lies
-// on it, as on a link's text; else grey), ringed as `way` says.
+// on it, as on a link's text; else a grey), ringed as `way` says.
 class RingedPart : public QWidget {
 public:
     explicit RingedPart(RingWay way, QWidget* parent) : QWidget(parent), m_way(way) {
@@ -47,7 +47,9 @@ protected:
         QPainter p(this);
         const QRect part = m_way == RingWay::cutAtTheCorner ? QRect(0, 0, 60, 40) : QRect(30, 20, 100, 40);
         const QColor ring = kit::focusColor(palette());
-        p.fillRect(part, m_way == RingWay::onThePart ? ring : QColor(128, 128, 128));
+        // A grey of another shade than the ring, so a border of the ring's colour shows on it.
+        const QColor grey = VitrelTheme::isDark(palette()) ? QColor(225, 225, 225) : QColor(160, 160, 160);
+        p.fillRect(part, m_way == RingWay::onThePart ? ring : grey);
         if (!kit::focusShows(this)) return;
         const int out = m_way == RingWay::onThePart ? 1 : 3;
         kit::drawFocusRing(p, QRectF(part.adjusted(-out, -out, out, out)), 6, palette());
