@@ -4,7 +4,8 @@
 // at each stop the window's picture with the focus there is compared with
 // the same window with no focus at all. A stop whose picture does not change,
 // or whose ring stands 3:1 against what it replaces along too little of its
-// length, or whose control lies outside what the window shows, or that a
+// length, or is not whole around its control and clear of it (see
+// `ringShape`), or whose control lies outside what the window shows, or that a
 // screen reader names with nothing or with the name of another stop, or
 // where a reader stops on a holder too or reads one name twice, or that Tab
 // reaches out of the reading order, is a problem, named by the control's
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QColor>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QHash>
@@ -25,8 +27,11 @@
 #include <QLayoutItem>
 #include <QList>
 #include <QMap>
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -34,8 +39,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 
 namespace vitrel::test {
 
@@ -255,6 +262,147 @@ inline QWidget* sharedRing(QWidget* window) {
 
 } // namespace focuswalk
 
+// ---- The ring's shape: whole, clear of what it rings, and one ----
+
+namespace focuswalk {
+
+// How far `f` (the focused picture's pixel) has moved from `p` (the plain
+// one's) towards the ring's colour: 0 where nothing changed, 1 where the ring
+// lies whole, between on its soft edges.
+inline double towardsRing(QRgb f, QRgb p, QRgb ring) {
+    if (f == p) return 0;
+    const double dr = qRed(ring) - qRed(p);
+    const double dg = qGreen(ring) - qGreen(p);
+    const double db = qBlue(ring) - qBlue(p);
+    const double length = dr * dr + dg * dg + db * db;
+    if (length < 1) return 1;
+    const double t =
+        ((qRed(f) - qRed(p)) * dr + (qGreen(f) - qGreen(p)) * dg + (qBlue(f) - qBlue(p)) * db) / length;
+    return std::clamp(t, 0.0, 1.0);
+}
+
+// What is wrong with the ring's shape, or nothing. Whole: a ray from its
+// middle to any side meets it, save where its control reaches past what the
+// view shows (a control taller than the view). Clear of what it rings: on its
+// straight sides a ring outside its control leaves a pixel between it and
+// the control's edge, and a ring inside its control (on its own edge, or
+// around a part of it) has next to it, inside, a pixel that stands apart from
+// it. One: just inside it nothing takes the ring's colour with the focus (a
+// border that turns the focus colour under the ring). `candidate` as for
+// `compare`.
+inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
+                         const std::function<bool(int, int)>& candidate, QRgb color, const QWidget* at,
+                         const QWidget* window) {
+    if (focusedImage.size() != plainImage.size()) return {};
+    const QImage a = focusedImage.convertToFormat(QImage::Format_RGB32);
+    const QImage b = plainImage.convertToFormat(QImage::Format_RGB32);
+    const QRect image = a.rect();
+    const auto alpha = [&](QPoint p) {
+        if (!image.contains(p) || !candidate(p.x(), p.y())) return 0.0;
+        return towardsRing(a.pixel(p), b.pixel(p), color);
+    };
+    // Every ring of the kit lies within a few pixels of its control.
+    const QRect control(at->mapTo(window, QPoint(0, 0)), at->size());
+    const QRect near = control.adjusted(-8, -8, 8, 8) & image;
+    QRect box;
+    for (int y = near.top(); y <= near.bottom(); ++y)
+        for (int x = near.left(); x <= near.right(); ++x)
+            if (alpha({x, y}) >= 0.5) box |= QRect(x, y, 1, 1);
+    if (box.isEmpty()) return {};
+    QRect room = window->rect();
+    for (const QWidget* p = at->parentWidget(); p && p != window; p = p->parentWidget())
+        room &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    const QColor ring(color);
+    QStringList problems;
+
+    // Whole.
+    constexpr int kRays = 180;
+    int missed = 0;
+    const QPointF middle = QRectF(box).center();
+    for (int r = 0; r < kRays; ++r) {
+        const double angle = 2 * std::numbers::pi * r / kRays;
+        const QPointF step(std::cos(angle) * 0.5, std::sin(angle) * 0.5);
+        QPoint last = middle.toPoint();
+        bool met = false;
+        for (QPointF q = middle; box.contains(q.toPoint()); q += step) {
+            last = q.toPoint();
+            if (alpha(last) >= 0.35) {
+                met = true;
+                break;
+            }
+        }
+        const bool beyondView = (control.top() < room.top() && last.y() <= room.top() + 3) ||
+                                (control.bottom() > room.bottom() && last.y() >= room.bottom() - 3) ||
+                                (control.left() < room.left() && last.x() <= room.left() + 3) ||
+                                (control.right() > room.right() && last.x() >= room.right() - 3);
+        if (!met && !beyondView) ++missed;
+    }
+    if (missed > 2)
+        problems << QStringLiteral("its ring is not whole (%1% of the way round is missing)")
+                        .arg(qRound(100.0 * missed / kRays));
+
+    // Clear, and one, along the straight middles of its sides.
+    struct Side {
+        const char* name;
+        bool outside; // the ring stands outside its control on this side
+        QPoint start; // the side's first pixel, on the ring's outer edge
+        QPoint along; // one step along the side
+        QPoint in;    // one step inwards
+        int length;
+    };
+    const Side sides[] = {
+        {"top", box.top() < control.top(), box.topLeft(), {1, 0}, {0, 1}, box.width()},
+        {"bottom", box.bottom() > control.bottom(), box.bottomLeft(), {1, 0}, {0, -1}, box.width()},
+        {"left", box.left() < control.left(), box.topLeft(), {0, 1}, {1, 0}, box.height()},
+        {"right", box.right() > control.right(), box.topRight(), {0, 1}, {-1, 0}, box.height()},
+    };
+    int found = 0;
+    int doubled = 0;
+    for (const Side& side : sides) {
+        const int corner = std::min(14, side.length / 4);
+        int touching = 0;
+        for (int k = corner; k < side.length - corner; ++k) {
+            const QPoint edge = side.start + side.along * k;
+            int depth = 0;
+            while (depth <= 3 && alpha(edge + side.in * depth) < 0.5)
+                ++depth;
+            if (depth > 3) continue;
+            ++found;
+            // Through the ring and its soft inner edge to the first pixel it leaves alone.
+            while (depth < 12 && alpha(edge + side.in * depth) >= 0.15)
+                ++depth;
+            const QPoint gap = edge + side.in * depth;
+            if (!image.contains(gap)) continue;
+            // Outside its control, what lies in the gap is the holder's (or a
+            // neighbour's): it only must not be the control's own edge.
+            if (side.outside ? control.contains(gap) : Design::contrast(QColor(a.pixel(gap)), ring) < 1.5)
+                ++touching;
+            // Just inside the gap: what turned the ring's colour with the focus.
+            for (int more = 1; more <= 3; ++more) {
+                const QPoint q = gap + side.in * more;
+                if (!image.contains(q)) break;
+                const QRgb f = a.pixel(q);
+                const QRgb p = b.pixel(q);
+                if (f != p && Design::contrast(QColor(f), ring) < 1.2 &&
+                    Design::contrast(QColor(p), ring) >= 1.2) {
+                    ++doubled;
+                    break;
+                }
+            }
+        }
+        if (touching > 2)
+            problems << QStringLiteral("its ring touches what it rings at the %1 (%2 px)")
+                            .arg(QLatin1String(side.name))
+                            .arg(touching);
+    }
+    if (found > 0 && doubled > found / 2)
+        problems << QStringLiteral("draws a second ring inside its ring (along %1% of it)")
+                        .arg(qRound(100.0 * doubled / found));
+    return problems.join(QStringLiteral("; "));
+}
+
+} // namespace focuswalk
+
 struct FocusWalk {
     // The controls reached, in order, each as `describe` names it.
     QStringList stops;
@@ -336,6 +484,11 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
                                        .arg(QColor(change.color).name())
                                        .arg(qRound(change.share() * 100))
                                        .arg(change.ring);
+        if (change.pixels > 0)
+            if (const QString shape =
+                    focuswalk::ringShape(focused, plain, candidate, change.color, at, window);
+                !shape.isEmpty())
+                out.problems << name + QStringLiteral(": ") + shape;
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             focused.save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(out.stops.size())));

@@ -3,7 +3,8 @@
 // Home with a report card, a chat, Settings and each of its tabs, and each
 // sheet the window opens over itself), in light and dark and at the default
 // and the smallest window size: every stop shows its focus against what its
-// ring covers, lies in view and has a name of its own for a screen reader.
+// ring covers, with the ring whole and clear of the control, lies in view and
+// has a name of its own for a screen reader.
 // Two months of data: every card has its days. The pictures of the focused
 // stops are saved for a look.
 #include "../../../bench/BenchLibrary.h"
@@ -34,6 +35,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -97,7 +100,16 @@ protected:
             EXPECT_TRUE(walk.problems.isEmpty())
                 << walk.problems.join(QLatin1Char('\n')).toStdString() << "\n-- stops:\n"
                 << walk.stops.join(QLatin1Char('\n')).toStdString();
+            expectReached(walk);
         }
+    }
+    // Controls (by a part of their object path) each walk of the screen must
+    // reach: those whose rings were once drawn cut, on the control or twice.
+    QStringList mustReach;
+    void expectReached(const FocusWalk& walk) const {
+        const QString stops = walk.stops.join(QLatin1Char('\n'));
+        for (const QString& control : mustReach)
+            EXPECT_TRUE(stops.contains(control)) << "Tab never reaches " << control.toStdString();
     }
     QWidget* place(const QString& key) {
         click(key);
@@ -183,6 +195,8 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
         make();
         open();
         const QString key = screen.mid(5);
+        // The editor's "Visual personality" segments, a picked one first.
+        if (key == QLatin1String("routines")) mustReach = {QStringLiteral("routinePersonality/segment-0")};
         walkEach(key, [&] { return place(key); });
     } else if (screen == QLatin1String("home-report")) {
         // Home's map with a report card, itself a stop.
@@ -200,6 +214,8 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
         open();
         const HomeModel::View view =
             screen == QLatin1String("home-map") ? HomeModel::View::map : HomeModel::View::day;
+        // The brief's questions, links in running text.
+        if (view == HomeModel::View::map) mustReach = {QStringLiteral("briefCard/briefQuestion0")};
         walkEach(screen, [&] {
             QWidget* w = place(QStringLiteral("home"));
             model->feature<HomeModel>().setView(view);
@@ -221,6 +237,7 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
     } else if (screen == QLatin1String("lab-home")) {
         labWith([&] { walkEach(screen, [&] { return lab([](LabPageModel&) {}); }); });
     } else if (screen == QLatin1String("lab-test")) {
+        mustReach = {QStringLiteral("/dayGrid")};
         labWith([&] {
             walkEach(screen, [&] {
                 return lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });

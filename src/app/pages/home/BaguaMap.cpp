@@ -233,11 +233,15 @@ void BaguaMap::paintMap(QPainter& p) const {
         if (area.score) p.fillPath(wedge(i, fillFraction(*area.score), frame), wedgeColor(area, selected));
     }
     paintGrid(p, c);
-    // The keyboard's arrows pick areas here: an accent edge shows it has the focus.
-    if (kit::focusShows(this)) {
+    // The keyboard's arrows pick areas here: an accent edge shows it has the
+    // focus, 2.5 px wide and 3 px clear of the map's own edge at any scale
+    // (the sides of an octagon stand cos 22.5° of its radius out).
+    if (kit::focusShows(this) && scale() > 0) {
+        const double px = 1 / scale();
+        const double out = (3 + 2.5 / 2) * px / std::cos(std::numbers::pi / 8);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Design::accent(palette()), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(octagon(c, kRadius + 3));
+        p.setPen(QPen(Design::accent(palette()), 2.5 * px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(octagon(c, kRadius + out));
     }
     for (const auto& area : m_home.areas)
         paintArea(p, area, c);

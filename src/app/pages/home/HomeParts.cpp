@@ -78,13 +78,6 @@ protected:
             applyAccent();
         QLabel::changeEvent(event);
     }
-    // Reached by Tab, it shows it: a ring in the accent around the link.
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        if (!kit::focusShows(this)) return;
-        QPainter p(this);
-        kit::drawFocusRing(p, QRectF(rect()), 4, palette());
-    }
     // The whole label is the one stop for its link: Return or Space follows it,
     // and Tab goes on to the next control.
     void keyPressEvent(QKeyEvent* event) override {
@@ -114,8 +107,9 @@ QLabel* linkLabel(const QString& text, const QFont& font, std::function<void()> 
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    // Reached by Tab, the kit's ring shows it, outside the label, clear of its text.
     label->setFocusPolicy(Qt::StrongFocus);
-    kit::drawsOwnFocus(label);
+    kit::showKeyboardFocus();
     label->setCursor(Qt::PointingHandCursor);
     label->setAccessibleName(text);
     QObject::connect(label, &QLabel::linkActivated, label, [action = std::move(action)](const QString&) {

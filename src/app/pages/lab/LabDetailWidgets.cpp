@@ -146,27 +146,28 @@ QString DayGrid::tip(const LabDay& day) {
 }
 
 double DayGrid::columnWidth(int width) const {
-    return std::max(34.0, (width - kGap * (kColumns - 1)) / double(kColumns));
+    return std::max(34.0, (width - 2 * kRingRoom - kGap * (kColumns - 1)) / double(kColumns));
 }
 
 int DayGrid::heightForWidth(int) const {
     const qsizetype rows = (qsizetype(m_days.size()) + kColumns - 1) / kColumns;
-    return rows == 0 ? 0 : int(rows * kTileHeight + (rows - 1) * kGap);
+    return rows == 0 ? 0 : int(rows * kTileHeight + (rows - 1) * kGap) + 2 * kRingRoom;
 }
 
 QSize DayGrid::sizeHint() const {
-    return {kColumns * 40 + (kColumns - 1) * kGap, heightForWidth(0)};
+    return {kColumns * 40 + (kColumns - 1) * kGap + 2 * kRingRoom, heightForWidth(0)};
 }
 
 QSize DayGrid::minimumSizeHint() const {
-    return {kColumns * 34 + (kColumns - 1) * kGap, heightForWidth(0)};
+    return {kColumns * 34 + (kColumns - 1) * kGap + 2 * kRingRoom, heightForWidth(0)};
 }
 
 QRectF DayGrid::tileRect(qsizetype index) const {
     const double cw = columnWidth(width());
     const qsizetype row = index / kColumns;
     const qsizetype col = index % kColumns;
-    return QRectF(col * (cw + kGap), row * double(kTileHeight + kGap), cw, kTileHeight);
+    return QRectF(kRingRoom + col * (cw + kGap), kRingRoom + row * double(kTileHeight + kGap), cw,
+                  kTileHeight);
 }
 
 std::optional<qsizetype> DayGrid::tileAt(const QPoint& point) const {

@@ -64,6 +64,9 @@ public:
     static constexpr int kColumns = 15;
     static constexpr int kGap = 5;
     static constexpr int kTileHeight = 42;
+    // Room around the tiles for the focus ring of a tile at the grid's edge:
+    // 2 px of ring 1 px clear of the tile, and its soft edge.
+    static constexpr int kRingRoom = 4;
     DayGrid(std::vector<LabDay> days, std::optional<QString> selected, QWidget* parent = nullptr);
     const std::vector<LabDay>& days() const { return m_days; }
     // The tile under a point, if any.

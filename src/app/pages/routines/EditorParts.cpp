@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -118,16 +119,7 @@ Segmented::Segmented(const QStringList& titles, const QString& accessibleName, Q
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_group->setExclusive(false); // "none" must be showable
-    const QPalette pal = parent ? parent->palette() : palette();
-    setStyleSheet(
-        QStringLiteral("QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 3px 8px; }"
-                       "QToolButton:hover:!checked { background: %4; }"
-                       "QToolButton:checked { background: %5; border-color: %5; color: white; }"
-                       "QToolButton:focus { border-color: %6; }")
-            .arg(Design::line(pal).name(QColor::HexArgb), Design::card(pal).name(),
-                 Design::primary(pal).name(),
-                 Design::withOpacity(Design::primary(pal), 0.08).name(QColor::HexArgb),
-                 Design::selection(pal).name(), Design::accent(pal).name()));
+    restyle(parent ? parent->palette() : palette());
     for (int i = 0; i < titles.size(); ++i) {
         auto* b = new QToolButton(this);
         b->setText(titles[i]);
@@ -143,6 +135,24 @@ Segmented::Segmented(const QStringList& titles, const QString& accessibleName, Q
         setCurrent(id);
         Q_EMIT picked(id);
     });
+}
+
+void Segmented::restyle(const QPalette& pal) {
+    // The focus shows as the kit's ring around a segment, never in its border.
+    const QString sheet =
+        QStringLiteral("QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 3px 8px; }"
+                       "QToolButton:hover:!checked { background: %4; }"
+                       "QToolButton:checked { background: %5; border-color: %5; color: white; }")
+            .arg(Design::line(pal).name(QColor::HexArgb), Design::card(pal).name(),
+                 Design::primary(pal).name(),
+                 Design::withOpacity(Design::primary(pal), 0.08).name(QColor::HexArgb),
+                 Design::selection(pal).name());
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+}
+
+void Segmented::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) restyle(palette());
 }
 
 void Segmented::setCurrent(int index) {

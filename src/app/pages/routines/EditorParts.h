@@ -3,6 +3,7 @@
 #include "app/kit/PageWidgets.h"
 
 #include <QAbstractButton>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
@@ -85,7 +86,12 @@ Q_SIGNALS:
     // The person picked a segment (never emitted by setCurrent).
     void picked(int index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The segments' colours, from `pal`: kept with the look.
+    void restyle(const QPalette& pal);
     QButtonGroup* m_group;
 };
 
