@@ -158,4 +158,13 @@ TEST(TabOrderTest, APartMadeAnewTakesItsPlaceInTheLayoutsOrder) {
     EXPECT_NE(order(), read) << "as made: the new part last, the grid column by column";
     kit::tabInLayoutOrder(&window);
     EXPECT_EQ(order(), read);
+    // In a window of its own the part's first stop is the window's first:
+    // Tab from the window itself, as it opens, reaches it before the rest.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    if (QWidget* focused = window.focusWidget()) focused->clearFocus();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("new1"));
+    EXPECT_EQ(window.focusPolicy(), Qt::NoFocus);
 }

@@ -239,7 +239,7 @@ TEST_P(WheelGuardTest, AControlDrawnAnewInPlaceOfTheChosenOneStaysChosen) {
         QWidget* anew = kind.make(column.control->parentWidget());
         anew->setObjectName(same ? QStringLiteral("period") : QStringLiteral("size"));
         anew->setAccessibleName(same ? QStringLiteral("Period") : QStringLiteral("Size"));
-        layout->replaceWidget(column.control, anew);
+        delete layout->replaceWidget(column.control, anew); // the old control's item is ours to delete
         delete column.control;
         column.control = anew;
         anew->show();

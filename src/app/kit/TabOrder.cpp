@@ -85,8 +85,21 @@ void tabInLayoutOrder(QWidget* area) {
     if (!area) return;
     QList<QWidget*> stops;
     collectInside(area, false, stops);
+    if (stops.isEmpty()) return;
+    // Qt's chain is a ring, and it takes stops that already follow one
+    // another round the ring as set: in a window of its own, controls made
+    // before the first stop (a sheet's buttons, made once, before its notes
+    // made anew) would stay at the start, where Tab from the window as it
+    // opens goes first. The window joins the ring while its first stop is
+    // put right after it, and takes no focus again afterwards.
+    const bool window = area->isWindow() && area->focusPolicy() == Qt::NoFocus;
+    if (window) {
+        area->setFocusPolicy(Qt::TabFocus);
+        QWidget::setTabOrder(area, stops.first());
+    }
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
+    if (window) area->setFocusPolicy(Qt::NoFocus);
 }
 
 FocusKeeper::FocusKeeper(QWidget* area, const QWidget* kept) : m_area(area) {

@@ -12,7 +12,8 @@ namespace vitrel::kit {
 // the content of a scroll area after the area. Qt tabs in the order the
 // controls were made, so a part of a screen made anew (its controls are
 // new) would come after the parts made once; a screen calls this after
-// making a part anew. The first stop keeps its place in the window. A holder
+// making a part anew. The first stop keeps its place in the window, or, when
+// `area` is a window, comes first in it. A holder
 // that places its widgets without a layout gives them in the order they
 // came to it; a control's own parts (a combo box's, a spin box's) keep theirs.
 void tabInLayoutOrder(QWidget* area);

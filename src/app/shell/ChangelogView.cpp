@@ -144,12 +144,15 @@ ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
     setMinimumSize(520, 460);
     resize(sizeHint());
 
+    // The notes stand 4 px in from the window's edges, so the focus ring has
+    // room around them; the header and the notes' text keep 24 px.
+    constexpr int kNotesInset = 4;
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(kNotesInset, 0, kNotesInset, kNotesInset);
     outer->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(24, 22, 24, 8);
+    header->setContentsMargins(24 - kNotesInset, 22, 24 - kNotesInset, 8);
     header->addWidget(new ToneLabel(QStringLiteral("What's New"), TextStyle::Title2, QFont::DemiBold), 0,
                       Qt::AlignBaseline);
     header->addStretch(1);
@@ -163,7 +166,7 @@ ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("changelogContent"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 12, 24, 24);
+    column->setContentsMargins(24 - kNotesInset, 12, 24 - kNotesInset, 24 - kNotesInset);
     column->setSpacing(28);
     const QList<Changelog::Entry>& entries = Changelog::entries();
     for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,6 +27,9 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace vitrel {
 
@@ -242,12 +246,18 @@ void LabReceiptSheet::rebuild() {
         QFont mono = styled(TextStyle::Caption);
         mono.setFamily(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
-        for (const LabReceipt::Line& line : LabReceipt::parseLines(receipt)) {
+        const std::vector<LabReceipt::Line> parsed = LabReceipt::parseLines(receipt);
+        // The ids share one column, 90 px or as wide as the widest id: an id
+        // is read whole or not at all.
+        int idWidth = 90;
+        for (const LabReceipt::Line& line : parsed)
+            idWidth = std::max(idWidth, QFontMetrics(mono).horizontalAdvance(line.id) + 2);
+        for (const LabReceipt::Line& line : parsed) {
             auto* row = new QHBoxLayout;
             row->setContentsMargins(0, 5, 0, 5);
             row->setSpacing(12);
             auto* id = named(label(line.id, mono, systemBlue(), false, host), QStringLiteral("receiptId"));
-            id->setFixedWidth(90);
+            id->setFixedWidth(idWidth);
             row->addWidget(id, 0, Qt::AlignTop);
             row->addWidget(label(line.text, styled(TextStyle::Callout), Design::primary(pal), true, host), 1);
             lines->addLayout(row);

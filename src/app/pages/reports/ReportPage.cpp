@@ -3,6 +3,7 @@
 #include "app/kit/HomeColor.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -114,6 +115,10 @@ void ReportPage::sync() {
 }
 
 void ReportPage::build(const ReportRun& run) {
+    // A control with the keyboard's focus is made anew with the rest: the
+    // focus stays on the page meanwhile and goes to its new drawing, rather
+    // than on to whatever Qt would pick outside the page.
+    const kit::FocusKeeper keeper(this);
     m_shown = run;
     setWindowTitle(M::title(&run));
     const int scrolled = m_scroll->verticalScrollBar()->value();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -23,6 +24,19 @@ namespace {
 class LabReadingsTest : public LabDetailFixture {
 protected:
     QStringList sent; // the user text of every model request
+
+    // The ready test stored, then stored again with a note on a day with the
+    // change and one on a day without.
+    LabExperiment readyWithTwoNotes(AppModel& m) {
+        LabExperiment t = ready();
+        m.saveLab(t);
+        t.notes = {LabNote{QStringLiteral("a"), countedDay(QStringLiteral("READY"), LabPart::with),
+                           QStringLiteral("Late dinner out with friends")},
+                   LabNote{QStringLiteral("b"), countedDay(QStringLiteral("READY"), LabPart::without),
+                           QStringLiteral("Travel day, long flight")}};
+        m.saveLab(t);
+        return t;
+    }
 
     AppModel& makeScripted() {
         AppModel& m = makeWithData();
@@ -265,6 +279,9 @@ TEST_F(LabReadingsTest, TheReceiptSheetShowsLinesRepliesAndHistory) {
     EXPECT_TRUE(text(QStringLiteral("receiptHeader")).startsWith(QStringLiteral("Kept since ")));
     EXPECT_TRUE(text(QStringLiteral("receiptHeader")).endsWith(QStringLiteral(" \u00B7 receipt v2")));
     EXPECT_FALSE(all(QStringLiteral("receiptId")).isEmpty());
+    // Every id is read whole in its column.
+    for (QLabel* id : all<QLabel>(QStringLiteral("receiptId")))
+        EXPECT_GE(id->width(), id->fontMetrics().horizontalAdvance(id->text())) << id->text().toStdString();
     EXPECT_EQ(text(QStringLiteral("replyCheck")), QStringLiteral("Not shown \u00B7 a number was not on the receipt"));
     EXPECT_TRUE(text(QStringLiteral("replyMeta")).startsWith(AdvisorModelKind::anthropic().menuTitle() +
                                                               QStringLiteral(" \u00B7 cloud \u00B7 lab-explain-3")));
@@ -429,13 +446,7 @@ TEST(LabSheetTexts, RepliesHistoryTriesAndSides) {
 TEST_F(LabReadingsTest, PicturesOfTheSheets) {
     AppModel& m = makeScripted();
     m.saveLab(ended());
-    LabExperiment t = ready();
-    m.saveLab(t);
-    t.notes = {LabNote{QStringLiteral("a"), countedDay(QStringLiteral("READY"), LabPart::with),
-                       QStringLiteral("Late dinner out with friends")},
-               LabNote{QStringLiteral("b"), countedDay(QStringLiteral("READY"), LabPart::without),
-                       QStringLiteral("Travel day, long flight")}};
-    m.saveLab(t);
+    LabExperiment t = readyWithTwoNotes(m);
     m.rerunLab(t.id);
     m.rerunLab(t.id);
     m.saveLabReply(LabDetailModel::keptReply(LabReply::Kind::explain, kPlain, receiptOf(t.id), true,
@@ -490,13 +501,7 @@ TEST_F(LabReadingsTest, PicturesOfTheSheets) {
 TEST_F(LabReadingsTest, EverySheetNamesEachStopAndShowsItsFocus) {
     AppModel& m = makeScripted();
     m.saveLab(ended());
-    LabExperiment t = ready();
-    m.saveLab(t);
-    t.notes = {LabNote{QStringLiteral("a"), countedDay(QStringLiteral("READY"), LabPart::with),
-                       QStringLiteral("Late dinner out with friends")},
-               LabNote{QStringLiteral("b"), countedDay(QStringLiteral("READY"), LabPart::without),
-                       QStringLiteral("Travel day, long flight")}};
-    m.saveLab(t);
+    LabExperiment t = readyWithTwoNotes(m);
     reply = QStringLiteral("{\"label\":\"Late dinners\",\"dates\":[{\"date\":\"%1\",\"fragment\":\"Late "
                            "dinner\"}],\"test\":\"Try early dinners\"}")
                 .arg(t.notes[0].date);

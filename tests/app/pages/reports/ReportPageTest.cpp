@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace vitrel::test {
 namespace {
@@ -321,6 +323,35 @@ TEST_F(ReportPageTest, PartLabelsAndMoodsFollowTheAppearance) {
     QApplication::setPalette(lightPalette());
     QCoreApplication::processEvents();
     EXPECT_EQ(p->body()->mood(), ReportMood::make(word, false));
+}
+
+TEST_F(ReportPageTest, AControlWithTheFocusKeepsItWhenTheLookChanges) {
+    const ReportRun run = ruleMadeRun(Template::sleepWeek);
+    withRuns({run});
+    QWidget window;
+    auto* outside = new QPushButton(QStringLiteral("Outside"), &window);
+    outside->setObjectName(QStringLiteral("outside"));
+    auto p = page(run.id);
+    p->setParent(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(outside);
+    layout->addWidget(p.get());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    auto* again = p->findChild<QPushButton*>(QStringLiteral("runAgain"));
+    ASSERT_TRUE(again);
+    again->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (const bool dark : {true, false}) {
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->objectName(), QStringLiteral("runAgain")) << (dark ? "dark" : "light");
+        EXPECT_TRUE(p->isAncestorOf(focus));
+    }
+    p->setParent(nullptr);
 }
 
 TEST_F(ReportPageTest, TheFactoryMakesAPageOnlyForAReportPlace) {
