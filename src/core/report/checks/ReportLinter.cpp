@@ -235,8 +235,9 @@ QString magnitude(const ReportFact& fact) {
 
 Delta delta(const ReportFact& fact) {
     const double v = fact.value.value_or(0);
-    static const QStringList flat{QStringLiteral("min"), QStringLiteral("points"), QStringLiteral("load"), QString()};
-    if (std::abs(v) < 0.5 && (flat.contains(fact.unit) || v == 0))
+    // A change whose figure reads zero is none too, whatever the unrounded
+    // value: "↑ 0.0 km/h higher" beside two equal paces would contradict them.
+    if (ReportFormat::countsAsNone(v, fact.unit) || ReportFormat::readsZero(magnitude(fact)))
         return Delta{QStringLiteral("\u2192"), QStringLiteral("no change"), Tone::neutral};
     const QString id = fact.id.toLower();
     const bool up = v > 0;

@@ -310,10 +310,12 @@ void measure(const Period& d, const Measure& m, ReportInput& input, QStringList&
     facts.push_back(fact(stem + QStringLiteral("_high"),
                          m.label + QStringLiteral(", nights at or over the split"), show(highMedian),
                          highMedian, factUnit, QStringLiteral("median v1"), from, d.today, nHigh));
-    facts.push_back(fact(stem + QStringLiteral("_gap"), m.label + QStringLiteral(": some minus low caffeine"),
-                         hours ? ReportFormat::signedMinutes(gap) : ReportFormat::signedValue(gap, 0, m.unit),
-                         gap, gapUnit, QStringLiteral("difference of medians v1"), from, d.today,
-                         std::nullopt));
+    facts.push_back(
+        fact(stem + QStringLiteral("_gap"), m.label + QStringLiteral(": some minus low caffeine"),
+             hours ? ReportFormat::minutesChange(highMedian * 60, lowMedian * 60)
+                   : ReportFormat::signedValue(ReportFormat::shownChange(highMedian, lowMedian, 0, m.unit), 0,
+                                               m.unit),
+             gap, gapUnit, QStringLiteral("difference of medians v1"), from, d.today, std::nullopt));
     input.registry.pairs.push_back(ReportPair{stem + QStringLiteral("_low"), stem + QStringLiteral("_high"),
                                               stem + QStringLiteral("_gap")});
     input.candidates.push_back(measureFinding(d, m, gap, nLow, nHigh, gapUnit));

@@ -188,19 +188,20 @@ void vo2(const Fitness& f) {
     cur.series = QStringLiteral("series_vo2");
     cur.date = mid;
     facts.push_back(cur);
-    parts::WeekComparison halves =
-        parts::weekComparison(cur, {start, Days::shift(mid, -1), today},
-                              {.id = QStringLiteral("fact_vo2_previous"),
-                               .label = QStringLiteral("VO\u2082max, average of the 45 days before"),
-                               .display = fixed(*earlierMean, 1),
-                               .value = *earlierMean,
-                               .samples = qint64(earlier.size()),
-                               .date = start},
-                              {.id = QStringLiteral("fact_vo2_delta"),
-                               .label = QStringLiteral("Change in VO\u2082max"),
-                               .display = ReportFormat::signedValue(delta, 1, QString()),
-                               .value = delta},
-                              QStringLiteral("later half minus earlier half v1"));
+    parts::WeekComparison halves = parts::weekComparison(
+        cur, {start, Days::shift(mid, -1), today},
+        {.id = QStringLiteral("fact_vo2_previous"),
+         .label = QStringLiteral("VO\u2082max, average of the 45 days before"),
+         .display = fixed(*earlierMean, 1),
+         .value = *earlierMean,
+         .samples = qint64(earlier.size()),
+         .date = start},
+        {.id = QStringLiteral("fact_vo2_delta"),
+         .label = QStringLiteral("Change in VO\u2082max"),
+         .display = ReportFormat::signedValue(ReportFormat::shownChange(*laterMean, *earlierMean, 1, unit), 1,
+                                              QString()),
+         .value = delta},
+        QStringLiteral("later half minus earlier half v1"));
     ReportFact floorFact = fitnessFact(QStringLiteral("fact_vo2_floor"),
                                 QStringLiteral("Smallest VO\u2082max change counted (watch noise)"),
                                 fixed(floor, 2), floor, unit, 2, QStringLiteral("fixed floor v1"));
@@ -297,7 +298,7 @@ void zoneMinutes(const Fitness& f) {
                     .value = prevActivity},
                    {.id = QStringLiteral("fact_activity_week_delta"),
                     .label = QStringLiteral("Change in activity, recorded workouts only"),
-                    .display = ReportFormat::signedMinutes(activity - prevActivity),
+                    .display = ReportFormat::minutesChange(activity, prevActivity),
                     .value = activity - prevActivity},
                    kMinusBefore));
     parts::add(facts, f.input.registry.pairs,
@@ -308,7 +309,7 @@ void zoneMinutes(const Fitness& f) {
                                       .value = prev.zone2},
                                      {.id = QStringLiteral("fact_zone2_week_delta"),
                                       .label = QStringLiteral("Change in zone 2 minutes a week"),
-                                      .display = ReportFormat::signedMinutes(cur.zone2 - prev.zone2),
+                                      .display = ReportFormat::minutesChange(cur.zone2, prev.zone2),
                                       .value = cur.zone2 - prev.zone2},
                                      kMinusBefore));
     if (ReportThresholds::floor(QStringLiteral("zone2_week")) <= std::abs(cur.zone2 - prev.zone2))
@@ -401,18 +402,20 @@ void daily(const Fitness& f, const Daily& d) {
     const double before = *mean(prevValues);
     const double delta = m - before;
     parts::add(facts, f.input.registry.pairs,
-               parts::weekComparison(cur, f.window(),
-                                     {.id = id + QStringLiteral("_previous"),
-                                      .label = d.label + QStringLiteral(", average the period before"),
-                                      .display = dailyDisplay(d, before),
-                                      .value = before,
-                                      .samples = qint64(prevValues.size()),
-                                      .date = f.p.compareFrom},
-                                     {.id = id + QStringLiteral("_delta"),
-                                      .label = QStringLiteral("Change in ") + d.label.toLower(),
-                                      .display = ReportFormat::signedValue(delta, d.precision, d.unit),
-                                      .value = delta},
-                                     kMinusBefore));
+               parts::weekComparison(
+                   cur, f.window(),
+                   {.id = id + QStringLiteral("_previous"),
+                    .label = d.label + QStringLiteral(", average the period before"),
+                    .display = dailyDisplay(d, before),
+                    .value = before,
+                    .samples = qint64(prevValues.size()),
+                    .date = f.p.compareFrom},
+                   {.id = id + QStringLiteral("_delta"),
+                    .label = QStringLiteral("Change in ") + d.label.toLower(),
+                    .display = ReportFormat::signedValue(
+                        ReportFormat::shownChange(m, before, d.precision, d.unit), d.precision, d.unit),
+                    .value = delta},
+                   kMinusBefore));
 
     const auto baseline = PersonalBaseline::make(values, f.p.compareFrom, 60);
     const double floor = ReportThresholds::floor(d.floorKey);

@@ -336,6 +336,10 @@ void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m,
     const double prev = m.total ? sum(v.previous) : *mean(v.previous);
     const bool sleep = m.key == u"sleep";
     const double delta = sleep ? (cur - prev) * 60 : cur - prev;
+    // Told as the two shown values differ: sleep shows whole minutes, the rest whole units.
+    const QString deltaUnit = sleep ? QStringLiteral("min") : m.unit;
+    const double shownDelta = sleep ? ReportFormat::shownChange(cur * 60, prev * 60, 0, deltaUnit)
+                                    : ReportFormat::shownChange(cur, prev, 0, deltaUnit);
     parts::add(out.facts, out.pairs,
                parts::weekComparison(current, {mo.compareFrom, mo.compareTo, mo.today},
                                      {.id = id + QStringLiteral("_previous"),
@@ -346,9 +350,9 @@ void metric(const Month& mo, const ReportRoutine& routine, const MonthMetric& m,
                                       .date = mo.compareFrom},
                                      {.id = id + QStringLiteral("_delta"),
                                       .label = QStringLiteral("Change in ") + word,
-                                      .display = m.displayDelta(delta),
+                                      .display = m.displayDelta(shownDelta),
                                       .value = delta,
-                                      .unit = sleep ? QStringLiteral("min") : m.unit},
+                                      .unit = deltaUnit},
                                      QStringLiteral("this month minus the month before v1")));
 
     // ---- History and baseline, over every date either table holds

@@ -183,7 +183,8 @@ void protein(Food& f) {
                        .samples = qint64(before.size())},
                       {.id = QStringLiteral("fact_protein_delta"),
                        .label = QStringLiteral("Change in protein a day"),
-                       .display = ReportFormat::signedValue(m - p, 0, QStringLiteral("g")),
+                       .display = ReportFormat::signedValue(
+                           ReportFormat::shownChange(m, p, 0, QStringLiteral("g")), 0, QStringLiteral("g")),
                        .value = m - p});
         }
     }
@@ -314,7 +315,8 @@ void energy(Food& f) {
                .samples = qint64(before.size())},
               {.id = QStringLiteral("fact_kcal_delta"),
                .label = QStringLiteral("Change in energy a day"),
-               .display = ReportFormat::signedValue(m - p, 0, QStringLiteral("kcal")),
+               .display = ReportFormat::signedValue(
+                   ReportFormat::shownChange(m, p, 0, QStringLiteral("kcal")), 0, QStringLiteral("kcal")),
                .value = m - p});
 }
 

@@ -107,7 +107,7 @@ void measure(const Input& in, const Output& out, const Measure& m) {
                                .samples = qint64(prevVals.size())},
                               {.id = id + QStringLiteral("_spread_change"),
                                .label = QStringLiteral("Change in ") + lower + QStringLiteral(" spread"),
-                               .display = ReportFormat::signedMinutes(d),
+                               .display = ReportFormat::minutesChange(s, p),
                                .value = d},
                               QStringLiteral("this week minus the week before v1")));
 

@@ -299,7 +299,7 @@ void sleepLength(const Week& w, Found& out) {
                                       .date = w.prevValid.front()->date},
                                      {.id = QStringLiteral("fact_sleep_delta"),
                                       .label = QStringLiteral("Change in average sleep"),
-                                      .display = ReportFormat::signedMinutes(delta),
+                                      .display = ReportFormat::minutesChange(avg * 60, prevAvg * 60),
                                       .value = delta,
                                       .samples = w.validCount + w.prevCount,
                                       .unit = kMin,
@@ -337,7 +337,7 @@ void bedtime(const Week& w, Found& out) {
                                       .samples = qint64(prevBed.size())},
                                      {.id = QStringLiteral("fact_bedtime_spread_change"),
                                       .label = QStringLiteral("Change in bedtime spread"),
-                                      .display = ReportFormat::signedMinutes(s - p),
+                                      .display = ReportFormat::minutesChange(s, p),
                                       .value = s - p},
                                      kMinusBefore));
 
@@ -353,7 +353,7 @@ void bedtime(const Week& w, Found& out) {
                                .samples = qint64(prevBed.size())},
                               {.id = QStringLiteral("fact_bedtime_shift"),
                                .label = QStringLiteral("Change in average bedtime"),
-                               .display = ReportFormat::signedMinutes(shift),
+                               .display = ReportFormat::minutesChange(1080 + weekMean, 1080 + prevMean),
                                .value = shift},
                               kMinusBefore);
     out.facts.push_back(std::move(moved.change));
@@ -392,7 +392,7 @@ void deepSleep(const Week& w, Found& out) {
                                       .samples = qint64(prevDeep.size())},
                                      {.id = QStringLiteral("fact_deep_delta"),
                                       .label = QStringLiteral("Change in deep sleep"),
-                                      .display = ReportFormat::signedMinutes(cur - p),
+                                      .display = ReportFormat::minutesChange(cur, p),
                                       .value = cur - p},
                                      kMinusBefore));
 }

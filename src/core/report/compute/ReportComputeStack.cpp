@@ -191,20 +191,22 @@ void taking(const Stack& s, double c, qint64 fullDays, ReportInput& input) {
     if (anyBefore) {
         const double prev = previous.isEmpty() ? 0 : prevSum / double(previous.size());
         const double delta = 100 * (c - prev);
-        parts::add(
-            facts, input.registry.pairs,
-            parts::weekComparison(cons, {compareFrom, compareTo, s.today},
-                                  {.id = QStringLiteral("fact_consistency_previous"),
-                                   .label = QStringLiteral("Items taken, the period before"),
-                                   .display = ReportFormat::number(100 * prev, 0) + QStringLiteral(" %"),
-                                   .value = 100 * prev,
-                                   .samples = s.p},
-                                  {.id = QStringLiteral("fact_consistency_change"),
-                                   .label = QStringLiteral("Change"),
-                                   .display = ReportFormat::signedValue(delta, 0, QStringLiteral("points")),
-                                   .value = delta,
-                                   .unit = QStringLiteral("points")},
-                                  QStringLiteral("this period minus the one before v1")));
+        parts::add(facts, input.registry.pairs,
+                   parts::weekComparison(
+                       cons, {compareFrom, compareTo, s.today},
+                       {.id = QStringLiteral("fact_consistency_previous"),
+                        .label = QStringLiteral("Items taken, the period before"),
+                        .display = ReportFormat::number(100 * prev, 0) + QStringLiteral(" %"),
+                        .value = 100 * prev,
+                        .samples = s.p},
+                       {.id = QStringLiteral("fact_consistency_change"),
+                        .label = QStringLiteral("Change"),
+                        .display = ReportFormat::signedValue(
+                            ReportFormat::shownChange(100 * c, 100 * prev, 0, QStringLiteral("points")), 0,
+                            QStringLiteral("points")),
+                        .value = delta,
+                        .unit = QStringLiteral("points")},
+                       QStringLiteral("this period minus the one before v1")));
         input.candidates.push_back(consistencyChange(s, c, prev));
     }
     if (fullDays == s.p) input.candidates.push_back(fullPeriod());
@@ -363,8 +365,8 @@ QStringList sleepLink(const Stack& s, ReportInput& input) {
     without.category = sleepCat;
     facts.push_back(without);
     ReportFact gapFact = fact(QStringLiteral("fact_link_gap"), QStringLiteral("With minus without"),
-                              ReportFormat::signedValue(gap, 0, unit), gap, unit, from, s.today,
-                              QStringLiteral("difference of means v1"));
+                              ReportFormat::signedValue(ReportFormat::shownChange(mw, mwo, 0, unit), 0, unit),
+                              gap, unit, from, s.today, QStringLiteral("difference of means v1"));
     gapFact.category = sleepCat;
     facts.push_back(gapFact);
     ReportFact counts =

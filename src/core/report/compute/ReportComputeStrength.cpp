@@ -240,10 +240,12 @@ void proteinOnStrengthDays(const Tally& t, const ReportSources& sources, ReportI
     };
     meanFact("fact_protein_train", "Protein on strength days (last 28 days)", *train, trainValues.size());
     meanFact("fact_protein_other", "Protein on other days (last 28 days)", *other, otherValues.size());
-    facts.push_back(fact(QStringLiteral("fact_protein_train_gap"),
-                         QStringLiteral("Strength days minus other days"),
-                         ReportFormat::signedValue(gap, 0, QStringLiteral("g")), gap, QStringLiteral("g"), 0,
-                         kStrengthFood, QStringLiteral("difference v1"), std::nullopt, std::nullopt, nutrition));
+    facts.push_back(
+        fact(QStringLiteral("fact_protein_train_gap"), QStringLiteral("Strength days minus other days"),
+             ReportFormat::signedValue(ReportFormat::shownChange(*train, *other, 0, QStringLiteral("g")), 0,
+                                       QStringLiteral("g")),
+             gap, QStringLiteral("g"), 0, kStrengthFood, QStringLiteral("difference v1"), std::nullopt,
+             std::nullopt, nutrition));
     input.registry.pairs.push_back(ReportPair{QStringLiteral("fact_protein_other"),
                                               QStringLiteral("fact_protein_train"),
                                               QStringLiteral("fact_protein_train_gap")});

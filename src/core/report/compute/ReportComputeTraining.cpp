@@ -290,16 +290,18 @@ void loadSteps(const Frame& f, const ReportSources& sources, ReportInput& input)
     week.date = f.today;
     facts.push_back(week);
     parts::add(facts, input.registry.pairs,
-               parts::weekComparison(week, windowOf(f),
-                                     {.id = QStringLiteral("fact_load_previous"),
-                                      .label = QStringLiteral("Training load, the period before"),
-                                      .display = rounded(before),
-                                      .value = before},
-                                     {.id = QStringLiteral("fact_load_delta"),
-                                      .label = QStringLiteral("Change in training load"),
-                                      .display = ReportFormat::signedValue(total - before, 0, QString()),
-                                      .value = total - before},
-                                     kMinusBefore));
+               parts::weekComparison(
+                   week, windowOf(f),
+                   {.id = QStringLiteral("fact_load_previous"),
+                    .label = QStringLiteral("Training load, the period before"),
+                    .display = rounded(before),
+                    .value = before},
+                   {.id = QStringLiteral("fact_load_delta"),
+                    .label = QStringLiteral("Change in training load"),
+                    .display = ReportFormat::signedValue(
+                        ReportFormat::shownChange(total, before, 0, QStringLiteral("load")), 0, QString()),
+                    .value = total - before},
+                   kMinusBefore));
     facts.push_back(fact(QStringLiteral("fact_session_days"), QStringLiteral("Days with a session"),
                          QString::number(sessions) + QStringLiteral(" of ") + QString::number(f.n),
                          double(sessions), QStringLiteral("days"), QStringLiteral("days with load v1"),
@@ -354,10 +356,12 @@ void afterLoad(const Frame& f, ReportInput& input) {
              f.today, kRecoveryCategory);
     fw.samples = qint64(low.size());
     facts.push_back(fw);
-    facts.push_back(fact(QStringLiteral("fact_recovery_high_low_gap"), QStringLiteral("High minus low"),
-                         ReportFormat::signedValue(h - w, 0, QStringLiteral("points")), h - w,
-                         QStringLiteral("points"), QStringLiteral("difference of means v1"), from, f.today,
-                         kRecoveryCategory));
+    facts.push_back(
+        fact(QStringLiteral("fact_recovery_high_low_gap"), QStringLiteral("High minus low"),
+             ReportFormat::signedValue(ReportFormat::shownChange(h, w, 0, QStringLiteral("points")), 0,
+                                       QStringLiteral("points")),
+             h - w, QStringLiteral("points"), QStringLiteral("difference of means v1"), from, f.today,
+             kRecoveryCategory));
     ReportFact days =
         fact(QStringLiteral("fact_high_low_days"), QStringLiteral("High- and low-load days counted"),
              QString::number(high.size()) + QStringLiteral(" and ") + QString::number(low.size()),
@@ -386,20 +390,22 @@ void recoverySteps(const Frame& f, const ReportSources& sources, ReportInput& in
         facts.push_back(avg);
         if (p >= 4) {
             const double b = *mean(before);
-            parts::add(facts, input.registry.pairs,
-                       parts::weekComparison(
-                           avg, windowOf(f),
-                           {.id = QStringLiteral("fact_recovery_previous"),
-                            .label = QStringLiteral("Average Recovery, the period before"),
-                            .display = rounded(b),
-                            .value = b,
-                            .samples = p},
-                           {.id = QStringLiteral("fact_recovery_delta"),
-                            .label = QStringLiteral("Change in Recovery"),
-                            .display = ReportFormat::signedValue(a - b, 0, QStringLiteral("points")),
-                            .value = a - b,
-                            .unit = QStringLiteral("points")},
-                           kMinusBefore));
+            parts::add(
+                facts, input.registry.pairs,
+                parts::weekComparison(avg, windowOf(f),
+                                      {.id = QStringLiteral("fact_recovery_previous"),
+                                       .label = QStringLiteral("Average Recovery, the period before"),
+                                       .display = rounded(b),
+                                       .value = b,
+                                       .samples = p},
+                                      {.id = QStringLiteral("fact_recovery_delta"),
+                                       .label = QStringLiteral("Change in Recovery"),
+                                       .display = ReportFormat::signedValue(
+                                           ReportFormat::shownChange(a, b, 0, QStringLiteral("points")), 0,
+                                           QStringLiteral("points")),
+                                       .value = a - b,
+                                       .unit = QStringLiteral("points")},
+                                      kMinusBefore));
             Change ch;
             ch.key = QStringLiteral("training.recovery");
             ch.area = QStringLiteral("Recovery");

@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -43,6 +44,15 @@ QString hoursAndMinutes(qint64 m, const QString& tail) {
 }
 
 } // namespace
+
+bool readsZero(QStringView text) {
+    bool zero = false;
+    for (const QChar c : text) {
+        if (c >= u'1' && c <= u'9') return false;
+        if (c == u'0') zero = true;
+    }
+    return zero;
+}
 
 QString missing() {
     return QStringLiteral("\u2013");
@@ -101,12 +111,38 @@ QString signedValue(double value, int precision, const QString& unit) {
     const QString body = number(std::fabs(value), precision);
     if (body == missing()) return missing();
     QString sign = value > 0 ? kPlus : value < 0 ? kMinus : kPlusMinus;
-    const bool shownZero =
-        precision <= 0 ? *whole(value) == 0 : std::fabs(value) < 0.5 * std::pow(10.0, -precision);
-    if (shownZero) sign = kPlusMinus;
+    // Read off the written digits, so the sign can never disagree with them.
+    if (readsZero(body)) sign = kPlusMinus;
     QString text = sign + body;
     if (!unit.isEmpty()) text += QStringLiteral(" ") + unit;
     return text;
+}
+
+double asShown(double value, int precision) {
+    if (precision <= 0) {
+        const auto n = whole(value);
+        return n ? double(*n) : value;
+    }
+    if (!std::isfinite(value)) return value;
+    return parseDouble(fixed(value, precision)).value_or(value);
+}
+
+bool countsAsNone(double change, const QString& unit) {
+    static const QStringList flat{QStringLiteral("min"), QStringLiteral("points"), QStringLiteral("load"),
+                                  QString()};
+    return change == 0 || (std::abs(change) < 0.5 && flat.contains(unit));
+}
+
+double shownChange(double now, double before, int precision, const QString& unit) {
+    if (countsAsNone(now - before, unit)) return 0;
+    const double change = asShown(now, precision) - asShown(before, precision);
+    // Two decimal texts apart by a step differ by a hair more or less in binary.
+    if (precision <= 0 || !std::isfinite(change)) return change;
+    return parseDouble(fixed(change, precision)).value_or(change);
+}
+
+QString minutesChange(double now, double before) {
+    return signedMinutes(shownChange(now, before, 0, QStringLiteral("min")));
 }
 
 QString dayOfMonth(const QDate& date) {
