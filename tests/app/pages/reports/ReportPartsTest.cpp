@@ -17,10 +17,15 @@
 #include "app/pages/reports/TablePart.h"
 #include "app/pages/reports/ThenVsNowPart.h"
 #include "app/pages/reports/TimelinePart.h"
+#include "common/Days.h"
+#include "phone/Corpus.h"
+#include "report/compute/ReportCompute.h"
+#include "report/records/ReportRoutine.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -443,6 +448,52 @@ TEST_F(ReportParts, TableCellsAreFactsOrChangeLabels) {
 
     TablePart none(HydratedBlock::Table{}, calm(), registry);
     EXPECT_TRUE(none.findChildren<QLabel*>(QStringLiteral("tableCell")).isEmpty());
+}
+
+// A month whose resting pulse writes the same before and now, and whose HRV
+// slips across a whole millisecond: the rows read as their numbers do.
+TEST_F(ReportParts, TableChangesReadAsTheirValues) {
+    std::vector<AdvisorDay> days;
+    for (int i = 59; i >= 0; --i) {
+        AdvisorDay d;
+        d.date = Days::shift(QStringLiteral("2026-03-31"), -i);
+        d.restingHeartRate = i < 30 ? 58.6 : 59.4;
+        d.hrv = i < 30 ? 41.4 : 41.5;
+        days.push_back(d);
+    }
+    ReportRoutine routine;
+    for (const ReportRoutine& r : ReportRoutine::builtIns())
+        if (r.routineTemplate == ReportRoutine::Template::monthReview) routine = r;
+    routine.data = {QStringLiteral("resting"), QStringLiteral("hrv")};
+    const ReportRegistry registry =
+        ReportCompute::monthReview(routine, {}, days, QStringLiteral("2026-03-31")).registry;
+    HydratedBlock::Table part;
+    part.columns = {QStringLiteral("Before"), QStringLiteral("Now"), QStringLiteral("Change")};
+    for (const char* key : {"resting", "hrv"}) {
+        const QString id = QStringLiteral("fact_") + QLatin1String(key);
+        HydratedBlock::Row row{QLatin1String(key), {}, {id + "_previous", id + "_current", id + "_delta"}};
+        for (const QString& fact : row.ids) {
+            ASSERT_TRUE(registry.fact(fact)) << fact.toStdString();
+            row.cells << registry.fact(fact)->display;
+        }
+        part.rows << row;
+    }
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        TablePart card(part, calm(), registry);
+        showAt(card, 520);
+        EXPECT_EQ(texts(&card, "tableCell"), (QStringList{"59 bpm", "59 bpm", "42 ms", "41 ms"}));
+        const QList<DeltaLabel*> changes = card.findChildren<DeltaLabel*>();
+        ASSERT_EQ(changes.size(), 2);
+        EXPECT_EQ(changes[0]->text(), QStringLiteral("\u2192 no change"));
+        EXPECT_EQ(changes[0]->accessibleName(),
+                  QStringLiteral("Change in resting heart rate: \u00B10 bpm, no change"));
+        EXPECT_EQ(changes[1]->text(), QStringLiteral("\u2193 1 ms lower"));
+        ASSERT_TRUE(card.grab().save(
+            out.filePath(QStringLiteral("report-table-changes-%1.png").arg(dark ? "dark" : "light"))));
+    }
+    QApplication::setPalette(lightPalette());
 }
 
 // ---- Record and ring ----
