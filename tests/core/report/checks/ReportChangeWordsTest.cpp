@@ -18,10 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace vitrel;
@@ -97,8 +100,8 @@ ReportInput recovery(double before, double now) {
     ReportSources s;
     for (int i = 0; i < 14; ++i)
         s.recovery[ago(i)] = i < 7 ? now : before;
-    return ReportCompute::trainingRecovery(routineOf(T::trainingRecovery, {QStringLiteral("recovery")}, 7, 4), s,
-                                           kToday);
+    return ReportCompute::trainingRecovery(routineOf(T::trainingRecovery, {QStringLiteral("recovery")}, 7, 4),
+                                           s, kToday);
 }
 
 struct Row {
@@ -116,12 +119,12 @@ struct Row {
 TEST(ReportChangeWords, TheChangeAgreesWithTheTwoValuesBesideIt) {
     const Row rows[] = {
         // Two means that write the same: no change, whatever they were before rounding.
-        {"bpm, both 59", [] { return monthOf("resting", 59.4, 58.6); }, "fact_resting_delta", "59 bpm", "59 bpm",
-         "\u00B10 bpm", "\u2192 no change"},
-        {"bpm, 58 to 59", [] { return monthOf("resting", 58.4, 58.6); }, "fact_resting_delta", "58 bpm", "59 bpm",
-         "+1 bpm", "\u2191 1 bpm higher"},
-        {"ms, both 42", [] { return monthOf("hrv", 41.5, 42.4); }, "fact_hrv_delta", "42 ms", "42 ms", "\u00B10 ms",
-         "\u2192 no change"},
+        {"bpm, both 59", [] { return monthOf("resting", 59.4, 58.6); }, "fact_resting_delta", "59 bpm",
+         "59 bpm", "\u00B10 bpm", "\u2192 no change"},
+        {"bpm, 58 to 59", [] { return monthOf("resting", 58.4, 58.6); }, "fact_resting_delta", "58 bpm",
+         "59 bpm", "+1 bpm", "\u2191 1 bpm higher"},
+        {"ms, both 42", [] { return monthOf("hrv", 41.5, 42.4); }, "fact_hrv_delta", "42 ms", "42 ms",
+         "\u00B10 ms", "\u2192 no change"},
         {"ms, 42 to 41", [] { return monthOf("hrv", 41.5, 41.4); }, "fact_hrv_delta", "42 ms", "41 ms",
          "\u22121 ms", "\u2193 1 ms lower"},
         {"steps, both 8001",
@@ -133,33 +136,33 @@ TEST(ReportChangeWords, TheChangeAgreesWithTheTwoValuesBesideIt) {
          "fact_steps_delta", "8001 steps", "8001 steps", "\u00B10 steps", "\u2192 no change"},
         {"h:mm, both 7 h 30", [] { return monthOf("sleep", 449.6, 450.4); }, "fact_sleep_delta", "7 h 30 min",
          "7 h 30 min", "\u00B10 min", "\u2192 no change"},
-        {"h:mm, 7 h 30 to 7 h 32", [] { return monthOf("sleep", 449.6, 451.6); }, "fact_sleep_delta", "7 h 30 min",
-         "7 h 32 min", "+2 min", "\u2191 2 min more"},
+        {"h:mm, 7 h 30 to 7 h 32", [] { return monthOf("sleep", 449.6, 451.6); }, "fact_sleep_delta",
+         "7 h 30 min", "7 h 32 min", "+2 min", "\u2191 2 min more"},
         // Under half a minute is no change even where the two texts straddle a minute.
         {"h:mm, under half a minute", [] { return monthOf("sleep", 449.4, 449.6); }, "fact_sleep_delta",
          "7 h 29 min", "7 h 30 min", "\u00B10 min", "\u2192 no change"},
-        {"km/h, both 4.7", [] { return fitnessDaily("walking", 4.70, 4.74); }, "fact_walking_delta", "4.7 km/h",
-         "4.7 km/h", "\u00B10.0 km/h", "\u2192 no change"},
+        {"km/h, both 4.7", [] { return fitnessDaily("walking", 4.70, 4.74); }, "fact_walking_delta",
+         "4.7 km/h", "4.7 km/h", "\u00B10.0 km/h", "\u2192 no change"},
         {"km/h, both 4.7 by 0.08", [] { return fitnessDaily("walking", 4.66, 4.74); }, "fact_walking_delta",
          "4.7 km/h", "4.7 km/h", "\u00B10.0 km/h", "\u2192 no change"},
-        {"km/h, 4.7 to 4.8", [] { return fitnessDaily("walking", 4.74, 4.76); }, "fact_walking_delta", "4.7 km/h",
-         "4.8 km/h", "+0.1 km/h", "\u2191 0.1 km/h higher"},
+        {"km/h, 4.7 to 4.8", [] { return fitnessDaily("walking", 4.74, 4.76); }, "fact_walking_delta",
+         "4.7 km/h", "4.8 km/h", "+0.1 km/h", "\u2191 0.1 km/h higher"},
         {"bpm, fitness", [] { return fitnessDaily("resting", 57.5, 58.4); }, "fact_resting_delta", "58 bpm",
          "58 bpm", "\u00B10 bpm", "\u2192 no change"},
-        {"min a week, 140 to 109", [] { return activity(140.4, 108.6); }, "fact_activity_week_delta", "140 min",
-         "109 min", "\u221231 min", "\u2193 31 min less"},
-        {"mL/kg/min, 42.0 to 42.1", [] { return vo2(42.04, 42.06); }, "fact_vo2_delta", "42.0", "42.1", "+0.1",
-         "\u2191 0.1 higher"},
-        {"mL/kg/min, both 42.0", [] { return vo2(41.96, 42.04); }, "fact_vo2_delta", "42.0", "42.0", "\u00B10.0",
-         "\u2192 no change"},
+        {"min a week, 140 to 109", [] { return activity(140.4, 108.6); }, "fact_activity_week_delta",
+         "140 min", "109 min", "\u221231 min", "\u2193 31 min less"},
+        {"mL/kg/min, 42.0 to 42.1", [] { return vo2(42.04, 42.06); }, "fact_vo2_delta", "42.0", "42.1",
+         "+0.1", "\u2191 0.1 higher"},
+        {"mL/kg/min, both 42.0", [] { return vo2(41.96, 42.04); }, "fact_vo2_delta", "42.0", "42.0",
+         "\u00B10.0", "\u2192 no change"},
         {"kcal, both 2000", [] { return food("energy", 2000.4, 1999.6); }, "fact_kcal_delta", "2000 kcal",
          "2000 kcal", "\u00B10 kcal", "\u2192 no change"},
         {"g, both 100", [] { return food("protein", 99.5, 100.4); }, "fact_protein_delta", "100 g", "100 g",
          "\u00B10 g", "\u2192 no change"},
-        {"g, 100 to 101", [] { return food("protein", 100.4, 100.5); }, "fact_protein_delta", "100 g", "101 g",
-         "+1 g", "\u2191 1 g higher"},
-        {"score, both 60", [] { return recovery(59.6, 60.4); }, "fact_recovery_delta", "60", "60", "\u00B10 points",
-         "\u2192 no change"},
+        {"g, 100 to 101", [] { return food("protein", 100.4, 100.5); }, "fact_protein_delta", "100 g",
+         "101 g", "+1 g", "\u2191 1 g higher"},
+        {"score, both 60", [] { return recovery(59.6, 60.4); }, "fact_recovery_delta", "60", "60",
+         "\u00B10 points", "\u2192 no change"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -238,10 +241,10 @@ TEST(ReportChangeWords, ShownChangeRoundsLikeTheTexts) {
         const char* unit;
         double change;
     } rows[] = {
-        {58.6, 59.4, 0, "bpm", 0},      {58.5, 58.4, 0, "bpm", 1},   {-0.5, 0.4, 0, "kg", -1},
-        {108.6, 140.4, 0, "min", -31},  {4.74, 4.70, 1, "km/h", 0},  {4.76, 4.74, 1, "km/h", 0.1},
-        {2.25, 2.35, 1, "kg", -0.2},    {1.75, 1.65, 1, "kg", 0.2},  {0.6, 0.4, 0, "min", 0},
-        {449.6, 449.4, 0, "points", 0}, {449.6, 449.4, 0, "ms", 1},  {0.4, -0.4, 0, "", 0},
+        {58.6, 59.4, 0, "bpm", 0},      {58.5, 58.4, 0, "bpm", 1},  {-0.5, 0.4, 0, "kg", -1},
+        {108.6, 140.4, 0, "min", -31},  {4.74, 4.70, 1, "km/h", 0}, {4.76, 4.74, 1, "km/h", 0.1},
+        {2.25, 2.35, 1, "kg", -0.2},    {1.75, 1.65, 1, "kg", 0.2}, {0.6, 0.4, 0, "min", 0},
+        {449.6, 449.4, 0, "points", 0}, {449.6, 449.4, 0, "ms", 1}, {0.4, -0.4, 0, "", 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.now) + " " + std::to_string(row.before));
