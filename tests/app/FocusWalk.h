@@ -206,11 +206,17 @@ inline QString namedByValue(QWidget* w, const QString& spoken) {
     } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
         values << spin->text();
     } else if (auto* button = qobject_cast<QToolButton*>(w); button && button->menu()) {
+        // A section's heading is no choice: it may well say what the menu sets.
         for (const QAction* choice : button->menu()->actions())
-            values << choice->text();
+            if (!choice->isSeparator()) values << choice->text();
     }
+    // What a value control (the kit's stepper too) says its value is; a list
+    // says its name there.
     if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w))
-        values << face->text(QAccessible::Value);
+        if (const QAccessible::Role role = face->role();
+            role == QAccessible::ComboBox || role == QAccessible::SpinBox || role == QAccessible::Slider ||
+            role == QAccessible::Dial || role == QAccessible::ButtonMenu)
+            values << face->text(QAccessible::Value);
     for (QString value : std::as_const(values))
         if (value = value.remove(QLatin1Char('&')).simplified(); !value.isEmpty() && value == spoken)
             return QStringLiteral("a screen reader calls it by its value \"%1\", not by what it sets").arg(value);

@@ -53,6 +53,8 @@ QToolButton* modelMenuButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
+    // Headed by what it sets, as the chat's model menu is.
+    menu->addSection(QStringLiteral("Model"));
     for (const char* item : {"Ollama", "Claude Opus 5.5", "GPT-6 Luna"})
         menu->addAction(QString::fromLatin1(item));
     button->setMenu(menu);
