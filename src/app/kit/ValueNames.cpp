@@ -121,8 +121,10 @@ protected:
     QString value() const override { return static_cast<Stepper*>(widget())->text(); }
 };
 
+// Asked about every object a reader looks at, the web view's own parts too:
+// nothing but the class's name is read until it names one of ours.
 QAccessibleInterface* valueFace(const QString& className, QObject* object) {
-    if (!object || !object->isWidgetType()) return nullptr;
+    if (!object) return nullptr;
     if (className == QLatin1String("QComboBox")) return new PickerFace(static_cast<QComboBox*>(object));
     if (className == QLatin1String("QToolButton") && object->property(kMenuPicker).toBool())
         return new MenuPickerFace(static_cast<QToolButton*>(object));
