@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
+#include <QVariant>
 #include <QWidget>
 
 namespace vitrel::kit {
