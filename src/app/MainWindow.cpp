@@ -4,10 +4,12 @@
 #include "app/chat/PairingFooter.h"
 #include "app/chat/PayloadSheet.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/MenuKey.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
+#include "app/kit/ValueNames.h"
 #include "app/kit/VitrelWash.h"
 #include "app/kit/WheelGuard.h"
 #include "app/model/AppModel.h"
@@ -127,6 +129,8 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     kit::showKeyboardFocus();
     Design::keepPlaceholdersReadable();
     kit::guardWheel();
+    kit::readValueControls();
+    kit::openMenusWithShiftF10();
     applyTint();
 
     m_pageHost.pagingTurnID = [this] { return m_model.pagingTurnID(); };

@@ -6,7 +6,8 @@
 // or whose ring stands 3:1 against what it replaces along too little of its
 // length, or is not whole around its control and clear of it (see
 // `ringShape`), or whose control lies outside what the window shows, or that a
-// screen reader names with nothing or with the name of another stop, or
+// screen reader names with nothing or with the name of another stop (or a
+// value control it names by its value), or
 // where a reader stops on a holder too or reads one name twice, or that Tab
 // reaches out of the reading order, is a problem, named by the control's
 // object name, class and text.
@@ -15,9 +16,12 @@
 #include "app/kit/Theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QHash>
@@ -27,6 +31,7 @@
 #include <QLayoutItem>
 #include <QList>
 #include <QMap>
+#include <QMenu>
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
@@ -36,6 +41,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -43,6 +49,7 @@
 #include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 namespace vitrel::test {
 
@@ -184,6 +191,36 @@ inline QString outOfReadingOrder(const QWidget* before, const QWidget* next, con
 inline QString spokenName(QWidget* w) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
     return face ? face->text(QAccessible::Name).simplified() : QString();
+}
+
+// Where a reader reads a value control by its value, not by what it sets:
+// a picker called by one of its choices (Qt's own picker on Linux takes its
+// current one for its name), or a spin box, date field or stepper called by
+// the value it shows. Empty when its name is none of them.
+inline QString namedByValue(QWidget* w, const QString& spoken) {
+    QStringList values;
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        for (int i = 0; i < box->count(); ++i)
+            values << box->itemText(i);
+        values << box->placeholderText();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        values << spin->text();
+    } else if (auto* button = qobject_cast<QToolButton*>(w); button && button->menu()) {
+        // A section's heading is no choice: it may well say what the menu sets.
+        for (const QAction* choice : button->menu()->actions())
+            if (!choice->isSeparator()) values << choice->text();
+    }
+    // What a value control (the kit's stepper too) says its value is; a list
+    // says its name there.
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w))
+        if (const QAccessible::Role role = face->role();
+            role == QAccessible::ComboBox || role == QAccessible::SpinBox || role == QAccessible::Slider ||
+            role == QAccessible::Dial || role == QAccessible::ButtonMenu)
+            values << face->text(QAccessible::Value);
+    for (QString value : std::as_const(values))
+        if (value = value.remove(QLatin1Char('&')).simplified(); !value.isEmpty() && value == spoken)
+            return QStringLiteral("a screen reader calls it by its value \"%1\", not by what it sets").arg(value);
+    return {};
 }
 
 // What a reader reads besides the stop as it lands there: a holder of the
@@ -448,6 +485,8 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
             out.problems << name + QStringLiteral(": has no name a screen reader can read");
         else
             named[spoken] << name;
+        if (const QString byValue = focuswalk::namedByValue(at, focuswalk::spokenName(at)); !byValue.isEmpty())
+            out.problems << name + QStringLiteral(": ") + byValue;
         for (const QString& around : focuswalk::readAround(at, window))
             out.problems << name + QStringLiteral(": ") + around;
         const QImage focused = window->grab().toImage();

@@ -11,6 +11,7 @@
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
+#include "app/kit/ValueNames.h"
 #include "app/kit/VitrelWash.h"
 #include "app/model/AppModel.h"
 
@@ -322,6 +323,7 @@ QWidget* Conversation::buildComposer() {
     m_modelMenu = new QToolButton(composer);
     m_modelMenu->setObjectName(QStringLiteral("modelMenu"));
     m_modelMenu->setToolTip(QStringLiteral("The model that answers"));
+    kit::nameValueControl(m_modelMenu, QStringLiteral("Model"));
     m_modelMenu->setPopupMode(QToolButton::InstantPopup);
     m_modelMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_modelMenu->setAutoRaise(true);

@@ -4,8 +4,10 @@
 #include "app/kit/ProminentButton.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ValueNames.h"
 #include "app/kit/WheelGuard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -202,7 +204,7 @@ Stepper::Stepper(double value, double low, double high, double step, Format form
 }
 
 void Stepper::setName(const QString& name) {
-    setAccessibleName(name);
+    nameValueControl(this, name);
     m_down->setAccessibleName(name + QStringLiteral(": decrease"));
     m_up->setAccessibleName(name + QStringLiteral(": increase"));
 }
@@ -233,8 +235,18 @@ void Stepper::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+QString Stepper::text() const {
+    return m_label->text();
+}
+
 void Stepper::refresh() {
-    m_label->setText(m_format(m_value));
+    const QString shown = m_format(m_value);
+    const bool changed = shown != m_label->text();
+    m_label->setText(shown);
+    if (changed && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, shown);
+        QAccessible::updateAccessibility(&event);
+    }
     m_down->setEnabled(m_value > m_low);
     m_up->setEnabled(m_value < m_high);
 }

@@ -79,10 +79,13 @@ public:
     Stepper(double value, double low, double high, double step, Format format, int labelWidth,
             QWidget* parent = nullptr);
     double value() const { return m_value; }
+    // The value as it is shown: what a reader reads as its value.
+    QString text() const;
     // Shows another stored value or range without emitting `edited`.
     void setState(double value, double low, double high);
-    // What a screen reader calls it (say, "Days before") and its two
-    // buttons after it, so two steppers' buttons never read the same.
+    // What a screen reader calls it (say, "Days before"; its number is its
+    // value) and its two buttons after it, so two steppers' buttons never
+    // read the same.
     void setName(const QString& name);
     QToolButton* down() const { return m_down; }
     QToolButton* up() const { return m_up; }

@@ -1,8 +1,10 @@
 #include "app/shell/SettingsWindow.h"
 
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/MenuKey.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ValueNames.h"
 #include "app/kit/WheelGuard.h"
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"
@@ -11,10 +13,13 @@
 #include "app/shell/ToneLabel.h"
 #include "common/Settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyCombination>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -25,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vitrel {
 
@@ -94,7 +100,7 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(par
     auto* models = new QFormLayout;
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("defaultModel"));
-    m_picker->setAccessibleName(QStringLiteral("Default model"));
+    kit::nameValueControl(m_picker, QStringLiteral("Default model"));
     // Shown while no model can answer yet: nothing is selected then.
     m_picker->setPlaceholderText(QStringLiteral("Choose a model"));
     models->addRow(QStringLiteral("Default model"), m_picker);
@@ -320,6 +326,8 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     kit::showKeyboardFocus();
     Design::keepPlaceholdersReadable();
     kit::guardWheel();
+    kit::readValueControls();
+    kit::openMenusWithShiftF10();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
     m_tabs = new QTabWidget;
@@ -341,6 +349,32 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // Ctrl+Tab and Ctrl+PageDown show the next section, Ctrl+Shift+Tab and
+    // Ctrl+PageUp the one before, from whichever control has the focus: taken
+    // before the control sees them, so a picker never takes Ctrl+PageDown
+    // for a choice nor Ctrl+Tab for typing.
+    const std::pair<QKeyCombination, int> turns[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& [keys, by] : turns) {
+        auto* turn = new QShortcut(QKeySequence(keys), this);
+        turn->setContext(Qt::WindowShortcut);
+        connect(turn, &QShortcut::activated, this, [this, by = by] { turnSection(by); });
+    }
+}
+
+void SettingsWindow::turnSection(int by) {
+    const int count = m_tabs->count();
+    if (count < 2) return;
+    // The section's stack moves a focus inside the section that goes to the
+    // one that comes.
+    m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + count) % count);
+    if (QWidget* focused = QApplication::focusWidget(); !focused || focused->window() != this)
+        m_tabs->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsWindow::showModelChoice() {

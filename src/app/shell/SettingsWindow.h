@@ -116,6 +116,9 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
 
 private:
+    // Shows the section `by` steps on (-1: the one before), round the ends.
+    void turnSection(int by);
+
     QTabWidget* m_tabs = nullptr;
     GeneralSettings* m_general = nullptr;
     KeySettings* m_keys = nullptr;

@@ -6,6 +6,8 @@
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
 #include "app/shell/SettingsWindow.h"
+#include "advisor/AdvisorModelKind.h"
+#include "common/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +21,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -353,6 +357,70 @@ TEST_F(SettingsTest, OnlyKindsWithAnAccountGetARow) {
 // With no model picked, the picker's "Choose a model" reads 4.5:1 against
 // the picker's own fill, in both looks: measured on its picture, the ink
 // that stands out most from the fill it is drawn on.
+TEST_F(SettingsTest, TheSectionKeysTurnTheTabsFromAnyControlAndChangeNoSetting) {
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("anthropic"));
+    keyring->items[test::MemoryKeyring::Item{QStringLiteral("vitrel.test"), QStringLiteral("openai")}] =
+        "sk-old";
+    make();
+    SettingsWindow window(*model);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QComboBox* picker = window.general()->picker();
+    ASSERT_EQ(picker->currentText(), QStringLiteral("Claude Opus 5.5"));
+    ASSERT_LT(picker->currentIndex() + 1, picker->count()) << "a choice after it, for a key to take";
+    QLineEdit* field = window.keys()->findChild<QLineEdit*>(QStringLiteral("key-anthropic"));
+    ASSERT_TRUE(field);
+    struct Start {
+        const char* what;
+        int tab;
+        QWidget* control;
+    };
+    const Start starts[] = {{"the model picker", 0, picker},
+                            {"the menu bar switch", 0, window.general()->menuBarSwitch()},
+                            {"a key field", 1, field}};
+    struct Turn {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Turn turns[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier},
+                          {"Ctrl+Shift+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+                          {"Ctrl+Shift+Backtab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+                          {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier},
+                          {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier}};
+    const QString storedModel = settings->string(AppModel::kDefaultModelKey);
+    const AdvisorModelKind chatModel = model->model();
+    const int choice = picker->currentIndex();
+    const bool menuBar = window.general()->menuBarSwitch()->isChecked();
+    QSignalSpy written(settings.get(), &Settings::changed);
+    for (const Start& start : starts)
+        for (const Turn& turn : turns) {
+            SCOPED_TRACE(testing::Message() << turn.keys << " from " << start.what);
+            window.tabs()->setCurrentIndex(start.tab);
+            start.control->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), start.control);
+            QTest::keyClick(start.control, turn.key, turn.modifiers);
+            QCoreApplication::processEvents();
+            // Two sections: either way is the other one.
+            EXPECT_EQ(window.tabs()->currentIndex(), 1 - start.tab);
+            EXPECT_EQ(picker->currentIndex(), choice);
+            EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), storedModel);
+            EXPECT_TRUE(model->model() == chatModel);
+            EXPECT_EQ(window.general()->menuBarSwitch()->isChecked(), menuBar);
+            EXPECT_TRUE(field->text().isEmpty());
+            EXPECT_TRUE(written.isEmpty()) << "a setting was written: " << written.value(0).value(0).toString().toStdString();
+            written.clear();
+            // The focus stays in the window, on a control of the section shown or on its tabs.
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused);
+            EXPECT_EQ(focused->window(), &window);
+            EXPECT_TRUE(focused == window.tabs()->tabBar() || window.tabs()->currentWidget()->isAncestorOf(focused))
+                << focused->objectName().toStdString();
+        }
+}
+
 TEST_F(SettingsTest, ThePickersPlaceholderReadsInBothLooks) {
     settings->setString(AppModel::kDefaultModelKey, QStringLiteral("gpt"));
     make();

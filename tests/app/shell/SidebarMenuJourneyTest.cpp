@@ -1,8 +1,9 @@
 // The sidebar's right-click, driven as a person drives it in the real main
 // window: a right-click opens a chat's menu and moves nothing, neither the
 // highlighted row nor the screen, so "Delete" there takes the chat and its
-// pages away while the page the person reads stays. Pictures of where it
-// ends are saved in light and dark.
+// pages away while the page the person reads stays. Shift+F10 opens the
+// same menu as the Menu key, at the row the keyboard is on, and moves
+// nothing either. Pictures of where it ends are saved in light and dark.
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QRect>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -119,6 +121,50 @@ TEST_F(SidebarMenuJourney, ARightClickDeletesAChatWhileSleepStays) {
     EXPECT_FALSE(model->artifact(page.id));
     EXPECT_TRUE(w.isVisible());
     saveLooks(&w, QStringLiteral("journeys/sidebar-menu-delete-sleep"));
+}
+
+TEST_F(SidebarMenuJourney, ShiftF10OpensAChatsMenuAtItsRowAndMovesNothing) {
+    ChatSession chat = chatNamed(QStringLiteral("Sleep this fortnight"));
+    chat.messages << turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))
+                  << turn(QStringLiteral("assistant"), QStringLiteral("Much as usual."));
+    ChatSession other = chatNamed(QStringLiteral("Training weeks"));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat, other}).ok());
+    MainWindow& w = start();
+    const QString key = SidebarKey::chat(chat.id);
+
+    // The chat picked, and the keyboard on its row.
+    ASSERT_TRUE(clickRow(key, Qt::LeftButton));
+    ASSERT_EQ(model->place(), Place::chat(chat.id));
+    QTreeWidget* list = w.sidebar()->list();
+    if (!list->hasFocus()) list->setFocus(Qt::TabFocusReason);
+    settle();
+    QTreeWidgetItem* row = w.sidebar()->item(key);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(list->currentItem(), row);
+    QWidget* page = w.currentPage();
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openMenu() != nullptr; }, 5000)) << "Shift+F10 opened no menu";
+    QMenu* menu = openMenu();
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("deleteChat"))) << "not the chat's menu";
+    const QRect rect = list->visualItemRect(row);
+    const QRect onScreen(list->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    EXPECT_TRUE(onScreen.contains(menu->pos()))
+        << "the menu opens at (" << menu->pos().x() << ", " << menu->pos().y() << "), away from its row";
+    EXPECT_EQ(model->place(), Place::chat(chat.id));
+    EXPECT_EQ(w.currentPage(), page);
+    EXPECT_EQ(w.sidebar()->current(), key);
+    EXPECT_EQ(list->currentItem(), row);
+    person::saveShot(&w, QStringLiteral("journeys/sidebar-menu-shift-f10"));
+
+    // Escape closes it; the chat stays, picked, and stored.
+    QTest::keyClick(menu, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(openMenu());
+    EXPECT_EQ(model->place(), Place::chat(chat.id));
+    EXPECT_EQ(w.sidebar()->current(), key);
+    EXPECT_EQ(ChatStore(dir.path(), systemClock()).load().chats.size(), 2);
+    EXPECT_TRUE(w.isVisible());
 }
 
 } // namespace vitrel::test::sidebarmenu

@@ -7,6 +7,7 @@
 #include "app/kit/Panel.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ValueNames.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabDetailModel.h"
 #include "app/model/LabDetailText.h"
@@ -736,6 +737,7 @@ void LabDetail::buildPlan(const LabExperiment& test) {
     if (draft) {
         auto* pick = new QToolButton(host);
         pick->setText(expected);
+        kit::nameValueControl(pick, QStringLiteral("Expect it"));
         pick->setAutoRaise(true);
         pick->setPopupMode(QToolButton::InstantPopup);
         pick->setFont(styled(TextStyle::Callout));

@@ -7,6 +7,7 @@
 #include "app/kit/Panel.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ValueNames.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabContextModel.h"
 #include "app/model/LabDetailModel.h"
@@ -123,7 +124,7 @@ LabNoteSheet::LabNoteSheet(LabDetailModel& model, QWidget* parent) : QDialog(par
     dayRow->addWidget(label(QStringLiteral("Day"), styled(TextStyle::Callout), Design::primary(pal), false, this));
     auto* day = new QDateEdit(model.app().clock()().toLocalTime().date(), this);
     day->setObjectName(QStringLiteral("noteDay"));
-    day->setAccessibleName(QStringLiteral("Day"));
+    kit::nameValueControl(day, QStringLiteral("Day"));
     day->setCalendarPopup(true);
     day->setMaximumDate(model.app().clock()().toLocalTime().date()); // no later day
     day->setDisplayFormat(QStringLiteral("d MMM yyyy"));

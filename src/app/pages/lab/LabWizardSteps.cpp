@@ -5,6 +5,7 @@
 #include "app/kit/FlowLayout.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ValueNames.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/LabWizardText.h"
@@ -208,7 +209,7 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
         label(QStringLiteral("A day when"), styled(TextStyle::Callout), Design::primary(pal), false, host));
     auto* metric = new QComboBox(host);
     metric->setObjectName(QStringLiteral("builderMetric"));
-    metric->setAccessibleName(QStringLiteral("Number"));
+    kit::nameValueControl(metric, QStringLiteral("Number"));
     metric->setFixedWidth(210);
     int current = -1;
     for (const LabMeasure& m : catalog.measures) {
@@ -222,7 +223,7 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
     controls->addWidget(metric);
     auto* direction = new QComboBox(host);
     direction->setObjectName(QStringLiteral("builderDirection"));
-    direction->setAccessibleName(QStringLiteral("Direction"));
+    kit::nameValueControl(direction, QStringLiteral("Direction"));
     direction->setFixedWidth(120);
     direction->addItem(QStringLiteral("is at least"), true);
     direction->addItem(QStringLiteral("is under"), false);
@@ -455,7 +456,7 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
                             Design::primary(pal), false, card));
     auto* date = new QDateEdit(card);
     date->setObjectName(QStringLiteral("startDate"));
-    date->setAccessibleName(QStringLiteral("Starts"));
+    kit::nameValueControl(date, QStringLiteral("Starts"));
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     {

@@ -9,6 +9,7 @@
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
+#include "app/kit/ValueNames.h"
 #include "app/model/AppModel.h"
 #include "app/pages/routines/EditorParts.h"
 #include "common/Numbers.h"
@@ -34,7 +35,7 @@ const QStringList kPersonalities = {QStringLiteral("calm"), QStringLiteral("anal
 
 QComboBox* popUp(const QString& accessibleName, const QString& objectName, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    box->setAccessibleName(accessibleName);
+    kit::nameValueControl(box, accessibleName);
     box->setObjectName(objectName);
     box->setFont(textFont(TextStyle::Callout));
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);

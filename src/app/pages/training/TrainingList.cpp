@@ -5,6 +5,7 @@
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
+#include "app/kit/ValueNames.h"
 #include "app/model/AppModel.h"
 #include "app/pages/training/TrainingText.h"
 #include "app/pages/training/TrainingWidgets.h"
@@ -174,7 +175,7 @@ TrainingList::TrainingList(TrainingModel& model, QWidget* parent) : QWidget(pare
     bar->setContentsMargins(14, 8, 14, 8);
     m_filter = new QComboBox(m_bar);
     m_filter->setObjectName(QStringLiteral("trainingFilter"));
-    m_filter->setAccessibleName(QStringLiteral("Type"));
+    kit::nameValueControl(m_filter, QStringLiteral("Type"));
     m_filter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_filter, &QComboBox::activated, this, [this](int i) {
         const QVariant value = m_filter->itemData(i);

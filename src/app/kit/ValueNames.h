@@ -1,0 +1,22 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// What a screen reader calls a value control (a picker, a spin box, a date
+// field, the kit's stepper, a menu button that shows the choice it makes):
+// what it sets, as its label says, never its choice or its number, which it
+// reads as the control's value. Qt on Linux names a picker by its current
+// choice, whatever name it was given.
+namespace vitrel::kit {
+
+// Once for the application (later calls do nothing; every window calls it):
+// every picker is named by its accessible name or, without one, by the label
+// it is the buddy of, and reads its choice (or, with none, its placeholder)
+// as its value; so does the kit's stepper with its number.
+void readValueControls();
+// `control` sets what `label` says: a reader calls it that and reads what it
+// shows as its value. A menu button that shows its choice counts as a picker.
+void nameValueControl(QWidget* control, const QString& label);
+
+} // namespace vitrel::kit
