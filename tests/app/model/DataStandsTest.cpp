@@ -9,6 +9,7 @@
 #include "app/model/HomeModel.h"
 #include "app/model/LabDetailModel.h"
 #include "app/model/LabPageModel.h"
+#include "artifacts/ArtifactStore.h"
 #include "common/Ids.h"
 #include "common/Settings.h"
 #include "stores/CloudConsent.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -252,9 +254,12 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
             break;
         }
         case Flow::describing: {
+            // The reading says when it starts and when it ends, and the
+            // forget once more in between.
+            auto said = std::make_shared<int>(0);
+            QObject::connect(lab.get(), &LabPageModel::describingChanged, lab.get(), [said] { ++*said; });
             ASSERT_TRUE(lab->describe(QStringLiteral("I started something new on Tuesday evenings")));
-            LabPageModel* l = lab.get();
-            finished = [l] { return !l->describing(); };
+            finished = [said] { return *said >= 3; };
             break;
         }
         }
@@ -309,12 +314,13 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         keyring->release();
         server.release();
         queueGate->resume(true);
-        ASSERT_TRUE(QTest::qWaitFor(finished, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished() || m.pending().has_value(); }, 10'000));
         settle(10);
         // A sheet still up gets the person's Send, as a sheet over the empty
         // page would.
         sheet = sheet || m.pending().has_value();
         if (m.pending()) m.confirmPending();
+        ASSERT_TRUE(QTest::qWaitFor(finished, 10'000));
         settle(10);
 
         EXPECT_FALSE(sheet) << "a consent sheet showed what went";
@@ -326,6 +332,12 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
             EXPECT_TRUE(m.reportBook().runs.empty());
         }
         EXPECT_FALSE(anyFileHolds(marker)) << "a store keeps what went";
+        if (chat) {
+            const QList<AdvisorArtifact> pages = ArtifactStore(dir.path(), systemClock()).load().pages;
+            EXPECT_TRUE(std::none_of(pages.begin(), pages.end(),
+                                     [&](const AdvisorArtifact& p) { return p.sessionID == chat->id; }))
+                << "a page of the deleted chat is kept";
+        }
         EXPECT_FALSE(m.pagingTurnID());
         EXPECT_TRUE(m.runningRoutines().isEmpty());
         EXPECT_TRUE(m.waitingIDs().isEmpty());
