@@ -5,13 +5,16 @@
 #include "ModelFixture.h"
 #include "OpsFixtures.h"
 
+#include "app/model/AppModel.h"
 #include "app/model/ArchiveDialogs.h"
+#include "app/model/ConsentWait.h"
 #include "app/model/HomeModel.h"
 #include "app/model/LabDetailModel.h"
 #include "app/model/LabPageModel.h"
 #include "artifacts/ArtifactStore.h"
 #include "common/Ids.h"
 #include "common/Settings.h"
+#include "report/runs/RoutineRunner.h"
 #include "stores/CloudConsent.h"
 #include "support/FakeHttpServer.h"
 #include "support/MemoryKeyring.h"
@@ -23,6 +26,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <algorithm>
 #include <functional>
