@@ -121,13 +121,12 @@ void PageWindow::refresh() {
         // nothing it sends is stored any more.
         if (m_web) m_web->bridge()->setHandler({});
         m_stack->setCurrentWidget(m_gone);
-        // A page removed while shown keeps its title on the window, so it is
-        // clear which page went; one never shown here has none to keep.
-        if (!m_id || m_titled != m_id) setWindowTitle(QStringLiteral("This page is gone"));
+        // The title was the page's question: it went with the page, from the
+        // title bar, the window lists and what a screen reader names.
+        setWindowTitle(QStringLiteral("This page is gone"));
         return;
     }
     setWindowTitle(page->title);
-    m_titled = page->id;
     if (const std::optional<QString> problem = m_engineProblem()) {
         showProblem(*problem);
         return;

@@ -52,7 +52,6 @@ private:
 
     AppModel& m_model;
     std::optional<QUuid> m_id;
-    std::optional<QUuid> m_titled; // the page whose title the window shows
     UrlOpener m_open;
     EngineCheck m_engineProblem;
     QStackedLayout* m_stack = nullptr;

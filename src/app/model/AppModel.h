@@ -6,6 +6,7 @@
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/AsyncQueue.h"
 #include "app/model/ConsentWait.h"
+#include "app/model/DataGuard.h"
 #include "app/model/FeatureModel.h"
 #include "app/model/Place.h"
 
@@ -134,6 +135,9 @@ public:
         // The model chosen when the send was asked for: a confirmed send goes
         // to this model (and its key), never to one chosen while the sheet was up.
         AdvisorModelKind model = AdvisorModelKind::apple();
+        // What the send is made of; once it no longer stands the sheet is
+        // taken down unanswered.
+        std::optional<DataGuard> guard;
     };
 
     // The data slice of a question, and whether it had to be made again.
@@ -406,17 +410,23 @@ public:
     QCoro::Task<bool> labModelReady();
     // Asks the chosen model, through the consent sheet when its provider (or
     // the extra consent) is not allowed yet. Nothing when cancelled, on an
-    // error, or for a cloud model without a key (then nothing is asked).
+    // error, or for a cloud model without a key (then nothing is asked), nor
+    // once `guard` (absent: the data as they are at the call) no longer stands.
     QCoro::Task<std::optional<QString>> completeLab(QString user, QString system, QString title,
-                                                    std::optional<QString> extraConsent, QString question);
-    // The Lab model call a confirmed Lab send runs; `model` absent: the chosen model.
+                                                    std::optional<QString> extraConsent, QString question,
+                                                    std::optional<DataGuard> guard = std::nullopt);
+    // The Lab model call a confirmed Lab send runs; `model` absent: the chosen
+    // model. Nothing is sent once `guard` no longer stands.
     QCoro::Task<std::optional<QString>> runLab(QString user, QString system, QString question,
-                                               std::optional<AdvisorModelKind> model = std::nullopt);
+                                               std::optional<AdvisorModelKind> model = std::nullopt,
+                                               std::optional<DataGuard> guard = std::nullopt);
     // The stored reply of that kind shown for exactly this receipt text.
     std::optional<LabReply> savedLabReply(const LabExperiment& experiment, LabReply::Kind kind,
                                           const QString& receipt) const;
     // Raised by "Forget Everything": work begun before it stores nothing.
     quint64 dataGeneration() const { return m_dataGeneration; }
+    // The guard of a flow that starts now from the data as they are.
+    DataGuard dataGuard() const { return DataGuard(*this); }
 
     // ======== Report runs and edits (their own source files) ========
     const ReportMemory& reportMemory() const { return m_reportMemory; }
@@ -472,11 +482,13 @@ public:
     void forgetEverything();
     // The save panel's line: how long and how much this computer has kept.
     QString archiveSummary() const;
-    // Removes the model's own files and resets its state to a first start,
-    // then says so with `everythingForgotten`.
+    // Removes the model's own files and the settings made from the data,
+    // resets its state to a first start, then says so with `everythingForgotten`.
     void forgetLocalFiles();
     // The model's own files in the data folder, in the order they are removed.
     static QStringList localFileNames();
+    // The settings that hold text made from the person's data, removed with it.
+    static QStringList healthSettingKeys();
 
 Q_SIGNALS:
     void sessionsChanged();
@@ -542,7 +554,7 @@ private:
 
     // Asking
     QCoro::Task<> send(QUuid sessionID, QString question, SelectedContext context, QString payload,
-                       AdvisorModelKind model);
+                       AdvisorModelKind model, DataGuard guard);
     // The data slice and the exact payload of a question, made on a worker
     // thread so the window keeps painting.
     struct Prepared {
@@ -554,11 +566,14 @@ private:
     QUuid postQuestion(const QUuid& sessionID, const QString& question, const SelectedContext* context);
     void fillSlice(const QUuid& sessionID, const QUuid& turnID, const SelectedContext& context);
     QCoro::Task<> answer(QUuid sessionID, QString question, SelectedContext context, QString payload,
-                         AdvisorModelKind model);
+                         AdvisorModelKind model, DataGuard guard);
     QCoro::Task<AdvisorResult<AdvisorAnswer>> callAnswer(AdvisorRequest request, AdvisorModelKind model,
                                                          std::optional<QString> key);
     QString nowStamp() const;
     bool consentBusy() const;
+    // Takes down, unanswered, a consent sheet whose data no longer stand (a
+    // deleted chat, routine or Lab test).
+    void dropFallenConsent();
 
     // Pages
     QUuid storeArtifact(const ArtifactSpec& spec, const QUuid& session);
@@ -686,9 +701,12 @@ private:
 
     void loadReportBook();
     void saveReports();
-    ReportComposer::Send reportSend(const AdvisorModelKind& model, const std::optional<QString>& key) const;
+    // The runner's way to the model; it refuses once `guard` no longer
+    // stands, so a run of forgotten data sends no repair call.
+    ReportComposer::Send reportSend(const AdvisorModelKind& model, const std::optional<QString>& key,
+                                    const DataGuard& guard) const;
     QCoro::Task<bool> askReportConsent(ReportRoutine routine, ReportInput input, QString provider,
-                                       PhoneLibrary library, AdvisorModelKind model);
+                                       PhoneLibrary library, AdvisorModelKind model, DataGuard guard);
     // Applies `change` to the run of that id; true when there is one and it changed.
     bool changeRun(const QString& id, const std::function<bool(ReportRun&)>& change);
 

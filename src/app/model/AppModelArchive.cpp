@@ -5,6 +5,8 @@
 
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/ArchiveFile.h"
+#include "app/model/HomeModel.h"
+#include "common/Settings.h"
 #include "common/Log.h"
 #include "common/RegularFile.h"
 #include "common/StoreFile.h"
@@ -54,6 +56,10 @@ void AppModel::setArchiveDialogs(std::shared_ptr<ArchiveDialogs> dialogs) {
 QStringList AppModel::localFileNames() {
     return {kChatsFile,         kArtifactsFile,       MacFavorites::fileName(), kBriefBaselineFile,
             LabStore::fileName, ReportBook::fileName, ReportMemory::fileName};
+}
+
+QStringList AppModel::healthSettingKeys() {
+    return {HomeModel::kHiddenBriefKey};
 }
 
 QString AppModel::archiveSummary() const {
@@ -170,6 +176,12 @@ void AppModel::forgetLocalFiles() {
     m_reportMemory = ReportMemory{};
     m_labResultCache.clear();
     m_labPreviewCache.clear();
+    // The settings that hold text made from the data (the hidden brief's lines
+    // are its findings) go too, on disk at once; the look and the picks of the
+    // pages say nothing of the person and stay.
+    for (const QString& key : healthSettingKeys())
+        m_settings->remove(key);
+    m_settings->sync();
     setPlace(Place::home());
     Q_EMIT pagesRemoved();
     Q_EMIT everythingForgotten();

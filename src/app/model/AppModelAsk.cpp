@@ -3,6 +3,7 @@
 // consent sheet's two buttons, and the one consent slot that chat questions,
 // Lab sends and report runs share.
 #include "app/model/AppModel.h"
+#include "app/model/DataGuard.h"
 #include "app/model/OnWorker.h"
 
 #include "advisor/AdvisorPrompts.h"
@@ -10,6 +11,8 @@
 #include "artifacts/ArtifactDraft.h"
 #include "advisor/SliceChip.h"
 #include "stores/CloudConsent.h"
+
+#include <QPointer>
 
 #include <utility>
 
@@ -36,13 +39,14 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     const QString question = trimmedText(asked);
     if (question.isEmpty()) co_return;
     finishLoading(); // a question is answered from the stored data, never from none
-    // "Forget Everything" while this waits (a look at the server, the
-    // keyring, the payload being made): the question went with the data.
-    const quint64 generation = m_dataGeneration;
+    // "Forget Everything" or the chat deleted while this waits (a look at the
+    // server, the keyring, the payload being made): the question went with the data.
+    QPointer<AppModel> self(this);
+    DataGuard guard = dataGuard();
 
     // A server marked off may have been started since: look again first.
     if (!modelReady()) co_await noticeOllama();
-    if (generation != m_dataGeneration) co_return;
+    if (!guard.stillStands()) co_return;
 
     if (m_model.kind() == AdvisorModelKind::Case::Ollama && m_model.ollamaName().isEmpty()) {
         setBanner(m_ollamaNote.value_or(kOllamaOff));
@@ -60,6 +64,7 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     else
         sessionID = newChat();
     if (m_waitingIDs.contains(sessionID) || m_preparing.contains(sessionID)) co_return;
+    guard = guard.forChat(sessionID);
 
     QList<ChatTurn> history;
     if (const ChatSession* c = chat(sessionID)) history = c->messages;
@@ -87,8 +92,8 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
         // The keyring may take a moment; meanwhile this chat counts as busy.
         m_preparing.insert(sessionID);
         const bool hasKey = co_await m_keychain->has(*provider);
-        if (generation != m_dataGeneration) {
-            m_preparing.remove(sessionID);
+        if (!guard.stillStands()) {
+            if (self) m_preparing.remove(sessionID);
             co_return;
         }
         if (!hasKey) {
@@ -105,7 +110,7 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
             if (!*alive) co_return;
             m_preparing.remove(sessionID);
             // Nothing made from forgotten data goes on the consent sheet.
-            if (generation != m_dataGeneration) co_return;
+            if (!guard.stillStands()) co_return;
             // One consent at a time: with another send on the sheet, the
             // question stays in the composer to be asked again.
             if (consentBusy()) co_return;
@@ -117,6 +122,7 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
             send.payload = std::move(prepared.payload);
             send.provider = *provider;
             send.model = model;
+            send.guard = guard;
             setPending(std::move(send));
             co_return;
         }
@@ -131,14 +137,15 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
     const std::shared_ptr<bool> alive = m_alive;
     Prepared prepared = co_await prepare(request, question, history);
     if (!*alive) co_return;
-    if (!chat(sessionID)) {
-        // Deleted meanwhile: nothing is asked for it.
+    if (!guard.stillStands()) {
+        // Forgotten or deleted meanwhile: nothing is asked for it.
         m_waitingIDs.remove(sessionID);
         Q_EMIT waitingIDsChanged();
         co_return;
     }
     fillSlice(sessionID, turnID, prepared.context);
-    co_await answer(sessionID, question, std::move(prepared.context), std::move(prepared.payload), model);
+    co_await answer(sessionID, question, std::move(prepared.context), std::move(prepared.payload), model,
+                    std::move(guard));
 }
 
 QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request request, QString question,
@@ -218,17 +225,27 @@ void AppModel::fillSlice(const QUuid& sessionID, const QUuid& turnID, const Sele
 }
 
 QCoro::Task<> AppModel::send(QUuid sessionID, QString question, SelectedContext context, QString payload,
-                             AdvisorModelKind model) {
-    if (!chat(sessionID)) co_return;
+                             AdvisorModelKind model, DataGuard guard) {
+    if (!guard.stillStands()) co_return;
     postQuestion(sessionID, question, &context);
     co_await answer(std::move(sessionID), std::move(question), std::move(context), std::move(payload),
-                    std::move(model));
+                    std::move(model), std::move(guard));
 }
 
 QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContext context, QString payload,
-                               AdvisorModelKind model) {
+                               AdvisorModelKind model, DataGuard guard) {
+    QPointer<AppModel> self(this);
+    // Everything forgotten or the chat deleted during a wait: its question is
+    // gone, so nothing more is sent, shown or kept of it.
+    const auto dropped = [&] {
+        if (guard.stillStands()) return false;
+        if (self) {
+            m_waitingIDs.remove(sessionID);
+            Q_EMIT waitingIDsChanged();
+        }
+        return true;
+    };
     const QDateTime now = m_clock();
-    const quint64 generation = m_dataGeneration;
     const std::optional<QDateTime> sentAt = m_listener->corpus().updatedDate();
     AdvisorRequest request;
     request.system = AdvisorPrompts::system(model.isCloud() ? AdvisorPrompts::Rung::Cloud : AdvisorPrompts::Rung::Guarded,
@@ -237,17 +254,13 @@ QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContex
     request.minimalSystem = AdvisorPrompts::system(AdvisorPrompts::Rung::Minimal, now, sentAt);
 
     std::optional<QString> key;
-    if (const auto provider = model.keyAccount()) key = co_await m_keychain->get(*provider);
+    if (const auto provider = model.keyAccount()) {
+        key = co_await m_keychain->get(*provider);
+        if (dropped()) co_return;
+    }
 
     const AdvisorResult<AdvisorAnswer> result = co_await callAnswer(std::move(request), model, std::move(key));
-
-    // Everything was forgotten while the model wrote: its chat is gone, and
-    // nothing of the answer is kept or written.
-    if (generation != m_dataGeneration) {
-        m_waitingIDs.remove(sessionID);
-        Q_EMIT waitingIDsChanged();
-        co_return;
-    }
+    if (dropped()) co_return;
     if (result) {
         const AdvisorAnswer& answer = result.value();
         if (ChatSession* again = chat(sessionID)) {
@@ -290,6 +303,11 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> AppModel::callAnswer(AdvisorRequest re
 void AppModel::confirmPending() {
     if (!m_pending) return;
     const PendingSend pending = *m_pending;
+    // A sheet of data that went meanwhile sends nothing and allows nothing.
+    if (pending.guard && !pending.guard->stillStands()) {
+        cancelPending();
+        return;
+    }
     CloudConsent::allow(*m_settings, pending.provider);
 
     if (pending.report) {
@@ -308,7 +326,8 @@ void AppModel::confirmPending() {
         setPlace(Place::chat(pending.sessionID));
         setActiveID(pending.sessionID);
         // Exactly the payload the sheet showed, to the model it named.
-        (void)send(pending.sessionID, pending.question, pending.context, pending.payload, pending.model);
+        (void)send(pending.sessionID, pending.question, pending.context, pending.payload, pending.model,
+                   pending.guard.value_or(dataGuard().forChat(pending.sessionID)));
         return;
     }
 
@@ -317,15 +336,19 @@ void AppModel::confirmPending() {
     setPending(std::nullopt);
     if (wait) Q_EMIT labContinuationChanged();
     // The reply comes back to the waiting Lab operation once the model answered.
-    [](AppModel* self, LabConsent lab, AdvisorModelKind model,
+    [](AppModel* self, LabConsent lab, AdvisorModelKind model, std::optional<DataGuard> guard,
        std::optional<ConsentWait<std::optional<QString>>> wait) -> QCoro::Task<> {
-        std::optional<QString> reply = co_await self->runLab(lab.user, lab.system, lab.question, model);
+        std::optional<QString> reply = co_await self->runLab(lab.user, lab.system, lab.question, model, guard);
         if (wait) wait->resume(std::move(reply));
-    }(this, *pending.lab, pending.model, std::move(wait));
+    }(this, *pending.lab, pending.model, pending.guard, std::move(wait));
 }
 
 void AppModel::cancelPending() {
     setPending(std::nullopt);
+}
+
+void AppModel::dropFallenConsent() {
+    if (m_pending && m_pending->guard && !m_pending->guard->stillStands()) cancelPending();
 }
 
 void AppModel::setPending(std::optional<PendingSend> value) {

@@ -117,6 +117,8 @@ void AppModel::deleteChat(const QUuid& id) {
     reloadArtifacts();
     saveChats();
     if (removed > 0) Q_EMIT pagesRemoved();
+    // A question of the chat waiting on the consent sheet goes with it, unasked.
+    dropFallenConsent();
 }
 
 const ChatSession* AppModel::active() const {

@@ -1,6 +1,7 @@
 // The Lab's side of the app model: preview counts, live and frozen results,
 // receipts, repeats, the edits of the Lab tests and the consented Lab sends.
 #include "app/model/AppModel.h"
+#include "app/model/DataGuard.h"
 #include "app/model/BoardsOfTheData.h"
 
 #include "app/model/LabEdits.h"
@@ -10,7 +11,6 @@
 #include "lab/LabReceipt.h"
 #include "stores/CloudConsent.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,9 +61,9 @@ LabResult AppModel::labResult(const LabExperiment& experiment, const QDateTime& 
         // the event loop, never inside this call.
         QTimer::singleShot(0, this,
                            [this, record = labRecord(experiment, result), id = experiment.id,
-                            generation = m_dataGeneration] {
+                            guard = dataGuard().forTest(experiment.id)] {
                                m_labFreezing.remove(id);
-                               if (generation != m_dataGeneration) return; // the data was forgotten meanwhile
+                               if (!guard.stillStands()) return; // forgotten or deleted meanwhile
                                attachLabRecord(record, id, false);
                            });
     }
@@ -149,6 +149,8 @@ void AppModel::deleteLab(const QString& id) {
     std::erase_if(next, [&](const LabExperiment& t) { return t.id == id; });
     setLabExperiments(std::move(next));
     saveLabTests();
+    // A reading of the test waiting on the consent sheet goes with it, unasked.
+    dropFallenConsent();
 }
 
 void AppModel::mergeLab(const std::vector<LabExperiment>& tests) {
@@ -189,22 +191,24 @@ QCoro::Task<bool> AppModel::labModelReady() {
 
 QCoro::Task<std::optional<QString>> AppModel::completeLab(QString user, QString system, QString title,
                                                           std::optional<QString> extraConsent,
-                                                          QString question) {
+                                                          QString question, std::optional<DataGuard> guard) {
+    const DataGuard standing = guard.value_or(dataGuard());
+    if (!standing.stillStands()) co_return std::nullopt;
     // The model chosen now answers, even when the choice changes while the
     // consent sheet is up.
     const AdvisorModelKind kind = m_model;
-    if (!kind.isCloud()) co_return co_await runLab(user, system, question, kind);
+    if (!kind.isCloud()) co_return co_await runLab(user, system, question, kind, standing);
 
     const QString provider = kind.keyAccount().value_or(QString());
-    QPointer<AppModel> self(this);
     const bool hasKey = co_await m_keychain->has(provider);
-    if (!self || !hasKey) co_return std::nullopt;
+    // Forgotten, or the test deleted, while the keyring answered: no sheet, no call.
+    if (!hasKey || !standing.stillStands()) co_return std::nullopt;
 
     std::optional<QString> extraKey;
     if (extraConsent) extraKey = *extraConsent + QLatin1Char('.') + provider;
     const bool allowed = CloudConsent::allows(*m_settings, provider) &&
                          (!extraKey || CloudConsent::allows(*m_settings, *extraKey));
-    if (allowed) co_return co_await runLab(user, system, question, kind);
+    if (allowed) co_return co_await runLab(user, system, question, kind, standing);
 
     PendingSend send;
     send.id = QUuid::createUuid();
@@ -217,24 +221,28 @@ QCoro::Task<std::optional<QString>> AppModel::completeLab(QString user, QString 
     send.lab = LabConsent{system, user, extraKey, question};
     send.report = false;
     send.model = kind;
+    send.guard = standing;
     const ConsentWait<std::optional<QString>> wait = waitForLabConsent(std::move(send));
     co_return co_await wait;
 }
 
 QCoro::Task<std::optional<QString>> AppModel::runLab(QString user, QString system, QString question,
-                                                     std::optional<AdvisorModelKind> model) {
+                                                     std::optional<AdvisorModelKind> model,
+                                                     std::optional<DataGuard> guard) {
+    const DataGuard standing = guard.value_or(dataGuard());
+    if (!standing.stillStands()) co_return std::nullopt;
     const AdvisorModelKind kind = model.value_or(m_model);
     AdvisorRequest request;
     request.system = system;
     request.user = LabEdits::userMessage(user, question);
     std::optional<QString> key;
     if (kind.isCloud()) {
-        QPointer<AppModel> self(this);
         key = co_await m_keychain->get(kind.keyAccount().value_or(QString()));
-        if (!self) co_return std::nullopt;
+        // Nothing of forgotten data, or of a deleted test, goes out after the keyring.
+        if (!standing.stillStands()) co_return std::nullopt;
     }
     const AdvisorResult<AdvisorAnswer> answer = co_await callAnswer(std::move(request), kind, std::move(key));
-    if (!answer) co_return std::nullopt;
+    if (!answer || !standing.stillStands()) co_return std::nullopt;
     co_return answer->reply;
 }
 

@@ -1,12 +1,15 @@
 // Pages from chat answers: when an answer may become a page, the one page task,
 // artifacts.json with at most 20 pages per chat, and the ticks of checkboxes.
 #include "app/model/AppModel.h"
+#include "app/model/DataGuard.h"
 
 #include "common/Settings.h"
 #include "common/Text.h"
 #include "artifacts/ArtifactStore.h"
 #include "artifacts/PageBuilder.h"
 #include "stores/CloudConsent.h"
+
+#include <QPointer>
 
 namespace vitrel {
 
@@ -44,7 +47,16 @@ QCoro::Task<> AppModel::makePage(QUuid answerID) {
 
 QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply, std::optional<QString> chip,
                                  AdvisorModelKind model, QUuid sessionID, QUuid answerID) {
-    const quint64 generation = m_dataGeneration;
+    // The page is made of the chat's question and answer: once everything is
+    // forgotten or the chat deleted, during any wait, no further call is made
+    // and no page is stored.
+    const DataGuard guard = dataGuard().forChat(sessionID);
+    QPointer<AppModel> self(this);
+    const auto dropped = [&] {
+        if (guard.stillStands()) return false;
+        if (self) setPagingTurnID(std::nullopt);
+        return true;
+    };
     // Words from a model only where it may be used without asking: never a
     // consent sheet for a page.
     bool ask = false;
@@ -61,9 +73,11 @@ QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply,
         const QString provider = model.keyAccount().value_or(QString());
         if (CloudConsent::allows(*m_settings, provider)) {
             const bool hasKey = co_await m_keychain->has(provider);
+            if (dropped()) co_return;
             if (hasKey) {
                 ask = true;
                 key = co_await m_keychain->get(provider);
+                if (dropped()) co_return;
             }
         }
         break;
@@ -79,11 +93,9 @@ QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply,
         if (answer) narrative = PageBuilder::parseNarrative(answer.value().reply);
     }
 
-    // "Forget Everything" came while the model wrote: no page of the forgotten chat.
-    if (generation != m_dataGeneration) {
-        setPagingTurnID(std::nullopt);
-        co_return;
-    }
+    // "Forget Everything" or the chat's deletion came while the model wrote:
+    // no page of the forgotten chat.
+    if (dropped()) co_return;
     const std::optional<ArtifactSpec> spec = PageBuilder::build(question, reply, slice, chip, narrative);
     if (spec) {
         const QUuid pageID = storeArtifact(*spec, sessionID);

@@ -2,6 +2,7 @@
 // pages, whether a model can write a report now, one run from the stored data
 // to a stored report, the consent wait, "Run now" and the check after a sync.
 #include "app/model/AppModel.h"
+#include "app/model/DataGuard.h"
 #include "app/model/BoardsOfTheData.h"
 
 #include "common/Dates.h"
@@ -45,12 +46,9 @@ QCoro::Task<bool> waitForBoardsOfTheData(QPointer<AppModel> model) {
     co_return !model.isNull();
 }
 
-// Whether the routine of a run is still in the book and not deleted: a run
-// whose routine was deleted while it ran is dropped, so deleting a routine
-// leaves none of its runs, whenever they end.
-bool routineStays(const AppModel& model, const QString& id) {
-    const std::optional<ReportRoutine> found = model.routine(id);
-    return found && !found->deleted;
+// What a send of a run whose data went gives: the model is not called.
+QCoro::Task<AdvisorResult<QString>> refusedSend() {
+    co_return AdvisorError(QStringLiteral("The data of this report are gone."));
 }
 
 } // namespace
@@ -131,11 +129,15 @@ QCoro::Task<std::optional<QString>> AppModel::reportModelProblem(AdvisorModelKin
     co_return problem;
 }
 
-ReportComposer::Send AppModel::reportSend(const AdvisorModelKind& model,
-                                          const std::optional<QString>& key) const {
+ReportComposer::Send AppModel::reportSend(const AdvisorModelKind& model, const std::optional<QString>& key,
+                                          const DataGuard& guard) const {
     const CompleteFunction complete = m_complete;
     const ModelServices services = m_services;
-    return [complete, services, model, key](AdvisorRequest request) -> QCoro::Task<AdvisorResult<QString>> {
+    return [complete, services, model, key,
+            guard](AdvisorRequest request) -> QCoro::Task<AdvisorResult<QString>> {
+        // Checked before every call, the repair included: a reply that came
+        // after a forget or the routine's deletion is never followed by another call.
+        if (!guard.stillStands()) return refusedSend();
         if (complete) return complete(std::move(request), model, key);
         return AdvisorClient::complete(std::move(request), model, key, services);
     };
@@ -159,10 +161,13 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
         running.remove(id);
         self->setRunningRoutines(std::move(running));
     });
-    const quint64 generation = m_dataGeneration;
+    // Everything forgotten, or the routine deleted (or marked deleted), during
+    // any wait below: nothing of the run is shown, asked, sent or kept, so
+    // deleting a routine leaves none of its runs, whenever they end.
+    const DataGuard guard = dataGuard().forRoutine(id);
     finishLoading();
     const bool ready = co_await waitForBoardsOfTheData(self);
-    if (!ready || generation != m_dataGeneration) co_return std::nullopt;
+    if (!ready || !guard.stillStands()) co_return std::nullopt;
 
     const QString today = LabEngine::dayKey(m_clock());
     const BoardCache& boards = this->boards();
@@ -176,7 +181,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     const AdvisorModelKind model = routineModel(routine);
 
     std::optional<QString> problem = co_await reportModelProblem(model);
-    if (!self) co_return std::nullopt;
+    if (!guard.stillStands()) co_return std::nullopt;
     if (!problem && model.isCloud()) {
         const QString provider = model.keyAccount().value_or(QString());
         if (!CloudConsent::allows(*m_settings, provider)) {
@@ -186,8 +191,8 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
             if (!interactive) {
                 problem = needsOK;
             } else {
-                const bool allowed = co_await askReportConsent(routine, input, provider, library, model);
-                if (!self || !routineStays(*this, id)) co_return std::nullopt;
+                const bool allowed = co_await askReportConsent(routine, input, provider, library, model, guard);
+                if (!guard.stillStands()) co_return std::nullopt;
                 if (!allowed) problem = needsOK;
             }
         }
@@ -198,16 +203,16 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
         std::optional<QString> key;
         if (model.isCloud()) {
             key = co_await m_keychain->get(model.keyAccount().value_or(QString()));
-            if (!self) co_return std::nullopt;
+            if (!guard.stillStands()) co_return std::nullopt;
         }
-        send = reportSend(model, key);
+        send = reportSend(model, key, guard);
     }
 
     // From reading the memory to storing the run, one run at a time: two runs
     // that both started from the same memory would each store their own and
     // lose the other's shown keys and daily count.
     AsyncQueue::Turn turn = co_await m_reportQueue.next();
-    if (!self || generation != m_dataGeneration || !routineStays(*this, id)) co_return std::nullopt;
+    if (!guard.stillStands()) co_return std::nullopt;
 
     const QString stamp = utcStamp(m_clock());
     const QString modelName = model.menuTitle();
@@ -217,7 +222,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
                         model.isCloud(), ReportVisual::profile(model), m_reportBook.lastLook(id), send);
     // Everything was forgotten, or the routine deleted, while the model
     // wrote: nothing of the run is kept, and nothing opens.
-    if (!self || generation != m_dataGeneration || !routineStays(*this, id)) co_return std::nullopt;
+    if (!guard.stillStands()) co_return std::nullopt;
 
     ReportRun stored = std::move(outcome.run);
     if (stored.status == ReportRun::Status::generationFailed && problem &&
@@ -237,7 +242,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
 }
 
 QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput input, QString provider,
-                                             PhoneLibrary library, AdvisorModelKind model) {
+                                             PhoneLibrary library, AdvisorModelKind model, DataGuard guard) {
     // The facts exactly as the runner gives them to a model: numbers that are
     // not finite dropped, switched-off categories left out and personal names replaced.
     const ReportRegistry registry =
@@ -257,6 +262,7 @@ QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput 
     send.provider = provider;
     send.report = true;
     send.model = model;
+    send.guard = std::move(guard);
     const ConsentWait<bool> wait = waitForReportConsent(std::move(send));
     co_return co_await wait;
 }
@@ -269,14 +275,14 @@ QCoro::Task<> AppModel::runRoutineNow(QString id) {
 
 QCoro::Task<> AppModel::checkRoutines(bool afterSync) {
     QPointer<AppModel> self(this);
-    const quint64 generation = m_dataGeneration;
+    const DataGuard guard = dataGuard();
     finishLoading();
     const bool ready = co_await waitForBoardsOfTheData(self);
-    if (!ready || generation != m_dataGeneration) co_return;
+    if (!ready || !guard.stillStands()) co_return;
     if (m_listener->corpus().days.empty() && boards().health().nights.empty()) co_return;
     for (const ReportRoutine& routine : routines()) {
         // After "Forget Everything" the pass ends: its routines belong to the forgotten book.
-        if (!self || generation != m_dataGeneration) co_return;
+        if (!guard.stillStands()) co_return;
         if (afterSync && routine.cadence == ReportRoutine::Cadence::afterSync) {
             co_await runRoutine(routine.id, ReportTrigger::afterSync, false);
             continue;

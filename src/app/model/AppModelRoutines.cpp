@@ -49,6 +49,8 @@ void AppModel::saveRoutine(const ReportRoutine& routine) {
         book.routines.push_back(routine);
     setReportBook(std::move(book));
     saveReports();
+    // A routine marked deleted takes down the consent sheet of its run.
+    dropFallenConsent();
 }
 
 void AppModel::duplicateRoutine(const QString& id) {
@@ -73,6 +75,8 @@ void AppModel::deleteRoutine(const QString& id) {
     const std::vector<ReportRoutine> left = routines();
     setSelectedRoutineID(left.empty() ? std::nullopt : std::optional<QString>(left.front().id));
     saveReports();
+    // Its run waiting on the consent sheet goes with it, unasked.
+    dropFallenConsent();
 }
 
 bool AppModel::changeRun(const QString& id, const std::function<bool(ReportRun&)>& change) {

@@ -1,6 +1,7 @@
 #include "app/model/LabContextModel.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/DataGuard.h"
 #include "app/model/LabDetailModel.h"
 #include "common/Dates.h"
 #include "lab/LabFollowUp.h"
@@ -57,7 +58,7 @@ QCoro::Task<> LabContextModel::ask(QPointer<LabContextModel> self, QPointer<AppM
                                    AdvisorModelKind model) {
     const std::optional<QString> reply =
         co_await app->completeLab(payload, LabContext::system, QStringLiteral("Read my notes"), LabContext::consentKey,
-                                  QStringLiteral("Name one context, as JSON."));
+                                  QStringLiteral("Name one context, as JSON."), app->dataGuard().forTest(test.id));
     std::optional<LabContextProposal> parsed;
     if (reply && app) {
         // Checked against the notes ticked when the request started.

@@ -1,6 +1,7 @@
 #include "app/model/LabDetailModel.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/DataGuard.h"
 #include "app/model/LabDetailText.h"
 #include "common/Dates.h"
 #include "lab/LabFollowUp.h"
@@ -159,10 +160,12 @@ void LabDetailModel::start(Which which, QString receipt, QString instruction) {
 
 QCoro::Task<> LabDetailModel::read(QPointer<LabDetailModel> self, QPointer<AppModel> app, QString testID,
                                    Which which, QString receipt, QString instruction, AdvisorModelKind model) {
+    // The reading is of this test: once it is deleted, or everything is
+    // forgotten, nothing more is asked, sent or kept.
     const std::optional<QString> reply =
         co_await app->completeLab(receipt + QStringLiteral("\n\n") + instruction, LabReceipt::system,
                                   QStringLiteral("Explain this Lab result"), std::nullopt,
-                                  QStringLiteral("Explain this."));
+                                  QStringLiteral("Explain this."), app->dataGuard().forTest(testID));
     std::optional<bool> shown;
     if (reply && app) {
         shown = LabReceipt::allows(*reply, receipt);

@@ -1,6 +1,7 @@
 #include "app/model/LabPageModel.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/DataGuard.h"
 #include "common/Dates.h"
 #include "lab/LabDescribe.h"
 
@@ -115,13 +116,16 @@ bool LabPageModel::describe(const QString& sentence) {
 QCoro::Task<> LabPageModel::read(QString sentence, LabCatalog catalog, quint64 revision) {
     QPointer<LabPageModel> self(this);
     AppModel* model = &m_model;
+    // The sentence and the catalogue are of the data as they are now: once
+    // forgotten, the reading asks and sends nothing.
+    const DataGuard guard = model->dataGuard();
     const bool ready = co_await model->labModelReady();
     if (!self) co_return;
     std::optional<QString> reply;
     if (ready) {
         reply = co_await model->completeLab(request(sentence, catalog), LabDescribe::system,
                                             QStringLiteral("Explain this Lab result"), std::nullopt,
-                                            QStringLiteral("Explain this."));
+                                            QStringLiteral("Explain this."), guard);
         if (!self) co_return;
     }
     m_describing.reset();

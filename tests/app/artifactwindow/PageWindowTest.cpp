@@ -6,6 +6,7 @@
 #include "app/artifactwindow/PageWindow.h"
 #include "artifacts/ArtifactStore.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonObject>
@@ -91,6 +92,12 @@ protected:
     // A script's round trip through the page: anything the window asked of the
     // page before it (a reload) has started by the time it is back.
     static void roundTrip(PageWebPage* page) { js(page, QStringLiteral("0")); }
+
+    // What a screen reader names the window.
+    static QString readerName(QWidget& window) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&window);
+        return reader ? reader->text(QAccessible::Name) : QString();
+    }
 };
 
 TEST_F(PageWindowTest, APageLoadsAndATickReachesTheStoreWithoutAReload) {
@@ -319,7 +326,8 @@ TEST_F(PageWindowTest, APageWhoseChatIsDeletedIsGoneAtOnceAndItsTicksStoreNothin
         EXPECT_TRUE(title->isVisible());
         EXPECT_EQ(title->text(), QStringLiteral("This page is gone"));
         EXPECT_EQ(detail->text(), QStringLiteral("It was removed with its chat."));
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Sleep this week")) << "which page went";
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("This page is gone")) << "the removed page's title stays";
+        EXPECT_EQ(readerName(window), QStringLiteral("This page is gone"));
 
         // The old document's ticks, afterwards: the store is not written at all.
         const std::filesystem::path file = path(AppModel::kArtifactsFile).toStdString();
@@ -339,6 +347,21 @@ TEST_F(PageWindowTest, APageWhoseChatIsDeletedIsGoneAtOnceAndItsTicksStoreNothin
         first = newArtifact(QUuid::createUuid(), spec(QStringLiteral("Sleep this week")), now);
         ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({first, second}).ok());
     }
+}
+
+// The page's title is its question: after "Forget Everything" a window still
+// open on it names it nowhere, for the eye or for a screen reader.
+TEST_F(PageWindowTest, AWindowOpenAtTheForgetDropsThePagesTitle) {
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    ASSERT_FALSE(window.isGone());
+    ASSERT_EQ(readerName(window), QStringLiteral("Sleep this week"));
+
+    model->forgetLocalFiles();
+    EXPECT_TRUE(window.isGone());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("This page is gone"));
+    EXPECT_EQ(readerName(window), QStringLiteral("This page is gone"));
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("goneTitle"))->isVisible());
 }
 
 TEST_F(PageWindowTest, OpeningAnOpenPageRaisesItsWindow) {

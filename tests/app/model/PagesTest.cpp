@@ -189,7 +189,9 @@ TEST_F(PagesTest, AChatKeepsItsNewestTwentyPages) {
     EXPECT_EQ(std::count_if(stored.begin(), stored.end(), [&](const AdvisorArtifact& a) { return a.sessionID == other.id; }), 1);
 }
 
-TEST_F(PagesTest, ADeletedChatStillGetsItsPageButNoLink) {
+// A page is made of its chat's question and answer: a chat deleted while the
+// model writes the words gets no page, stored or opened.
+TEST_F(PagesTest, AChatDeletedWhileThePageIsMadeGetsNoPage) {
     std::optional<ConsentWait<bool>> gate{std::in_place};
     settings->setString(AppModel::kDefaultModelKey, QStringLiteral("ollama:llama3"));
     answer = [&](AdvisorRequest, AdvisorModelKind, std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
@@ -204,9 +206,8 @@ TEST_F(PagesTest, ADeletedChatStillGetsItsPageButNoLink) {
     gate->resume(true);
     wait(std::move(task));
     EXPECT_FALSE(m.pagingTurnID().has_value());
-    ASSERT_TRUE(m.pageToOpen().has_value());
-    EXPECT_TRUE(m.artifact(*m.pageToOpen()).has_value());
-    EXPECT_EQ(ArtifactStore(dir.path(), systemClock()).load().pages.size(), 1);
+    EXPECT_FALSE(m.pageToOpen().has_value());
+    EXPECT_TRUE(ArtifactStore(dir.path(), systemClock()).load().pages.isEmpty());
 }
 
 TEST_F(PagesTest, CheckboxTicksAreStoredThenShown) {
