@@ -559,8 +559,8 @@ TEST_P(LabLaterJourneyTest, EndingEarlyKeepsThePlaceAndTheFocus) {
     EXPECT_TRUE(detail->isAncestorOf(focus)) << focuswalk::describe(focus).toStdString();
     EXPECT_TRUE(person::focusLandsInView());
     EXPECT_EQ(kit::focusShows(focus) || ringShows(), how == Input::keyboard) << focuswalk::describe(focus).toStdString();
-    if (how == Input::keyboard) person::saveLooks(window.get(), QStringLiteral("lab-journeys/ended-early"));
     picture(QStringLiteral("ended-early"));
+    if (how == Input::keyboard) person::saveLooks(window.get(), QStringLiteral("lab-journeys/ended-early"));
 }
 
 // The steps as "Next" shows them, in both looks at both sizes, for a look.
