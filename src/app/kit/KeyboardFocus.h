@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <QString>
 
-class QMetaObject;
+struct QMetaObject;
 class QPainter;
 class QScrollArea;
 class QWidget;

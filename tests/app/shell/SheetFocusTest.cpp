@@ -29,6 +29,8 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
 #include <QTest>
 #include <QUrl>
 #include <QUuid>
@@ -37,6 +39,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace vitrel::test::sheetfocus {
 namespace {
