@@ -2,7 +2,8 @@
 // not a click, keeps out of controls that draw their own, and stands 3:1
 // against the window, the cards and whatever it covers (a pane of its own
 // shade, a neighbour's edge); a scrolling column brings a control reached
-// with Tab into view, and a click scrolls nothing.
+// with Tab into view, and a click scrolls nothing; a sheet gives the keyboard
+// back where it was.
 #include "app/kit/KeyboardFocus.h"
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QColor>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QList>
@@ -25,6 +28,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace vitrel;
@@ -279,3 +284,124 @@ TEST(KeyboardFocusTest, TheRingStandsOutOnWhatItCovers) {
     }
     QApplication::setPalette(original);
 }
+
+namespace {
+
+// A page of two sections in a window, each with a button that opens a sheet
+// over the page; and what the sheet's closing does to the page first.
+enum class Meanwhile { nothing, openerMadeAnew, sectionMadeAnew, otherWindowActive };
+
+struct SheetCase {
+    const char* name;
+    bool byKeyboard;
+    Meanwhile meanwhile;
+    // The opener's name and ring after the close; empty: the focus stays where it went.
+    const char* back;
+    bool ring;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SheetReturnTest : public testing::TestWithParam<SheetCase> {};
+
+QPushButton* addButton(QBoxLayout* into, QWidget* parent, const QString& name) {
+    auto* b = new QPushButton(name, parent);
+    b->setObjectName(name);
+    into->addWidget(b);
+    b->show();
+    return b;
+}
+
+} // namespace
+
+// A sheet that closes gives the keyboard back to its opener, or to the one
+// made in its place, or to the first control of the section still there; with
+// the ring as the opener showed it; and leaves it alone once the person went
+// on in another window.
+TEST_P(SheetReturnTest, ASheetGivesTheKeyboardBack) {
+    const SheetCase& c = GetParam();
+    kit::showKeyboardFocus();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* page = new QWidget(&window);
+    auto* pageColumn = new QVBoxLayout(page);
+    addButton(pageColumn, page, QStringLiteral("top"));
+    auto* section = new QWidget(page);
+    auto* sectionRow = new QHBoxLayout(section);
+    QPushButton* opener = addButton(sectionRow, section, QStringLiteral("opener"));
+    addButton(sectionRow, section, QStringLiteral("beside"));
+    pageColumn->addWidget(section);
+    column->addWidget(page);
+    window.resize(320, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    focuswalk::settle();
+    if (c.byKeyboard) {
+        while (QApplication::focusWidget() != opener)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(opener, Qt::LeftButton);
+    }
+    focuswalk::settle();
+    ASSERT_EQ(QApplication::focusWidget(), opener);
+
+    auto* sheet = new QDialog(page);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* done = new QPushButton(QStringLiteral("Done"), sheet);
+    (new QVBoxLayout(sheet))->addWidget(done);
+    sheet->open();
+    focuswalk::settle();
+    QApplication::setActiveWindow(sheet);
+    focuswalk::settle();
+
+    QWidget other;
+    switch (c.meanwhile) {
+    case Meanwhile::nothing:
+        break;
+    case Meanwhile::openerMadeAnew:
+        // The page draws the row again: a new button of the same name.
+        delete opener;
+        sectionRow->insertWidget(0, new QPushButton(QStringLiteral("opener"), section));
+        sectionRow->itemAt(0)->widget()->setObjectName(QStringLiteral("opener"));
+        break;
+    case Meanwhile::sectionMadeAnew:
+        delete opener;
+        break;
+    case Meanwhile::otherWindowActive:
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        sheet->setWindowModality(Qt::NonModal);
+        QApplication::setActiveWindow(&other);
+        break;
+    }
+    focuswalk::settle();
+    sheet->reject();
+    focuswalk::settle();
+    // As a window manager brings the window back once the sheet is gone.
+    if (c.meanwhile != Meanwhile::otherWindowActive) QApplication::setActiveWindow(&window);
+    focuswalk::settle();
+
+    if (c.meanwhile == Meanwhile::otherWindowActive) {
+        EXPECT_EQ(QApplication::activeWindow(), &other);
+        EXPECT_FALSE(window.isAncestorOf(QApplication::focusWidget()));
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->objectName(), QLatin1String(c.back)) << focuswalk::describe(focus).toStdString();
+    EXPECT_EQ(kit::focusShows(focus), c.ring);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SheetReturnTest,
+    testing::Values(SheetCase{"TabbedTo", true, Meanwhile::nothing, "opener", true},
+                    SheetCase{"Clicked", false, Meanwhile::nothing, "opener", false},
+                    SheetCase{"OpenerMadeAnew", true, Meanwhile::openerMadeAnew, "opener", true},
+                    SheetCase{"ClickedOpenerMadeAnew", false, Meanwhile::openerMadeAnew, "opener", false},
+                    SheetCase{"OpenerGone", true, Meanwhile::sectionMadeAnew, "beside", true},
+                    SheetCase{"AnotherWindowActive", true, Meanwhile::otherWindowActive, "", false}),
+    [](const testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.name); });

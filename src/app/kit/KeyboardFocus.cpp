@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
@@ -18,12 +19,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vitrel::kit {
 
 namespace {
 
 constexpr char kFollows[] = "vitrelFollowsKeyboardFocus";
+constexpr char kOpener[] = "vitrelSheetOpener";
 constexpr char kOwnFocus[] = "vitrelDrawsOwnFocus";
 // Room left around a control scrolled into view, so its ring and a little of
 // what surrounds it show too.
@@ -254,6 +257,24 @@ private:
     bool m_again = false;
 };
 
+// Where the keyboard was as a sheet opened, kept by the sheet (and gone with it).
+class SheetOpener : public QObject {
+public:
+    SheetOpener(QDialog* sheet, FocusPlace place) : QObject(sheet), place(std::move(place)) {
+        setObjectName(QLatin1String(kOpener));
+    }
+    FocusPlace place;
+};
+
+// A sheet: a dialog standing as a window of its own, not a popup that a click
+// elsewhere closes (the click takes the focus there).
+QDialog* asSheet(QObject* watched) {
+    if (!watched->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow() || w->windowType() == Qt::Popup) return nullptr;
+    return qobject_cast<QDialog*>(w);
+}
+
 // One filter for the whole application: the focus-in event is the only place
 // that tells Tab from a click, and it goes to the control, not to its area.
 class KeyboardFocus : public QObject {
@@ -274,6 +295,13 @@ protected:
         case QEvent::KeyPress:
             m_byMouse = false;
             return false;
+        case QEvent::Show:
+        case QEvent::Hide:
+            // Only the program shows and hides a sheet; the window system's
+            // own (a window minimised and back) moves no focus.
+            if (!event->spontaneous())
+                if (QDialog* sheet = asSheet(watched)) event->type() == QEvent::Show ? opened(sheet) : closed(sheet);
+            return false;
         default:
             break;
         }
@@ -281,6 +309,29 @@ protected:
             QWidget* widget = QApplication::focusWidget();
             if (!widget || static_cast<QObject*>(widget) != watched) return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_return && widget->window() == m_return->place.window()) {
+                // The window the sheet stood over is active again: Qt gives
+                // the focus to its last control, or to its first in Tab's
+                // order when that one is gone; the sheet's opener takes it.
+                // Any other move there (a Tab, a click, the program) decides.
+                if (reason == Qt::ActiveWindowFocusReason) {
+                    const Return back = *std::exchange(m_return, std::nullopt);
+                    QWidget* target = back.place.find(back.within);
+                    if (target && target != widget) {
+                        pass(target, back.place.shows());
+                        return false;
+                    }
+                    if (target) {
+                        if (back.place.shows()) intoView(widget);
+                        m_forced = back.place.shows();
+                        ring(widget, reason);
+                        m_forced.reset();
+                        return false;
+                    }
+                } else {
+                    m_return.reset();
+                }
+            }
             // Scrolled first: the ring's colour is picked against what lies around it in view.
             if (scrolls(widget, reason)) {
                 intoView(widget);
@@ -314,6 +365,62 @@ public:
     }
 
 private:
+    // A sheet coming up: where the keyboard was, in the window it stands
+    // over. A sheet that opens as another closes (a question after its
+    // sheet) keeps the first one's place.
+    void opened(QDialog* sheet) {
+        delete sheet->findChild<SheetOpener*>(QLatin1String(kOpener), Qt::FindDirectChildrenOnly);
+        QWidget* from = QApplication::focusWidget();
+        if (!from || from == sheet || sheet->isAncestorOf(from))
+            from = sheet->parentWidget() ? sheet->parentWidget()->window()->focusWidget() : nullptr;
+        if (m_return && (!from || from->window() == m_return->place.window())) {
+            const Return back = *std::exchange(m_return, std::nullopt);
+            if (back.waiting) {
+                new SheetOpener(sheet, back.place);
+                return;
+            }
+        }
+        if (from && from->window() != sheet) new SheetOpener(sheet, FocusPlace(from));
+    }
+
+    // A sheet gone: its opener takes the keyboard back once what its
+    // closing set off has run (a page made anew by what the sheet did) and
+    // its window is active again.
+    void closed(QDialog* sheet) {
+        auto* opener = sheet->findChild<SheetOpener*>(QLatin1String(kOpener), Qt::FindDirectChildrenOnly);
+        if (!opener) return;
+        Return back{opener->place, QPointer<QWidget>(), true};
+        delete opener;
+        if (!back.place.window()) return;
+        // The person went on in another window while a sheet of their own stood open.
+        QWidget* active = QApplication::activeWindow();
+        const bool modal = sheet->windowModality() != Qt::NonModal;
+        if (active && active != sheet && !(modal && active == back.place.window())) return;
+        if (QWidget* page = sheet->parentWidget(); page && !page->isWindow()) back.within = page;
+        m_return = back;
+        QTimer::singleShot(0, this, [this] { giveBack(); });
+    }
+
+    void giveBack() {
+        if (!m_return) return;
+        m_return->waiting = false;
+        QWidget* window = m_return->place.window();
+        QWidget* target = window && window->isVisible() ? m_return->place.find(m_return->within) : nullptr;
+        if (!window || !window->isVisible() || (!target && window->isActiveWindow())) {
+            m_return.reset();
+            return;
+        }
+        if (!target) return;
+        if (window->isActiveWindow()) {
+            const bool shows = m_return->place.shows();
+            m_return.reset();
+            pass(target, shows);
+        } else {
+            // Its focus when it is active again (the ring as the opener showed it).
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
     void ring(QWidget* widget, Qt::FocusReason reason) {
         if (reason == Qt::MouseFocusReason || (m_forced && !*m_forced)) m_clicked = widget;
         // The keyboard moved it; or the program did, or the window came back,
@@ -372,6 +479,14 @@ private:
         }
     }
 
+    // A closed sheet's opener, waiting for its window to be active again.
+    struct Return {
+        FocusPlace place;
+        QPointer<QWidget> within;
+        // What the sheet's closing set off is still to run.
+        bool waiting = true;
+    };
+    std::optional<Return> m_return;
     // Owned by the widget it stands beside (deleted with it), made again when needed.
     QPointer<FocusFrame> m_frame;
     // The control that shows the focus, with the shared ring or its own.
@@ -460,6 +575,37 @@ QWidget* firstControl(QWidget* area) {
         }
     }
     return first;
+}
+
+FocusPlace::FocusPlace(QWidget* control)
+    : m_control(control), m_name(control ? control->objectName() : QString()),
+      m_label(control ? control->accessibleName() : QString()), m_kind(control ? control->metaObject() : nullptr),
+      m_window(control ? control->window() : nullptr), m_shows(focusShows(control)) {
+    for (QWidget* at = control ? control->parentWidget() : nullptr; at; at = at->parentWidget()) {
+        m_holders << at;
+        if (at->isWindow()) break;
+    }
+}
+
+QWidget* FocusPlace::find(QWidget* within) const {
+    QWidget* window = m_window;
+    if (!window) return nullptr;
+    const auto onShow = [window](const QWidget* w) {
+        return w && w->window() == window && (w == window || w->isVisibleTo(window)) && window->isVisible();
+    };
+    // A holder the program parks the focus on while it makes its controls
+    // anew takes none of its own: it is never the place to come back to.
+    if (m_control && onShow(m_control) && m_control->isEnabled() && m_control->focusPolicy() != Qt::NoFocus)
+        return m_control;
+    if (within && onShow(within) && !m_name.isEmpty())
+        for (QWidget* w : within->findChildren<QWidget*>(m_name))
+            if (w->metaObject() == m_kind && w->accessibleName() == m_label && onShow(w) && w->isEnabled() &&
+                w->focusPolicy() != Qt::NoFocus)
+                return w;
+    for (const QPointer<QWidget>& holder : m_holders)
+        if (onShow(holder))
+            if (QWidget* first = firstControl(holder)) return first;
+    return nullptr;
 }
 
 QColor focusColor(const QPalette& palette) {

@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QList>
 #include <QPalette>
+#include <QPointer>
 #include <QRectF>
+#include <QString>
 
+struct QMetaObject;
 class QPainter;
 class QScrollArea;
 class QWidget;
@@ -25,6 +28,11 @@ namespace vitrel::kit {
 // `followKeyboardFocus` area scrolls into view. The
 // ring's colour is picked against the pixels it covers, whatever holds the
 // control (a card, a pane, the window, the control's own border).
+// A sheet (a dialog, not a popup) that closes gives the keyboard back where
+// it was as the sheet opened, on the control that opened it, found as a
+// `FocusPlace` finds it (the sheet's parent holding what is made anew), with
+// the ring as that control showed it; unless the person went to another
+// window meanwhile.
 void showKeyboardFocus();
 // `control` draws its own focus (with `drawFocusRing` or `drawRowFocus`): the
 // shared ring leaves it alone. It draws it only while `focusShows`.
@@ -42,6 +50,35 @@ QWidget* firstTabStop(QWidget* area);
 // row, the leftmost; as laid out, however far a column is scrolled), where a
 // screen the program opens puts the focus; or null.
 QWidget* firstControl(QWidget* area);
+
+// Where the keyboard's focus is, kept to find it again when the controls
+// around it are made anew or a sheet over it closes.
+class FocusPlace {
+public:
+    FocusPlace() = default;
+    // `control` and the holders around it, and whether it shows the focus now.
+    explicit FocusPlace(QWidget* control);
+
+    // The control again: itself while it is on show in its window; else one
+    // of its kind and name made in its place under `within`; else the first
+    // control in reading order of the innermost of its holders still on show
+    // in its window (a row whose buttons changed, the page around a gone
+    // section, the screen that replaced a gone page). Null when none is.
+    QWidget* find(QWidget* within = nullptr) const;
+    QWidget* window() const { return m_window; }
+    // Whether the control showed the keyboard's focus (`focusShows`).
+    bool shows() const { return m_shows; }
+
+private:
+    QPointer<QWidget> m_control;
+    QString m_name;
+    QString m_label;
+    const QMetaObject* m_kind = nullptr;
+    // Innermost first, up to the window.
+    QList<QPointer<QWidget>> m_holders;
+    QPointer<QWidget> m_window;
+    bool m_shows = false;
+};
 
 // A scrolling area of a page: the area itself takes no focus (its frame would
 // show nothing), and a control inside it reached with Tab or Shift+Tab, or

@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -421,6 +423,36 @@ void showAdded(QLayout* layout) {
     // Their places too, before anything is drawn or clicked: until the window's
     // layouts have run, a new widget may stand squeezed to nothing.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+ScrollPlace::ScrollPlace(QWidget* inside, QWidget* at) {
+    // A page being made, or off screen, has no place to keep yet.
+    if (!inside || !inside->isVisible()) return;
+    for (QWidget* w = inside ? inside->parentWidget() : nullptr; w && !m_area; w = w->parentWidget())
+        m_area = qobject_cast<QScrollArea*>(w);
+    if (!m_area) return;
+    m_value = m_area->verticalScrollBar()->value();
+    if (at && m_area->viewport()->isAncestorOf(at)) m_at = at->mapTo(m_area->viewport(), QPoint()).y();
+}
+
+void ScrollPlace::restore(QWidget* held) const {
+    if (!m_area) return;
+    const auto put = [area = m_area, value = m_value, at = m_at](QWidget* held) {
+        if (!area) return;
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(value);
+        if (held && at && area->viewport()->isAncestorOf(held))
+            bar->setValue(bar->value() + held->mapTo(area->viewport(), QPoint()).y() - *at);
+    };
+    put(held);
+    QMetaObject::invokeMethod(
+        m_area.data(),
+        [put, held = QPointer<QWidget>(held), wanted = held != nullptr] {
+            // Drawn again since: that drawing keeps the place itself.
+            if (wanted && !held) return;
+            put(held);
+        },
+        Qt::QueuedConnection);
 }
 
 void clear(QLayout* layout) {

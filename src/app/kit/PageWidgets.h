@@ -6,14 +6,17 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPainter;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -146,5 +149,24 @@ void clear(QLayout* layout);
 // scroll area would drop its scroll bar and lay the page out wider for a
 // moment, so the page jumps.
 void showAdded(QLayout* layout);
+
+// Where the scrolling page around a widget stands, kept while the widget's
+// parts are made anew: for a moment they are gone and the page is short, and
+// the view would drop back to its top and stay there.
+class ScrollPlace {
+public:
+    // The scroll area around `inside` (on show), how far it is scrolled, and
+    // where `at` (the control the keyboard is on, if any) stands in its view.
+    explicit ScrollPlace(QWidget* inside, QWidget* at = nullptr);
+    // Scrolled back as it was, and on so that `held` (the control that has
+    // the keyboard now) stands where `at` stood; now and again once the
+    // layouts still waiting have run.
+    void restore(QWidget* held = nullptr) const;
+
+private:
+    QPointer<QScrollArea> m_area;
+    int m_value = 0;
+    std::optional<int> m_at;
+};
 
 } // namespace vitrel::kit

@@ -10,6 +10,7 @@
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
+#include "app/FocusWalk.h"
 #include "app/Palettes.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
@@ -27,6 +28,8 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
@@ -114,6 +117,7 @@ protected:
         testing::AssertionResult done = how == Input::mouse ? clickOn(w) : spaceOn(w);
         if (done && !(screen() == before)) {
             EXPECT_TRUE(person::focusLandsInView()) << "after " << used;
+            if (screen().kind == LabScreen::Kind::wizard) expectOnFirstControl(screen().step, used);
         }
         return done;
     }
@@ -163,25 +167,32 @@ protected:
         for (int step = 2; step <= 4; ++step) {
             ASSERT_TRUE(use(QStringLiteral("nextButton")));
             ASSERT_EQ(screen(), LabScreen::wizard(step));
-            if (how == Input::keyboard) expectParkedWithoutRing(step);
         }
     }
 
-    // After Space on "Next" the focus waits on the wizard, which shows no
-    // ring around all of it; the next Tab reaches the new step's first
-    // control, which shows its ring.
-    void expectParkedWithoutRing(int step) {
+    // A step shown by "Next", "Back" or the steps bar: the focus is on its
+    // first control in reading order, named and in view, with its ring when
+    // the keyboard pressed the button, and never on the wizard itself; the
+    // next Tab goes on from there, still with a ring, into the step.
+    void expectOnFirstControl(int step, const std::string& used) {
+        SCOPED_TRACE(testing::Message() << "step " << step << " after " << used);
         QWidget* wizard = shown(QStringLiteral("labWizard"));
         ASSERT_TRUE(wizard);
-        ASSERT_EQ(QApplication::focusWidget(), wizard) << "step " << step;
-        EXPECT_FALSE(kit::focusShows(wizard)) << "step " << step;
-        // The shared ring follows the focus: on show now, it would stand around the wizard.
-        EXPECT_FALSE(ringShows()) << "a ring around the whole wizard at step " << step;
-        QWidget* first = kit::firstTabStop(wizard);
-        ASSERT_TRUE(first);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "nothing has the focus";
+        ASSERT_NE(focus, wizard) << "the focus waits on the wizard";
+        EXPECT_EQ(focus, kit::firstControl(wizard)) << "the focus is on " << focuswalk::describe(focus).toStdString();
+        EXPECT_FALSE(focuswalk::spokenName(focus).isEmpty());
+        if (how == Input::mouse) {
+            EXPECT_FALSE(ringShows()) << "a click shows no ring";
+            return;
+        }
+        EXPECT_TRUE(kit::focusShows(focus) || ringShows());
         press(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), first) << "step " << step;
-        EXPECT_TRUE(kit::focusShows(first) || ringShows()) << "step " << step;
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_TRUE(next);
+        EXPECT_TRUE(wizard->isAncestorOf(next)) << focuswalk::describe(next).toStdString();
+        EXPECT_TRUE(kit::focusShows(next) || ringShows());
     }
     bool ringShows() const {
         const QList<QWidget*> frames = window->findChildren<QWidget*>(QStringLiteral("keyboardFocusFrame"));
@@ -499,6 +510,72 @@ TEST_P(LabLaterJourneyTest, ATestOpenedAndANoteAdded) {
     ASSERT_TRUE(shownNote);
     EXPECT_EQ(shownNote->text(), QStringLiteral("Late dinner out"));
     picture(QStringLiteral("note-added"));
+}
+
+// A running test ended early, its button scrolled into view far down the
+// page: the page made anew stays where it was scrolled, with the focus on a
+// control of it in view (not on the page, nor out of sight at its top).
+TEST_P(LabLaterJourneyTest, EndingEarlyKeepsThePlaceAndTheFocus) {
+    launch(GetParam());
+    // The smallest window, where the page scrolls in either look.
+    window->resize(880, 560);
+    settle();
+    walkToStepFour();
+    ASSERT_TRUE(use(QStringLiteral("startTestButton")));
+    ASSERT_EQ(stored().size(), 1u);
+    QWidget* end = shown(QStringLiteral("endEarly"));
+    ASSERT_TRUE(end);
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("labScroll"));
+    ASSERT_TRUE(scroll);
+    if (how == Input::keyboard) {
+        ASSERT_TRUE(tabTo(end));
+    } else {
+        person::scrollTo(end);
+    }
+    settle();
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0) << "the button stands in the first view: nothing to keep";
+    const int stood = end->mapTo(scroll->viewport(), QPoint()).y();
+    ASSERT_TRUE(how == Input::mouse ? clickOn(end) : spaceOn(end));
+    settle(8);
+
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored().front().status, LabExperiment::Status::ended);
+    EXPECT_FALSE(shown(QStringLiteral("endEarly")));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus";
+    // The result the ended test shows now stands above: the page keeps its
+    // place by the row the person was in, the focus where "End early" stood
+    // (as near as the page's length lets it).
+    const QScrollBar* bar = scroll->verticalScrollBar();
+    const int stands = focus->mapTo(scroll->viewport(), QPoint()).y();
+    if (bar->value() < bar->maximum())
+        EXPECT_NEAR(stands, stood, 2) << "scrolled from " << scrolled << " to " << bar->value();
+    else
+        EXPECT_GE(stands, stood - 2) << "scrolled from " << scrolled << " to the end";
+    EXPECT_GT(bar->value(), 0) << "back at the page's top";
+    QWidget* detail = shown(QStringLiteral("labDetail"));
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isAncestorOf(focus)) << focuswalk::describe(focus).toStdString();
+    EXPECT_TRUE(person::focusLandsInView());
+    EXPECT_EQ(kit::focusShows(focus) || ringShows(), how == Input::keyboard) << focuswalk::describe(focus).toStdString();
+    picture(QStringLiteral("ended-early"));
+    if (how == Input::keyboard) person::saveLooks(window.get(), QStringLiteral("lab-journeys/ended-early"));
+}
+
+// The steps as "Next" shows them, in both looks at both sizes, for a look.
+TEST_F(LabJourneyFixture, TheStepsNextShowsForALook) {
+    launch(Input::keyboard);
+    ASSERT_TRUE(use(QStringLiteral("startButton")));
+    ASSERT_TRUE(use(QStringLiteral("changeCard"), QStringLiteral("Magnesium")));
+    ASSERT_TRUE(use(QStringLiteral("metricCard"), QStringLiteral("Deep sleep")));
+    for (int step = 2; step <= 4; ++step) {
+        ASSERT_TRUE(use(QStringLiteral("nextButton")));
+        ASSERT_EQ(screen(), LabScreen::wizard(step));
+        // Back on the step's first control, as Next left it, for the pictures.
+        ASSERT_TRUE(tabTo(kit::firstControl(shown(QStringLiteral("labWizard"))), true));
+        person::saveLooks(window.get(), QStringLiteral("lab-journeys/step%1-after-next").arg(step));
+    }
 }
 
 // The look switched at each step of an open wizard: the wizard follows it,

@@ -143,12 +143,18 @@ inline bool typingChanges(const QWidget* w) {
 }
 
 // Where the focus landed after a screen changed: on a control the person
-// sees in its window, and not on a field the next keys would change out of
+// sees in its window and a reader can name, and not on a field the next keys would change out of
 // the way (`field` names the one field a form may open on).
 inline ::testing::AssertionResult focusLandsInView(const QString& field = QString()) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus) return ::testing::AssertionFailure() << "nothing has the focus";
     const std::string name = focuswalk::describe(focus).toStdString();
+    // A holder the program parks the focus on while it makes its controls
+    // anew: no ring, no name, and the next key goes nowhere.
+    if (focus->focusPolicy() == Qt::NoFocus)
+        return ::testing::AssertionFailure() << "the focus waits on " << name << ", which takes none of its own";
+    if (focuswalk::spokenName(focus).isEmpty())
+        return ::testing::AssertionFailure() << "the focus is on " << name << ", which has no name to read";
     if (const QString cut = focuswalk::outOfView(focus, focus->window()); !cut.isEmpty())
         return ::testing::AssertionFailure() << "the focus is on " << name << ", which " << cut.toStdString();
     if (typingChanges(focus) && (field.isEmpty() || focus->objectName() != field))

@@ -4,6 +4,7 @@
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/PageWidgets.h"
 #include "app/kit/Panel.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
@@ -163,9 +164,9 @@ void LabDetail::refresh() {
     // name field, all of its text selected for the next key to replace).
     QWidget* focused = QApplication::focusWidget();
     const bool held = focused && focused != this && focused != m_name && isAncestorOf(focused);
-    const QString focusName = held ? focused->objectName() : QString();
-    const QString focusLabel = held ? focused->accessibleName() : QString();
-    const bool focusShown = held && kit::focusShows(focused);
+    const kit::FocusPlace place(held ? focused : nullptr);
+    // And the page where it was scrolled, the keyboard's control where it stood.
+    const kit::ScrollPlace scrolled(this, held ? focused : nullptr);
     if (held) setFocus(Qt::OtherFocusReason);
     // One result for every section.
     const LabResult result = m_model->result(*test);
@@ -184,16 +185,18 @@ void LabDetail::refresh() {
     if (m_name->text() != test->name && !m_name->hasFocus()) m_name->setText(test->name);
     // The sections are made anew after the name field, made once with the page.
     kit::tabInLayoutOrder(this);
-    if (held && !focusName.isEmpty()) {
-        // On show now, to take the focus.
-        for (QVBoxLayout* l : {m_header, m_draft, m_result, m_days, m_planRows, m_notes, m_actions})
-            showAdded(l);
-        for (QWidget* w : findChildren<QWidget*>(focusName))
-            if (w->accessibleName() == focusLabel && w->isVisibleTo(this) && w->isEnabled()) {
-                kit::passFocus(w, focusShown);
-                break;
-            }
+    // On show and laid out now, to take the focus and keep the page's length.
+    for (QVBoxLayout* l : {m_header, m_draft, m_result, m_days, m_planRows, m_notes, m_actions})
+        showAdded(l);
+    QWidget* again = nullptr;
+    if (held) {
+        // A control gone with what it did ("End early", "Pause") leaves the
+        // keyboard on the first control of its row or section, not on the
+        // page, which takes none and which a reader cannot name.
+        again = place.find(this);
+        kit::passFocus(again, place.shows());
     }
+    scrolled.restore(again);
     m_building = false;
 }
 

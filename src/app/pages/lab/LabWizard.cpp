@@ -198,8 +198,6 @@ void LabWizard::rebuild() {
 
     const bool sameStep = stepBefore == step();
     QWidget* again = nullptr;
-    // A new step starts afresh at its top, the keyboard too: the next Tab
-    // goes to its first control.
     if (hadFocus && sameStep && !focusName.isEmpty())
         for (QWidget* w : findChildren<QWidget*>(focusName))
             if (w->accessibleName() == focusLabel && w->isEnabled()) {
@@ -207,6 +205,11 @@ void LabWizard::rebuild() {
                 again = w;
                 break;
             }
+    // A new step starts afresh at its top, the keyboard too: on its first
+    // control in reading order, as a screen the program opens, not on the
+    // wizard itself, which a reader cannot name and the next key would miss.
+    if (hadFocus && !sameStep)
+        if (QWidget* first = kit::firstControl(this)) kit::passFocus(first, focusShown);
     if (area) {
         if (sameStep)
             hold(again, heldAt, scrolled);
