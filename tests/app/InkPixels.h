@@ -21,22 +21,34 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace vitrel::test::inkpixels {
 
 struct Reading {
-    QColor ground;       // the commonest colour inside the badge: its fill as it shows
-    QColor ink;          // the ink the maker says it draws with
-    double ratio = 0;    // of the ink on that ground
-    int inkDistance = 0; // from the ink as it lands on the ground to the nearest pixel
+    QColor ground;     // the commonest colour inside the badge: its fill as it shows
+    QColor ink;        // the ink the maker says it draws with
+    double ratio = 0;  // of the ink on that ground
+    // How far the strongest pixel of the text goes from the ground towards
+    // the ink (1: all the way), and how far it lies off that way: text drawn
+    // in that ink has pixels most of the way there, and on the way.
+    double reach = 0;
+    double off = 0;
 };
 
-inline int distance(QRgb a, const QColor& b) {
-    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue());
+// A widget's own class, also for one without a meta-object of its own.
+inline QString kindOf(const QWidget* w) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(w->metaObject()->className());
 }
 
 // Where `w` shows in `root`: its rectangle there, or empty when any part of
@@ -81,13 +93,24 @@ inline std::optional<Reading> read(const QImage& picture, const QRect& at, const
     out.ground = QColor(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n)));
     out.ink = ink;
     out.ratio = Design::contrast(ink, out.ground);
-    // The text is drawn in that ink: the stems of its letters show it.
+    // The text is drawn in that ink: its pixels lie on the way from the
+    // ground to the ink as it lands there (antialiased edges part of the way).
     const QColor landed = Design::blended(ink, out.ground);
-    out.inkDistance = 3 * 255;
+    const double way[3] = {double(landed.red() - out.ground.red()), double(landed.green() - out.ground.green()),
+                           double(landed.blue() - out.ground.blue())};
+    const double length = way[0] * way[0] + way[1] * way[1] + way[2] * way[2];
+    if (length <= 0) return out;
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            out.inkDistance = std::min(out.inkDistance, distance(row[x], landed));
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const double d[3] = {double(qRed(row[x]) - out.ground.red()), double(qGreen(row[x]) - out.ground.green()),
+                                 double(qBlue(row[x]) - out.ground.blue())};
+            const double t = (d[0] * way[0] + d[1] * way[1] + d[2] * way[2]) / length;
+            if (t <= out.reach) continue;
+            out.reach = std::min(t, 1.0);
+            out.off = std::sqrt(std::pow(d[0] - t * way[0], 2) + std::pow(d[1] - t * way[1], 2) +
+                                std::pow(d[2] - t * way[2], 2));
+        }
     }
     return out;
 }

@@ -62,7 +62,9 @@ QColor groundUnder(const QWidget* widget, const QColor& fallback) {
 
 QColor mark(QWidget* badge, const QColor& ink, const QColor& fill, const QColor& fallback) {
     const QColor under = fill.alpha() == 255 ? fill : Design::blended(fill, groundUnder(badge, fallback));
-    const QColor shown = Design::readable(ink, under);
+    // A little over 4.5:1: a fill that is not opaque lands on the screen
+    // rounded to whole levels, which may take a hair off the contrast.
+    const QColor shown = Design::readable(ink, under, 4.6);
     if (badge) {
         badge->setProperty(kInk, shown);
         badge->setProperty(kFill, under);

@@ -39,7 +39,6 @@
 
 #include <cmath>
 #include <functional>
-#include <iostream>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -184,7 +183,7 @@ protected:
         static const QRegularExpression badgeLike(QStringLiteral("Badge|Pill|Chip|Tag|Capsule"));
         QStringList kinds;
         inkpixels::readAll(root, [&](QWidget* w, const std::optional<inkpixels::Reading>& reading) {
-            const QString kind = QString::fromLatin1(w->metaObject()->className());
+            const QString kind = inkpixels::kindOf(w);
             const auto* label = qobject_cast<QLabel*>(w);
             const QString text = label ? label->text() : w->accessibleName();
             if (!kinds.contains(kind)) kinds << kind;
@@ -193,15 +192,16 @@ protected:
             EXPECT_GE(reading->ratio, 4.5) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
                                            << "\" " << reading->ratio << " (" << reading->ink.name().toStdString()
                                            << " on " << reading->ground.name().toStdString() << " as drawn)";
-            // The text shows in that ink: some pixel of its letters is it.
-            EXPECT_LE(reading->inkDistance, 24)
+            // The text shows in that ink: its letters go most of the way to it.
+            EXPECT_TRUE(reading->reach >= 0.6 && reading->off <= 24)
                 << where << ": " << kind.toStdString() << " \"" << text.toStdString() << "\" is not drawn in "
-                << reading->ink.name().toStdString();
+                << reading->ink.name().toStdString() << " (" << reading->reach << " of the way, " << reading->off
+                << " off it)";
         });
         // A new badge, chip or pill is drawn through the same ink.
         for (QWidget* w : root->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(root) || InkOnFill::of(w)) continue;
-            const QString kind = QString::fromLatin1(w->metaObject()->className());
+            const QString kind = inkpixels::kindOf(w);
             const auto* label = qobject_cast<QLabel*>(w);
             const QString text = label ? label->text() : w->accessibleName();
             EXPECT_FALSE(badgeLike.match(kind).hasMatch() && !text.isEmpty())
@@ -263,10 +263,10 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
             QWidget* root;
             QStringList kinds;
         } places[] = {
-            {"home", [&] { click(QStringLiteral("home")); }, &w, {}},
+            {"home", [&] { click(QStringLiteral("home")); }, &w, {QStringLiteral("vitrel::HomeParts::Pill")}},
             {"lab", [&] { click(QStringLiteral("lab")); }, &w, {QStringLiteral("vitrel::LabBadge")}},
             {"routines", [&] { click(QStringLiteral("routines")); }, &w, {}},
-            {"training", [&] { click(QStringLiteral("training")); }, &w, {}},
+            {"training", [&] { click(QStringLiteral("training")); }, &w, {QStringLiteral("vitrel::TrainingWidgets::Badge")}},
             {"vo2", [&] { click(QStringLiteral("vo2")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
             {"bmi", [&] { click(QStringLiteral("bmi")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
             {"sleep", [&] { click(QStringLiteral("sleep")); }, &w, {QStringLiteral("vitrel::SleepChip")}},
@@ -276,7 +276,7 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
                  if (LabPage* page = lab()) page->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
              },
              &w,
-             {}},
+             {QStringLiteral("vitrel::LabBadge"), QStringLiteral("vitrel::lab::Tag")}},
             {"lab wizard",
              [&] {
                  if (LabPage* page = lab())
@@ -284,15 +284,17 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
                                                  QString());
              },
              &w,
-             {}},
+             {QStringLiteral("vitrel::lab::Dot")}},
             {"report",
              [&] {
                  if (LabPage* page = lab()) page->state().cancel();
                  m.setPlace(Place::report(made.run.id));
              },
              &w,
-             {QStringLiteral("vitrel::Pill")}},
-            {"what's new", [&] { changelog.show(); }, &changelog, {}},
+             {QStringLiteral("vitrel::Pill"), QStringLiteral("vitrel::(anonymous namespace)::EventChip"),
+              QStringLiteral("vitrel::Chip")}},
+            {"what's new", [&] { changelog.show(); }, &changelog,
+             {QStringLiteral("vitrel::(anonymous namespace)::Pill")}},
         };
         for (const auto& place : places) {
             place.go();
@@ -300,7 +302,6 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
             for (const QString& kind : place.kinds)
                 EXPECT_TRUE(kinds.contains(kind)) << place.name << " shows no " << kind.toStdString() << " (found "
                                                   << kinds.join(QStringLiteral(", ")).toStdString() << ")";
-            std::cout << "[ badges ] " << mode << " " << place.name << ": " << kinds.join(QStringLiteral(", ")).toStdString() << "\n";
         }
 
         // Each tone a page gives its badges, shown or not on these pages.
