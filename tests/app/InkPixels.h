@@ -124,9 +124,10 @@ inline void settle() {
 
 // Every widget under `root` that draws text on a fill through the kit's
 // readable ink, each read from a picture of `root` with the badge scrolled
-// into view; `check` gets each with its reading (none: too small to read).
-inline void readAll(QWidget* root,
-                    const std::function<void(QWidget*, const std::optional<Reading>&)>& check) {
+// into view; `check` gets each with its reading (none: too small to read),
+// and `picture` each picture taken.
+inline void readAll(QWidget* root, const std::function<void(QWidget*, const std::optional<Reading>&)>& check,
+                    const std::function<void(const QImage&)>& picture = {}) {
     settle();
     // Draws every scrolled column whole first, so that each badge records its ink.
     for (QScrollArea* area : root->findChildren<QScrollArea*>())
@@ -140,7 +141,8 @@ inline void readAll(QWidget* root,
         for (QWidget* up = first->parentWidget(); up && up != root; up = up->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(first, 0, 0);
         settle();
-        const QImage picture = root->grab().toImage();
+        const QImage shot = root->grab().toImage();
+        if (picture) picture(shot);
         std::vector<QWidget*> later;
         bool any = false;
         for (QWidget* w : left) {
@@ -150,7 +152,7 @@ inline void readAll(QWidget* root,
                 continue;
             }
             any = true;
-            check(w, read(picture, at, InkOnFill::of(w)->ink));
+            check(w, read(shot, at, InkOnFill::of(w)->ink));
         }
         if (!any) {
             // Out of reach of any scrolling: read as it is, cut or not.

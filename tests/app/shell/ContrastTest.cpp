@@ -178,10 +178,18 @@ protected:
     }
     // Every text on a coloured fill in the window as drawn now, read from a
     // picture of the window with it scrolled into view: its ink against the
-    // pixels under it. Returns the kinds (class names) found, once each.
-    QStringList expectReadable(QWidget* root, const std::string& where) {
+    // pixels under it. Returns the kinds (class names) found, once each. The
+    // first picture is saved as `<shot>.png` beside the tests, to be looked at.
+    QStringList expectReadable(QWidget* root, const std::string& where, const QString& shot = {}) {
         static const QRegularExpression badgeLike(QStringLiteral("Badge|Pill|Chip|Tag|Capsule"));
         QStringList kinds;
+        bool saved = shot.isEmpty();
+        const auto save = [&](const QImage& picture) {
+            if (saved) return;
+            saved = true;
+            const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(shot + QStringLiteral(".png"));
+            EXPECT_TRUE(picture.save(file)) << file.toStdString();
+        };
         inkpixels::readAll(root, [&](QWidget* w, const std::optional<inkpixels::Reading>& reading) {
             const QString kind = inkpixels::kindOf(w);
             const auto* label = qobject_cast<QLabel*>(w);
@@ -197,7 +205,7 @@ protected:
                 << where << ": " << kind.toStdString() << " \"" << text.toStdString() << "\" is not drawn in "
                 << reading->ink.name().toStdString() << " (" << reading->reach << " of the way, " << reading->off
                 << " off it)";
-        });
+        }, save);
         // A new badge, chip or pill is drawn through the same ink.
         for (QWidget* w : root->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(root) || InkOnFill::of(w)) continue;
@@ -243,6 +251,7 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
     book.runs.insert(book.runs.begin(), made.run);
     m.setReportBook(std::move(book));
     MainWindow& w = open();
+    w.resize(1100, 720);
 
     for (const auto& [mode, palette] :
          {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
@@ -298,7 +307,11 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
         };
         for (const auto& place : places) {
             place.go();
-            const QStringList kinds = expectReadable(place.root, place.name);
+            const QStringList kinds =
+                expectReadable(place.root, place.name,
+                               QStringLiteral("badges-%1-%2").arg(QString::fromLatin1(place.name), QString::fromLatin1(mode))
+                                   .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                   .remove(QLatin1Char('\'')));
             for (const QString& kind : place.kinds)
                 EXPECT_TRUE(kinds.contains(kind)) << place.name << " shows no " << kind.toStdString() << " (found "
                                                   << kinds.join(QStringLiteral(", ")).toStdString() << ")";
