@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QPointF>
+#include <QRectF>
 #include <QVariant>
 #include <QWidget>
 

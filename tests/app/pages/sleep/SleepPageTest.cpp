@@ -47,6 +47,19 @@ QJsonObject pageSegment(const char* stage, double minutes, double start) {
             {QStringLiteral("t0"), start}};
 }
 
+// The library the phone sends with these nights and, when given, mornings.
+QByteArray libraryOf(const QJsonObject& nights, const QJsonObject& recovery = {}) {
+    QJsonObject lib;
+    lib.insert(
+        QStringLiteral("@nights/derived_v1"),
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
+    if (!recovery.isEmpty())
+        lib.insert(QStringLiteral("@recovery/scores_v1"),
+                   QString::fromUtf8(QJsonDocument(recovery).toJson(QJsonDocument::Compact)));
+    return QJsonDocument(lib).toJson(QJsonDocument::Compact);
+}
+
 // Three nights: the latest with stages, awakenings and a morning; one with
 // no stages at all; one with stage totals only.
 QByteArray fixtureLibrary() {
@@ -84,14 +97,7 @@ QByteArray fixtureLibrary() {
                                 {QStringLiteral("label"), QStringLiteral("Good")},
                                 {QStringLiteral("components"), QJsonObject{{QStringLiteral("sleep"), 80.0},
                                                                            {QStringLiteral("hrv"), 30.0}}}});
-    QJsonObject lib;
-    lib.insert(
-        QStringLiteral("@nights/derived_v1"),
-        QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
-    lib.insert(QStringLiteral("@recovery/scores_v1"),
-               QString::fromUtf8(QJsonDocument(recovery).toJson(QJsonDocument::Compact)));
-    return QJsonDocument(lib).toJson(QJsonDocument::Compact);
+    return libraryOf(nights, recovery);
 }
 
 // Eight nights: seven of 7h 35m with the usual stages, then a short one, so
@@ -109,12 +115,7 @@ QByteArray needAtTheTopLibrary() {
                                                {QStringLiteral("REM"), last ? 60.0 : 95.0},
                                                {QStringLiteral("AWAKE"), 20.0}}}});
     }
-    QJsonObject lib;
-    lib.insert(
-        QStringLiteral("@nights/derived_v1"),
-        QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
-    return QJsonDocument(lib).toJson(QJsonDocument::Compact);
+    return libraryOf(nights);
 }
 
 template <typename T> T* named(QWidget* root, const QString& name) {
