@@ -19,7 +19,8 @@ using namespace vitrel::chart;
 
 namespace {
 
-QImage draw(const ChartSpec& spec, QSize size = QSize(200, 100), const QPalette& palette = test::lightPalette()) {
+QImage draw(const ChartSpec& spec, QSize size = QSize(200, 100),
+            const QPalette& palette = test::lightPalette()) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Design::card(palette));
     QPainter p(&image);
@@ -134,6 +135,8 @@ TEST(ChartView, RuleAndTextLabelsStayWholeInsideThePlot) {
     const QSizeF size(60, 14);
     using O = RuleMark::Orientation;
     using E = RuleMark::LabelEdge;
+    constexpr O H = O::Horizontal;
+    constexpr O V = O::Vertical;
     const QRectF narrow(10, 10, 90, 100);
     const struct {
         const char* name;
@@ -144,15 +147,15 @@ TEST(ChartView, RuleAndTextLabelsStayWholeInsideThePlot) {
         QRectF plot;
         QRectF box;
     } rules[] = {
-        {"mid-plot: above, at the leading end", O::Horizontal, E::Leading, {10, 60}, {210, 60}, plot, {14, 43.5, 60, 14}},
-        {"trailing end", O::Horizontal, E::Trailing, {10, 60}, {210, 60}, plot, {146, 43.5, 60, 14}},
-        {"at the plot's top: below", O::Horizontal, E::Leading, {10, 10}, {210, 10}, plot, {14, 12.5, 60, 14}},
-        {"just under the top: below", O::Horizontal, E::Leading, {10, 20}, {210, 20}, plot, {14, 22.5, 60, 14}},
-        {"at the bottom: above", O::Horizontal, E::Leading, {10, 110}, {210, 110}, plot, {14, 93.5, 60, 14}},
-        {"vertical, trailing, room on the right", O::Vertical, E::Trailing, {100, 10}, {100, 110}, plot, {104, 10, 60, 14}},
-        {"vertical, trailing, at the right edge", O::Vertical, E::Trailing, {200, 10}, {200, 110}, plot, {136, 10, 60, 14}},
-        {"vertical, leading, at the left edge", O::Vertical, E::Leading, {20, 10}, {20, 110}, plot, {24, 10, 60, 14}},
-        {"vertical, leading, no room either side", O::Vertical, E::Leading, {40, 10}, {40, 110}, narrow, {10, 10, 60, 14}},
+        {"mid-plot: above, leading", H, E::Leading, {10, 60}, {210, 60}, plot, {14, 43.5, 60, 14}},
+        {"trailing end", H, E::Trailing, {10, 60}, {210, 60}, plot, {146, 43.5, 60, 14}},
+        {"at the plot's top: below", H, E::Leading, {10, 10}, {210, 10}, plot, {14, 12.5, 60, 14}},
+        {"just under the top: below", H, E::Leading, {10, 20}, {210, 20}, plot, {14, 22.5, 60, 14}},
+        {"at the bottom: above", H, E::Leading, {10, 110}, {210, 110}, plot, {14, 93.5, 60, 14}},
+        {"vertical, room on the right", V, E::Trailing, {100, 10}, {100, 110}, plot, {104, 10, 60, 14}},
+        {"vertical, at the right edge", V, E::Trailing, {200, 10}, {200, 110}, plot, {136, 10, 60, 14}},
+        {"vertical, at the left edge", V, E::Leading, {20, 10}, {20, 110}, plot, {24, 10, 60, 14}},
+        {"vertical, no room either side", V, E::Leading, {40, 10}, {40, 110}, narrow, {10, 10, 60, 14}},
     };
     for (const auto& c : rules) {
         SCOPED_TRACE(c.name);
@@ -189,7 +192,8 @@ TEST(ChartView, RuleAndTextLabelsStayWholeInsideThePlot) {
 // As drawn, in both looks: the label of a rule at the very top of the scale
 // shows whole, inside the plot, and one off the plot is not drawn.
 TEST(ChartView, ARuleLabelAtTheTopOfTheScaleIsDrawnWhole) {
-    for (const auto& [look, palette] : {std::pair{"light", test::lightPalette()}, std::pair{"dark", test::darkPalette()}}) {
+    for (const auto& [look, palette] :
+         {std::pair{"light", test::lightPalette()}, std::pair{"dark", test::darkPalette()}}) {
         SCOPED_TRACE(look);
         for (const double value : {8.0, 7.9}) {
             ChartSpec spec;

@@ -33,9 +33,9 @@
 namespace vitrel::test::inkpixels {
 
 struct Reading {
-    QColor ground;     // the commonest colour inside the badge: its fill as it shows
-    QColor ink;        // the ink the maker says it draws with
-    double ratio = 0;  // of the ink on that ground
+    QColor ground;    // the commonest colour inside the badge: its fill as it shows
+    QColor ink;       // the ink the maker says it draws with
+    double ratio = 0; // of the ink on that ground
     // How far the strongest pixel of the text goes from the ground towards
     // the ink (1: all the way), and how far it lies off that way: text drawn
     // in that ink has pixels most of the way there, and on the way.
@@ -48,7 +48,8 @@ inline QString kindOf(const QWidget* w) {
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> name(
         abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(w->metaObject()->className());
+    return status == 0 && name ? QString::fromLatin1(name.get())
+                               : QString::fromLatin1(w->metaObject()->className());
 }
 
 // Where `w` shows in `root`: its rectangle there, or empty when any part of
@@ -96,14 +97,16 @@ inline std::optional<Reading> read(const QImage& picture, const QRect& at, const
     // The text is drawn in that ink: its pixels lie on the way from the
     // ground to the ink as it lands there (antialiased edges part of the way).
     const QColor landed = Design::blended(ink, out.ground);
-    const double way[3] = {double(landed.red() - out.ground.red()), double(landed.green() - out.ground.green()),
+    const double way[3] = {double(landed.red() - out.ground.red()),
+                           double(landed.green() - out.ground.green()),
                            double(landed.blue() - out.ground.blue())};
     const double length = way[0] * way[0] + way[1] * way[1] + way[2] * way[2];
     if (length <= 0) return out;
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = inner.left(); x <= inner.right(); ++x) {
-            const double d[3] = {double(qRed(row[x]) - out.ground.red()), double(qGreen(row[x]) - out.ground.green()),
+            const double d[3] = {double(qRed(row[x]) - out.ground.red()),
+                                 double(qGreen(row[x]) - out.ground.green()),
                                  double(qBlue(row[x]) - out.ground.blue())};
             const double t = (d[0] * way[0] + d[1] * way[1] + d[2] * way[2]) / length;
             if (t <= out.reach) continue;

@@ -24,7 +24,8 @@ QColor colorAt(const QLinearGradient& gradient, const QPointF& at) {
     if (stops.isEmpty()) return {};
     const QPointF axis = gradient.finalStop() - gradient.start();
     const double length = QPointF::dotProduct(axis, axis);
-    const double t = length > 0 ? std::clamp(QPointF::dotProduct(at - gradient.start(), axis) / length, 0.0, 1.0) : 0.0;
+    const double t =
+        length > 0 ? std::clamp(QPointF::dotProduct(at - gradient.start(), axis) / length, 0.0, 1.0) : 0.0;
     if (t <= stops.front().first) return stops.front().second;
     for (qsizetype i = 1; i < stops.size(); ++i) {
         const auto& [to, high] = stops[i];
@@ -56,7 +57,8 @@ QColor groundUnder(const QWidget* widget, const QColor& fallback) {
             if (c.alpha() == 255) break;
         }
     }
-    QColor shown = layers.empty() || layers.back().alpha() < 255 ? Design::blended(fallback, Qt::white) : layers.back();
+    QColor shown =
+        layers.empty() || layers.back().alpha() < 255 ? Design::blended(fallback, Qt::white) : layers.back();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
         if (it->alpha() < 255) shown = Design::blended(*it, shown);
     return shown;

@@ -187,25 +187,30 @@ protected:
         const auto save = [&](const QImage& picture) {
             if (saved) return;
             saved = true;
-            const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(shot + QStringLiteral(".png"));
+            const QString file =
+                QDir(QCoreApplication::applicationDirPath()).filePath(shot + QStringLiteral(".png"));
             EXPECT_TRUE(picture.save(file)) << file.toStdString();
         };
-        inkpixels::readAll(root, [&](QWidget* w, const std::optional<inkpixels::Reading>& reading) {
-            const QString kind = inkpixels::kindOf(w);
-            const auto* label = qobject_cast<QLabel*>(w);
-            const QString text = label ? label->text() : w->accessibleName();
-            if (!kinds.contains(kind)) kinds << kind;
-            ASSERT_TRUE(reading) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
-                                 << "\" cannot be read in a picture of the window";
-            EXPECT_GE(reading->ratio, 4.5) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
-                                           << "\" " << reading->ratio << " (" << reading->ink.name().toStdString()
-                                           << " on " << reading->ground.name().toStdString() << " as drawn)";
-            // The text shows in that ink: its letters go most of the way to it.
-            EXPECT_TRUE(reading->reach >= 0.6 && reading->off <= 24)
-                << where << ": " << kind.toStdString() << " \"" << text.toStdString() << "\" is not drawn in "
-                << reading->ink.name().toStdString() << " (" << reading->reach << " of the way, " << reading->off
-                << " off it)";
-        }, save);
+        inkpixels::readAll(
+            root,
+            [&](QWidget* w, const std::optional<inkpixels::Reading>& reading) {
+                const QString kind = inkpixels::kindOf(w);
+                const auto* label = qobject_cast<QLabel*>(w);
+                const QString text = label ? label->text() : w->accessibleName();
+                if (!kinds.contains(kind)) kinds << kind;
+                ASSERT_TRUE(reading) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                                     << "\" cannot be read in a picture of the window";
+                EXPECT_GE(reading->ratio, 4.5)
+                    << where << ": " << kind.toStdString() << " \"" << text.toStdString() << "\" "
+                    << reading->ratio << " (" << reading->ink.name().toStdString() << " on "
+                    << reading->ground.name().toStdString() << " as drawn)";
+                // The text shows in that ink: its letters go most of the way to it.
+                EXPECT_TRUE(reading->reach >= 0.6 && reading->off <= 24)
+                    << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                    << "\" is not drawn in " << reading->ink.name().toStdString() << " (" << reading->reach
+                    << " of the way, " << reading->off << " off it)";
+            },
+            save);
         // A new badge, chip or pill is drawn through the same ink.
         for (QWidget* w : root->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(root) || InkOnFill::of(w)) continue;
@@ -275,22 +280,26 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
             {"home", [&] { click(QStringLiteral("home")); }, &w, {QStringLiteral("vitrel::HomeParts::Pill")}},
             {"lab", [&] { click(QStringLiteral("lab")); }, &w, {QStringLiteral("vitrel::LabBadge")}},
             {"routines", [&] { click(QStringLiteral("routines")); }, &w, {}},
-            {"training", [&] { click(QStringLiteral("training")); }, &w, {QStringLiteral("vitrel::TrainingWidgets::Badge")}},
+            {"training",
+             [&] { click(QStringLiteral("training")); },
+             &w,
+             {QStringLiteral("vitrel::TrainingWidgets::Badge")}},
             {"vo2", [&] { click(QStringLiteral("vo2")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
             {"bmi", [&] { click(QStringLiteral("bmi")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
             {"sleep", [&] { click(QStringLiteral("sleep")); }, &w, {QStringLiteral("vitrel::SleepChip")}},
             {"nutrition", [&] { click(QStringLiteral("nutrition")); }, &w, {}},
             {"lab test",
              [&] {
-                 if (LabPage* page = lab()) page->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
+                 if (LabPage* page = lab())
+                     page->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
              },
              &w,
              {QStringLiteral("vitrel::LabBadge"), QStringLiteral("vitrel::lab::Tag")}},
             {"lab wizard",
              [&] {
                  if (LabPage* page = lab())
-                     page->state().openDescribed(page->state().catalog().stack.front().change, LabMetric::deep,
-                                                 QString());
+                     page->state().openDescribed(page->state().catalog().stack.front().change,
+                                                 LabMetric::deep, QString());
              },
              &w,
              {QStringLiteral("vitrel::lab::Dot")}},
@@ -302,19 +311,23 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
              &w,
              {QStringLiteral("vitrel::Pill"), QStringLiteral("vitrel::(anonymous namespace)::EventChip"),
               QStringLiteral("vitrel::Chip")}},
-            {"what's new", [&] { changelog.show(); }, &changelog,
+            {"what's new",
+             [&] { changelog.show(); },
+             &changelog,
              {QStringLiteral("vitrel::(anonymous namespace)::Pill")}},
         };
         for (const auto& place : places) {
             place.go();
             const QStringList kinds =
                 expectReadable(place.root, place.name,
-                               QStringLiteral("badges-%1-%2").arg(QString::fromLatin1(place.name), QString::fromLatin1(mode))
+                               QStringLiteral("badges-%1-%2")
+                                   .arg(QString::fromLatin1(place.name), QString::fromLatin1(mode))
                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
                                    .remove(QLatin1Char('\'')));
             for (const QString& kind : place.kinds)
-                EXPECT_TRUE(kinds.contains(kind)) << place.name << " shows no " << kind.toStdString() << " (found "
-                                                  << kinds.join(QStringLiteral(", ")).toStdString() << ")";
+                EXPECT_TRUE(kinds.contains(kind))
+                    << place.name << " shows no " << kind.toStdString() << " (found "
+                    << kinds.join(QStringLiteral(", ")).toStdString() << ")";
         }
 
         // Each tone a page gives its badges, shown or not on these pages.
@@ -333,7 +346,8 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
                                         lab::verdictColor(tone, palette), 0.15, 12, 6, 8, &host));
         host.resize(360, 100);
         host.show();
-        EXPECT_EQ(expectReadable(&host, "Lab verdict tones"), QStringList{QStringLiteral("vitrel::lab::Tag")});
+        EXPECT_EQ(expectReadable(&host, "Lab verdict tones"),
+                  QStringList{QStringLiteral("vitrel::lab::Tag")});
     }
 }
 

@@ -344,7 +344,8 @@ void Hypnogram::paintEvent(QPaintEvent*) {
     const QFontMetricsF fm(font);
     const double top = kHypnogramHeight + 4;
     for (const HourMark& mark : m_marks)
-        p.drawText(QPointF(hourLabelX(width(), mark.offset, total, fm.horizontalAdvance(mark.label)), top + fm.ascent()),
+        p.drawText(QPointF(hourLabelX(width(), mark.offset, total, fm.horizontalAdvance(mark.label)),
+                           top + fm.ascent()),
                    mark.label);
 }
 

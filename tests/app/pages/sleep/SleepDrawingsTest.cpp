@@ -59,6 +59,8 @@ TEST(SleepDrawingsTest, StageBarGeometryClampsAndKeepsFourPoints) {
 // track: a band beyond the scale's end ends there, still 4 wide, marking it.
 TEST(SleepDrawingsTest, StageBarPartsNeverReachPastTheTrack) {
     using Range = SleepInsights::StageRange;
+    // Where a value lands on a track 200 wide scaled to 154 minutes.
+    const auto x = [](double minutes) { return 200 * minutes / 154; };
     const struct {
         const char* name;
         double width;
@@ -68,10 +70,10 @@ TEST(SleepDrawingsTest, StageBarPartsNeverReachPastTheTrack) {
         QRectF band;
         double valueWidth;
     } cases[] = {
-        {"usual wholly beyond the scale", 200, 100, Range{300, 290, 310}, 154, {196, 0, 4, 12}, 200.0 * 100 / 154},
-        {"low just at the scale's end", 200, 100, Range{160, 154, 170}, 154, {196, 0, 4, 12}, 200.0 * 100 / 154},
-        {"low 1 point before the end", 200, 50, Range{150, 153.23, 200}, 154, {196, 0, 4, 12}, 200.0 * 50 / 154},
-        {"high beyond, low inside", 200, 50, Range{120, 100, 300}, 154, {200.0 * 100 / 154, 0, 200 - 200.0 * 100 / 154, 12}, 200.0 * 50 / 154},
+        {"usual wholly beyond the scale", 200, 100, Range{300, 290, 310}, 154, {196, 0, 4, 12}, x(100)},
+        {"low just at the scale's end", 200, 100, Range{160, 154, 170}, 154, {196, 0, 4, 12}, x(100)},
+        {"low 1 point before the end", 200, 50, Range{150, 153.23, 200}, 154, {196, 0, 4, 12}, x(50)},
+        {"high beyond, low inside", 200, 50, Range{120, 100, 300}, 154, {x(100), 0, 200 - x(100), 12}, x(50)},
         {"a track narrower than 4 points", 3, 10, Range{300, 290, 310}, 20, {0, 0, 3, 12}, 3},
         {"no track at all", 0, 10, Range{5, 4, 6}, 20, {0, 0, 0, 12}, 0},
     };

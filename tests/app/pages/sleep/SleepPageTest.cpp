@@ -7,8 +7,8 @@
 #include "app/pages/sleep/SleepPage.h"
 #include "../../../../bench/BenchLibrary.h"
 #include "app/Palettes.h"
-#include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/Typography.h"
+#include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/model/ModelFixture.h"
 #include "app/model/SleepModel.h"
@@ -107,13 +107,13 @@ QByteArray needAtTheTopLibrary() {
     QJsonObject nights;
     for (int day = 1; day <= 8; ++day) {
         const bool last = day == 8;
-        nights.insert(QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')),
-                      QJsonObject{{QStringLiteral("asleepMinutes"), last ? 220.0 : 455.0},
-                                  {QStringLiteral("totals"),
-                                   QJsonObject{{QStringLiteral("DEEP"), 60.0},
-                                               {QStringLiteral("CORE"), last ? 100.0 : 300.0},
-                                               {QStringLiteral("REM"), last ? 60.0 : 95.0},
-                                               {QStringLiteral("AWAKE"), 20.0}}}});
+        nights.insert(
+            QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')),
+            QJsonObject{{QStringLiteral("asleepMinutes"), last ? 220.0 : 455.0},
+                        {QStringLiteral("totals"), QJsonObject{{QStringLiteral("DEEP"), 60.0},
+                                                               {QStringLiteral("CORE"), last ? 100.0 : 300.0},
+                                                               {QStringLiteral("REM"), last ? 60.0 : 95.0},
+                                                               {QStringLiteral("AWAKE"), 20.0}}}});
     }
     return libraryOf(nights);
 }
@@ -517,9 +517,10 @@ TEST_F(SleepPageTest, TheNeedsLabelAndAUsualBandBeyondTheScaleStayInside) {
             // in the row above the bar.
             ASSERT_GE(bar.top(), 1);
             for (int y = int(bar.top()); y < int(bar.bottom()); ++y)
-                for (int x = int(std::ceil(bar.right())) + 1; x < int(bar.right()) + SleepDrawings::kStageSpacing - 1;
-                     ++x)
-                    ASSERT_EQ(drawn.pixel(x, y), drawn.pixel(x, 0)) << "drawn past the track at " << x << "," << y;
+                for (int x = int(std::ceil(bar.right())) + 1;
+                     x < int(bar.right()) + SleepDrawings::kStageSpacing - 1; ++x)
+                    ASSERT_EQ(drawn.pixel(x, y), drawn.pixel(x, 0))
+                        << "drawn past the track at " << x << "," << y;
             // The band marks the track's end: its tint shows there.
             EXPECT_NE(drawn.pixel(int(bar.right()) - 2, int(bar.center().y())),
                       drawn.pixel(int(bar.left() + bar.width() / 2), int(bar.top()) + 1));
