@@ -2,24 +2,39 @@
 #include "Palettes.h"
 #include "app/kit/Card.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Typography.h"
+#include "app/kit/chart/MarkPainter.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
+
+#include <utility>
 
 using namespace vitrel;
 using namespace vitrel::chart;
 
 namespace {
 
-QImage draw(const ChartSpec& spec, QSize size = QSize(200, 100)) {
+QImage draw(const ChartSpec& spec, QSize size = QSize(200, 100),
+            const QPalette& palette = test::lightPalette()) {
     QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::white);
+    image.fill(Design::card(palette));
     QPainter p(&image);
-    paintChart(p, spec, QRectF(QPointF(0, 0), QSizeF(size)), test::lightPalette());
+    paintChart(p, spec, QRectF(QPointF(0, 0), QSizeF(size)), palette);
     return image;
+}
+
+// The smallest rectangle holding every pixel where two pictures differ.
+QRect differing(const QImage& a, const QImage& b) {
+    QRect out;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) out |= QRect(x, y, 1, 1);
+    return out;
 }
 
 TEST(ChartView, PlotLeavesRoomForTheAxisLabels) {
@@ -108,6 +123,111 @@ TEST(ChartView, RulesAndBandsSpanThePlot) {
     for (int x : {2, 100, 197}) {
         EXPECT_EQ(QColor(image.pixel(x, 70)), QColor(0, 200, 0)) << x; // y = 3 of 10
         EXPECT_EQ(QColor(image.pixel(x, 20)).lightness(), 0) << x;     // y = 8
+    }
+}
+
+// A label in a plot stays whole: a rule's label goes above its line where
+// the plot has room there and below it where not (a need at the top of the
+// scale), a vertical rule's goes to the side that has room, and a text mark
+// near an edge moves in.
+TEST(ChartView, RuleAndTextLabelsStayWholeInsideThePlot) {
+    const QRectF plot(10, 10, 200, 100);
+    const QSizeF size(60, 14);
+    using O = RuleMark::Orientation;
+    using E = RuleMark::LabelEdge;
+    constexpr O H = O::Horizontal;
+    constexpr O V = O::Vertical;
+    const QRectF narrow(10, 10, 90, 100);
+    const struct {
+        const char* name;
+        O orientation;
+        E edge;
+        QPointF from;
+        QPointF to;
+        QRectF plot;
+        QRectF box;
+    } rules[] = {
+        {"mid-plot: above, leading", H, E::Leading, {10, 60}, {210, 60}, plot, {14, 43.5, 60, 14}},
+        {"trailing end", H, E::Trailing, {10, 60}, {210, 60}, plot, {146, 43.5, 60, 14}},
+        {"at the plot's top: below", H, E::Leading, {10, 10}, {210, 10}, plot, {14, 12.5, 60, 14}},
+        {"just under the top: below", H, E::Leading, {10, 20}, {210, 20}, plot, {14, 22.5, 60, 14}},
+        {"at the bottom: above", H, E::Leading, {10, 110}, {210, 110}, plot, {14, 93.5, 60, 14}},
+        {"vertical, room on the right", V, E::Trailing, {100, 10}, {100, 110}, plot, {104, 10, 60, 14}},
+        {"vertical, at the right edge", V, E::Trailing, {200, 10}, {200, 110}, plot, {136, 10, 60, 14}},
+        {"vertical, at the left edge", V, E::Leading, {20, 10}, {20, 110}, plot, {24, 10, 60, 14}},
+        {"vertical, no room either side", V, E::Leading, {40, 10}, {40, 110}, narrow, {10, 10, 60, 14}},
+    };
+    for (const auto& c : rules) {
+        SCOPED_TRACE(c.name);
+        RuleMark m;
+        m.orientation = c.orientation;
+        m.labelEdge = c.edge;
+        m.lineWidth = 1;
+        const QRectF box = ruleLabelBox(m, c.from, c.to, size, c.plot);
+        EXPECT_EQ(box, c.box);
+        EXPECT_TRUE(c.plot.contains(box));
+    }
+    const struct {
+        const char* name;
+        QPointF at;
+        Qt::Alignment alignment;
+        QPointF offset;
+        QPointF topLeft;
+    } texts[] = {
+        {"centred in the plot", {100, 60}, Qt::AlignCenter, {}, {70, 53}},
+        {"centred on the left edge", {12, 60}, Qt::AlignCenter, {}, {10, 53}},
+        {"right of a point near the right edge", {190, 60}, Qt::AlignLeft | Qt::AlignTop, {6, 2}, {150, 62}},
+        {"left of a point near the left edge", {30, 60}, Qt::AlignRight | Qt::AlignTop, {-6, 2}, {10, 62}},
+        {"above a point at the top", {100, 12}, Qt::AlignHCenter | Qt::AlignBottom, {0, -5}, {70, 10}},
+    };
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.name);
+        TextMark m;
+        m.alignment = c.alignment;
+        m.offset = c.offset;
+        EXPECT_EQ(textMarkBox(m, c.at, size, plot), QRectF(c.topLeft, size));
+    }
+}
+
+// As drawn, in both looks: the label of a rule at the very top of the scale
+// shows whole, inside the plot, and one off the plot is not drawn.
+TEST(ChartView, ARuleLabelAtTheTopOfTheScaleIsDrawnWhole) {
+    for (const auto& [look, palette] :
+         {std::pair{"light", test::lightPalette()}, std::pair{"dark", test::darkPalette()}}) {
+        SCOPED_TRACE(look);
+        for (const double value : {8.0, 7.9}) {
+            ChartSpec spec;
+            spec.y = LinearScale{0, 8};
+            spec.yAxis = Axis{true, linearTicks(0, 8, 3), true, true};
+            RuleMark rule;
+            rule.value = value;
+            rule.opacity = 0.5;
+            rule.dash = {4, 3};
+            rule.labelEdge = RuleMark::LabelEdge::Leading;
+            spec.marks.push_back(rule);
+            const QImage bare = draw(spec, QSize(300, 140), palette);
+            std::get<RuleMark>(spec.marks.back()).label = QStringLiteral("Need 7h 35m");
+            const QImage labelled = draw(spec, QSize(300, 140), palette);
+            const QRect label = differing(bare, labelled);
+            const QRectF plot = plotRect(spec, QRectF(0, 0, 300, 140));
+            const QFontMetricsF fm(textFont(TextStyle::Caption2));
+            ASSERT_FALSE(label.isEmpty()) << value;
+            EXPECT_TRUE(plot.contains(QRectF(label))) << value;
+            // Whole: as tall as its capitals at least, and off the plot's edge.
+            EXPECT_GE(label.height(), int(fm.capHeight()) - 1) << value;
+            EXPECT_GT(label.top(), int(plot.top())) << value;
+            EXPECT_GE(label.width(), int(fm.horizontalAdvance(QStringLiteral("Need 7h 35m"))) - 2) << value;
+        }
+        ChartSpec off;
+        off.y = LinearScale{0, 8};
+        off.yAxis.ticks.clear();
+        RuleMark above;
+        above.value = 9;
+        above.label = QStringLiteral("Best 9.0");
+        off.marks.push_back(above);
+        const QImage shown = draw(off, QSize(300, 140), palette);
+        off.marks.clear();
+        EXPECT_TRUE(differing(draw(off, QSize(300, 140), palette), shown).isEmpty());
     }
 }
 

@@ -47,6 +47,10 @@ void Card::paintEvent(QPaintEvent*) {
     p.strokePath(border, pen);
 }
 
+QColor Card::groundAt(const QPointF&) const {
+    return Design::card(palette());
+}
+
 void Card::paintFocus(QPainter& p, const QColor& ground) const {
     if (!kit::focusShows(this)) return;
     const QColor border = Design::blended(Design::withOpacity(Design::line(palette()), 0.7), ground);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/kit/InkOnFill.h"
+
 #include <QFrame>
+#include <QPointF>
 
 class QColor;
 class QPainter;
@@ -12,7 +15,7 @@ namespace vitrel {
 // the full width of its column with the content at the leading edge, a
 // rounded fill and a thin border drawn inside the outline (it adds nothing to
 // the size). Put the content in `content()`.
-class Card : public QFrame {
+class Card : public QFrame, public InkOnFill::Holder {
     Q_OBJECT
 public:
     static constexpr double kRadius = 12;
@@ -27,6 +30,7 @@ public:
     double radius() const { return m_radius; }
     void setRadius(double radius);
     QVBoxLayout* content() const { return m_layout; }
+    QColor groundAt(const QPointF& at) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

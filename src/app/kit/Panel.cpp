@@ -21,10 +21,19 @@ void Panel::paintEvent(QPaintEvent*) {
         p.fillPath(path, m_top);
         return;
     }
-    QLinearGradient gradient(r.topLeft(), r.bottomRight());
-    gradient.setColorAt(0, m_top);
-    gradient.setColorAt(1, m_bottom);
-    p.fillPath(path, gradient);
+    p.fillPath(path, gradient());
+}
+
+QLinearGradient Panel::gradient() const {
+    const QRectF r(rect());
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, m_top);
+    g.setColorAt(1, m_bottom);
+    return g;
+}
+
+QColor Panel::groundAt(const QPointF& at) const {
+    return m_top == m_bottom ? m_top : InkOnFill::colorAt(gradient(), at);
 }
 
 } // namespace vitrel

@@ -121,9 +121,8 @@ double contrast(const QColor& text, const QColor& background) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QColor readable(const QColor& ink, const QColor& background) {
-    constexpr double kReadable = 4.5;
-    if (contrast(ink, background) >= kReadable) return ink;
+QColor readable(const QColor& ink, const QColor& background, double ratio) {
+    if (contrast(ink, background) >= ratio) return ink;
     const QColor start = blended(ink, background);
     const QColor end = relativeLuminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
     for (int step = 1; step <= 20; ++step) {
@@ -131,7 +130,7 @@ QColor readable(const QColor& ink, const QColor& background) {
         const QColor c = QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
                                           start.greenF() + (end.greenF() - start.greenF()) * t,
                                           start.blueF() + (end.blueF() - start.blueF()) * t);
-        if (contrast(c, background) >= kReadable) return c;
+        if (contrast(c, background) >= ratio) return c;
     }
     return end;
 }

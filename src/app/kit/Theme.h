@@ -82,10 +82,10 @@ QColor white(double opacity);
 QColor blended(const QColor& color, const QColor& over);
 // The contrast of text in `text` on `background` (1 to 21), `text`'s alpha blended in.
 double contrast(const QColor& text, const QColor& background);
-// `ink` as text on the opaque `background`: unchanged when it reaches 4.5:1,
-// else made opaque and moved towards black (on a light ground) or white (on a
-// dark one) just far enough that it does.
-QColor readable(const QColor& ink, const QColor& background);
+// `ink` as text on the opaque `background`: unchanged when it reaches
+// `ratio` (4.5:1), else made opaque and moved towards black (on a light
+// ground) or white (on a dark one) just far enough that it does.
+QColor readable(const QColor& ink, const QColor& background, double ratio = 4.5);
 
 // The hint a field shows while empty ("Choose a model"): the secondary
 // tone, made to read 4.5:1 on every ground a field or picker is drawn on

@@ -1,6 +1,5 @@
 #include "app/kit/Tone.h"
 
-#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
@@ -96,33 +95,5 @@ QColor warningOrange(const QPalette& palette) {
     // Dark enough on a light window for a 4.5:1 contrast.
     return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(160, 82, 0);
 }
-
-namespace InkOnFill {
-
-namespace {
-constexpr const char* kInk = "inkOnFillInk";
-constexpr const char* kFill = "inkOnFillFill";
-} // namespace
-
-QColor mark(QWidget* badge, const QColor& ink, const QColor& fill, const QColor& ground) {
-    const QColor under =
-        fill.alpha() == 255 ? fill : Design::blended(fill, Design::blended(ground, Qt::white));
-    const QColor shown = Design::readable(ink, under);
-    if (badge) {
-        badge->setProperty(kInk, shown);
-        badge->setProperty(kFill, under);
-    }
-    return shown;
-}
-
-std::optional<Pair> of(const QWidget* widget) {
-    if (!widget) return std::nullopt;
-    const QVariant ink = widget->property(kInk);
-    const QVariant fill = widget->property(kFill);
-    if (!ink.isValid() || !fill.isValid()) return std::nullopt;
-    return Pair{ink.value<QColor>(), fill.value<QColor>()};
-}
-
-} // namespace InkOnFill
 
 } // namespace vitrel

@@ -25,6 +25,10 @@ QLinearGradient VitrelWash::gradient(const QRectF& rect, bool dark) {
     return g;
 }
 
+QColor VitrelWash::groundAt(const QPointF& at) const {
+    return InkOnFill::colorAt(gradient(QRectF(rect()), VitrelTheme::isDark(palette())), at);
+}
+
 void VitrelWash::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), gradient(QRectF(rect()), VitrelTheme::isDark(palette())));

@@ -24,14 +24,12 @@ namespace {
 // A text on a capsule: the version pill and the beta badge.
 class Pill : public QLabel {
 public:
-    Pill(const QString& text, const QFont& font, QColor fill, QColor ink, int padX, int padY) : m_fill(fill) {
+    Pill(const QString& text, const QFont& font, QColor fill, QColor ink, int padX, int padY)
+        : m_fill(fill), m_ink(ink) {
         setTextFormat(Qt::PlainText);
         setText(text);
         setFont(font);
         setContentsMargins(padX, padY, padX, padY);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, InkOnFill::mark(this, ink, fill, pal.color(QPalette::Window)));
-        setPalette(pal);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -44,11 +42,13 @@ protected:
         const QRectF r = QRectF(rect());
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.end();
+        InkOnFill::markLabel(this, m_ink, m_fill, palette().color(QPalette::Window));
         QLabel::paintEvent(event);
     }
 
 private:
     QColor m_fill;
+    QColor m_ink;
 };
 
 // The 6-point dot beside a change line.

@@ -5,6 +5,8 @@
 #include "../../core/report/ReportRunSupport.h"
 #include "WindowFixture.h"
 
+#include "app/InkPixels.h"
+
 #include "app/Palettes.h"
 #include "app/chat/PairingFooter.h"
 #include "app/kit/ClampedLabel.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -35,6 +38,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -172,37 +176,52 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    // Every text on a coloured fill in the window as drawn now: each is drawn
-    // (so it records its colours, scrolled out of sight or not) and read.
-    // Returns how many were found.
-    int expectReadable(QWidget* root, const std::string& where) {
-        settle();
-        // Draws every scrolled column whole, and the window.
-        for (QScrollArea* area : root->findChildren<QScrollArea*>())
-            if (area->isVisible() && area->widget()) area->widget()->grab();
-        root->grab();
+    // Every text on a coloured fill in the window as drawn now, read from a
+    // picture of the window with it scrolled into view: its ink against the
+    // pixels under it. Returns the kinds (class names) found, once each. The
+    // first picture is saved as `<shot>.png` beside the tests, to be looked at.
+    QStringList expectReadable(QWidget* root, const std::string& where, const QString& shot = {}) {
         static const QRegularExpression badgeLike(QStringLiteral("Badge|Pill|Chip|Tag|Capsule"));
-        int found = 0;
+        QStringList kinds;
+        bool saved = shot.isEmpty();
+        const auto save = [&](const QImage& picture) {
+            if (saved) return;
+            saved = true;
+            const QString file =
+                QDir(QCoreApplication::applicationDirPath()).filePath(shot + QStringLiteral(".png"));
+            EXPECT_TRUE(picture.save(file)) << file.toStdString();
+        };
+        inkpixels::readAll(
+            root,
+            [&](QWidget* w, const std::optional<inkpixels::Reading>& reading) {
+                const QString kind = inkpixels::kindOf(w);
+                const auto* label = qobject_cast<QLabel*>(w);
+                const QString text = label ? label->text() : w->accessibleName();
+                if (!kinds.contains(kind)) kinds << kind;
+                ASSERT_TRUE(reading) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                                     << "\" cannot be read in a picture of the window";
+                EXPECT_GE(reading->ratio, 4.5)
+                    << where << ": " << kind.toStdString() << " \"" << text.toStdString() << "\" "
+                    << reading->ratio << " (" << reading->ink.name().toStdString() << " on "
+                    << reading->ground.name().toStdString() << " as drawn)";
+                // The text shows in that ink: its letters go most of the way to it.
+                EXPECT_TRUE(reading->reach >= 0.6 && reading->off <= 24)
+                    << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                    << "\" is not drawn in " << reading->ink.name().toStdString() << " (" << reading->reach
+                    << " of the way, " << reading->off << " off it)";
+            },
+            save);
+        // A new badge, chip or pill is drawn through the same ink.
         for (QWidget* w : root->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(root)) continue;
-            const QString kind = QString::fromLatin1(w->metaObject()->className());
-            const auto pair = InkOnFill::of(w);
+            if (!w->isVisibleTo(root) || InkOnFill::of(w)) continue;
+            const QString kind = inkpixels::kindOf(w);
             const auto* label = qobject_cast<QLabel*>(w);
             const QString text = label ? label->text() : w->accessibleName();
-            if (!pair) {
-                // A new badge, chip or pill is drawn through the same check.
-                EXPECT_FALSE(badgeLike.match(kind).hasMatch() && !text.isEmpty())
-                    << where << ": " << kind.toStdString() << " \"" << text.toStdString()
-                    << "\" draws its text on a fill without the readable ink";
-                continue;
-            }
-            ++found;
-            const double ratio = Design::contrast(pair->ink, pair->fill);
-            EXPECT_GE(ratio, 4.5) << where << ": " << kind.toStdString() << " \"" << text.toStdString()
-                                  << "\" " << ratio << " (" << pair->ink.name().toStdString() << " on "
-                                  << pair->fill.name().toStdString() << ")";
+            EXPECT_FALSE(badgeLike.match(kind).hasMatch() && !text.isEmpty())
+                << where << ": " << kind.toStdString() << " \"" << text.toStdString()
+                << "\" draws its text on a fill without the readable ink";
         }
-        return found;
+        return kinds;
     }
 };
 
@@ -237,35 +256,79 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
     book.runs.insert(book.runs.begin(), made.run);
     m.setReportBook(std::move(book));
     MainWindow& w = open();
+    w.resize(1100, 720);
 
     for (const auto& [mode, palette] :
          {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         SCOPED_TRACE(mode);
         QApplication::setPalette(palette);
         settle();
-        int found = 0;
-        for (const char* key : {"home", "lab", "routines", "training", "vo2", "bmi", "sleep", "nutrition"}) {
-            click(QString::fromLatin1(key));
-            found += expectReadable(&w, key);
-        }
-        auto* lab = qobject_cast<LabPage*>([&] {
+        const auto lab = [&] {
             click(QStringLiteral("lab"));
-            return w.currentPage();
-        }());
-        ASSERT_TRUE(lab);
-        lab->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
-        found += expectReadable(&w, "lab test");
-        lab->state().openDescribed(lab->state().catalog().stack.front().change, LabMetric::deep, QString());
-        found += expectReadable(&w, "lab wizard");
-        lab->state().cancel();
-        m.setPlace(Place::report(made.run.id));
-        found += expectReadable(&w, "report");
+            return qobject_cast<LabPage*>(w.currentPage());
+        };
         ChangelogView changelog;
         changelog.resize(560, 640);
-        changelog.show();
-        found += expectReadable(&changelog, "what's new");
-        // Enough of them were found for the walk to mean something.
-        EXPECT_GE(found, 8);
+        // Each place, how to get there, and the kinds of badge it shows at
+        // least (a walk that finds none there proves nothing).
+        const struct {
+            const char* name;
+            std::function<void()> go;
+            QWidget* root;
+            QStringList kinds;
+        } places[] = {
+            {"home", [&] { click(QStringLiteral("home")); }, &w, {QStringLiteral("vitrel::HomeParts::Pill")}},
+            {"lab", [&] { click(QStringLiteral("lab")); }, &w, {QStringLiteral("vitrel::LabBadge")}},
+            {"routines", [&] { click(QStringLiteral("routines")); }, &w, {}},
+            {"training",
+             [&] { click(QStringLiteral("training")); },
+             &w,
+             {QStringLiteral("vitrel::TrainingWidgets::Badge")}},
+            {"vo2", [&] { click(QStringLiteral("vo2")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
+            {"bmi", [&] { click(QStringLiteral("bmi")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
+            {"sleep", [&] { click(QStringLiteral("sleep")); }, &w, {QStringLiteral("vitrel::SleepChip")}},
+            {"nutrition", [&] { click(QStringLiteral("nutrition")); }, &w, {}},
+            {"lab test",
+             [&] {
+                 if (LabPage* page = lab())
+                     page->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
+             },
+             &w,
+             {QStringLiteral("vitrel::LabBadge"), QStringLiteral("vitrel::lab::Tag")}},
+            {"lab wizard",
+             [&] {
+                 if (LabPage* page = lab())
+                     page->state().openDescribed(page->state().catalog().stack.front().change,
+                                                 LabMetric::deep, QString());
+             },
+             &w,
+             {QStringLiteral("vitrel::lab::Dot")}},
+            {"report",
+             [&] {
+                 if (LabPage* page = lab()) page->state().cancel();
+                 m.setPlace(Place::report(made.run.id));
+             },
+             &w,
+             {QStringLiteral("vitrel::Pill"), QStringLiteral("vitrel::(anonymous namespace)::EventChip"),
+              QStringLiteral("vitrel::Chip")}},
+            {"what's new",
+             [&] { changelog.show(); },
+             &changelog,
+             {QStringLiteral("vitrel::(anonymous namespace)::Pill")}},
+        };
+        for (const auto& place : places) {
+            place.go();
+            const QStringList kinds =
+                expectReadable(place.root, place.name,
+                               QStringLiteral("badges-%1-%2")
+                                   .arg(QString::fromLatin1(place.name), QString::fromLatin1(mode))
+                                   .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                   .remove(QLatin1Char('\'')));
+            for (const QString& kind : place.kinds)
+                EXPECT_TRUE(kinds.contains(kind))
+                    << place.name << " shows no " << kind.toStdString() << " (found "
+                    << kinds.join(QStringLiteral(", ")).toStdString() << ")";
+        }
 
         // Each tone a page gives its badges, shown or not on these pages.
         QWidget host;
@@ -277,14 +340,14 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
             EXPECT_GE(Design::contrast(ink, fill), 4.5) << "Lab badge tone " << int(tone);
         }
         using LabDetailText::VerdictTone;
-        for (VerdictTone tone : {VerdictTone::quiet, VerdictTone::small, VerdictTone::strong}) {
-            auto* tag = new lab::Tag(QStringLiteral("Small"), textFont(TextStyle::Callout, QFont::Bold),
-                                     lab::verdictColor(tone, palette), 0.15, 12, 6, 8, &host);
-            tag->show();
-        }
+        auto* row = new QHBoxLayout(&host);
+        for (VerdictTone tone : {VerdictTone::quiet, VerdictTone::small, VerdictTone::strong})
+            row->addWidget(new lab::Tag(QStringLiteral("Small"), textFont(TextStyle::Callout, QFont::Bold),
+                                        lab::verdictColor(tone, palette), 0.15, 12, 6, 8, &host));
+        host.resize(360, 100);
         host.show();
-        found = expectReadable(&host, "Lab verdict tones");
-        EXPECT_EQ(found, 3);
+        EXPECT_EQ(expectReadable(&host, "Lab verdict tones"),
+                  QStringList{QStringLiteral("vitrel::lab::Tag")});
     }
 }
 

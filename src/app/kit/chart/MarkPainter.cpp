@@ -29,7 +29,49 @@ bool hasLabels(const Axis& axis) {
                                        [](const Tick& t) { return !t.label.isEmpty(); });
 }
 
+// `box` moved the least it takes to lie inside `plot`; a box larger than
+// the plot keeps to its top-left corner.
+QRectF keptInside(QRectF box, const QRectF& plot) {
+    box.moveLeft(std::clamp(box.left(), plot.left(), std::max(plot.left(), plot.right() - box.width())));
+    box.moveTop(std::clamp(box.top(), plot.top(), std::max(plot.top(), plot.bottom() - box.height())));
+    return box;
+}
+
+constexpr double kRuleLabelInset = 4; // from the plot's side along a rule
+constexpr double kRuleLabelGap = 2;   // between a rule and its label
+
 } // namespace
+
+QRectF ruleLabelBox(const RuleMark& m, const QPointF& from, const QPointF& to, const QSizeF& size,
+                    const QRectF& plot) {
+    const double w = size.width();
+    const double h = size.height();
+    const double gap = kRuleLabelGap + m.lineWidth / 2;
+    const bool leading = m.labelEdge == RuleMark::LabelEdge::Leading;
+    QRectF box;
+    if (m.orientation == RuleMark::Orientation::Horizontal) {
+        const double x = leading ? from.x() + kRuleLabelInset : to.x() - kRuleLabelInset - w;
+        const double above = from.y() - gap - h;
+        box = QRectF(x, above >= plot.top() ? above : from.y() + gap, w, h);
+    } else {
+        const double before = from.x() - kRuleLabelInset - w;
+        const double after = from.x() + kRuleLabelInset;
+        double x = leading ? before : after;
+        if (leading && before < plot.left() && after + w <= plot.right()) x = after;
+        if (!leading && after + w > plot.right() && before >= plot.left()) x = before;
+        box = QRectF(x, from.y(), w, h);
+    }
+    return keptInside(box, plot);
+}
+
+QRectF textMarkBox(const TextMark& m, const QPointF& at, const QSizeF& size, const QRectF& plot) {
+    QPointF topLeft = at + m.offset - QPointF(size.width() / 2, size.height() / 2);
+    if (m.alignment & Qt::AlignLeft) topLeft.setX(at.x() + m.offset.x());
+    if (m.alignment & Qt::AlignRight) topLeft.setX(at.x() + m.offset.x() - size.width());
+    if (m.alignment & Qt::AlignTop) topLeft.setY(at.y() + m.offset.y());
+    if (m.alignment & Qt::AlignBottom) topLeft.setY(at.y() + m.offset.y() - size.height());
+    return keptInside(QRectF(topLeft, size), plot);
+}
 
 QRectF plotRect(const ChartSpec& spec, const QRectF& bounds) {
     const QFontMetricsF fm(axisFont());
@@ -228,23 +270,16 @@ void MarkPainter::draw(const RuleMark& m) {
     }
     m_painter.setPen(pen);
     m_painter.drawLine(from, to);
-    if (m.label.isEmpty()) return;
+    // A rule off the plot takes its label with it, which would otherwise be
+    // kept inside at the edge with no line beside it.
+    const QRectF room = m_plot.adjusted(-0.5, -0.5, 0.5, 0.5);
+    if (m.label.isEmpty() || !room.contains(from)) return;
     const QFont font = textFont(TextStyle::Caption2);
     const QFontMetricsF fm(font);
-    const double w = fm.horizontalAdvance(m.label);
-    constexpr double inset = 4;
-    QPointF baseline;
-    if (m.orientation == RuleMark::Orientation::Horizontal) {
-        const double x = m.labelEdge == RuleMark::LabelEdge::Leading ? from.x() + inset : to.x() - inset - w;
-        baseline = QPointF(x, from.y() - 2 - fm.descent());
-    } else {
-        const double x =
-            m.labelEdge == RuleMark::LabelEdge::Leading ? from.x() - inset - w : from.x() + inset;
-        baseline = QPointF(x, from.y() + fm.ascent());
-    }
+    const QRectF box = ruleLabelBox(m, from, to, QSizeF(fm.horizontalAdvance(m.label), fm.height()), m_plot);
     m_painter.setFont(font);
     m_painter.setPen(Design::secondary(m_palette));
-    m_painter.drawText(baseline, m.label);
+    m_painter.drawText(QPointF(box.left(), box.top() + fm.ascent()), m.label);
 }
 
 void MarkPainter::draw(const RectangleMark& m) {
@@ -282,15 +317,10 @@ void MarkPainter::draw(const TextMark& m) {
     QFont font = textFont(TextStyle::Caption2);
     font.setPixelSize(std::max(1, m.pixelSize));
     const QFontMetricsF fm(font);
-    const QSizeF size(fm.horizontalAdvance(m.text), fm.height());
-    QPointF topLeft = *p + m.offset - QPointF(size.width() / 2, size.height() / 2);
-    if (m.alignment & Qt::AlignLeft) topLeft.setX(p->x() + m.offset.x());
-    if (m.alignment & Qt::AlignRight) topLeft.setX(p->x() + m.offset.x() - size.width());
-    if (m.alignment & Qt::AlignTop) topLeft.setY(p->y() + m.offset.y());
-    if (m.alignment & Qt::AlignBottom) topLeft.setY(p->y() + m.offset.y() - size.height());
+    const QRectF box = textMarkBox(m, *p, QSizeF(fm.horizontalAdvance(m.text), fm.height()), m_plot);
     m_painter.setFont(font);
     m_painter.setPen(tint(m.color, m.opacity));
-    m_painter.drawText(topLeft + QPointF(0, fm.ascent()), m.text);
+    m_painter.drawText(QPointF(box.left(), box.top() + fm.ascent()), m.text);
 }
 
 } // namespace vitrel::chart

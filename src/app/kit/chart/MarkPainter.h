@@ -4,10 +4,25 @@
 #include "app/kit/chart/Marks.h"
 
 #include <QPalette>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 
 class QPainter;
 
 namespace vitrel::chart {
+
+// Where the label of a rule running from `from` to `to` stands, `size` big:
+// a horizontal rule's just above the line at its label edge's end, or just
+// below it where the plot has no room above; a vertical rule's at the top of
+// the plot beside the line on its label edge's side, or on the other side
+// where that has no room. Kept inside the plot as far as it fits, so the
+// plot's edge never cuts it.
+QRectF ruleLabelBox(const RuleMark& m, const QPointF& from, const QPointF& to, const QSizeF& size,
+                    const QRectF& plot);
+// Where a text mark `size` big stands for its point `at`: moved by its
+// offset, aligned, then moved inside the plot as far as it fits.
+QRectF textMarkBox(const TextMark& m, const QPointF& at, const QSizeF& size, const QRectF& plot);
 
 // Draws marks, grid and axis labels of one chart with one painter. Colours
 // left invalid in a mark resolve to the palette's primary colour.

@@ -18,16 +18,11 @@ namespace vitrel {
 
 Pill::Pill(const QString& text, const QFont& font, QColor textColor, QColor fill, double radius, QMargins padding,
            QWidget* parent)
-    : QLabel(parent), m_fill(std::move(fill)), m_radius(radius) {
+    : QLabel(parent), m_ink(std::move(textColor)), m_fill(std::move(fill)), m_radius(radius) {
     setTextFormat(Qt::PlainText);
     setText(text);
     setFont(font);
     setContentsMargins(padding);
-    QPalette pal = palette();
-    const QColor ink = InkOnFill::mark(this, textColor, m_fill, Design::card(pal));
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::WindowText, ink);
-    setPalette(pal);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -39,6 +34,7 @@ void Pill::paintEvent(QPaintEvent* event) {
         shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
         p.fillPath(shape, m_fill);
     }
+    InkOnFill::markLabel(this, m_ink, m_fill, Design::card(palette()));
     QLabel::paintEvent(event);
 }
 

@@ -22,6 +22,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor m_ink;
     QColor m_fill;
     double m_radius;
 };

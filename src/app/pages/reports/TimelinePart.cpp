@@ -55,7 +55,8 @@ private:
 // One event: its text on a tinted rounded rectangle, two lines at most.
 class EventChip : public ClampedLabel {
 public:
-    EventChip(const QString& text, QColor tint, QWidget* parent) : ClampedLabel(2, parent), m_tint(std::move(tint)) {
+    EventChip(const QString& text, QColor tint, QWidget* parent)
+        : ClampedLabel(2, parent), m_tint(std::move(tint)), m_ink(Design::primary(palette())) {
         setObjectName(QStringLiteral("eventChip"));
         QFont font = textFont(TextStyle::Body, QFont::DemiBold);
         font.setPixelSize(10);
@@ -66,11 +67,6 @@ public:
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText,
-                     InkOnFill::mark(this, pal.color(QPalette::WindowText), Design::withOpacity(m_tint, 0.18),
-                                     Design::card(pal)));
-        setPalette(pal);
         setFullText(text);
     }
 
@@ -83,11 +79,13 @@ protected:
             path.addRoundedRect(QRectF(rect()), 6, 6);
             p.fillPath(path, Design::withOpacity(m_tint, 0.18));
         }
+        InkOnFill::markLabel(this, m_ink, Design::withOpacity(m_tint, 0.18), Design::card(palette()));
         ClampedLabel::paintEvent(event);
     }
 
 private:
     QColor m_tint;
+    QColor m_ink;
 };
 
 } // namespace

@@ -33,11 +33,15 @@ BarGeometry stageBarGeometry(double width, double minutes,
     };
     BarGeometry g;
     g.track = QRectF(0, 0, w, kStageBarHeight);
+    // Every part stays on the track: a band whose usual lies at or beyond the
+    // scale's end (its 4-point least width would stick out past it) ends at
+    // the track's end, which marks that the usual runs off the scale.
     if (usual) {
         const double low = x(usual->low);
-        g.band = QRectF(low, 0, std::max(x(usual->high) - low, 4.0), kStageBarHeight);
+        const double bandWidth = std::min(std::max(x(usual->high) - low, 4.0), w);
+        g.band = QRectF(std::min(low, w - bandWidth), 0, bandWidth, kStageBarHeight);
     }
-    g.value = QRectF(0, kStageBarHeight / 4, std::max(x(minutes), 4.0), kStageBarHeight / 2);
+    g.value = QRectF(0, kStageBarHeight / 4, std::min(std::max(x(minutes), 4.0), w), kStageBarHeight / 2);
     return g;
 }
 
@@ -112,6 +116,10 @@ std::vector<HourMark> hourMarks(const QDateTime& start, double total) {
 double hourMarkX(double fullWidth, double offset, double total) {
     const double lead = kHypnogramLabels + kHypnogramGap;
     return (fullWidth - lead) * offset / total + lead - 12;
+}
+
+double hourLabelX(double fullWidth, double offset, double total, double labelWidth) {
+    return std::clamp(hourMarkX(fullWidth, offset, total), 0.0, std::max(0.0, fullWidth - labelWidth));
 }
 
 std::vector<MiniPart> miniParts(const SleepNight& night, double width) {
@@ -318,6 +326,9 @@ void Hypnogram::paintEvent(QPaintEvent*) {
     for (int i = 1; i < 4; ++i)
         p.drawLine(QPointF(area.left(), r * i), QPointF(area.right(), r * i));
     p.save();
+    // Segments are placed where their starts say, unclamped; the canvas's
+    // edges bound what shows of them.
+    p.setClipRect(area);
     p.translate(area.topLeft());
     for (const SegmentRect& s : segmentRects(m_segments, area.width(), area.height())) {
         QPainterPath path;
@@ -333,7 +344,9 @@ void Hypnogram::paintEvent(QPaintEvent*) {
     const QFontMetricsF fm(font);
     const double top = kHypnogramHeight + 4;
     for (const HourMark& mark : m_marks)
-        p.drawText(QPointF(hourMarkX(width(), mark.offset, total), top + fm.ascent()), mark.label);
+        p.drawText(QPointF(hourLabelX(width(), mark.offset, total, fm.horizontalAdvance(mark.label)),
+                           top + fm.ascent()),
+                   mark.label);
 }
 
 } // namespace vitrel

@@ -41,7 +41,8 @@ struct BarGeometry {
     bool operator==(const BarGeometry&) const = default;
 };
 // Track, usual band and value of a bar `width` wide, with x(v) = width ×
-// min(v, maximum) ÷ maximum; the band and the value are at least 4 wide.
+// min(v, maximum) ÷ maximum; the band and the value are at least 4 wide
+// and never reach past the track's end.
 BarGeometry stageBarGeometry(double width, double minutes,
                              const std::optional<SleepInsights::StageRange>& usual, double maximum);
 QString minutesText(double minutes);
@@ -76,6 +77,9 @@ struct HourMark {
 std::vector<HourMark> hourMarks(const QDateTime& start, double total);
 // The leading edge of a mark's label in a row `fullWidth` wide.
 double hourMarkX(double fullWidth, double offset, double total);
+// Where a label `labelWidth` wide is drawn: at its mark, moved just enough
+// to stay whole inside the row.
+double hourLabelX(double fullWidth, double offset, double total, double labelWidth);
 
 // ---- Mini stages ----
 constexpr double kMiniWidth = 52;

@@ -433,6 +433,9 @@ chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& s
             spec.xAxis.ticks.push_back({double(i), chart::dayLabel(slots.days[i])});
     }
     spec.xAxis.grid = false;
+    // Room over the need line for its label, which reads above the line: a
+    // need at the top of the nights would otherwise leave it none.
+    if (std::isfinite(week.need)) top = std::max(top, week.need * kNeedLabelRoom);
     const chart::LinearScale y = chart::niceDomain(0, top, 3, true);
     spec.y = y;
     spec.yAxis = chart::valueAxis(y.lower, y.upper, 3);

@@ -137,6 +137,9 @@ QString componentValue(double value);
 // ---- Need and debt ----
 QString needLine(const SleepInsights::DebtWeek& week);
 QString needLabel(const SleepInsights::DebtWeek& week);
+// The week chart's value scale reaches at least this far over the need, so
+// the need's label stands whole above its line.
+constexpr double kNeedLabelRoom = 1.2;
 qsizetype shortCount(const SleepInsights::DebtWeek& week);
 // The bar's opacity: full for the shown night, else 0.6 when it met the need.
 double barOpacity(const SleepInsights::DebtNight& row, const QString& shownDate);

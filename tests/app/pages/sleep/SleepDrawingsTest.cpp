@@ -55,6 +55,41 @@ TEST(SleepDrawingsTest, StageBarGeometryClampsAndKeepsFourPoints) {
     EXPECT_FALSE(stageBarGeometry(200, 10, std::nullopt, 100).band.has_value());
 }
 
+// However far the usual lies from the bar's scale, every part stays on the
+// track: a band beyond the scale's end ends there, still 4 wide, marking it.
+TEST(SleepDrawingsTest, StageBarPartsNeverReachPastTheTrack) {
+    using Range = SleepInsights::StageRange;
+    // Where a value lands on a track 200 wide scaled to 154 minutes.
+    const auto x = [](double minutes) { return 200 * minutes / 154; };
+    const struct {
+        const char* name;
+        double width;
+        double minutes;
+        Range usual;
+        double maximum;
+        QRectF band;
+        double valueWidth;
+    } cases[] = {
+        {"usual wholly beyond the scale", 200, 100, Range{300, 290, 310}, 154, {196, 0, 4, 12}, x(100)},
+        {"low just at the scale's end", 200, 100, Range{160, 154, 170}, 154, {196, 0, 4, 12}, x(100)},
+        {"low 1 point before the end", 200, 50, Range{150, 153.23, 200}, 154, {196, 0, 4, 12}, x(50)},
+        {"high beyond, low inside", 200, 50, Range{120, 100, 300}, 154, {x(100), 0, 200 - x(100), 12}, x(50)},
+        {"a track narrower than 4 points", 3, 10, Range{300, 290, 310}, 20, {0, 0, 3, 12}, 3},
+        {"no track at all", 0, 10, Range{5, 4, 6}, 20, {0, 0, 0, 12}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BarGeometry g = stageBarGeometry(c.width, c.minutes, c.usual, c.maximum);
+        ASSERT_TRUE(g.band.has_value());
+        EXPECT_NEAR(g.band->left(), c.band.left(), 0.01);
+        EXPECT_NEAR(g.band->width(), c.band.width(), 0.01);
+        EXPECT_NEAR(g.value.width(), c.valueWidth, 0.01);
+        EXPECT_LE(g.band->right(), g.track.right() + 1e-9);
+        EXPECT_LE(g.value.right(), g.track.right() + 1e-9);
+        EXPECT_GE(g.band->left(), 0);
+    }
+}
+
 TEST(SleepDrawingsTest, StageBarTexts) {
     EXPECT_EQ(minutesText(45), QStringLiteral("45 min"));
     EXPECT_EQ(minutesText(60), QStringLiteral("1h"));
@@ -110,6 +145,12 @@ TEST(SleepDrawingsTest, HourMarksEverySecondOrThirdHour) {
     ASSERT_FALSE(spring.empty());
     EXPECT_EQ(spring.front(), (HourMark{30, QStringLiteral("00:00")}));
     EXPECT_DOUBLE_EQ(hourMarkX(346, 80, 480), 300.0 * 80 / 480 + 46 - 12);
+    // A label stays whole in its row: the last mark of a long night in a
+    // narrow drawing is moved in from the end.
+    EXPECT_DOUBLE_EQ(hourLabelX(346, 80, 480, 30), hourMarkX(346, 80, 480));
+    EXPECT_GT(hourMarkX(600, 885, 900) + 30, 600);
+    EXPECT_DOUBLE_EQ(hourLabelX(600, 885, 900, 30), 570);
+    EXPECT_DOUBLE_EQ(hourLabelX(20, 0, 900, 30), 0);
 }
 
 TEST(SleepDrawingsTest, MiniStagesShareTheWidthLessTheGaps) {

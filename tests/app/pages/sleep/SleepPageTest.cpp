@@ -7,6 +7,7 @@
 #include "app/pages/sleep/SleepPage.h"
 #include "../../../../bench/BenchLibrary.h"
 #include "app/Palettes.h"
+#include "app/kit/Typography.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/model/ModelFixture.h"
@@ -19,6 +20,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,7 +31,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
 #include <utility>
+#include <variant>
 #include <vector>
 
 using namespace vitrel;
@@ -40,6 +45,19 @@ QJsonObject pageSegment(const char* stage, double minutes, double start) {
     return {{QStringLiteral("stage"), QLatin1String(stage)},
             {QStringLiteral("minutes"), minutes},
             {QStringLiteral("t0"), start}};
+}
+
+// The library the phone sends with these nights and, when given, mornings.
+QByteArray libraryOf(const QJsonObject& nights, const QJsonObject& recovery = {}) {
+    QJsonObject lib;
+    lib.insert(
+        QStringLiteral("@nights/derived_v1"),
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
+    if (!recovery.isEmpty())
+        lib.insert(QStringLiteral("@recovery/scores_v1"),
+                   QString::fromUtf8(QJsonDocument(recovery).toJson(QJsonDocument::Compact)));
+    return QJsonDocument(lib).toJson(QJsonDocument::Compact);
 }
 
 // Three nights: the latest with stages, awakenings and a morning; one with
@@ -79,14 +97,25 @@ QByteArray fixtureLibrary() {
                                 {QStringLiteral("label"), QStringLiteral("Good")},
                                 {QStringLiteral("components"), QJsonObject{{QStringLiteral("sleep"), 80.0},
                                                                            {QStringLiteral("hrv"), 30.0}}}});
-    QJsonObject lib;
-    lib.insert(
-        QStringLiteral("@nights/derived_v1"),
-        QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("nights"), nights}}).toJson(QJsonDocument::Compact)));
-    lib.insert(QStringLiteral("@recovery/scores_v1"),
-               QString::fromUtf8(QJsonDocument(recovery).toJson(QJsonDocument::Compact)));
-    return QJsonDocument(lib).toJson(QJsonDocument::Compact);
+    return libraryOf(nights, recovery);
+}
+
+// Eight nights: seven of 7h 35m with the usual stages, then a short one, so
+// that the need (7h 35m) is the top of the week's nights and the shown
+// night's Core bar runs to a scale below the usual Core of the nights before.
+QByteArray needAtTheTopLibrary() {
+    QJsonObject nights;
+    for (int day = 1; day <= 8; ++day) {
+        const bool last = day == 8;
+        nights.insert(
+            QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')),
+            QJsonObject{{QStringLiteral("asleepMinutes"), last ? 220.0 : 455.0},
+                        {QStringLiteral("totals"), QJsonObject{{QStringLiteral("DEEP"), 60.0},
+                                                               {QStringLiteral("CORE"), last ? 100.0 : 300.0},
+                                                               {QStringLiteral("REM"), last ? 60.0 : 95.0},
+                                                               {QStringLiteral("AWAKE"), 20.0}}}});
+    }
+    return libraryOf(nights);
 }
 
 template <typename T> T* named(QWidget* root, const QString& name) {
@@ -417,6 +446,101 @@ TEST_F(SleepPageTest, WeekChartTipsAndTheAskRow) {
 }
 
 // Three years are the point: the page with more than a thousand nights.
+// What the week and stage charts draw stays whole and on its track, in
+// both looks: the need's label when the need is the top of the week, and
+// a usual band that lies beyond its bar's scale.
+TEST_F(SleepPageTest, TheNeedsLabelAndAUsualBandBeyondTheScaleStayInside) {
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), needAtTheTopLibrary()));
+    AppModel& m = make();
+    const QPalette before = QApplication::palette();
+    const QString folder = QDir::current().filePath(QStringLiteral("sleep-page-shots"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [look, palette] : {std::pair{QStringLiteral("light"), lightPalette()},
+                                        std::pair{QStringLiteral("dark"), darkPalette()}}) {
+        SCOPED_TRACE(look.toStdString());
+        QApplication::setPalette(palette);
+        for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+            SCOPED_TRACE(size.width());
+            const auto owned = shown(m, size.height(), size.width());
+            SleepPage& page = *owned;
+            ASSERT_EQ(page.shownDate(), QStringLiteral("2026-03-08"));
+
+            // The week: the need's label reads whole above its line, inside the plot.
+            auto* week = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
+            ASSERT_NE(week, nullptr);
+            page.scrollArea()->ensureWidgetVisible(week, 0, 40);
+            settle();
+            const chart::ChartSpec spec = week->spec();
+            const chart::RuleMark* need = nullptr;
+            for (const auto& mark : spec.marks)
+                if (const auto* r = std::get_if<chart::RuleMark>(&mark)) need = r;
+            ASSERT_NE(need, nullptr);
+            EXPECT_EQ(need->label, QStringLiteral("Need 7h 35m"));
+            const QRectF plot = *week->plotFrame();
+            const QFontMetricsF fm(textFont(TextStyle::Caption2));
+            const double line = plot.top() + *week->yPosition(need->value);
+            EXPECT_GE(line - fm.height() - 2, plot.top()) << "no room above the need line";
+            const QImage labelled = week->grab().toImage();
+            chart::ChartSpec bare = spec;
+            for (auto& mark : bare.marks)
+                if (auto* r = std::get_if<chart::RuleMark>(&mark)) r->label.clear();
+            week->setSpec(bare);
+            const QImage unlabelled = week->grab().toImage();
+            week->setSpec(spec);
+            QRect label;
+            for (int y = 0; y < labelled.height(); ++y)
+                for (int x = 0; x < labelled.width(); ++x)
+                    if (labelled.pixel(x, y) != unlabelled.pixel(x, y)) label |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(label.isEmpty());
+            EXPECT_TRUE(plot.contains(QRectF(label))) << label.y() << " in " << plot.top();
+            EXPECT_GT(label.top(), int(plot.top()));
+            EXPECT_GE(label.height(), int(fm.capHeight()) - 1);
+            EXPECT_LT(label.bottom(), int(line)) << "the label reads above its line";
+
+            // The stages: Core's usual lies beyond its bar's scale; the band
+            // ends at the track's end, at least 4 wide, and nothing is drawn
+            // past the track.
+            auto* core = named<StageBar>(&page, QStringLiteral("stageBar-Core"));
+            ASSERT_NE(core, nullptr);
+            ASSERT_TRUE(core->input().usual.has_value());
+            EXPECT_GT(core->input().usual->low, core->input().maximum);
+            const QRectF bar = core->barRect();
+            const SleepDrawings::BarGeometry g = SleepDrawings::stageBarGeometry(
+                bar.width(), core->input().minutes, core->input().usual, core->input().maximum);
+            ASSERT_TRUE(g.band.has_value());
+            EXPECT_DOUBLE_EQ(g.band->right(), g.track.right());
+            EXPECT_DOUBLE_EQ(g.band->width(), 4);
+            EXPECT_TRUE(g.track.contains(*g.band));
+            EXPECT_TRUE(g.track.contains(g.value));
+            const QImage drawn = core->grab().toImage();
+            // Between the track's end and the minutes: only the ground, as
+            // in the row above the bar.
+            ASSERT_GE(bar.top(), 1);
+            for (int y = int(bar.top()); y < int(bar.bottom()); ++y)
+                for (int x = int(std::ceil(bar.right())) + 1;
+                     x < int(bar.right()) + SleepDrawings::kStageSpacing - 1; ++x)
+                    ASSERT_EQ(drawn.pixel(x, y), drawn.pixel(x, 0))
+                        << "drawn past the track at " << x << "," << y;
+            // The band marks the track's end: its tint shows there.
+            EXPECT_NE(drawn.pixel(int(bar.right()) - 2, int(bar.center().y())),
+                      drawn.pixel(int(bar.left() + bar.width() / 2), int(bar.top()) + 1));
+
+            // As it reads, to be looked at.
+            page.scrollArea()->ensureWidgetVisible(core, 0, 40);
+            settle();
+            const QString file = QDir(folder).filePath(
+                QStringLiteral("sleep-need-at-top-%1-%2.png").arg(look).arg(size.width()));
+            EXPECT_TRUE(page.grab().toImage().save(file)) << file.toStdString();
+            page.scrollArea()->ensureWidgetVisible(week, 0, 40);
+            settle();
+            const QString weekFile = QDir(folder).filePath(
+                QStringLiteral("sleep-need-at-top-week-%1-%2.png").arg(look).arg(size.width()));
+            EXPECT_TRUE(page.grab().toImage().save(weekFile)) << weekFile.toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(SleepPageTest, SlowPicturesOfTheRealisticLibraryInLightAndDark) {
     useRealistic();
     AppModel& m = make();

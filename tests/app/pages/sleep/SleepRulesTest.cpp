@@ -323,6 +323,13 @@ TEST(SleepRulesTest, WeekChartMarksEveryDayAndTheNeedRule) {
     // No rows: the rule alone.
     const chart::ChartSpec empty = weekChart(weekOf({}, 7, true), day(4), QPalette());
     EXPECT_EQ(empty.marks.size(), 1u);
+    // A need at the top of the nights (or above them) leaves room over its
+    // line for its label: the scale reaches a fifth past the need.
+    for (const double need : {7.0, 7.5833, 8.0, 9.9}) {
+        SleepInsights::DebtWeek top = weekOf({{day(1), 7, 0}, {day(2), 6.5, 0}}, need, false);
+        const auto y = std::get<chart::LinearScale>(weekChart(top, day(2), QPalette()).y);
+        EXPECT_GE(y.upper, need * 1.2) << need;
+    }
 }
 
 // Nights years apart (sparse records, or a year mistyped as 20260): each has

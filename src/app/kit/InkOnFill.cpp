@@ -1,0 +1,99 @@
+#include "app/kit/InkOnFill.h"
+
+#include "app/kit/Theme.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPointF>
+#include <QRectF>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace vitrel::InkOnFill {
+
+namespace {
+constexpr const char* kInk = "inkOnFillInk";
+constexpr const char* kFill = "inkOnFillFill";
+} // namespace
+
+QColor colorAt(const QLinearGradient& gradient, const QPointF& at) {
+    const QGradientStops stops = gradient.stops();
+    if (stops.isEmpty()) return {};
+    const QPointF axis = gradient.finalStop() - gradient.start();
+    const double length = QPointF::dotProduct(axis, axis);
+    const double t =
+        length > 0 ? std::clamp(QPointF::dotProduct(at - gradient.start(), axis) / length, 0.0, 1.0) : 0.0;
+    if (t <= stops.front().first) return stops.front().second;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const auto& [to, high] = stops[i];
+        if (t > to) continue;
+        const auto& [from, low] = stops[i - 1];
+        const double f = to > from ? (t - from) / (to - from) : 1.0;
+        auto mix = [f](double a, double b) { return float(a + (b - a) * f); };
+        return QColor::fromRgbF(mix(low.redF(), high.redF()), mix(low.greenF(), high.greenF()),
+                                mix(low.blueF(), high.blueF()), mix(low.alphaF(), high.alphaF()));
+    }
+    return stops.back().second;
+}
+
+QColor groundUnder(const QWidget* widget, const QColor& fallback) {
+    // The grounds from the badge outwards, up to the first opaque one.
+    std::vector<QColor> layers;
+    if (widget) {
+        const QPointF middle = QRectF(widget->rect()).center();
+        for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+            // A holder paints what it says; a widget that fills its background
+            // (a window does) paints its palette's colour for it.
+            QColor c;
+            if (const auto* ground = dynamic_cast<const Holder*>(holder))
+                c = ground->groundAt(QPointF(widget->mapTo(holder, middle.toPoint())));
+            else if (holder->autoFillBackground() || holder->isWindow())
+                c = holder->palette().color(holder->backgroundRole());
+            if (!c.isValid() || c.alpha() == 0) continue;
+            layers.push_back(c);
+            if (c.alpha() == 255) break;
+        }
+    }
+    QColor shown =
+        layers.empty() || layers.back().alpha() < 255 ? Design::blended(fallback, Qt::white) : layers.back();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (it->alpha() < 255) shown = Design::blended(*it, shown);
+    return shown;
+}
+
+QColor mark(QWidget* badge, const QColor& ink, const QColor& fill, const QColor& fallback) {
+    const QColor under = fill.alpha() == 255 ? fill : Design::blended(fill, groundUnder(badge, fallback));
+    // A little over 4.5:1: a fill that is not opaque lands on the screen
+    // rounded to whole levels, which may take a hair off the contrast.
+    const QColor shown = Design::readable(ink, under, 4.6);
+    if (badge) {
+        badge->setProperty(kInk, shown);
+        badge->setProperty(kFill, under);
+    }
+    return shown;
+}
+
+void markLabel(QLabel* badge, const QColor& ink, const QColor& fill, const QColor& fallback) {
+    if (!badge) return;
+    const QColor shown = mark(badge, ink, fill, fallback);
+    if (badge->palette().color(QPalette::Active, QPalette::WindowText) == shown &&
+        badge->palette().color(QPalette::Inactive, QPalette::WindowText) == shown)
+        return;
+    QPalette pal = badge->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::WindowText, shown);
+    badge->setPalette(pal);
+}
+
+std::optional<Pair> of(const QWidget* widget) {
+    if (!widget) return std::nullopt;
+    const QVariant ink = widget->property(kInk);
+    const QVariant fill = widget->property(kFill);
+    if (!ink.isValid() || !fill.isValid()) return std::nullopt;
+    return Pair{ink.value<QColor>(), fill.value<QColor>()};
+}
+
+} // namespace vitrel::InkOnFill
