@@ -1,6 +1,7 @@
 #include "app/pages/reports/DeltaLabel.h"
 
 #include "app/kit/HomeColor.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "report/checks/ReportLinter.h"
@@ -16,15 +17,20 @@ DeltaLabel::DeltaLabel(const ReportFact& fact, const QFont& font, QWidget* paren
     setAccessibleName(spoken(fact));
     switch (delta.tone) {
     case ReportLinter::Tone::good:
-        setTextColor(this, Design::accent(palette()));
+        m_tone = Design::accent(palette());
         break;
     case ReportLinter::Tone::bad:
-        setTextColor(this, HomeColor::lowStrong());
+        m_tone = HomeColor::lowStrong();
         break;
     case ReportLinter::Tone::neutral:
         setTone(this, Tone::Secondary);
         break;
     }
+}
+
+void DeltaLabel::paintEvent(QPaintEvent* event) {
+    if (m_tone) InkOnFill::markLabel(this, *m_tone, Qt::transparent, Design::card(palette()));
+    QLabel::paintEvent(event);
 }
 
 QString DeltaLabel::spoken(const ReportFact& fact) {

@@ -1,6 +1,7 @@
 #include "app/kit/EditorColumns.h"
 #include "app/kit/FitLabel.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/pages/reports/CoverPart.h"
 #include "app/pages/reports/DeltaLabel.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 
 #include <limits>
+#include <optional>
 
 namespace vitrel {
 namespace {
@@ -216,7 +218,13 @@ TEST(DeltaLabel, TextColourAndSpokenLabel) {
     EXPECT_EQ(none.accessibleName(), QStringLiteral("Sleep: 0 min, no change"));
     DeltaLabel worse(fact("fact_midpoint_spread_change", 14, "min", "+14 min"), QFont());
     EXPECT_TRUE(worse.accessibleName().endsWith(QStringLiteral(", worse")));
-    EXPECT_EQ(worse.palette().color(QPalette::WindowText), HomeColor::lowStrong());
+    // Worse is drawn in the shade of orange that reads on the card under it.
+    worse.grab();
+    const std::optional<InkOnFill::Pair> ink = InkOnFill::of(&worse);
+    ASSERT_TRUE(ink);
+    EXPECT_EQ(worse.palette().color(QPalette::WindowText), ink->ink);
+    EXPECT_GE(Design::contrast(ink->ink, ink->fill), 4.5);
+    EXPECT_NEAR(ink->ink.hslHueF(), HomeColor::lowStrong().hslHueF(), 0.03);
     // A change read from an imported book may be out of any range: still one line of words.
     DeltaLabel huge(fact("fact_sleep_delta", std::numeric_limits<double>::infinity(), "min", "+\u221E"), QFont());
     EXPECT_EQ(huge.text(), QString::fromUtf8("\u2191 \u221E more"));

@@ -2,6 +2,7 @@
 // their texts, colours and arithmetic, then each driven offscreen with the
 // pointer and the keyboard.
 #include "ReportChartSupport.h"
+#include "app/InkPixels.h"
 
 #include "app/kit/HomeColor.h"
 #include "app/kit/Theme.h"
@@ -33,6 +34,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vitrel::test {
 namespace {
@@ -490,6 +492,17 @@ TEST_F(ReportParts, TableChangesReadAsTheirValues) {
         EXPECT_EQ(changes[0]->accessibleName(),
                   QStringLiteral("Change in resting heart rate: \u00B10 bpm, no change"));
         EXPECT_EQ(changes[1]->text(), QStringLiteral("\u2193 1 ms lower"));
+        // A coloured change reads on the card as drawn, in either look.
+        int read = 0;
+        inkpixels::readAll(&card, [&](QWidget* w, const std::optional<inkpixels::Reading>& reading) {
+            if (w != changes[1]) return;
+            ++read;
+            ASSERT_TRUE(reading);
+            EXPECT_GE(reading->ratio, 4.5) << reading->ink.name().toStdString() << " on "
+                                           << reading->ground.name().toStdString();
+            EXPECT_TRUE(reading->reach >= 0.6 && reading->off <= 24);
+        });
+        EXPECT_EQ(read, 1) << "the worse change records no ink";
         ASSERT_TRUE(card.grab().save(
             out.filePath(QStringLiteral("report-table-changes-%1.png").arg(dark ? "dark" : "light"))));
     }
