@@ -47,7 +47,6 @@ void Pill::paintEvent(QPaintEvent* event) {
 HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    kit::drawsOwnFocus(this);
 }
 
 void HoverButton::enterEvent(QEnterEvent* event) {
@@ -70,6 +69,7 @@ Chip::Chip(const QString& title, bool on, bool small, QWidget* parent)
     setFont(textFont(small ? TextStyle::Caption : TextStyle::Callout));
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    kit::setFocusRadius(this, -1);
 }
 
 QMargins Chip::padding() const {
@@ -98,7 +98,6 @@ void Chip::paintEvent(QPaintEvent*) {
         border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
         p.strokePath(border, QPen(Design::line(palette()), 0.5));
     }
-    if (kit::focusShows(this)) kit::drawFocusRing(p, outline, radius, palette());
     p.setPen(InkOnFill::mark(this, m_on ? QColor(Qt::white) : Design::primary(palette()), fill,
                              Design::card(palette())));
     p.setFont(font());
@@ -109,6 +108,7 @@ void Chip::paintEvent(QPaintEvent*) {
 
 RowButton::RowButton(QWidget* parent) : HoverButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    kit::setFocusRadius(this, 6);
 }
 
 QSize RowButton::sizeHint() const {
@@ -127,7 +127,6 @@ void RowButton::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(shape, Design::fill(palette()));
     }
-    if (kit::focusShows(this)) kit::drawFocusRing(p, QRectF(rect()), 6, palette());
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone, bool wrap) {
