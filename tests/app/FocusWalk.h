@@ -402,6 +402,7 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
     for (const Side& side : sides) {
         const int corner = std::min(14, side.length / 4);
         int touching = 0;
+        int straightRows = 0;
         for (int k = corner; k < side.length - corner; ++k) {
             const QPoint edge = side.start + side.along * k;
             int depth = 0;
@@ -409,6 +410,9 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
                 ++depth;
             if (depth > 3) continue;
             ++found;
+            // Where a round ring curves away from the side, its gap runs aslant.
+            const bool straight = depth == 0;
+            straightRows += straight;
             // Through the ring and its soft inner edge to the first pixel it leaves alone.
             while (depth < 12 && alpha(edge + side.in * depth) >= 0.15)
                 ++depth;
@@ -417,7 +421,7 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
             // Outside its control, what lies in the gap is the holder's (or a
             // neighbour's): it only must not be the control's own edge (what
             // it paints: a rounded control leaves its rectangle's corners).
-            if (side.outside ? paints(gap) : Design::contrast(QColor(a.pixel(gap)), ring) < 1.5)
+            if (side.outside ? straight && paints(gap) : Design::contrast(QColor(a.pixel(gap)), ring) < 1.5)
                 ++touching;
             // Just inside the gap: what turned the ring's colour with the focus.
             for (int more = 1; more <= 3; ++more) {
@@ -432,7 +436,8 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
                 }
             }
         }
-        if (touching > 2)
+        // Along most of it: a round ring's soft apex grazes its control's.
+        if (touching > 2 && (!side.outside || touching > straightRows / 2))
             problems << QStringLiteral("its ring touches what it rings at the %1 (%2 px)")
                             .arg(QLatin1String(side.name))
                             .arg(touching);
