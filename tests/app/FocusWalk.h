@@ -13,9 +13,11 @@
 // object name, class and text.
 
 #include "app/Whole.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
@@ -37,6 +39,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -351,6 +354,15 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
         room &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
     const QColor ring(color);
     QStringList problems;
+    // What the control paints of itself, on nothing: a pixel it covers more
+    // than half (a soft edge of a round control less is the ring's 1 px gap).
+    QImage own(at->size(), QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::transparent);
+    const_cast<QWidget*>(at)->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto paints = [&](QPoint p) {
+        const QPoint in = p - control.topLeft();
+        return own.rect().contains(in) && qAlpha(own.pixel(in)) > 128;
+    };
 
     // Whole.
     constexpr int kRays = 180;
@@ -393,11 +405,41 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
         {"left", box.left() < control.left(), box.topLeft(), {0, 1}, {1, 0}, box.height()},
         {"right", box.right() > control.right(), box.topRight(), {0, 1}, {-1, 0}, box.height()},
     };
+    // Clear of its control: a ring stands outside it all round, as the kit's
+    // does, or rings a part of it, well inside its edge. A ring on the
+    // control's own outline leaves no room between them; one outside on some
+    // sides and inside on another is cut by what holds it (save where the
+    // control itself reaches past what the view shows).
+    const int insets[] = {box.top() - control.top(), control.bottom() - box.bottom(),
+                          box.left() - control.left(), control.right() - box.right()};
+    // A scrolling pane that reaches the window's edge (a transcript) has no
+    // room beyond it: its ring may come inside it there.
+    const bool pane = qobject_cast<const QAbstractScrollArea*>(at) != nullptr;
+    const QRect frame = window->rect();
+    const bool beyond[] = {control.top() < room.top() || (pane && control.top() <= frame.top()),
+                           control.bottom() > room.bottom() || (pane && control.bottom() >= frame.bottom()),
+                           control.left() < room.left() || (pane && control.left() <= frame.left()),
+                           control.right() > room.right() || (pane && control.right() >= frame.right())};
+    int onEdge = 0;
+    int outside = 0;
+    for (const int inset : insets) {
+        onEdge += inset >= 0 && inset <= 1;
+        outside += inset < 0;
+    }
+    if (onEdge == 4) {
+        problems << QStringLiteral("its ring lies on its own edge, with no room between them");
+    } else if (outside > 0) {
+        for (int i = 0; i < 4; ++i)
+            if (insets[i] >= 0 && !beyond[i])
+                problems << QStringLiteral("its ring comes inside it at the %1 (cut by what holds it)")
+                                .arg(QLatin1String(sides[i].name));
+    }
     int found = 0;
     int doubled = 0;
     for (const Side& side : sides) {
         const int corner = std::min(14, side.length / 4);
         int touching = 0;
+        int straightRows = 0;
         for (int k = corner; k < side.length - corner; ++k) {
             const QPoint edge = side.start + side.along * k;
             int depth = 0;
@@ -405,14 +447,18 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
                 ++depth;
             if (depth > 3) continue;
             ++found;
+            // Where a round ring curves away from the side, its gap runs aslant.
+            const bool straight = depth == 0;
+            straightRows += straight;
             // Through the ring and its soft inner edge to the first pixel it leaves alone.
             while (depth < 12 && alpha(edge + side.in * depth) >= 0.15)
                 ++depth;
             const QPoint gap = edge + side.in * depth;
             if (!image.contains(gap)) continue;
             // Outside its control, what lies in the gap is the holder's (or a
-            // neighbour's): it only must not be the control's own edge.
-            if (side.outside ? control.contains(gap) : Design::contrast(QColor(a.pixel(gap)), ring) < 1.5)
+            // neighbour's): it only must not be the control's own edge (what
+            // it paints: a rounded control leaves its rectangle's corners).
+            if (side.outside ? straight && paints(gap) : Design::contrast(QColor(a.pixel(gap)), ring) < 1.5)
                 ++touching;
             // Just inside the gap: what turned the ring's colour with the focus.
             for (int more = 1; more <= 3; ++more) {
@@ -427,7 +473,8 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
                 }
             }
         }
-        if (touching > 2)
+        // Along most of it: a round ring's soft apex grazes its control's.
+        if (touching > 2 && (!side.outside || touching > straightRows / 2))
             problems << QStringLiteral("its ring touches what it rings at the %1 (%2 px)")
                             .arg(QLatin1String(side.name))
                             .arg(touching);
@@ -436,6 +483,64 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
         problems << QStringLiteral("draws a second ring inside its ring (along %1% of it)")
                         .arg(qRound(100.0 * doubled / found));
     return problems.join(QStringLiteral("; "));
+}
+
+// A mark of the focus besides the ring: the control's own outline, just
+// inside it, changes all round with the focus (a field's frame turning the
+// highlight, a box drawn round a button's text or a check box's label), or
+// nothing, or what. A text cursor, a selection or a date's part lit up
+// change the inside of a control, never all four of its sides. `candidate`
+// and `color` as for `ringShape`; the ring's own pixels are left out.
+inline QString secondMark(const QImage& focusedImage, const QImage& plainImage,
+                          const std::function<bool(int, int)>& candidate, QRgb color, const QWidget* at,
+                          const QWidget* window) {
+    if (focusedImage.size() != plainImage.size()) return {};
+    const QImage a = focusedImage.convertToFormat(QImage::Format_RGB32);
+    const QImage b = plainImage.convertToFormat(QImage::Format_RGB32);
+    const QRect control = QRect(at->mapTo(window, QPoint(0, 0)), at->size()) & a.rect();
+    if (control.width() < 8 || control.height() < 8) return {};
+    const auto marked = [&](QPoint p) {
+        const QRgb f = a.pixel(p);
+        const QRgb was = b.pixel(p);
+        if (f == was) return false;
+        return !(candidate(p.x(), p.y()) && towardsRing(f, was, color) >= 0.15);
+    };
+    // How deep inside the outline a style draws its mark.
+    constexpr int depth = 4;
+    struct Side {
+        const char* name;
+        QPoint start;
+        QPoint along;
+        QPoint in;
+        int length;
+    };
+    const Side sides[] = {
+        {"top", control.topLeft(), {1, 0}, {0, 1}, control.width()},
+        {"bottom", control.bottomLeft(), {1, 0}, {0, -1}, control.width()},
+        {"left", control.topLeft(), {0, 1}, {1, 0}, control.height()},
+        {"right", control.topRight(), {0, 1}, {-1, 0}, control.height()},
+    };
+    QStringList shares;
+    int all = 0;
+    for (const Side& side : sides) {
+        const int corner = std::min(8, side.length / 4);
+        int lines = 0;
+        int hit = 0;
+        for (int k = corner; k < side.length - corner; ++k) {
+            ++lines;
+            for (int d = 0; d < depth; ++d)
+                if (marked(side.start + side.along * k + side.in * d)) {
+                    ++hit;
+                    break;
+                }
+        }
+        const double share = lines ? double(hit) / lines : 0;
+        shares << QStringLiteral("%1 %2%").arg(QLatin1String(side.name)).arg(qRound(share * 100));
+        all += share >= 0.5;
+    }
+    if (all < 4) return {};
+    return QStringLiteral("shows a second mark of the focus inside its ring (its own outline changes: %1)")
+        .arg(shares.join(QStringLiteral(", ")));
 }
 
 } // namespace focuswalk
@@ -461,6 +566,18 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
     window->activateWindow();
     QApplication::setActiveWindow(window);
     focuswalk::settle();
+    // Tab from where the screen put the focus as it opened, before any key:
+    // the ring shows, also where Tab moves within that control (a date's
+    // day, month and year) or stays on it (a window of one stop).
+    if (QWidget* opened = window->focusWidget()) {
+        QTest::keyClick(opened, Qt::Key_Tab);
+        focuswalk::settle();
+        if (QWidget* now = QApplication::focusWidget(); now && now->window() == window && !kit::focusShows(now))
+            out.problems << focuswalk::describe(now) +
+                                (now == opened ? QStringLiteral(": Tab from it, where the window put the focus, "
+                                                                "stays in it and shows no ring")
+                                               : QStringLiteral(": Tab to it shows no ring"));
+    }
     if (QWidget* old = window->focusWidget()) old->clearFocus();
     QTest::keyClick(window, Qt::Key_Tab);
     focuswalk::settle();
@@ -528,6 +645,10 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
                     focuswalk::ringShape(focused, plain, candidate, change.color, at, window);
                 !shape.isEmpty())
                 out.problems << name + QStringLiteral(": ") + shape;
+        if (change.pixels > 0)
+            if (const QString mark = focuswalk::secondMark(focused, plain, candidate, change.color, at, window);
+                !mark.isEmpty())
+                out.problems << name + QStringLiteral(": ") + mark;
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             focused.save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(prefix).arg(out.stops.size())));

@@ -1,7 +1,6 @@
 #include "app/kit/AskRow.h"
 
 #include "app/kit/HealthPage.h"
-#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -38,7 +37,6 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
     : Card(14, parent), m_action(std::move(action)), m_look(std::move(look)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    kit::drawsOwnFocus(this);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
@@ -84,22 +82,13 @@ void AskRow::paintEvent(QPaintEvent* event) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(shape, m_pressed ? m_look.pressedFill : m_hovered ? m_look.hoverFill : m_look.fill);
-        if (kit::focusShows(this)) {
-            p.setPen(QPen(m_look.focusColor.isValid() ? m_look.focusColor : kit::focusColor(palette()), 1.5));
-            p.drawPath(shape);
-        }
         return;
     }
     Card::paintEvent(event);
-    if (!m_hovered && !hasFocus()) return;
+    if (!m_hovered) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor tint = Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06);
-    if (m_hovered) p.fillPath(shape, tint);
-    if (m_look.focusColor.isValid() && kit::focusShows(this))
-        p.strokePath(shape, QPen(m_look.focusColor, 1.5));
-    else
-        paintFocus(p, m_hovered ? Design::blended(tint, Design::card(palette())) : Design::card(palette()));
+    p.fillPath(shape, Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06));
 }
 
 void AskRow::enterEvent(QEnterEvent* event) {
@@ -149,16 +138,6 @@ void AskRow::keyPressEvent(QKeyEvent* event) {
     default:
         Card::keyPressEvent(event);
     }
-}
-
-void AskRow::focusInEvent(QFocusEvent* event) {
-    update();
-    Card::focusInEvent(event);
-}
-
-void AskRow::focusOutEvent(QFocusEvent* event) {
-    update();
-    Card::focusOutEvent(event);
 }
 
 void AskRow::trigger() {

@@ -30,7 +30,6 @@ public:
         QColor fill;
         QColor hoverFill;
         QColor pressedFill;
-        QColor focusColor; // invalid: the kit's focus colour
         QMargins padding{14, 14, 14, 14};
     };
 
@@ -49,8 +48,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void trigger();

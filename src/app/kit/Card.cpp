@@ -16,6 +16,7 @@ Card::Card(int padding, QWidget* parent)
     m_layout->setContentsMargins(padding, padding, padding, padding);
     m_layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    kit::setFocusRadius(this, m_radius);
 }
 
 Card* Card::stack(const QString& name, int spacing, QWidget* parent) {
@@ -27,6 +28,7 @@ Card* Card::stack(const QString& name, int spacing, QWidget* parent) {
 
 void Card::setRadius(double radius) {
     m_radius = radius;
+    kit::setFocusRadius(this, radius);
     update();
 }
 
@@ -49,12 +51,6 @@ void Card::paintEvent(QPaintEvent*) {
 
 QColor Card::groundAt(const QPointF&) const {
     return Design::card(palette());
-}
-
-void Card::paintFocus(QPainter& p, const QColor& ground) const {
-    if (!kit::focusShows(this)) return;
-    const QColor border = Design::blended(Design::withOpacity(Design::line(palette()), 0.7), ground);
-    kit::drawFocusRing(p, QRectF(rect()), m_radius, palette(), {ground, border});
 }
 
 void Card::changeEvent(QEvent* event) {

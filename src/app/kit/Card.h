@@ -5,8 +5,6 @@
 #include <QFrame>
 #include <QPointF>
 
-class QColor;
-class QPainter;
 class QVBoxLayout;
 
 namespace vitrel {
@@ -14,7 +12,8 @@ namespace vitrel {
 // The one card look of every page: content inset by `padding` on all sides,
 // the full width of its column with the content at the leading edge, a
 // rounded fill and a thin border drawn inside the outline (it adds nothing to
-// the size). Put the content in `content()`.
+// the size). Put the content in `content()`. A card that takes the focus
+// shows it with the kit's ring, around its outline.
 class Card : public QFrame, public InkOnFill::Holder {
     Q_OBJECT
 public:
@@ -35,10 +34,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // A card that is a button: the kit's focus ring on its edge while the
-    // keyboard's focus shows on it, standing out on its border and on
-    // `ground`, its fill as drawn now (with a hover tint, say).
-    void paintFocus(QPainter& p, const QColor& ground) const;
 
 private:
     int m_padding;

@@ -9,12 +9,18 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
+#include <QProxyStyle>
 #include <QRegion>
 #include <QScrollArea>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +34,8 @@ namespace {
 constexpr char kFollows[] = "vitrelFollowsKeyboardFocus";
 constexpr char kOpener[] = "vitrelSheetOpener";
 constexpr char kOwnFocus[] = "vitrelDrawsOwnFocus";
+constexpr char kRadiusKey[] = "vitrelFocusRadius";
+constexpr char kDefaultByFocus[] = "vitrelDefaultByFocus";
 // Room left around a control scrolled into view, so its ring and a little of
 // what surrounds it show too.
 constexpr int kRoom = 24;
@@ -103,8 +111,9 @@ QColor pickRingColor(const QPalette& palette, QHash<QRgb, int> covered) {
 }
 
 // The shared ring: a widget above the focused control and a little larger,
-// in the nearest holder with room for it, painting nothing but the ring (in
-// a colour picked against what it covers) and taking no clicks.
+// in its window, placed as the nearest holder with room for it allows,
+// painting nothing but the ring (in a colour picked against what it covers)
+// and taking no clicks.
 class FocusFrame : public QWidget {
 public:
     FocusFrame() {
@@ -146,7 +155,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         if (m_sampling) return;
         QPainter p(this);
-        strokeRing(p, QRectF(rect()), kRadius, m_color.isValid() ? m_color : focusColor(palette()));
+        strokeRing(p, QRectF(rect()), m_radius, m_color.isValid() ? m_color : focusColor(palette()));
     }
 
     void changeEvent(QEvent* event) override {
@@ -157,7 +166,16 @@ protected:
     }
 
 private:
+    // The corner of a control that says none of its own.
     static constexpr double kRadius = 6;
+
+    // The ring's corner: the control's own, as far out as the ring stands.
+    double radius() const {
+        const QVariant own = m_target ? m_target->property(kRadiusKey) : QVariant();
+        if (!own.isValid()) return kRadius;
+        const double r = own.toDouble();
+        return r < 0 ? -1 : r + kOutside;
+    }
 
     void place() {
         if (m_sampling) return;
@@ -170,7 +188,8 @@ private:
         // The ring stands in the nearest widget around the control with room
         // for all of it, so it covers what surrounds the control and never the
         // control's own edge. Only at the edge of a scrolling view or of the
-        // window does it come inside the control, rather than be cut off.
+        // window does it come inside the control, rather than be cut off:
+        // what holds a control there leaves it room (`kFocusRoom`).
         QRect ring = m_target->geometry().adjusted(-kOutside, -kOutside, kOutside, kOutside);
         QWidget* holder = parent;
         QList<QPointer<QObject>> between;
@@ -185,9 +204,27 @@ private:
             ring.translate(holder->pos());
             holder = up;
         }
+        // The ring itself stands in the window, above all, cut where what
+        // holds it shows no more: it is never part of what a page makes
+        // anew or takes apart. Every widget up to the window moves it.
+        QWidget* window = m_target->window();
+        QRect shown = holder->rect();
+        for (QWidget* at = holder; at != window; at = at->parentWidget()) {
+            between << at;
+            ring.translate(at->pos());
+            shown.translate(at->pos());
+            shown &= at->parentWidget()->rect();
+        }
         watch(between);
-        if (parentWidget() != holder) setParent(holder);
+        if (parentWidget() != window) setParent(window);
         setGeometry(ring);
+        // Drawn where it stands, and seen only where what holds it shows.
+        if (shown.contains(ring))
+            clearMask();
+        else
+            setMask(QRegion(shown.translated(-ring.topLeft())));
+        m_placedAt = QRect(m_target->mapTo(window, QPoint(0, 0)), m_target->size());
+        m_radius = radius();
         m_color = focusColor(palette(), behind());
         raise();
         show();
@@ -201,6 +238,9 @@ private:
                 // Still beside its control, in the holder it was placed in.
                 if (!m_target || !isVisible() || !parentWidget() || !parentWidget()->isAncestorOf(m_target))
                     return;
+                // Moved by a layout that told nothing of it: placed anew.
+                if (QRect(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size()) != m_placedAt)
+                    return place();
                 const QColor again = focusColor(palette(), behind());
                 if (again != m_color) {
                     m_color = again;
@@ -232,7 +272,7 @@ private:
         shape.fill(Qt::transparent);
         {
             QPainter p(&shape);
-            strokeRing(p, QRectF(QPoint(0, 0), band.size()), kRadius, Qt::black);
+            strokeRing(p, QRectF(QPoint(0, 0), band.size()), m_radius, Qt::black);
         }
         QRegion region;
         for (const QRect& edge :
@@ -253,6 +293,8 @@ private:
     QPointer<QWidget> m_target;
     QList<QPointer<QObject>> m_between;
     QColor m_color;
+    double m_radius = kRadius;
+    QRect m_placedAt; // where the control stood, in the window, when the ring was placed
     bool m_sampling = false;
     bool m_again = false;
 };
@@ -294,6 +336,7 @@ protected:
             return false;
         case QEvent::KeyPress:
             m_byMouse = false;
+            tabbed(watched, static_cast<QKeyEvent*>(event));
             return false;
         case QEvent::Show:
         case QEvent::Hide:
@@ -309,6 +352,10 @@ protected:
             QWidget* widget = QApplication::focusWidget();
             if (!widget || static_cast<QObject*>(widget) != watched) return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A dialog's button becomes its default while it has the focus:
+            // seen before the button hears of it, so the style can tell.
+            if (auto* button = qobject_cast<QPushButton*>(widget))
+                button->setProperty(kDefaultByFocus, button->autoDefault() && !button->isDefault());
             if (m_return && widget->window() == m_return->place.window()) {
                 // The window the sheet stood over is active again: Qt gives
                 // the focus to its last control, or to its first in Tab's
@@ -421,6 +468,19 @@ private:
         }
     }
 
+    // Tab that leaves the focus where it is (it moves within the control, as
+    // through a date's day, month and year, or the window has no other stop)
+    // brings no focus event: the ring shows all the same once the key is handled.
+    void tabbed(QObject* watched, const QKeyEvent* key) {
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
+        QWidget* at = QApplication::focusWidget();
+        if (!at || static_cast<QObject*>(at) != watched) return;
+        QTimer::singleShot(0, at, [this, at] {
+            if (at->hasFocus() && !shows(at)) ring(at, Qt::TabFocusReason);
+        });
+    }
+
     void ring(QWidget* widget, Qt::FocusReason reason) {
         if (reason == Qt::MouseFocusReason || (m_forced && !*m_forced)) m_clicked = widget;
         // The keyboard moved it; or the program did, or the window came back,
@@ -487,7 +547,7 @@ private:
         bool waiting = true;
     };
     std::optional<Return> m_return;
-    // Owned by the widget it stands beside (deleted with it), made again when needed.
+    // Owned by the window it stands in (deleted with it), made again when needed.
     QPointer<FocusFrame> m_frame;
     // The control that shows the focus, with the shared ring or its own.
     QPointer<QWidget> m_showing;
@@ -500,6 +560,84 @@ private:
 QPointer<KeyboardFocus>& keyboardFilter() {
     static QPointer<KeyboardFocus> one;
     return one;
+}
+
+// Whether the kit's ring shows on `w`, or on the control `w` is a part of
+// (a spin box's field, a combo box's editor).
+bool ringedByKit(const QWidget* w) {
+    for (const QWidget* at = w; at; at = at->parentWidget()) {
+        if (focusShows(at)) return true;
+        if (at->isWindow()) break;
+    }
+    return false;
+}
+
+// The style as it is, save for its own marks of the focus (a field's
+// highlighted frame, a box round a button's text or a check box's label)
+// where the kit's ring shows: one mark of the focus, never two.
+class FocusMarkStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect && ringedByKit(widget)) return;
+        const Unfocused plain(option, widget);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const Unfocused plain(option, widget);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const Unfocused plain(option, widget);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    // Draws `option` as if it had no focus, for as long as it lives, where
+    // the kit rings `widget`: nor is a dialog's button drawn as its default
+    // only because it has the focus (its frame would move with the focus, a
+    // second mark); the dialog's own default keeps its look. The options are the caller's, made for this one
+    // drawing, so they are put back as they were.
+    class Unfocused {
+    public:
+        Unfocused(const QStyleOption* option, const QWidget* widget)
+            : m_option(option && (option->state & State_HasFocus) && ringedByKit(widget)
+                           ? const_cast<QStyleOption*>(option)
+                           : nullptr) {
+            if (!m_option) return;
+            m_option->state &= ~State_HasFocus;
+            m_button = qstyleoption_cast<QStyleOptionButton*>(m_option);
+            if (m_button && (m_button->features & QStyleOptionButton::DefaultButton) &&
+                widget->property(kDefaultByFocus).toBool())
+                m_button->features &= ~QStyleOptionButton::DefaultButton;
+            else
+                m_button = nullptr;
+        }
+        ~Unfocused() {
+            if (m_option) m_option->state |= State_HasFocus;
+            if (m_button) m_button->features |= QStyleOptionButton::DefaultButton;
+        }
+        Unfocused(const Unfocused&) = delete;
+        Unfocused& operator=(const Unfocused&) = delete;
+
+    private:
+        QStyleOption* m_option;
+        QStyleOptionButton* m_button = nullptr;
+    };
+};
+
+// Once: the application's style, its own focus marks giving way to the ring.
+void dropStyleFocusMarks() {
+    if (dynamic_cast<FocusMarkStyle*>(QApplication::style())) return;
+    // A new style brings its own palette, unless one was set for the whole application.
+    const bool palette = QCoreApplication::testAttribute(Qt::AA_SetPalette);
+    const QPalette kept = QApplication::palette();
+    QApplication::setStyle(new FocusMarkStyle(QStyleFactory::create(QApplication::style()->name())));
+    if (palette) QApplication::setPalette(kept);
 }
 
 // Where `w` stands in `area` as the page is laid out, whatever its scrolling
@@ -520,7 +658,12 @@ void showKeyboardFocus() {
     if (!keyboardFilter() && qApp) {
         keyboardFilter() = new KeyboardFocus(qApp);
         qApp->installEventFilter(keyboardFilter());
+        dropStyleFocusMarks();
     }
+}
+
+void setFocusRadius(QWidget* control, double radius) {
+    control->setProperty(kRadiusKey, radius);
 }
 
 void drawsOwnFocus(QWidget* control) {

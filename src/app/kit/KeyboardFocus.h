@@ -16,14 +16,20 @@ class QWidget;
 // takes it shows it, in the accent, and Tab never leaves it out of sight.
 namespace vitrel::kit {
 
+// The room a control needs around it for the ring where nothing else leaves
+// some (at the window's edge): the ring's 2 px, 1 px apart, and one to spare.
+inline constexpr int kFocusRoom = 4;
+
 // Once for the application (later calls do nothing; every window and page
 // column calls it): a ring in the focus colour follows the control that has
 // the focus, just outside its edge, so a standard button, check box, combo
 // box, tab bar or text field shows it plainly in any style. It shows while
 // the focus came from the keyboard or the program, not after a click, and
 // never on a holder that takes no focus of its own (the program parks it
-// there while the holder's controls are made anew).
-// Controls that draw their own ring say so with `drawsOwnFocus`. A control
+// there while the holder's controls are made anew). Every Tab press shows
+// it, one that moves within a control too. Where it shows, the style draws
+// no focus mark of its own.
+// A control that rings a part of itself says so with `drawsOwnFocus`. A control
 // reached with Tab, or given the focus by the program, in a
 // `followKeyboardFocus` area scrolls into view. The
 // ring's colour is picked against the pixels it covers, whatever holds the
@@ -34,8 +40,13 @@ namespace vitrel::kit {
 // the ring as that control showed it; unless the person went to another
 // window meanwhile.
 void showKeyboardFocus();
-// `control` draws its own focus (with `drawFocusRing` or `drawRowFocus`): the
-// shared ring leaves it alone. It draws it only while `focusShows`.
+// `control`'s outline has corners of `radius` (a capsule for radius < 0):
+// the shared ring follows it, as far from it all round.
+void setFocusRadius(QWidget* control, double radius);
+// `control` rings the part of itself the keyboard is on (a day of a grid, a
+// row of a list) with `drawFocusRing` or `drawRowFocus`: the shared ring
+// leaves it alone. It draws it only while `focusShows`. A control that is
+// one target, however it is drawn, takes the shared ring instead.
 void drawsOwnFocus(QWidget* control);
 // Whether `control` shows the keyboard's focus now: it has the focus, and
 // the focus came as the shared ring's rule says (the keyboard, not a click).
@@ -94,8 +105,8 @@ QColor focusColor(const QPalette& palette);
 // as often as each is covered): the accent, or the nearest stronger shade of
 // it that stands 3:1 against nearly all of them.
 QColor focusColor(const QPalette& palette, const QList<QColor>& covered);
-// The focus ring of a control that draws itself: 2 px in the focus colour,
-// just inside `rect`, with corners of `radius` (a capsule for radius < 0).
+// The focus ring of a part of a control that draws itself: 2 px in the focus
+// colour, just inside `rect` (3 px larger than the part all round), with corners of `radius` (a capsule for radius < 0).
 // `covered` as for `focusColor`; empty: the window and the cards.
 void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette,
                    const QList<QColor>& covered = {});

@@ -89,7 +89,7 @@ int FlowGrid::place(const QRect& rect, bool apply) const {
 
 Tile::Tile(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    drawsOwnFocus(this);
+    setFocusRadius(this, m_radius);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -102,6 +102,7 @@ void Tile::setLook(QColor fill, QColor border, double borderWidth, double radius
     m_border = std::move(border);
     m_borderWidth = borderWidth;
     m_radius = radius;
+    setFocusRadius(this, radius);
     update();
 }
 
@@ -142,7 +143,6 @@ void Tile::paintEvent(QPaintEvent*) {
         border.addRoundedRect(outline.adjusted(half, half, -half, -half), radius - half, radius - half);
         p.strokePath(border, QPen(m_border, m_borderWidth));
     }
-    if (focusShows(this)) paintFocus(p, outline, radius);
 }
 
 void Tile::keyPressEvent(QKeyEvent* event) {
@@ -154,25 +154,6 @@ void Tile::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-void Tile::paintFocus(QPainter& p, const QRectF& outline, double radius) {
-    const QColor ground = Design::blended(m_fill, Design::card(palette()));
-    const QColor edge = Design::blended(m_border, ground);
-    const QColor ring = focusColor(palette(), {ground});
-    // A picked tile is drawn in the accent (its edge or its fill): the ring
-    // then goes inside its edge, in a colour that stands out on its fill.
-    const bool edgeIsRing = m_borderWidth > 0 && Design::contrast(edge, ring) < 1.5;
-    // Otherwise it lies over the tile's edge and the rim of its fill.
-    if (!edgeIsRing && Design::contrast(ring, ground) >= 3)
-        return drawFocusRing(p, outline, radius, palette(),
-                             m_borderWidth > 0 ? QList<QColor>{ground, edge} : QList<QColor>{ground});
-    const double inset = m_borderWidth + 2.25;
-    const QColor ink = Design::contrast(ring, ground) >= 3 ? ring : Design::readable(Qt::white, ground);
-    QPainterPath path;
-    path.addRoundedRect(outline.adjusted(inset, inset, -inset, -inset), std::max(0.0, radius - inset),
-                        std::max(0.0, radius - inset));
-    p.strokePath(path, QPen(ink, 1.5));
 }
 
 // ---- Stepper ----

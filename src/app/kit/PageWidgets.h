@@ -44,7 +44,7 @@ private:
 };
 
 // A clickable surface drawn as a rounded shape (a capsule for radius < 0),
-// with a hover tint and a focus ring. Its children never take the clicks.
+// with a hover tint; the kit's ring shows its focus, around its shape. Its children never take the clicks.
 // Return and Enter click it as Space does.
 class Tile : public QAbstractButton {
     Q_OBJECT
@@ -63,8 +63,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void paintFocus(QPainter& p, const QRectF& outline, double radius);
-
     QColor m_fill;
     QColor m_border;
     double m_borderWidth = 0.5;

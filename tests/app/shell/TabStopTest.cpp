@@ -330,14 +330,15 @@ protected:
         }
         return false;
     }
-    // The control's picture with the focus against without it: the same when
-    // no ring shows.
+    // The window's picture with the control focused against without it: the
+    // same when no ring shows (the kit's ring stands in the window).
     static bool showsRing(QWidget* control) {
-        const QImage with = control->grab().toImage();
+        QWidget* window = control->window();
+        const QImage with = window->grab().toImage();
         const QPointer<QWidget> held = control;
         control->clearFocus();
         settle();
-        const QImage without = held ? held->grab().toImage() : QImage();
+        const QImage without = held ? window->grab().toImage() : QImage();
         return with != without;
     }
 };

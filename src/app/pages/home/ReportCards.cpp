@@ -3,7 +3,6 @@
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/InkOnFill.h"
-#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
@@ -34,7 +33,6 @@ public:
     RunCard(std::function<void()> open, std::function<void()> hide, QWidget* parent)
         : Card(14, parent), m_open(std::move(open)), m_hide(std::move(hide)) {
         setFocusPolicy(Qt::StrongFocus);
-        kit::drawsOwnFocus(this);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
@@ -60,14 +58,12 @@ protected:
     }
     void paintEvent(QPaintEvent* event) override {
         Card::paintEvent(event);
-        if (!underMouse() && !hasFocus()) return;
+        if (!underMouse()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-        if (underMouse()) p.fillPath(shape, Design::fill(palette()));
-        paintFocus(p, underMouse() ? Design::blended(Design::fill(palette()), Design::card(palette()))
-                                   : Design::card(palette()));
+        p.fillPath(shape, Design::fill(palette()));
     }
     void enterEvent(QEnterEvent* event) override {
         update();

@@ -56,7 +56,8 @@ QVBoxLayout* scrolled(QWidget* parent, QVBoxLayout* into, int spacing, Qt::Scrol
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 8, 0);
+    // Room for the rings of the controls at the view's edges.
+    col->setContentsMargins(kit::kFocusRoom, kit::kFocusRoom, 8, kit::kFocusRoom);
     col->setSpacing(spacing);
     scroll->setWidget(content);
     into->addWidget(scroll, 1);

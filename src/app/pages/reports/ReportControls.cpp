@@ -43,7 +43,6 @@ void Pill::paintEvent(QPaintEvent* event) {
 HoverButton::HoverButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    kit::drawsOwnFocus(this);
 }
 
 void HoverButton::enterEvent(QEnterEvent* event) {
@@ -66,6 +65,7 @@ Chip::Chip(const QString& title, bool on, bool small, QWidget* parent)
     setFont(textFont(small ? TextStyle::Caption : TextStyle::Callout));
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    kit::setFocusRadius(this, -1);
 }
 
 QMargins Chip::padding() const {
@@ -94,7 +94,6 @@ void Chip::paintEvent(QPaintEvent*) {
         border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
         p.strokePath(border, QPen(Design::line(palette()), 0.5));
     }
-    if (kit::focusShows(this)) kit::drawFocusRing(p, outline, radius, palette());
     p.setPen(InkOnFill::mark(this, m_on ? QColor(Qt::white) : Design::primary(palette()), fill,
                              Design::card(palette())));
     p.setFont(font());
@@ -105,6 +104,7 @@ void Chip::paintEvent(QPaintEvent*) {
 
 RowButton::RowButton(QWidget* parent) : HoverButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    kit::setFocusRadius(this, 6);
 }
 
 QSize RowButton::sizeHint() const {
@@ -123,7 +123,6 @@ void RowButton::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(shape, Design::fill(palette()));
     }
-    if (kit::focusShows(this)) kit::drawFocusRing(p, QRectF(rect()), 6, palette());
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone, bool wrap) {

@@ -92,6 +92,8 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_new->setMenu(new QMenu(m_new));
     m_new->menu()->setObjectName(QStringLiteral("newRoutineMenu"));
     listLayout->addWidget(m_new, 0, Qt::AlignLeft);
+    // Room for its ring at the window's edge.
+    listLayout->addSpacing(kit::kFocusRoom);
     m_new->setStyleSheet(QStringLiteral(
         "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
     row->addWidget(listColumn);

@@ -257,7 +257,6 @@ QWidget* hero(const SleepNight& night, std::function<void()> ask, QWidget* paren
     look.fill = Design::white(0.08);
     look.hoverFill = Design::white(0.12);
     look.pressedFill = Design::white(0.16);
-    look.focusColor = blue;
     look.padding = QMargins(14, 10, 14, 10);
     auto* button = new AskRow(QStringLiteral("Ask about this night"), QString(), std::move(ask), look, panel);
     button->setObjectName(QStringLiteral("sleepAsk"));

@@ -2,7 +2,6 @@
 
 #include "app/kit/HealthFormat.h"
 #include "app/kit/InkOnFill.h"
-#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 
@@ -341,7 +340,6 @@ void CostRowView::paintEvent(QPaintEvent*) {
 ActionCard::ActionCard(int padding, std::function<void()> action, QWidget* parent)
     : Card(padding, parent), m_action(std::move(action)) {
     setFocusPolicy(Qt::StrongFocus);
-    kit::drawsOwnFocus(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }
@@ -375,27 +373,15 @@ void ActionCard::leaveEvent(QEvent* event) {
     Card::leaveEvent(event);
 }
 
-void ActionCard::focusInEvent(QFocusEvent* event) {
-    update();
-    Card::focusInEvent(event);
-}
-
-void ActionCard::focusOutEvent(QFocusEvent* event) {
-    update();
-    Card::focusOutEvent(event);
-}
-
 void ActionCard::paintEvent(QPaintEvent* event) {
     Card::paintEvent(event);
-    if (!m_hover && !hasFocus()) return;
+    if (!m_hover) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath path;
     path.addRoundedRect(r, radius(), radius());
-    if (m_hover) p.fillPath(path, Design::fill(palette()));
-    paintFocus(p, m_hover ? Design::blended(Design::fill(palette()), Design::card(palette()))
-                          : Design::card(palette()));
+    p.fillPath(path, Design::fill(palette()));
 }
 
 } // namespace vitrel::TrainingWidgets
