@@ -473,8 +473,10 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
                 }
             }
         }
-        // Along most of it: a round ring's soft apex grazes its control's.
-        if (touching > 2 && (!side.outside || touching > straightRows / 2))
+        // Along most of it: a round ring's soft apex grazes its control's
+        // (a capsule's end, 1 px clear, reads as touching on a few rows
+        // either way, as its two soft edges fall on pixels).
+        if (touching > 2 && (!side.outside || touching > straightRows * 3 / 4))
             problems << QStringLiteral("its ring touches what it rings at the %1 (%2 px)")
                             .arg(QLatin1String(side.name))
                             .arg(touching);
