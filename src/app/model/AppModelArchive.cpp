@@ -181,7 +181,8 @@ void AppModel::forgetLocalFiles() {
     // pages say nothing of the person and stay.
     for (const QString& key : healthSettingKeys())
         m_settings->remove(key);
-    m_settings->sync();
+    if (!m_settings->sync())
+        qCWarning(logAppModel) << "The settings file could not be written after forgetting the data";
     setPlace(Place::home());
     Q_EMIT pagesRemoved();
     Q_EMIT everythingForgotten();

@@ -113,10 +113,11 @@ void Settings::setString(const QString& key, const QString& value) {
     setValue(key, value);
 }
 
-void Settings::sync() {
-    if (!m_settings) return;
+bool Settings::sync() {
+    if (!m_settings) return true;
     m_settings->sync();
     keepPrivate();
+    return m_settings->status() == QSettings::NoError;
 }
 
 } // namespace vitrel

@@ -41,7 +41,8 @@ public:
     QString string(const QString& key, const QString& fallback = QString()) const;
     void setString(const QString& key, const QString& value);
 
-    void sync();
+    // Writes what changed to the file now; false when the file could not be written.
+    bool sync();
 
 Q_SIGNALS:
     void changed(const QString& key);
