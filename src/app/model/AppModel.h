@@ -567,8 +567,11 @@ private:
     void fillSlice(const QUuid& sessionID, const QUuid& turnID, const SelectedContext& context);
     QCoro::Task<> answer(QUuid sessionID, QString question, SelectedContext context, QString payload,
                          AdvisorModelKind model, DataGuard guard);
+    // The model's answer; every call it makes, each smaller try and a
+    // time-out's retry included, first asks `guard`, and once that no longer
+    // stands it ends without calling (the flow then drops the result).
     QCoro::Task<AdvisorResult<AdvisorAnswer>> callAnswer(AdvisorRequest request, AdvisorModelKind model,
-                                                         std::optional<QString> key);
+                                                         std::optional<QString> key, DataGuard guard);
     QString nowStamp() const;
     bool consentBusy() const;
     // Takes down, unanswered, a consent sheet whose data no longer stand (a

@@ -259,7 +259,8 @@ QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContex
         if (dropped()) co_return;
     }
 
-    const AdvisorResult<AdvisorAnswer> result = co_await callAnswer(std::move(request), model, std::move(key));
+    const AdvisorResult<AdvisorAnswer> result =
+        co_await callAnswer(std::move(request), model, std::move(key), guard);
     if (dropped()) co_return;
     if (result) {
         const AdvisorAnswer& answer = result.value();
@@ -295,9 +296,11 @@ QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContex
 }
 
 QCoro::Task<AdvisorResult<AdvisorAnswer>> AppModel::callAnswer(AdvisorRequest request, AdvisorModelKind model,
-                                                               std::optional<QString> key) {
+                                                               std::optional<QString> key, DataGuard guard) {
+    if (!guard.stillStands()) co_return AdvisorClient::dataGone();
     if (m_answer) co_return co_await m_answer(std::move(request), std::move(model), std::move(key));
-    co_return co_await AdvisorClient::answer(std::move(request), std::move(model), std::move(key), m_services);
+    co_return co_await AdvisorClient::answer(std::move(request), std::move(model), std::move(key), m_services,
+                                             [guard] { return guard.stillStands(); });
 }
 
 void AppModel::confirmPending() {

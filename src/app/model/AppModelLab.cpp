@@ -241,7 +241,8 @@ QCoro::Task<std::optional<QString>> AppModel::runLab(QString user, QString syste
         // Nothing of forgotten data, or of a deleted test, goes out after the keyring.
         if (!standing.stillStands()) co_return std::nullopt;
     }
-    const AdvisorResult<AdvisorAnswer> answer = co_await callAnswer(std::move(request), kind, std::move(key));
+    const AdvisorResult<AdvisorAnswer> answer =
+        co_await callAnswer(std::move(request), kind, std::move(key), standing);
     if (!answer || !standing.stillStands()) co_return std::nullopt;
     co_return answer->reply;
 }

@@ -89,7 +89,8 @@ QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply,
         AdvisorRequest request;
         request.system = PageBuilder::narrativePrompt;
         request.user = AdvisorClient::userPayload(slice, PageBuilder::narrativeQuestion(question, reply), {});
-        const AdvisorResult<AdvisorAnswer> answer = co_await callAnswer(std::move(request), model, std::move(key));
+        const AdvisorResult<AdvisorAnswer> answer =
+            co_await callAnswer(std::move(request), model, std::move(key), guard);
         if (answer) narrative = PageBuilder::parseNarrative(answer.value().reply);
     }
 

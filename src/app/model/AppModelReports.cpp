@@ -139,7 +139,8 @@ ReportComposer::Send AppModel::reportSend(const AdvisorModelKind& model, const s
         // after a forget or the routine's deletion is never followed by another call.
         if (!guard.stillStands()) return refusedSend();
         if (complete) return complete(std::move(request), model, key);
-        return AdvisorClient::complete(std::move(request), model, key, services);
+        return AdvisorClient::complete(std::move(request), model, key, services,
+                                       [guard] { return guard.stillStands(); });
     };
 }
 

@@ -90,10 +90,23 @@ QString sameQuestionKey(const QString& text) {
     return nfc(key.mid(b, e - b));
 }
 
+bool stands(const StillStands& stillStands) {
+    return !stillStands || stillStands();
+}
+
 } // namespace
 
+AdvisorError dataGone() {
+    return AdvisorError(QStringLiteral("The data of this request are gone."));
+}
+
+bool isDataGone(const AdvisorError& error) {
+    return error == dataGone();
+}
+
 QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, AdvisorModelKind model,
-                                                 std::optional<QString> apiKey, ModelServices services) {
+                                                 std::optional<QString> apiKey, ModelServices services,
+                                                 StillStands stillStands) {
     ModelWindow window = model.fixedWindow();
     if (model.kind() == AdvisorModelKind::Case::Ollama) {
         const qint64 length = services.catalog ? co_await services.catalog->length(model.ollamaName())
@@ -101,17 +114,20 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, Advisor
         window = ModelWindow::ollama(length);
     }
     co_return co_await answer(std::move(request), std::move(model), std::move(apiKey), window,
-                              std::move(services));
+                              std::move(services), std::move(stillStands));
 }
 
 namespace {
 
 // The budget ladder. The caller logs its failures, but for an overflow reported
 // as a reply, whose text is the model's own: that one is logged here, in words
-// of our own, and `logged` says so (answer() awaits this at once).
+// of our own, and `logged` says so (answer() awaits this at once). Before each
+// try and after each reply it asks whether the data still stand: a smaller try
+// after the person forgot them would send them again.
 QCoro::Task<AdvisorResult<AdvisorAnswer>> ladder(AdvisorRequest request, AdvisorModelKind model,
                                                  std::optional<QString> apiKey, ModelWindow window,
-                                                 ModelServices services, bool& logged) {
+                                                 ModelServices services, StillStands stillStands,
+                                                 bool& logged) {
     const std::vector<qint64> rungs = PromptFit::limits(window.contextTokens, window.charsPerToken);
     if (rungs.empty()) co_return AdvisorError(QStringLiteral("The model could not answer that."));
 
@@ -119,6 +135,7 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> ladder(AdvisorRequest request, Advisor
     const qint64 systemLength = graphemeCount(request.system);
     bool timeoutNoted = false;
     for (size_t i = 0; i < rungs.size(); ++i) {
+        if (!stands(stillStands)) co_return dataGone();
         const bool last = i + 1 == rungs.size();
         const QString fitted = PromptFit::fit(request.user, rungs[i]);
         AdvisorRequest attempt = request;
@@ -127,6 +144,9 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> ladder(AdvisorRequest request, Advisor
         attempt.contextTokens = PromptFit::numCtx(systemLength + graphemeCount(fitted), window.contextTokens);
 
         const AdvisorResult<QString> reply = co_await dispatch(std::move(attempt), model, apiKey, services);
+        // Whatever came back is of data that went meanwhile: nothing of it is
+        // shown, kept or logged.
+        if (!stands(stillStands)) co_return dataGone();
         if (reply) {
             if (!PromptFit::isContextWindow(reply.value()))
                 co_return AdvisorAnswer{reply.value(), fitted, PromptFit::healthText(fitted)};
@@ -161,18 +181,22 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> ladder(AdvisorRequest request, Advisor
 
 QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, AdvisorModelKind model,
                                                  std::optional<QString> apiKey, ModelWindow window,
-                                                 ModelServices services) {
+                                                 ModelServices services, StillStands stillStands) {
     bool alreadyLogged = false;
-    AdvisorResult<AdvisorAnswer> result = co_await ladder(std::move(request), model, std::move(apiKey),
-                                                          window, std::move(services), alreadyLogged);
-    if (!result && !alreadyLogged) logFailure(model, result.error());
+    AdvisorResult<AdvisorAnswer> result =
+        co_await ladder(std::move(request), model, std::move(apiKey), window, std::move(services),
+                        std::move(stillStands), alreadyLogged);
+    if (!result && !alreadyLogged && !isDataGone(result.error())) logFailure(model, result.error());
     co_return result;
 }
 
 QCoro::Task<AdvisorResult<QString>> complete(AdvisorRequest request, AdvisorModelKind model,
-                                             std::optional<QString> apiKey, ModelServices services) {
+                                             std::optional<QString> apiKey, ModelServices services,
+                                             StillStands stillStands) {
+    if (!stands(stillStands)) co_return dataGone();
     AdvisorResult<QString> result =
         co_await dispatch(std::move(request), model, std::move(apiKey), std::move(services));
+    if (!stands(stillStands)) co_return dataGone();
     if (!result) logFailure(model, result.error());
     co_return result;
 }

@@ -37,18 +37,33 @@ struct ModelServices {
 
 namespace AdvisorClient {
 
+// Whether the data a request carries are still there (not forgotten, their
+// chat or test not deleted). It is asked before every call, each smaller try
+// and a time-out's retry included, and after every reply, since a reply can
+// take long enough for the person to take the data back meanwhile. Empty: the
+// data always stand.
+using StillStands = std::function<bool()>;
+
+// What a request whose data went gives, in place of any further call or of a
+// reply that came too late; it is not logged, as nothing of it is to be
+// shown or kept.
+AdvisorError dataGone();
+bool isDataGone(const AdvisorError& error);
+
 // A chat answer: the user message fitted to the model's window, stepping down
 // the budget ladder when the reply shows an overflow or comes back empty.
 QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, AdvisorModelKind model,
-                                                 std::optional<QString> apiKey, ModelServices services);
+                                                 std::optional<QString> apiKey, ModelServices services,
+                                                 StillStands stillStands = {});
 // The ladder over a given window.
 QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, AdvisorModelKind model,
                                                  std::optional<QString> apiKey, ModelWindow window,
-                                                 ModelServices services);
+                                                 ModelServices services, StillStands stillStands = {});
 
 // One call with the request exactly as given: no fitting, no ladder.
 QCoro::Task<AdvisorResult<QString>> complete(AdvisorRequest request, AdvisorModelKind model,
-                                             std::optional<QString> apiKey, ModelServices services);
+                                             std::optional<QString> apiKey, ModelServices services,
+                                             StillStands stillStands = {});
 
 // The chat system prompt of a model kind.
 QString systemPrompt(const AdvisorModelKind& model, const QDateTime& now,

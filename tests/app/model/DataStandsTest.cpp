@@ -17,6 +17,7 @@
 #include "report/runs/RoutineRunner.h"
 #include "stores/CloudConsent.h"
 #include "support/FakeHttpServer.h"
+#include "support/LogCapture.h"
 #include "support/MemoryKeyring.h"
 #include "support/TestSupport.h"
 
@@ -42,6 +43,10 @@ const QString kRoutineID = QStringLiteral("R1");
 const QString kRoutineName = QStringLiteral("Sleep check R1");
 const QString kTestID = QStringLiteral("E1");
 const QString kTestName = QStringLiteral("Magnesium at night");
+const QString kLocalName = QStringLiteral("llama3.2:3b");
+// Long enough for the test to act between the call going out and its end, and
+// short enough that a call that is never answered ends in a moment.
+constexpr double kLocalTimeout = 0.5;
 
 // Says yes to "Forget Everything"; no other panel is used here.
 class ForgetConfirmed final : public ArchiveDialogs {
@@ -89,12 +94,18 @@ enum class Flow {
 };
 enum class Wait { keyring, secondKeyring, sheet, queue, reply };
 enum class Gone { forgotten, deleted };
+// The model that answers: a cloud provider that writes its reply, or a local
+// one whose replies say the prompt overflowed its window, or that never
+// answers until the call times out. Either of the local ones makes the app try
+// again with less.
+enum class Answers { reply, overflow, timeout };
 
 struct Case {
     const char* name;
     Flow flow;
     Wait wait;
     Gone gone;
+    Answers answers = Answers::reply;
 };
 
 class DataStands : public ModelFixture {
@@ -113,6 +124,8 @@ protected:
         AppModel::Dependencies d = deps();
         d.answer = {};
         d.services.endpoints.anthropic.base = server.base();
+        d.services.endpoints.ollama.base = server.base();
+        d.services.endpoints.ollama.chatTimeoutSeconds = kLocalTimeout;
         model = std::make_unique<AppModel>(std::move(d));
         AppModel& m = *model;
         m.setArchiveDialogs(dialogs);
@@ -157,7 +170,8 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         {"page, keyring before the call, forgotten", Flow::page, Wait::secondKeyring, Gone::forgotten},
         {"page, reply, chat deleted", Flow::page, Wait::reply, Gone::deleted},
         {"report, keyring, forgotten", Flow::report, Wait::keyring, Gone::forgotten},
-        {"report, keyring before the call, routine deleted", Flow::report, Wait::secondKeyring, Gone::deleted},
+        {"report, keyring before the call, routine deleted", Flow::report, Wait::secondKeyring,
+         Gone::deleted},
         {"report, queue, forgotten", Flow::report, Wait::queue, Gone::forgotten},
         {"report, queue, routine deleted", Flow::report, Wait::queue, Gone::deleted},
         {"report, first reply, forgotten", Flow::report, Wait::reply, Gone::forgotten},
@@ -174,6 +188,25 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         {"Lab asking, sheet, test deleted", Flow::labAsking, Wait::sheet, Gone::deleted},
         {"describing, keyring, forgotten", Flow::describing, Wait::keyring, Gone::forgotten},
         {"describing, reply, forgotten", Flow::describing, Wait::reply, Gone::forgotten},
+        // A local model that would try again with less: the data go at its first call.
+        {"chat, overflow, forgotten", Flow::chat, Wait::reply, Gone::forgotten, Answers::overflow},
+        {"chat, overflow, chat deleted", Flow::chat, Wait::reply, Gone::deleted, Answers::overflow},
+        {"chat, time-out, forgotten", Flow::chat, Wait::reply, Gone::forgotten, Answers::timeout},
+        {"chat, time-out, chat deleted", Flow::chat, Wait::reply, Gone::deleted, Answers::timeout},
+        {"page, overflow, forgotten", Flow::page, Wait::reply, Gone::forgotten, Answers::overflow},
+        {"page, overflow, chat deleted", Flow::page, Wait::reply, Gone::deleted, Answers::overflow},
+        {"page, time-out, forgotten", Flow::page, Wait::reply, Gone::forgotten, Answers::timeout},
+        {"page, time-out, chat deleted", Flow::page, Wait::reply, Gone::deleted, Answers::timeout},
+        {"report, overflow, forgotten", Flow::report, Wait::reply, Gone::forgotten, Answers::overflow},
+        {"report, overflow, routine deleted", Flow::report, Wait::reply, Gone::deleted, Answers::overflow},
+        {"report, time-out, forgotten", Flow::report, Wait::reply, Gone::forgotten, Answers::timeout},
+        {"Lab days, overflow, forgotten", Flow::labDays, Wait::reply, Gone::forgotten, Answers::overflow},
+        {"Lab days, overflow, test deleted", Flow::labDays, Wait::reply, Gone::deleted, Answers::overflow},
+        {"Lab days, time-out, forgotten", Flow::labDays, Wait::reply, Gone::forgotten, Answers::timeout},
+        {"Lab days, time-out, test deleted", Flow::labDays, Wait::reply, Gone::deleted, Answers::timeout},
+        {"describing, overflow, forgotten", Flow::describing, Wait::reply, Gone::forgotten,
+         Answers::overflow},
+        {"describing, time-out, forgotten", Flow::describing, Wait::reply, Gone::forgotten, Answers::timeout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,8 +214,29 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         ASSERT_TRUE(QDir().mkpath(dir.path()));
         settings = Settings::inMemory();
         queueGate = std::make_shared<ConsentWait<bool>>();
+        const bool local = c.answers != Answers::reply;
+        if (c.answers == Answers::overflow)
+            server.respond(HttpResponse::json(
+                R"({"error":"the prompt exceeds the context window of this model"})", 400));
+        else if (c.answers == Answers::timeout)
+            server.respond(HttpResponse::hang());
+        else
+            server.respond(
+                HttpResponse::json(QByteArray(R"({"content":[{"type":"text","text":"A reply."}]})")));
+        if (local)
+            ollama = []() -> QCoro::Task<AdvisorResult<QStringList>> { co_return QStringList{kLocalName}; };
+        else
+            ollama = []() -> QCoro::Task<AdvisorResult<QStringList>> {
+                co_return AdvisorError(QStringLiteral("Ollama is not running."));
+            };
         AppModel& m = makeCalling();
-        m.setModel(AdvisorModelKind::anthropic());
+        const AdvisorModelKind chosen =
+            local ? AdvisorModelKind::ollama(kLocalName) : AdvisorModelKind::anthropic();
+        if (local) {
+            m.setOllamaModels({kLocalName});
+            m.setOllamaNote(std::nullopt);
+        }
+        m.setModel(chosen);
         const bool allowed = c.flow != Flow::chatAsking && c.flow != Flow::reportAsking && c.flow != Flow::labAsking;
         if (allowed) CloudConsent::allow(*settings, kProvider);
 
@@ -210,7 +264,7 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
             ReportRoutine r = ReportRoutine::builtIns().front().duplicate();
             r.id = kRoutineID;
             r.name = kRoutineName;
-            r.model = kProvider;
+            r.model = local ? chosen.storageID() : kProvider;
             m.saveRoutine(r);
             marker = QStringLiteral("\"") + kRoutineID + QStringLiteral("\"");
         }
@@ -297,6 +351,8 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         const bool consentBefore = CloudConsent::allows(*settings, kProvider);
 
         // The data go.
+        std::optional<LogCapture> log;
+        log.emplace();
         if (c.gone == Gone::forgotten) {
             m.forgetEverything();
         } else if (chat) {
@@ -328,6 +384,9 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         settle(10);
 
         EXPECT_FALSE(sheet) << "a consent sheet showed what went";
+        EXPECT_TRUE(log->warnings(QStringLiteral("vitrel.advisor")).empty())
+            << "a failure of what went is logged";
+        log.reset();
         EXPECT_EQ(server.requests().size(), calls) << "the model was called after the data went";
         EXPECT_EQ(CloudConsent::allows(*settings, kProvider), consentBefore) << "a consent was saved";
         if (c.gone == Gone::forgotten) {

@@ -253,6 +253,53 @@ TEST(AnswerLadder, OtherErrorsEndTheAnswerAtOnce) {
     EXPECT_EQ(f.server.requests().size(), 1);
 }
 
+// The caller's check is asked before every call of the ladder, each smaller
+// try and a time-out's retry included, and after every reply: once it says the
+// data went, the ladder stops at once, with no further call and no warning,
+// since nothing of it is to be shown or kept.
+TEST(AnswerLadder, StopsAtOnceWhenTheDataGo) {
+    const HttpResponse overflow =
+        HttpResponse::json(R"({"error":"the prompt exceeds the context window of this model"})", 400);
+    struct Case {
+        const char* name;
+        HttpResponse reply; // every chat call's answer
+        double timeout;
+        // The data go once this many calls reached the server; absent: they stay.
+        std::optional<qsizetype> goneAt;
+        qsizetype calls; // the chat calls that reach the server
+    };
+    const Case cases[] = {
+        {"overflow, gone before the first call", overflow, 5, 0, 0},
+        {"overflow, gone at the first call", overflow, 5, 1, 1},
+        {"overflow, gone at the second call", overflow, 5, 2, 2},
+        {"overflow, gone at the third call", overflow, 5, 3, 3},
+        {"overflow, standing", overflow, 5, std::nullopt, 4},
+        {"overflow written as a reply, gone at the first call",
+         ollamaReply("The prompt is too long for the context window."), 5, 1, 1},
+        {"empty reply, gone at the second call", ollamaReply(""), 5, 2, 2},
+        {"time-out, gone at the first call", HttpResponse::hang(), 0.25, 1, 1},
+        {"time-out, standing", HttpResponse::hang(), 0.25, std::nullopt, 2},
+        {"an answer, gone at the first call", ollamaReply("Slept 7 h."), 5, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        serveOllama(f.server, 4096, {c.reply});
+        const AdvisorClient::StillStands stillStands = [&f, goneAt = c.goneAt] {
+            return !goneAt || f.chats().size() < *goneAt;
+        };
+        test::LogCapture log;
+        const AdvisorResult<AdvisorAnswer> r =
+            QCoro::waitFor(AdvisorClient::answer(chat(bigMessage()), Kind::ollama(QStringLiteral("m")),
+                                                 std::nullopt, f.services(c.timeout), stillStands));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(f.chats().size(), c.calls);
+        EXPECT_EQ(AdvisorClient::isDataGone(r.error()), c.goneAt.has_value())
+            << r.error().description().toStdString();
+        EXPECT_EQ(log.warnings(QStringLiteral("vitrel.advisor")).size(), c.goneAt ? 0u : 1u);
+    }
+}
+
 // A failed call leaves one warning: the model and the first sentence the
 // person sees, never the key, the prompt or the reply that may echo them.
 TEST(AnswerLadder, AFailedCallLogsOneWarningWithoutTheKeyThePromptOrTheReply) {
@@ -306,6 +353,27 @@ TEST(OneShotCompletion, SendsTheRequestAsGiven) {
                   .value(QLatin1String("content"))
                   .toString(),
               bigMessage());
+}
+
+// A single call asks the check too: before it goes out, and once its reply
+// (or its failure) is back.
+TEST(OneShotCompletion, GivesNothingOnceTheDataAreGone) {
+    enum class Gone { before, during, never };
+    for (const Gone gone : {Gone::before, Gone::during, Gone::never}) {
+        SCOPED_TRACE(int(gone));
+        Fixture f;
+        f.server.respond(HttpResponse::json(R"({"error":"the model is busy"})", 503));
+        test::LogCapture log;
+        const AdvisorResult<QString> r = QCoro::waitFor(AdvisorClient::complete(
+            chat(QStringLiteral("hrv 48 ms")), Kind::ollama(QStringLiteral("m")), std::nullopt, f.services(),
+            [&f, gone] {
+                return gone == Gone::never || (gone == Gone::during && f.server.requests().isEmpty());
+            }));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(f.server.requests().size(), gone == Gone::before ? 0 : 1);
+        EXPECT_EQ(AdvisorClient::isDataGone(r.error()), gone != Gone::never);
+        EXPECT_EQ(log.warnings(QStringLiteral("vitrel.advisor")).size(), gone == Gone::never ? 1u : 0u);
+    }
 }
 
 TEST(OneShotCompletion, TrimsTheKeyAndNeverPutsItInTheAddress) {
