@@ -144,7 +144,7 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> ladder(AdvisorRequest request, Advisor
         attempt.contextTokens = PromptFit::numCtx(systemLength + graphemeCount(fitted), window.contextTokens);
 
         const AdvisorResult<QString> reply = co_await dispatch(std::move(attempt), model, apiKey, services);
-        // Whatever came back is of data that went meanwhile: nothing of it is
+        // A reply to data that went meanwhile is dropped: nothing of it is
         // shown, kept or logged.
         if (!stands(stillStands)) co_return dataGone();
         if (reply) {
