@@ -226,8 +226,7 @@ inline QString namedByValue(QWidget* w, const QString& spoken) {
             values << face->text(QAccessible::Value);
     for (QString value : std::as_const(values))
         if (value = value.remove(QLatin1Char('&')).simplified(); !value.isEmpty() && value == spoken)
-            return QStringLiteral("a screen reader calls it by its value \"%1\", not by what it sets")
-                .arg(value);
+            return QStringLiteral("a screen reader calls it by its value \"%1\", not by what it sets").arg(value);
     return {};
 }
 
@@ -624,13 +623,11 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
     if (QWidget* opened = window->focusWidget()) {
         QTest::keyClick(opened, Qt::Key_Tab);
         focuswalk::settle();
-        if (QWidget* now = QApplication::focusWidget();
-            now && now->window() == window && !kit::focusShows(now))
+        if (QWidget* now = QApplication::focusWidget(); now && now->window() == window && !kit::focusShows(now))
             out.problems << focuswalk::describe(now) +
-                                (now == opened
-                                     ? QStringLiteral(": Tab from it, where the window put the focus, "
-                                                      "stays in it and shows no ring")
-                                     : QStringLiteral(": Tab to it shows no ring"));
+                                (now == opened ? QStringLiteral(": Tab from it, where the window put the focus, "
+                                                                "stays in it and shows no ring")
+                                               : QStringLiteral(": Tab to it shows no ring"));
     }
     if (QWidget* old = window->focusWidget()) old->clearFocus();
     QTest::keyClick(window, Qt::Key_Tab);
@@ -656,8 +653,7 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
             out.problems << name + QStringLiteral(": has no name a screen reader can read");
         else
             named[spoken] << name;
-        if (const QString byValue = focuswalk::namedByValue(at, focuswalk::spokenName(at));
-            !byValue.isEmpty())
+        if (const QString byValue = focuswalk::namedByValue(at, focuswalk::spokenName(at)); !byValue.isEmpty())
             out.problems << name + QStringLiteral(": ") + byValue;
         for (const QString& unheard : focuswalk::unheardOnTheBus(at))
             out.problems << name + QStringLiteral(": ") + unheard;
@@ -703,8 +699,7 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
                 !shape.isEmpty())
                 out.problems << name + QStringLiteral(": ") + shape;
         if (change.pixels > 0)
-            if (const QString mark =
-                    focuswalk::secondMark(focused, plain, candidate, change.color, at, window);
+            if (const QString mark = focuswalk::secondMark(focused, plain, candidate, change.color, at, window);
                 !mark.isEmpty())
                 out.problems << name + QStringLiteral(": ") + mark;
         if (!shots.isEmpty()) {
