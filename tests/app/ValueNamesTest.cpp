@@ -22,8 +22,8 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QPoint>

@@ -2,6 +2,7 @@
 
 #include "app/kit/PageWidgets.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -188,8 +189,9 @@ void tellChoice(QWidget* w) {
     if (auto* box = qobject_cast<QComboBox*>(w)) markChosen(box);
     const QString now = shownChoice(w);
     const QVariant heard = w->property(kHeard);
+    if (heard.isValid() && heard.toString() == now) return;
     w->setProperty(kHeard, now);
-    if (!heard.isValid() || heard.toString() == now) return;
+    if (!heard.isValid()) return;
     QAccessibleTextUpdateEvent event(w, 0, heard.toString(), now);
     QAccessible::updateAccessibility(&event);
 }
