@@ -7,14 +7,17 @@
 // length, or is not whole around its control and clear of it (see
 // `ringShape`), or whose control lies outside what the window shows, or that a
 // screen reader names with nothing or with the name of another stop (or a
-// value control it names by its value), or
+// value control it names by its value, or whose choice or label it cannot
+// reach over the desktop's bus), or
 // where a reader stops on a holder too or reads one name twice, or that Tab
 // reaches out of the reading order, is a problem, named by the control's
 // object name, class and text.
 
 #include "app/Whole.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/PageWidgets.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ValueNames.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -31,6 +34,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLayoutItem>
+#include <QLineEdit>
 #include <QList>
 #include <QMap>
 #include <QMenu>
@@ -224,6 +228,51 @@ inline QString namedByValue(QWidget* w, const QString& spoken) {
         if (value = value.remove(QLatin1Char('&')).simplified(); !value.isEmpty() && value == spoken)
             return QStringLiteral("a screen reader calls it by its value \"%1\", not by what it sets").arg(value);
     return {};
+}
+
+// What a value control shows as its choice, as a person reads it; null for
+// any other control.
+inline QString shownChoice(QWidget* w) {
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        if (box->isEditable()) return box->lineEdit()->text();
+        return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return spin->text();
+    if (auto* stepper = qobject_cast<kit::Stepper*>(w)) return stepper->text();
+    if (kit::picksByMenu(w)) return qobject_cast<QToolButton*>(w)->text().remove(QLatin1Char('&'));
+    return QString();
+}
+
+// The text a reader gets over the desktop's bus: the bridge carries the text
+// interface's text, never the value text.
+inline QString busText(QAccessibleInterface* face) {
+    QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QString();
+}
+
+// Where a value control keeps from a reader on the desktop's bus the choice
+// it shows (its text there says another, or nothing), or the label beside it
+// that says what it sets (no labelled-by relation leads there).
+inline QStringList unheardOnTheBus(QWidget* w) {
+    QStringList out;
+    const QString shown = shownChoice(w);
+    if (shown.isNull()) return out;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (!face) return out;
+    if (const QString heard = busText(face); heard.simplified() != shown.simplified())
+        out << QStringLiteral("a reader on the desktop's bus hears \"%1\" for its choice, not \"%2\"")
+                   .arg(heard, shown);
+    const QString name = face->text(QAccessible::Name).simplified();
+    QStringList labelledBy;
+    for (const auto& [label, relation] : face->relations(QAccessible::Label))
+        if (label) labelledBy << label->text(QAccessible::Name).simplified();
+    if (QWidget* parent = w->parentWidget(); parent && !name.isEmpty() && !labelledBy.contains(name))
+        for (const QLabel* beside : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (beside->isVisible() && beside->text().simplified() == name) {
+                out << QStringLiteral("the label \"%1\" beside it is no label of it for a reader").arg(name);
+                break;
+            }
+    return out;
 }
 
 // What a reader reads besides the stop as it lands there: a holder of the
@@ -606,6 +655,8 @@ inline FocusWalk walkFocus(QWidget* window, const QString& shots = {}, const QSt
             named[spoken] << name;
         if (const QString byValue = focuswalk::namedByValue(at, focuswalk::spokenName(at)); !byValue.isEmpty())
             out.problems << name + QStringLiteral(": ") + byValue;
+        for (const QString& unheard : focuswalk::unheardOnTheBus(at))
+            out.problems << name + QStringLiteral(": ") + unheard;
         for (const QString& around : focuswalk::readAround(at, window))
             out.problems << name + QStringLiteral(": ") + around;
         const QImage focused = window->grab().toImage();

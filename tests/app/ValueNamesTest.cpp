@@ -1,12 +1,16 @@
 // What a screen reader hears at a value control: the name of what it sets,
-// and its choice or number as its value, before and after a change; and the
-// Tab walk's name check, which fails a control read by its value. Then
-// Shift+F10, which asks the focused control for its menu as the Menu key does.
+// and its choice or number as its value, before and after a change; the same
+// read as the desktop's bus carries it (name, labelled-by relation, text, a
+// picker's selected item); and the Tab walk's name and bus checks, which fail
+// a control read by its value or whose choice or label the bus does not
+// carry. Then Shift+F10, which asks the focused control for its menu as the
+// Menu key does.
 #include "app/FocusWalk.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/MenuKey.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/ValueNames.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +23,12 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QPoint>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QString>
 #include <QStringList>
@@ -203,6 +209,178 @@ TEST(ValueNames, AReadersPressOpensAPickersList) {
     EXPECT_EQ(box->currentIndex(), 0);
 }
 
+namespace {
+
+// What the desktop's bus carries of a control: the bridge reads its name,
+// its relations, its text interface's text and its parts' states, and no
+// value text at all.
+struct BusReading {
+    QString name;
+    QStringList labelledBy; // the names of the labels it is labelled by
+    QString text;
+    QStringList selected; // of a picker's list, the items marked selected
+};
+
+BusReading busReading(QWidget* w) {
+    BusReading out;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (!face) return out;
+    out.name = face->text(QAccessible::Name);
+    for (const auto& [label, relation] : face->relations(QAccessible::Label))
+        if (label) out.labelledBy << label->text(QAccessible::Name);
+    out.text = focuswalk::busText(face);
+    if (face->role() == QAccessible::ComboBox)
+        for (int i = 0; i < face->childCount(); ++i)
+            if (QAccessibleInterface* list = face->child(i); list && list->role() == QAccessible::List)
+                for (int j = 0; j < list->childCount(); ++j)
+                    if (QAccessibleInterface* item = list->child(j); item && item->state().selected)
+                        out.selected << item->text(QAccessible::Name);
+    return out;
+}
+
+struct BusCase {
+    const char* kind;
+    QString label;
+    bool labelBeside; // a label that says what it sets stands beside it, as on its page
+    std::function<QWidget*(QWidget* row, const QString& label)> make;
+    QString before;
+    std::function<void(QWidget*)> change;
+    QString after;
+};
+
+} // namespace
+
+TEST(ValueNames, ADesktopReaderHearsWhatAControlSetsAndItsChoiceAfterAChangeToo) {
+    const QDate day(2026, 12, 16);
+    const auto pick = [](int index) {
+        return [index](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(index); };
+    };
+    const QList<BusCase> cases = {
+        {"picker in a row with its label", QStringLiteral("Period"), true,
+         [](QWidget* row, const QString& label) {
+             QComboBox* box = periodPicker(row);
+             kit::nameValueControl(box, label);
+             return box;
+         },
+         QStringLiteral("Last 7 nights"), pick(2), QStringLiteral("Last 28 nights")},
+        {"picker set while its signals are held", QStringLiteral("Smallest change worth showing"), true,
+         [](QWidget* row, const QString& label) {
+             QComboBox* box = periodPicker(row);
+             kit::nameValueControl(box, label);
+             return box;
+         },
+         QStringLiteral("Last 7 nights"),
+         [](QWidget* w) {
+             const QSignalBlocker held(w);
+             static_cast<QComboBox*>(w)->setCurrentIndex(1);
+         },
+         QStringLiteral("Last 14 nights")},
+        {"picker with nothing chosen", QStringLiteral("Default model"), false,
+         [](QWidget* row, const QString& label) {
+             QComboBox* box = periodPicker(row);
+             box->setPlaceholderText(QStringLiteral("Choose a model"));
+             box->setCurrentIndex(-1);
+             kit::nameValueControl(box, label);
+             return box;
+         },
+         QStringLiteral("Choose a model"), pick(1), QStringLiteral("Last 14 nights")},
+        {"picker named by its form's label alone", QStringLiteral("Type"), false,
+         [](QWidget* row, const QString& label) {
+             auto* form = new QWidget(row);
+             row->layout()->addWidget(form);
+             auto* rows = new QFormLayout(form);
+             QComboBox* box = periodPicker(form);
+             rows->addRow(label, box);
+             return box;
+         },
+         QStringLiteral("Last 7 nights"), pick(1), QStringLiteral("Last 14 nights")},
+        {"menu button that picks", QStringLiteral("Model"), false,
+         [](QWidget* row, const QString& label) {
+             QToolButton* button = modelMenuButton(row);
+             kit::nameValueControl(button, label);
+             return button;
+         },
+         QStringLiteral("Choose a model"),
+         [](QWidget* w) { static_cast<QToolButton*>(w)->setText(QStringLiteral("GPT-6 Luna")); },
+         QStringLiteral("GPT-6 Luna")},
+        {"menu button in a row with its label", QStringLiteral("Expect it"), true,
+         [](QWidget* row, const QString& label) {
+             QToolButton* button = modelMenuButton(row);
+             button->setText(QStringLiteral("Within a week"));
+             kit::nameValueControl(button, label);
+             return button;
+         },
+         QStringLiteral("Within a week"),
+         [](QWidget* w) { static_cast<QToolButton*>(w)->setText(QStringLiteral("Not set")); },
+         QStringLiteral("Not set")},
+        {"stepper in a row with its label", QStringLiteral("Days before"), true,
+         [](QWidget* row, const QString& label) {
+             auto* stepper = new kit::Stepper(
+                 14, 5, 42, 1, [](double v) { return QStringLiteral("%1 days").arg(v); }, 70, row);
+             stepper->setName(label);
+             return stepper;
+         },
+         QStringLiteral("14 days"), [](QWidget* w) { static_cast<kit::Stepper*>(w)->up()->click(); },
+         QStringLiteral("15 days")},
+        {"date field in a row with its label", QStringLiteral("Day"), true,
+         [day](QWidget* row, const QString& label) {
+             auto* date = new QDateEdit(day, row);
+             date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+             kit::nameValueControl(date, label);
+             return date;
+         },
+         QStringLiteral("16 Dec 2026"),
+         [day](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(day.addDays(-2)); },
+         QStringLiteral("14 Dec 2026")},
+        {"spin box", QStringLiteral("Servings"), false,
+         [](QWidget* row, const QString& label) {
+             auto* spin = new QSpinBox(row);
+             spin->setValue(2);
+             kit::nameValueControl(spin, label);
+             return spin;
+         },
+         QStringLiteral("2"), [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(3); },
+         QStringLiteral("3")},
+    };
+    kit::readValueControls();
+    for (const BusCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QWidget row;
+        auto* line = new QHBoxLayout(&row);
+        if (c.labelBeside) line->addWidget(new QLabel(c.label, &row));
+        QWidget* control = c.make(&row, c.label);
+        if (control->parentWidget() == &row) line->addWidget(control);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        QCoreApplication::processEvents();
+        const bool picker = qobject_cast<QComboBox*>(control);
+        const bool labelled = c.labelBeside || control->parentWidget() != &row;
+
+        const BusReading first = busReading(control);
+        EXPECT_EQ(first.name, c.label);
+        EXPECT_EQ(first.text, c.before) << "the choice is no text on the bus";
+        if (labelled) {
+            EXPECT_EQ(first.labelledBy.join(QLatin1Char('|')), c.label)
+                << "no labelled-by relation to its label";
+        }
+        if (picker && qobject_cast<QComboBox*>(control)->currentIndex() >= 0) {
+            EXPECT_EQ(first.selected.join(QLatin1Char('|')), c.before) << "its list marks no choice selected";
+        }
+
+        c.change(control);
+        QCoreApplication::processEvents();
+        const BusReading then = busReading(control);
+        EXPECT_EQ(then.name, c.label) << "the name follows the choice";
+        EXPECT_EQ(then.text, c.after);
+        if (labelled) {
+            EXPECT_EQ(then.labelledBy.join(QLatin1Char('|')), c.label);
+        }
+        if (picker) {
+            EXPECT_EQ(then.selected.join(QLatin1Char('|')), c.after);
+        }
+    }
+}
+
 TEST(FocusWalkNames, AValueControlNamedByItsValueIsAProblem) {
     struct NameCase {
         const char* kind;
@@ -290,6 +468,43 @@ TEST(FocusWalkNames, AValueControlNamedByItsValueIsAProblem) {
             << walk.stops.join(QLatin1Char('\n')).toStdString();
         const QStringList said = walk.problems.filter(QStringLiteral("by its value"));
         EXPECT_EQ(!said.isEmpty(), c.byValue) << walk.problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(FocusWalkNames, AValueControlWhoseLabelBesideItLeadsAReaderNowhereIsAProblem) {
+    struct LabelCase {
+        const char* kind;
+        bool linkElsewhere; // the label beside it is another control's
+        bool problem;
+    };
+    const LabelCase cases[] = {
+        {"a picker and its label", false, false},
+        {"a picker beside a label that is another's", true, true},
+    };
+    kit::showKeyboardFocus();
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(20, 20, 20, 20);
+        auto* label = new QLabel(QStringLiteral("Period"), &window);
+        auto* other = new QPushButton(QStringLiteral("Other"), &window);
+        if (c.linkElsewhere) label->setBuddy(other);
+        QComboBox* box = periodPicker(&window);
+        box->setObjectName(QStringLiteral("valueControl"));
+        kit::nameValueControl(box, QStringLiteral("Period"));
+        row->addWidget(label);
+        row->addWidget(box);
+        row->addWidget(other);
+        window.resize(420, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        focuswalk::settle();
+        const FocusWalk walk = walkFocus(&window);
+        const QStringList said = walk.problems.filter(QStringLiteral("no label of it"));
+        EXPECT_EQ(!said.isEmpty(), c.problem) << walk.problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(walk.problems.filter(QStringLiteral("for its choice")).isEmpty())
+            << walk.problems.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -224,10 +224,12 @@ QString Stepper::text() const {
 
 void Stepper::refresh() {
     const QString shown = m_format(m_value);
-    const bool changed = shown != m_label->text();
+    const QString was = m_label->text();
     m_label->setText(shown);
-    if (changed && QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, shown);
+    // Told as a change of its text: the desktop's bus carries no value text,
+    // and a stepper's number is no number a reader could say alone.
+    if (shown != was) {
+        QAccessibleTextUpdateEvent event(this, 0, was, shown);
         QAccessible::updateAccessibility(&event);
     }
     m_down->setEnabled(m_value > m_low);

@@ -2,14 +2,20 @@
 
 #include "app/kit/PageWidgets.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QModelIndex>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -17,26 +23,70 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vitrel::kit {
 
 namespace {
 
 // A menu button marked as a picker by `nameValueControl`.
 constexpr char kMenuPicker[] = "vitrelMenuPicker";
+// What a reader was last told a control shows.
+constexpr char kHeard[] = "vitrelHeardChoice";
+// Set once a control's changes are watched.
+constexpr char kWatched[] = "vitrelChoiceWatched";
+
+// What a value control of the rule shows as its choice: a picker's choice
+// (with none, its placeholder), a menu button's text, the stepper's number.
+QString shownChoice(const QWidget* w) {
+    if (const auto* box = qobject_cast<const QComboBox*>(w)) {
+        if (box->isEditable()) return box->lineEdit()->text();
+        return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+    }
+    if (const auto* stepper = qobject_cast<const Stepper*>(w)) return stepper->text();
+    if (const auto* button = qobject_cast<const QToolButton*>(w))
+        return QString(button->text()).remove(QLatin1Char('&'));
+    return {};
+}
 
 // Named as Qt names any widget (its accessible name, else the label it is
-// the buddy of); its value is what it shows.
-class ValueFace : public QAccessibleWidget {
+// the buddy of); its value is what it shows, and so is its text, for the
+// desktop's bus carries the text and not the value. The text reads only.
+class ValueFace : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    using QAccessibleWidget::QAccessibleWidget;
+    ValueFace(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return value();
+        if (t == QAccessible::Value) return shownChoice(widget());
         return QAccessibleWidget::text(t);
     }
 
-protected:
-    virtual QString value() const = 0;
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = shownChoice(widget());
+        const int start = std::clamp(startOffset, 0, int(all.size()));
+        const int end = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, start, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(shownChoice(widget()).size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
 };
 
 // A picker: its open list and, when it takes typing, its text field are its
@@ -48,7 +98,8 @@ public:
     int childCount() const override { return box()->isEditable() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override {
         if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
-        if (index == 1 && box()->isEditable()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        if (index == 1 && box()->isEditable())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
         return nullptr;
     }
     int indexOfChild(const QAccessibleInterface* part) const override {
@@ -76,12 +127,6 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-protected:
-    QString value() const override {
-        if (box()->isEditable()) return box()->lineEdit()->text();
-        return box()->currentIndex() < 0 ? box()->placeholderText() : box()->currentText();
-    }
-
 private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
@@ -106,9 +151,6 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-protected:
-    QString value() const override { return QString(button()->text()).remove(QLatin1Char('&')); }
-
 private:
     QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
 };
@@ -117,26 +159,111 @@ private:
 class StepperFace : public ValueFace {
 public:
     explicit StepperFace(Stepper* stepper) : ValueFace(stepper, QAccessible::SpinBox) {}
+};
+
+bool readsValue(const QWidget* w) {
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const Stepper*>(w) ||
+           (qobject_cast<const QToolButton*>(w) && w->property(kMenuPicker).toBool());
+}
+
+// A closed picker's list marks its choice selected, as Qt marks it only
+// while the list is open: a reader on the bus finds the choice there too.
+void markChosen(QComboBox* box) {
+    QItemSelectionModel* selection = box->view()->selectionModel();
+    if (!selection || box->view()->isVisible()) return;
+    const QModelIndex chosen =
+        box->model()->index(box->currentIndex(), box->modelColumn(), box->rootModelIndex());
+    if (chosen.isValid() ? selection->isSelected(chosen) && selection->selectedIndexes().size() == 1
+                         : !selection->hasSelection())
+        return;
+    if (chosen.isValid())
+        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clear();
+}
+
+// Tells a reader the choice `w` shows now, if it is not the one it was last
+// told; the first look only notes it. Qt's own picker tells its change of
+// value too, which the bus carries as a change of selection.
+void tellChoice(QWidget* w) {
+    if (auto* box = qobject_cast<QComboBox*>(w)) markChosen(box);
+    const QString now = shownChoice(w);
+    const QVariant heard = w->property(kHeard);
+    if (heard.isValid() && heard.toString() == now) return;
+    w->setProperty(kHeard, now);
+    if (!heard.isValid()) return;
+    QAccessibleTextUpdateEvent event(w, 0, heard.toString(), now);
+    QAccessible::updateAccessibility(&event);
+}
+
+// A label beside `control` that says what it is named becomes its label (a
+// label without a mnemonic, which its buddy would change), so that a reader
+// finds it through the relation as well as the name.
+void takeLabelBeside(QWidget* control) {
+    const QString name = control->accessibleName().simplified();
+    QWidget* parent = control->parentWidget();
+    if (name.isEmpty() || !parent) return;
+    QLabel* beside = nullptr;
+    for (QObject* o : parent->children()) {
+        auto* l = qobject_cast<QLabel*>(o);
+        if (!l) continue;
+        if (l->buddy() == control) return;
+        if (!beside && !l->buddy() && !l->text().contains(QLatin1Char('&')) && l->text().simplified() == name)
+            beside = l;
+    }
+    if (beside) beside->setBuddy(control);
+}
+
+// Watches the value controls: as one shows, it takes its label; as one
+// paints, what it shows may be new (a picker set while its signals were
+// held, a menu button's text).
+class ChoiceWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    static ChoiceWatch* instance() {
+        static QPointer<ChoiceWatch> one;
+        if (!one) one = new ChoiceWatch(qApp);
+        return one;
+    }
 
 protected:
-    QString value() const override { return static_cast<Stepper*>(widget())->text(); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Paint) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show) takeLabelBeside(w);
+        if (readsValue(w) && !qobject_cast<Stepper*>(w)) tellChoice(w);
+        return false;
+    }
 };
+
+void watchChoice(QWidget* w) {
+    if (!qApp || w->property(kWatched).toBool()) return;
+    w->setProperty(kWatched, true);
+    ChoiceWatch* watcher = ChoiceWatch::instance();
+    w->installEventFilter(watcher);
+    auto* box = qobject_cast<QComboBox*>(w);
+    if (!box) return;
+    QObject::connect(box, &QComboBox::currentIndexChanged, watcher, [box] { markChosen(box); });
+    // A picker that takes typing: its field tells what is typed.
+    if (!box->isEditable())
+        QObject::connect(box, &QComboBox::currentTextChanged, watcher, [box] { tellChoice(box); });
+}
 
 // Asked about every object a reader looks at, the web view's own parts too:
 // nothing but the class's name is read until it names one of ours.
 QAccessibleInterface* valueFace(const QString& className, QObject* object) {
     if (!object) return nullptr;
-    if (className == QLatin1String("QComboBox")) return new PickerFace(static_cast<QComboBox*>(object));
+    if (className == QLatin1String("QComboBox")) {
+        auto* box = static_cast<QComboBox*>(object);
+        watchChoice(box);
+        return new PickerFace(box);
+    }
     if (className == QLatin1String("QToolButton") && object->property(kMenuPicker).toBool())
         return new MenuPickerFace(static_cast<QToolButton*>(object));
     if (className == QLatin1String(Stepper::staticMetaObject.className()))
         return new StepperFace(static_cast<Stepper*>(object));
     return nullptr;
-}
-
-bool readsValue(const QWidget* w) {
-    return qobject_cast<const QComboBox*>(w) || qobject_cast<const Stepper*>(w) ||
-           (qobject_cast<const QToolButton*>(w) && w->property(kMenuPicker).toBool());
 }
 
 // A face made for `w` before the rule came (or before it was marked) gives
@@ -166,6 +293,11 @@ void nameValueControl(QWidget* control, const QString& label) {
         renewFace(control);
     }
     control->setAccessibleName(label);
+    watchChoice(control);
+}
+
+bool picksByMenu(const QWidget* button) {
+    return qobject_cast<const QToolButton*>(button) && button->property(kMenuPicker).toBool();
 }
 
 } // namespace vitrel::kit

@@ -8,15 +8,23 @@ class QWidget;
 // what it sets, as its label says, never its choice or its number, which it
 // reads as the control's value. Qt on Linux names a picker by its current
 // choice, whatever name it was given.
+//
+// The desktop's accessibility bus carries no value text: there a reader
+// hears the choice as the control's text (and a picker's as the selected
+// item of its list), told again whenever it changes, and finds the label
+// beside the control through a labelled-by relation.
 namespace vitrel::kit {
 
 // Once for the application (later calls do nothing; every window calls it):
 // every picker is named by its accessible name or, without one, by the label
 // it is the buddy of, and reads its choice (or, with none, its placeholder)
-// as its value; so does the kit's stepper with its number.
+// as its value and its text; so does the kit's stepper with its number.
 void readValueControls();
 // `control` sets what `label` says: a reader calls it that and reads what it
-// shows as its value. A menu button that shows its choice counts as a picker.
+// shows as its value and its text. A menu button that shows its choice counts
+// as a picker. A label beside it that says the same becomes its label.
 void nameValueControl(QWidget* control, const QString& label);
+// A menu button marked a picker by `nameValueControl`.
+bool picksByMenu(const QWidget* button);
 
 } // namespace vitrel::kit

@@ -1,0 +1,166 @@
+// Every value control of the real windows (the pages' pickers, menu buttons,
+// steppers and date fields, the Lab wizard's steps and builder, a draft's
+// plan and a note's day, the chat's model, Settings), read as the desktop's accessibility bus carries
+// it: a name that says what it sets, its choice as its text (the same as it
+// shows), and a labelled-by relation to the label beside it, if any.
+#include "../../../bench/BenchLibrary.h"
+#include "WindowFixture.h"
+
+#include "app/FocusWalk.h"
+#include "app/model/LabPageModel.h"
+#include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
+#include "app/pages/lab/LabWizard.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/Sidebar.h"
+#include "support/LabHistory.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+
+#include <functional>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+class ValueControlsOnTheBusTest : public WindowFixture {
+protected:
+    // The kinds met (by class), and what is wrong, per screen.
+    QMap<QString, int> kinds;
+    QStringList named; // what each control read says it sets
+    QStringList problems;
+
+    void SetUp() override { hooks.page = PageFactory::make; }
+    static void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    // Every shown value control in `screen`, read as the bus reads it.
+    void read(const QString& name, QWidget* screen) {
+        ASSERT_TRUE(screen) << name.toStdString();
+        settle();
+        for (QWidget* w : screen->findChildren<QWidget*>()) {
+            if (!w->isVisible() || focuswalk::shownChoice(w).isNull()) continue;
+            // A date field's own parts are no controls of their own.
+            if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+            ++kinds[QString::fromLatin1(w->metaObject()->className())];
+            const QString at = name + QStringLiteral(" ") + focuswalk::describe(w) + QStringLiteral(": ");
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            const QString spoken = face ? face->text(QAccessible::Name).simplified() : QString();
+            named << spoken;
+            if (spoken.isEmpty()) problems << at + QStringLiteral("no name");
+            if (const QString byValue = focuswalk::namedByValue(w, spoken); !byValue.isEmpty())
+                problems << at + byValue;
+            for (const QString& unheard : focuswalk::unheardOnTheBus(w))
+                problems << at + unheard;
+        }
+    }
+    QWidget* place(const QString& key) {
+        click(key);
+        settle();
+        return window->currentPage();
+    }
+    QWidget* lab(const std::function<void(LabPageModel&)>& go) {
+        place(QStringLiteral("lab"));
+        auto* page = qobject_cast<LabPage*>(window->currentPage());
+        if (!page) return nullptr;
+        page->state().cancel();
+        go(page->state());
+        settle();
+        return page;
+    }
+};
+
+} // namespace
+
+TEST_F(ValueControlsOnTheBusTest, EveryValueControlOfTheWindowsSaysWhatItSetsAndItsChoiceOnTheBus) {
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 90))));
+    onDeviceReady = true;
+    AppModel& m = make();
+    m.setSessions({chatNamed(QStringLiteral("Sleep this week"))});
+    m.setAppleNote(std::nullopt); // a model is ready: every choice shows
+    LabExperiment draft = magnesiumLookBack(m.boards().labCatalog(), now.date(), QStringLiteral("DRAFT"),
+                                            QStringLiteral("Magnesium, a draft"));
+    draft.status = LabExperiment::Status::draft;
+    m.saveLab(draft);
+    m.saveLab(magnesiumLookBack(m.boards().labCatalog(), now.date(), QStringLiteral("READY"),
+                                QStringLiteral("Magnesium, looking back")));
+    open();
+    for (const char* key : {"training", "routines"})
+        read(QString::fromLatin1(key), place(QString::fromLatin1(key)));
+    // At the smallest size the routine's cadence is a picker too.
+    window->resize(880, 560);
+    read(QStringLiteral("routines at the smallest size"), place(QStringLiteral("routines")));
+    for (int step = 1; step <= 4; ++step)
+        read(QStringLiteral("lab step %1").arg(step), lab([step](LabPageModel& s) {
+                 s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+                 s.go(step);
+             }));
+    // The builder of a "day when" change: a number, a direction, a value.
+    read(QStringLiteral("lab builder"), lab([this](LabPageModel& s) {
+             s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+             s.go(1);
+             settle();
+             if (auto* wizard = window->findChild<LabWizard*>()) wizard->selectKind(LabChange::Kind::measure);
+         }));
+    // A test from now on: its days and the day it starts.
+    read(QStringLiteral("lab from now"), lab([](LabPageModel& s) {
+             s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+             LabDraft fresh = s.draft();
+             fresh.mode = LabExperiment::Mode::fresh;
+             s.setDraft(fresh);
+             s.go(2);
+         }));
+    read(QStringLiteral("lab draft"),
+         lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("DRAFT"))); }));
+    // A running test's note sheet, with its day.
+    QWidget* running = lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });
+    ASSERT_TRUE(running);
+    auto* addNote = running->findChild<QPushButton*>(QStringLiteral("addNote"));
+    ASSERT_TRUE(addNote);
+    addNote->click();
+    settle();
+    QDialog* sheet = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QLatin1String("noteSheet"))
+            sheet = qobject_cast<QDialog*>(top);
+    read(QStringLiteral("note sheet"), sheet);
+    if (sheet) sheet->reject();
+    settle();
+    read(QStringLiteral("chat"), place(SidebarKey::chat(m.sessions()[0].id)));
+    QPointer<SettingsWindow> settings = SettingsWindow::open(m, window.get());
+    ASSERT_TRUE(settings);
+    for (int tab = 0; tab < settings->tabs()->count(); ++tab) {
+        settings->tabs()->setCurrentIndex(tab);
+        read(QStringLiteral("settings %1").arg(tab), settings.data());
+    }
+    settings->close();
+    settle();
+
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    // Each kind the windows use was read: pickers, steppers, a date field
+    // and menu buttons that pick.
+    for (const char* kind : {"QComboBox", "vitrel::kit::Stepper", "QDateEdit", "QToolButton"})
+        EXPECT_GT(kinds.value(QString::fromLatin1(kind)), 0) << kind;
+    // The pickers a person meets, each read.
+    for (const char* what : {"Type", "Period", "Cadence", "Smallest change worth showing", "Model", "Number",
+                             "Direction", "Value", "Expect it", "Day", "Default model"})
+        EXPECT_TRUE(named.contains(QString::fromLatin1(what)))
+            << what << " not read; read: " << named.join(QStringLiteral(", ")).toStdString();
+}
