@@ -739,6 +739,8 @@ void LabDetail::buildPlan(const LabExperiment& test) {
     const QString expected = LabTiming::choice(test.expectedWindow.value_or(0), test.metric);
     if (draft) {
         auto* pick = new QToolButton(host);
+        // Its name finds it again when its choice draws the page anew.
+        pick->setObjectName(QStringLiteral("expectPicker"));
         pick->setText(expected);
         kit::nameValueControl(pick, QStringLiteral("Expect it"));
         pick->setAutoRaise(true);
