@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -509,6 +510,10 @@ TEST_F(LabJourneyFixture, ExpectItChangedByKeysKeepsTheKeyboard) {
         QTest::keyPress(pick, Qt::Key_Space);
         if (pressed) QTest::keyRelease(pressed, Qt::Key_Space);
         ASSERT_TRUE(settleUntil([&] { return picked && !QApplication::activePopupWidget(); }));
+        // As a window manager gives the window the keys back once the list is gone.
+        if (QApplication::activeWindow() != window.get()) {
+            ASSERT_TRUE(bringToFront(window.get()));
+        }
         settle();
         ASSERT_NE(stored().front().expectedWindow, before) << "no choice was made";
 
@@ -520,7 +525,10 @@ TEST_F(LabJourneyFixture, ExpectItChangedByKeysKeepsTheKeyboard) {
         EXPECT_TRUE(person::focusLandsInView());
         EXPECT_NEAR(focus->mapTo(window.get(), QPoint()).y(), at, 2) << "the page moved under the picker";
     }
-    picture(QStringLiteral("expect-changed"));
+    person::saveLooks(window.get(), QStringLiteral("lab-journeys/expect-changed"), {QSize(1100, 720)});
+    // Drawn again in each look: still on the picker, with its ring.
+    EXPECT_EQ(QApplication::focusWidget(), picker());
+    EXPECT_TRUE(ringShows());
     ASSERT_TRUE(window->isVisible());
 }
 

@@ -246,6 +246,10 @@ TEST_P(SheetFocusTest, ASheetGivesTheKeyboardBackToItsOpener) {
     const auto& [sheet, close] = GetParam();
     launch(sheet.lab);
     if (HasFatalFailure()) return;
+    if (close == Close::escape) {
+        QApplication::setPalette(lightPalette());
+        settle();
+    }
     QWidget* opener = sheet.screen(*this);
     ASSERT_TRUE(opener) << "no opener on show";
     const QString name = opener->objectName();
@@ -271,6 +275,12 @@ TEST_P(SheetFocusTest, ASheetGivesTheKeyboardBackToItsOpener) {
     const QWidget* frame = shownSheet->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"));
     EXPECT_TRUE(frame && frame->isVisible()) << "no ring in the sheet";
     EXPECT_FALSE(focuswalk::spokenName(first).isEmpty()) << focuswalk::describe(first).toStdString();
+    // The sheet as it opens, for a look at its ring: closed by Escape in the
+    // light look, by its button in the dark.
+    person::saveShot(shownSheet,
+                     QStringLiteral("sheet-focus/%1-%2")
+                         .arg(QLatin1String(sheet.name),
+                              close == Close::escape ? QStringLiteral("light") : QStringLiteral("dark")));
     if (sheet.before) sheet.before(shownSheet);
     if (HasFatalFailure()) return;
 
