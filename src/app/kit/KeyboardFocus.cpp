@@ -336,6 +336,7 @@ protected:
             return false;
         case QEvent::KeyPress:
             m_byMouse = false;
+            m_keyed = true;
             tabbed(watched, static_cast<QKeyEvent*>(event));
             return false;
         case QEvent::Show:
@@ -428,6 +429,11 @@ private:
             }
         }
         if (from && from->window() != sheet) new SheetOpener(sheet, FocusPlace(from));
+        // Opened by a key (a button pressed with Space, a menu's shortcut) or
+        // over a control that shows the ring: the keyboard is in use, and the
+        // control the sheet gives the focus to shows it at once, as it would
+        // after a Tab.
+        if ((m_keyed && !m_byMouse) || (from && shows(from))) sheet->setAttribute(Qt::WA_KeyboardFocusChange);
     }
 
     // A sheet gone: its opener takes the keyboard back once what its
@@ -443,7 +449,11 @@ private:
         QWidget* active = QApplication::activeWindow();
         const bool modal = sheet->windowModality() != Qt::NonModal;
         if (active && active != sheet && !(modal && active == back.place.window())) return;
-        if (QWidget* page = sheet->parentWidget(); page && !page->isWindow()) back.within = page;
+        // What the sheet did may have made the opener anew: its twin is
+        // looked for in the page the sheet belongs to, or in the whole window
+        // the sheet stands over.
+        if (QWidget* page = sheet->parentWidget())
+            back.within = page->isWindow() ? back.place.window() : page;
         m_return = back;
         QTimer::singleShot(0, this, [this] { giveBack(); });
     }
@@ -555,6 +565,8 @@ private:
     std::optional<bool> m_forced;
     // The person's last input was the mouse's (a click), not a key.
     bool m_byMouse = false;
+    // A key has been pressed since the application started.
+    bool m_keyed = false;
 };
 
 QPointer<KeyboardFocus>& keyboardFilter() {
@@ -740,11 +752,17 @@ QWidget* FocusPlace::find(QWidget* within) const {
     // anew takes none of its own: it is never the place to come back to.
     if (m_control && onShow(m_control) && m_control->isEnabled() && m_control->focusPolicy() != Qt::NoFocus)
         return m_control;
-    if (within && onShow(within) && !m_name.isEmpty())
+    if (within && onShow(within) && !m_name.isEmpty()) {
+        QList<QWidget*> twins;
         for (QWidget* w : within->findChildren<QWidget*>(m_name))
-            if (w->metaObject() == m_kind && w->accessibleName() == m_label && onShow(w) && w->isEnabled() &&
-                w->focusPolicy() != Qt::NoFocus)
-                return w;
+            if (w->metaObject() == m_kind && onShow(w) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+                if (w->accessibleName() == m_label) return w;
+                twins << w;
+            }
+        // The one control of its kind and name, called otherwise now: what
+        // it shows changed with the choice that made it anew.
+        if (twins.size() == 1) return twins.front();
+    }
     for (const QPointer<QWidget>& holder : m_holders)
         if (onShow(holder))
             if (QWidget* first = firstControl(holder)) return first;

@@ -34,7 +34,8 @@ inline constexpr int kFocusRoom = 4;
 // `followKeyboardFocus` area scrolls into view. The
 // ring's colour is picked against the pixels it covers, whatever holds the
 // control (a card, a pane, the window, the control's own border).
-// A sheet (a dialog, not a popup) that closes gives the keyboard back where
+// A sheet (a dialog, not a popup) opened by a key shows the ring at once
+// on the control that takes the focus. One that closes gives the keyboard back where
 // it was as the sheet opened, on the control that opened it, found as a
 // `FocusPlace` finds it (the sheet's parent holding what is made anew), with
 // the ring as that control showed it; unless the person went to another
@@ -71,7 +72,9 @@ public:
     explicit FocusPlace(QWidget* control);
 
     // The control again: itself while it is on show in its window; else one
-    // of its kind and name made in its place under `within`; else the first
+    // of its kind, name and accessible name made in its place under `within`,
+    // or the only one there of its kind and name (a picker called by its new
+    // choice); else the first
     // control in reading order of the innermost of its holders still on show
     // in its window (a row whose buttons changed, the page around a gone
     // section, the screen that replaced a gone page). Null when none is.

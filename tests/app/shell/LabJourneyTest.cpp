@@ -22,16 +22,24 @@
 #include "support/Printers.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QList>
+#include <QMenu>
+#include <QObject>
 #include <QPlainTextEdit>
+#include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -170,18 +178,23 @@ protected:
         }
     }
 
-    // A step shown by "Next", "Back" or the steps bar: the focus is on its
-    // first control in reading order, named and in view, with its ring when
-    // the keyboard pressed the button, and never on the wizard itself; the
-    // next Tab goes on from there, still with a ring, into the step.
+    // A step shown by "Next", "Back" or the steps bar: the focus is on the
+    // tile of the step now shown, which a reader hears as the current step,
+    // in view, with its ring when the keyboard pressed the button; never on
+    // the wizard itself, nor on an earlier step's tile; the next Tab goes on
+    // from there, still with a ring, into the step.
     void expectOnFirstControl(int step, const std::string& used) {
         SCOPED_TRACE(testing::Message() << "step " << step << " after " << used);
         QWidget* wizard = shown(QStringLiteral("labWizard"));
         ASSERT_TRUE(wizard);
+        QWidget* tile = shown(QStringLiteral("stepButton%1").arg(step));
+        ASSERT_TRUE(tile);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus) << "nothing has the focus";
         ASSERT_NE(focus, wizard) << "the focus waits on the wizard";
-        EXPECT_EQ(focus, kit::firstControl(wizard)) << "the focus is on " << focuswalk::describe(focus).toStdString();
+        EXPECT_EQ(focus, tile) << "the focus is on " << focuswalk::describe(focus).toStdString();
+        EXPECT_TRUE(focuswalk::spokenName(focus).contains(QStringLiteral("current step")))
+            << focuswalk::spokenName(focus).toStdString();
         EXPECT_FALSE(focuswalk::spokenName(focus).isEmpty());
         if (how == Input::mouse) {
             EXPECT_FALSE(ringShows()) << "a click shows no ring";
@@ -451,6 +464,74 @@ TEST_P(LabLaterJourneyTest, ADraftSavedAndStartedLater) {
     picture(QStringLiteral("draft-started"));
 }
 
+// A draft's "Expect it" changed with the keys, twice: the page is drawn
+// anew with the choice, and the keyboard stays on the picker made in its
+// place, with its ring, where it stood in the view; the draft keeps the
+// choice.
+TEST_F(LabJourneyFixture, ExpectItChangedByKeysKeepsTheKeyboard) {
+    launch(Input::keyboard);
+    walkToStepFour();
+    ASSERT_TRUE(use(QStringLiteral("saveDraftButton")));
+    ASSERT_EQ(stored().size(), 1u);
+    ASSERT_EQ(stored().front().status, LabExperiment::Status::draft);
+    ASSERT_EQ(screen(), LabScreen::detail(stored().front().id));
+    // The picker: the menu button whose list is "Expect it"'s.
+    const auto picker = [this]() -> QWidget* {
+        for (QMenu* menu : window->findChildren<QMenu*>(QStringLiteral("expectMenu")))
+            if (menu->parentWidget() && menu->parentWidget()->isVisible()) return menu->parentWidget();
+        return nullptr;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "change " << round + 1);
+        QWidget* pick = picker();
+        ASSERT_TRUE(pick);
+        ASSERT_TRUE(tabTo(pick));
+        const int at = pick->mapTo(window.get(), QPoint()).y();
+        const std::optional<qint64> before = stored().front().expectedWindow;
+        // Space opens its list; Down to another choice and Return pick it,
+        // from inside the list's own loop if it runs one. The timers go with `scope`.
+        const QString choice = qobject_cast<QToolButton*>(pick)->text();
+        QObject scope;
+        bool picked = false;
+        std::function<void(int)> pickBelow = [&](int tries) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) {
+                if (tries > 0) QTimer::singleShot(10, &scope, [&pickBelow, tries] { pickBelow(tries - 1); });
+                return;
+            }
+            picked = true;
+            for (int i = 0; i < 6 && (!menu->activeAction() || menu->activeAction()->text() == choice); ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        };
+        QTimer::singleShot(10, &scope, [&pickBelow] { pickBelow(200); });
+        // The picker may be made anew before the key comes up.
+        const QPointer<QWidget> pressed = pick;
+        QTest::keyPress(pick, Qt::Key_Space);
+        if (pressed) QTest::keyRelease(pressed, Qt::Key_Space);
+        ASSERT_TRUE(settleUntil([&] { return picked && !QApplication::activePopupWidget(); }));
+        // As a window manager gives the window the keys back once the list is gone.
+        if (QApplication::activeWindow() != window.get()) {
+            ASSERT_TRUE(bringToFront(window.get()));
+        }
+        settle();
+        ASSERT_NE(stored().front().expectedWindow, before) << "no choice was made";
+
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "nothing has the focus";
+        EXPECT_EQ(focus, picker()) << "the focus is on " << focuswalk::describe(focus).toStdString();
+        EXPECT_TRUE(kit::focusShows(focus) && ringShows())
+            << "no ring on " << focuswalk::describe(focus).toStdString();
+        EXPECT_TRUE(person::focusLandsInView());
+        EXPECT_NEAR(focus->mapTo(window.get(), QPoint()).y(), at, 2) << "the page moved under the picker";
+    }
+    person::saveLooks(window.get(), QStringLiteral("lab-journeys/expect-changed"), {QSize(1100, 720)});
+    // Drawn again in each look: still on the picker, with its ring.
+    EXPECT_EQ(QApplication::focusWidget(), picker());
+    EXPECT_TRUE(ringShows());
+    ASSERT_TRUE(window->isVisible());
+}
+
 // A test in the list reached with Tab opens with Return as with Space, its
 // page at the top with the focus on "‹ Lab".
 TEST_F(LabJourneyFixture, ReturnOnATestInTheListOpensIt) {
@@ -572,8 +653,8 @@ TEST_F(LabJourneyFixture, TheStepsNextShowsForALook) {
     for (int step = 2; step <= 4; ++step) {
         ASSERT_TRUE(use(QStringLiteral("nextButton")));
         ASSERT_EQ(screen(), LabScreen::wizard(step));
-        // Back on the step's first control, as Next left it, for the pictures.
-        ASSERT_TRUE(tabTo(kit::firstControl(shown(QStringLiteral("labWizard"))), true));
+        // On the step's tile, as Next leaves it, for the pictures.
+        ASSERT_TRUE(tabTo(shown(QStringLiteral("stepButton%1").arg(step)), true));
         person::saveLooks(window.get(), QStringLiteral("lab-journeys/step%1-after-next").arg(step));
     }
 }

@@ -14,12 +14,16 @@
 #include "app/Palettes.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
 #include "app/shell/ChangelogView.h"
 #include "app/shell/FeedbackSheet.h"
+#include "common/Settings.h"
 #include "lab/LabStore.h"
+#include "stores/CloudConsent.h"
+#include "stores/MacFavorites.h"
 #include "support/LabHistory.h"
 #include "support/Printers.h"
 
@@ -36,6 +40,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -159,6 +164,20 @@ const Sheet sheets[] = {
     {"MealForm", false,
      [](SheetFocusFixture& f) { return f.at(QStringLiteral("nutrition"), QStringLiteral("nutritionNewMeal")); },
      space, "mealForm", "mealCancel", nullptr},
+    // Added: the page draws its meals anew, "New meal" with them.
+    {"MealFormAdded", false,
+     [](SheetFocusFixture& f) {
+         return f.at(QStringLiteral("nutrition"), QStringLiteral("nutritionNewMeal"));
+     },
+     space, "mealForm", "mealSave",
+     [](QDialog* sheet) {
+         // Typed as a person types: the form opens on its name.
+         ASSERT_EQ(QApplication::focusWidget(), sheet->findChild<QWidget*>(QStringLiteral("mealName")));
+         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tea"));
+         ASSERT_TRUE(tabTo(sheet->findChild<QWidget*>(QStringLiteral("mealCalories"))));
+         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+         settle();
+     }},
     // "Open bigger" shows under the pointer: the keyboard stays on the chart's page.
     {"ChartSheet", false,
      [](SheetFocusFixture& f) {
@@ -195,6 +214,18 @@ const Sheet sheets[] = {
          f.model->setPending(send);
      },
      "payloadSheet", "payloadCancel", nullptr},
+    // Sent: a routine's facts, allowed for the provider from now on.
+    {"ConsentSent", true, [](SheetFocusFixture& f) { return f.labTest(QStringLiteral("askAbout")); },
+     [](SheetFocusFixture& f) {
+         AppModel::PendingSend send;
+         send.id = QUuid::createUuid();
+         send.sessionID = QUuid::createUuid();
+         send.payload = QStringLiteral("Facts for Morning:\n- sleep 7.2 h");
+         send.provider = QStringLiteral("anthropic");
+         send.report = true;
+         f.model->setPending(send);
+     },
+     "payloadSheet", "payloadSend", nullptr},
 };
 
 // The sheet on show over the window, by its name.
@@ -215,6 +246,10 @@ TEST_P(SheetFocusTest, ASheetGivesTheKeyboardBackToItsOpener) {
     const auto& [sheet, close] = GetParam();
     launch(sheet.lab);
     if (HasFatalFailure()) return;
+    if (close == Close::escape) {
+        QApplication::setPalette(lightPalette());
+        settle();
+    }
     QWidget* opener = sheet.screen(*this);
     ASSERT_TRUE(opener) << "no opener on show";
     const QString name = opener->objectName();
@@ -231,6 +266,21 @@ TEST_P(SheetFocusTest, ASheetGivesTheKeyboardBackToItsOpener) {
     ASSERT_TRUE(settleUntil([&] { return (shownSheet = sheetNamed(QLatin1String(sheet.sheet))) != nullptr; }));
     ASSERT_TRUE(bringToFront(shownSheet));
     QPointer<QDialog> held = shownSheet;
+    // Opened by a key: the control it gives the focus to shows the ring at
+    // once, before any Tab, and a reader can name it.
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && first->window() == shownSheet)
+        << "the focus is on " << (first ? focuswalk::describe(first).toStdString() : std::string("nothing"));
+    EXPECT_TRUE(kit::focusShows(first)) << "no ring on " << focuswalk::describe(first).toStdString();
+    const QWidget* frame = shownSheet->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"));
+    EXPECT_TRUE(frame && frame->isVisible()) << "no ring in the sheet";
+    EXPECT_FALSE(focuswalk::spokenName(first).isEmpty()) << focuswalk::describe(first).toStdString();
+    // The sheet as it opens, for a look at its ring: closed by Escape in the
+    // light look, by its button in the dark.
+    person::saveShot(shownSheet,
+                     QStringLiteral("sheet-focus/%1-%2")
+                         .arg(QLatin1String(sheet.name),
+                              close == Close::escape ? QStringLiteral("light") : QStringLiteral("dark")));
     if (sheet.before) sheet.before(shownSheet);
     if (HasFatalFailure()) return;
 
@@ -263,6 +313,17 @@ TEST_P(SheetFocusTest, ASheetGivesTheKeyboardBackToItsOpener) {
         ASSERT_EQ(tests.size(), 1u);
         EXPECT_EQ(tests.front().notes.size(), close == Close::button ? 2u : 1u);
     }
+    if (std::string(sheet.name) == "MealFormAdded") {
+        ASSERT_EQ(model->macFavorites().size(), close == Close::button ? 1u : 0u);
+        if (close == Close::button) {
+            EXPECT_EQ(model->macFavorites().front().calories, 5);
+        }
+    }
+    if (std::string(sheet.name) == "ConsentSent") {
+        EXPECT_FALSE(model->pending().has_value());
+        EXPECT_EQ(CloudConsent::allows(model->settings(), QStringLiteral("anthropic")),
+                  close == Close::button);
+    }
     ASSERT_TRUE(window->isVisible());
 }
 
@@ -271,6 +332,114 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SheetFocusTest,
                          [](const testing::TestParamInfo<std::tuple<Sheet, Close>>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == Close::button ? "_button" : "_escape");
+                         });
+
+// A question that waits on the consent sheet: asked in a chat with Return
+// in its field, or a Lab test's "Explain" pressed with Space. However the
+// sheet closes, the keyboard is back where it was as the sheet came up,
+// with its ring (the field, or the Lab's row of actions, made anew as the
+// reading waits and ends), and not on a holder a reader cannot name; what
+// Send sent is answered.
+enum class Consent { send, cancel, escape };
+enum class Asker { chat, lab };
+
+std::string consentName(Consent how) {
+    switch (how) {
+    case Consent::send:
+        return "send";
+    case Consent::cancel:
+        return "cancel";
+    case Consent::escape:
+        break;
+    }
+    return "escape";
+}
+
+class ConsentFocusTest : public SheetFocusFixture,
+                         public testing::WithParamInterface<std::tuple<Asker, Consent>> {};
+
+TEST_P(ConsentFocusTest, TheKeyboardIsBackOnWhatAskedHoweverTheSheetCloses) {
+    const auto& [asker, how] = GetParam();
+    int calls = 0;
+    answer = [&calls](AdvisorRequest, AdvisorModelKind,
+                      std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        ++calls;
+        co_return AdvisorAnswer{QStringLiteral("Fine."), QString(), QString()};
+    };
+    keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "key-a";
+    launch(asker == Asker::lab);
+    if (HasFatalFailure()) return;
+    model->setModel(AdvisorModelKind::anthropic());
+    settle();
+    QString opener;
+    if (asker == Asker::chat) {
+        model->newChat();
+        settle();
+        opener = QStringLiteral("questionField");
+        QWidget* field = shown(opener);
+        ASSERT_TRUE(tabTo(field));
+        QTest::keyClicks(field, QStringLiteral("How did I sleep?"));
+        press(Qt::Key_Return);
+    } else {
+        opener = QStringLiteral("explain");
+        ASSERT_TRUE(tabTo(labTest(opener)));
+        press(Qt::Key_Space);
+    }
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(settleUntil([&] { return (sheet = sheetNamed(QStringLiteral("payloadSheet"))) != nullptr; }));
+    ASSERT_TRUE(bringToFront(sheet));
+    QPointer<QDialog> held = sheet;
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && first->window() == sheet);
+    EXPECT_TRUE(kit::focusShows(first)) << "no ring on " << focuswalk::describe(first).toStdString();
+    // Where the keyboard was as the sheet came up: "Explain" waits, and
+    // cannot keep it, while the model reads.
+    ASSERT_TRUE(window->focusWidget());
+    opener = window->focusWidget()->objectName();
+    ASSERT_FALSE(opener.isEmpty()) << focuswalk::describe(window->focusWidget()).toStdString();
+
+    switch (how) {
+    case Consent::send:
+        ASSERT_TRUE(tabTo(buttonOf(sheet, QStringLiteral("payloadSend"))));
+        press(Qt::Key_Space);
+        break;
+    case Consent::cancel:
+        ASSERT_TRUE(tabTo(buttonOf(sheet, QStringLiteral("payloadCancel"))));
+        press(Qt::Key_Space);
+        break;
+    case Consent::escape:
+        press(Qt::Key_Escape);
+        break;
+    }
+    ASSERT_TRUE(settleUntil([&] { return !held || !held->isVisible(); })) << "the sheet is still open";
+    settle();
+    if (QApplication::activeWindow() != window.get()) {
+        ASSERT_TRUE(bringToFront(window.get()));
+    }
+    const bool sent = how == Consent::send;
+    if (sent) {
+        ASSERT_TRUE(settleUntil([&] { return calls == 1 && !model->pending(); }));
+    }
+    settle(8);
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus";
+    EXPECT_EQ(focus->objectName(), opener) << "the focus is on " << focuswalk::describe(focus).toStdString();
+    EXPECT_TRUE(person::focusLandsInView(QStringLiteral("questionField")));
+    EXPECT_TRUE(kit::focusShows(focus)) << "no ring on " << focuswalk::describe(focus).toStdString();
+    EXPECT_EQ(calls, sent ? 1 : 0);
+    if (asker == Asker::chat) {
+        EXPECT_EQ(model->draft().isEmpty(), sent);
+    }
+    ASSERT_TRUE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Asks, ConsentFocusTest,
+                         testing::Combine(testing::Values(Asker::chat, Asker::lab),
+                                          testing::Values(Consent::send, Consent::cancel, Consent::escape)),
+                         [](const testing::TestParamInfo<std::tuple<Asker, Consent>>& info) {
+                             return std::string(std::get<0>(info.param) == Asker::chat ? "chat_" : "lab_") +
+                                    consentName(std::get<1>(info.param));
                          });
 
 } // namespace

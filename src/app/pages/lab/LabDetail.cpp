@@ -163,6 +163,9 @@ void LabDetail::refresh() {
     // control with the focus would hand it on to the next one ("‹ Lab" to the
     // name field, all of its text selected for the next key to replace).
     QWidget* focused = QApplication::focusWidget();
+    // While another window is in front (a list that just closed, a sheet),
+    // the control the keyboard comes back to when this one is active again.
+    if ((!focused || focused->window() != window()) && window()) focused = window()->focusWidget();
     const bool held = focused && focused != this && focused != m_name && isAncestorOf(focused);
     const kit::FocusPlace place(held ? focused : nullptr);
     // And the page where it was scrolled, the keyboard's control where it stood.
@@ -739,6 +742,8 @@ void LabDetail::buildPlan(const LabExperiment& test) {
     const QString expected = LabTiming::choice(test.expectedWindow.value_or(0), test.metric);
     if (draft) {
         auto* pick = new QToolButton(host);
+        // Its name finds it again when its choice draws the page anew.
+        pick->setObjectName(QStringLiteral("expectPicker"));
         pick->setText(expected);
         kit::nameValueControl(pick, QStringLiteral("Expect it"));
         pick->setAutoRaise(true);
@@ -747,11 +752,15 @@ void LabDetail::buildPlan(const LabExperiment& test) {
         pick->setCursor(Qt::PointingHandCursor);
         auto* windows = new QMenu(pick);
         windows->setObjectName(QStringLiteral("expectMenu"));
-        connect(windows->addAction(QStringLiteral("Not set")), &QAction::triggered, m_model,
-                [this] { m_model->setExpected(std::nullopt); });
+        // The choice draws the page anew: once the list has closed and the
+        // keyboard is back on the picker, which the new drawing then keeps.
+        connect(
+            windows->addAction(QStringLiteral("Not set")), &QAction::triggered, m_model,
+            [model = m_model] { model->setExpected(std::nullopt); }, Qt::QueuedConnection);
         for (qint64 w = 1; w <= 3; ++w)
-            connect(windows->addAction(LabTiming::choice(w, test.metric)), &QAction::triggered, m_model,
-                    [this, w] { m_model->setExpected(w); });
+            connect(
+                windows->addAction(LabTiming::choice(w, test.metric)), &QAction::triggered, m_model,
+                [model = m_model, w] { model->setExpected(w); }, Qt::QueuedConnection);
         pick->setMenu(windows);
         auto* holder = new QWidget(host);
         auto* h = new QHBoxLayout(holder);

@@ -153,8 +153,13 @@ void LabPage::showScreen() {
     showAdded(m_column);
     m_scroll->verticalScrollBar()->setValue(0);
     m_stale = false;
-    if (hadFocus)
-        if (QWidget* first = kit::firstControl(next)) kit::passFocus(first, shown);
+    if (!hadFocus) return;
+    // A wizard opening on a later step (a look back, "Try this") starts on
+    // that step's tile, not on an earlier one.
+    auto* wizard = qobject_cast<LabWizard*>(next);
+    QWidget* first = wizard ? wizard->currentTile() : nullptr;
+    if (!first) first = kit::firstControl(next);
+    if (first) kit::passFocus(first, shown);
 }
 
 QWidget* LabPage::detail(const QString& id) {

@@ -205,11 +205,16 @@ void LabWizard::rebuild() {
                 again = w;
                 break;
             }
-    // A new step starts afresh at its top, the keyboard too: on its first
-    // control in reading order, as a screen the program opens, not on the
-    // wizard itself, which a reader cannot name and the next key would miss.
-    if (hadFocus && !sameStep)
-        if (QWidget* first = kit::firstControl(this)) kit::passFocus(first, focusShown);
+    // A new step starts afresh at its top, the keyboard too: on the tile of
+    // the step now shown, which reads as the current one, so a reader hears
+    // where they are and the next Tab goes into the step; not on an earlier
+    // step's tile (the first control in reading order), nor on the wizard
+    // itself, which a reader cannot name and the next key would miss.
+    if (hadFocus && !sameStep) {
+        QWidget* first = currentTile();
+        if (!first) first = kit::firstControl(this);
+        if (first) kit::passFocus(first, focusShown);
+    }
     if (area) {
         if (sameStep)
             hold(again, heldAt, scrolled);
@@ -217,6 +222,11 @@ void LabWizard::rebuild() {
             hold(nullptr, 0, 0);
     }
     m_rebuilding = false;
+}
+
+QWidget* LabWizard::currentTile() const {
+    QWidget* tile = findChild<QWidget*>(QStringLiteral("stepButton%1").arg(std::clamp(step(), 1, 4)));
+    return tile && tile->isEnabled() ? tile : nullptr;
 }
 
 bool LabWizard::inView(const QScrollArea* area, const QWidget* held) const {
@@ -262,14 +272,16 @@ QWidget* LabWizard::stepsBar() {
     const int current = step();
     for (int i = 0; i < int(WizardText::titles.size()); ++i) {
         const int n = i + 1;
+        const bool now = n == current;
         auto* item = new lab::Tile(bar);
         item->setObjectName(QStringLiteral("stepButton%1").arg(n));
-        item->setAccessibleName(WizardText::titles[i]);
+        // The step on show says so to a reader, as its bold title and filled dot do to the eye.
+        item->setAccessibleName(now ? WizardText::titles[i] + QStringLiteral(", the current step")
+                                    : WizardText::titles[i]);
         item->setLook(Qt::transparent, Qt::transparent, 0, 6);
         auto* content = new QHBoxLayout(item);
         content->setContentsMargins(2, 2, 6, 2);
         content->setSpacing(7);
-        const bool now = n == current;
         auto* dot =
             new lab::Dot(22, now ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.15),
                          now ? QColor(Qt::white) : Design::primary(pal),
@@ -281,7 +293,9 @@ QWidget* LabWizard::stepsBar() {
                                       lab::styled(TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
                                       now ? Design::primary(pal) : Design::secondary(pal), false, item));
         item->finish();
-        item->setEnabled(n < current);
+        // Earlier steps go back; the current one takes the keyboard as a
+        // step opens and does nothing; later ones wait for this one.
+        item->setEnabled(n <= current);
         if (n >= current) item->setCursor(Qt::ArrowCursor);
         connect(item, &lab::Tile::clicked, this, [this, n] { m_page.go(n); });
         row->addWidget(item);

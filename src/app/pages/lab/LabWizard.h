@@ -53,6 +53,9 @@ public:
 
     // Draws everything again from the draft and the step.
     void rebuild();
+    // Where the keyboard starts on the step shown: its tile in the steps bar,
+    // which reads as the current step.
+    QWidget* currentTile() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,6 +9,7 @@
 #include "lab/LabFreeze.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -262,6 +263,8 @@ TEST_F(LabDetailTest, ThePlanEditsTheWatchedNumbersTheWindowAndTheName) {
     menu->actions().front()->trigger();
     EXPECT_EQ(stored(QStringLiteral("RUN")).alsoWatch.size(), 1u);
     find<QMenu>(QStringLiteral("expectMenu"))->actions().at(2)->trigger();
+    // Taken once the list's own handling is over.
+    QCoreApplication::processEvents();
     EXPECT_EQ(stored(QStringLiteral("RUN")).expectedWindow, 2);
     // Typing renames at once and keeps the field (and its focus) as it is.
     auto* name = find<QLineEdit>(QStringLiteral("nameField"));
