@@ -22,6 +22,7 @@
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
 #include "report/records/ReportRoutine.h"
+#include "report/runs/ReportBook.h"
 #include "stores/ChatStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/LabHistory.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -445,5 +447,76 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuCase{Owner::chatRow, Input::mouse}, MenuCase{Owner::chatRow, Input::keyboard},
                     MenuCase{Owner::labPlan, Input::mouse}, MenuCase{Owner::labPlan, Input::keyboard}),
     [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
+
+// The card's own menu, while the card stands: Escape closes it and leaves
+// the keyboard on the card; "Hide this report" hides the report, by a
+// click or by the arrow keys and Return, and the book on disk says so.
+namespace {
+
+class CardMenuJourney : public MenuOwnerJourney {};
+
+// Whether the book on disk holds the run, hidden.
+bool storedHidden(const QString& file, const QString& id) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QJsonArray runs =
+        QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("runs")).toArray();
+    return std::any_of(runs.begin(), runs.end(), [&](const QJsonValue& run) {
+        return run.toObject().value(QStringLiteral("id")).toString() == id &&
+               run.toObject().value(QStringLiteral("hidden")).toBool();
+    });
+}
+
+} // namespace
+
+TEST_P(CardMenuJourney, TheCardsMenuHidesItsReport) {
+    MainWindow& w = start(nightsCutLastMonth(now.date()), false);
+    const ReportRun run = addRuleMadeReport(*model);
+    click(QStringLiteral("home"));
+    settle();
+    const QString cardName = QStringLiteral("reportCard-") + run.id;
+    QPointer<QWidget> card = shown(cardName);
+    ASSERT_TRUE(card);
+    const QString menuName = QStringLiteral("reportCardMenu");
+
+    if (!byMouse()) {
+        // Escape closes it: nothing hidden, and the keyboard back on the card.
+        ASSERT_TRUE(askMenu(card));
+        ASSERT_TRUE(settleUntil([&] { return openMenuNamed(menuName) != nullptr; }));
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(QApplication::activePopupWidget());
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->hasFocus()) << "the keyboard left the card";
+        EXPECT_FALSE(model->reportBook().runs.front().hidden);
+    }
+
+    ASSERT_TRUE(askMenu(card));
+    ASSERT_TRUE(settleUntil([&] { return openMenuNamed(menuName) != nullptr; }));
+    QMenu* menu = openMenuNamed(menuName);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QAction* hide = menu->actions().front();
+    EXPECT_EQ(hide->text(), QStringLiteral("Hide this report"));
+    if (byMouse()) {
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(hide).center());
+    } else {
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(settleUntil([&] { return !card; })) << "the hidden report's card stays";
+    settle();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_FALSE(shown(cardName));
+    EXPECT_TRUE(storedHidden(path(ReportBook::fileName), run.id))
+        << "the book on disk does not hide the report";
+    EXPECT_EQ(model->place(), Place::home());
+    EXPECT_TRUE(w.isVisible());
+    expectFocusNamed(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CardMenuJourney,
+                         testing::Values(MenuCase{Owner::reportCard, Input::mouse},
+                                         MenuCase{Owner::reportCard, Input::keyboard}),
+                         [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
 
 } // namespace vitrel::test::menuowner
