@@ -479,31 +479,54 @@ TEST_P(CardMenuJourney, TheCardsMenuHidesItsReport) {
     ASSERT_TRUE(card);
     const QString menuName = QStringLiteral("reportCardMenu");
 
+    // What the person does in the menu runs once it shows, from a timer: a
+    // menu with an event loop of its own holds up the input that opened it.
+    const auto inMenu = [&](std::function<void(QMenu*)> step) {
+        auto* poll = new QTimer(window.get());
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, step, menuName, tries = 500]() mutable {
+            QMenu* menu = openMenuNamed(menuName);
+            if (!menu && --tries > 0) return;
+            poll->stop();
+            poll->deleteLater();
+            if (menu) step(menu);
+        });
+        poll->start();
+    };
+
     if (!byMouse()) {
         // Escape closes it: nothing hidden, and the keyboard back on the card.
+        bool escaped = false;
+        inMenu([&](QMenu*) {
+            escaped = true;
+            QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        });
         ASSERT_TRUE(askMenu(card));
-        ASSERT_TRUE(settleUntil([&] { return openMenuNamed(menuName) != nullptr; }));
-        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(settleUntil([&] { return escaped && !QApplication::activePopupWidget(); }));
         settle();
-        EXPECT_FALSE(QApplication::activePopupWidget());
         ASSERT_TRUE(card);
         EXPECT_TRUE(card->hasFocus()) << "the keyboard left the card";
         EXPECT_FALSE(model->reportBook().runs.front().hidden);
     }
 
+    QString offered;
+    inMenu([&](QMenu* menu) {
+        if (menu->actions().size() != 1) {
+            menu->close();
+            return;
+        }
+        QAction* hide = menu->actions().front();
+        offered = hide->text();
+        if (byMouse()) {
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(hide).center());
+        } else {
+            QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+            QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+        }
+    });
     ASSERT_TRUE(askMenu(card));
-    ASSERT_TRUE(settleUntil([&] { return openMenuNamed(menuName) != nullptr; }));
-    QMenu* menu = openMenuNamed(menuName);
-    ASSERT_EQ(menu->actions().size(), 1);
-    QAction* hide = menu->actions().front();
-    EXPECT_EQ(hide->text(), QStringLiteral("Hide this report"));
-    if (byMouse()) {
-        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(hide).center());
-    } else {
-        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
-        QTest::keyClick(w.windowHandle(), Qt::Key_Return);
-    }
     ASSERT_TRUE(settleUntil([&] { return !card; })) << "the hidden report's card stays";
+    EXPECT_EQ(offered, QStringLiteral("Hide this report"));
     settle();
     EXPECT_FALSE(QApplication::activePopupWidget());
     EXPECT_FALSE(shown(cardName));
