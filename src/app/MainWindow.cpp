@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -461,11 +462,14 @@ void MainWindow::syncImporter() {
         this,
         [this] {
             if (!m_model.showImporter()) return;
+            const QPointer<MainWindow> self(this);
             const QString path =
                 m_hooks.chooseCorpusFile
                     ? m_hooks.chooseCorpusFile(this)
                     : QFileDialog::getOpenFileName(this, QStringLiteral("Open corpus file"), QString(),
                                                    QStringLiteral("JSON (*.json)"));
+            // The panel ran an event loop of its own: the window may be gone.
+            if (!self) return;
             m_model.setShowImporter(false);
             if (!path.isEmpty()) importCorpus(path);
         },

@@ -2,6 +2,7 @@
 
 #include "app/chat/ConversationText.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/MenuKey.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -269,11 +270,11 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
         const QUuid id = it ? SidebarKey::chatID(it->data(0, kKeyRole).toString()) : QUuid();
         if (id.isNull()) return;
         QMenu* menu = chatMenu(id);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
         auto* list = static_cast<SidebarList*>(m_list);
         list->markMenuRow(it);
         connect(menu, &QMenu::aboutToHide, list, [list] { list->markMenuRow(nullptr); });
-        menu->popup(m_list->viewport()->mapToGlobal(pos));
+        m_rowMenu = menu;
+        kit::popUpMenu(menu, m_list, m_list->viewport()->mapToGlobal(pos));
     });
     column->addWidget(m_list, 1);
     if (footer) column->addWidget(footer);
@@ -312,6 +313,8 @@ void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QStrin
 }
 
 void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
+    // The rows are made anew: a menu open for one of them would act for a row no longer there.
+    if (m_rowMenu && m_rowMenu->isVisible()) m_rowMenu->close();
     const QString selected = current();
     m_chatList = chats;
     m_syncing = true;

@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 
 #include <QDateTime>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
@@ -11,7 +13,6 @@
 #include <vector>
 
 class QAction;
-class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -81,6 +82,8 @@ private:
     std::vector<SidebarChat> m_chatList;
     bool m_syncing = false;
     bool m_chatsOpen = true; // as the person left the chats' section
+    // A chat row's menu while it is open.
+    QPointer<QMenu> m_rowMenu;
 };
 
 } // namespace vitrel

@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/MenuKey.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
@@ -12,6 +13,7 @@
 #include "report/records/ReportFormat.h"
 #include "report/records/ReportHydrator.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -50,11 +52,15 @@ protected:
         }
         Card::keyPressEvent(event);
     }
+    // Home may be made anew while the menu is open (a run that finishes):
+    // the menu goes with the card, and its action runs only on a card that stands.
     void contextMenuEvent(QContextMenuEvent* event) override {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("reportCardMenu"));
-        QAction* hide = menu.addAction(QStringLiteral("Hide this report"));
-        if (menu.exec(event->globalPos()) == hide) m_hide();
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("reportCardMenu"));
+        QAction* hide = menu->addAction(QStringLiteral("Hide this report"));
+        connect(hide, &QAction::triggered, this, [this] { m_hide(); });
+        kit::popUpMenu(menu, this, event->globalPos());
+        event->accept();
     }
     void paintEvent(QPaintEvent* event) override {
         Card::paintEvent(event);

@@ -1,0 +1,545 @@
+// A context menu open on a control its page makes anew, driven as a person
+// drives it in the real main window: a report card's menu while a report
+// run held by the local model (a fake Ollama on 127.0.0.1) finishes and Home
+// is made anew; a chat row's menu while the chat's answer comes in and the
+// sidebar's rows are made anew; the "Also watch" menu of a Lab test's plan
+// while the Lab's tests change and its rows are made anew. Each by a
+// right-click (a click for the Lab's button) and by Shift+F10 (Space). The
+// app lives, the menu goes with its control, and nothing is hidden or
+// deleted by a menu of a control that went. The menus' pictures are saved
+// (light by mouse, dark by keyboard).
+#include "../../../bench/BenchLibrary.h"
+#include "PersonInput.h"
+#include "RuleMadeReport.h"
+#include "WindowFixture.h"
+
+#include "advisor/AdvisorClient.h"
+#include "advisor/OllamaClient.h"
+#include "app/Palettes.h"
+#include "app/chat/ComposerParts.h"
+#include "app/chat/Conversation.h"
+#include "app/model/LabPageModel.h"
+#include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
+#include "report/records/ReportRoutine.h"
+#include "report/runs/ReportBook.h"
+#include "stores/ChatStore.h"
+#include "support/FakeHttpServer.h"
+#include "support/LabHistory.h"
+#include "support/Printers.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace vitrel::test::menuowner {
+
+// Declared here, so that these hide any helper of the same name in the batch.
+using person::bringToFront;
+using person::clickOn;
+using person::settle;
+using person::settleUntil;
+
+constexpr int kOwnerWait = 20'000;
+
+namespace {
+
+enum class Owner { reportCard, chatRow, labPlan };
+enum class Input { mouse, keyboard };
+
+struct MenuCase {
+    Owner owner;
+    Input how;
+};
+
+std::string caseName(const MenuCase& c) {
+    const char* owner = c.owner == Owner::reportCard ? "reportCard"
+                        : c.owner == Owner::chatRow  ? "chatRow"
+                                                     : "labPlan";
+    return std::string(owner) + (c.how == Input::mouse ? "ByMouse" : "ByKeyboard");
+}
+
+void PrintTo(const MenuCase& c, std::ostream* out) {
+    *out << caseName(c);
+}
+
+// The local model's reply to /api/chat: words that are no report, so a run
+// keeps what its rules wrote, and an answer for a chat.
+HttpResponse heldModelReply() {
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("content"), QStringLiteral("Much as usual.")}};
+    const QJsonObject body{{QStringLiteral("model"), QStringLiteral("llama3.2:3b")},
+                           {QStringLiteral("message"), message},
+                           {QStringLiteral("done"), true}};
+    return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+// The realistic library with an hour and a half less sleep on each night of
+// its last month: "Month in review" finds a change and asks the model.
+PhoneLibrary nightsCutLastMonth(const QDate& last) {
+    PhoneLibrary library = bench::realisticLibrary(120, last);
+    for (const QString& key : {QStringLiteral("@history/daily_v1"), QStringLiteral("@health/summaries_v8")}) {
+        QJsonArray rows = QJsonDocument::fromJson(library[key].toUtf8()).array();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QJsonObject row = rows.at(i).toObject();
+            if (QDate::fromString(row.value(QStringLiteral("date")).toString(), Qt::ISODate) <=
+                last.addDays(-30))
+                continue;
+            QJsonObject sleep = row.value(QStringLiteral("sleep")).toObject();
+            sleep.insert(QStringLiteral("totalHours"),
+                         sleep.value(QStringLiteral("totalHours")).toDouble() - 1.5);
+            row.insert(QStringLiteral("sleep"), sleep);
+            rows.replace(i, row);
+        }
+        library[key] = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    }
+    return library;
+}
+
+QMenu* openMenuNamed(const QString& name) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() && menu->objectName() == name ? menu : nullptr;
+}
+
+// What happens while the menu is open, run by a timer in whatever event
+// loop runs then (the app's, or a menu's own): once the menu shows, its
+// picture is taken and the held work let go; once the control is made
+// anew, a menu still open is noted and closed.
+struct MenuWatch {
+    QString menuName;
+    std::function<void(QMenu*)> shown;
+    std::function<void()> letGo;
+    std::function<bool()> madeAnew;
+    bool letGone = false;
+    bool done = false;
+    bool stillOpen = false;
+    int after = 0;
+    QTimer timer;
+
+    void start() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+        timer.start();
+    }
+    void tick() {
+        if (done) return;
+        if (!letGone) {
+            if (QMenu* menu = openMenuNamed(menuName)) {
+                letGone = true;
+                if (shown) shown(menu);
+                letGo();
+            }
+            return;
+        }
+        // A few turns of the loop after: time for a menu left open to show it.
+        if (!madeAnew() || ++after < 5) return;
+        done = true;
+        timer.stop();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            stillOpen = true;
+            popup->close();
+        }
+    }
+};
+
+class MenuOwnerJourney : public WindowFixture, public testing::WithParamInterface<MenuCase> {
+protected:
+    FakeHttpServer ollamaServer;
+    QPalette original = QApplication::palette();
+    MenuWatch watch;
+    bool routinesChecked = false; // the routines' pass has ended
+
+    void SetUp() override {
+        hooks.page = PageFactory::make;
+        ollamaServer.setHandler([](const HttpRequest& r) {
+            if (r.target == "/api/tags")
+                return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
+            if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
+            return heldModelReply();
+        });
+    }
+    void TearDown() override {
+        watch.timer.stop();
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+        settle();
+    }
+
+    bool byMouse() const { return GetParam().how == Input::mouse; }
+
+    // The app with the local model found, in front at its default size;
+    // light by mouse, dark by keyboard.
+    MainWindow& start(const PhoneLibrary& library, bool archive) {
+        QApplication::setPalette(byMouse() ? lightPalette() : darkPalette());
+        EXPECT_TRUE(writeAll(path(QStringLiteral("library.json")),
+                             archive ? archiveFile(library) : libraryFile(library)));
+        OllamaEndpoint endpoint;
+        endpoint.base = ollamaServer.base();
+        endpoint.tagsTimeoutSeconds = 5;
+        endpoint.chatTimeoutSeconds = 30;
+        ollama = [endpoint] { return OllamaClient::models(endpoint); };
+        answer = [endpoint](AdvisorRequest request, AdvisorModelKind kind,
+                            std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+            ModelServices services;
+            services.endpoints.ollama = endpoint;
+            co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
+                                                     std::move(services));
+        };
+        AppModel::Dependencies d = deps();
+        d.services.endpoints.ollama = endpoint;
+        model = std::make_unique<AppModel>(std::move(d));
+        MainWindow& w = open();
+        w.resize(1100, 720);
+        EXPECT_TRUE(bringToFront(&w));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return model->modelReady(); }, kOwnerWait))
+            << "the local model is found";
+        settle();
+        return w;
+    }
+
+    template <typename T = QWidget> T* shown(const QString& name) const {
+        for (T* w : window->findChildren<T*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    // The control's menu asked for as the case asks: a right-click at its
+    // place, or Shift+F10 with the keyboard on it. Returns once the input is
+    // taken, which a menu with an event loop of its own holds up until it closes.
+    testing::AssertionResult askMenu(QWidget* control) {
+        if (byMouse()) return clickOn(control, Qt::RightButton);
+        control->setFocus(Qt::TabFocusReason);
+        settle();
+        if (!control->hasFocus()) return testing::AssertionFailure() << "the keyboard is not on the control";
+        QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        settle();
+        return testing::AssertionSuccess();
+    }
+
+    // The picture of the window with the menu over it, beside the test program.
+    void saveMenuShot(QMenu* menu, const QString& file) const {
+        QPixmap shot = window->grab();
+        QPainter p(&shot);
+        p.drawPixmap(window->mapFromGlobal(menu->pos()), menu->grab());
+        p.end();
+        const QString at =
+            QDir(QCoreApplication::applicationDirPath())
+                .filePath(QStringLiteral("journeys/%1-%2.png")
+                              .arg(file, byMouse() ? QStringLiteral("light") : QStringLiteral("dark")));
+        QDir().mkpath(QFileInfo(at).absolutePath());
+        EXPECT_TRUE(shot.save(at)) << at.toStdString();
+    }
+
+    // Waits for the watch to see the control made anew.
+    void waitForWatch() {
+        ASSERT_TRUE(settleUntil([this] { return watch.done; }, kOwnerWait))
+            << "menu seen: " << watch.letGone << "; made anew: " << (watch.madeAnew && watch.madeAnew());
+        settle();
+        EXPECT_FALSE(watch.stillOpen) << "the menu stayed open on a control made anew";
+        EXPECT_FALSE(QApplication::activePopupWidget());
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    // The keyboard, after a menu opened by it: on `expected` where it stands,
+    // else on a control of the window that a reader can name.
+    void expectFocusNamed(QWidget* expected) {
+        if (byMouse()) return;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "nothing has the focus";
+        EXPECT_EQ(focus->window(), window.get());
+        EXPECT_TRUE(focus->isVisible());
+        if (expected) {
+            EXPECT_EQ(focus, expected) << focus->objectName().toStdString();
+        } else {
+            EXPECT_FALSE(focus->accessibleName().isEmpty() && !qobject_cast<QAbstractButton*>(focus))
+                << "the keyboard is on an unnamed " << focus->metaObject()->className();
+        }
+    }
+
+    void reportCard();
+    void chatRow();
+    void labPlan();
+};
+
+void MenuOwnerJourney::reportCard() {
+    start(nightsCutLastMonth(now.date()), false);
+    const ReportRun shownRun = addRuleMadeReport(*model);
+    click(QStringLiteral("home"));
+    settle();
+
+    // The routines' pass on their schedule, while the model is slow to answer.
+    ollamaServer.hold("/api/chat");
+    QCoro::connect(model->checkRoutines(false), model.get(), [this] { routinesChecked = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ollamaServer.held() > 0; }, kOwnerWait))
+        << "a run asks the model";
+    ASSERT_FALSE(model->runningRoutines().isEmpty());
+    const QString held = *model->runningRoutines().begin();
+
+    // Home, with the report's card.
+    click(QStringLiteral("home"));
+    settle();
+    ASSERT_EQ(model->place(), Place::home());
+    const QString cardName = QStringLiteral("reportCard-") + shownRun.id;
+    QPointer<QWidget> card = shown(cardName);
+    ASSERT_TRUE(card) << "no card for the report";
+
+    watch.menuName = QStringLiteral("reportCardMenu");
+    watch.shown = [this](QMenu* menu) {
+        EXPECT_TRUE(menu->actions().size() == 1 &&
+                    menu->actions().front()->text() == QStringLiteral("Hide this report"));
+        saveMenuShot(menu, QStringLiteral("report-card-menu"));
+    };
+    watch.letGo = [this] { ollamaServer.release(); };
+    watch.madeAnew = [this, &card] { return !card && routinesChecked; };
+    watch.start();
+    ASSERT_TRUE(askMenu(card));
+    waitForWatch();
+
+    // The run is stored, Home shows its reports made anew, and nothing was hidden.
+    EXPECT_FALSE(model->runs(held).empty()) << "the held run was not stored";
+    const auto runs = model->reportBook().runs;
+    EXPECT_TRUE(std::none_of(runs.begin(), runs.end(), [](const ReportRun& r) { return r.hidden; }))
+        << "a report was hidden by the menu of a card that went";
+    EXPECT_EQ(model->place(), Place::home());
+    EXPECT_TRUE(shown(QStringLiteral("reportCards"))) << "Home shows no reports";
+    // The report's card, where the new run did not take its place.
+    expectFocusNamed(shown(cardName));
+}
+
+void MenuOwnerJourney::chatRow() {
+    ChatSession chat = chatNamed(QStringLiteral("Sleep this fortnight"));
+    chat.messages << turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))
+                  << turn(QStringLiteral("assistant"), QStringLiteral("Much as usual."));
+    ChatSession other = chatNamed(QStringLiteral("Training weeks"));
+    other.messages << turn(QStringLiteral("user"), QStringLiteral("Compare my training weeks"))
+                   << turn(QStringLiteral("assistant"), QStringLiteral("Much the same."));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat, other}).ok());
+    MainWindow& w = start(nightsCutLastMonth(now.date()), false);
+    const QString key = SidebarKey::chat(chat.id);
+
+    // The chat picked, and a question sent while the model is slow to answer.
+    click(key);
+    settle();
+    ASSERT_EQ(model->place(), Place::chat(chat.id));
+    auto* field = w.conversation()->findChild<QuestionField*>(QStringLiteral("questionField"));
+    ASSERT_TRUE(clickOn(field));
+    ollamaServer.hold("/api/chat");
+    QTest::keyClicks(field, QStringLiteral("And this week?"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ollamaServer.held() > 0; }, kOwnerWait))
+        << "the chat asks the model";
+    settle();
+
+    QTreeWidget* list = w.sidebar()->list();
+    QTreeWidgetItem* row = w.sidebar()->item(key);
+    ASSERT_TRUE(row);
+    const auto answered = [this, &chat] {
+        for (const ChatSession& s : model->sessions())
+            if (s.id == chat.id) return s.messages.size() == 4 && model->waitingIDs().isEmpty();
+        return false;
+    };
+
+    watch.menuName = QStringLiteral("chatMenu");
+    watch.shown = [this](QMenu* menu) { saveMenuShot(menu, QStringLiteral("chat-row-menu")); };
+    watch.letGo = [this] { ollamaServer.release(); };
+    watch.madeAnew = answered;
+    watch.start();
+    if (byMouse()) {
+        list->scrollToItem(row);
+        const QPoint at = list->viewport()->mapTo(&w, list->visualItemRect(row).center());
+        QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, at);
+        settle();
+    } else {
+        list->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+        ASSERT_TRUE(askMenu(list));
+    }
+    waitForWatch();
+
+    // The answer is stored, and both chats stay.
+    const QList<ChatSession> kept = ChatStore(dir.path(), systemClock()).load().chats;
+    EXPECT_EQ(kept.size(), 2) << "a chat was deleted by the menu of a row that went";
+    EXPECT_TRUE(w.sidebar()->item(key));
+    EXPECT_TRUE(w.sidebar()->item(SidebarKey::chat(other.id)));
+    expectFocusNamed(list);
+}
+
+void MenuOwnerJourney::labPlan() {
+    start(labHistory(now.date(), 90), true);
+    model->setAppleNote(std::nullopt);
+    const LabCatalog& catalog = model->boards().labCatalog();
+    const LabExperiment test = magnesiumLookBack(catalog, now.date(), QStringLiteral("SHOWN"),
+                                                 QStringLiteral("Magnesium, looking back"));
+    model->saveLab(test);
+    click(QStringLiteral("lab"));
+    settle();
+    auto* page = qobject_cast<LabPage*>(window->currentPage());
+    ASSERT_TRUE(page);
+    page->state().setScreen(LabScreen::detail(test.id));
+    settle();
+    QPointer<QToolButton> edit = shown<QToolButton>(QStringLiteral("alsoEdit"));
+    ASSERT_TRUE(edit);
+
+    // Another test comes into the Lab's list (as from the other window) while the menu is open.
+    watch.menuName = QStringLiteral("alsoMenu");
+    watch.letGo = [this, &catalog] {
+        model->saveLab(magnesiumLookBack(catalog, now.date(), QStringLiteral("OTHER"),
+                                         QStringLiteral("Magnesium again"), 20));
+    };
+    watch.madeAnew = [&edit] { return !edit; };
+    watch.start();
+    if (byMouse()) {
+        ASSERT_TRUE(clickOn(edit));
+    } else {
+        ASSERT_TRUE(person::spaceOn(edit));
+    }
+    waitForWatch();
+
+    // Nothing was ticked or unticked by the menu of a row that went.
+    ASSERT_EQ(model->labExperiments().size(), 2u);
+    for (const LabExperiment& t : model->labExperiments())
+        if (t.id == test.id) {
+            EXPECT_EQ(t.alsoWatch, test.alsoWatch);
+        }
+    expectFocusNamed(nullptr);
+}
+
+} // namespace
+
+TEST_P(MenuOwnerJourney, TheMenuGoesWithItsControlMadeAnew) {
+    switch (GetParam().owner) {
+    case Owner::reportCard:
+        return reportCard();
+    case Owner::chatRow:
+        return chatRow();
+    case Owner::labPlan:
+        return labPlan();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, MenuOwnerJourney,
+    testing::Values(MenuCase{Owner::reportCard, Input::mouse}, MenuCase{Owner::reportCard, Input::keyboard},
+                    MenuCase{Owner::chatRow, Input::mouse}, MenuCase{Owner::chatRow, Input::keyboard},
+                    MenuCase{Owner::labPlan, Input::mouse}, MenuCase{Owner::labPlan, Input::keyboard}),
+    [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
+
+// The card's own menu, while the card stands: Escape closes it and leaves
+// the keyboard on the card; "Hide this report" hides the report, by a
+// click or by the arrow keys and Return, and the book on disk says so.
+namespace {
+
+class CardMenuJourney : public MenuOwnerJourney {};
+
+// Whether the book on disk holds the run, hidden.
+bool storedHidden(const QString& file, const QString& id) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QJsonArray runs =
+        QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("runs")).toArray();
+    return std::any_of(runs.begin(), runs.end(), [&](const QJsonValue& run) {
+        return run.toObject().value(QStringLiteral("id")).toString() == id &&
+               run.toObject().value(QStringLiteral("hidden")).toBool();
+    });
+}
+
+} // namespace
+
+TEST_P(CardMenuJourney, TheCardsMenuHidesItsReport) {
+    MainWindow& w = start(nightsCutLastMonth(now.date()), false);
+    const ReportRun run = addRuleMadeReport(*model);
+    click(QStringLiteral("home"));
+    settle();
+    const QString cardName = QStringLiteral("reportCard-") + run.id;
+    QPointer<QWidget> card = shown(cardName);
+    ASSERT_TRUE(card);
+    const QString menuName = QStringLiteral("reportCardMenu");
+
+    // What the person does in the menu runs once it shows, from a timer: a
+    // menu with an event loop of its own holds up the input that opened it.
+    const auto inMenu = [&](std::function<void(QMenu*)> step) {
+        auto* poll = new QTimer(window.get());
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, step, menuName, tries = 500]() mutable {
+            QMenu* menu = openMenuNamed(menuName);
+            if (!menu && --tries > 0) return;
+            poll->stop();
+            poll->deleteLater();
+            if (menu) step(menu);
+        });
+        poll->start();
+    };
+
+    if (!byMouse()) {
+        // Escape closes it: nothing hidden, and the keyboard back on the card.
+        bool escaped = false;
+        inMenu([&](QMenu*) {
+            escaped = true;
+            QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        });
+        ASSERT_TRUE(askMenu(card));
+        ASSERT_TRUE(settleUntil([&] { return escaped && !QApplication::activePopupWidget(); }));
+        settle();
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->hasFocus()) << "the keyboard left the card";
+        EXPECT_FALSE(model->reportBook().runs.front().hidden);
+    }
+
+    QString offered;
+    inMenu([&](QMenu* menu) {
+        if (menu->actions().size() != 1) {
+            menu->close();
+            return;
+        }
+        QAction* hide = menu->actions().front();
+        offered = hide->text();
+        if (byMouse()) {
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(hide).center());
+        } else {
+            QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+            QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+        }
+    });
+    ASSERT_TRUE(askMenu(card));
+    ASSERT_TRUE(settleUntil([&] { return !card; })) << "the hidden report's card stays";
+    EXPECT_EQ(offered, QStringLiteral("Hide this report"));
+    settle();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_FALSE(shown(cardName));
+    EXPECT_TRUE(storedHidden(path(ReportBook::fileName), run.id))
+        << "the book on disk does not hide the report";
+    EXPECT_EQ(model->place(), Place::home());
+    EXPECT_TRUE(w.isVisible());
+    expectFocusNamed(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CardMenuJourney,
+                         testing::Values(MenuCase{Owner::reportCard, Input::mouse},
+                                         MenuCase{Owner::reportCard, Input::keyboard}),
+                         [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
+
+} // namespace vitrel::test::menuowner
