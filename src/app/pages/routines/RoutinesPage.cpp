@@ -6,6 +6,7 @@
 #include "app/kit/Panel.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TabOrder.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/kit/VitrelWash.h"
@@ -30,12 +31,6 @@
 namespace vitrel {
 
 namespace {
-
-void setInk(QWidget* w, const QColor& color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
-}
 
 QLabel* sectionHeader(const QString& text, QWidget* parent) {
     QLabel* l = kit::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
@@ -207,8 +202,15 @@ void RoutinesPage::showSelection() {
         tile->setProperty("selected", selected);
         auto* name = tile->findChild<QLabel*>(QStringLiteral("routineRowName"));
         auto* subtitle = tile->findChild<QLabel*>(QStringLiteral("routineRowSubtitle"));
-        setInk(name, selected ? QColor(Qt::white) : Design::primary(pal));
-        setInk(subtitle, selected ? Design::withOpacity(Qt::white, 0.85) : Design::secondary(pal));
+        // On the selection's fill the words take the selection's ink.
+        const QColor fill = Design::selection(pal);
+        if (name)
+            kit::setInk(name, selected ? TextInk::onSelection(Design::primary(pal), fill, name->font())
+                                       : Design::primary(pal));
+        if (subtitle)
+            kit::setInk(subtitle, selected ? TextInk::onSelection(Design::withOpacity(Qt::white, 0.85), fill,
+                                                                  subtitle->font())
+                                           : Design::secondary(pal));
     }
 }
 
