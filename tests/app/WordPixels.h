@@ -237,8 +237,9 @@ inline void settle() {
 }
 
 // Every word in `root` read against the pixels under it, with each view
-// that scrolls taken through its whole length a view's height at a time
-// (the words met more than once read once).
+// that scrolls taken through its whole length a view's height at a time,
+// and across its width where it scrolls sideways (the words met more than
+// once read once).
 inline std::vector<Reading> readAll(QWidget* root) {
     settle();
     std::vector<Reading> out;
@@ -268,16 +269,24 @@ inline std::vector<Reading> readAll(QWidget* root) {
         bool inner = false;
         for (QWidget* up = area->parentWidget(); up && up != root; up = up->parentWidget())
             if (qobject_cast<QAbstractScrollArea*>(up)) inner = true;
-        QScrollBar* bar = area->verticalScrollBar();
-        if (inner || !bar || bar->maximum() <= 0) continue;
-        const int was = bar->value();
-        const int step = std::max(40, area->viewport()->height() - 40);
-        for (int v = step; v < bar->maximum() + step; v += step) {
-            bar->setValue(std::min(v, bar->maximum()));
-            take();
-            if (bar->value() == bar->maximum()) break;
+        if (inner) continue;
+        QScrollBar* down = area->verticalScrollBar();
+        QScrollBar* across = area->horizontalScrollBar();
+        const int downWas = down->value();
+        const int acrossWas = across->value();
+        const int downStep = std::max(40, area->viewport()->height() - 40);
+        const int acrossStep = std::max(40, area->viewport()->width() - 40);
+        for (int v = 0; v < down->maximum() + downStep; v += downStep) {
+            down->setValue(std::min(v, down->maximum()));
+            for (int h = 0; h < across->maximum() + acrossStep; h += acrossStep) {
+                across->setValue(std::min(h, across->maximum()));
+                if (v > 0 || h > 0) take();
+                if (across->value() == across->maximum()) break;
+            }
+            if (down->value() == down->maximum()) break;
         }
-        bar->setValue(was);
+        down->setValue(downWas);
+        across->setValue(acrossWas);
     }
     settle();
     return out;

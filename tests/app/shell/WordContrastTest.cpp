@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -46,17 +47,23 @@ struct Stop {
     bool healthPage;
 };
 
+void PrintTo(const Stop& stop, std::ostream* os) {
+    *os << stop.name << (stop.healthPage ? " (a health page)" : "");
+}
+
 const Stop kPlaces[] = {
     {"home", Part::page, false},
     {"sidebar", Part::sidebar, false},
     {"routines", Part::page, false},
     {"report", Part::page, false},
     {"chat", Part::page, false},
+    {"new chat", Part::page, false},
     {"whats new", Part::window, false},
     {"settings general", Part::window, false},
     {"settings keys", Part::window, false},
     {"about", Part::window, false},
     {"feedback", Part::window, false},
+    {"update prompt", Part::window, false},
     {"lab", Part::page, true},
     {"lab test", Part::page, true},
     {"lab wizard", Part::page, true},
@@ -142,6 +149,8 @@ protected:
             own = std::make_unique<AboutDialog>();
         } else if (name == "feedback") {
             own.reset(ShellSheets::makers(*settings).feedback(nullptr));
+        } else if (name == "update prompt") {
+            own.reset(ShellSheets::makers(*settings).updatePrompt(nullptr, QStringLiteral("9.9.0")));
         }
         if (own) {
             own->show();
@@ -159,6 +168,9 @@ protected:
             m.setPlace(Place::report(reportID));
         } else if (name == "chat") {
             click(SidebarKey::chat(chatID));
+        } else if (name == "new chat") {
+            click(QStringLiteral("home"));
+            m.newChat();
         } else if (name == "sidebar") {
             click(QStringLiteral("home"));
         } else {
