@@ -4,6 +4,7 @@
 #include "app/kit/Divider.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/SyncTime.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -194,8 +195,7 @@ bool PairingFooter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_status && isPaletteChange(event)) {
         const QColor wanted = statusColor();
         // Setting it is itself a palette change: only a colour that differs is set.
-        if (m_status->palette().color(QPalette::Active, QPalette::WindowText) != wanted)
-            setTextColor(m_status, wanted);
+        if (TextInk::intended(m_status) != wanted) setTextColor(m_status, wanted);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,11 +1,13 @@
 #include "app/kit/CardTitle.h"
 
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
@@ -57,11 +59,12 @@ void CardTitle::paintEvent(QPaintEvent*) {
     if (m_detail) {
         detailWidth = cap.horizontalAdvance(*m_detail);
         p.setFont(capFont);
-        p.setPen(Design::secondary(palette()));
+        p.setPen(TextInk::at(this, QRectF(width() - detailWidth, 0, detailWidth, height()),
+                             Design::secondary(palette()), capFont));
         p.drawText(QPointF(width() - detailWidth, baseline), *m_detail);
     }
     p.setFont(headFont);
-    p.setPen(Design::primary(palette()));
+    p.setPen(TextInk::at(this, QRectF(0, 0, width(), height()), Design::primary(palette()), headFont));
     const double room = std::max(0.0, width() - (m_detail ? detailWidth + kGap : 0.0));
     p.drawText(QPointF(0, baseline), head.elidedText(m_title, Qt::ElideRight, room));
 }

@@ -1,5 +1,6 @@
 #include "app/kit/InkLabel.h"
 
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
@@ -44,15 +45,19 @@ void InkLabel::applyInk() {
     m_applying = true;
     // From the application's palette: this label's own already carries the ink.
     const QColor color = m_ink(QApplication::palette());
-    QPalette pal = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::WindowText, color);
-    setPalette(pal);
+    if (palette().color(QPalette::Disabled, QPalette::WindowText) != color) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, color);
+        setPalette(pal);
+    }
+    // Drawn in the shade of it that reads on what lies under the label.
+    TextInk::keep(this, color);
     m_applying = false;
 }
 
 void InkLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) applyInk();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyInk();
     QLabel::changeEvent(event);
 }
 

@@ -17,7 +17,8 @@ Ink tertiaryInk();
 Ink accentInk();
 Ink fixedInk(QColor color);
 
-// A plain-text label in one text style and ink, kept right on palette changes.
+// A plain-text label in one text style and ink, kept right on palette changes
+// and drawn in the shade of its ink that reads on what lies under it.
 class InkLabel : public QLabel {
     Q_OBJECT
 public:

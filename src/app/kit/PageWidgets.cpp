@@ -3,7 +3,9 @@
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/ProminentButton.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/kit/ValueNames.h"
 #include "app/kit/WheelGuard.h"
 
@@ -104,6 +106,10 @@ void Tile::setLook(QColor fill, QColor border, double borderWidth, double radius
     m_radius = radius;
     setFocusRadius(this, radius);
     update();
+}
+
+QColor Tile::groundAt(const QPointF&) const {
+    return m_fill;
 }
 
 void Tile::finish() {
@@ -276,11 +282,13 @@ QFont styled(TextStyle style, QFont::Weight weight) {
 }
 
 void setInk(QWidget* widget, const QColor& color) {
+    // A label in a button draws in the button's text role: every text role
+    // carries the ink, in its shade that reads on what lies under the widget.
+    TextInk::keep(widget, color);
     QPalette pal = widget->palette();
-    // A label in a button draws in the button's text role.
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        pal.setColor(role, color);
-    widget->setPalette(pal);
+        pal.setColor(QPalette::Disabled, role, color);
+    if (pal != widget->palette()) widget->setPalette(pal);
 }
 
 QLabel* label(const QString& text, const QFont& f, const QColor& color, bool wrap, QWidget* parent) {
@@ -379,9 +387,10 @@ QPushButton* linkButton(const QString& text, QWidget* parent) {
     auto* b = button(text, parent);
     b->setFlat(true);
     b->setFont(styled(TextStyle::Callout));
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }"
-                                    "QPushButton:hover { text-decoration: underline; }")
-                         .arg(Design::accent(b->palette()).name()));
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"
+                                    "QPushButton:hover { text-decoration: underline; }"));
+    // The accent of the look shown, in the shade that reads where the link lies.
+    setTone(b, Tone::Accent);
     return b;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/ItemListLayout.h"
 #include "app/kit/Typography.h"
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -46,11 +48,12 @@ private:
 // A clickable surface drawn as a rounded shape (a capsule for radius < 0),
 // with a hover tint; the kit's ring shows its focus, around its shape. Its children never take the clicks.
 // Return and Enter click it as Space does.
-class Tile : public QAbstractButton {
+class Tile : public QAbstractButton, public InkOnFill::Holder {
     Q_OBJECT
 public:
     explicit Tile(QWidget* parent = nullptr);
     void setLook(QColor fill, QColor border, double borderWidth, double radius);
+    QColor groundAt(const QPointF& at) const override;
     // Call once the content is in: the children pass their mouse on.
     void finish();
     QSize sizeHint() const override;

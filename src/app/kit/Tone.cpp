@@ -1,5 +1,6 @@
 #include "app/kit/Tone.h"
 
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
@@ -30,8 +31,7 @@ public:
     static void apply(QWidget* widget, Tone tone) {
         // From the application's palette: the widget's own already holds the tone.
         const QColor color = toneColor(tone, QApplication::palette());
-        if (widget->palette().color(QPalette::Active, QPalette::WindowText) != color)
-            setTextColor(widget, color);
+        if (TextInk::intended(widget) != color) setTextColor(widget, color);
     }
 };
 
@@ -43,13 +43,7 @@ ToneKeeper& keeper() {
 } // namespace
 
 void setTextColor(QWidget* widget, const QColor& color) {
-    if (!widget) return;
-    QPalette pal = widget->palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        pal.setColor(QPalette::Active, role, color);
-        pal.setColor(QPalette::Inactive, role, color);
-    }
-    widget->setPalette(pal);
+    TextInk::keep(widget, color);
 }
 
 QColor toneColor(Tone tone, const QPalette& palette) {
@@ -64,6 +58,8 @@ QColor toneColor(Tone tone, const QPalette& palette) {
         return Design::line(palette);
     case Tone::Warning:
         return warningOrange(palette);
+    case Tone::Accent:
+        return Design::accent(palette);
     }
     return Design::secondary(palette);
 }

@@ -8,13 +8,14 @@ class QWidget;
 
 namespace vitrel {
 
-// Gives a label or flat button one text colour (a warning colour, say). Call
-// again on a palette change; `setTone` does that by itself.
+// Gives a label or flat button one text colour (a warning colour, say), in
+// the shade of it that reads on what lies under the widget (TextInk::keep).
+// Call again on a palette change; `setTone` does that by itself.
 void setTextColor(QWidget* widget, const QColor& color);
 
 // The text tones of the kit, kept right when the appearance changes: the
-// plain text colour, the faint ones, and the warning orange.
-enum class Tone { Primary, Secondary, Tertiary, Line, Warning };
+// plain text colour, the faint ones, the warning orange and the accent (links).
+enum class Tone { Primary, Secondary, Tertiary, Line, Warning, Accent };
 void setTone(QWidget* widget, Tone tone);
 QColor toneColor(Tone tone, const QPalette& palette);
 

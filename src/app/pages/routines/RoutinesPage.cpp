@@ -6,7 +6,9 @@
 #include "app/kit/Panel.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TabOrder.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/kit/VitrelWash.h"
 #include "app/model/AppModel.h"
@@ -30,12 +32,6 @@
 namespace vitrel {
 
 namespace {
-
-void setInk(QWidget* w, const QColor& color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
-}
 
 QLabel* sectionHeader(const QString& text, QWidget* parent) {
     QLabel* l = kit::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
@@ -88,6 +84,9 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_new->setPopupMode(QToolButton::InstantPopup);
     m_new->setAutoRaise(true);
     m_new->setFont(textFont(TextStyle::Body));
+    // Its style sheet keeps the palette it was polished with: the text
+    // follows the look, and reads on the wash, through its tone.
+    setTone(m_new, Tone::Primary);
     m_new->setCursor(Qt::PointingHandCursor);
     m_new->setMenu(new QMenu(m_new));
     m_new->menu()->setObjectName(QStringLiteral("newRoutineMenu"));
@@ -207,8 +206,15 @@ void RoutinesPage::showSelection() {
         tile->setProperty("selected", selected);
         auto* name = tile->findChild<QLabel*>(QStringLiteral("routineRowName"));
         auto* subtitle = tile->findChild<QLabel*>(QStringLiteral("routineRowSubtitle"));
-        setInk(name, selected ? QColor(Qt::white) : Design::primary(pal));
-        setInk(subtitle, selected ? Design::withOpacity(Qt::white, 0.85) : Design::secondary(pal));
+        // On the selection's fill the words take the selection's ink.
+        const QColor fill = Design::selection(pal);
+        if (name)
+            kit::setInk(name, selected ? TextInk::onSelection(Design::primary(pal), fill, name->font())
+                                       : Design::primary(pal));
+        if (subtitle)
+            kit::setInk(subtitle, selected ? TextInk::onSelection(Design::withOpacity(Qt::white, 0.85), fill,
+                                                                  subtitle->font())
+                                           : Design::secondary(pal));
     }
 }
 

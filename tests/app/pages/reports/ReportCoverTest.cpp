@@ -2,6 +2,7 @@
 #include "app/kit/FitLabel.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/pages/reports/CoverPart.h"
 #include "app/pages/reports/DeltaLabel.h"
@@ -187,7 +188,11 @@ TEST(CoverHero, TintAndStyles) {
     EXPECT_EQ(number->text(), QStringLiteral("+14 min"));
     auto* change = plain.findChild<QLabel*>(QStringLiteral("coverHeroChange"));
     ASSERT_TRUE(change);
-    EXPECT_EQ(change->palette().color(QPalette::WindowText), HomeColor::lowStrong());
+    // The words are in the tint's shade that reads on the cover's surface.
+    EXPECT_EQ(TextInk::intended(change), HomeColor::lowStrong());
+    const QColor shown = change->palette().color(QPalette::WindowText);
+    EXPECT_GE(Design::contrast(shown, mood.surface), 4.5) << shown.name().toStdString();
+    EXPECT_NEAR(shown.hslHueF(), HomeColor::lowStrong().hslHueF(), 0.03);
     EXPECT_EQ(plain.findChild<QLabel*>(QStringLiteral("coverHeroLabel"))->text(), QStringLiteral("sleep"));
 
     context.hero = QStringLiteral("badge");

@@ -1,0 +1,190 @@
+#include "app/kit/TextInk.h"
+
+#include "app/kit/InkOnFill.h"
+#include "app/kit/Theme.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QObject>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace vitrel::TextInk {
+
+namespace {
+
+constexpr const char* kIntended = "textInkIntended";
+// A moved ink aims a little past the bar: the colour lands on the screen
+// rounded to whole levels, which may take a hair off its contrast.
+constexpr double kSpare = 0.1;
+// How finely the way to black or white is walked.
+constexpr int kSteps = 100;
+
+// Picks each kept widget's ink again just before it paints, and when its
+// palette is made anew (a change of look, a style's own palette).
+class InkKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::Paint || type == QEvent::PaletteChange)
+            if (auto* widget = qobject_cast<QWidget*>(watched)) refresh(widget);
+        return false;
+    }
+};
+
+InkKeeper& keeper() {
+    static auto* k = new InkKeeper;
+    return *k;
+}
+
+void show(QWidget* widget, const QColor& ink) {
+    const QPalette& now = widget->palette();
+    bool same = true;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            same = same && now.color(group, role) == ink;
+    if (same) return;
+    QPalette pal = now;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(group, role, ink);
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+bool isLarge(double pixelSize, bool bold) {
+    return pixelSize >= 24 || (bold && pixelSize >= 18.66);
+}
+
+bool isLarge(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return isLarge(px, font.weight() >= QFont::Bold);
+}
+
+double needed(double pixelSize, bool bold) {
+    return isLarge(pixelSize, bold) ? 3.0 : 4.5;
+}
+
+double needed(const QFont& font) {
+    return isLarge(font) ? 3.0 : 4.5;
+}
+
+QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
+    if (!ink.isValid() || grounds.empty()) return ink;
+    const auto worst = [&](const QColor& c) {
+        double least = 21;
+        for (const QColor& g : grounds)
+            least = std::min(least, Design::contrast(c, g));
+        return least;
+    };
+    if (worst(ink) >= ratio) return ink;
+    // Towards black or white, whichever reads sooner: the least move.
+    const QColor start = Design::blended(ink, grounds.front());
+    const double aim = ratio + kSpare;
+    QColor best;
+    int bestStep = kSteps + 1;
+    QColor fallback;
+    double fallbackWorst = -1;
+    for (const QColor end : {QColor(Qt::black), QColor(Qt::white)}) {
+        for (int step = 1; step <= kSteps && step < bestStep; ++step) {
+            const float t = float(step) / kSteps;
+            const QColor c = QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
+                                              start.greenF() + (end.greenF() - start.greenF()) * t,
+                                              start.blueF() + (end.blueF() - start.blueF()) * t);
+            if (worst(c) >= aim) {
+                best = c;
+                bestStep = step;
+                break;
+            }
+        }
+        if (worst(end) > fallbackWorst) {
+            fallbackWorst = worst(end);
+            fallback = end;
+        }
+    }
+    return best.isValid() ? best : fallback;
+}
+
+QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold) {
+    if (!ground.isValid()) return ink;
+    return readableOnAll(ink, {ground}, needed(pixelSize, bold));
+}
+
+QColor readable(const QColor& ink, const QColor& ground, const QFont& font) {
+    if (!ground.isValid()) return ink;
+    return readableOnAll(ink, {ground}, needed(font));
+}
+
+QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback) {
+    std::vector<QColor> layers;
+    for (const QWidget* holder = widget; holder; holder = holder->parentWidget()) {
+        QColor c;
+        if (const auto* ground = dynamic_cast<const InkOnFill::Holder*>(holder))
+            c = ground->groundAt(holder == widget ? at : QPointF(widget->mapTo(holder, at.toPoint())));
+        else if (holder->autoFillBackground() || holder->isWindow())
+            c = holder->palette().color(holder->backgroundRole());
+        if (!c.isValid() || c.alpha() == 0) continue;
+        layers.push_back(c);
+        if (c.alpha() == 255) break;
+    }
+    const QColor base = fallback.isValid() ? fallback
+                        : widget           ? widget->palette().color(QPalette::Window)
+                                           : QColor(Qt::white);
+    QColor shown =
+        layers.empty() || layers.back().alpha() < 255 ? Design::blended(base, Qt::white) : layers.back();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (it->alpha() < 255) shown = Design::blended(*it, shown);
+    return shown;
+}
+
+QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QFont& font,
+          const QColor& fill) {
+    // Read at every point: the ink must read on all of a gradient it spans.
+    const QRectF inner = rect.adjusted(1, 1, -1, -1).normalized();
+    std::vector<QColor> grounds;
+    for (const QPointF& p :
+         {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+        QColor ground = groundAt(widget, p);
+        if (fill.isValid() && fill.alpha() > 0) ground = Design::blended(fill, ground);
+        grounds.push_back(ground);
+    }
+    return readableOnAll(ink, grounds, needed(font));
+}
+
+QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font) {
+    QColor start = ink;
+    // A grey tone (the plain text and its fainter shades) is white on the
+    // selection, as strong as it was; a colour stays itself.
+    if (ink.hsvSaturation() < 40) {
+        start = QColor(Qt::white);
+        start.setAlphaF(ink.alphaF());
+    }
+    return readable(start, selection, font);
+}
+
+void keep(QWidget* widget, const QColor& ink) {
+    if (!widget || !ink.isValid()) return;
+    if (!widget->property(kIntended).isValid()) widget->installEventFilter(&keeper());
+    widget->setProperty(kIntended, ink);
+    refresh(widget);
+}
+
+QColor intended(const QWidget* widget) {
+    if (!widget) return {};
+    const QVariant v = widget->property(kIntended);
+    return v.isValid() ? v.value<QColor>() : QColor();
+}
+
+void refresh(QWidget* widget) {
+    const QColor ink = intended(widget);
+    if (!ink.isValid()) return;
+    const QColor wanted = readable(
+        ink, InkOnFill::groundUnder(widget, widget->palette().color(QPalette::Window)), widget->font());
+    show(widget, wanted);
+}
+
+} // namespace vitrel::TextInk

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPointF>
+#include <QRectF>
+
+#include <vector>
+
+class QWidget;
+
+// The ink of every word the app draws, as InkOnFill is for badges: a word
+// reads 4.5:1 on what really lies under it (3:1 when it is large: 24 px, or
+// 18.7 px bold), in its own colour where that reads, else in that colour
+// moved towards black or white just far enough (its hue kept). The grounds
+// come from the holders a word lies on (cards, panels, heroes, the wash),
+// so a word picks its ink wherever it is put.
+namespace vitrel::TextInk {
+
+// The contrast a text of this size needs.
+bool isLarge(double pixelSize, bool bold);
+bool isLarge(const QFont& font);
+double needed(double pixelSize, bool bold);
+double needed(const QFont& font);
+
+// `ink` as text on the opaque `ground`: unchanged when it reads, else made
+// opaque and moved towards black or white, whichever reads sooner, just far
+// enough that it does (a hair to spare for rounding to whole levels).
+QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold);
+QColor readable(const QColor& ink, const QColor& ground, const QFont& font);
+// The same on every one of `grounds` at once (the points of a gradient);
+// where no shade reads on all, the one of black and white that reads best.
+QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio);
+
+// What is painted at `at` (in `widget`'s coordinates): `widget` itself when
+// it is a holder, then the holders it lies on, as InkOnFill::groundUnder.
+QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback = {});
+
+// For text a widget paints itself with a painter: the ink for a text in
+// `font` inside `rect` (in `widget`'s coordinates), read against what lies
+// there (the middle and the corners, for a gradient), with `fill` (what the
+// widget painted under the text first, if anything) laid over it.
+QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QFont& font,
+          const QColor& fill = Qt::transparent);
+
+// A selected row's words: on the selection's fill, the plain text tones
+// turn to white (at their own strength) and a colour keeps its hue; then
+// made to read there.
+QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font);
+
+// For a label, button or link that draws its own text: draws it in `ink`
+// made readable on what lies under it, picked again each time it is
+// painted, so it holds wherever the widget is put and whatever it lies on.
+// The widget's text roles (window text, text, button text) carry the ink
+// shown. Calling it again with the same ink changes nothing.
+void keep(QWidget* widget, const QColor& ink);
+// The ink `keep` was given (invalid when none).
+QColor intended(const QWidget* widget);
+// `widget`'s kept ink picked again now (keep does it at every paint).
+void refresh(QWidget* widget);
+
+} // namespace vitrel::TextInk

@@ -1,0 +1,220 @@
+#include "app/kit/TextInk.h"
+#include "Palettes.h"
+#include "app/kit/Card.h"
+#include "app/kit/InkLabel.h"
+#include "app/kit/Panel.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vitrel;
+
+namespace {
+
+// The hue of a colour as it lands on `ground`, in degrees (-1: grey).
+int hueOn(const QColor& ink, const QColor& ground) {
+    return Design::blended(ink, ground).hsvHue();
+}
+
+int hueApart(int a, int b) {
+    const int d = std::abs(a - b) % 360;
+    return std::min(d, 360 - d);
+}
+
+TEST(TextInk, LargeIsTwentyFourPixelsOrEighteenPointSevenBold) {
+    const struct {
+        double px;
+        bool bold;
+        bool large;
+    } rows[] = {
+        {13, false, false},  {23.9, false, false}, {24, false, true},    {30, false, true},
+        {18.5, true, false}, {18.7, true, true},   {18.7, false, false}, {22, true, true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(TextInk::isLarge(row.px, row.bold), row.large) << row.px << (row.bold ? " bold" : "");
+        EXPECT_EQ(TextInk::needed(row.px, row.bold), row.large ? 3.0 : 4.5) << row.px;
+    }
+    QFont big;
+    big.setPixelSize(18);
+    big.setWeight(QFont::Bold);
+    EXPECT_FALSE(TextInk::isLarge(big));
+    big.setPixelSize(19);
+    EXPECT_TRUE(TextInk::isLarge(big));
+    big.setWeight(QFont::Normal);
+    EXPECT_FALSE(TextInk::isLarge(big));
+}
+
+TEST(TextInk, AnInkMovesOnlyAsFarAsItMustAndKeepsItsHue) {
+    const struct {
+        const char* name;
+        QColor ink;
+        QColor ground;
+        double px;
+        bool bold;
+        bool moves;
+    } rows[] = {
+        {"orange change on a cover's green", QColor(0xe8, 0x9a, 0x3c), QColor(0xe3, 0xf0, 0xe6), 13, false,
+         true},
+        {"green link on a dark card", QColor(0x3a, 0x9b, 0x64), QColor(0x3d, 0x3d, 0x3d), 13, false, true},
+        {"orange word on white", QColor(0xe3, 0x9e, 0x33), Qt::white, 15, false, true},
+        {"large orange word on white", QColor(0xe3, 0x9e, 0x33), Qt::white, 28, false, true},
+        {"large bold orange word on white", QColor(0xe3, 0x9e, 0x33), Qt::white, 20, true, true},
+        {"faint white caption on a green hero", QColor(255, 255, 255, 150), QColor(0x3a, 0x9b, 0x64), 11,
+         false, true},
+        {"the theme's green on white stays", QColor(30, 107, 63), Qt::white, 13, false, false},
+        {"the warning orange on a light window stays", QColor(160, 82, 0), QColor(239, 239, 239), 13, false,
+         false},
+        {"secondary grey on white stays, alpha and all", QColor::fromRgbF(0, 0, 0, 0.55f), Qt::white, 13,
+         false, false},
+        {"large green on a dark card stays at 3:1", QColor(0x3a, 0x9b, 0x64), QColor(0x3d, 0x3d, 0x3d), 30,
+         false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double need = TextInk::needed(row.px, row.bold);
+        const QColor shown = TextInk::readable(row.ink, row.ground, row.px, row.bold);
+        const double ratio = Design::contrast(shown, row.ground);
+        EXPECT_GE(ratio, need) << shown.name(QColor::HexArgb).toStdString();
+        if (!row.moves) {
+            EXPECT_EQ(shown, row.ink);
+            continue;
+        }
+        EXPECT_NE(shown, row.ink);
+        // Just far enough: a step back would not read.
+        EXPECT_LT(ratio, need + 0.5) << shown.name().toStdString();
+        const int hue = hueOn(row.ink, row.ground);
+        if (hue >= 0) {
+            EXPECT_LE(hueApart(shown.hsvHue(), hue), 4) << shown.name().toStdString();
+        }
+    }
+}
+
+TEST(TextInk, ASelectedRowsWordsTakeAnInkForTheSelection) {
+    const QColor selection = Design::selection(test::lightPalette());
+    QFont body;
+    body.setPixelSize(13);
+    const struct {
+        const char* name;
+        QColor ink;
+        bool white;
+    } rows[] = {
+        {"black title", Qt::black, true},
+        {"grey subtitle", QColor::fromRgbF(0, 0, 0, 0.55f), true},
+        {"orange warning", QColor(0xe8, 0x9a, 0x3c), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QColor shown = TextInk::onSelection(row.ink, selection, body);
+        EXPECT_GE(Design::contrast(shown, selection), 4.5) << shown.name(QColor::HexArgb).toStdString();
+        if (row.white) {
+            EXPECT_LT(Design::blended(shown, selection).hsvSaturation(), 40);
+        } else {
+            EXPECT_LE(hueApart(shown.hsvHue(), row.ink.hsvHue()), 4);
+        }
+    }
+}
+
+class TextInkWidgets : public ::testing::Test {
+protected:
+    QPalette original = QApplication::palette();
+    void TearDown() override { QApplication::setPalette(original); }
+};
+
+// A kept label picks its ink where it lies, again when it moves, and the
+// painter's ink reads on a holder's gradient.
+TEST_F(TextInkWidgets, AKeptLabelReadsWhereverItIsPut) {
+    QApplication::setPalette(test::lightPalette());
+    QWidget window;
+    window.resize(400, 300);
+    auto* column = new QVBoxLayout(&window);
+    auto* dark = new Panel(QColor(0x3d, 0x3d, 0x3d), 8, &window);
+    auto* light = new Card(8, &window);
+    column->addWidget(dark);
+    column->addWidget(light);
+    auto* label = new QLabel(QStringLiteral("Open report"), dark);
+    label->resize(120, 20);
+    const QColor green(30, 107, 63);
+    TextInk::keep(label, green);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    label->repaint();
+    const auto ink = [&] { return label->palette().color(QPalette::Active, QPalette::WindowText); };
+    EXPECT_GE(Design::contrast(ink(), QColor(0x3d, 0x3d, 0x3d)), 4.5) << ink().name().toStdString();
+    EXPECT_EQ(TextInk::intended(label), green);
+    // On the white card the green reads as it is.
+    label->setParent(light);
+    label->show();
+    label->repaint();
+    EXPECT_EQ(ink(), green);
+
+    // Setting the same ink again changes nothing: no repaint without end.
+    int paints = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*n;
+            return false;
+        }
+    } counter(&paints);
+    label->installEventFilter(&counter);
+    TextInk::keep(label, green);
+    setTone(label, Tone::Accent);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const int settled = paints;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(paints, settled);
+
+    // A painter's faint caption on a green hero's gradient: it reads at
+    // every point the caption spans.
+    Panel hero(QColor(0x1e, 0x6b, 0x3f), QColor(0x0e, 0x3b, 0x1f), 8);
+    hero.resize(300, 100);
+    QFont caption;
+    caption.setPixelSize(11);
+    const QColor faint = Design::white(0.6);
+    const QRectF where(10, 10, 280, 80);
+    const QColor drawn = TextInk::at(&hero, where, faint, caption);
+    for (const QPointF& p : {where.topLeft(), where.center(), where.bottomRight()})
+        EXPECT_GE(Design::contrast(drawn, hero.groundAt(p)), 4.5)
+            << drawn.name(QColor::HexArgb).toStdString();
+}
+
+// An InkLabel and a toned label follow a change of look in the shade of
+// their ink that reads there.
+TEST_F(TextInkWidgets, InkLabelsAndTonesReadAfterAChangeOfLook) {
+    for (const auto& palette : {test::lightPalette(), test::darkPalette()}) {
+        QApplication::setPalette(palette);
+        QWidget window;
+        window.resize(300, 200);
+        auto* column = new QVBoxLayout(&window);
+        auto* dark = new Panel(QColor(0x3d, 0x3d, 0x3d), 8, &window);
+        column->addWidget(dark);
+        auto* inner = new QVBoxLayout(dark);
+        auto* link = new InkLabel(QStringLiteral("Recovery"), QFont(), accentInk(), dark);
+        auto* hint = new QLabel(QStringLiteral("A hint"), dark);
+        setTone(hint, Tone::Secondary);
+        inner->addWidget(link);
+        inner->addWidget(hint);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
+        for (QLabel* l : {static_cast<QLabel*>(link), hint})
+            EXPECT_GE(Design::contrast(l->palette().color(QPalette::Active, QPalette::WindowText),
+                                       QColor(0x3d, 0x3d, 0x3d)),
+                      4.5)
+                << l->text().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#pragma once
+
+// How every word in a window reads on screen. The window is drawn twice:
+// once through a paint device that keeps each text as it is drawn (its
+// words, font, pen, place in the window and the widget that draws it), and
+// once to a picture; each text's ink is then read against the pixels that
+// really lie under it in the picture (the commonest colour there, away from
+// the ink), as a person sees it. Texts in labels, buttons, rows, links and
+// those a widget paints itself (hero captions, chart labels, figures on a
+// cover) are all drawn through the painter, so none is left out.
+
+#include "app/kit/TextInk.h"
+#include "app/kit/Theme.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QCoreApplication>
+#include <QHash>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QScrollBar>
+#include <QString>
+#include <QTextItem>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vitrel::test::wordpixels {
+
+// One text as drawn.
+struct Word {
+    QString text;
+    QColor ink; // the pen, with the painter's opacity in its alpha
+    QRect at;   // in the window, the part of it that shows
+    QFont font;
+    double pixelSize = 0;
+    QPointer<const QWidget> by; // the widget that draws it
+    QString kind;               // its class and name
+};
+
+// What a word reads as.
+struct Reading {
+    Word word;
+    QColor ground;
+    double ratio = 0;
+    double needed = 4.5;
+};
+
+class Recorder;
+
+class RecordingEngine : public QPaintEngine {
+public:
+    explicit RecordingEngine(Recorder* to) : QPaintEngine(QPaintEngine::AllFeatures), m_to(to) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override;
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    Recorder* m_to;
+};
+
+class Recorder : public QPaintDevice {
+public:
+    explicit Recorder(QSize size) : m_size(size), m_engine(std::make_unique<RecordingEngine>(this)) {}
+    ~Recorder() override = default;
+    QPaintEngine* paintEngine() const override { return m_engine.get(); }
+    std::vector<Word> words;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return int(m_size.width() * 25.4 / 96);
+        case PdmHeightMM:
+            return int(m_size.height() * 25.4 / 96);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    std::unique_ptr<RecordingEngine> m_engine;
+};
+
+inline QString describe(const QWidget* w) {
+    if (!w) return QStringLiteral("?");
+    QString s = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) s += QLatin1Char('#') + w->objectName();
+    return s;
+}
+
+inline void RecordingEngine::drawTextItem(const QPointF& p, const QTextItem& item) {
+    QPainter* painter = this->painter();
+    if (!painter || item.text().trimmed().isEmpty()) return;
+    const auto* widget = dynamic_cast<const QWidget*>(painter->device());
+    QColor ink = painter->pen().color();
+    if (painter->pen().style() == Qt::NoPen || !ink.isValid()) return;
+    ink.setAlphaF(float(ink.alphaF() * painter->opacity()));
+    if (ink.alpha() == 0) return;
+    const QRectF logical(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+    const QTransform toDevice = painter->deviceTransform();
+    QRegion shows(toDevice.mapRect(logical).toAlignedRect());
+    const QRect whole = shows.boundingRect();
+    if (!systemClip().isEmpty()) shows &= systemClip();
+    if (painter->hasClipping()) shows &= toDevice.map(painter->clipRegion());
+    const QRect at = shows.boundingRect();
+    // A text mostly out of sight (cut by a view's edge) is not read.
+    if (at.isEmpty() || double(at.width()) * at.height() < 0.6 * double(whole.width()) * whole.height())
+        return;
+    Word w;
+    w.text = item.text();
+    w.ink = ink;
+    w.at = at;
+    w.font = item.font();
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    w.pixelSize =
+        (item.font().pixelSize() > 0 ? item.font().pixelSize() : QFontInfo(item.font()).pixelSize()) *
+        (scale > 0 ? scale : 1);
+    w.by = widget;
+    w.kind = describe(widget);
+    m_to->words.push_back(w);
+}
+
+// Every text drawn in `root` as it is now, in `root`'s coordinates. Texts
+// of disabled controls are left out (they need not read), and so are those
+// of widgets hidden or out of sight.
+inline std::vector<Word> wordsIn(QWidget* root) {
+    Recorder recorder(root->size());
+    root->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    std::vector<Word> out;
+    for (Word& w : recorder.words) {
+        if (w.by && !w.by->isEnabled()) continue;
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// The ground under a word: the commonest colour in its rectangle among the
+// pixels well away from its ink (near shades counted together, averaged).
+// Invalid when the word does not show there at all (something is drawn
+// over it).
+inline QColor groundUnder(const QImage& picture, const Word& word) {
+    const QRect inner = word.at & picture.rect();
+    if (inner.width() < 2 || inner.height() < 2) return {};
+    QHash<int, std::vector<QRgb>> buckets;
+    const QColor inkLanded = word.ink;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QRgb c = row[x];
+            if (inkLanded.alpha() == 255 && std::abs(qRed(c) - inkLanded.red()) +
+                                                    std::abs(qGreen(c) - inkLanded.green()) +
+                                                    std::abs(qBlue(c) - inkLanded.blue()) <
+                                                24)
+                continue;
+            buckets[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)].push_back(c);
+        }
+    }
+    const std::vector<QRgb>* most = nullptr;
+    for (auto it = buckets.cbegin(); it != buckets.cend(); ++it)
+        if (!most || it.value().size() > most->size()) most = &it.value();
+    if (!most) return {};
+    double r = 0, g = 0, b = 0;
+    for (QRgb c : *most) {
+        r += qRed(c);
+        g += qGreen(c);
+        b += qBlue(c);
+    }
+    const double n = double(most->size());
+    const QColor ground(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n)));
+    // The text shows: some pixel goes at least a third of the way from the
+    // ground towards its ink (else it lies under something drawn later).
+    const QColor landed = Design::blended(word.ink, ground);
+    const double way[3] = {double(landed.red() - ground.red()), double(landed.green() - ground.green()),
+                           double(landed.blue() - ground.blue())};
+    const double length = way[0] * way[0] + way[1] * way[1] + way[2] * way[2];
+    if (length < 1) return ground;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const double t =
+                ((qRed(row[x]) - ground.red()) * way[0] + (qGreen(row[x]) - ground.green()) * way[1] +
+                 (qBlue(row[x]) - ground.blue()) * way[2]) /
+                length;
+            if (t >= 0.34) return ground;
+        }
+    }
+    return {};
+}
+
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Every word in `root` read against the pixels under it, with each view
+// that scrolls taken through its whole length a view's height at a time,
+// and across its width where it scrolls sideways (the words met more than
+// once read once).
+inline std::vector<Reading> readAll(QWidget* root) {
+    settle();
+    std::vector<Reading> out;
+    QHash<QString, bool> seen;
+    const auto take = [&] {
+        settle();
+        const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const Word& w : wordsIn(root)) {
+            const QColor ground = groundUnder(picture, w);
+            if (!ground.isValid()) continue;
+            Reading r;
+            r.word = w;
+            r.ground = ground;
+            r.ratio = Design::contrast(w.ink, ground);
+            r.needed = TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
+            const QString key = w.text + QLatin1Char('|') + w.ink.name(QColor::HexArgb) + QLatin1Char('|') +
+                                ground.name() + QLatin1Char('|') + w.kind;
+            if (seen.contains(key)) continue;
+            seen.insert(key, true);
+            out.push_back(r);
+        }
+    };
+    take();
+    // The outermost views that scroll: each taken down its length.
+    for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisible()) continue;
+        bool inner = false;
+        for (QWidget* up = area->parentWidget(); up && up != root; up = up->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(up)) inner = true;
+        if (inner) continue;
+        QScrollBar* down = area->verticalScrollBar();
+        QScrollBar* across = area->horizontalScrollBar();
+        const int downWas = down->value();
+        const int acrossWas = across->value();
+        const int downStep = std::max(40, area->viewport()->height() - 40);
+        const int acrossStep = std::max(40, area->viewport()->width() - 40);
+        for (int v = 0; v < down->maximum() + downStep; v += downStep) {
+            down->setValue(std::min(v, down->maximum()));
+            for (int h = 0; h < across->maximum() + acrossStep; h += acrossStep) {
+                across->setValue(std::min(h, across->maximum()));
+                if (v > 0 || h > 0) take();
+                if (across->value() == across->maximum()) break;
+            }
+            if (down->value() == down->maximum()) break;
+        }
+        down->setValue(downWas);
+        across->setValue(acrossWas);
+    }
+    settle();
+    return out;
+}
+
+} // namespace vitrel::test::wordpixels

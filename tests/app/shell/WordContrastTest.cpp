@@ -1,0 +1,241 @@
+// Every word the app draws reads on what lies under it: each text on each
+// page (labels, links, captions, the text of buttons and rows, figures on
+// heroes, covers and charts), in the light and the dark look, in the default
+// and the smallest window, its ink read against the pixels under it in a
+// picture of the window: 4.5:1, or 3:1 for large text.
+#include "../../../bench/BenchLibrary.h"
+#include "../../core/report/ReportRunSupport.h"
+#include "WindowFixture.h"
+
+#include "app/Palettes.h"
+#include "app/WordPixels.h"
+#include "app/model/LabPageModel.h"
+#include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
+#include "app/shell/AboutDialog.h"
+#include "app/shell/ChangelogView.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/ShellSheets.h"
+#include "app/shell/Sidebar.h"
+#include "report/runs/RoutineRunner.h"
+#include "support/LabHistory.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+using namespace vitrel;
+using namespace vitrel::test;
+
+namespace {
+
+// Which words of a place are read: the page beside the sidebar, the sidebar
+// alone, or a window of its own (read whole, at its own size).
+enum class Part { page, sidebar, window };
+
+struct Stop {
+    const char* name;
+    Part part;
+    // A health page: its words take their inks on the health pages' own
+    // branch; until it is in, its row lists what still fails there.
+    bool healthPage;
+};
+
+void PrintTo(const Stop& stop, std::ostream* os) {
+    *os << stop.name << (stop.healthPage ? " (a health page)" : "");
+}
+
+const Stop kPlaces[] = {
+    {"home", Part::page, false},
+    {"sidebar", Part::sidebar, false},
+    {"routines", Part::page, false},
+    {"report", Part::page, false},
+    {"chat", Part::page, false},
+    {"new chat", Part::page, false},
+    {"whats new", Part::window, false},
+    {"settings general", Part::window, false},
+    {"settings keys", Part::window, false},
+    {"about", Part::window, false},
+    {"feedback", Part::window, false},
+    {"update prompt", Part::window, false},
+    {"lab", Part::page, true},
+    {"lab test", Part::page, true},
+    {"lab wizard", Part::page, true},
+    {"training", Part::page, true},
+    {"vo2", Part::page, true},
+    {"bmi", Part::page, true},
+    {"sleep", Part::page, true},
+    {"nutrition", Part::page, true},
+};
+
+class WordContrastTest : public WindowFixture, public testing::WithParamInterface<Stop> {
+protected:
+    QPalette original = QApplication::palette();
+    QString reportID;
+    QUuid chatID;
+    std::unique_ptr<QWidget> own; // a place's window of its own
+
+    void TearDown() override {
+        own.reset();
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+    }
+
+    // A model with a little of everything: days to show, a Lab test with a
+    // result, a month in review and a chat with answers.
+    void prepare() {
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
+        hooks.page = PageFactory::make;
+        AppModel& m = make();
+        LabExperiment t;
+        t.id = QStringLiteral("READY");
+        t.name = QStringLiteral("Magnesium, looking back");
+        const LabCatalog& catalog = m.boards().labCatalog();
+        ASSERT_FALSE(catalog.stack.empty() && catalog.tags.empty());
+        t.change = catalog.stack.empty() ? catalog.tags.front().change : catalog.stack.front().change;
+        t.metric = LabMetric::hrv;
+        t.mode = LabExperiment::Mode::lookBack;
+        t.start = now.date().addDays(-30).toString(Qt::ISODate);
+        t.withoutDays = 14;
+        t.withDays = 14;
+        t.status = LabExperiment::Status::running;
+        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
+        m.saveLab(t);
+        const Fixture f = passingFixture(ReportRoutine::Template::monthReview);
+        RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
+            f.routine, f.input, ReportMemory{}, ReportTrigger::monthly, QStringLiteral("2026-11-30"),
+            QStringLiteral("2026-12-01T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
+            ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
+        ReportBook book = m.reportBook();
+        book.runs.insert(book.runs.begin(), made.run);
+        m.setReportBook(std::move(book));
+        reportID = made.run.id;
+        ChatSession chat = chatNamed(QStringLiteral("How did I sleep?"));
+        chat.messages << turn(QStringLiteral("user"), QStringLiteral("How did I sleep this week?"))
+                      << turn(
+                             QStringLiteral("assistant"),
+                             QStringLiteral("You slept **7 h 20 min** a night, a little more than the week "
+                                            "before.\n\n- Bedtime moved `23:40` \u2192 `23:15`\n- Deep sleep "
+                                            "held steady"));
+        m.setSessions({chat});
+        chatID = m.sessions().front().id;
+    }
+
+    LabPage* lab() {
+        click(QStringLiteral("lab"));
+        return qobject_cast<LabPage*>(window->currentPage());
+    }
+
+    // Goes to the place; returns what to read (the main window, or a window of its own).
+    QWidget* go(const Stop& place) {
+        const std::string name = place.name;
+        AppModel& m = *model;
+        own.reset();
+        if (name == "whats new") {
+            auto view = std::make_unique<ChangelogView>();
+            view->resize(560, 640);
+            own = std::move(view);
+        } else if (name == "settings general" || name == "settings keys") {
+            auto settingsWindow = std::make_unique<SettingsWindow>(m);
+            settingsWindow->tabs()->setCurrentIndex(name == "settings general" ? 0 : 1);
+            own = std::move(settingsWindow);
+        } else if (name == "about") {
+            own = std::make_unique<AboutDialog>();
+        } else if (name == "feedback") {
+            own.reset(ShellSheets::makers(*settings).feedback(nullptr));
+        } else if (name == "update prompt") {
+            own.reset(ShellSheets::makers(*settings).updatePrompt(nullptr, QStringLiteral("9.9.0")));
+        }
+        if (own) {
+            own->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(own.get()));
+            return own.get();
+        }
+        if (name == "lab test") {
+            if (LabPage* page = lab()) page->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
+        } else if (name == "lab wizard") {
+            if (LabPage* page = lab())
+                page->state().openDescribed(page->state().catalog().stack.front().change, LabMetric::deep,
+                                            QString());
+        } else if (name == "report") {
+            click(QStringLiteral("home"));
+            m.setPlace(Place::report(reportID));
+        } else if (name == "chat") {
+            click(SidebarKey::chat(chatID));
+        } else if (name == "new chat") {
+            click(QStringLiteral("home"));
+            m.newChat();
+        } else if (name == "sidebar") {
+            click(QStringLiteral("home"));
+        } else {
+            click(QString::fromStdString(name));
+        }
+        return window.get();
+    }
+};
+
+} // namespace
+
+TEST_P(WordContrastTest, EveryWordReadsOnWhatLiesUnderIt) {
+    const Stop& place = GetParam();
+    prepare();
+    MainWindow& w = open();
+    const QDir out(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(QDir().mkpath(out.filePath(QStringLiteral("words"))));
+    int read = 0;
+    for (const auto& [look, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        wordpixels::settle();
+        for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+            if (place.part == Part::window && size != QSize(1100, 720)) continue;
+            w.resize(size);
+            wordpixels::settle();
+            QWidget* root = go(place);
+            wordpixels::settle();
+            const std::string where = std::string(place.name) + ", " + look +
+                                      (place.part == Part::window ? std::string()
+                                                                  : ", " + std::to_string(size.width()) +
+                                                                        "x" + std::to_string(size.height()));
+            const QString shot =
+                QStringLiteral("words/%1-%2-%3.png")
+                    .arg(QString::fromLatin1(place.name).replace(QLatin1Char(' '), QLatin1Char('-')),
+                         QString::fromLatin1(look))
+                    .arg(size.width());
+            EXPECT_TRUE(root->grab().save(out.filePath(shot)));
+            QStringList failing;
+            for (const wordpixels::Reading& r : wordpixels::readAll(root)) {
+                const bool inSidebar = r.word.by && w.sidebar()->isAncestorOf(r.word.by);
+                if (root == &w && (place.part == Part::sidebar) != inSidebar) continue;
+                ++read;
+                if (r.ratio >= r.needed) continue;
+                failing << QStringLiteral("  \"%1\" %2 on %3: %4:1 (needs %5:1, %6 px, %7)")
+                               .arg(r.word.text.left(40), r.word.ink.name(QColor::HexArgb), r.ground.name())
+                               .arg(r.ratio, 0, 'f', 2)
+                               .arg(r.needed, 0, 'f', 1)
+                               .arg(r.word.pixelSize, 0, 'f', 1)
+                               .arg(r.word.kind);
+            }
+            failing.removeDuplicates();
+            EXPECT_TRUE(failing.isEmpty()) << where << (place.healthPage ? " (a health page)" : "") << ": "
+                                           << failing.size() << " words do not read\n"
+                                           << failing.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    // A walk that reads nothing proves nothing.
+    EXPECT_GT(read, 4) << place.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WordContrastTest, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<Stop>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
