@@ -91,6 +91,11 @@ void AskRow::paintEvent(QPaintEvent* event) {
     p.fillPath(shape, Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06));
 }
 
+QColor AskRow::groundAt(const QPointF& at) const {
+    if (!m_look.fill.isValid()) return Card::groundAt(at);
+    return m_pressed ? m_look.pressedFill : m_hovered ? m_look.hoverFill : m_look.fill;
+}
+
 void AskRow::enterEvent(QEnterEvent* event) {
     m_hovered = true;
     update();

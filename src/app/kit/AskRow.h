@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -40,6 +41,8 @@ public:
            QWidget* parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
+    // A row with a fill of its own paints that under its words.
+    QColor groundAt(const QPointF& at) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,10 @@
 #include "app/kit/FitLabel.h"
 
+#include "app/kit/TextInk.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +51,8 @@ void FitLabel::paintEvent(QPaintEvent*) {
             font.setPointSizeF(font.pointSizeF() * scale);
     }
     p.setFont(font);
-    p.setPen(m_color);
+    // The colour's shade that reads on what lies under the label.
+    p.setPen(TextInk::at(this, QRectF(rect()), m_color, font));
     // On the full-size baseline, so a smaller number still sits on its line.
     p.drawText(QPointF(0, ascent()), m_text);
 }

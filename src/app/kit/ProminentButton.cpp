@@ -7,7 +7,8 @@
 namespace vitrel {
 
 void makeProminent(QPushButton* button) {
-    const QColor accent = Design::accent(button->palette());
+    // The accent's shade that white text reads on (a little darker in the dark look).
+    const QColor accent = Design::selection(button->palette());
     const QColor dimmed = Design::withOpacity(accent, 0.4);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"

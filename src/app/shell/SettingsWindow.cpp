@@ -18,13 +18,17 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyCombination>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -91,6 +95,37 @@ QCoro::Task<QSet<QString>> savedAccounts(KeychainStore& store, QStringList accou
 }
 
 } // namespace
+
+namespace {
+
+// What the style paints inside the pane of the tabs `page` lies in, read
+// from a small drawing of it (none outside tabs).
+QColor settingsPaneColour(const QWidget* page) {
+    const QTabWidget* tabs = nullptr;
+    for (const QWidget* up = page->parentWidget(); up && !tabs; up = up->parentWidget())
+        tabs = qobject_cast<const QTabWidget*>(up);
+    if (!tabs) return {};
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(tabs->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.rect = image.rect();
+    option.shape = QTabBar::RoundedNorth;
+    tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+    painter.end();
+    return image.pixelColor(24, 24);
+}
+
+} // namespace
+
+QColor GeneralSettings::groundAt(const QPointF&) const {
+    return settingsPaneColour(this);
+}
+
+QColor KeySettings::groundAt(const QPointF&) const {
+    return settingsPaneColour(this);
+}
 
 GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("generalSettings"));

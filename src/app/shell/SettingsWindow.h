@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/kit/InkOnFill.h"
+
+#include <QColor>
 #include <QMap>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -42,10 +46,13 @@ void defaultModelChanged(AppModel& model, const QString& value);
 } // namespace SettingsRules
 
 // The "General" tab: the default model, the tray item and opening at login.
-class GeneralSettings : public QWidget {
+class GeneralSettings : public QWidget, public InkOnFill::Holder {
     Q_OBJECT
 public:
     explicit GeneralSettings(AppModel& model, QWidget* parent = nullptr);
+
+    // What the style paints inside the tabs' pane: the words here read on it.
+    QColor groundAt(const QPointF& at) const override;
 
     QComboBox* picker() const { return m_picker; }
     QCheckBox* menuBarSwitch() const { return m_menuBar; }
@@ -68,10 +75,12 @@ private:
 };
 
 // The "Cloud Keys" tab: store or remove each cloud provider's API key.
-class KeySettings : public QWidget {
+class KeySettings : public QWidget, public InkOnFill::Holder {
     Q_OBJECT
 public:
     KeySettings(AppModel& model, const QList<AdvisorModelKind>& providers, QWidget* parent = nullptr);
+
+    QColor groundAt(const QPointF& at) const override;
 
     // Keyring accounts that hold a key, as last read.
     const QSet<QString>& saved() const { return m_saved; }

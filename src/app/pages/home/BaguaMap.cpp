@@ -2,11 +2,13 @@
 
 #include "app/kit/HomeColor.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/pages/home/HomeText.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -48,6 +50,12 @@ QFont captionTwoTracked() {
 
 QPointF designCentre() {
     return {BaguaMap::kSide / 2, BaguaMap::kSide / 2};
+}
+
+// `ink` for a text in `font` drawn at `scale` that reads on each of `grounds`.
+QColor baguaInk(const QColor& ink, const QFont& font, double scale, const std::vector<QColor>& grounds) {
+    const double px = (font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()) * scale;
+    return TextInk::readableOnAll(ink, grounds, TextInk::needed(px, font.weight() >= QFont::Bold));
 }
 
 } // namespace
@@ -131,7 +139,8 @@ QString BaguaMap::accessibleLabel(const HomeBoard::Area& area) {
     return text;
 }
 
-BaguaMap::Hit BaguaMap::hit(const HomeBoard& home, const std::array<QRectF, 8>& labels, const QPointF& point) {
+BaguaMap::Hit BaguaMap::hit(const HomeBoard& home, const std::array<QRectF, 8>& labels,
+                            const QPointF& point) {
     const QPointF c = designCentre();
     if (QLineF(c, point).length() <= kDiscRadius) return {Hit::Target::Disc, std::nullopt};
     // Later buttons lie above earlier ones.
@@ -139,7 +148,8 @@ BaguaMap::Hit BaguaMap::hit(const HomeBoard& home, const std::array<QRectF, 8>& 
         if (labels[size_t(HomeBoard::index(it->kind))].contains(point)) return {Hit::Target::Label, it->kind};
     const QRectF frame(c.x() - kRadius, c.y() - kRadius, 2 * kRadius, 2 * kRadius);
     for (auto it = home.areas.rbegin(); it != home.areas.rend(); ++it)
-        if (wedge(HomeBoard::index(it->kind), 1, frame).contains(point)) return {Hit::Target::Wedge, it->kind};
+        if (wedge(HomeBoard::index(it->kind), 1, frame).contains(point))
+            return {Hit::Target::Wedge, it->kind};
     return {};
 }
 
@@ -299,11 +309,23 @@ void BaguaMap::paintLabel(QPainter& p, const HomeBoard::Area& area, const QRectF
     }
     const QSizeF content = labelContent(area);
     double y = box.center().y() - content.height() / 2;
+    // What lies under the label: its wedge's faint fill (and the selection's
+    // tint) over the page, at its middle and two corners.
+    std::vector<QColor> grounds;
+    const QRectF shown = p.transform().mapRect(box).adjusted(2, 2, -2, -2);
+    for (const QPointF& at : {shown.center(), shown.topLeft(), shown.bottomRight()}) {
+        QColor ground =
+            Design::blended(Design::withOpacity(Design::primary(palette()), selected ? 0.1 : 0.055),
+                            TextInk::groundAt(this, at));
+        if (selected) ground = Design::blended(Design::withOpacity(Design::accent(palette()), 0.12), ground);
+        grounds.push_back(ground);
+    }
     const auto line = [&](const QFont& font, const QColor& color, const QString& text) {
         const QFontMetricsF fm(font);
         p.setFont(font);
-        p.setPen(color);
-        p.drawText(QRectF(box.left(), y, box.width(), fm.height()), Qt::AlignHCenter | Qt::AlignVCenter, text);
+        p.setPen(baguaInk(color, font, scale(), grounds));
+        p.drawText(QRectF(box.left(), y, box.width(), fm.height()), Qt::AlignHCenter | Qt::AlignVCenter,
+                   text);
         y += fm.height();
     };
     line(trigramFont(), Design::secondary(palette()), HomeBoard::trigram(area.kind));
@@ -348,7 +370,7 @@ void BaguaMap::paintDisc(QPainter& p, const QPointF& c) const {
     for (const auto& l : lines) {
         const double h = QFontMetricsF(l.font).height();
         p.setFont(l.font);
-        p.setPen(l.color);
+        p.setPen(baguaInk(l.color, l.font, scale(), {Design::card(palette())}));
         p.drawText(QRectF(c.x() - kDiscRadius, y, 2 * kDiscRadius, h), Qt::AlignCenter, l.text);
         y += h + 2;
     }

@@ -3,6 +3,7 @@
 #include "app/kit/HomeColor.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
@@ -64,7 +65,8 @@ void Pill::changeEvent(QEvent* event) {
 
 namespace {
 
-// A label showing one link in the accent colour, kept right on palette changes.
+// A label showing one link in the accent colour, kept right on palette
+// changes, in the accent's shade that reads on what lies under it.
 class LinkLabel : public QLabel {
 public:
     LinkLabel(QString text, QWidget* parent) : QLabel(parent), m_text(std::move(text)) {
@@ -77,6 +79,10 @@ protected:
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
             applyAccent();
         QLabel::changeEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        applyAccent();
+        QLabel::paintEvent(event);
     }
     // The whole label is the one stop for its link: Return or Space follows it,
     // and Tab goes on to the next control.
@@ -91,7 +97,11 @@ protected:
 
 private:
     void applyAccent() {
-        const QString colour = Design::accent(QApplication::palette()).name();
+        const QString colour =
+            TextInk::readable(Design::accent(QApplication::palette()),
+                              InkOnFill::groundUnder(this, QApplication::palette().color(QPalette::Window)),
+                              font())
+                .name();
         const QString html = QStringLiteral("<a href=\"ask\" style=\"color:%1; text-decoration:none\">%2</a>")
                                  .arg(colour, m_text.toHtmlEscaped());
         if (text() != html) setText(html);

@@ -58,7 +58,8 @@ void CoverLayout::setGeometry(const QRect& rect) {
 
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = true) {
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
+              bool wrap = true) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
@@ -124,15 +125,15 @@ QColor coverTint(const ReportFact& hero, const ReportMood& mood, const QPalette&
 
 CoverPart::CoverPart(const HydratedBlock::Cover& cover, const ReportMood& mood,
                      const ReportPageModel::CoverContext& context, QWidget* parent)
-    : QWidget(parent), m_mood(mood),
-      m_layout(new CoverLayout(context.poster ? 420 : 360, 640, this)) {
+    : QWidget(parent), m_mood(mood), m_layout(new CoverLayout(context.poster ? 420 : 360, 640, this)) {
     setObjectName(QStringLiteral("coverPart"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_layout->addWidget(textColumn(cover, context));
     m_layout->addWidget(new ReportSceneView(cover.scene, context.variant, mood, this));
 }
 
-QWidget* CoverPart::textColumn(const HydratedBlock::Cover& cover, const ReportPageModel::CoverContext& context) {
+QWidget* CoverPart::textColumn(const HydratedBlock::Cover& cover,
+                               const ReportPageModel::CoverContext& context) {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("coverText"));
     auto* column = new QVBoxLayout(box);
@@ -150,10 +151,12 @@ QWidget* CoverPart::textColumn(const HydratedBlock::Cover& cover, const ReportPa
     return box;
 }
 
-void CoverPart::addHero(QVBoxLayout* column, const ReportFact& hero, const ReportPageModel::CoverContext& context) {
+void CoverPart::addHero(QVBoxLayout* column, const ReportFact& hero,
+                        const ReportPageModel::CoverContext& context) {
     QWidget* box = column->parentWidget();
     const bool change = ReportLinter::isDelta(hero);
-    const std::optional<ReportLinter::Delta> delta = change ? std::optional(ReportLinter::delta(hero)) : std::nullopt;
+    const std::optional<ReportLinter::Delta> delta =
+        change ? std::optional(ReportLinter::delta(hero)) : std::nullopt;
     const QColor tint = coverTint(hero, m_mood, palette());
     const QString lowerLabel = hero.label.toLower();
 
@@ -203,6 +206,10 @@ void CoverPart::addHero(QVBoxLayout* column, const ReportFact& hero, const Repor
     side->setContentsMargins(0, std::max(0, number->ascent() - QFontMetrics(callout).ascent()), 0, 0);
     row->addLayout(side, 1);
     column->addLayout(row);
+}
+
+QColor CoverPart::groundAt(const QPointF&) const {
+    return m_mood.surface;
 }
 
 void CoverPart::paintEvent(QPaintEvent*) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/kit/InkOnFill.h"
 #include "app/kit/ItemListLayout.h"
 #include "app/model/ReportPageModel.h"
 #include "app/pages/reports/ReportMood.h"
 #include "report/records/HydratedBlock.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -45,11 +47,14 @@ QColor coverTint(const ReportFact& hero, const ReportMood& mood, const QPalette&
 
 // The opening panel of a report: kicker, cover sentence, the hero number in
 // one of three styles, and the drawn scene, on the mood's surface.
-class CoverPart : public QWidget {
+class CoverPart : public QWidget, public InkOnFill::Holder {
     Q_OBJECT
 public:
-    CoverPart(const HydratedBlock::Cover& cover, const ReportMood& mood, const ReportPageModel::CoverContext& context,
-              QWidget* parent = nullptr);
+    CoverPart(const HydratedBlock::Cover& cover, const ReportMood& mood,
+              const ReportPageModel::CoverContext& context, QWidget* parent = nullptr);
+
+    // The mood's surface: the words on the cover read on it.
+    QColor groundAt(const QPointF& at) const override;
 
     CoverLayout* coverLayout() const { return m_layout; }
 

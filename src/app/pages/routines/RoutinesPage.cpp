@@ -8,6 +8,7 @@
 #include "app/kit/TabOrder.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/kit/VitrelWash.h"
 #include "app/model/AppModel.h"
@@ -83,6 +84,9 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_new->setPopupMode(QToolButton::InstantPopup);
     m_new->setAutoRaise(true);
     m_new->setFont(textFont(TextStyle::Body));
+    // Its style sheet keeps the palette it was polished with: the text
+    // follows the look, and reads on the wash, through its tone.
+    setTone(m_new, Tone::Primary);
     m_new->setCursor(Qt::PointingHandCursor);
     m_new->setMenu(new QMenu(m_new));
     m_new->menu()->setObjectName(QStringLiteral("newRoutineMenu"));
