@@ -9,6 +9,7 @@
 #include "app/pages/training/TrainingWidgets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QVBoxLayout>
 
 using namespace vitrel;
@@ -33,6 +34,12 @@ TrainingSession run() {
     s.activeKcal = 402;
     s.highIntensityMinutes = 4;
     return s;
+}
+
+// Where a picture of a test goes, beside the test program, to be looked at.
+QString shot(QString name) {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png"));
 }
 
 class TrainingWordsTest : public testing::Test {
@@ -60,6 +67,8 @@ TEST_F(TrainingWordsTest, TheHerosCaptionsReadOnItsGradientInEveryLookAndWidth) 
             host.resize(width, 320);
             host.show();
             const auto read = expectEveryWordReads(&host, where);
+            EXPECT_TRUE(
+                host.grab().save(shot(QStringLiteral("training-hero-words-%1-%2").arg(look).arg(width))));
             for (const QString& caption : captions) {
                 const auto word = wordNamed(read, caption);
                 ASSERT_TRUE(word) << where << ": no \"" << caption.toStdString() << "\"";
@@ -107,6 +116,7 @@ TEST_F(TrainingWordsTest, AFadedZoneReadsYetStaysDimmerThanAZoneWithMinutes) {
         card.resize(600, 120);
         card.show();
         const auto read = expectEveryWordReads(&card, look);
+        EXPECT_TRUE(card.grab().save(shot(QStringLiteral("training-zone-words-%1").arg(look))));
         for (const auto& [dim, full, plain] : pairs) {
             const auto a = wordNamed(read, dim);
             const auto b = wordNamed(read, full);
