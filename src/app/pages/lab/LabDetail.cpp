@@ -427,8 +427,9 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
             // The whole width, its lines set right: a wrapping label given an
             // alignment in the layout gets the height of its preferred width,
             // and its second line was cut.
-            auto* refusal = named(label(*gate, styled(TextStyle::Caption), Design::secondary(pal), true, also),
-                                  QStringLiteral("rivalGate"));
+            auto* refusal =
+                named(label(*gate, styled(TextStyle::Caption), Design::secondary(pal), true, also),
+                      QStringLiteral("rivalGate"));
             refusal->setAlignment(Qt::AlignRight | Qt::AlignTop);
             block->addWidget(refusal);
         } else {
