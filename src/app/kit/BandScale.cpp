@@ -1,6 +1,7 @@
 #include "app/kit/BandScale.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "common/Numbers.h"
@@ -168,8 +169,11 @@ void BandScale::paintEvent(QPaintEvent*) {
 
     if (!m_showLabels) return;
     double y = m_height + 8 + kSpacing;
-    p.setPen(Design::secondary(pal));
-    p.setFont(textFont(TextStyle::Caption2));
+    const QFont font = textFont(TextStyle::Caption2);
+    p.setFont(font);
+    // The secondary tone in its shade that reads on what the scale lies on.
+    const QColor ink = TextInk::at(this, QRectF(0, y, width(), height() - y), Design::secondary(pal), font);
+    p.setPen(ink);
     for (const Segment& s : m_segments) {
         // Names keep their natural size even where the band is narrower.
         const QRectF frame = labelFrame(s, m_scale, w).translated(bar.left(), y);

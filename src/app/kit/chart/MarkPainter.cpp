@@ -1,5 +1,6 @@
 #include "app/kit/chart/MarkPainter.h"
 
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/kit/chart/AxisMarks.h"
@@ -8,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +100,14 @@ MarkPainter::MarkPainter(QPainter& painter, const ScaleGeometry& geometry, const
     : m_painter(painter), m_geometry(geometry), m_plot(geometry.plotFrame().value_or(QRectF())),
       m_palette(palette) {}
 
+QColor MarkPainter::readable(const QColor& ink, const QRectF& box, const QFont& font) const {
+    // On screen, against what the chart lies on there; in a picture of its
+    // own, against the card it is drawn for.
+    if (const auto* widget = dynamic_cast<const QWidget*>(m_painter.device()))
+        return TextInk::at(widget, m_painter.transform().mapRect(box), ink, font);
+    return TextInk::readable(ink, Design::card(m_palette), font);
+}
+
 QColor MarkPainter::tint(const QColor& color, double opacity) const {
     return Design::withOpacity(color.isValid() ? color : Design::primary(m_palette), opacity);
 }
@@ -139,7 +149,7 @@ void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
     const QFont font = axisFont();
     const QFontMetricsF fm(font);
     m_painter.setFont(font);
-    m_painter.setPen(Design::secondary(m_palette));
+    const QColor secondary = Design::secondary(m_palette);
     if (hasLabels(spec.yAxis)) {
         for (const Tick& t : spec.yAxis.ticks) {
             const auto y = m_geometry.yPosition(t.value);
@@ -147,6 +157,7 @@ void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
             const double w = fm.horizontalAdvance(t.label);
             const double x = spec.yAxis.trailing ? m_plot.right() + kLabelGap : m_plot.left() - kLabelGap - w;
             const double baseline = m_plot.top() + *y - fm.height() / 2 + fm.ascent();
+            m_painter.setPen(readable(secondary, QRectF(x, baseline - fm.ascent(), w, fm.height()), font));
             m_painter.drawText(QPointF(x, baseline), t.label);
         }
     }
@@ -156,8 +167,10 @@ void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
         // reaches down into this row; a label that would touch the one before
         // it is left out.
         const bool yLabels = hasLabels(spec.yAxis);
-        const double lowest = yLabels && !spec.yAxis.trailing ? std::max(bounds.left(), m_plot.left()) : bounds.left();
-        const double highest = yLabels && spec.yAxis.trailing ? std::min(bounds.right(), m_plot.right()) : bounds.right();
+        const double lowest =
+            yLabels && !spec.yAxis.trailing ? std::max(bounds.left(), m_plot.left()) : bounds.left();
+        const double highest =
+            yLabels && spec.yAxis.trailing ? std::min(bounds.right(), m_plot.right()) : bounds.right();
         std::vector<QPointF> origins;
         std::vector<QString> texts;
         std::vector<double> centres;
@@ -174,8 +187,13 @@ void MarkPainter::axisLabels(const ChartSpec& spec, const QRectF& bounds) {
             widths.push_back(w);
         }
         const std::vector<bool> shown = spacedLabels(centres, widths, fm.horizontalAdvance(QLatin1Char(' ')));
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (shown[i]) m_painter.drawText(origins[i], texts[i]);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (!shown[i]) continue;
+            m_painter.setPen(
+                readable(secondary,
+                         QRectF(origins[i].x(), origins[i].y() - fm.ascent(), widths[i], fm.height()), font));
+            m_painter.drawText(origins[i], texts[i]);
+        }
     }
 }
 
@@ -278,7 +296,7 @@ void MarkPainter::draw(const RuleMark& m) {
     const QFontMetricsF fm(font);
     const QRectF box = ruleLabelBox(m, from, to, QSizeF(fm.horizontalAdvance(m.label), fm.height()), m_plot);
     m_painter.setFont(font);
-    m_painter.setPen(Design::secondary(m_palette));
+    m_painter.setPen(readable(Design::secondary(m_palette), box, font));
     m_painter.drawText(QPointF(box.left(), box.top() + fm.ascent()), m.label);
 }
 
@@ -319,7 +337,7 @@ void MarkPainter::draw(const TextMark& m) {
     const QFontMetricsF fm(font);
     const QRectF box = textMarkBox(m, *p, QSizeF(fm.horizontalAdvance(m.text), fm.height()), m_plot);
     m_painter.setFont(font);
-    m_painter.setPen(tint(m.color, m.opacity));
+    m_painter.setPen(readable(tint(m.color, m.opacity), box, font));
     m_painter.drawText(QPointF(box.left(), box.top() + fm.ascent()), m.text);
 }
 

@@ -3,6 +3,8 @@
 #include "app/kit/chart/ChartGeometry.h"
 #include "app/kit/chart/Marks.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QPointF>
 #include <QRectF>
@@ -42,6 +44,8 @@ public:
     void draw(const TextMark& m);
 
 private:
+    // `ink` in its shade that reads where a text in `font` fills `box`.
+    QColor readable(const QColor& ink, const QRectF& box, const QFont& font) const;
     QColor tint(const QColor& color, double opacity) const;
     std::optional<QPointF> at(double x, double y) const;
     // A bound on x: the band's edge on a band axis, else the value's position.

@@ -3,6 +3,7 @@
 #include "app/kit/AskRow.h"
 #include "app/kit/BandScale.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,7 +35,7 @@ QColor riseRed(const QPalette& palette) {
 
 // "WHAT IT MEANS" and the report's paragraph on a faint accent panel with a
 // stripe down its leading edge.
-class MeaningBox : public QWidget {
+class MeaningBox : public QWidget, public InkOnFill::Holder {
 public:
     MeaningBox(const QString& meaning, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("bmiMeaning"));
@@ -48,6 +50,11 @@ public:
         column->addWidget(text);
     }
 
+    // Its words lie on its faint accent, laid over the card.
+    QColor groundAt(const QPointF&) const override {
+        return Design::withOpacity(Design::accent(palette()), 0.08);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -55,7 +62,7 @@ protected:
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 10, 10);
         const QColor accent = Design::accent(palette());
-        p.fillPath(box, Design::withOpacity(accent, 0.08));
+        p.fillPath(box, groundAt({}));
         p.fillRect(QRectF(0, 6, 2.5, std::max(0, height() - 12)), accent);
     }
 };

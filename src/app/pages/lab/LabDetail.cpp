@@ -427,9 +427,14 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
         block->setSpacing(4);
         block->addLayout(countRow(rival.change.label, Text::rivalCounts(rival), pal, also, QStringLiteral("rivalCounts")));
         if (const std::optional<QString> gate = Text::rivalGate(rival)) {
-            block->addWidget(named(label(*gate, styled(TextStyle::Caption), Design::secondary(pal), true, also),
-                                   QStringLiteral("rivalGate")),
-                             0, Qt::AlignRight);
+            // The whole width, its lines set right: a wrapping label given an
+            // alignment in the layout gets the height of its preferred width,
+            // and its second line was cut.
+            auto* refusal =
+                named(label(*gate, styled(TextStyle::Caption), Design::secondary(pal), true, also),
+                      QStringLiteral("rivalGate"));
+            refusal->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            block->addWidget(refusal);
         } else {
             auto* leave = linkButton(QStringLiteral("Leave these days out"), also);
             leave->setObjectName(QStringLiteral("rivalLeaveOut"));

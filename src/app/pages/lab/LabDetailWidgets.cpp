@@ -3,6 +3,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 
@@ -61,11 +62,13 @@ QColor tileFill(TileLook look, const QPalette& palette) {
 }
 
 QColor tileBorder(TileLook look, const QPalette& palette) {
-    return look == TileLook::toCome ? Design::withOpacity(Design::secondary(palette), 0.5) : QColor(Qt::transparent);
+    return look == TileLook::toCome ? Design::withOpacity(Design::secondary(palette), 0.5)
+                                    : QColor(Qt::transparent);
 }
 
 QColor miniColor(const LabDay& day, const QPalette& palette) {
-    if (day.state.state != LabDayState::Case::counted) return Design::withOpacity(Design::secondary(palette), 0.15);
+    if (day.state.state != LabDayState::Case::counted)
+        return Design::withOpacity(Design::secondary(palette), 0.15);
     if (day.part == LabPart::with) return Design::accent(palette);
     return Design::withOpacity(Design::secondary(palette), 0.55);
 }
@@ -206,16 +209,26 @@ void DayGrid::paintEvent(QPaintEvent*) {
         const QColor ink = look == TileLook::with         ? QColor(Qt::white)
                            : look == TileLook::notCounted ? QColor(28, 28, 30)
                                                           : Design::primary(pal);
-        p.setPen(ink);
+        // In the shade of that ink that reads on the tile's fill (the accent
+        // of a counted day is lighter in dark mode).
+        QColor under = tileFill(look, pal);
+        if (m_hover == i)
+            under = Design::blended(Design::withOpacity(Design::primary(pal), 0.06),
+                                    Design::blended(under, TextInk::groundAt(this, r.center())));
+        const auto word = [&](const QRectF& at, const QFont& font) {
+            p.setFont(font);
+            p.setPen(TextInk::at(this, at, ink, font, under));
+        };
         const QString mk = LabDetailText::tileMark(day);
         const double total = nfm.height() + 1 + (mk.isEmpty() ? 0 : mfm.height());
         const double top = r.center().y() - total / 2;
-        p.setFont(number);
-        p.drawText(QRectF(r.left(), top, r.width(), nfm.height()), Qt::AlignCenter,
-                   QString::number(LabDetailText::dayNumber(day.date)));
+        const QRectF numberAt(r.left(), top, r.width(), nfm.height());
+        word(numberAt, number);
+        p.drawText(numberAt, Qt::AlignCenter, QString::number(LabDetailText::dayNumber(day.date)));
         if (!mk.isEmpty()) {
-            p.setFont(mark);
-            p.drawText(QRectF(r.left(), top + nfm.height() + 1, r.width(), mfm.height()), Qt::AlignCenter, mk);
+            const QRectF markAt(r.left(), top + nfm.height() + 1, r.width(), mfm.height());
+            word(markAt, mark);
+            p.drawText(markAt, Qt::AlignCenter, mk);
         }
     }
 }

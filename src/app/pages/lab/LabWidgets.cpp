@@ -1,6 +1,7 @@
 #include "app/pages/lab/LabWidgets.h"
 
 #include "app/kit/InkOnFill.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/model/LabDetailText.h"
 
@@ -112,8 +113,9 @@ void TimelineBar::paintEvent(QPaintEvent*) {
         const QRectF r(x, 0, width, height());
         p.fillRect(r, fill);
         p.setFont(f);
-        p.setPen(ink);
         const QRectF inner = centred ? r : r.adjusted(8, 0, -4, 0);
+        // In the shade of its ink that reads on its segment.
+        p.setPen(TextInk::at(this, inner, ink, f, fill));
         const QString shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, int(inner.width()));
         p.drawText(inner, (centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter), shown);
     };

@@ -2,11 +2,13 @@
 
 #include "app/kit/HealthFormat.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/pages/sleep/SleepDrawings.h"
 #include "app/pages/sleep/SleepRules.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -32,31 +34,40 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovered = option.state & QStyle::State_MouseOver;
     const QRectF row = QRectF(option.rect).adjusted(6, 1, -6, -1);
+    const QColor rowFill = selected  ? Design::selection(pal)
+                           : hovered ? Design::withOpacity(Design::primary(pal), 0.06)
+                                     : QColor(Qt::transparent);
     if (selected || hovered) {
         QPainterPath path;
         path.addRoundedRect(row, 6, 6);
-        painter->fillPath(path, selected ? Design::selection(pal)
-                                         : Design::withOpacity(Design::primary(pal), 0.06));
+        painter->fillPath(path, rowFill);
     }
     if (option.state & QStyle::State_HasFocus) kit::drawRowFocus(*painter, row, 6, selected, pal);
     const QRectF inner = row.adjusted(8, 4, -8, -4);
-    const QColor ink = selected ? QColor(Qt::white) : Design::primary(pal);
-    const QColor faint = selected ? Design::withOpacity(Qt::white, 0.8) : Design::secondary(pal);
+    // On the selection's fill the words turn white, each as strong as it
+    // reads there; elsewhere they read on the page under the list.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QWidget* ground = view ? view->viewport() : option.widget;
+    const auto word = [&](const QRectF& at, const QFont& font, const QColor& ink) {
+        painter->setFont(font);
+        if (selected)
+            painter->setPen(TextInk::onSelection(ink, rowFill, font));
+        else
+            painter->setPen(ground ? TextInk::at(ground, at, ink, font, rowFill) : ink);
+    };
     const QFont dayFont = textFont(TextStyle::Callout, QFont::Medium);
     const QFont detailFont = textFont(TextStyle::Caption);
     const QFontMetricsF dm(dayFont);
     const double textWidth = inner.width() - SleepDrawings::kMiniWidth - 6;
-    painter->setFont(dayFont);
-    painter->setPen(ink);
-    painter->drawText(QRectF(inner.left(), inner.top(), textWidth, dm.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-    painter->setFont(detailFont);
-    painter->setPen(faint);
+    const QRectF dayAt(inner.left(), inner.top(), textWidth, dm.height());
+    word(dayAt, dayFont, Design::primary(pal));
+    painter->drawText(dayAt, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     const QString detail =
         QFontMetricsF(detailFont).elidedText(index.data(kDetailRole).toString(), Qt::ElideRight, textWidth);
-    painter->drawText(
-        QRectF(inner.left(), inner.top() + dm.height() + 1, textWidth, inner.height() - dm.height() - 1),
-        Qt::AlignLeft | Qt::AlignTop, detail);
+    const QRectF detailAt(inner.left(), inner.top() + dm.height() + 1, textWidth,
+                          inner.height() - dm.height() - 1);
+    word(detailAt, detailFont, Design::secondary(pal));
+    painter->drawText(detailAt, Qt::AlignLeft | Qt::AlignTop, detail);
     const int at = index.row();
     if (m_nights && at >= 0 && size_t(at) < m_nights->size()) {
         const QRectF bar(inner.right() - SleepDrawings::kMiniWidth,

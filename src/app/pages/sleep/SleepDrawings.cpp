@@ -1,6 +1,7 @@
 #include "app/pages/sleep/SleepDrawings.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "common/Numbers.h"
@@ -170,9 +171,7 @@ namespace vitrel {
 
 using namespace SleepDrawings;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 // ---- ScoreRing ----
 
@@ -205,13 +204,15 @@ void ScoreRing::paintEvent(QPaintEvent*) {
     const QFontMetricsF bm(big);
     const QFontMetricsF sm(small);
     const double top = (kRingSide - bm.height() - sm.height()) / 2;
+    // White, and faint white, in the shades that read on the hero.
+    const QRectF scoreAt(0, top, kRingSide, bm.height());
     p.setFont(big);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, top, kRingSide, bm.height()), Qt::AlignCenter, ringText(m_score));
+    p.setPen(TextInk::at(this, scoreAt, Qt::white, big));
+    p.drawText(scoreAt, Qt::AlignCenter, ringText(m_score));
+    const QRectF captionAt(0, top + bm.height(), kRingSide, sm.height());
     p.setFont(small);
-    p.setPen(Design::white(0.6));
-    p.drawText(QRectF(0, top + bm.height(), kRingSide, sm.height()), Qt::AlignCenter,
-               QStringLiteral("score"));
+    p.setPen(TextInk::at(this, captionAt, Design::white(0.6), small));
+    p.drawText(captionAt, Qt::AlignCenter, QStringLiteral("score"));
 }
 
 // ---- StageBar ----
@@ -254,9 +255,14 @@ void StageBar::paintEvent(QPaintEvent*) {
     QPainterPath swatch;
     swatch.addRoundedRect(QRectF(0, (h - 10) / 2, 10, 10), 2, 2);
     p.fillPath(swatch, m_in.color);
-    p.setFont(textFont(TextStyle::Callout));
-    p.setPen(Design::primary(pal));
-    p.drawText(QRectF(16, 0, kStageLabelWidth - 16, h), Qt::AlignLeft | Qt::AlignVCenter, m_in.name);
+    // Each word in the shade of its ink that reads on the card.
+    const auto word = [&](const QRectF& at, const QFont& font, const QColor& ink) {
+        p.setFont(font);
+        p.setPen(TextInk::at(this, at, ink, font));
+    };
+    const QRectF nameAt(16, 0, kStageLabelWidth - 16, h);
+    word(nameAt, textFont(TextStyle::Callout), Design::primary(pal));
+    p.drawText(nameAt, Qt::AlignLeft | Qt::AlignVCenter, m_in.name);
     // The bar.
     const QRectF bar = barRect();
     const BarGeometry g = stageBarGeometry(bar.width(), m_in.minutes, m_in.usual, m_in.maximum);
@@ -271,18 +277,20 @@ void StageBar::paintEvent(QPaintEvent*) {
     capsule(g.value, m_in.color);
     // The numbers.
     double x = bar.right() + kStageSpacing;
-    p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
-    p.setPen(Design::primary(pal));
-    p.drawText(QRectF(x, 0, kStageMinutesWidth, h), Qt::AlignRight | Qt::AlignVCenter,
-               minutesText(m_in.minutes));
+    const QRectF minutesAt(x, 0, kStageMinutesWidth, h);
+    word(minutesAt, textFont(TextStyle::Callout, QFont::DemiBold), Design::primary(pal));
+    p.drawText(minutesAt, Qt::AlignRight | Qt::AlignVCenter, minutesText(m_in.minutes));
     x += kStageMinutesWidth + kStageSpacing;
-    p.setFont(textFont(TextStyle::Caption));
-    p.setPen(Design::secondary(pal));
-    p.drawText(QRectF(x, 0, kStageShareWidth, h), Qt::AlignRight | Qt::AlignVCenter, shareText(m_in.share));
+    const QRectF shareAt(x, 0, kStageShareWidth, h);
+    word(shareAt, textFont(TextStyle::Caption), Design::secondary(pal));
+    p.drawText(shareAt, Qt::AlignRight | Qt::AlignVCenter, shareText(m_in.share));
     x += kStageShareWidth + kStageSpacing;
-    if (m_in.usual)
-        p.drawText(QRectF(x, 0, kStageDifferenceWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+    if (m_in.usual) {
+        const QRectF differenceAt(x, 0, kStageDifferenceWidth, h);
+        word(differenceAt, textFont(TextStyle::Caption), Design::secondary(pal));
+        p.drawText(differenceAt, Qt::AlignRight | Qt::AlignVCenter,
                    differenceText(m_in.minutes, m_in.usual->avg));
+    }
 }
 
 // ---- Hypnogram ----
@@ -315,8 +323,10 @@ void Hypnogram::paintEvent(QPaintEvent*) {
     const QRectF area = canvas();
     const double r = kHypnogramHeight / 4;
     // Stage names, each centred on its quarter.
-    p.setFont(textFont(TextStyle::Caption2));
-    p.setPen(Design::secondary(pal));
+    const QFont nameFont = textFont(TextStyle::Caption2);
+    p.setFont(nameFont);
+    p.setPen(TextInk::at(this, QRectF(0, 0, kHypnogramLabels, kHypnogramHeight), Design::secondary(pal),
+                         nameFont));
     static const std::array<const char*, 4> names = {"Awake", "REM", "Core", "Deep"};
     for (int i = 0; i < 4; ++i)
         p.drawText(QRectF(0, r * i, kHypnogramLabels, r), Qt::AlignRight | Qt::AlignVCenter,
@@ -340,9 +350,9 @@ void Hypnogram::paintEvent(QPaintEvent*) {
     const double total = hypnogramTotal(m_segments);
     const QFont font = textFont(TextStyle::Caption2);
     p.setFont(font);
-    p.setPen(Design::secondary(pal));
     const QFontMetricsF fm(font);
     const double top = kHypnogramHeight + 4;
+    p.setPen(TextInk::at(this, QRectF(0, top, width(), fm.height()), Design::secondary(pal), font));
     for (const HourMark& mark : m_marks)
         p.drawText(QPointF(hourLabelX(width(), mark.offset, total, fm.horizontalAdvance(mark.label)),
                            top + fm.ascent()),

@@ -3,6 +3,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/kit/ValueNames.h"
@@ -10,6 +11,7 @@
 #include "app/pages/training/TrainingText.h"
 #include "app/pages/training/TrainingWidgets.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,12 +105,18 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = option.palette;
     const QRect r = option.rect.adjusted(kInset, 0, -kInset, 0);
+    // The rows lie on the page's wash (through the list's clear base).
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QWidget* ground = view ? view->viewport() : option.widget;
+    const auto onWash = [&](const QRect& at, const QFont& font, const QColor& ink) {
+        p->setFont(font);
+        p->setPen(ground ? TextInk::at(ground, at, ink, font) : ink);
+    };
     if (index.data(TrainingListRows::HeaderRole).toBool()) {
         const QRect text = r.adjusted(6, 8, -6, 0);
-        p->setFont(textFont(TextStyle::Subheadline, QFont::Bold));
-        p->setPen(Design::secondary(pal));
+        onWash(text, textFont(TextStyle::Subheadline, QFont::Bold), Design::secondary(pal));
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-        p->setFont(textFont(TextStyle::Caption));
+        onWash(text, textFont(TextStyle::Caption), Design::secondary(pal));
         p->drawText(text, Qt::AlignRight | Qt::AlignVCenter,
                     index.data(TrainingListRows::DetailRole).toString());
         p->restore();
@@ -125,8 +133,20 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     if (option.state & QStyle::State_HasFocus)
         kit::drawRowFocus(*p, QRectF(r).adjusted(0, 1, 0, -1), 6, selected, pal);
 
-    const QColor primary = selected ? QColor(Qt::white) : Design::primary(pal);
-    const QColor secondary = selected ? QColor::fromRgbF(1, 1, 1, 0.8f) : Design::secondary(pal);
+    // On the selection's fill the words turn white, each as strong as it
+    // reads there; elsewhere they read on the wash, or the hover's tint over it.
+    const QColor rowFill = selected  ? Design::selection(pal)
+                           : hovered ? Design::fill(pal)
+                                     : QColor(Qt::transparent);
+    const auto word = [&](const QRect& at, const QFont& font, const QColor& ink) {
+        p->setFont(font);
+        if (selected)
+            p->setPen(TextInk::onSelection(ink, rowFill, font));
+        else
+            p->setPen(ground ? TextInk::at(ground, at, ink, font, rowFill) : ink);
+    };
+    const QColor primary = Design::primary(pal);
+    const QColor secondary = Design::secondary(pal);
     const QRect circle(r.left() + 6, r.center().y() - 14, 28, 28);
     p->setPen(Qt::NoPen);
     p->setBrush(selected ? QColor::fromRgbF(1, 1, 1, 0.2f) : Design::fill(pal));
@@ -144,19 +164,18 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QFontMetrics nm(nameFont);
     const QFontMetrics sm(subFont);
     const int top = r.center().y() - (nm.height() + 1 + sm.height()) / 2;
-    p->setFont(nameFont);
-    p->setPen(primary);
-    p->drawText(QRect(textLeft, top, textRight - textLeft, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    const QRect nameAt(textLeft, top, textRight - textLeft, nm.height());
+    word(nameAt, nameFont, primary);
+    p->drawText(nameAt, Qt::AlignLeft | Qt::AlignVCenter,
                 nm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRight - textLeft));
-    p->setFont(subFont);
-    p->setPen(secondary);
-    p->drawText(QRect(textLeft, top + nm.height() + 1, textRight - textLeft, sm.height()),
-                Qt::AlignLeft | Qt::AlignVCenter,
+    const QRect subtitleAt(textLeft, top + nm.height() + 1, textRight - textLeft, sm.height());
+    word(subtitleAt, subFont, secondary);
+    p->drawText(subtitleAt, Qt::AlignLeft | Qt::AlignVCenter,
                 sm.elidedText(index.data(TrainingListRows::SubtitleRole).toString(), Qt::ElideRight,
                               textRight - textLeft));
-    p->setFont(durationFont);
-    p->drawText(QRect(r.right() - 6 - durationWidth, r.top(), durationWidth, r.height()),
-                Qt::AlignRight | Qt::AlignVCenter, duration);
+    const QRect durationAt(r.right() - 6 - durationWidth, r.top(), durationWidth, r.height());
+    word(durationAt, durationFont, secondary);
+    p->drawText(durationAt, Qt::AlignRight | Qt::AlignVCenter, duration);
     p->restore();
 }
 

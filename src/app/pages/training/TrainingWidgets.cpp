@@ -3,6 +3,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 
 #include <QEnterEvent>
@@ -169,22 +170,29 @@ void Headline::paintEvent(QPaintEvent*) {
     const QFontMetrics unit(m_unitFont);
     const QFontMetrics badge(m_badgeFont);
     const int baseline = value.ascent();
+    // Each text in the shade of white that reads on the hero where it lies.
+    const auto ink = [&](const QFontMetrics& fm, const QFont& font, double x, const QString& text,
+                         const QColor& white, const QColor& fill = Qt::transparent) {
+        const QRectF at(x, baseline - fm.ascent(), fm.horizontalAdvance(text), fm.height());
+        return TextInk::at(this, at, white, font, fill);
+    };
     double x = 0;
     p.setFont(m_valueFont);
-    p.setPen(Qt::white);
+    p.setPen(ink(value, m_valueFont, x, m_primary.value, Qt::white));
     p.drawText(QPointF(x, baseline), m_primary.value);
     x += value.horizontalAdvance(m_primary.value) + 10;
     p.setFont(m_unitFont);
-    p.setPen(Design::white(0.7));
+    p.setPen(ink(unit, m_unitFont, x, m_primary.unit, Design::white(0.7)));
     p.drawText(QPointF(x, baseline), m_primary.unit);
     x += unit.horizontalAdvance(m_primary.unit) + 10;
     if (!m_badge) return;
     // The badge's text sits on the same baseline; its capsule around it.
     const QRectF box(x, baseline - badge.ascent() - 4, badge.horizontalAdvance(*m_badge) + 18,
                      badge.height() + 8);
-    fillCapsule(p, box, Design::white(0.16));
+    const QColor capsule = Design::white(0.16);
+    fillCapsule(p, box, capsule);
     p.setFont(m_badgeFont);
-    p.setPen(Qt::white);
+    p.setPen(ink(badge, m_badgeFont, x + 9, *m_badge, Qt::white, capsule));
     p.drawText(QPointF(x + 9, baseline), *m_badge);
 }
 
@@ -232,9 +240,16 @@ QSize ZoneRowView::minimumSizeHint() const {
 void ZoneRowView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_row.faded ? 0.45 : 1);
+    // A faded zone draws its dot and bar faint, and its words in their ink
+    // faded as far as still reads: dimmer than the other rows', yet read.
+    const double fade = m_row.faded ? 0.45 : 1;
+    const auto word = [&](const QRect& at, const QFont& font, const QColor& ink) {
+        p.setFont(font);
+        p.setPen(TextInk::at(this, at, Design::withOpacity(ink, fade), font));
+    };
     const QColor colour = HealthFormat::zone(int(std::min<qsizetype>(m_row.index, 4)));
     const double mid = height() / 2.0;
+    p.setOpacity(fade);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(QRectF(0, mid - kDot / 2.0, kDot, kDot));
@@ -243,31 +258,28 @@ void ZoneRowView::paintEvent(QPaintEvent*) {
     const QFont rangeFont = textFont(TextStyle::Caption2);
     const QFontMetrics lm(labelFont);
     const int left = kDot + kGap;
-    p.setFont(labelFont);
-    p.setPen(Design::primary(palette()));
-    p.drawText(QRect(left, 0, kZoneLabel, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
-    if (m_row.range) {
-        p.setFont(rangeFont);
-        p.setPen(Design::secondary(palette()));
-        p.drawText(QRect(left, lm.height(), kZoneLabel, height() - lm.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, *m_row.range);
-    }
-
     const int shareLeft = width() - kZoneShare;
     const int minutesLeft = shareLeft - kGap - kZoneMinutes;
     const int barLeft = left + kZoneLabel + kGap;
     const double barWidth = std::max(0, minutesLeft - kGap - barLeft);
     fillCapsule(p, QRectF(barLeft, mid - 4, barWidth, 8), Design::fill(palette()));
     if (m_row.fraction > 0) fillCapsule(p, QRectF(barLeft, mid - 4, barWidth * m_row.fraction, 8), colour);
+    p.setOpacity(1);
 
-    p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
-    p.setPen(Design::primary(palette()));
-    p.drawText(QRect(minutesLeft, 0, kZoneMinutes, height()), Qt::AlignRight | Qt::AlignVCenter,
-               m_row.minutesText);
-    p.setFont(textFont(TextStyle::Caption));
-    p.setPen(Design::secondary(palette()));
-    p.drawText(QRect(shareLeft, 0, kZoneShare, height()), Qt::AlignRight | Qt::AlignVCenter,
-               m_row.percentText);
+    const QRect labelAt(left, 0, kZoneLabel, lm.height());
+    word(labelAt, labelFont, Design::primary(palette()));
+    p.drawText(labelAt, Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
+    if (m_row.range) {
+        const QRect rangeAt(left, lm.height(), kZoneLabel, height() - lm.height());
+        word(rangeAt, rangeFont, Design::secondary(palette()));
+        p.drawText(rangeAt, Qt::AlignLeft | Qt::AlignVCenter, *m_row.range);
+    }
+    const QRect minutesAt(minutesLeft, 0, kZoneMinutes, height());
+    word(minutesAt, textFont(TextStyle::Callout, QFont::DemiBold), Design::primary(palette()));
+    p.drawText(minutesAt, Qt::AlignRight | Qt::AlignVCenter, m_row.minutesText);
+    const QRect shareAt(shareLeft, 0, kZoneShare, height());
+    word(shareAt, textFont(TextStyle::Caption), Design::secondary(palette()));
+    p.drawText(shareAt, Qt::AlignRight | Qt::AlignVCenter, m_row.percentText);
 }
 
 // ---- Cost row ----
@@ -305,9 +317,14 @@ void CostRowView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor tone = toneColor(m_row.tone, palette());
-    p.setFont(textFont(TextStyle::Callout));
-    p.setPen(Design::secondary(palette()));
-    p.drawText(QRect(0, 0, kCostLabel, height()), Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
+    // Each word in the shade of its ink that reads on the card.
+    const auto word = [&](const QRect& at, const QFont& font, const QColor& ink) {
+        p.setFont(font);
+        p.setPen(TextInk::at(this, at, ink, font));
+    };
+    const QRect labelAt(0, 0, kCostLabel, height());
+    word(labelAt, textFont(TextStyle::Callout), Design::secondary(palette()));
+    p.drawText(labelAt, Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
 
     const QRectF bar = barRect(width(), height());
     const TrainingText::CostScale scale = TrainingText::costScale(m_row);
@@ -325,14 +342,12 @@ void CostRowView::paintEvent(QPaintEvent*) {
     p.restore();
 
     const int valueLeft = int(bar.right()) + kGap;
-    p.setFont(textFont(TextStyle::Callout, QFont::DemiBold));
-    p.setPen(Design::primary(palette()));
-    p.drawText(QRect(valueLeft, 0, kCostValue, height()), Qt::AlignRight | Qt::AlignVCenter,
-               TrainingText::costValue(m_row, m_row.value, true));
-    p.setFont(textFont(TextStyle::Caption, QFont::DemiBold));
-    p.setPen(tone);
-    p.drawText(QRect(width() - kCostDiff, 0, kCostDiff, height()), Qt::AlignRight | Qt::AlignVCenter,
-               TrainingText::costDifference(m_row));
+    const QRect valueAt(valueLeft, 0, kCostValue, height());
+    word(valueAt, textFont(TextStyle::Callout, QFont::DemiBold), Design::primary(palette()));
+    p.drawText(valueAt, Qt::AlignRight | Qt::AlignVCenter, TrainingText::costValue(m_row, m_row.value, true));
+    const QRect differenceAt(width() - kCostDiff, 0, kCostDiff, height());
+    word(differenceAt, textFont(TextStyle::Caption, QFont::DemiBold), tone);
+    p.drawText(differenceAt, Qt::AlignRight | Qt::AlignVCenter, TrainingText::costDifference(m_row));
 }
 
 // ---- Action card ----

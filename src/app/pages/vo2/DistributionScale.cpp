@@ -1,5 +1,6 @@
 #include "app/pages/vo2/DistributionScale.h"
 
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/pages/vo2/Vo2Rules.h"
@@ -39,6 +40,11 @@ void DistributionScale::paintEvent(QPaintEvent*) {
     const QColor accent = Design::accent(pal);
     const QColor secondary = Design::secondary(pal);
 
+    // Each word in the shade of its ink that reads on the card.
+    const auto word = [&](const QRectF& at, const QFont& font, const QColor& ink) {
+        p.setFont(font);
+        p.setPen(TextInk::at(this, at, ink, font));
+    };
     QFont small = textFont(TextStyle::Caption, QFont::DemiBold);
     small.setPixelSize(10);
     for (const S::CategoryBand& band : S::bands(m_comparison, w)) {
@@ -46,9 +52,9 @@ void DistributionScale::paintEvent(QPaintEvent*) {
         box.addRoundedRect(QRectF(band.left, S::kBandTop, band.width, S::kBandHeight), 3, 3);
         p.fillPath(box, Design::withOpacity(accent, band.opacity));
         if (!band.showsLabel) continue;
-        p.setFont(small);
-        p.setPen(secondary);
-        p.drawText(QRectF(band.left, 40, band.width, 14), Qt::AlignHCenter | Qt::AlignTop, band.label);
+        const QRectF labelAt(band.left, 40, band.width, 14);
+        word(labelAt, small, secondary);
+        p.drawText(labelAt, Qt::AlignHCenter | Qt::AlignTop, band.label);
     }
 
     QFont plain = small;
@@ -57,21 +63,18 @@ void DistributionScale::paintEvent(QPaintEvent*) {
     for (const S::Tick& tick : S::ticks(m_comparison, w)) {
         const double left = tick.centre - 30;
         p.fillRect(QRectF(tick.centre - 0.5, 56, 1, 6), Design::withOpacity(secondary, 0.6));
-        p.setFont(small);
-        p.setPen(Design::primary(pal));
-        p.drawText(QRectF(left, 63, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
-                   tick.valueText);
-        p.setFont(plain);
-        p.setPen(secondary);
-        p.drawText(QRectF(left, 63 + line, 60, line), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
-                   tick.label);
+        const QRectF valueAt(left, 63, 60, line);
+        word(valueAt, small, Design::primary(pal));
+        p.drawText(valueAt, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, tick.valueText);
+        const QRectF labelAt(left, 63 + line, 60, line);
+        word(labelAt, plain, secondary);
+        p.drawText(labelAt, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, tick.label);
     }
 
     const double x = S::x(m_comparison.vo2, S::bounds(m_comparison), w);
-    p.setFont(textFont(TextStyle::Caption, QFont::Bold));
-    p.setPen(accent);
-    p.drawText(QRectF(S::valueLabelLeft(m_comparison, w), 0, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
-               QStringLiteral("You ") + fixed(m_comparison.vo2, 1));
+    const QRectF youAt(S::valueLabelLeft(m_comparison, w), 0, 80, 16);
+    word(youAt, textFont(TextStyle::Caption, QFont::Bold), accent);
+    p.drawText(youAt, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("You ") + fixed(m_comparison.vo2, 1));
     QPainterPath marker;
     marker.addRoundedRect(QRectF(x - 1.5, 17, 3, 24), 1.5, 1.5);
     p.fillPath(marker, accent);

@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Panel.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,7 +31,7 @@ namespace vitrel {
 namespace {
 
 // One change cell of the hero on its faint white panel.
-class DeltaCell : public QWidget {
+class DeltaCell : public QWidget, public InkOnFill::Holder {
 public:
     DeltaCell(const QString& label, std::optional<double> delta, const QPalette& palette, QWidget* parent)
         : QWidget(parent) {
@@ -59,14 +61,20 @@ public:
         return Design::white(0.88);
     }
 
+    // Its words lie on its faint white, laid over the hero.
+    QColor groundAt(const QPointF&) const override { return fill(); }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(shape, Design::white(0.09));
+        p.fillPath(shape, fill());
     }
+
+private:
+    static QColor fill() { return Design::white(0.09); }
 };
 
 // A filled bar of `fraction` (0 ... 1) over a faint track.
@@ -183,8 +191,8 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
     top->addWidget(new CapsuleLabel(
         QStringLiteral("APPLE WATCH ESTIMATE"), displayFont(10, QFont::Bold),
         {lime, Design::withOpacity(lime, 0.14), Design::withOpacity(lime, 0.35), 8, 3}, hero));
-    auto* when =
-        colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero), Design::white(0.65));
+    auto* when = colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero),
+                         Design::white(0.65));
     when->setObjectName(QStringLiteral("vo2Latest"));
     top->addWidget(when);
     top->addStretch(1);
@@ -193,10 +201,11 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
     auto* values = new QHBoxLayout;
     values->setSpacing(8);
-    auto* value = colored(textLabel(fixed(latest.value, 1), displayFont(56, QFont::DemiBold), hero), Design::white(1));
+    auto* value =
+        colored(textLabel(fixed(latest.value, 1), displayFont(56, QFont::DemiBold), hero), Design::white(1));
     value->setObjectName(QStringLiteral("vo2Value"));
-    auto* unit =
-        colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero), Design::white(0.75));
+    auto* unit = colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero),
+                         Design::white(0.75));
     values->addWidget(value, 0, Qt::AlignBottom);
     values->addWidget(unit, 0, Qt::AlignBottom);
     lineUpBaselines({value, unit});
@@ -209,7 +218,8 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
             colored(textLabel(cmp->category, textFont(TextStyle::Title2, QFont::DemiBold), hero), lime);
         category->setObjectName(QStringLiteral("vo2Category"));
         stack->addWidget(category);
-        auto* peers = colored(textLabel(cmp->peerPhrase(), textFont(TextStyle::Callout), hero), Design::white(0.8));
+        auto* peers =
+            colored(textLabel(cmp->peerPhrase(), textFont(TextStyle::Callout), hero), Design::white(0.8));
         peers->setObjectName(QStringLiteral("vo2Peers"));
         stack->addWidget(peers);
     }
@@ -316,7 +326,8 @@ QWidget* Vo2Page::milestoneRow(const Fitness::Comparison& cmp) {
         stack->addWidget(new CardTitle(QStringLiteral("Next milestone"), std::nullopt, c));
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        auto* needed = toned(textLabel(fixed(next->needed, 1), displayFont(30, QFont::DemiBold), c), Tone::Primary);
+        auto* needed =
+            toned(textLabel(fixed(next->needed, 1), displayFont(30, QFont::DemiBold), c), Tone::Primary);
         needed->setObjectName(QStringLiteral("vo2Needed"));
         auto* unit =
             toned(textLabel(QStringLiteral("mL/kg/min \u00B7 ") + next->label, textFont(TextStyle::Body), c),

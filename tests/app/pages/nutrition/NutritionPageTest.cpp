@@ -7,6 +7,8 @@
 #include "app/Palettes.h"
 #include "app/kit/BandScale.h"
 #include "app/kit/CardTitle.h"
+#include "app/kit/TextInk.h"
+#include "app/kit/Theme.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
 #include "app/kit/chart/Scales.h"
@@ -213,8 +215,13 @@ TEST_F(NutritionPageTest, TheHeaderAndTheNetCardPlaceTheHungerOnce) {
     EXPECT_EQ(labelText(header.get(), "nutritionKcal"), QStringLiteral("2140"));
     EXPECT_EQ(labelText(header.get(), "nutritionGoal"), QStringLiteral("of 2200"));
     EXPECT_EQ(labelText(header.get(), "nutritionStatus"), QStringLiteral("240 kcal over \u00B7 112%"));
-    EXPECT_EQ(namedChild<QLabel>(header.get(), QStringLiteral("nutritionStatus"))->palette().color(QPalette::WindowText),
-              QColor(251, 146, 60));
+    // The "over" orange, in its shade that reads on the card (the orange
+    // itself reads 2.3:1 on white): its hue kept.
+    auto* status = namedChild<QLabel>(header.get(), QStringLiteral("nutritionStatus"));
+    EXPECT_EQ(TextInk::intended(status), QColor(251, 146, 60));
+    const QColor shown = status->palette().color(QPalette::WindowText);
+    EXPECT_GE(Design::contrast(shown, Design::card(status->palette())), 4.5) << shown.name().toStdString();
+    EXPECT_NEAR(shown.hsvHue(), QColor(251, 146, 60).hsvHue(), 12) << shown.name().toStdString();
     EXPECT_EQ(labelText(header.get(), "nutritionProtein"), QStringLiteral("119 g"));
     EXPECT_EQ(labelText(header.get(), "nutritionSetLine"), QStringLiteral("119 g from your macro split"));
     EXPECT_EQ(labelText(header.get(), "nutritionHunger"), QStringLiteral("You marked this day hungry."));
