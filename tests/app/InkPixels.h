@@ -7,12 +7,12 @@
 // ring covers. A maker that picks its ink against a colour it guessed is
 // caught here, whatever it recorded.
 
+#include "app/CommonestColour.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -70,28 +70,9 @@ inline std::optional<Reading> read(const QImage& picture, const QRect& at, const
     const QRect inner = at.adjusted(inset, inset, -inset, -inset) & picture.rect();
     if (inner.width() < 3 || inner.height() < 3) return std::nullopt;
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    // The fill: the commonest colour, near shades counted together (a
-    // gradient's ground changes across a badge) and then averaged.
-    QHash<int, std::vector<QRgb>> buckets;
-    for (int y = inner.top(); y <= inner.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            const QRgb c = row[x];
-            buckets[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)].push_back(c);
-        }
-    }
-    const std::vector<QRgb>* most = nullptr;
-    for (auto it = buckets.cbegin(); it != buckets.cend(); ++it)
-        if (!most || it.value().size() > most->size()) most = &it.value();
-    double r = 0, g = 0, b = 0;
-    for (QRgb c : *most) {
-        r += qRed(c);
-        g += qGreen(c);
-        b += qBlue(c);
-    }
-    const double n = double(most->size());
+    // The fill: the commonest colour there.
     Reading out;
-    out.ground = QColor(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n)));
+    out.ground = commonestColour(image, inner, [](QRgb) { return true; });
     out.ink = ink;
     out.ratio = Design::contrast(ink, out.ground);
     // The text is drawn in that ink: its pixels lie on the way from the

@@ -9,6 +9,7 @@
 // those a widget paints itself (hero captions, chart labels, figures on a
 // cover) are all drawn through the painter, so none is left out.
 
+#include "app/CommonestColour.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 
@@ -183,32 +184,14 @@ inline std::vector<Word> wordsIn(QWidget* root) {
 inline QColor groundUnder(const QImage& picture, const Word& word) {
     const QRect inner = word.at & picture.rect();
     if (inner.width() < 2 || inner.height() < 2) return {};
-    QHash<int, std::vector<QRgb>> buckets;
     const QColor inkLanded = word.ink;
-    for (int y = inner.top(); y <= inner.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            const QRgb c = row[x];
-            if (inkLanded.alpha() == 255 && std::abs(qRed(c) - inkLanded.red()) +
-                                                    std::abs(qGreen(c) - inkLanded.green()) +
-                                                    std::abs(qBlue(c) - inkLanded.blue()) <
-                                                24)
-                continue;
-            buckets[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)].push_back(c);
-        }
-    }
-    const std::vector<QRgb>* most = nullptr;
-    for (auto it = buckets.cbegin(); it != buckets.cend(); ++it)
-        if (!most || it.value().size() > most->size()) most = &it.value();
-    if (!most) return {};
-    double r = 0, g = 0, b = 0;
-    for (QRgb c : *most) {
-        r += qRed(c);
-        g += qGreen(c);
-        b += qBlue(c);
-    }
-    const double n = double(most->size());
-    const QColor ground(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n)));
+    const QColor ground = commonestColour(picture, inner, [&inkLanded](QRgb c) {
+        return inkLanded.alpha() != 255 || std::abs(qRed(c) - inkLanded.red()) +
+                                                   std::abs(qGreen(c) - inkLanded.green()) +
+                                                   std::abs(qBlue(c) - inkLanded.blue()) >=
+                                               24;
+    });
+    if (!ground.isValid()) return {};
     // The text shows: some pixel goes at least a third of the way from the
     // ground towards its ink (else it lies under something drawn later).
     const QColor landed = Design::blended(word.ink, ground);

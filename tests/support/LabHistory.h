@@ -184,4 +184,23 @@ inline LabExperiment magnesiumLookBack(const LabCatalog& catalog, const QDate& t
     return t;
 }
 
+// A running look-back over the catalogue's first change, 30 days ago, with
+// two fortnights to compare: a test with a result on whatever library the
+// catalogue was made from.
+inline LabExperiment firstChangeLookBack(const LabCatalog& catalog, const QDate& today, const QString& id,
+                                         const QString& name) {
+    LabExperiment t;
+    t.id = id;
+    t.name = name;
+    t.change = catalog.stack.empty() ? catalog.tags.front().change : catalog.stack.front().change;
+    t.metric = LabMetric::hrv;
+    t.mode = LabExperiment::Mode::lookBack;
+    t.start = today.addDays(-30).toString(Qt::ISODate);
+    t.withoutDays = 14;
+    t.withDays = 14;
+    t.status = LabExperiment::Status::running;
+    t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
+    return t;
+}
+
 } // namespace vitrel::test

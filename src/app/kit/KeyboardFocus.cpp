@@ -421,6 +421,11 @@ private:
         QWidget* from = QApplication::focusWidget();
         if (!from || from == sheet || sheet->isAncestorOf(from))
             from = sheet->parentWidget() ? sheet->parentWidget()->window()->focusWidget() : nullptr;
+        // Opened by a key (a button pressed with Space, a menu's shortcut) or
+        // over a control that shows the ring: the keyboard is in use, and the
+        // control the sheet gives the focus to shows it at once, as it would
+        // after a Tab. So too for a sheet that opens as another closes.
+        if ((m_keyed && !m_byMouse) || (from && shows(from))) sheet->setAttribute(Qt::WA_KeyboardFocusChange);
         if (m_return && (!from || from->window() == m_return->place.window())) {
             const Return back = *std::exchange(m_return, std::nullopt);
             if (back.waiting) {
@@ -429,11 +434,6 @@ private:
             }
         }
         if (from && from->window() != sheet) new SheetOpener(sheet, FocusPlace(from));
-        // Opened by a key (a button pressed with Space, a menu's shortcut) or
-        // over a control that shows the ring: the keyboard is in use, and the
-        // control the sheet gives the focus to shows it at once, as it would
-        // after a Tab.
-        if ((m_keyed && !m_byMouse) || (from && shows(from))) sheet->setAttribute(Qt::WA_KeyboardFocusChange);
     }
 
     // A sheet gone: its opener takes the keyboard back once what its

@@ -232,20 +232,10 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
     hooks.page = PageFactory::make;
     AppModel& m = make();
     // A Lab test with a result: its status badge and its effect-size pill.
-    LabExperiment t;
-    t.id = QStringLiteral("READY");
-    t.name = QStringLiteral("Magnesium, looking back");
     const LabCatalog& catalog = m.boards().labCatalog();
     ASSERT_FALSE(catalog.stack.empty() && catalog.tags.empty());
-    t.change = catalog.stack.empty() ? catalog.tags.front().change : catalog.stack.front().change;
-    t.metric = LabMetric::hrv;
-    t.mode = LabExperiment::Mode::lookBack;
-    t.start = now.date().addDays(-30).toString(Qt::ISODate);
-    t.withoutDays = 14;
-    t.withDays = 14;
-    t.status = LabExperiment::Status::running;
-    t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
-    m.saveLab(t);
+    m.saveLab(firstChangeLookBack(catalog, now.date(), QStringLiteral("READY"),
+                                  QStringLiteral("Magnesium, looking back")));
     // A report: its pills and chips.
     const Fixture f = passingFixture(ReportRoutine::Template::sleepWeek);
     RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(

@@ -20,6 +20,7 @@
 #include "app/pages/lab/LabPage.h"
 #include "app/shell/ChangelogView.h"
 #include "app/shell/FeedbackSheet.h"
+#include "common/AppVersion.h"
 #include "common/Settings.h"
 #include "lab/LabStore.h"
 #include "stores/CloudConsent.h"
@@ -93,6 +94,9 @@ public:
     }
 
     void launch(bool lab) {
+        // What's New opens only when a case asks for it, not by itself at
+        // the start, before the keyboard is in use.
+        settings->setString(AppModel::kChangelogSeenKey, AppVersion::current());
         hooks.page = PageFactory::make;
         hooks.whatsNew = [](QWidget* parent) -> QDialog* { return new ChangelogView(parent); };
         hooks.feedback = [](QWidget* parent) -> QDialog* {

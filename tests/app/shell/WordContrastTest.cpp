@@ -93,20 +93,10 @@ protected:
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
         hooks.page = PageFactory::make;
         AppModel& m = make();
-        LabExperiment t;
-        t.id = QStringLiteral("READY");
-        t.name = QStringLiteral("Magnesium, looking back");
         const LabCatalog& catalog = m.boards().labCatalog();
         ASSERT_FALSE(catalog.stack.empty() && catalog.tags.empty());
-        t.change = catalog.stack.empty() ? catalog.tags.front().change : catalog.stack.front().change;
-        t.metric = LabMetric::hrv;
-        t.mode = LabExperiment::Mode::lookBack;
-        t.start = now.date().addDays(-30).toString(Qt::ISODate);
-        t.withoutDays = 14;
-        t.withDays = 14;
-        t.status = LabExperiment::Status::running;
-        t.createdAt = QStringLiteral("2026-10-01T08:00:00Z");
-        m.saveLab(t);
+        m.saveLab(firstChangeLookBack(catalog, now.date(), QStringLiteral("READY"),
+                                      QStringLiteral("Magnesium, looking back")));
         const Fixture f = passingFixture(ReportRoutine::Template::monthReview);
         RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
             f.routine, f.input, ReportMemory{}, ReportTrigger::monthly, QStringLiteral("2026-11-30"),
