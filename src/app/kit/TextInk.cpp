@@ -3,6 +3,7 @@
 #include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFontInfo>
 #include <QObject>
@@ -185,6 +186,14 @@ void refresh(QWidget* widget) {
     const QColor wanted = readable(
         ink, InkOnFill::groundUnder(widget, widget->palette().color(QPalette::Window)), widget->font());
     show(widget, wanted);
+}
+
+QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const QFont& font,
+             const QColor& rowFill, bool selected) {
+    if (selected) return onSelection(ink, rowFill, font);
+    const auto* view = qobject_cast<const QAbstractItemView*>(list);
+    const QWidget* ground = view ? view->viewport() : list;
+    return ground ? at(ground, rect, ink, font, rowFill) : ink;
 }
 
 } // namespace vitrel::TextInk

@@ -49,6 +49,13 @@ QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QF
 // made to read there.
 QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font);
 
+// A list row's words, painted by its delegate for `list` (a view, or the
+// widget the row is painted on): on the selection's fill as `onSelection`,
+// else read against what lies under the list's rows with `rowFill` (a
+// hover's tint, if any) laid over it.
+QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const QFont& font,
+             const QColor& rowFill, bool selected);
+
 // For a label, button or link that draws its own text: draws it in `ink`
 // made readable on what lies under it, picked again each time it is
 // painted, so it holds wherever the widget is put and whatever it lies on.

@@ -8,7 +8,6 @@
 #include "app/pages/sleep/SleepDrawings.h"
 #include "app/pages/sleep/SleepRules.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -46,14 +45,9 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRectF inner = row.adjusted(8, 4, -8, -4);
     // On the selection's fill the words turn white, each as strong as it
     // reads there; elsewhere they read on the page under the list.
-    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const QWidget* ground = view ? view->viewport() : option.widget;
     const auto word = [&](const QRectF& at, const QFont& font, const QColor& ink) {
         painter->setFont(font);
-        if (selected)
-            painter->setPen(TextInk::onSelection(ink, rowFill, font));
-        else
-            painter->setPen(ground ? TextInk::at(ground, at, ink, font, rowFill) : ink);
+        painter->setPen(TextInk::inRow(option.widget, at, ink, font, rowFill, selected));
     };
     const QFont dayFont = textFont(TextStyle::Callout, QFont::Medium);
     const QFont detailFont = textFont(TextStyle::Caption);

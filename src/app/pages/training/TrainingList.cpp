@@ -106,11 +106,9 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QPalette& pal = option.palette;
     const QRect r = option.rect.adjusted(kInset, 0, -kInset, 0);
     // The rows lie on the page's wash (through the list's clear base).
-    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const QWidget* ground = view ? view->viewport() : option.widget;
     const auto onWash = [&](const QRect& at, const QFont& font, const QColor& ink) {
         p->setFont(font);
-        p->setPen(ground ? TextInk::at(ground, at, ink, font) : ink);
+        p->setPen(TextInk::inRow(option.widget, at, ink, font, Qt::transparent, false));
     };
     if (index.data(TrainingListRows::HeaderRole).toBool()) {
         const QRect text = r.adjusted(6, 8, -6, 0);
@@ -140,10 +138,7 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                      : QColor(Qt::transparent);
     const auto word = [&](const QRect& at, const QFont& font, const QColor& ink) {
         p->setFont(font);
-        if (selected)
-            p->setPen(TextInk::onSelection(ink, rowFill, font));
-        else
-            p->setPen(ground ? TextInk::at(ground, at, ink, font, rowFill) : ink);
+        p->setPen(TextInk::inRow(option.widget, at, ink, font, rowFill, selected));
     };
     const QColor primary = Design::primary(pal);
     const QColor secondary = Design::secondary(pal);
