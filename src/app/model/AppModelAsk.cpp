@@ -6,10 +6,11 @@
 #include "app/model/DataGuard.h"
 #include "app/model/OnWorker.h"
 
+#include "advisor/AdvisorClient.h"
 #include "advisor/AdvisorPrompts.h"
-#include "common/Settings.h"
-#include "artifacts/ArtifactDraft.h"
 #include "advisor/SliceChip.h"
+#include "artifacts/ArtifactDraft.h"
+#include "common/Settings.h"
 #include "stores/CloudConsent.h"
 
 #include <QPointer>
@@ -159,7 +160,7 @@ QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request reque
         Prepared prepared;
         PhoneDataPtr data;
     };
-    // Named, not temporaries of the await: the compiler mishandles those.
+    // Named, not a temporary of the await: GCC 12 destroys those twice.
     auto work = [request, question, history, data, library = std::move(library),
                  corpus = m_listener->corpus()]() mutable {
         const PhoneDataPtr records = data ? data : PhoneData::make(std::move(library));
@@ -180,7 +181,8 @@ QCoro::Task<AppModel::Prepared> AppModel::prepare(ContextSelector::Request reque
     co_return std::move(worked.prepared);
 }
 
-QUuid AppModel::postQuestion(const QUuid& sessionID, const QString& question, const SelectedContext* context) {
+QUuid AppModel::postQuestion(const QUuid& sessionID, const QString& question,
+                             const SelectedContext* context) {
     ChatSession* c = chat(sessionID);
     if (!c) return {};
     m_waitingIDs.insert(sessionID);
@@ -248,8 +250,8 @@ QCoro::Task<> AppModel::answer(QUuid sessionID, QString question, SelectedContex
     const QDateTime now = m_clock();
     const std::optional<QDateTime> sentAt = m_listener->corpus().updatedDate();
     AdvisorRequest request;
-    request.system = AdvisorPrompts::system(model.isCloud() ? AdvisorPrompts::Rung::Cloud : AdvisorPrompts::Rung::Guarded,
-                                            now, sentAt);
+    request.system = AdvisorPrompts::system(
+        model.isCloud() ? AdvisorPrompts::Rung::Cloud : AdvisorPrompts::Rung::Guarded, now, sentAt);
     request.user = payload;
     request.minimalSystem = AdvisorPrompts::system(AdvisorPrompts::Rung::Minimal, now, sentAt);
 
@@ -299,8 +301,12 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> AppModel::callAnswer(AdvisorRequest re
                                                                std::optional<QString> key, DataGuard guard) {
     if (!guard.stillStands()) co_return AdvisorClient::dataGone();
     if (m_answer) co_return co_await m_answer(std::move(request), std::move(model), std::move(key));
+    // Named, not a temporary of the await: GCC 12 destroys a closure made in a
+    // statement that awaits twice, and the guard's weak reference to the model
+    // would be dropped once too often.
+    AdvisorClient::StillStands stillStands = [guard] { return guard.stillStands(); };
     co_return co_await AdvisorClient::answer(std::move(request), std::move(model), std::move(key), m_services,
-                                             [guard] { return guard.stillStands(); });
+                                             std::move(stillStands));
 }
 
 void AppModel::confirmPending() {
@@ -341,7 +347,8 @@ void AppModel::confirmPending() {
     // The reply comes back to the waiting Lab operation once the model answered.
     [](AppModel* self, LabConsent lab, AdvisorModelKind model, std::optional<DataGuard> guard,
        std::optional<ConsentWait<std::optional<QString>>> wait) -> QCoro::Task<> {
-        std::optional<QString> reply = co_await self->runLab(lab.user, lab.system, lab.question, model, guard);
+        std::optional<QString> reply =
+            co_await self->runLab(lab.user, lab.system, lab.question, model, guard);
         if (wait) wait->resume(std::move(reply));
     }(this, *pending.lab, pending.model, pending.guard, std::move(wait));
 }

@@ -109,8 +109,10 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> answer(AdvisorRequest request, Advisor
                                                  StillStands stillStands) {
     ModelWindow window = model.fixedWindow();
     if (model.kind() == AdvisorModelKind::Case::Ollama) {
-        const qint64 length = services.catalog ? co_await services.catalog->length(model.ollamaName())
-                                               : OllamaClient::Catalog::kUnknownLength;
+        // An await of its own, not a branch of a conditional expression: GCC 12
+        // mishandles the temporaries of those.
+        qint64 length = OllamaClient::Catalog::kUnknownLength;
+        if (services.catalog) length = co_await services.catalog->length(model.ollamaName());
         window = ModelWindow::ollama(length);
     }
     co_return co_await answer(std::move(request), std::move(model), std::move(apiKey), window,
