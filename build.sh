@@ -2,7 +2,8 @@
 # Vitrel Advisor: one script for set-up, build, run and test on Debian 12.
 #   ./build.sh run     install what is missing, build, start the app
 #   ./build.sh test    install what is missing, build with sanitizers, check that every
-#                      file compiles alone (what passed before is remembered), run every test
+#                      file compiles alone (what passed before is remembered), run every test;
+#                      then run the flow tests and journeys again in an optimised build
 #   ./build.sh bench   build optimised and run the benchmarks
 #   ./build.sh fuzz    build the app's libraries and the fuzz targets with clang, run each target long
 #                      (FUZZ_SECONDS, default 300)
@@ -138,6 +139,12 @@ cmd_run() {
   exec ./build/src/app/VitrelAdvisor "$@"
 }
 
+# The test programs that hold the app model's flows (the chat, the Lab, pages,
+# reports, what a forget leaves) and the journeys in the real window: they run
+# again in the optimised build, where memory damaged inside Qt's own code,
+# which the sanitizers do not watch, shows as the crash a person would meet.
+OPT_TESTS=(test_app_model test_app_shell test_app_chat test_app_pages_lab test_app_pages_reports)
+
 cmd_test() {
   install_packages
   # Line tables and unity batches keep the sanitizer build small and short
@@ -146,6 +153,12 @@ cmd_test() {
     -DVITREL_LINE_TABLES=ON -DVITREL_UNITY=ON -DVITREL_NO_PIE=ON
   cmake --build build-test -j"$(jobs)"
   check_files_alone
+  # Optimised as `./build.sh run` builds the app, without sanitizers; only the
+  # programs above, with line tables for a backtrace, their tests named "opt/...".
+  configure build-opt -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCI_WERROR=ON -DVITREL_BUILD_BENCH=OFF \
+    -DVITREL_LINE_TABLES=ON -DVITREL_UNITY=ON -DVITREL_NO_PIE=ON \
+    -DVITREL_TEST_PROGRAMS="$(IFS=';'; echo "${OPT_TESTS[*]}")" -DVITREL_TEST_PREFIX=opt/
+  cmake --build build-opt -j"$(jobs)" --target "${OPT_TESTS[@]}"
 
   RUNTIME=$(mktemp -d); chmod 700 "$RUNTIME"
   trap cleanup EXIT
@@ -154,9 +167,9 @@ cmd_test() {
   start_xvfb
   if [ -n "${VITREL_TEST_XDISPLAY:-}" ]; then echo "Xvfb: our own on $VITREL_TEST_XDISPLAY"; else echo "Xvfb: not started (the X display tests skip)"; fi
 
-  local at_once status=0 junit=$ROOT/build-test/Testing/results.xml
+  local at_once status=0 junit=$ROOT/build-test/Testing/results.xml optJunit=$ROOT/build-opt/Testing/results.xml
   at_once=$(test_jobs)
-  rm -f "$junit"
+  rm -f "$junit" "$optJunit"
   echo "Tests at once: $at_once of $(jobs) cores"
 
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
@@ -178,9 +191,15 @@ cmd_test() {
       sleep 0.1
     done
     export VITREL_TEST_KEYRING=1
-    exec ctest --test-dir build-test --output-on-failure -j"$0" --output-junit "$1"' "$at_once" "$junit" || status=$?
-  # The slowest tests, so one drifting towards its time limit is seen before it fails.
-  python3 tests/scripts/slowest.py "$junit" 15 || true
+    status=0
+    ctest --test-dir build-test --output-on-failure -j"$0" --output-junit "$1" || status=$?
+    # The same session, bus, keyring and display for the optimised build; a
+    # freed block is filled at once, so a read of it goes wrong there and then.
+    echo "The flow tests and journeys again, optimised:"
+    MALLOC_PERTURB_=165 ctest --test-dir build-opt --output-on-failure -j"$0" --output-junit "$2" || status=$?
+    exit "$status"' "$at_once" "$junit" "$optJunit" || status=$?
+  # The slowest tests of both runs, so one drifting towards its time limit is seen before it fails.
+  python3 tests/scripts/slowest.py "$junit" "$optJunit" 15 || true
   return "$status"
 }
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Prints the slowest tests of a CTest run from its JUnit report.
+"""Prints the slowest tests of CTest runs from their JUnit reports.
 
-usage: slowest.py <results.xml> [count]
+usage: slowest.py <results.xml>... [count]
+
+The reports of several runs (the sanitizer build's and the optimised build's,
+whose tests are named "opt/...") are read together; a report that is missing
+or unreadable is noted and the others still count.
 """
 
 import sys
@@ -9,19 +13,29 @@ import xml.etree.ElementTree as ET
 
 
 def main():
-    path = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-    try:
-        root = ET.parse(path).getroot()
-    except (OSError, ET.ParseError) as e:
-        print("No test times: %s" % e, file=sys.stderr)
-        return 1
+    args = sys.argv[1:]
+    count = 15
+    if len(args) > 1 and args[-1].isdigit():
+        count = int(args.pop())
+    if not args:
+        print(__doc__, file=sys.stderr)
+        return 2
     times = []
-    for case in root.iter("testcase"):
+    read = 0
+    for path in args:
         try:
-            times.append((float(case.get("time", "0")), case.get("name", "?"), case.get("status", "")))
-        except ValueError:
+            root = ET.parse(path).getroot()
+        except (OSError, ET.ParseError) as e:
+            print("No test times from %s: %s" % (path, e), file=sys.stderr)
             continue
+        read += 1
+        for case in root.iter("testcase"):
+            try:
+                times.append((float(case.get("time", "0")), case.get("name", "?"), case.get("status", "")))
+            except ValueError:
+                continue
+    if not read:
+        return 1
     times.sort(reverse=True)
     print("The %d slowest of %d tests:" % (min(count, len(times)), len(times)))
     for seconds, name, status in times[:count]:
