@@ -16,7 +16,10 @@ many lines as it takes, with comments, string and character literals blanked
 out: a lambda introducer (`[...]` followed by `(`, `{`, `<`, `mutable`, `->`,
 `constexpr`, `noexcept`...), `std::bind(`, `std::bind_front(`,
 `std::function<...>(` or `{`, or a temporary of a type declared as
-`using Name = std::function<...>` fails. So does an await in a branch of a
+`using Name = std::function<...>` fails, and so does a braced temporary
+(`Request{a, b}`, `{a, b}`): GCC 12 destroys the members of an aggregate made
+in such a statement twice as well (a lambda's closure is one such aggregate),
+and the scan cannot tell an aggregate from a class with constructors. So does an await in a branch of a
 conditional expression (`ready ? co_await make() : Made()`): GCC 12 destroys a
 class-type result of such a conditional twice, whichever branch ran. Before the tree is read the scan is
 run over samples of its own, so it is known to catch the shapes that did harm
@@ -36,6 +39,8 @@ OPENING_WORDS = {"return", "co_return", "co_await", "co_yield", "throw", "case",
 # What follows a lambda's capture list (C++20): parameters, a body, a template
 # parameter list, or a specifier before the body.
 AFTER_CAPTURE = re.compile(r"\s*(\(|\{|<|mutable\b|->|constexpr\b|consteval\b|noexcept\b|requires\b|\[\[)")
+# Words a `{` may follow that make no temporary.
+KEYWORDS = {"mutable", "constexpr", "consteval", "noexcept", "else", "do", "try", "return", "co_return", "co_await"}
 ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*std::function\s*<")
 OPENERS = {"(": ")", "[": "]", "{": "}"}
 CLOSERS = {")": "(", "]": "[", "}": "{"}
@@ -222,6 +227,14 @@ def closures(code, start, end, aliases):
         close = angle_end(piece, m.end())
         if close is not None and re.match(r"\s*[({]", piece[close + 1:]):
             found.append((start + m.start(), "a std::function temporary"))
+    # An aggregate made in the statement (with braces, as most are) has its
+    # members destroyed twice too; a braced temporary of any type is named
+    # first, since the scan cannot tell an aggregate from a class with
+    # constructors.
+    for m in re.finditer(r"(?:\b(\w+)|(>))\s*\{|([(,=])\s*\{", piece):
+        if m.group(1) in KEYWORDS:
+            continue
+        found.append((start + m.start(), "a braced temporary"))
     for name in aliases:
         for m in re.finditer(r"(?<![\w:.>])" + re.escape(name) + r"\s*[({]", piece):
             found.append((start + m.start(), "a %s temporary (a std::function)" % name))
@@ -300,6 +313,11 @@ void f() {
                               : Counted();
 }""",
     "an await in a conditional's other branch": "void f() { int n = ready ? 0 : g(co_await count()); }",
+    "an aggregate made with braces": """
+void f() {
+    (void)co_await (*send)(AdvisorRequest{QStringLiteral("Write the report."), facts});
+}""",
+    "a braced argument": "void f() { co_await take({c, 2}); }",
     "inside a coroutine lambda": """
 auto answer = [endpoint](Request r) -> QCoro::Task<int> {
     co_return co_await client(std::move(r), [endpoint] { return endpoint.up; });
@@ -321,6 +339,13 @@ auto answer = [endpoint](Request r) -> QCoro::Task<int> {
     "brackets in literals and comments": r"""
 void f() {
     co_await post("[c] { x }", '[', R"([{"name":"[a](b)"}])"); /* [c] { } */
+}""",
+    "an aggregate named before": """
+void f() {
+    AdvisorRequest request{QStringLiteral("Write the report."), facts};
+    (void)co_await (*send)(std::move(request));
+    Held held{this};
+    if (holding) co_await held;
 }""",
     "an attribute and a structured binding": """
 void f() {

@@ -42,6 +42,15 @@ public:
         return out;
     }
 
+    // Every message of any kind and category whose text holds `part`, in order.
+    std::vector<QString> containing(const QString& part) const {
+        QMutexLocker lock(&mutex());
+        std::vector<QString> out;
+        for (const Message& m : m_messages)
+            if (m.text.contains(part)) out.push_back(m.text);
+        return out;
+    }
+
 private:
     static QMutex& mutex() {
         static QMutex m;

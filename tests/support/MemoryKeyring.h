@@ -46,7 +46,10 @@ public:
 
     QCoro::Task<KeyringReply> read(QString service, QString account) override {
         calls.append(QStringLiteral("read ") + account);
-        if (m_holding) co_await Held{this};
+        if (m_holding) {
+            Held held{this};
+            co_await held;
+        }
         KeyringReply reply = answer();
         if (reply.ok()) {
             auto it = items.find({service, account});

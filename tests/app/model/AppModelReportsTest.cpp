@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -52,8 +53,10 @@ QCoro::Task<RoutineRunner::Outcome> scriptedRun(ScriptedRunner* script, ReportRo
                                                 std::optional<ReportComposer::Send> send) {
     script->calls.push_back({routine.id, trigger, modelName, cloud, send.has_value()});
     if (script->modelTime.count() > 0) co_await QCoro::sleepFor(script->modelTime);
-    if (script->asksModel && send)
-        (void)co_await (*send)(AdvisorRequest{QStringLiteral("Write the report."), QStringLiteral("facts")});
+    if (script->asksModel && send) {
+        AdvisorRequest request{QStringLiteral("Write the report."), QStringLiteral("facts")};
+        (void)co_await (*send)(std::move(request));
+    }
     memory.shown[routine.id] =
         ReportMemory::Entry{today, ReportCandidate::Direction::none, 1, QStringLiteral("c")};
     memory.daily[today] += 1;

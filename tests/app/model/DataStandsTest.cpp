@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vitrel::test {
 namespace {
@@ -71,8 +72,11 @@ QCoro::Task<RoutineRunner::Outcome> repairingRun(ReportRoutine routine, ReportMe
                                                  std::shared_ptr<ConsentWait<bool>> gate) {
     if (routine.id == blocking) co_await *gate;
     if (send) {
-        (void)co_await (*send)(AdvisorRequest{QStringLiteral("Write the report."), QStringLiteral("facts")});
-        (void)co_await (*send)(AdvisorRequest{QStringLiteral("Repair the report."), QStringLiteral("facts")});
+        // Named, as a request made in the statement that awaits would be destroyed twice.
+        AdvisorRequest write{QStringLiteral("Write the report."), QStringLiteral("facts")};
+        (void)co_await (*send)(std::move(write));
+        AdvisorRequest repair{QStringLiteral("Repair the report."), QStringLiteral("facts")};
+        (void)co_await (*send)(std::move(repair));
     }
     ReportRun run;
     run.id = newId();
@@ -237,7 +241,8 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
             m.setOllamaNote(std::nullopt);
         }
         m.setModel(chosen);
-        const bool allowed = c.flow != Flow::chatAsking && c.flow != Flow::reportAsking && c.flow != Flow::labAsking;
+        const bool allowed =
+            c.flow != Flow::chatAsking && c.flow != Flow::reportAsking && c.flow != Flow::labAsking;
         if (allowed) CloudConsent::allow(*settings, kProvider);
 
         // What the flow works on, and the text that names it in a store.
@@ -368,7 +373,8 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         }
         const QMap<QString, QByteArray> afterGoing = stored();
         bool sheet = false;
-        QObject::connect(&m, &AppModel::pendingChanged, &m, [&] { sheet = sheet || m.pending().has_value(); });
+        QObject::connect(&m, &AppModel::pendingChanged, &m,
+                         [&] { sheet = sheet || m.pending().has_value(); });
 
         // Everything answers.
         keyring->release();
@@ -397,9 +403,9 @@ TEST_F(DataStands, NothingGoneIsShownAskedSentOrKeptAfterAWait) {
         EXPECT_FALSE(anyFileHolds(marker)) << "a store keeps what went";
         if (chat) {
             const QList<AdvisorArtifact> pages = ArtifactStore(dir.path(), systemClock()).load().pages;
-            EXPECT_TRUE(std::none_of(pages.begin(), pages.end(),
-                                     [&](const AdvisorArtifact& p) { return p.sessionID == chat->id; }))
-                << "a page of the deleted chat is kept";
+            EXPECT_TRUE(std::none_of(pages.begin(), pages.end(), [&](const AdvisorArtifact& p) {
+                return p.sessionID == chat->id;
+            })) << "a page of the deleted chat is kept";
         }
         EXPECT_FALSE(m.pagingTurnID());
         EXPECT_TRUE(m.runningRoutines().isEmpty());
@@ -420,8 +426,8 @@ TEST_F(DataStands, ForgetRemovesTheHiddenBriefFromTheSettings) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = QDir(folder.path()).filePath(QStringLiteral("settings.ini"));
-    const QString brief =
-        QStringLiteral("night:5 h 40 last night, 1 h 59 under your need of 7 h 39.|recovery:72, good, usual 75.");
+    const QString brief = QStringLiteral(
+        "night:5 h 40 last night, 1 h 59 under your need of 7 h 39.|recovery:72, good, usual 75.");
     settings = Settings::inFile(file);
     AppModel& m = makeCalling();
     HomeModel& home = m.feature<HomeModel>();

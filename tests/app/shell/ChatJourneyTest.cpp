@@ -4,6 +4,7 @@
 // local Ollama server on 127.0.0.1 (a fake one); the pages open in their own
 // windows as in the app. Each journey ends with the app alive and its outcome
 // both stored and on screen. Pictures in light and dark are saved for a look.
+#include "JourneySteps.h"
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
@@ -47,64 +48,11 @@ using person::bringToFront;
 using person::clickOn;
 using person::saveLooks;
 using person::settle;
-
-// The row of a turn in the chat on screen.
-inline MessageRow* rowOf(const Conversation& chat, const QUuid& turn) {
-    const QString id = turn.toString(QUuid::WithoutBraces);
-    for (MessageRow* row : chat.findChildren<MessageRow*>())
-        if (row->property("turnID").toString() == id) return row;
-    return nullptr;
-}
-
-// What an answer offers under it, as shown: "open", "making", "make" (with
-// "(off)" while it cannot be clicked) and "copy", in that order.
-inline QStringList offered(const MessageRow* row) {
-    const std::pair<const char*, const char*> kinds[] = {
-        {"openPage", "open"}, {"makingPage", "making"}, {"makePage", "make"}, {"copyAnswer", "copy"}};
-    QStringList out;
-    for (const auto& [name, word] : kinds) {
-        const auto* w = row->findChild<QWidget*>(QString::fromLatin1(name));
-        if (!w || !w->isVisible()) continue;
-        out << (w->isEnabled() ? QString::fromLatin1(word)
-                               : QString::fromLatin1(word) + QStringLiteral("(off)"));
-    }
-    return out;
-}
-
-// The heading of the document a page window shows, once it has one.
-inline QString shownHeading(PageWindow* w) {
-    QString heading;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            // The answer may come after this wait gave up: it writes into its own copy.
-            auto got = std::make_shared<std::optional<QString>>();
-            w->webView()->page()->runJavaScript(
-                QStringLiteral(
-                    "document.querySelector('h1') ? document.querySelector('h1').textContent : ''"),
-                [got](const QVariant& v) { *got = v.toString(); });
-            if (!QTest::qWaitFor([&] { return got->has_value(); }, 5000)) return false;
-            heading = **got;
-            return !heading.isEmpty();
-        },
-        20000);
-    EXPECT_TRUE(shown) << "the page's document loaded";
-    return heading;
-}
-
-// An Ollama reply to /api/chat.
-inline HttpResponse ollamaReply(const QString& content) {
-    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
-                              {QStringLiteral("content"), content}};
-    const QJsonObject body{{QStringLiteral("model"), QStringLiteral("llama3.2:3b")},
-                           {QStringLiteral("message"), message},
-                           {QStringLiteral("done"), true}};
-    return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
-}
-
-const QString kLongAnswer = QStringLiteral(
-    "Your nights held steady over these two weeks: you slept a little over seven hours on most of "
-    "them, and the evenings you went to bed earlier were the ones with the most deep sleep. "
-    "Keeping the earlier bedtime looks worth a try.");
+using journey::kLongAnswer;
+using journey::offered;
+using journey::ollamaReply;
+using journey::rowOf;
+using journey::shownHeading;
 
 namespace {
 

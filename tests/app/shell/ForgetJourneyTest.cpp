@@ -8,6 +8,7 @@
 // no store is written again; the routine editor reads the routine as stored
 // now and the report of the forgotten run is gone. The pictures of the screen it ends on are saved in both
 // looks at both sizes.
+#include "JourneySteps.h"
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
@@ -30,8 +31,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -50,7 +49,6 @@ using person::clickOn;
 using person::saveLooks;
 using person::settle;
 using person::settleUntil;
-using person::whenModal;
 
 // What is half made when the person forgets.
 enum class HalfMade { plan, note, meal, routine, report };
@@ -103,15 +101,8 @@ protected:
     LabPage* labPage() const { return window->findChild<LabPage*>(); }
     LabScreen screen() const { return labPage() ? labPage()->state().screen() : LabScreen::home(); }
 
-    // The control on show in any window by that name (and accessible name or text).
     static QWidget* shown(const QString& name, const QString& label = QString()) {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QWidget* w : top->findChildren<QWidget*>(name))
-                if (w->isVisible() && (label.isEmpty() || w->accessibleName() == label ||
-                                       (qobject_cast<QAbstractButton*>(w) &&
-                                        qobject_cast<QAbstractButton*>(w)->text() == label)))
-                    return w;
-        return nullptr;
+        return journey::shown(name, label);
     }
     testing::AssertionResult use(const QString& name, const QString& label = QString()) {
         QWidget* w = shown(name, label);
@@ -150,36 +141,10 @@ protected:
         settle();
     }
 
-    // File → "Forget Everything on This Computer…", the alert answered with a
-    // click on "Forget Everything". A sheet open on the window holds its menu
-    // bar from the pointer: then the command comes as the same item all the same.
+    // File → "Forget Everything on This Computer…", the alert answered.
     void forget(bool byMenu) {
-        QObject waiting; // what waits for the alert lives as long as this step
         QString asked;
-        whenModal<QMessageBox>(&waiting, [&asked](QMessageBox* alert) {
-            asked = alert->objectName();
-            for (QAbstractButton* b : alert->buttons())
-                if (b->text() == QStringLiteral("Forget Everything")) {
-                    EXPECT_TRUE(clickOn(b));
-                    break;
-                }
-            if (alert->isVisible()) {
-                ADD_FAILURE() << "the alert did not close";
-                alert->reject();
-            }
-        });
-        ASSERT_TRUE(forgetItem);
-        if (byMenu) {
-            QMenuBar* bar = window->menuBar();
-            auto* fileMenu = window->findChild<QMenu*>(QStringLiteral("fileMenu"));
-            ASSERT_TRUE(bar && fileMenu);
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu->menuAction()).center());
-            ASSERT_TRUE(settleUntil([&] { return fileMenu->isVisible(); }));
-            QTest::mouseClick(fileMenu, Qt::LeftButton, {}, fileMenu->actionGeometry(forgetItem).center());
-        } else {
-            forgetItem->trigger();
-        }
-        settle(8);
+        journey::forgetEverything(window.get(), forgetItem, byMenu, &asked);
         EXPECT_EQ(asked, QStringLiteral("forgetAlert"));
     }
 
