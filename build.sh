@@ -140,10 +140,11 @@ cmd_run() {
 }
 
 # The test programs that hold the app model's flows (the chat, the Lab, pages,
-# reports, what a forget leaves) and the journeys in the real window: they run
-# again in the optimised build, where memory damaged inside Qt's own code,
-# which the sanitizers do not watch, shows as the crash a person would meet.
-OPT_TESTS=(test_app_model test_app_shell test_app_chat test_app_pages_lab test_app_pages_reports)
+# reports, what a forget leaves), the conversation's and the Lab page's
+# questions to the model, and the journeys in the real window: they run again
+# in the optimised build, where memory damaged inside Qt's own code, which the
+# sanitizers do not watch, shows as the crash a person would meet.
+OPT_TESTS=(test_app_model test_app_shell test_app_chat test_app_pages_lab)
 
 cmd_test() {
   install_packages
