@@ -299,8 +299,11 @@ QCoro::Task<AdvisorResult<AdvisorAnswer>> AppModel::callAnswer(AdvisorRequest re
                                                                std::optional<QString> key, DataGuard guard) {
     if (!guard.stillStands()) co_return AdvisorClient::dataGone();
     if (m_answer) co_return co_await m_answer(std::move(request), std::move(model), std::move(key));
+    // Named, not a temporary of the await: the compiler destroys those twice,
+    // and the guard's test or chat id with them.
+    const AdvisorClient::StillStands stands = [guard] { return guard.stillStands(); };
     co_return co_await AdvisorClient::answer(std::move(request), std::move(model), std::move(key), m_services,
-                                             [guard] { return guard.stillStands(); });
+                                             stands);
 }
 
 void AppModel::confirmPending() {
