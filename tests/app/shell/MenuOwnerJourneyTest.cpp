@@ -355,8 +355,8 @@ protected:
     }
 
     // The button's menu open while `change` replaces its page or makes it
-    // anew (`replaced` tells when): the menu goes with the button, and Down
-    // and Return pressed after choose nothing in it (they go where the
+    // anew (`replaced` tells when): the menu goes with the button, and Down,
+    // Down and Return pressed after choose nothing in it (they go where the
     // keyboard is, and may move in the sidebar). Its picture is saved.
     void buttonMenuGoes(QToolButton* button, const QString& shot, std::function<void()> change,
                         std::function<bool()> replaced) {
@@ -371,6 +371,8 @@ protected:
             return replaced() && (!held || !held->isVisible());
         };
         watch.then = [this] {
+            // Past the first entry, which may be the choice already made.
+            QTest::keyClick(window->windowHandle(), Qt::Key_Down);
             QTest::keyClick(window->windowHandle(), Qt::Key_Down);
             QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         };
