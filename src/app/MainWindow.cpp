@@ -132,6 +132,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     kit::guardWheel();
     kit::readValueControls();
     kit::openMenusWithShiftF10();
+    kit::tieMenusToTheirControls();
     applyTint();
 
     m_pageHost.pagingTurnID = [this] { return m_model.pagingTurnID(); };

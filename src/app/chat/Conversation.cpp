@@ -156,6 +156,7 @@ QWidget* Conversation::buildHeader() {
     m_pages->setPopupMode(QToolButton::InstantPopup);
     m_pages->setAutoRaise(true);
     m_pages->setMenu(new QMenu(m_pages));
+    m_pages->menu()->setObjectName(QStringLiteral("pagesMenu"));
     row->addWidget(m_pages);
     return header;
 }
@@ -329,6 +330,7 @@ QWidget* Conversation::buildComposer() {
     m_modelMenu->setAutoRaise(true);
     m_modelMenu->setFont(textFont(TextStyle::Caption));
     m_modelMenu->setMenu(new QMenu(m_modelMenu));
+    m_modelMenu->menu()->setObjectName(QStringLiteral("modelChoices"));
     // Opening the menu looks for a local server started since the last look.
     connect(m_modelMenu->menu(), &QMenu::aboutToShow, this, [this] { (void)m_model.noticeOllama(); });
     m_modelNote = new ClampedLabel(1, composer);

@@ -2,16 +2,20 @@
 
 #include "app/kit/KeyboardFocus.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QPushButton>
 #include <QRect>
 #include <QTimer>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -54,15 +58,21 @@ protected:
     }
 };
 
-// Kept by a menu popped up for a control (and gone with the menu): closes
-// the menu once the control leaves the screen, and gives the keyboard back
-// when the control went while the menu was open.
+// Kept by a menu shown for a control (and gone with the menu): closes the
+// menu once the control leaves the screen, lets no key or click act in it
+// while the control is not on show, and gives the keyboard back when the
+// control went while the menu was open. A menu kept for its next showing
+// (a button's) is tied for one showing only: `forOneShowing`.
 class MenuOwner : public QObject {
 public:
-    MenuOwner(QMenu* menu, QWidget* owner) : QObject(menu), m_menu(menu), m_owner(owner) {
+    MenuOwner(QMenu* menu, QWidget* owner, bool forOneShowing = false)
+        : QObject(menu), m_menu(menu), m_owner(owner), m_forOneShowing(forOneShowing) {
         QWidget* focused = QApplication::focusWidget();
         if (focused && (focused == owner || owner->isAncestorOf(focused))) m_place = FocusPlace(focused);
         owner->installEventFilter(this);
+        menu->installEventFilter(this);
+        // A control deleted while on show hears no Hide of its own.
+        connect(owner, &QObject::destroyed, this, [this] { closeMenu(); });
     }
 
     ~MenuOwner() override {
@@ -79,19 +89,97 @@ public:
         });
     }
 
+    // Whether the menu is tied to its control now.
+    bool ties() const { return !m_untied; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Hidden with what holds it (its page made anew, its window closed):
-        // a menu left standing would act for a control no longer there.
-        if (watched == m_owner && event->type() == QEvent::Hide && m_menu && m_menu->isVisible())
-            m_menu->close();
-        return false;
+        if (m_untied) return false;
+        if (watched == m_owner) {
+            // Hidden with what holds it (its page replaced or made anew, its
+            // window closed): a menu left standing would act for a control
+            // no longer there.
+            if (event->type() == QEvent::Hide) closeMenu();
+            return false;
+        }
+        if (watched != m_menu) return false;
+        switch (event->type()) {
+        case QEvent::Hide:
+            if (m_forOneShowing) untie();
+            return false;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // However the control left (a way no Hide tells of), nothing in
+            // the menu acts for it.
+            if (m_owner && m_owner->isVisible()) return false;
+            closeMenu();
+            return true;
+        default:
+            return false;
+        }
     }
 
 private:
+    void closeMenu() {
+        if (m_menu && m_menu->isVisible()) m_menu->close();
+    }
+    void untie() {
+        m_untied = true;
+        deleteLater();
+    }
+
     QPointer<QMenu> m_menu;
     QPointer<QWidget> m_owner;
     FocusPlace m_place;
+    bool m_forOneShowing = false;
+    bool m_untied = false;
+};
+
+bool isTied(const QMenu* menu) {
+    for (QObject* child : menu->children())
+        if (const auto* owner = dynamic_cast<const MenuOwner*>(child); owner && owner->ties()) return true;
+    return false;
+}
+
+// Whether `control` is a button whose menu `menu` is.
+bool opensMenu(const QWidget* control, const QMenu* menu) {
+    if (const auto* tool = qobject_cast<const QToolButton*>(control))
+        return tool->menu() == menu || (tool->defaultAction() && tool->defaultAction()->menu() == menu);
+    if (const auto* push = qobject_cast<const QPushButton*>(control)) return push->menu() == menu;
+    return false;
+}
+
+// The control that shows `menu`: the button whose menu it is (among what
+// holds the menu, else any button on show), else what the menu belongs to
+// (a submenu's menu, a field whose own context menu it is, a window); null
+// for a menu of nothing (the tray's).
+QWidget* controlOf(QMenu* menu) {
+    for (QWidget* up = menu->parentWidget(); up; up = up->parentWidget())
+        if (opensMenu(up, menu)) return up;
+    const QList<QWidget*> all = QApplication::allWidgets();
+    for (QWidget* w : all)
+        if (w != menu && w->isVisible() && opensMenu(w, menu)) return w;
+    return menu->parentWidget();
+}
+
+// Ties each menu that shows to the control that shows it, unless it is
+// tied already (`popUpMenu`'s).
+class MenuControls : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || isTied(menu)) return false;
+        if (QWidget* control = controlOf(menu)) new MenuOwner(menu, control, true);
+        return false;
+    }
 };
 
 } // namespace
@@ -101,6 +189,13 @@ void popUpMenu(QMenu* menu, QWidget* owner, const QPoint& globalPos) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     new MenuOwner(menu, owner);
     menu->popup(globalPos);
+}
+
+void tieMenusToTheirControls() {
+    static QPointer<MenuControls> rule;
+    if (rule || !qApp) return;
+    rule = new MenuControls(qApp);
+    qApp->installEventFilter(rule);
 }
 
 void openMenusWithShiftF10() {

@@ -27,4 +27,14 @@ void openMenusWithShiftF10();
 // name), else to the first control of what held it.
 void popUpMenu(QMenu* menu, QWidget* owner, const QPoint& globalPos);
 
+// Once for the application (later calls do nothing; every window calls it):
+// every other menu that shows goes with the control that opened it, as
+// `popUpMenu`'s do: a button's menu (a tool button's or a push button's,
+// however it pops up), a submenu with its menu, a field's own context menu
+// with its field. It closes once that control leaves the screen (hidden,
+// deleted, its page replaced or made anew), and takes no key or click
+// while the control is not on show; the keyboard then goes back as
+// `popUpMenu` gives it back. A menu of no control (the tray's) is left alone.
+void tieMenusToTheirControls();
+
 } // namespace vitrel::kit

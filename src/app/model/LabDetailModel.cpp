@@ -60,7 +60,9 @@ void LabDetailModel::end() {
 }
 
 void LabDetailModel::deleteTest() {
-    m_app.deleteLab(m_testID);
+    // A copy: the page, and this model with it, goes with the test.
+    const QString id = m_testID;
+    m_app.deleteLab(id);
 }
 
 void LabDetailModel::leaveDate(const QString& day) {

@@ -363,6 +363,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     kit::guardWheel();
     kit::readValueControls();
     kit::openMenusWithShiftF10();
+    kit::tieMenusToTheirControls();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
     m_tabs = new QTabWidget;

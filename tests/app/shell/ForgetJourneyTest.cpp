@@ -1,7 +1,9 @@
 // Forget Everything with something half made in the main window, as a person
 // does it: a plan at the Lab wizard's last step, a note being written in a
 // test's "Add a note" sheet, a meal being made in the new-meal form, a goal
-// typed into a routine's editor, a routine's new report on screen. The
+// typed into a routine's editor, a routine's new report on screen, a test
+// just started from "Try this" whose days the local model (a fake Ollama on
+// 127.0.0.1, asked through the app's own client) has read. The
 // forget alert is answered "Forget Everything" with a click. After it the app
 // runs on empty stores: the sheet or form is gone unsaved, the Lab opens on
 // its empty home, nothing on show can start or save what was forgotten, and
@@ -12,6 +14,7 @@
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
+#include "advisor/OllamaClient.h"
 #include "app/Palettes.h"
 #include "app/archive/WidgetArchiveDialogs.h"
 #include "app/model/LabPageModel.h"
@@ -21,14 +24,18 @@
 #include "app/pages/reports/ReportPage.h"
 #include "app/pages/routines/RoutineEditor.h"
 #include "app/pages/routines/RoutinesPage.h"
+#include "support/FakeHttpServer.h"
 #include "support/LabHistory.h"
 #include "support/Printers.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -39,6 +46,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vitrel::test::forgetjourney {
 namespace {
@@ -51,7 +60,7 @@ using person::settle;
 using person::settleUntil;
 
 // What is half made when the person forgets.
-enum class HalfMade { plan, note, meal, routine, report };
+enum class HalfMade { plan, note, meal, routine, report, reading };
 
 struct ForgetCase {
     const char* name;
@@ -70,6 +79,7 @@ class ForgetJourneyTest : public WindowFixture, public testing::WithParamInterfa
 protected:
     QPalette original = QApplication::palette();
     QAction* forgetItem = nullptr;
+    FakeHttpServer ollamaServer;
 
     void SetUp() override {
         hooks.page = PageFactory::make;
@@ -88,14 +98,41 @@ protected:
         settle();
     }
 
-    // The window over four months of Lab data, light, at its default size.
-    void launch() {
+    // The window over four months of Lab data, light, at its default size;
+    // with a local model found, when asked, that answers every question.
+    void launch(bool withModel = false) {
         QApplication::setPalette(lightPalette());
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 120))));
-        make();
+        if (withModel) {
+            ollamaServer.setHandler([](const HttpRequest& r) {
+                if (r.target == "/api/tags")
+                    return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
+                if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
+                const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                          {QStringLiteral("content"), QStringLiteral("Much as usual.")}};
+                return HttpResponse::json(
+                    QJsonDocument(QJsonObject{{QStringLiteral("model"), QStringLiteral("llama3.2:3b")},
+                                              {QStringLiteral("message"), message},
+                                              {QStringLiteral("done"), true}})
+                        .toJson(QJsonDocument::Compact));
+            });
+            // The app's own clients, not a stand-in for them.
+            AppModel::Dependencies d = deps();
+            d.answer = {};
+            d.ollamaModels = {};
+            d.services.endpoints.ollama.base = ollamaServer.base();
+            d.services.endpoints.ollama.tagsTimeoutSeconds = 5;
+            d.services.endpoints.ollama.chatTimeoutSeconds = 30;
+            model = std::make_unique<AppModel>(std::move(d));
+        } else {
+            make();
+        }
         open();
         window->resize(1100, 720);
         ASSERT_TRUE(bringToFront(window.get()));
+        if (withModel) {
+            ASSERT_TRUE(settleUntil([this] { return model->modelReady(); }, 20'000)) << "the local model is found";
+        }
     }
 
     LabPage* labPage() const { return window->findChild<LabPage*>(); }
@@ -165,7 +202,7 @@ protected:
 
 TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAgain) {
     const ForgetCase& c = GetParam();
-    launch();
+    launch(c.what == HalfMade::reading);
     if (HasFatalFailure()) return;
 
     switch (c.what) {
@@ -216,6 +253,31 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
         ASSERT_TRUE(settleUntil([this] { return model->place().kind() == Place::Kind::report; }, 20'000));
         ASSERT_TRUE(qobject_cast<ReportPage*>(window->currentPage()));
         break;
+    case HalfMade::reading: {
+        // Lab → Try this → Start from now → Next → Next → Start on …
+        click(QStringLiteral("lab"));
+        settle();
+        ASSERT_TRUE(settleUntil([] { return shown(QStringLiteral("tryThis")) != nullptr; }));
+        ASSERT_TRUE(use(QStringLiteral("tryThis")));
+        ASSERT_TRUE(use(QStringLiteral("modeFresh")));
+        ASSERT_TRUE(use(QStringLiteral("nextButton")));
+        ASSERT_TRUE(use(QStringLiteral("nextButton")));
+        ASSERT_EQ(screen(), LabScreen::wizard(4));
+        ASSERT_TRUE(use(QStringLiteral("startTestButton")));
+        ASSERT_EQ(screen().kind, LabScreen::Kind::detail);
+        // "Ask about the days so far", answered.
+        ASSERT_TRUE(settleUntil([] { return shown(QStringLiteral("askDays")) != nullptr; }, 20'000));
+        ASSERT_TRUE(use(QStringLiteral("askDays")));
+        ASSERT_TRUE(settleUntil(
+            [this] {
+                const std::vector<LabExperiment>& tests = model->labExperiments();
+                return tests.size() == 1 && !tests.front().replies.empty() &&
+                       shown(QStringLiteral("askDays")) && shown(QStringLiteral("askDays"))->isEnabled();
+            },
+            20'000))
+            << "the days are not read";
+        break;
+    }
     }
     if (HasFatalFailure()) return;
 
@@ -229,6 +291,10 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a sheet or form is still open";
     EXPECT_EQ(storingOnShow(), QStringList());
     EXPECT_EQ(window->findChildren<ReportPage*>().size(), 0) << "a report of a forgotten run is kept";
+    // Nothing of a forgotten test shows, not even that it is gone.
+    for (const QString& name : {QStringLiteral("labDetail"), QStringLiteral("testGone"),
+                                QStringLiteral("stewardReply"), QStringLiteral("askDays")})
+        EXPECT_FALSE(shown(name)) << name.toStdString();
     if (auto* nutrition = window->findChild<NutritionPage*>()) {
         EXPECT_FALSE(nutrition->mealForm());
     }
@@ -269,7 +335,7 @@ TEST_P(ForgetJourneyTest, WhatWasHalfMadeGoesWithEverythingAndNothingIsStoredAga
 const ForgetCase cases[] = {
     {"PlanAtStepFour", HalfMade::plan},   {"NoteSheetOpen", HalfMade::note},
     {"MealFormOpen", HalfMade::meal},     {"RoutineGoalTyped", HalfMade::routine},
-    {"ReportOnScreen", HalfMade::report},
+    {"ReportOnScreen", HalfMade::report}, {"LabReadingAnswered", HalfMade::reading},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forget, ForgetJourneyTest, testing::ValuesIn(cases),

@@ -1,13 +1,16 @@
-// A context menu open on a control its page makes anew, driven as a person
-// drives it in the real main window: a report card's menu while a report
-// run held by the local model (a fake Ollama on 127.0.0.1) finishes and Home
-// is made anew; a chat row's menu while the chat's answer comes in and the
-// sidebar's rows are made anew; the "Also watch" menu of a Lab test's plan
-// while the Lab's tests change and its rows are made anew. Each by a
-// right-click (a click for the Lab's button) and by Shift+F10 (Space). The
-// app lives, the menu goes with its control, and nothing is hidden or
-// deleted by a menu of a control that went. The menus' pictures are saved
-// (light by mouse, dark by keyboard).
+// A menu open on a control its page makes anew or replaces, driven as a
+// person drives it in the real main window: a report card's menu while a
+// report run held by the local model (a fake Ollama on 127.0.0.1) finishes
+// and Home is made anew; a chat row's menu while the chat's answer comes in
+// and the sidebar's rows are made anew; the "Also watch" menu of a Lab test's
+// plan while the Lab's tests change and its rows are made anew. Then the
+// buttons' menus: "New routine", a Lab draft's "Also watch" and the chat's
+// model, while a held "Run now" finishes and its report replaces the page;
+// a draft's "Expect it" while everything is forgotten. Each by a right-click
+// or a click and by Shift+F10 or Space. The app lives, the menu goes with its
+// control, and nothing is hidden, deleted, stored or chosen by a menu of a
+// control that went, nor by the keys pressed after it. The menus' pictures
+// are saved (light by mouse, dark by keyboard).
 #include "../../../bench/BenchLibrary.h"
 #include "PersonInput.h"
 #include "RuleMadeReport.h"
@@ -18,9 +21,11 @@
 #include "app/Palettes.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
+#include "app/model/ArchiveDialogs.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
+#include "lab/LabStore.h"
 #include "report/records/ReportRoutine.h"
 #include "report/runs/ReportBook.h"
 #include "stores/ChatStore.h"
@@ -54,8 +59,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vitrel::test::menuowner {
 
@@ -69,7 +77,17 @@ constexpr int kOwnerWait = 20'000;
 
 namespace {
 
-enum class Owner { reportCard, chatRow, labPlan };
+// The control whose menu is open; for a button, what replaces its page or
+// makes it anew is said with it.
+enum class Owner {
+    reportCard,
+    chatRow,
+    labPlan,
+    newRoutineAsRunNowEnds,
+    draftAlsoWatchAsRunNowEnds,
+    draftExpectItAsEverythingIsForgotten,
+    chatModelAsRunNowEnds,
+};
 enum class Input { mouse, keyboard };
 
 struct MenuCase {
@@ -78,9 +96,30 @@ struct MenuCase {
 };
 
 std::string caseName(const MenuCase& c) {
-    const char* owner = c.owner == Owner::reportCard ? "reportCard"
-                        : c.owner == Owner::chatRow  ? "chatRow"
-                                                     : "labPlan";
+    const char* owner = "";
+    switch (c.owner) {
+    case Owner::reportCard:
+        owner = "reportCard";
+        break;
+    case Owner::chatRow:
+        owner = "chatRow";
+        break;
+    case Owner::labPlan:
+        owner = "labPlan";
+        break;
+    case Owner::newRoutineAsRunNowEnds:
+        owner = "newRoutineAsRunNowEnds";
+        break;
+    case Owner::draftAlsoWatchAsRunNowEnds:
+        owner = "draftAlsoWatchAsRunNowEnds";
+        break;
+    case Owner::draftExpectItAsEverythingIsForgotten:
+        owner = "draftExpectItAsEverythingIsForgotten";
+        break;
+    case Owner::chatModelAsRunNowEnds:
+        owner = "chatModelAsRunNowEnds";
+        break;
+    }
     return std::string(owner) + (c.how == Input::mouse ? "ByMouse" : "ByKeyboard");
 }
 
@@ -99,11 +138,11 @@ HttpResponse heldModelReply() {
     return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
-// The realistic library with an hour and a half less sleep on each night of
-// its last month: "Month in review" finds a change and asks the model.
-PhoneLibrary nightsCutLastMonth(const QDate& last) {
-    PhoneLibrary library = bench::realisticLibrary(120, last);
+// The library with an hour and a half less sleep on each night of its last
+// month: "Month in review" finds a change and asks the model.
+PhoneLibrary nightsCut(PhoneLibrary library, const QDate& last) {
     for (const QString& key : {QStringLiteral("@history/daily_v1"), QStringLiteral("@health/summaries_v8")}) {
+        if (library.find(key) == library.end()) continue;
         QJsonArray rows = QJsonDocument::fromJson(library[key].toUtf8()).array();
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QJsonObject row = rows.at(i).toObject();
@@ -121,6 +160,20 @@ PhoneLibrary nightsCutLastMonth(const QDate& last) {
     return library;
 }
 
+// The realistic library, so cut.
+PhoneLibrary nightsCutLastMonth(const QDate& last) {
+    return nightsCut(bench::realisticLibrary(120, last), last);
+}
+
+// Answers "Forget Everything" as the person does: yes.
+class ForgetConfirmed : public ArchiveDialogs {
+public:
+    std::optional<QString> savePath(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> openPath(const QString&) override { return std::nullopt; }
+    void alert(const QString&, const QString&) override {}
+    bool confirm(const QString&, const QString&, const QString&) override { return true; }
+};
+
 QMenu* openMenuNamed(const QString& name) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return menu && menu->isVisible() && menu->objectName() == name ? menu : nullptr;
@@ -129,12 +182,14 @@ QMenu* openMenuNamed(const QString& name) {
 // What happens while the menu is open, run by a timer in whatever event
 // loop runs then (the app's, or a menu's own): once the menu shows, its
 // picture is taken and the held work let go; once the control is made
-// anew, a menu still open is noted and closed.
+// anew, a menu still open is noted, what the person does next is done
+// (`then`), and a menu open still is closed.
 struct MenuWatch {
     QString menuName;
     std::function<void(QMenu*)> shown;
     std::function<void()> letGo;
     std::function<bool()> madeAnew;
+    std::function<void()> then;
     bool letGone = false;
     bool done = false;
     bool stillOpen = false;
@@ -160,10 +215,9 @@ struct MenuWatch {
         if (!madeAnew() || ++after < 5) return;
         done = true;
         timer.stop();
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            stillOpen = true;
-            popup->close();
-        }
+        stillOpen = QApplication::activePopupWidget() != nullptr;
+        if (then) then();
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     }
 };
 
@@ -178,7 +232,8 @@ protected:
         hooks.page = PageFactory::make;
         ollamaServer.setHandler([](const HttpRequest& r) {
             if (r.target == "/api/tags")
-                return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
+                return HttpResponse::json(
+                    QByteArray(R"({"models":[{"name":"llama3.2:3b"},{"name":"qwen2.5:7b"}]})"));
             if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
             return heldModelReply();
         });
@@ -281,9 +336,86 @@ protected:
         }
     }
 
+    // Routines → "Month in review" → "Run now", while the model is slow to answer.
+    void holdRunNow() {
+        click(QStringLiteral("routines"));
+        settle();
+        const std::vector<ReportRoutine> routines = model->routines();
+        const auto month = std::find_if(routines.begin(), routines.end(), [](const ReportRoutine& r) {
+            return r.name == QStringLiteral("Month in review");
+        });
+        ASSERT_NE(month, routines.end());
+        ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRow-") + month->id)));
+        ASSERT_EQ(model->selectedRoutineID(), month->id);
+        ollamaServer.hold("/api/chat");
+        ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRunNow"))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ollamaServer.held() > 0; }, kOwnerWait))
+            << "Run now asks the model";
+        settle();
+    }
+
+    // The button's menu open while `change` replaces its page or makes it
+    // anew (`replaced` tells when): the menu goes with the button, and Down,
+    // Down and Return pressed after choose nothing in it (they go where the
+    // keyboard is, and may move in the sidebar). Its picture is saved.
+    void buttonMenuGoes(QToolButton* button, const QString& shot, std::function<void()> change,
+                        std::function<bool()> replaced) {
+        ASSERT_TRUE(button && button->menu());
+        const QString menuName = button->menu()->objectName();
+        ASSERT_FALSE(menuName.isEmpty());
+        const QPointer<QToolButton> held = button;
+        watch.menuName = menuName;
+        watch.shown = [this, shot](QMenu* menu) { saveMenuShot(menu, shot); };
+        watch.letGo = std::move(change);
+        watch.madeAnew = [held, replaced = std::move(replaced)] {
+            return replaced() && (!held || !held->isVisible());
+        };
+        watch.then = [this] {
+            // Past the first entry, which may be the choice already made.
+            QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        };
+        watch.start();
+        if (byMouse()) {
+            ASSERT_TRUE(clickOn(button));
+        } else {
+            ASSERT_TRUE(person::spaceOn(button));
+        }
+        waitForWatch();
+    }
+
+    // A draft of a look back over magnesium, on its page in the Lab.
+    LabExperiment labDraft() {
+        const LabCatalog& catalog = model->boards().labCatalog();
+        LabExperiment draft = magnesiumLookBack(catalog, now.date(), QStringLiteral("DRAFT"),
+                                                QStringLiteral("Magnesium, a draft"));
+        draft.status = LabExperiment::Status::draft;
+        model->saveLab(draft);
+        return draft;
+    }
+    void showLabTest(const QString& id) {
+        click(QStringLiteral("lab"));
+        settle();
+        auto* page = qobject_cast<LabPage*>(window->currentPage());
+        ASSERT_TRUE(page);
+        page->state().setScreen(LabScreen::detail(id));
+        settle();
+    }
+    std::optional<LabExperiment> storedTest(const QString& id) const {
+        for (const LabExperiment& t : model->labExperiments())
+            if (t.id == id) return t;
+        return std::nullopt;
+    }
+    bool reportShown() const { return model->place().kind() == Place::Kind::report; }
+
     void reportCard();
     void chatRow();
     void labPlan();
+    void newRoutine();
+    void draftAlsoWatch();
+    void draftExpectIt();
+    void chatModel();
 };
 
 void MenuOwnerJourney::reportCard() {
@@ -428,6 +560,70 @@ void MenuOwnerJourney::labPlan() {
     expectFocusNamed(nullptr);
 }
 
+void MenuOwnerJourney::newRoutine() {
+    start(nightsCutLastMonth(now.date()), false);
+    holdRunNow();
+    if (HasFatalFailure()) return;
+    const size_t routines = model->routines().size();
+    buttonMenuGoes(
+        shown<QToolButton>(QStringLiteral("newRoutine")), QStringLiteral("new-routine-menu"),
+        [this] { ollamaServer.release(); }, [this] { return reportShown(); });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(model->routines().size(), routines) << "a routine was made by the menu of a page that went";
+}
+
+void MenuOwnerJourney::draftAlsoWatch() {
+    start(nightsCut(labHistory(now.date(), 120), now.date()), true);
+    const LabExperiment draft = labDraft();
+    holdRunNow();
+    if (HasFatalFailure()) return;
+    showLabTest(draft.id);
+    if (HasFatalFailure()) return;
+    buttonMenuGoes(
+        shown<QToolButton>(QStringLiteral("alsoEdit")), QStringLiteral("also-watch-menu"),
+        [this] { ollamaServer.release(); }, [this] { return reportShown(); });
+    if (HasFatalFailure()) return;
+    const std::optional<LabExperiment> kept = storedTest(draft.id);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->alsoWatch, draft.alsoWatch) << "the draft was changed by the menu of a page that went";
+}
+
+void MenuOwnerJourney::draftExpectIt() {
+    start(labHistory(now.date(), 120), true);
+    model->setArchiveDialogs(std::make_shared<ForgetConfirmed>());
+    const LabExperiment draft = labDraft();
+    showLabTest(draft.id);
+    if (HasFatalFailure()) return;
+    buttonMenuGoes(
+        shown<QToolButton>(QStringLiteral("expectPicker")), QStringLiteral("expect-it-menu"),
+        [this] { model->forgetEverything(); }, [this] { return model->labExperiments().empty(); });
+    if (HasFatalFailure()) return;
+    settle();
+    EXPECT_TRUE(model->labExperiments().empty()) << "a forgotten draft came back by its menu";
+    EXPECT_FALSE(QFile::exists(path(LabStore::fileName))) << "the Lab's tests were stored again";
+}
+
+void MenuOwnerJourney::chatModel() {
+    ChatSession chat = chatNamed(QStringLiteral("Sleep this fortnight"));
+    chat.messages << turn(QStringLiteral("user"), QStringLiteral("How did I sleep?"))
+                  << turn(QStringLiteral("assistant"), QStringLiteral("Much as usual."));
+    ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat}).ok());
+    MainWindow& w = start(nightsCutLastMonth(now.date()), false);
+    holdRunNow();
+    if (HasFatalFailure()) return;
+    click(SidebarKey::chat(chat.id));
+    settle();
+    ASSERT_EQ(model->place(), Place::chat(chat.id));
+    const AdvisorModelKind chosen = model->model();
+    buttonMenuGoes(
+        w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu")),
+        QStringLiteral("chat-model-menu"), [this] { ollamaServer.release(); },
+        [this] { return reportShown(); });
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(model->model() == chosen) << "another model was chosen by the menu of a chat that went: "
+                                          << model->model().menuTitle().toStdString();
+}
+
 } // namespace
 
 TEST_P(MenuOwnerJourney, TheMenuGoesWithItsControlMadeAnew) {
@@ -438,6 +634,14 @@ TEST_P(MenuOwnerJourney, TheMenuGoesWithItsControlMadeAnew) {
         return chatRow();
     case Owner::labPlan:
         return labPlan();
+    case Owner::newRoutineAsRunNowEnds:
+        return newRoutine();
+    case Owner::draftAlsoWatchAsRunNowEnds:
+        return draftAlsoWatch();
+    case Owner::draftExpectItAsEverythingIsForgotten:
+        return draftExpectIt();
+    case Owner::chatModelAsRunNowEnds:
+        return chatModel();
     }
 }
 
@@ -445,7 +649,15 @@ INSTANTIATE_TEST_SUITE_P(
     Owners, MenuOwnerJourney,
     testing::Values(MenuCase{Owner::reportCard, Input::mouse}, MenuCase{Owner::reportCard, Input::keyboard},
                     MenuCase{Owner::chatRow, Input::mouse}, MenuCase{Owner::chatRow, Input::keyboard},
-                    MenuCase{Owner::labPlan, Input::mouse}, MenuCase{Owner::labPlan, Input::keyboard}),
+                    MenuCase{Owner::labPlan, Input::mouse}, MenuCase{Owner::labPlan, Input::keyboard},
+                    MenuCase{Owner::newRoutineAsRunNowEnds, Input::mouse},
+                    MenuCase{Owner::newRoutineAsRunNowEnds, Input::keyboard},
+                    MenuCase{Owner::draftAlsoWatchAsRunNowEnds, Input::mouse},
+                    MenuCase{Owner::draftAlsoWatchAsRunNowEnds, Input::keyboard},
+                    MenuCase{Owner::draftExpectItAsEverythingIsForgotten, Input::mouse},
+                    MenuCase{Owner::draftExpectItAsEverythingIsForgotten, Input::keyboard},
+                    MenuCase{Owner::chatModelAsRunNowEnds, Input::mouse},
+                    MenuCase{Owner::chatModelAsRunNowEnds, Input::keyboard}),
     [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
 
 // The card's own menu, while the card stands: Escape closes it and leaves

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vitrel {
 
@@ -120,7 +121,8 @@ LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
 LabPage::~LabPage() = default;
 
 void LabPage::showScreen() {
-    const LabScreen& screen = m_state->screen();
+    // A copy: what is made or cleared below may change the state's screen.
+    const LabScreen screen = m_state->screen();
     QWidget* next = nullptr;
     switch (screen.kind) {
     case LabScreen::Kind::home:
@@ -162,7 +164,7 @@ void LabPage::showScreen() {
     if (first) kit::passFocus(first, shown);
 }
 
-QWidget* LabPage::detail(const QString& id) {
+QWidget* LabPage::detail(QString id) {
     const std::vector<LabExperiment>& tests = m_model.labExperiments();
     const auto it =
         std::find_if(tests.begin(), tests.end(), [&](const LabExperiment& t) { return t.id == id; });
@@ -171,7 +173,7 @@ QWidget* LabPage::detail(const QString& id) {
         new EmptyState(QStringLiteral("flask"), QStringLiteral("This test is gone"), QString(), 260, this);
     gone->setObjectName(QStringLiteral("testGone"));
     // Shown once, then the Lab home.
-    QTimer::singleShot(0, m_state, [state = m_state, id] {
+    QTimer::singleShot(0, m_state, [state = m_state, id = std::move(id)] {
         if (state->screen() == LabScreen::detail(id)) state->setScreen(LabScreen::home());
     });
     return gone;

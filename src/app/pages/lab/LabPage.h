@@ -43,7 +43,7 @@ protected:
 private:
     void showScreen();
     void dataChanged();
-    QWidget* detail(const QString& id);
+    QWidget* detail(QString id);
 
     AppModel& m_model;
     LabPageModel* m_state;

@@ -24,12 +24,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vitrel {
@@ -155,8 +157,8 @@ LabNoteSheet::LabNoteSheet(LabDetailModel& model, QWidget* parent) : QDialog(par
     auto* add = prominentButton(QStringLiteral("Add"), this);
     add->setObjectName(QStringLiteral("noteAdd"));
     add->setDefault(true);
-    connect(add, &QPushButton::clicked, this, [this, &model, day, text] {
-        model.addNote(day->date(), text->toPlainText());
+    connect(add, &QPushButton::clicked, this, [this, model = QPointer<LabDetailModel>(&model), day, text] {
+        if (model) model->addNote(day->date(), text->toPlainText());
         accept();
     });
     buttons->addWidget(add);
@@ -165,7 +167,8 @@ LabNoteSheet::LabNoteSheet(LabDetailModel& model, QWidget* parent) : QDialog(par
 
 // ---- Receipt sheet ----
 
-LabReceiptSheet::LabReceiptSheet(LabDetailModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+LabReceiptSheet::LabReceiptSheet(LabDetailModel& model, QWidget* parent)
+    : QDialog(parent), m_model(&model), m_app(model.app()), m_testID(model.testID()) {
     setObjectName(QStringLiteral("receiptSheet"));
     setWindowTitle(QStringLiteral("Receipt"));
     setFixedSize(720, 620);
@@ -202,13 +205,13 @@ LabReceiptSheet::LabReceiptSheet(LabDetailModel& model, QWidget* parent) : QDial
     auto* bottom = new QHBoxLayout;
     auto* rerun = button(QStringLiteral("Re-run on today\u2019s data"), this);
     rerun->setObjectName(QStringLiteral("receiptRerun"));
-    connect(rerun, &QPushButton::clicked, this, [this] { m_model.app().rerunLab(m_model.testID()); });
+    connect(rerun, &QPushButton::clicked, this, [this] { m_app.rerunLab(m_testID); });
     m_rerun = rerun;
     bottom->addWidget(rerun);
     bottom->addStretch(1);
     bottom->addWidget(doneButton(this));
     col->addLayout(bottom);
-    connect(&m_model.app(), &AppModel::labExperimentsChanged, this, &LabReceiptSheet::rebuild);
+    connect(&m_app, &AppModel::labExperimentsChanged, this, &LabReceiptSheet::rebuild);
     rebuild();
 }
 
@@ -219,12 +222,12 @@ void LabReceiptSheet::setRaw(bool raw) {
 }
 
 void LabReceiptSheet::rebuild() {
-    const std::optional<LabExperiment> test = m_model.test();
+    const std::optional<LabExperiment> test = m_model ? m_model->test() : std::nullopt;
     if (!test) return;
     const QPalette pal = palette();
-    const LabResult result = m_model.result(*test);
+    const LabResult result = m_model->result(*test);
     const std::optional<LabReceiptRecord> current = LabFreeze::current(*test);
-    const QString receipt = m_model.app().labReceiptText(*test, result, false);
+    const QString receipt = m_app.labReceiptText(*test, result, false);
     m_header->setText(Text::receiptHeader(current));
     m_rerun->setVisible(current.has_value());
     clear(m_body);
@@ -409,7 +412,7 @@ LabRepeatSheet::LabRepeatSheet(LabDetailModel& model, const LabRepeat::Group& gr
 
 LabContextSheet::LabContextSheet(LabDetailModel& detail, const LabExperiment& test, const LabResult& result,
                                  std::function<void(const QString&)> show, QWidget* parent)
-    : QDialog(parent), m_detail(detail), m_model(new LabContextModel(detail.app(), test, result, this)),
+    : QDialog(parent), m_detail(&detail), m_model(new LabContextModel(detail.app(), test, result, this)),
       m_show(std::move(show)) {
     const QPalette pal = palette();
     const auto [col, head] =
@@ -444,7 +447,7 @@ LabContextSheet::LabContextSheet(LabDetailModel& detail, const LabExperiment& te
     buttons->addWidget(done);
     col->addLayout(buttons);
     connect(m_model, &LabContextModel::changed, this, &LabContextSheet::rebuild);
-    connect(&m_detail, &LabDetailModel::changed, this, &LabContextSheet::rebuild);
+    connect(&detail, &LabDetailModel::changed, this, &LabContextSheet::rebuild);
     rebuild();
 }
 
@@ -457,7 +460,7 @@ void LabContextSheet::rebuild() {
     const QPalette pal = palette();
     const LabContextModel& m = *m_model;
     m_read->setText(Text::readTitle(m.reading(), m.proposal().has_value()));
-    m_read->setEnabled(!m.reading() && !m.ticked().isEmpty() && m_detail.modelReady());
+    m_read->setEnabled(!m.reading() && !m.ticked().isEmpty() && m_detail && m_detail->modelReady());
     clear(m_body);
     QWidget* host = m_body->parentWidget();
     auto* notes = new QVBoxLayout;

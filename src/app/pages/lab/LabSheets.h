@@ -5,6 +5,8 @@
 #include "lab/LabResult.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -13,12 +15,17 @@ class QVBoxLayout;
 
 namespace vitrel {
 
+class AppModel;
 class LabContextModel;
 class LabDetailModel;
 
 // A model reply with its receipt citations: each cited id in small blue
 // monospaced type after its number. The reply is escaped: it is never markup.
 QLabel* citedLabel(const QString& reply, const QFont& font, const QColor& color, QWidget* parent);
+
+// A test's sheets: its page's model may go before them (the page made anew
+// as the test changes or goes), so they hold it weakly and copy what they
+// need of it.
 
 // "Add a note": a day up to today and what happened.
 class LabNoteSheet : public QDialog {
@@ -38,7 +45,9 @@ public:
 
 private:
     void rebuild();
-    LabDetailModel& m_model;
+    QPointer<LabDetailModel> m_model;
+    AppModel& m_app;
+    QString m_testID;
     bool m_raw = false;
     QLabel* m_header = nullptr;
     QVBoxLayout* m_body = nullptr;
@@ -67,7 +76,7 @@ protected:
 
 private:
     void rebuild();
-    LabDetailModel& m_detail;
+    QPointer<LabDetailModel> m_detail;
     LabContextModel* m_model;
     std::function<void(const QString&)> m_show;
     QLabel* m_coverage = nullptr;
