@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace vitrel {
 
@@ -369,7 +370,8 @@ QString Conversation::title() const {
 }
 
 bool Conversation::canSend() const {
-    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat), m_model.modelReady());
+    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat),
+                                     m_model.modelReady());
 }
 
 QWidget* Conversation::buildWayForward(QWidget* parent) {
@@ -409,6 +411,9 @@ void Conversation::refreshTurns(bool followNewTurns) {
     bool same = turns.size() >= qsizetype(m_rows.size());
     for (size_t i = 0; same && i < m_rows.size(); ++i)
         same = m_rows[i]->turn().id == turns[qsizetype(i)].id;
+    // The keyboard on a turn's button stays on its new drawing.
+    std::optional<kit::FocusKeeper> keeper;
+    if (!same) keeper.emplace(this);
     if (!same) {
         for (MessageRow* row : m_rows)
             delete row;
@@ -451,6 +456,8 @@ void Conversation::refreshEmptyState() {
     m_chips->setVisible(hasDays);
     if (questions == m_chipQuestions) return;
     m_chipQuestions = questions;
+    // The keyboard on a suggestion stays on the one in its place.
+    const kit::FocusKeeper keeper(m_chips);
     while (QLayoutItem* item = m_chipGrid->takeAt(0)) {
         delete item->widget();
         delete item;

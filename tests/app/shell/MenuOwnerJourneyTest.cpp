@@ -504,7 +504,10 @@ TEST_P(CardMenuJourney, TheCardsMenuHidesItsReport) {
         ASSERT_TRUE(askMenu(card));
         ASSERT_TRUE(settleUntil([&] { return escaped && !QApplication::activePopupWidget(); }));
         settle();
-        ASSERT_TRUE(card);
+        // Home may have been made anew by a pass of its own meanwhile: the
+        // keyboard is then on this report's card made anew.
+        card = shown(cardName);
+        ASSERT_TRUE(card) << "no card for the report";
         EXPECT_TRUE(card->hasFocus()) << "the keyboard left the card";
         EXPECT_FALSE(model->reportBook().runs.front().hidden);
     }
