@@ -370,8 +370,7 @@ QString Conversation::title() const {
 }
 
 bool Conversation::canSend() const {
-    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat),
-                                     m_model.modelReady());
+    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat), m_model.modelReady());
 }
 
 QWidget* Conversation::buildWayForward(QWidget* parent) {
@@ -413,8 +412,8 @@ void Conversation::refreshTurns(bool followNewTurns) {
         same = m_rows[i]->turn().id == turns[qsizetype(i)].id;
     // The keyboard on a turn's button stays on its new drawing.
     std::optional<kit::FocusKeeper> keeper;
-    if (!same) keeper.emplace(this);
     if (!same) {
+        keeper.emplace(this);
         for (MessageRow* row : m_rows)
             delete row;
         m_rows.clear();

@@ -34,7 +34,6 @@
 #include <QUuid>
 
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -255,19 +254,93 @@ INSTANTIATE_TEST_SUITE_P(Pages, PagePlaceJourney, testing::ValuesIn(pageCases),
                              return std::string(info.param.name);
                          });
 
-// Lists the named controls of each page, for choosing the cases' controls.
-TEST_F(PagePlaceFixture, DISABLED_Probe) {
+// The sheet on show by its name.
+QDialog* sheetNamed(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->objectName() == name) return d;
+    return nullptr;
+}
+
+// Nutrition, "New meal" by the keyboard, the form filled and "Add to
+// favourites" pressed: the form gives the keyboard back to "New meal"; then
+// the boards of the new meal arrive from their thread and Nutrition is made
+// anew, "New meal" with it. The keyboard is on the new "New meal", with its
+// ring, where the old one stood; not on the sidebar.
+TEST_F(PagePlaceFixture, AMealAddedByTheKeyboardLeavesItOnNewMeal) {
     MainWindow& w = launch(false);
-    for (const char* key : {"home", "sleep", "training", "vo2", "bmi", "nutrition", "routines"}) {
-        click(QLatin1String(key));
-        settle();
-        QWidget* page = w.currentPage();
-        std::cout << "== " << key << "\n";
-        for (QWidget* x : page->findChildren<QWidget*>())
-            if (x->isVisible() && (x->focusPolicy() & Qt::TabFocus) && x->isEnabled())
-                std::cout << "  " << focuswalk::describe(x).toStdString()
-                          << " y=" << x->mapTo(page, QPoint()).y() << "\n";
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("nutrition"));
+    settle();
+    QWidget* page = w.currentPage();
+    QWidget* newMeal = shown(QStringLiteral("nutritionNewMeal"));
+    ASSERT_TRUE(newMeal);
+    ASSERT_TRUE(tabTo(newMeal));
+    ASSERT_TRUE(kit::focusShows(newMeal));
+    const Spot was(newMeal);
+    press(Qt::Key_Space);
+    QDialog* form = nullptr;
+    ASSERT_TRUE(settleUntil([&] { return (form = sheetNamed(QStringLiteral("mealForm"))) != nullptr; }));
+    ASSERT_TRUE(bringToFront(form));
+    QPointer<QDialog> held = form;
+    ASSERT_EQ(QApplication::focusWidget(), form->findChild<QWidget*>(QStringLiteral("mealName")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tea"));
+    ASSERT_TRUE(tabTo(form->findChild<QWidget*>(QStringLiteral("mealCalories"))));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    ASSERT_TRUE(tabTo(form->findChild<QWidget*>(QStringLiteral("mealSave"))));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(settleUntil([&] { return !held || !held->isVisible(); })) << "the form is still open";
+    settle();
+    if (QApplication::activeWindow() != &w) {
+        ASSERT_TRUE(bringToFront(&w));
     }
+
+    // The rebuild arrives after the form gave the keyboard back.
+    ASSERT_TRUE(settleUntil([&] { return !was.control && boardsOfTheData(*model); }, kRebuildWait))
+        << "Nutrition was not made anew with the boards of the new meal";
+    settle();
+    ASSERT_EQ(model->macFavorites().size(), 1u);
+    EXPECT_EQ(model->macFavorites().front().calories, 5);
+    expectKeptPlace(was, page);
+    EXPECT_TRUE(person::focusLandsInView());
+    person::saveShot(&w, QStringLiteral("page-place/NutritionMealAdded-light"));
+}
+
+// The keyboard elsewhere stays there: in the sidebar as the page is made
+// anew. A page opened afresh from another takes it at its first control.
+TEST_F(PagePlaceFixture, TheKeyboardOutsideThePageStaysWhereItIs) {
+    MainWindow& w = launch(true);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("sleep"));
+    settle();
+    QPointer<QWidget> ask = shown(QStringLiteral("sleepAsk"));
+    ASSERT_TRUE(ask);
+    QTreeWidget* list = w.sidebar()->list();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(list->hasFocus());
+    const bool ringed = kit::focusShows(list);
+    ASSERT_TRUE(newDataArrives());
+    ASSERT_FALSE(ask) << "the page was not made anew";
+    EXPECT_EQ(QApplication::focusWidget(), list)
+        << "the keyboard is on " << focuswalk::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(kit::focusShows(list), ringed);
+
+    // Sleep opened afresh from Home's "Open Sleep" (it draws itself as it
+    // comes): the keyboard on its first control.
+    click(QStringLiteral("home"));
+    settle();
+    QAbstractButton* open = nullptr;
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>(QStringLiteral("areaOpen")))
+        if (b->isVisible() && b->text() == QStringLiteral("Open Sleep")) open = b;
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(tabTo(open));
+    press(Qt::Key_Space);
+    settle();
+    ASSERT_EQ(model->place(), Place::sleep());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus, kit::firstControl(w.currentPage())) << focuswalk::describe(focus).toStdString();
+    EXPECT_TRUE(kit::focusShows(focus));
 }
 
 } // namespace

@@ -62,8 +62,7 @@ QWidget* chartBlock(NutritionCharts::Block block, QWidget* parent) {
         chart::attachChartTips(view, shared->tips, chart::ChartTipMatch::Column, {});
         return view;
     };
-    auto* expandable =
-        new chart::ExpandableChart(shared->title, shared->height, std::nullopt, factory, parent);
+    auto* expandable = new chart::ExpandableChart(shared->title, shared->height, std::nullopt, factory, parent);
     expandable->setAccessibleName(shared->title);
     return expandable;
 }
@@ -194,10 +193,9 @@ QWidget* NutritionPage::emptyState() {
              primary(), empty, QStringLiteral("nutritionEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* description =
-        wrapped(text(QStringLiteral("Daily calories arrive with a send from the iPhone. You can "
-                                    "still save a meal as a favourite."),
-                     TextStyle::Body, secondary(), empty));
+    auto* description = wrapped(text(QStringLiteral("Daily calories arrive with a send from the iPhone. You can "
+                                                    "still save a meal as a favourite."),
+                                     TextStyle::Body, secondary(), empty));
     description->setAlignment(Qt::AlignCenter);
     column->addWidget(description);
     column->addStretch(1);
@@ -245,13 +243,11 @@ QWidget* NutritionPage::header(const NutritionBoard& board) {
     trailing(text(QStringLiteral("PROTEIN"), textFont(TextStyle::Caption2, QFont::DemiBold), secondary(), c));
     QFont title = textFont(TextStyle::Body, QFont::DemiBold);
     title.setPixelSize(22);
-    trailing(
-        text(T::proteinText(board.proteinGrams), title, primary(), c, QStringLiteral("nutritionProtein")));
-    trailing(text(T::mapTargetLine(board), TextStyle::Caption, secondary(), c,
-                  QStringLiteral("nutritionMapTarget")));
+    trailing(text(T::proteinText(board.proteinGrams), title, primary(), c, QStringLiteral("nutritionProtein")));
+    trailing(text(T::mapTargetLine(board), TextStyle::Caption, secondary(), c, QStringLiteral("nutritionMapTarget")));
     if (board.setProteinGrams) {
-        auto* set = text(T::setLine(*board.setProteinGrams, board.mapProteinTarget), TextStyle::Caption,
-                         secondary(), c, QStringLiteral("nutritionSetLine"));
+        auto* set = text(T::setLine(*board.setProteinGrams, board.mapProteinTarget), TextStyle::Caption, secondary(),
+                         c, QStringLiteral("nutritionSetLine"));
         trailing(set);
     }
     protein->addStretch(1);
@@ -259,8 +255,8 @@ QWidget* NutritionPage::header(const NutritionBoard& board) {
     layout->addLayout(row);
 
     if (const auto approach = T::approachLine(board))
-        layout->addWidget(wrapped(
-            text(*approach, TextStyle::Callout, secondary(), c, QStringLiteral("nutritionApproach"))));
+        layout->addWidget(wrapped(text(*approach, TextStyle::Callout, secondary(), c,
+                                       QStringLiteral("nutritionApproach"))));
     if (!board.net && board.hunger)
         layout->addWidget(wrapped(text(T::hungerLine(*board.hunger), TextStyle::Callout, primary(), c,
                                        QStringLiteral("nutritionHunger"))));
@@ -325,8 +321,7 @@ QWidget* NutritionPage::dayCard(const NutritionBoard& board) {
     }
     if (board.alcohol) {
         layout->addWidget(divider(c));
-        layout->addWidget(
-            labeled(QStringLiteral("Alcohol"), *board.alcohol, c, QStringLiteral("nutritionAlcohol")));
+        layout->addWidget(labeled(QStringLiteral("Alcohol"), *board.alcohol, c, QStringLiteral("nutritionAlcohol")));
     }
     return c;
 }
@@ -339,18 +334,18 @@ QWidget* NutritionPage::weekCard(const NutritionBoard& board) {
     layout->addWidget(title);
     const QDate today = m_model.clock()().date();
     const QColor green = Design::accent(palette());
-    QWidget* kcal = chartBlock(NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Kcal,
-                                                          QStringLiteral("kcal"), green, today),
-                               c);
+    QWidget* kcal = chartBlock(
+        NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Kcal, QStringLiteral("kcal"), green, today),
+        c);
     kcal->setObjectName(QStringLiteral("nutritionWeekKcal"));
     layout->addWidget(kcal);
     layout->addWidget(text(T::proteinWeekDetail(board), TextStyle::Caption, secondary(), c,
                            QStringLiteral("nutritionWeekProteinDetail")));
     if (board.weekProteinLogged >= 1) {
-        QWidget* protein = chartBlock(
-            NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Protein, QStringLiteral("g"),
-                                       Design::withOpacity(green, 0.75), today),
-            c);
+        QWidget* protein = chartBlock(NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Protein,
+                                                                 QStringLiteral("g"),
+                                                                 Design::withOpacity(green, 0.75), today),
+                                      c);
         protein->setObjectName(QStringLiteral("nutritionWeekProtein"));
         layout->addWidget(protein);
     }
@@ -371,32 +366,25 @@ QWidget* NutritionPage::netCard(const NetRead& net, const NutritionBoard& board)
     Card* c = card(16, QStringLiteral("nutritionNet"), m_column);
     QVBoxLayout* layout = stack(c, 12);
     auto* row = new QHBoxLayout;
-    row->addWidget(
-        text(T::netTitle(net), TextStyle::Headline, primary(), c, QStringLiteral("nutritionNetTitle")), 0,
-        Qt::AlignBaseline);
+    row->addWidget(text(T::netTitle(net), TextStyle::Headline, primary(), c, QStringLiteral("nutritionNetTitle")), 0,
+                   Qt::AlignBaseline);
     row->addStretch(1);
     row->addWidget(text(T::signedWhole(net.net) + QStringLiteral(" kcal"),
-                        textFont(TextStyle::Title2, QFont::DemiBold), primary(), c,
-                        QStringLiteral("nutritionNetValue")),
+                        textFont(TextStyle::Title2, QFont::DemiBold), primary(), c, QStringLiteral("nutritionNetValue")),
                    0, Qt::AlignBaseline);
     layout->addLayout(row);
     if (net.soFar)
-        layout->addWidget(
-            wrapped(text(QStringLiteral("Resting burn still to come is not included."), TextStyle::Callout,
-                         secondary(), c, QStringLiteral("nutritionNetSoFar"))));
-    layout->addWidget(
-        labeled(QStringLiteral("Intake"), T::kcal(net.intake), c, QStringLiteral("nutritionNetIntake")));
-    layout->addWidget(
-        labeled(QStringLiteral("Resting"), T::kcal(net.basal), c, QStringLiteral("nutritionNetResting")));
-    layout->addWidget(
-        labeled(QStringLiteral("Active"), T::kcal(net.active), c, QStringLiteral("nutritionNetActive")));
+        layout->addWidget(wrapped(text(QStringLiteral("Resting burn still to come is not included."),
+                                       TextStyle::Callout, secondary(), c, QStringLiteral("nutritionNetSoFar"))));
+    layout->addWidget(labeled(QStringLiteral("Intake"), T::kcal(net.intake), c, QStringLiteral("nutritionNetIntake")));
+    layout->addWidget(labeled(QStringLiteral("Resting"), T::kcal(net.basal), c, QStringLiteral("nutritionNetResting")));
+    layout->addWidget(labeled(QStringLiteral("Active"), T::kcal(net.active), c, QStringLiteral("nutritionNetActive")));
     if (net.tef)
         layout->addWidget(wrapped(text(T::tefLine(*net.tef), TextStyle::Caption, secondary(), c,
                                        QStringLiteral("nutritionNetTef"))));
     if (net.bandLow && net.bandHigh) {
         const NutritionText::NetBand band = T::netBand(net.net, *net.bandLow, *net.bandHigh);
-        auto* scale = new BandScale(net.net, std::nullopt, band.bands,
-                                    BodyReport::Range{band.lower, band.upper}, 12, true, c);
+        auto* scale = new BandScale(net.net, std::nullopt, band.bands, BodyReport::Range{band.lower, band.upper}, 12, true, c);
         scale->setObjectName(QStringLiteral("nutritionNetBand"));
         layout->addWidget(scale);
     }
@@ -406,8 +394,8 @@ QWidget* NutritionPage::netCard(const NetRead& net, const NutritionBoard& board)
     return c;
 }
 
-QWidget* NutritionPage::trend(const QString& title, const std::vector<MetricPoint>& points,
-                              const QString& unit, QWidget* parent) {
+QWidget* NutritionPage::trend(const QString& title, const std::vector<MetricPoint>& points, const QString& unit,
+                              QWidget* parent) {
     auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("nutritionTrend-") + unit);
     auto* layout = new QVBoxLayout(block);
@@ -419,8 +407,7 @@ QWidget* NutritionPage::trend(const QString& title, const std::vector<MetricPoin
                                        QStringLiteral("nutritionOneDay"))));
         return block;
     }
-    QWidget* chart =
-        chartBlock(NutritionCharts::trendChart(title, points, unit, Design::accent(palette())), block);
+    QWidget* chart = chartBlock(NutritionCharts::trendChart(title, points, unit, Design::accent(palette())), block);
     chart->setObjectName(QStringLiteral("nutritionTrendChart-") + unit);
     layout->addWidget(chart);
     return block;
@@ -430,8 +417,7 @@ QWidget* NutritionPage::monthCard(const NutritionBoard& board) {
     Card* c = card(16, QStringLiteral("nutritionMonth"), m_column);
     QVBoxLayout* layout = stack(c, 12);
     auto* row = new QHBoxLayout;
-    row->addWidget(text(QStringLiteral("Logged days"), TextStyle::Headline, primary(), c), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(text(QStringLiteral("Logged days"), TextStyle::Headline, primary(), c), 0, Qt::AlignVCenter);
     row->addStretch(1);
     auto* picker = new QWidget(c);
     picker->setObjectName(QStringLiteral("nutritionRange"));
@@ -440,11 +426,9 @@ QWidget* NutritionPage::monthCard(const NutritionBoard& board) {
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
     auto* group = new QButtonGroup(picker);
-    for (const auto& [label, recent] :
-         {std::pair{QStringLiteral("7 days"), true}, std::pair{QStringLiteral("All"), false}}) {
+    for (const auto& [label, recent] : {std::pair{QStringLiteral("7 days"), true}, std::pair{QStringLiteral("All"), false}}) {
         auto* button = new QToolButton(picker);
-        button->setObjectName(recent ? QStringLiteral("nutritionRange-recent")
-                                     : QStringLiteral("nutritionRange-all"));
+        button->setObjectName(recent ? QStringLiteral("nutritionRange-recent") : QStringLiteral("nutritionRange-all"));
         button->setText(label);
         button->setCheckable(true);
         button->setChecked(recent == m_recent);
@@ -461,11 +445,9 @@ QWidget* NutritionPage::monthCard(const NutritionBoard& board) {
 
     const std::vector<MetricPoint> calories = T::monthCalories(board.monthKcal, m_recent);
     const std::vector<MetricPoint> protein = T::monthProtein(board.monthProtein, calories);
-    layout->addWidget(
-        text(T::span(calories), TextStyle::Caption, secondary(), c, QStringLiteral("nutritionSpan")));
+    layout->addWidget(text(T::span(calories), TextStyle::Caption, secondary(), c, QStringLiteral("nutritionSpan")));
     layout->addWidget(trend(QStringLiteral("Calories"), calories, QStringLiteral("kcal"), c));
-    if (protein.size() >= 2)
-        layout->addWidget(trend(QStringLiteral("Protein"), protein, QStringLiteral("g"), c));
+    if (protein.size() >= 2) layout->addWidget(trend(QStringLiteral("Protein"), protein, QStringLiteral("g"), c));
     return c;
 }
 
