@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace vitrel {
 
@@ -411,7 +412,10 @@ void Conversation::refreshTurns(bool followNewTurns) {
     bool same = turns.size() >= qsizetype(m_rows.size());
     for (size_t i = 0; same && i < m_rows.size(); ++i)
         same = m_rows[i]->turn().id == turns[qsizetype(i)].id;
+    // The keyboard on a turn's button stays on its new drawing.
+    std::optional<kit::FocusKeeper> keeper;
     if (!same) {
+        keeper.emplace(this);
         for (MessageRow* row : m_rows)
             delete row;
         m_rows.clear();
@@ -453,6 +457,8 @@ void Conversation::refreshEmptyState() {
     m_chips->setVisible(hasDays);
     if (questions == m_chipQuestions) return;
     m_chipQuestions = questions;
+    // The keyboard on a suggestion stays on the one in its place.
+    const kit::FocusKeeper keeper(m_chips);
     while (QLayoutItem* item = m_chipGrid->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -316,6 +316,10 @@ bool HealthPage::showsEmptyState() const {
 }
 
 void HealthPage::rebuild() {
+    // Every page of this frame is drawn anew here: the keyboard in it stays
+    // on the control made in its place, not on whatever stop Qt would give
+    // it outside the page as the old one goes.
+    kit::FocusKeeper keeper(this);
     m_pending = false;
     m_building = true;
     m_toTop = false;
@@ -329,7 +333,11 @@ void HealthPage::rebuild() {
     if (content) m_scroll->centre();
     // The same place once the new content is laid out, or the top.
     m_keepAt = m_toTop || !content ? 0 : scrolled;
-    if (m_keepAt == 0) m_scroll->verticalScrollBar()->setValue(0);
+    if (m_keepAt == 0) {
+        m_scroll->verticalScrollBar()->setValue(0);
+        keeper.startAtTop();
+    }
+    keeper.finish();
     m_building = false;
 }
 

@@ -288,6 +288,7 @@ protected:
     // taken, which a menu with an event loop of its own holds up until it closes.
     testing::AssertionResult askMenu(QWidget* control) {
         if (byMouse()) return clickOn(control, Qt::RightButton);
+        keysBack();
         control->setFocus(Qt::TabFocusReason);
         settle();
         if (!control->hasFocus()) return testing::AssertionFailure() << "the keyboard is not on the control";
@@ -320,10 +321,21 @@ protected:
         EXPECT_TRUE(window->isVisible());
     }
 
+    // The window has the keys again once a menu over it is gone, as a window
+    // manager gives them back: the offscreen platform makes a menu the active
+    // window as it shows, and on a busy machine may do so only once it has
+    // closed, leaving no window active.
+    void keysBack() {
+        if (!QApplication::activePopupWidget() && QApplication::activeWindow() != window.get()) {
+            EXPECT_TRUE(bringToFront(window.get()));
+        }
+    }
+
     // The keyboard, after a menu opened by it: on `expected` where it stands,
     // else on a control of the window that a reader can name.
     void expectFocusNamed(QWidget* expected) {
         if (byMouse()) return;
+        keysBack();
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus) << "nothing has the focus";
         EXPECT_EQ(focus->window(), window.get());
@@ -716,7 +728,11 @@ TEST_P(CardMenuJourney, TheCardsMenuHidesItsReport) {
         ASSERT_TRUE(askMenu(card));
         ASSERT_TRUE(settleUntil([&] { return escaped && !QApplication::activePopupWidget(); }));
         settle();
-        ASSERT_TRUE(card);
+        keysBack();
+        // Home may have been made anew by a pass of its own meanwhile: the
+        // keyboard is then on this report's card made anew.
+        card = shown(cardName);
+        ASSERT_TRUE(card) << "no card for the report";
         EXPECT_TRUE(card->hasFocus()) << "the keyboard left the card";
         EXPECT_FALSE(model->reportBook().runs.front().hidden);
     }

@@ -6,6 +6,7 @@
 #include "app/kit/CardTitle.h"
 #include "app/kit/Divider.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
@@ -166,6 +167,7 @@ bool NutritionPage::build(QVBoxLayout* column) {
 
 void NutritionPage::replaceMonthCard() {
     if (!m_monthCard || !m_shown) return;
+    const kit::FocusKeeper keeper(this);
     const int index = m_columnLayout->indexOf(m_monthCard);
     QWidget* next = monthCard(*m_shown);
     m_monthCard->hide();

@@ -1,6 +1,7 @@
 #include "app/pages/reports/FeedbackRow.h"
 
 #include "app/kit/FlowLayout.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/model/AppModel.h"
@@ -47,9 +48,7 @@ void FeedbackRow::setRun(const ReportRun& run) {
 
 void FeedbackRow::rebuild() {
     // Keep the keyboard on the chip that was clicked when the chips are made again.
-    QString focused;
-    if (auto* chip = qobject_cast<Chip*>(focusWidget()); chip && chip->parentWidget() == m_chips)
-        focused = chip->objectName();
+    const kit::FocusKeeper keeper(m_chips);
     QLayout* flow = m_chips->layout();
     while (QLayoutItem* item = flow->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -68,7 +67,6 @@ void FeedbackRow::rebuild() {
         chip->setObjectName(name);
         connect(chip, &QAbstractButton::clicked, this, action);
         flow->addWidget(chip);
-        if (name == focused) chip->setFocus();
     };
     add(QStringLiteral("useful"), QStringLiteral("Useful"), state.useful, false, [this] {
         const M::Answer a = M::usefulClick();

@@ -16,7 +16,6 @@
 #include "app/model/RoutinesModel.h"
 #include "app/pages/routines/RoutineEditor.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -145,7 +144,8 @@ std::vector<RoutinesPage::Row> RoutinesPage::rows() const {
 void RoutinesPage::showList() {
     std::vector<Row> next = rows();
     if (next == m_shownRows && !m_tiles.empty()) return showSelection();
-    const bool focused = m_list->isAncestorOf(QApplication::focusWidget());
+    // The keyboard on a row stays on that routine's row made anew.
+    kit::FocusKeeper keeper(m_list);
     m_shownRows = std::move(next);
     m_tiles.clear();
     kit::clear(m_rows);
@@ -191,10 +191,6 @@ void RoutinesPage::showList() {
     kit::tabInLayoutOrder(this);
     fillMenu();
     showSelection();
-    if (focused)
-        for (kit::Tile* tile : m_tiles)
-            if (tile->property("routineID").toString() == m_model.selectedRoutineID().value_or(QString()))
-                tile->setFocus();
 }
 
 void RoutinesPage::showSelection() {
@@ -234,6 +230,8 @@ void RoutinesPage::showDetail(bool rebuild) {
     if (!rebuild && id == m_editorID && (m_editor || m_empty)) return;
     std::optional<ReportRoutine> draft = shown;
     if (rebuild && m_editor && id == m_editorID) draft = m_editor->draft();
+    // The keyboard in the editor stays on the control made in its place.
+    const kit::FocusKeeper keeper(m_detail->parentWidget());
     kit::clear(m_detail);
     m_editor = nullptr;
     m_empty = nullptr;

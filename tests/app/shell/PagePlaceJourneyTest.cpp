@@ -1,0 +1,347 @@
+// The keyboard keeps its place when a page is made anew: in the real main
+// window, with the boards rebuilt off the main thread as the app rebuilds
+// them, the keyboard on a named control of a page (reached with Tab, its
+// ring showing) is on the control made in its place once new data arrives,
+// a routine changes or a meal is added by the keyboard: the same kind, name
+// and accessible name, with its ring, where it stood in the page's scrolled
+// view. The keyboard in the sidebar stays there.
+#include "../../../bench/BenchLibrary.h"
+#include "PersonInput.h"
+#include "RuleMadeReport.h"
+#include "WindowFixture.h"
+
+#include "app/FocusWalk.h"
+#include "app/Palettes.h"
+#include "app/kit/HealthPage.h"
+#include "app/kit/KeyboardFocus.h"
+#include "app/model/AppModel.h"
+#include "app/model/BoardsOfTheData.h"
+#include "app/pages/PageFactory.h"
+#include "common/AppVersion.h"
+#include "common/Settings.h"
+#include "stores/MacFavorites.h"
+#include "support/Printers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QString>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace vitrel::test::pageplace {
+namespace {
+
+using person::bringToFront;
+using person::press;
+using person::settle;
+using person::settleUntil;
+using person::tabTo;
+
+constexpr int kRebuildWait = 20'000;
+
+// How the page is made anew, as the app makes it.
+enum class Remake {
+    // New days arrive (a corpus file opened): every board is built again off
+    // the main thread, and each page draws itself again, twice.
+    data,
+    // A routine's run is stored, as the routines' pass stores it: Home and
+    // Routines draw themselves again (a new report card above, a routine's
+    // row that says when it ran).
+    run,
+    // A meal favourite is added (as the meal form adds it): the boards are
+    // built again off the main thread, and Nutrition draws its meals anew.
+    meal,
+    // The desktop switches between light and dark: the report draws itself
+    // again in the other palette of its mood.
+    look,
+};
+
+struct PageCase {
+    const char* name;
+    // The sidebar's row of the page, and what is on show before (a report).
+    const char* key;
+    // The control the keyboard is on; `report` names a report card by its run.
+    const char* control;
+    Remake remake;
+    bool dark;
+    // The page is a report's, opened from the card of a report made first.
+    bool report = false;
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PagePlaceFixture : public WindowFixture {
+public:
+    QPalette original = QApplication::palette();
+
+    void TearDown() override {
+        WindowFixture::TearDown();
+        QApplication::setPalette(original);
+        settle();
+    }
+
+    // The app as it runs: boards built off the main thread, a realistic
+    // library of four months, in front at its default size.
+    MainWindow& launch(bool dark) {
+        settings->setString(AppModel::kChangelogSeenKey, AppVersion::current());
+        hooks.page = PageFactory::make;
+        EXPECT_TRUE(writeAll(path(QStringLiteral("library.json")),
+                             libraryFile(bench::realisticLibrary(120, now.date()))));
+        make();
+        model->setBoardsInBackground(true);
+        QApplication::setPalette(dark ? darkPalette() : lightPalette());
+        MainWindow& w = open();
+        w.resize(1100, 720);
+        EXPECT_TRUE(bringToFront(&w));
+        EXPECT_TRUE(settleUntil([this] { return boardsOfTheData(*model); }, kRebuildWait))
+            << "the boards are built";
+        settle();
+        return w;
+    }
+
+    QWidget* shown(const QString& name) const {
+        for (QWidget* w : window->findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    // New days arrive, as from a corpus file: one day long before the
+    // library's, so what the pages show stays as it was. Returns once the
+    // boards of the new data are built and the pages have drawn them.
+    testing::AssertionResult newDataArrives() {
+        now = now.addSecs(60);
+        const bool imported = bool(
+            model->listener().importFile(R"({"type":"days","days":[{"date":"2020-01-06","steps":4100}]})"));
+        if (!imported) return testing::AssertionFailure() << "the days were not taken";
+        if (!settleUntil([this] { return boardsOfTheData(*model); }, kRebuildWait))
+            return testing::AssertionFailure() << "the boards of the new data never came";
+        settle();
+        return testing::AssertionSuccess();
+    }
+};
+
+// Where the keyboard was: the control, how a reader knows it, and where it
+// stood in the scrolled view around it.
+struct Spot {
+    QPointer<QWidget> control;
+    QString name;
+    QString label;
+    const QMetaObject* kind = nullptr;
+    QPointer<QScrollArea> area;
+    int scrolled = 0;
+    int y = 0;
+
+    explicit Spot(QWidget* w)
+        : control(w), name(w->objectName()), label(w->accessibleName()), kind(w->metaObject()) {
+        for (QWidget* up = w->parentWidget(); up && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea*>(up);
+        if (area) {
+            scrolled = area->verticalScrollBar()->value();
+            y = w->mapTo(area->viewport(), QPoint()).y();
+        }
+    }
+};
+
+// The keyboard on the control made in the place of `was`, with its ring,
+// where it stood in the same scrolled view.
+void expectKeptPlace(const Spot& was, QWidget* page, bool sameAbove = true) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus";
+    const std::string at = focuswalk::describe(focus).toStdString();
+    EXPECT_TRUE(page->isAncestorOf(focus)) << "the keyboard left the page for " << at;
+    EXPECT_EQ(focus->objectName(), was.name) << "the keyboard is on " << at;
+    EXPECT_EQ(focus->accessibleName(), was.label) << at;
+    EXPECT_EQ(focus->metaObject(), was.kind) << at;
+    EXPECT_TRUE(kit::focusShows(focus)) << "no ring on " << at;
+    const QWidget* frame = focus->window()->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"));
+    EXPECT_TRUE(frame && frame->isVisible()) << "no ring in the window";
+    if (!was.area) return;
+    ASSERT_TRUE(was.area) << "the scrolled view went";
+    ASSERT_TRUE(was.area->isAncestorOf(focus)) << "the keyboard left the scrolled view for " << at;
+    // What stands above it is as it was, unless a new part came in there.
+    if (sameAbove) {
+        EXPECT_EQ(was.area->verticalScrollBar()->value(), was.scrolled) << "the page scrolled";
+    }
+    EXPECT_NEAR(focus->mapTo(was.area->viewport(), QPoint()).y(), was.y, 1) << "the control moved in view";
+}
+
+class PagePlaceJourney : public PagePlaceFixture, public testing::WithParamInterface<PageCase> {};
+
+TEST_P(PagePlaceJourney, TheKeyboardStaysOnTheControlMadeInItsPlace) {
+    const PageCase& c = GetParam();
+    MainWindow& w = launch(c.dark);
+    if (HasFatalFailure()) return;
+    QString controlName = QLatin1String(c.control);
+    if (c.report) {
+        const ReportRun run = addRuleMadeReport(*model);
+        settle();
+        model->navigate(Place::report(run.id));
+        settle();
+    } else {
+        click(QLatin1String(c.key));
+        settle();
+    }
+    QWidget* page = w.currentPage();
+    ASSERT_TRUE(page);
+    QWidget* control = shown(controlName);
+    ASSERT_TRUE(control) << "no " << c.control << " on show";
+    ASSERT_TRUE(page->isAncestorOf(control));
+    ASSERT_TRUE(tabTo(control));
+    ASSERT_TRUE(kit::focusShows(control))
+        << "no ring on " << focuswalk::describe(QApplication::focusWidget()).toStdString()
+        << ", active: " << (QApplication::activeWindow() == &w);
+    const Spot was(control);
+
+    switch (c.remake) {
+    case Remake::data:
+        ASSERT_TRUE(newDataArrives());
+        break;
+    case Remake::run:
+        addRuleMadeReport(*model);
+        settle();
+        break;
+    case Remake::meal: {
+        MacFavorite tea;
+        tea.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        tea.summary = QStringLiteral("Tea");
+        tea.calories = 5;
+        tea.createdAt = now.toString(Qt::ISODate);
+        model->addMacFavorite(tea);
+        ASSERT_TRUE(settleUntil([&] { return !was.control && boardsOfTheData(*model); }, kRebuildWait))
+            << "the boards of the new meal never came";
+        settle();
+        break;
+    }
+    case Remake::look:
+        QApplication::setPalette(c.dark ? lightPalette() : darkPalette());
+        settle();
+        break;
+    }
+    ASSERT_FALSE(was.control) << "the page was not made anew";
+    ASSERT_EQ(w.currentPage(), page);
+    expectKeptPlace(was, page, c.remake != Remake::run);
+    person::saveShot(
+        &w, QStringLiteral("page-place/%1-%2")
+                .arg(QLatin1String(c.name), c.dark ? QStringLiteral("dark") : QStringLiteral("light")));
+}
+
+const PageCase pageCases[] = {
+    {"Home", "home", "areaAsk", Remake::data, false},
+    {"HomeAfterARun", "home", "areaAsk", Remake::run, true},
+    {"Sleep", "sleep", "sleepAsk", Remake::data, true},
+    {"Training", "training", "trainingAsk", Remake::data, false},
+    {"Vo2", "vo2", "vo2MethodToggle", Remake::data, true},
+    {"Bmi", "bmi", "bmiRange-recent", Remake::data, false},
+    {"Nutrition", "nutrition", "nutritionNewMeal", Remake::meal, true},
+    {"Routines", "routines", "routineRow-builtin.stack_check", Remake::run, false},
+    {"Report", "", "editRoutine", Remake::look, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, PagePlaceJourney, testing::ValuesIn(pageCases),
+                         [](const testing::TestParamInfo<PageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The sheet on show by its name.
+QDialog* sheetNamed(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->objectName() == name) return d;
+    return nullptr;
+}
+
+// Nutrition, "New meal" by the keyboard, the form filled and "Add to
+// favourites" pressed: the form gives the keyboard back to "New meal"; then
+// the boards of the new meal arrive from their thread and Nutrition is made
+// anew, "New meal" with it. The keyboard is on the new "New meal", with its
+// ring, where the old one stood; not on the sidebar.
+TEST_F(PagePlaceFixture, AMealAddedByTheKeyboardLeavesItOnNewMeal) {
+    MainWindow& w = launch(false);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("nutrition"));
+    settle();
+    QWidget* page = w.currentPage();
+    QWidget* newMeal = shown(QStringLiteral("nutritionNewMeal"));
+    ASSERT_TRUE(newMeal);
+    ASSERT_TRUE(tabTo(newMeal));
+    ASSERT_TRUE(kit::focusShows(newMeal));
+    const Spot was(newMeal);
+    press(Qt::Key_Space);
+    QDialog* form = nullptr;
+    ASSERT_TRUE(settleUntil([&] { return (form = sheetNamed(QStringLiteral("mealForm"))) != nullptr; }));
+    ASSERT_TRUE(bringToFront(form));
+    QPointer<QDialog> held = form;
+    ASSERT_EQ(QApplication::focusWidget(), form->findChild<QWidget*>(QStringLiteral("mealName")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tea"));
+    ASSERT_TRUE(tabTo(form->findChild<QWidget*>(QStringLiteral("mealCalories"))));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    ASSERT_TRUE(tabTo(form->findChild<QWidget*>(QStringLiteral("mealSave"))));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(settleUntil([&] { return !held || !held->isVisible(); })) << "the form is still open";
+    settle();
+    if (QApplication::activeWindow() != &w) {
+        ASSERT_TRUE(bringToFront(&w));
+    }
+
+    // The rebuild arrives after the form gave the keyboard back.
+    ASSERT_TRUE(settleUntil([&] { return !was.control && boardsOfTheData(*model); }, kRebuildWait))
+        << "Nutrition was not made anew with the boards of the new meal";
+    settle();
+    ASSERT_EQ(model->macFavorites().size(), 1u);
+    EXPECT_EQ(model->macFavorites().front().calories, 5);
+    expectKeptPlace(was, page);
+    EXPECT_TRUE(person::focusLandsInView());
+    person::saveShot(&w, QStringLiteral("page-place/NutritionMealAdded-light"));
+}
+
+// The keyboard elsewhere stays there: in the sidebar as the page is made
+// anew. A page opened afresh from another takes it at its first control.
+TEST_F(PagePlaceFixture, TheKeyboardOutsideThePageStaysWhereItIs) {
+    MainWindow& w = launch(true);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("sleep"));
+    settle();
+    QPointer<QWidget> ask = shown(QStringLiteral("sleepAsk"));
+    ASSERT_TRUE(ask);
+    QTreeWidget* list = w.sidebar()->list();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(list->hasFocus());
+    const bool ringed = kit::focusShows(list);
+    ASSERT_TRUE(newDataArrives());
+    ASSERT_FALSE(ask) << "the page was not made anew";
+    EXPECT_EQ(QApplication::focusWidget(), list)
+        << "the keyboard is on " << focuswalk::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(kit::focusShows(list), ringed);
+
+    // Sleep opened afresh from Home's "Open Sleep" (it draws itself as it
+    // comes): the keyboard on its first control.
+    click(QStringLiteral("home"));
+    settle();
+    QAbstractButton* open = nullptr;
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>(QStringLiteral("areaOpen")))
+        if (b->isVisible() && b->text() == QStringLiteral("Open Sleep")) open = b;
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(tabTo(open));
+    press(Qt::Key_Space);
+    settle();
+    ASSERT_EQ(model->place(), Place::sleep());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus, kit::firstControl(w.currentPage())) << focuswalk::describe(focus).toStdString();
+    EXPECT_TRUE(kit::focusShows(focus));
+}
+
+} // namespace
+} // namespace vitrel::test::pageplace
