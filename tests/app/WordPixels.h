@@ -36,6 +36,21 @@
 
 namespace vitrel::test::wordpixels {
 
+// A word reads as painted, too: its strongest pixel goes at least this share
+// of its need (small type's antialiasing takes a little off even a crisp
+// stem; a word drawn too small, or placed between pixels, loses far more).
+constexpr double kPaintedShare = 0.9;
+// Pictures up to this side are icons; a larger one is a drawing.
+constexpr int kIconSide = 64;
+
+// A picture drawn (a pixmap or an image): the words in it, if any, were
+// drawn elsewhere, out of the recorder's sight.
+struct DrawnPicture {
+    QRect at; // in the window
+    QPointer<const QWidget> by;
+    QString kind;
+};
+
 // One text as drawn.
 struct Word {
     QString text;
@@ -53,6 +68,9 @@ struct Reading {
     QColor ground;
     double ratio = 0;
     double needed = 4.5;
+    // The word's strongest pixel in the picture and its contrast on the ground.
+    QColor strongest;
+    double painted = 0;
 };
 
 class Recorder;
@@ -63,9 +81,11 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { picture(r); }
+    void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+        picture(r);
+    }
+    void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { picture(r); }
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
@@ -81,6 +101,7 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
 private:
+    void picture(const QRectF& r);
     Recorder* m_to;
 };
 
@@ -90,6 +111,7 @@ public:
     ~Recorder() override = default;
     QPaintEngine* paintEngine() const override { return m_engine.get(); }
     std::vector<Word> words;
+    std::vector<DrawnPicture> pictures;
 
 protected:
     int metric(PaintDeviceMetric m) const override {
@@ -129,6 +151,17 @@ inline QString describe(const QWidget* w) {
     QString s = QString::fromLatin1(w->metaObject()->className());
     if (!w->objectName().isEmpty()) s += QLatin1Char('#') + w->objectName();
     return s;
+}
+
+inline void RecordingEngine::picture(const QRectF& r) {
+    QPainter* painter = this->painter();
+    if (!painter) return;
+    const auto* widget = dynamic_cast<const QWidget*>(painter->device());
+    DrawnPicture pic;
+    pic.at = painter->deviceTransform().mapRect(r).toAlignedRect();
+    pic.by = widget;
+    pic.kind = describe(widget);
+    m_to->pictures.push_back(pic);
 }
 
 inline void RecordingEngine::drawTextItem(const QPointF& p, const QTextItem& item) {
@@ -177,6 +210,14 @@ inline std::vector<Word> wordsIn(QWidget* root) {
     return out;
 }
 
+// Every picture (pixmap or image) drawn in `root` as it is now, of widgets
+// shown, in `root`'s coordinates.
+inline std::vector<DrawnPicture> picturesIn(QWidget* root) {
+    Recorder recorder(root->size());
+    root->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return recorder.pictures;
+}
+
 // The ground under a word: the commonest colour in its rectangle among the
 // pixels well away from its ink (near shades counted together, averaged).
 // Invalid when the word does not show there at all (something is drawn
@@ -212,6 +253,32 @@ inline QColor groundUnder(const QImage& picture, const Word& word) {
     return {};
 }
 
+// The pixel of `word` that goes furthest from `ground` towards its ink.
+inline QColor strongestPixel(const QImage& picture, const Word& word, const QColor& ground) {
+    const QRect inner = word.at & picture.rect();
+    const QColor landed = Design::blended(word.ink, ground);
+    const double way[3] = {double(landed.red() - ground.red()), double(landed.green() - ground.green()),
+                           double(landed.blue() - ground.blue())};
+    const double length = way[0] * way[0] + way[1] * way[1] + way[2] * way[2];
+    if (length < 1) return ground;
+    double most = -1;
+    QColor best = ground;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const double t =
+                ((qRed(row[x]) - ground.red()) * way[0] + (qGreen(row[x]) - ground.green()) * way[1] +
+                 (qBlue(row[x]) - ground.blue()) * way[2]) /
+                length;
+            if (t > most) {
+                most = t;
+                best = QColor(row[x]);
+            }
+        }
+    }
+    return best;
+}
+
 inline void settle() {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -237,6 +304,8 @@ inline std::vector<Reading> readAll(QWidget* root) {
             r.word = w;
             r.ground = ground;
             r.ratio = Design::contrast(w.ink, ground);
+            r.strongest = strongestPixel(picture, w, ground);
+            r.painted = Design::contrast(r.strongest, ground);
             r.needed = TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
             const QString key = w.text + QLatin1Char('|') + w.ink.name(QColor::HexArgb) + QLatin1Char('|') +
                                 ground.name() + QLatin1Char('|') + w.kind;

@@ -18,11 +18,39 @@ namespace vitrel::TextInk {
 namespace {
 
 constexpr const char* kIntended = "textInkIntended";
+constexpr const char* kField = "textInkField";
 // A moved ink aims a little past the bar: the colour lands on the screen
 // rounded to whole levels, which may take a hair off its contrast.
 constexpr double kSpare = 0.1;
+// Type under this size (the captions) aims higher than its need, by this.
+constexpr double kSmall = 11;
+constexpr double kSmallAim = 1.22;
 // How finely the way to black or white is walked.
 constexpr int kSteps = 100;
+
+// What a field's words lie on: its base laid over what lies under it.
+QColor fieldGround(const QWidget* field) {
+    const QColor under = InkOnFill::groundUnder(field, field->palette().color(QPalette::Window));
+    return Design::blended(field->palette().color(QPalette::Active, QPalette::Base), under);
+}
+
+void refreshField(QWidget* field) {
+    const QColor ground = fieldGround(field);
+    const QPalette& now = field->palette();
+    const QColor hint = readable(Design::secondary(now), ground, field->font());
+    const QColor typed = readable(Design::primary(now), ground, field->font());
+    bool same = true;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        same = same && now.color(group, QPalette::PlaceholderText) == hint &&
+               now.color(group, QPalette::Text) == typed;
+    if (same) return;
+    QPalette pal = now;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::PlaceholderText, hint);
+        pal.setColor(group, QPalette::Text, typed);
+    }
+    field->setPalette(pal);
+}
 
 // Picks each kept widget's ink again just before it paints, and when its
 // palette is made anew (a change of look, a style's own palette).
@@ -31,7 +59,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
         if (type == QEvent::Paint || type == QEvent::PaletteChange)
-            if (auto* widget = qobject_cast<QWidget*>(watched)) refresh(widget);
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                refresh(widget);
+                if (widget->property(kField).toBool()) refreshField(widget);
+            }
         return false;
     }
 };
@@ -74,6 +105,15 @@ double needed(const QFont& font) {
     return isLarge(font) ? 3.0 : 4.5;
 }
 
+double aim(double pixelSize, bool bold) {
+    return pixelSize < kSmall ? needed(pixelSize, bold) * kSmallAim : needed(pixelSize, bold);
+}
+
+double aim(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return aim(px, font.weight() >= QFont::Bold);
+}
+
 QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
     if (!ink.isValid() || grounds.empty()) return ink;
     const auto worst = [&](const QColor& c) {
@@ -112,12 +152,12 @@ QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, doub
 
 QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold) {
     if (!ground.isValid()) return ink;
-    return readableOnAll(ink, {ground}, needed(pixelSize, bold));
+    return readableOnAll(ink, {ground}, aim(pixelSize, bold));
 }
 
 QColor readable(const QColor& ink, const QColor& ground, const QFont& font) {
     if (!ground.isValid()) return ink;
-    return readableOnAll(ink, {ground}, needed(font));
+    return readableOnAll(ink, {ground}, aim(font));
 }
 
 QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback) {
@@ -153,7 +193,7 @@ QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QF
         if (fill.isValid() && fill.alpha() > 0) ground = Design::blended(fill, ground);
         grounds.push_back(ground);
     }
-    return readableOnAll(ink, grounds, needed(font));
+    return readableOnAll(ink, grounds, aim(font));
 }
 
 QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font) {
@@ -172,6 +212,13 @@ void keep(QWidget* widget, const QColor& ink) {
     if (!widget->property(kIntended).isValid()) widget->installEventFilter(&keeper());
     widget->setProperty(kIntended, ink);
     refresh(widget);
+}
+
+void keepField(QWidget* field) {
+    if (!field || field->property(kField).toBool()) return;
+    field->setProperty(kField, true);
+    field->installEventFilter(&keeper());
+    refreshField(field);
 }
 
 QColor intended(const QWidget* widget) {

@@ -24,9 +24,16 @@ bool isLarge(const QFont& font);
 double needed(double pixelSize, bool bold);
 double needed(const QFont& font);
 
-// `ink` as text on the opaque `ground`: unchanged when it reads, else made
-// opaque and moved towards black or white, whichever reads sooner, just far
-// enough that it does (a hair to spare for rounding to whole levels).
+// What a moved ink aims at: the need, and more for the caption sizes, whose
+// thin strokes land on the screen lighter than their ink (their strongest
+// pixels fall a fifth short), so that what is painted reads too.
+double aim(double pixelSize, bool bold);
+double aim(const QFont& font);
+
+// `ink` as text on the opaque `ground`: unchanged when it reaches its aim,
+// else made opaque and moved towards black or white, whichever reads
+// sooner, just far enough that it does (a hair to spare for rounding to
+// whole levels).
 QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold);
 QColor readable(const QColor& ink, const QColor& ground, const QFont& font);
 // The same on every one of `grounds` at once (the points of a gradient);
@@ -62,6 +69,11 @@ QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const Q
 // The widget's text roles (window text, text, button text) carry the ink
 // shown. Calling it again with the same ink changes nothing.
 void keep(QWidget* widget, const QColor& ink);
+// For a field drawn over what lies under it (its base not opaque, as on a
+// plate of its own): its hint while empty is the secondary tone, and what is
+// typed the primary one, each in the shade that reads on the field's ground
+// there, picked again each time it is painted.
+void keepField(QWidget* field);
 // The ink `keep` was given (invalid when none).
 QColor intended(const QWidget* widget);
 // `widget`'s kept ink picked again now (keep does it at every paint).

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
+
 namespace vitrel {
 
 namespace {
@@ -50,6 +52,13 @@ QFont displayFont(int pixels, QFont::Weight weight) {
     QFont f = textFont(TextStyle::Body, weight);
     f.setPixelSize(pixels);
     return f;
+}
+
+QFont legibleAt(QFont font, double scale) {
+    const int smallest = spec(TextStyle::Caption2).pixels;
+    if (scale <= 0 || font.pixelSize() <= 0 || font.pixelSize() * scale >= smallest) return font;
+    font.setPixelSize(int(std::ceil(smallest / scale)));
+    return font;
 }
 
 } // namespace vitrel

@@ -13,5 +13,9 @@ QFont textFont(TextStyle style);
 QFont textFont(TextStyle style, QFont::Weight weight);
 // The body font at a display size of its own (the big figures).
 QFont displayFont(int pixels, QFont::Weight weight);
+// `font` for a drawing painted at `scale`: where the drawing is scaled down,
+// grown just enough that it lands on the screen no smaller than the smallest
+// text style (a caption), so a word of a small dial or map still reads.
+QFont legibleAt(QFont font, double scale);
 
 } // namespace vitrel

@@ -1,7 +1,7 @@
 #include "artifacts/ArtifactPage.h"
 
-#include "common/Json.h"
 #include "artifacts/HtmlText.h"
+#include "common/Json.h"
 
 #include <QJsonObject>
 
@@ -23,13 +23,16 @@ const QString kHead =
                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                    "<style>");
 
+// The faint ink of captions, labels and the footer: #8A9096 reads 3.2:1 on
+// the light page, so the light look takes the nearest shade of its hue that
+// reads 4.5:1 there; the dark one reads as it is.
 const QString kStylesheet = QStringLiteral(
     ":root {\n"
     "  color-scheme: light dark;\n"
     "  --bg: #FFFFFF;\n"
     "  --ink: #16181A;\n"
     "  --ink2: #4A4F55;\n"
-    "  --ink3: #8A9096;\n"
+    "  --ink3: #70757A;\n"
     "  --line: rgba(0,0,0,0.08);\n"
     "  --accent: #1E6B3F;\n"
     "  --accent-soft: rgba(30,107,63,0.10);\n"
@@ -189,8 +192,8 @@ QString render(const ArtifactBlock& b, const ArtifactSpec& spec, const ArtifactC
             } else if constexpr (std::is_same_v<T, block::Intro>) {
                 QString out = QStringLiteral("<header>");
                 if (!x.eyebrow.isEmpty())
-                    out +=
-                        QStringLiteral("<p class=\"eyebrow\">") + x.eyebrow.toHtmlEscaped() + QStringLiteral("</p>");
+                    out += QStringLiteral("<p class=\"eyebrow\">") + x.eyebrow.toHtmlEscaped() +
+                           QStringLiteral("</p>");
                 return out + QStringLiteral("<h1>") + spec.title.toHtmlEscaped() +
                        QStringLiteral("</h1><p class=\"lead\">") + x.summary.toHtmlEscaped() +
                        QStringLiteral("</p></header>");

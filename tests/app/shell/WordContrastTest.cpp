@@ -12,6 +12,7 @@
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
+#include "app/pages/nutrition/MealForm.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/ChangelogView.h"
 #include "app/shell/SettingsWindow.h"
@@ -20,6 +21,7 @@
 #include "report/runs/RoutineRunner.h"
 #include "support/LabHistory.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -53,6 +55,7 @@ void PrintTo(const Stop& stop, std::ostream* os) {
 
 const Stop kPlaces[] = {
     {"home", Part::page, false},
+    {"home dial", Part::page, false},
     {"sidebar", Part::sidebar, false},
     {"routines", Part::page, false},
     {"report", Part::page, false},
@@ -72,6 +75,7 @@ const Stop kPlaces[] = {
     {"bmi", Part::page, true},
     {"sleep", Part::page, true},
     {"nutrition", Part::page, true},
+    {"meal form", Part::window, true},
 };
 
 class WordContrastTest : public WindowFixture, public testing::WithParamInterface<Stop> {
@@ -141,6 +145,10 @@ protected:
             own.reset(ShellSheets::makers(*settings).feedback(nullptr));
         } else if (name == "update prompt") {
             own.reset(ShellSheets::makers(*settings).updatePrompt(nullptr, QStringLiteral("9.9.0")));
+        } else if (name == "meal form") {
+            // Every field empty: each shows its hint.
+            auto form = std::make_unique<MealForm>([](const MacFavorite&) {}, [this] { return now; });
+            own = std::move(form);
         }
         if (own) {
             own->show();
@@ -161,6 +169,9 @@ protected:
         } else if (name == "new chat") {
             click(QStringLiteral("home"));
             m.newChat();
+        } else if (name == "home dial") {
+            click(QStringLiteral("home"));
+            if (auto* day = window->findChild<QAbstractButton*>(QStringLiteral("homeView-day"))) day->click();
         } else if (name == "sidebar") {
             click(QStringLiteral("home"));
         } else {
@@ -204,14 +215,26 @@ TEST_P(WordContrastTest, EveryWordReadsOnWhatLiesUnderIt) {
                 const bool inSidebar = r.word.by && w.sidebar()->isAncestorOf(r.word.by);
                 if (root == &w && (place.part == Part::sidebar) != inSidebar) continue;
                 ++read;
-                if (r.ratio >= r.needed) continue;
-                failing << QStringLiteral("  \"%1\" %2 on %3: %4:1 (needs %5:1, %6 px, %7)")
+                if (r.ratio >= r.needed && r.painted >= wordpixels::kPaintedShare * r.needed) continue;
+                failing << QStringLiteral("  \"%1\" %2 on %3: %4:1, its strongest pixel %5 %6:1 (needs %7:1, "
+                                          "%8 px, %9)")
                                .arg(r.word.text.left(40), r.word.ink.name(QColor::HexArgb), r.ground.name())
                                .arg(r.ratio, 0, 'f', 2)
+                               .arg(r.strongest.name())
+                               .arg(r.painted, 0, 'f', 2)
                                .arg(r.needed, 0, 'f', 1)
                                .arg(r.word.pixelSize, 0, 'f', 1)
                                .arg(r.word.kind);
             }
+            // A picture as large as a drawing may hold words the walk cannot
+            // see: a widget draws its words live, over any picture it keeps.
+            for (const wordpixels::DrawnPicture& pic : wordpixels::picturesIn(root))
+                if (pic.at.width() > wordpixels::kIconSide && pic.at.height() > wordpixels::kIconSide)
+                    failing << QStringLiteral(
+                                   "  a picture %1x%2 drawn by %3: its words, if any, are out of sight")
+                                   .arg(pic.at.width())
+                                   .arg(pic.at.height())
+                                   .arg(pic.kind);
             failing.removeDuplicates();
             EXPECT_TRUE(failing.isEmpty()) << where << (place.healthPage ? " (a health page)" : "") << ": "
                                            << failing.size() << " words do not read\n"

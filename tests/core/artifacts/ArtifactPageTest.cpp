@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace vitrel;
 using namespace vitrel::ArtifactPage;
@@ -49,7 +55,64 @@ QString savedObject(const QString& html) {
     return re.match(html).captured(1);
 }
 
+// The contrast of two opaque "#RRGGBB" colours, 1 to 21.
+double contrast(const QString& a, const QString& b) {
+    const auto luminance = [](const QString& hex) {
+        const auto channel = [&hex](int at) {
+            const double v = hex.mid(at, 2).toInt(nullptr, 16) / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The custom properties `block` declares that are plain colours.
+QHash<QString, QString> colours(const QString& block) {
+    QHash<QString, QString> out;
+    const QRegularExpression re(qs("--([a-z0-9-]+):\\s*(#[0-9A-Fa-f]{6});"));
+    for (auto it = re.globalMatch(block); it.hasNext();) {
+        const auto m = it.next();
+        out.insert(m.captured(1), m.captured(2));
+    }
+    return out;
+}
+
 } // namespace
+
+// Each ink the page's words take (its text, fills of chart labels) reads
+// 4.5:1 on the page's ground in both looks: its own colour where that
+// reads, else a shade of it.
+TEST(ArtifactPage, EveryInkOfThePageReadsOnItsGroundInBothLooks) {
+    const QString doc = html(test::everyBlockSpec(), {});
+    const qsizetype dark = doc.indexOf(qs("@media (prefers-color-scheme: dark)"));
+    ASSERT_GT(dark, 0);
+    const QHash<QString, QString> light = colours(doc.left(dark));
+    QHash<QString, QString> night = light;
+    const QHash<QString, QString> darkOnes = colours(doc.mid(dark, doc.indexOf(qs("}\n}"), dark) - dark));
+    for (auto it = darkOnes.cbegin(); it != darkOnes.cend(); ++it)
+        night.insert(it.key(), it.value());
+    // Every property a word is drawn in.
+    QSet<QString> inks;
+    const QRegularExpression used(qs("(?:^|[ ;{])(?:color|fill): var\\(--([a-z0-9-]+)\\)"));
+    for (auto it = used.globalMatch(doc); it.hasNext();)
+        inks.insert(it.next().captured(1));
+    ASSERT_TRUE(inks.contains(qs("ink3")));
+    for (const auto& [look, values] : {std::pair{"light", light}, std::pair{"dark", night}}) {
+        ASSERT_TRUE(values.contains(qs("bg"))) << look;
+        for (const QString& ink : inks) {
+            if (!values.contains(ink)) continue; // a see-through one is a mark's fill
+            EXPECT_GE(contrast(values[ink], values[qs("bg")]), 4.5)
+                << look << " --" << ink.toStdString() << " " << values[ink].toStdString() << " on "
+                << values[qs("bg")].toStdString();
+        }
+    }
+    // Where a colour reads, it is kept as it was.
+    EXPECT_EQ(night[qs("ink3")], qs("#8B9096"));
+    EXPECT_EQ(light[qs("ink2")], qs("#4A4F55"));
+}
 
 TEST(ArtifactPage, EveryBlockTypeMatchesTheGoldenDocument) {
     expectGolden(html(test::everyBlockSpec(), {{qs("c1"), true}, {qs("c2"), false}}), "every-block.html");
@@ -173,7 +236,8 @@ TEST(ArtifactPage, ScriptJsonCannotCloseTheElement) {
     EXPECT_EQ(HtmlText::scriptSafeJson(R"({"</script>":true,"a&b":false})"),
               qs(R"({"\u003c/script\u003e":true,"a\u0026b":false})"));
     // JSON reads the escapes back as the same characters.
-    const auto back = QJsonDocument::fromJson(HtmlText::scriptSafeJson(R"({"<!--&>":true})").toUtf8()).object();
+    const auto back =
+        QJsonDocument::fromJson(HtmlText::scriptSafeJson(R"({"<!--&>":true})").toUtf8()).object();
     EXPECT_TRUE(back.value(qs("<!--&>")).toBool());
 }
 

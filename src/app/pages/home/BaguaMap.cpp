@@ -55,7 +55,7 @@ QPointF designCentre() {
 // `ink` for a text in `font` drawn at `scale` that reads on each of `grounds`.
 QColor baguaInk(const QColor& ink, const QFont& font, double scale, const std::vector<QColor>& grounds) {
     const double px = (font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()) * scale;
-    return TextInk::readableOnAll(ink, grounds, TextInk::needed(px, font.weight() >= QFont::Bold));
+    return TextInk::readableOnAll(ink, grounds, TextInk::aim(px, font.weight() >= QFont::Bold));
 }
 
 } // namespace
@@ -198,10 +198,14 @@ QPointF BaguaMap::fromDesign(const QPointF& point) const {
     return origin + point * s;
 }
 
+QFont BaguaMap::legible(const QFont& font) const {
+    return legibleAt(font, scale());
+}
+
 QSizeF BaguaMap::labelContent(const HomeBoard::Area& area) const {
-    const QFontMetricsF trigram(trigramFont());
-    const QFontMetricsF title(textFont(TextStyle::Caption, QFont::DemiBold));
-    const QFontMetricsF score(textFont(TextStyle::Title2, QFont::Bold));
+    const QFontMetricsF trigram(legible(trigramFont()));
+    const QFontMetricsF title(legible(textFont(TextStyle::Caption, QFont::DemiBold)));
+    const QFontMetricsF score(legible(textFont(TextStyle::Title2, QFont::Bold)));
     const double w = std::max({trigram.horizontalAdvance(HomeBoard::trigram(area.kind)),
                                title.horizontalAdvance(HomeBoard::title(area.kind)),
                                score.horizontalAdvance(HomeText::score(area.score))});
@@ -320,7 +324,8 @@ void BaguaMap::paintLabel(QPainter& p, const HomeBoard::Area& area, const QRectF
         if (selected) ground = Design::blended(Design::withOpacity(Design::accent(palette()), 0.12), ground);
         grounds.push_back(ground);
     }
-    const auto line = [&](const QFont& font, const QColor& color, const QString& text) {
+    const auto line = [&](const QFont& designed, const QColor& color, const QString& text) {
+        const QFont font = legible(designed);
         const QFontMetricsF fm(font);
         p.setFont(font);
         p.setPen(baguaInk(color, font, scale(), grounds));
@@ -357,11 +362,11 @@ void BaguaMap::paintDisc(QPainter& p, const QPointF& c) const {
         QString text;
     };
     std::vector<Line> lines{
-        {captionTwoTracked(), Design::secondary(palette()), QStringLiteral("BALANCE")},
-        {balanceFont(), Design::accent(palette()), HomeText::score(m_home.balance)},
+        {legible(captionTwoTracked()), Design::secondary(palette()), QStringLiteral("BALANCE")},
+        {legible(balanceFont()), Design::accent(palette()), HomeText::score(m_home.balance)},
     };
     if (m_home.usualBalance)
-        lines.push_back({textFont(TextStyle::Caption), Design::secondary(palette()),
+        lines.push_back({legible(textFont(TextStyle::Caption)), Design::secondary(palette()),
                          QStringLiteral("usual ") + HomeText::score(m_home.usualBalance)});
     double height = 2.0 * double(lines.size() - 1);
     for (const auto& l : lines)

@@ -3,6 +3,7 @@
 #include "home/HomeBoard.h"
 
 #include <QColor>
+#include <QFont>
 #include <QLineF>
 #include <QPainterPath>
 #include <QPointF>
@@ -97,6 +98,8 @@ protected:
 
 private:
     QSizeF labelContent(const HomeBoard::Area& area) const;
+    // A font of the drawing, kept legible at the scale it is drawn at.
+    QFont legible(const QFont& font) const;
     void paintGrid(QPainter& p, const QPointF& c) const;
     void paintArea(QPainter& p, const HomeBoard::Area& area, const QPointF& c) const;
     void paintLabel(QPainter& p, const HomeBoard::Area& area, const QRectF& box) const;

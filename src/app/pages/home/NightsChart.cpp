@@ -5,6 +5,7 @@
 #include "app/kit/FlowLayout.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/pages/home/HomeParts.h"
 
@@ -90,7 +91,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(Design::secondary(palette()));
         const QFontMetricsF fm(font());
         const std::array<QString, 5> labels = {QStringLiteral("12"), QStringLiteral("18"),
                                                QStringLiteral("00"), QStringLiteral("06"),
@@ -99,7 +99,9 @@ protected:
             const double tw = fm.horizontalAdvance(labels[i]);
             const double left =
                 std::clamp(width() * double(i) * 0.25 - tw / 2, 0.0, std::max(0.0, width() - tw));
-            p.drawText(QRectF(left, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
+            const QRectF box(left, 0, tw + 1, height());
+            p.setPen(TextInk::at(this, box, Design::secondary(palette()), font()));
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
         }
     }
 };

@@ -3,6 +3,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/model/HomeModel.h"
@@ -51,13 +52,10 @@ void ray(QPainter& p, double hour, double from, double to, double width, const Q
     p.drawLine(Dial::point(hour, from), Dial::point(hour, to));
 }
 
-void centredText(QPainter& p, const QString& text, QPointF at, const QFont& font, const QColor& color) {
-    p.setFont(font);
-    p.setPen(color);
+QRectF centredBox(const QString& text, QPointF at, const QFont& font) {
     const QFontMetricsF fm(font);
-    const QRectF box(at.x() - fm.horizontalAdvance(text) / 2, at.y() - fm.height() / 2,
-                     fm.horizontalAdvance(text), fm.height());
-    p.drawText(box, Qt::AlignCenter, text);
+    return {at.x() - fm.horizontalAdvance(text) / 2, at.y() - fm.height() / 2, fm.horizontalAdvance(text),
+            fm.height()};
 }
 
 QFont sized(double pixels, QFont::Weight weight) {
@@ -127,50 +125,18 @@ void RhythmDial::placeOnCanvas(QPainter& p) const {
     p.scale(scale(), scale());
 }
 
-RhythmDial::FaceKey RhythmDial::faceKey(qreal pixelRatio) const {
-    FaceKey key{size(), pixelRatio, palette().cacheKey(), m_showLogged, m_showSleep, m_showHeart, m_live};
-    key.live.nowHour.reset();
-    return key;
-}
-
-void RhythmDial::cacheFace(qreal pixelRatio) {
-    FaceKey key = faceKey(pixelRatio);
-    if (m_faceKey == key) return;
-    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize().expandedTo(QSize(1, 1));
-    for (QPixmap* layer : {&m_face, &m_hub}) {
-        *layer = QPixmap(pixels);
-        layer->setDevicePixelRatio(pixelRatio);
-        layer->fill(Qt::transparent);
-    }
-    {
-        QPainter p(&m_face);
-        placeOnCanvas(p);
-        paintTicks(p);
-        if (m_showLogged) paintLogged(p);
-        if (m_showSleep) paintSleep(p);
-        if (m_showHeart) paintHeart(p);
-    }
-    {
-        QPainter p(&m_hub);
-        placeOnCanvas(p);
-        paintHub(p);
-    }
-    m_faceKey = std::move(key);
-}
-
 void RhythmDial::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // The face and hub change a few times an hour; the minute tick moves only
-    // the hand, drawn between them.
-    cacheFace(p.device()->devicePixelRatioF());
-    p.drawPixmap(0, 0, m_face);
     placeOnCanvas(p);
+    paintTicks(p);
+    if (m_showLogged) paintLogged(p);
+    if (m_showSleep) paintSleep(p);
+    if (m_showHeart) paintHeart(p);
+    paintNumerals(p);
     paintHand(p);
     paintHighlights(p);
-    p.save();
-    p.resetTransform();
-    p.drawPixmap(0, 0, m_hub);
-    p.restore();
+    paintHub(p);
+    paintHubWords(p);
     paintNow(p);
     if (hasFocus() && m_spots.hovered) {
         // The spot picked from the keyboard.
@@ -183,26 +149,48 @@ void RhythmDial::paintEvent(QPaintEvent*) {
 }
 
 void RhythmDial::changeEvent(QEvent* event) {
-    // A theme switch or new fonts draw the face again.
+    // A theme switch or new fonts draw the dial again.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
         event->type() == QEvent::StyleChange)
-        m_faceKey.reset();
+        update();
     QWidget::changeEvent(event);
 }
 
 void RhythmDial::paintTicks(QPainter& p) const {
     const QColor secondary = Design::secondary(palette());
-    const QColor primary = Design::primary(palette());
-    const QFont major = textFont(TextStyle::Callout, QFont::Bold);
-    const QFont minor = textFont(TextStyle::Caption);
     for (int i = 0; i < 24; ++i) {
         const bool quarter = i % 6 == 0;
         p.setPen(QPen(secondary, quarter ? 1.5 : 1));
         p.drawLine(Dial::point(i, Dial::kTickInner),
                    Dial::point(i, quarter ? Dial::kTickOuterMajor : Dial::kTickOuter));
-        if (i % 2 == 0)
-            centredText(p, QString::asprintf("%02d", i), Dial::point(i, Dial::kLabelRadius),
-                        quarter ? major : minor, quarter ? primary : secondary);
+    }
+}
+
+QFont RhythmDial::legible(const QFont& font) const {
+    return legibleAt(font, scale());
+}
+
+void RhythmDial::paintWord(QPainter& p, const QString& text, const QRectF& box, const QFont& font,
+                           const QColor& ink, const QColor& fill) const {
+    // The ink is picked for the size the word lands at on the screen.
+    QFont shown = font;
+    shown.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * scale()))));
+    p.setFont(font);
+    p.setPen(TextInk::at(this, p.transform().mapRect(box), ink, shown, fill));
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+void RhythmDial::paintNumerals(QPainter& p) const {
+    const QColor secondary = Design::secondary(palette());
+    const QColor primary = Design::primary(palette());
+    const QFont major = legible(textFont(TextStyle::Callout, QFont::Bold));
+    const QFont minor = legible(textFont(TextStyle::Caption));
+    for (int i = 0; i < 24; i += 2) {
+        const bool quarter = i % 6 == 0;
+        const QString text = QString::asprintf("%02d", i);
+        const QFont& font = quarter ? major : minor;
+        paintWord(p, text, centredBox(text, Dial::point(i, Dial::kLabelRadius), font), font,
+                  quarter ? primary : secondary);
     }
 }
 
@@ -276,8 +264,10 @@ void RhythmDial::paintHand(QPainter& p) const {
 void RhythmDial::paintNow(QPainter& p) const {
     // Over the hub's rim, so the word stays whole.
     if (!m_live.nowHour) return;
-    centredText(p, QStringLiteral("now"), Dial::point(*m_live.nowHour, Dial::kNowRadius),
-                textFont(TextStyle::Caption2, QFont::DemiBold), Design::secondary(palette()));
+    const QFont font = legible(textFont(TextStyle::Caption2, QFont::DemiBold));
+    const QString now = QStringLiteral("now");
+    paintWord(p, now, centredBox(now, Dial::point(*m_live.nowHour, Dial::kNowRadius), font), font,
+              Design::secondary(palette()));
 }
 
 void RhythmDial::paintHighlights(QPainter& p) const {
@@ -308,11 +298,14 @@ void RhythmDial::paintHub(QPainter& p) const {
     p.setPen(QPen(Design::withOpacity(Design::line(pal), 0.6), 0.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(Dial::kCentre, r - 0.25, r - 0.25);
+}
 
-    QFont heading = textFont(TextStyle::Caption2, QFont::DemiBold);
+void RhythmDial::paintHubWords(QPainter& p) const {
+    const QPalette& pal = palette();
+    QFont heading = legible(textFont(TextStyle::Caption2, QFont::DemiBold));
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     const QFont duration = sized(34, QFont::Bold);
-    const QFont caption = textFont(TextStyle::Caption);
+    const QFont caption = legible(textFont(TextStyle::Caption));
     const auto midpoint = Dial::hubMidpoint(m_board);
     const auto daylight = Dial::hubDaylight(m_board);
     const double gap = 3;
@@ -320,17 +313,17 @@ void RhythmDial::paintHub(QPainter& p) const {
     if (midpoint) total += gap + QFontMetricsF(caption).height();
     if (daylight) total += gap + 2 + QFontMetricsF(caption).height();
     double y = Dial::kCentre.y() - total / 2;
+    // Every word lies on the hub's card.
+    const QColor hub = Design::card(pal);
     const auto line = [&](const QString& text, const QFont& font, const QColor& color, double icon = 0) {
         const QFontMetricsF fm(font);
         const double textWidth = fm.horizontalAdvance(text);
         const double left = Dial::kCentre.x() - (textWidth + icon) / 2;
+        const QRectF box(left + icon, y, textWidth + 1, fm.height());
+        paintWord(p, text, box, font, color, hub);
         if (icon > 0)
             paintSymbol(p, QStringLiteral("sun.max"), QRectF(left, y + (fm.height() - 11) / 2, 11, 11),
-                        color);
-        p.setFont(font);
-        p.setPen(color);
-        p.drawText(QRectF(left + icon, y, textWidth + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   text);
+                        p.pen().color());
         y += fm.height() + gap;
     };
     const QColor secondary = Design::secondary(pal);

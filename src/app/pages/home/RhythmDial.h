@@ -5,7 +5,6 @@
 #include "app/pages/home/RhythmLive.h"
 #include "home/RhythmBoard.h"
 
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,22 +52,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // What the cached face and hub show: everything but the hand, which
-    // moves each minute. The hourly values and marks of the live window
-    // change at most a few times an hour.
-    struct FaceKey {
-        QSize size;
-        qreal pixelRatio = 0;
-        qint64 palette = 0;
-        bool logged = false;
-        bool sleep = false;
-        bool heart = false;
-        RhythmLive live; // without its hand
-        bool operator==(const FaceKey&) const = default;
-    };
-    FaceKey faceKey(qreal pixelRatio) const;
-    // Draws the face (under the hand) and the hub (over it) again when what they show changed.
-    void cacheFace(qreal pixelRatio);
     void placeOnCanvas(QPainter& p) const;
 
     double scale() const;
@@ -79,12 +62,22 @@ private:
     void readLayers();
 
     void paintTicks(QPainter& p) const;
+    // The hour numerals. The dial is drawn whole at each paint, words
+    // included, so each takes its ink against what lies under it now.
+    void paintNumerals(QPainter& p) const;
+    // A word of the dial in `font` (design units) centred in `box`, in the
+    // shade of `ink` that reads on `fill` (what the dial painted under it)
+    // over what lies under the dial.
+    void paintWord(QPainter& p, const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
+                   const QColor& fill = Qt::transparent) const;
+    QFont legible(const QFont& font) const;
     void paintLogged(QPainter& p) const;
     void paintSleep(QPainter& p) const;
     void paintHeart(QPainter& p) const;
     void paintHand(QPainter& p) const;
     void paintHighlights(QPainter& p) const;
     void paintHub(QPainter& p) const;
+    void paintHubWords(QPainter& p) const;
     void paintNow(QPainter& p) const;
 
     RhythmBoard m_board;
@@ -95,9 +88,6 @@ private:
     bool m_showLogged = true;
     bool m_showSleep = true;
     bool m_showHeart = true;
-    std::optional<FaceKey> m_faceKey;
-    QPixmap m_face;
-    QPixmap m_hub;
 };
 
 } // namespace vitrel

@@ -1,6 +1,7 @@
 #include "app/pages/nutrition/MealForm.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/pages/nutrition/NutritionParts.h"
 
@@ -22,7 +23,8 @@ namespace {
 
 // The rounded field background behind a text field and its unit.
 Plate* fieldPanel(QWidget* parent) {
-    return new Plate(10, [](const QPalette& p) { return Design::fill(p); }, parent);
+    return new Plate(
+        10, [](const QPalette& p) { return Design::fill(p); }, parent);
 }
 
 QLineEdit* plainEdit(const QString& name, const QFont& font, QWidget* parent) {
@@ -34,6 +36,8 @@ QLineEdit* plainEdit(const QString& name, const QFont& font, QWidget* parent) {
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     edit->setPalette(pal);
+    // Its words lie on the plate, not on a field's usual base.
+    TextInk::keepField(edit);
     return edit;
 }
 
@@ -73,8 +77,8 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     layout->addLayout(nameBox);
 
     auto* main = twoColumnGrid();
-    m_calories = numberField(QStringLiteral("Calories"), QStringLiteral("kcal"), QStringLiteral("mealCalories"),
-                             nullptr, this, main, 0, 0);
+    m_calories = numberField(QStringLiteral("Calories"), QStringLiteral("kcal"),
+                             QStringLiteral("mealCalories"), nullptr, this, main, 0, 0);
     m_protein = numberField(QStringLiteral("Protein"), QStringLiteral("g"), QStringLiteral("mealProtein"),
                             new nutrition::Dot(7, macroInk(QStringLiteral("protein"))), this, main, 0, 1);
     m_carbs = numberField(QStringLiteral("Carbs"), QStringLiteral("g"), QStringLiteral("mealCarbs"),
@@ -119,14 +123,14 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     auto* moreGrid = twoColumnGrid();
     moreGrid->setContentsMargins(0, 8, 0, 0);
     m_moreBox->setLayout(moreGrid);
-    m_satFat = numberField(QStringLiteral("Saturated fat"), QStringLiteral("g"), QStringLiteral("mealSatFat"), nullptr,
-                           m_moreBox, moreGrid, 0, 0);
-    m_fiber = numberField(QStringLiteral("Fiber"), QStringLiteral("g"), QStringLiteral("mealFiber"), nullptr, m_moreBox,
-                          moreGrid, 0, 1);
-    m_sugar = numberField(QStringLiteral("Sugar"), QStringLiteral("g"), QStringLiteral("mealSugar"), nullptr, m_moreBox,
-                          moreGrid, 1, 0);
-    m_sodium = numberField(QStringLiteral("Sodium"), QStringLiteral("mg"), QStringLiteral("mealSodium"), nullptr,
-                           m_moreBox, moreGrid, 1, 1);
+    m_satFat = numberField(QStringLiteral("Saturated fat"), QStringLiteral("g"), QStringLiteral("mealSatFat"),
+                           nullptr, m_moreBox, moreGrid, 0, 0);
+    m_fiber = numberField(QStringLiteral("Fiber"), QStringLiteral("g"), QStringLiteral("mealFiber"), nullptr,
+                          m_moreBox, moreGrid, 0, 1);
+    m_sugar = numberField(QStringLiteral("Sugar"), QStringLiteral("g"), QStringLiteral("mealSugar"), nullptr,
+                          m_moreBox, moreGrid, 1, 0);
+    m_sodium = numberField(QStringLiteral("Sodium"), QStringLiteral("mg"), QStringLiteral("mealSodium"),
+                           nullptr, m_moreBox, moreGrid, 1, 1);
     m_moreBox->hide();
     layout->addWidget(m_moreBox);
     connect(m_more, &QToolButton::toggled, this, [this](bool open) {
@@ -166,8 +170,8 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     refresh();
 }
 
-QLineEdit* MealForm::numberField(const QString& title, const QString& unit, const QString& name, QWidget* tint,
-                                 QWidget* parent, QGridLayout* grid, int row, int column) {
+QLineEdit* MealForm::numberField(const QString& title, const QString& unit, const QString& name,
+                                 QWidget* tint, QWidget* parent, QGridLayout* grid, int row, int column) {
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);

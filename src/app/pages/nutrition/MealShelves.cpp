@@ -29,7 +29,8 @@ const QString kMacroIds[3] = {QStringLiteral("protein"), QStringLiteral("carbs")
 
 // The tile's mark: a rounded plate of the card colour behind a star or the count.
 Plate* markPlate(QSize size, QWidget* parent) {
-    auto* plate = new Plate(8, [](const QPalette& p) { return Design::card(p); }, parent);
+    auto* plate = new Plate(
+        8, [](const QPalette& p) { return Design::card(p); }, parent);
     plate->setFixedSize(size);
     return plate;
 }
@@ -37,7 +38,8 @@ Plate* markPlate(QSize size, QWidget* parent) {
 QWidget* shelf(const QString& title, const QString& symbol, Ink tint, const std::vector<FoodTemplate>& meals,
                bool favourite, QWidget* parent) {
     auto* box = new QWidget(parent);
-    box->setObjectName(favourite ? QStringLiteral("nutritionShelf-favourites") : QStringLiteral("nutritionShelf-repeated"));
+    box->setObjectName(favourite ? QStringLiteral("nutritionShelf-favourites")
+                                 : QStringLiteral("nutritionShelf-repeated"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -49,7 +51,8 @@ QWidget* shelf(const QString& title, const QString& symbol, Ink tint, const std:
     icon->setAlignment(Qt::AlignCenter);
     icon->setAccessibleName(title);
     head->addWidget(icon, 0, Qt::AlignVCenter);
-    head->addWidget(text(title, textFont(TextStyle::Subheadline, QFont::DemiBold), primary(), box), 0, Qt::AlignVCenter);
+    head->addWidget(text(title, textFont(TextStyle::Subheadline, QFont::DemiBold), primary(), box), 0,
+                    Qt::AlignVCenter);
     head->addStretch(1);
     head->addWidget(text(QString::number(meals.size()), TextStyle::Subheadline, secondary(), box,
                          box->objectName() + QStringLiteral("Count")),
@@ -89,10 +92,11 @@ MealTile::MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent)
     words->addWidget(name);
     auto* energy = new QHBoxLayout;
     energy->setSpacing(4);
-    energy->addWidget(text(QString::number(meal.kcal), textFont(TextStyle::Title3, QFont::DemiBold), primary(), this,
-                           QStringLiteral("mealTileKcal")),
+    energy->addWidget(text(QString::number(meal.kcal), textFont(TextStyle::Title3, QFont::DemiBold),
+                           primary(), this, QStringLiteral("mealTileKcal")),
                       0, Qt::AlignBaseline);
-    energy->addWidget(text(QStringLiteral("kcal"), TextStyle::Caption, secondary(), this), 0, Qt::AlignBaseline);
+    energy->addWidget(text(QStringLiteral("kcal"), TextStyle::Caption, secondary(), this), 0,
+                      Qt::AlignBaseline);
     energy->addStretch(1);
     words->addLayout(energy);
     top->addLayout(words, 1);
@@ -140,7 +144,8 @@ QWidget* MealTile::mark() {
     auto* number = new FitLabel(QString::number(count), textFont(TextStyle::Callout, QFont::DemiBold),
                                 Design::primary(palette()), 0.7, plate);
     layout->addWidget(number, 0, Qt::AlignHCenter);
-    auto* word = text(T::timesWord(count), TextStyle::Caption2, secondary(), plate, QStringLiteral("mealTileTimes"));
+    auto* word =
+        text(T::timesWord(count), TextStyle::Caption2, secondary(), plate, QStringLiteral("mealTileTimes"));
     layout->addWidget(word, 0, Qt::AlignHCenter);
     return plate;
 }
@@ -156,8 +161,9 @@ QWidget* MealTile::macroFigure(const QString& label, qint64 grams, const QString
     row->addWidget(text(label, TextStyle::Caption2, secondary(), figure), 0, Qt::AlignVCenter);
     row->addStretch(1);
     layout->addLayout(row);
-    layout->addWidget(text(QString::number(grams) + QStringLiteral(" g"), textFont(TextStyle::Caption, QFont::DemiBold),
-                           primary(), figure, QStringLiteral("mealTile-") + macroId));
+    layout->addWidget(text(QString::number(grams) + QStringLiteral(" g"),
+                           textFont(TextStyle::Caption, QFont::DemiBold), primary(), figure,
+                           QStringLiteral("mealTile-") + macroId));
     return figure;
 }
 
@@ -173,11 +179,15 @@ void MealTile::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+QColor MealTile::groundAt(const QPointF&) const {
+    return m_hovering ? Design::withOpacity(Design::primary(palette()), 0.08) : Design::fill(palette());
+}
+
 void MealTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_hovering ? Design::withOpacity(Design::primary(palette()), 0.08) : Design::fill(palette()));
+    p.setBrush(groundAt({}));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
@@ -190,7 +200,8 @@ QWidget* mealsCard(const NutritionBoard& board, std::function<void()> onNewMeal,
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
     auto* row = new QHBoxLayout;
-    row->addWidget(text(QStringLiteral("What you eat"), TextStyle::Headline, primary(), card), 0, Qt::AlignBaseline);
+    row->addWidget(text(QStringLiteral("What you eat"), TextStyle::Headline, primary(), card), 0,
+                   Qt::AlignBaseline);
     row->addStretch(1);
     auto* add = new QPushButton(QStringLiteral("New meal"), card);
     add->setObjectName(QStringLiteral("nutritionNewMeal"));
@@ -206,12 +217,12 @@ QWidget* mealsCard(const NutritionBoard& board, std::function<void()> onNewMeal,
     layout->addLayout(header);
 
     if (!board.favourites.empty())
-        layout->addWidget(shelf(QStringLiteral("Favourites"), QStringLiteral("star.fill"), accent(), board.favourites,
-                                true, card));
+        layout->addWidget(shelf(QStringLiteral("Favourites"), QStringLiteral("star.fill"), accent(),
+                                board.favourites, true, card));
     if (!board.favourites.empty() && !board.repeated.empty()) layout->addWidget(divider(card));
     if (!board.repeated.empty())
-        layout->addWidget(shelf(QStringLiteral("Logged most"), QStringLiteral("repeat"), secondary(), board.repeated,
-                                false, card));
+        layout->addWidget(shelf(QStringLiteral("Logged most"), QStringLiteral("repeat"), secondary(),
+                                board.repeated, false, card));
     if (board.favourites.empty() && board.repeated.empty()) {
         auto* none = text(QStringLiteral("No saved meals yet. New meal asks for a name and the macros."),
                           TextStyle::Callout, secondary(), card, QStringLiteral("nutritionNoMeals"));
@@ -234,8 +245,9 @@ QWidget* eveningsCard(const std::vector<EveningRow>& evenings, QWidget* parent) 
         column->setContentsMargins(0, 4, 0, 4);
         column->setSpacing(2);
         auto* line = new QHBoxLayout;
-        line->addWidget(text(HealthFormat::day(e.date), textFont(TextStyle::Callout, QFont::DemiBold), primary(), row),
-                        0, Qt::AlignVCenter);
+        line->addWidget(
+            text(HealthFormat::day(e.date), textFont(TextStyle::Callout, QFont::DemiBold), primary(), row), 0,
+            Qt::AlignVCenter);
         line->addStretch(1);
         line->addWidget(text(T::kcal(e.kcal), TextStyle::Callout, secondary(), row), 0, Qt::AlignVCenter);
         column->addLayout(line);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/kit/InkOnFill.h"
 #include "health/MealTemplates.h"
 #include "health/NutritionBoard.h"
 
+#include <QColor>
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
@@ -16,10 +19,12 @@ namespace vitrel {
 // One meal: its mark (a star on a favourite, else the times logged), name,
 // calories, macro bar, the three macros and a footnote. It tints on hover and
 // has no click action; it reads as one element with the meal in words.
-class MealTile : public QWidget {
+class MealTile : public QWidget, public InkOnFill::Holder {
     Q_OBJECT
 public:
     MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent = nullptr);
+    // The tile's own fill: its words read on it, not on the card.
+    QColor groundAt(const QPointF& at) const override;
 
     const FoodTemplate& meal() const { return m_meal; }
     bool isFavourite() const { return m_favourite; }

@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,6 +45,10 @@ Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, co
 Plate::Plate(double radius, Ink fill, QWidget* parent)
     : QWidget(parent), m_radius(radius), m_fill(std::move(fill)) {}
 
+QColor Plate::groundAt(const QPointF&) const {
+    return m_fill(palette());
+}
+
 void Plate::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -65,7 +69,8 @@ void Dot::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(rect()));
 }
 
-CapsuleBar::CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty, QWidget* parent)
+CapsuleBar::CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty,
+                       QWidget* parent)
     : QWidget(parent), m_height(height), m_gap(gap), m_inks(std::move(inks)), m_widths(std::move(widths)),
       m_empty(std::move(empty)) {
     setFixedHeight(height);
@@ -102,7 +107,8 @@ QWidget* labeled(const QString& label, const QString& value, QWidget* parent, co
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text(label, TextStyle::Callout, primary(), row), 0, Qt::AlignBaseline);
     layout->addStretch(1);
-    auto* v = text(value, TextStyle::Callout, secondary(), row, name.isEmpty() ? QString() : name + QStringLiteral("Value"));
+    auto* v = text(value, TextStyle::Callout, secondary(), row,
+                   name.isEmpty() ? QString() : name + QStringLiteral("Value"));
     layout->addWidget(v, 0, Qt::AlignBaseline);
     row->setAccessibleName(label + QStringLiteral(": ") + value);
     return row;

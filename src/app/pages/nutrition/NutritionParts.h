@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/InkLabel.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Typography.h"
 
 #include <QColor>
@@ -29,21 +30,31 @@ namespace vitrel::nutrition {
 
 // The kit's ink label under a short name, and the page's inks.
 using Text = InkLabel;
-inline Ink primary() { return primaryInk(); }
-inline Ink secondary() { return secondaryInk(); }
-inline Ink tertiary() { return tertiaryInk(); }
-inline Ink accent() { return accentInk(); }
+inline Ink primary() {
+    return primaryInk();
+}
+inline Ink secondary() {
+    return secondaryInk();
+}
+inline Ink tertiary() {
+    return tertiaryInk();
+}
+inline Ink accent() {
+    return accentInk();
+}
 Ink macroInk(const QString& macroId);
 
 Text* text(const QString& value, TextStyle style, Ink ink, QWidget* parent, const QString& name = {});
 Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, const QString& name = {});
 
 // A rounded rectangle filled with one ink behind its children: the meal
-// sheet's field backgrounds and a meal tile's mark.
-class Plate : public QWidget {
+// sheet's field backgrounds and a meal tile's mark. The words on it take
+// their ink against that fill.
+class Plate : public QWidget, public InkOnFill::Holder {
     Q_OBJECT
 public:
     Plate(double radius, Ink fill, QWidget* parent = nullptr);
+    QColor groundAt(const QPointF& at) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,7 +85,8 @@ class CapsuleBar : public QWidget {
     Q_OBJECT
 public:
     using Widths = std::function<std::vector<double>(double width)>;
-    CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty, QWidget* parent = nullptr);
+    CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty,
+               QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -95,7 +107,6 @@ QWidget* labeled(const QString& label, const QString& value, QWidget* parent, co
 
 // Two equal flexible columns, at least 10 wide, 10 apart each way.
 QGridLayout* twoColumnGrid();
-
 
 // A symbol's icon drawn in one colour, so it takes the page's tint.
 QPixmap tinted(const QString& symbol, int size, const QColor& color);
