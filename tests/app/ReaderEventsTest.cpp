@@ -24,6 +24,8 @@
 #include <QStringList>
 #include <QStringListModel>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -229,4 +231,54 @@ TEST(ReaderEvents, AChoiceIsToldFromAControlOnShowInTheWindowWithTheKeysAlone) {
         hidden = hidden ||
                  (h.type == QAccessible::ObjectHide && h.who == QStringLiteral("holder/list [QListView]"));
     EXPECT_TRUE(hidden) << ReaderBus::lines(bus.since(mark)).toStdString();
+}
+
+// A tree's rows a reader was told of (the sidebar's, say) go with their rows
+// and with the tree: none stays behind for a reader to ask about and the
+// bridge to call invalid. Asked for a row twice, the tree gives one face.
+TEST(ReaderEvents, ATreesRowsAReaderWasToldOfGoWithTheirRowsAndTheTree) {
+    kit::readValueControls();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* tree = new QTreeWidget(&window);
+    tree->setObjectName(QStringLiteral("tree"));
+    tree->setHeaderHidden(true);
+    column->addWidget(tree);
+    const auto fill = [tree](const QStringList& rows) {
+        tree->clear();
+        auto* section = new QTreeWidgetItem(tree, {QStringLiteral("Health")});
+        for (const QString& row : rows)
+            new QTreeWidgetItem(section, {row});
+        tree->expandAll();
+    };
+    fill({QStringLiteral("Home"), QStringLiteral("Sleep"), QStringLiteral("Training")});
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ReaderBus bus;
+    tree->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(tree, Qt::Key_Down);
+    settleHere();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(tree);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->child(2), face->child(2));
+    EXPECT_TRUE(face->child(2) && face->child(2)->isValid());
+    EXPECT_FALSE(focusNames(bus.heard).isEmpty());
+
+    // Made anew, with a row fewer; then walked again.
+    fill({QStringLiteral("Home"), QStringLiteral("Training")});
+    settleHere();
+    EXPECT_TRUE(bus.staleNamed().isEmpty()) << bus.staleNamed().join(QLatin1Char('\n')).toStdString();
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Down);
+    settleHere();
+    EXPECT_TRUE(bus.staleNamed().isEmpty()) << bus.staleNamed().join(QLatin1Char('\n')).toStdString();
+
+    // And gone with the window.
+    delete tree;
+    settleHere();
+    EXPECT_TRUE(bus.staleNamed().isEmpty()) << bus.staleNamed().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(bus.missingRows.isEmpty()) << bus.missingRows.join(QLatin1Char('\n')).toStdString();
 }

@@ -3,14 +3,21 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QColor>
+#include <QHash>
+#include <QList>
 #include <QMenuBar>
-#include <QModelIndex>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QTimer>
 #include <QTreeView>
-#include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 namespace vitrel::kit {
 
@@ -90,41 +97,7 @@ void holdParked(QWidget* holder) {
     });
 }
 
-// Set once a tree's rows are watched, with the model watched.
-constexpr char kRowsWatched[] = "vitrelReaderRowsWatched";
-
-// Qt's face of a tree keeps a face for each row a reader was told of or
-// asked about; as rows come or go it drops them from its own list but not
-// from Qt's cache, where each stays, no longer valid, for as long as the app
-// runs: the bridge calls it invalid when a reader asks, up to the quit. The
-// tree tells the bridge its rows are made anew just before they change, which
-// deletes the faces it keeps while they are all still valid.
-void rowsMadeAnew(QTreeView* tree) {
-    if (!QAccessible::isActive()) return;
-    QAccessibleTableModelChangeEvent anew(tree, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&anew);
-}
-
-void watchRows(QTreeView* tree) {
-    QAbstractItemModel* model = tree->model();
-    if (!model || tree->property(kRowsWatched).value<QObject*>() == model) return;
-    tree->setProperty(kRowsWatched, QVariant::fromValue<QObject*>(model));
-    const auto anew = [tree] { rowsMadeAnew(tree); };
-    for (const auto signal :
-         {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved,
-          &QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsAboutToBeRemoved})
-        QObject::connect(model, signal, tree, anew);
-    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, tree, anew);
-    QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, tree, anew);
-    // A row's branch opened or closed moves every row below it.
-    QObject::connect(tree, &QTreeView::expanded, tree, anew);
-    QObject::connect(tree, &QTreeView::collapsed, tree, anew);
-}
-
 void readerRule(QAccessibleEvent* event) {
-    // A tree is watched from the first thing a reader hears of it (its
-    // showing, most often), before a reader can ask about its rows.
-    if (auto* tree = qobject_cast<QTreeView*>(event->object())) watchRows(tree);
     auto* w = qobject_cast<QWidget*>(event->object());
     // The application itself, a web page's parts, a face of no widget.
     if (!w || !spoken(event)) return tellBeneath(event);
@@ -139,23 +112,145 @@ void readerRule(QAccessibleEvent* event) {
     tellBeneath(event);
 }
 
-// As a reader comes, the trees already made are watched too.
-class TreesOnActivation : public QAccessible::ActivationObserver {
+// A tree's face hands out one face per row, and deletes them as its rows
+// change or it goes. Qt's own face of a tree (kept inside, and asked for all
+// the rest) makes a new face for a row each time it is asked for one and
+// never deletes it: each row an event or a reader named stays in Qt's cache
+// for as long as the app runs, no longer valid once its row or its tree has
+// gone, and the bridge calls it invalid when a reader asks about it.
+class TreeFace : public QAccessibleInterface, public QAccessibleTableInterface {
 public:
-    void accessibilityActiveChanged(bool active) override {
-        if (!active) return;
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* tree = qobject_cast<QTreeView*>(w)) watchRows(tree);
+    TreeFace(QTreeView* tree, QAccessibleInterface* qt)
+        : m_tree(tree), m_qt(qt), m_qtId(QAccessible::uniqueId(qt)) {
+        // Rows that move without rows coming or going.
+        QObject::connect(tree, &QTreeView::expanded, &m_context, [this] { forgetRows(); });
+        QObject::connect(tree, &QTreeView::collapsed, &m_context, [this] { forgetRows(); });
+        if (QAbstractItemModel* model = tree->model())
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_context, [this] { forgetRows(); });
     }
+    ~TreeFace() override {
+        forgetRows();
+        QAccessible::deleteAccessibleInterface(m_qtId);
+    }
+    TreeFace(const TreeFace&) = delete;
+    TreeFace& operator=(const TreeFace&) = delete;
+
+    bool isValid() const override { return m_tree && m_qt->isValid(); }
+    QObject* object() const override { return m_tree; }
+    QWindow* window() const override { return m_qt->window(); }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return m_qt->relations(match);
+    }
+    QAccessibleInterface* focusChild() const override { return adopt(m_qt->focusChild()); }
+    QAccessibleInterface* childAt(int x, int y) const override { return adopt(m_qt->childAt(x, y)); }
+    QAccessibleInterface* parent() const override { return m_qt->parent(); }
+    QAccessibleInterface* child(int index) const override {
+        if (const auto kept = m_rows.constFind(index); kept != m_rows.cend()) {
+            QAccessibleInterface* face = QAccessible::accessibleInterface(*kept);
+            if (face && face->isValid()) return face;
+            m_rows.erase(kept);
+            if (face) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+        }
+        QAccessibleInterface* made = m_qt->child(index);
+        if (made) m_rows.insert(index, QAccessible::uniqueId(made));
+        return made;
+    }
+    int childCount() const override { return m_qt->childCount(); }
+    int indexOfChild(const QAccessibleInterface* row) const override { return m_qt->indexOfChild(row); }
+    QString text(QAccessible::Text t) const override { return m_qt->text(t); }
+    void setText(QAccessible::Text t, const QString& text) override { m_qt->setText(t, text); }
+    QRect rect() const override { return m_qt->rect(); }
+    QAccessible::Role role() const override { return m_qt->role(); }
+    QAccessible::State state() const override { return m_qt->state(); }
+    QColor foregroundColor() const override { return m_qt->foregroundColor(); }
+    QColor backgroundColor() const override { return m_qt->backgroundColor(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        return m_qt->interface_cast(type);
+    }
+
+    QAccessibleInterface* caption() const override { return table()->caption(); }
+    QAccessibleInterface* summary() const override { return table()->summary(); }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        return adopt(table()->cellAt(row, column));
+    }
+    int selectedCellCount() const override { return table()->selectedCellCount(); }
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> out;
+        for (QAccessibleInterface* cell : table()->selectedCells())
+            if (QAccessibleInterface* kept = adopt(cell)) out << kept;
+        return out;
+    }
+    QString columnDescription(int column) const override { return table()->columnDescription(column); }
+    QString rowDescription(int row) const override { return table()->rowDescription(row); }
+    int selectedColumnCount() const override { return table()->selectedColumnCount(); }
+    int selectedRowCount() const override { return table()->selectedRowCount(); }
+    int columnCount() const override { return table()->columnCount(); }
+    int rowCount() const override { return table()->rowCount(); }
+    QList<int> selectedColumns() const override { return table()->selectedColumns(); }
+    QList<int> selectedRows() const override { return table()->selectedRows(); }
+    bool isColumnSelected(int column) const override { return table()->isColumnSelected(column); }
+    bool isRowSelected(int row) const override { return table()->isRowSelected(row); }
+    bool selectRow(int row) override { return table()->selectRow(row); }
+    bool selectColumn(int column) override { return table()->selectColumn(column); }
+    bool unselectRow(int row) override { return table()->unselectRow(row); }
+    bool unselectColumn(int column) override { return table()->unselectColumn(column); }
+    // Rows came, went or were made anew: the faces of the rows that were go.
+    void modelChange(QAccessibleTableModelChangeEvent* event) override {
+        forgetRows();
+        table()->modelChange(event);
+    }
+
+private:
+    QAccessibleTableInterface* table() const { return m_qt->tableInterface(); }
+
+    // The kept face of a row Qt's face made for one call, which goes.
+    QAccessibleInterface* adopt(QAccessibleInterface* made) const {
+        if (!made || made == m_qt) return made;
+        const int index = m_qt->indexOfChild(made);
+        const auto kept = m_rows.constFind(index);
+        if (kept != m_rows.cend() && QAccessible::accessibleInterface(*kept) == made) return made;
+        if (index < 0) return made;
+        QAccessibleInterface* row = child(index);
+        if (row != made) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        return row;
+    }
+
+    void forgetRows() {
+        const QHash<int, QAccessible::Id> rows = std::exchange(m_rows, {});
+        for (const QAccessible::Id id : rows)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QPointer<QTreeView> m_tree;
+    QAccessibleInterface* m_qt;
+    QAccessible::Id m_qtId;
+    mutable QHash<int, QAccessible::Id> m_rows;
+    QObject m_context;
 };
+
+// Asked about every object a reader looks at: a tree's face wraps Qt's own.
+QAccessibleInterface* treeFace(const QString& className, QObject* object) {
+    static bool askingQt = false;
+    if (askingQt || !object ||
+        (className != QLatin1String("QTreeView") && className != QLatin1String("QTreeWidget")))
+        return nullptr;
+    auto* tree = qobject_cast<QTreeView*>(object);
+    if (!tree) return nullptr;
+    askingQt = true;
+    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(tree);
+    askingQt = false;
+    if (!qt || !qt->tableInterface()) return nullptr;
+    return new TreeFace(tree, qt);
+}
 
 } // namespace
 
 void guardReaderEvents() {
     const QAccessible::UpdateHandler top = QAccessible::installUpdateHandler(readerRule);
     if (top != readerRule) beneath = top;
-    static TreesOnActivation trees;
-    QAccessible::installActivationObserver(&trees);
+    QAccessible::installFactory(treeFace);
 }
 
 } // namespace vitrel::kit
