@@ -142,30 +142,36 @@ protected:
         for (QWidget* w : valueControls(screen))
             if (!keys.contains(keyOf(w))) keys << keyOf(w);
         if (keys.isEmpty()) problems << name + QStringLiteral(": no value control");
-        for (const ControlKey& key : keys) {
-            QWidget* control = findControl(screenNow(), key);
-            if (!control) continue; // a choice before it took it off the screen
-            const QString at =
-                name + QStringLiteral(" ") + focuswalk::describe(control) + QStringLiteral(": ");
-            person::scrollTo(control);
-            control->setFocus(Qt::TabFocusReason);
-            person::settle();
-            if (QApplication::focusWidget() != control) {
-                problems << at + QStringLiteral("takes no focus");
-                continue;
+        // Each changed one way first, so that the others' changes stand
+        // while the next is changed (a row made anew keeps them), then back.
+        QList<Qt::Key> first(keys.size(), Qt::Key_Down);
+        for (const bool back : {false, true})
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const ControlKey& key = keys[i];
+                QWidget* control = findControl(screenNow(), key);
+                if (!control) continue; // a choice before it took it off the screen
+                const QString at =
+                    name + QStringLiteral(" ") + focuswalk::describe(control) + QStringLiteral(": ");
+                person::scrollTo(control);
+                control->setFocus(Qt::TabFocusReason);
+                person::settle();
+                if (QApplication::focusWidget() != control) {
+                    problems << at + QStringLiteral("takes no focus");
+                    continue;
+                }
+                if (!back) first[i] = keyFor(control);
+                press(at, key, control,
+                      back ? (first[i] == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up) : first[i], screenNow);
             }
-            Qt::Key there = Qt::Key_Down;
-            if (auto* box = qobject_cast<QComboBox*>(control); box && box->currentIndex() == box->count() - 1)
-                there = Qt::Key_Up;
-            if (auto* stepper = qobject_cast<kit::Stepper*>(control);
-                stepper && !stepper->down()->isEnabled())
-                there = Qt::Key_Up;
-            for (const Qt::Key k : {there, there == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down}) {
-                QWidget* now = QApplication::focusWidget();
-                if (!now || keyOf(now) != key) break;
-                press(at, key, now, k, screenNow);
-            }
-        }
+    }
+
+    // Down, or Up where Down goes no further.
+    static Qt::Key keyFor(QWidget* control) {
+        if (auto* box = qobject_cast<QComboBox*>(control); box && box->currentIndex() == box->count() - 1)
+            return Qt::Key_Up;
+        if (auto* stepper = qobject_cast<kit::Stepper*>(control); stepper && !stepper->down()->isEnabled())
+            return Qt::Key_Up;
+        return Qt::Key_Down;
     }
 
     void press(const QString& at, const ControlKey& key, QWidget* control, Qt::Key k,
