@@ -1,6 +1,7 @@
 #include "app/kit/ValueNames.h"
 
 #include "app/kit/PageWidgets.h"
+#include "app/kit/ReaderEvents.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -277,6 +278,8 @@ void renewFace(QWidget* w) {
 } // namespace
 
 void readValueControls() {
+    // A reader hears a picker's change from the picker alone.
+    guardReaderEvents();
     static bool installed = false;
     if (installed || !qApp) return;
     installed = true;

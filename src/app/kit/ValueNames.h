@@ -19,6 +19,7 @@ namespace vitrel::kit {
 // every picker is named by its accessible name or, without one, by the label
 // it is the buddy of, and reads its choice (or, with none, its placeholder)
 // as its value and its text; so does the kit's stepper with its number.
+// What a reader is told of them follows the keys (`guardReaderEvents`).
 void readValueControls();
 // `control` sets what `label` says: a reader calls it that and reads what it
 // shows as its value and its text. A menu button that shows its choice counts

@@ -1,0 +1,256 @@
+#include "app/kit/ReaderEvents.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QApplication>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMenuBar>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QTreeView>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace vitrel::kit {
+
+namespace {
+
+// How long a holder keeps the focus before a reader is told it has it: the
+// program parks the focus there while it makes controls anew and gives it to
+// one of them at once, or once the layouts waiting in the event loop have run.
+constexpr int kParkedMs = 500;
+
+// What hears the events the rule lets through: a handler installed before it
+// (or since, see `guardReaderEvents`), else Qt's own bridge to the desktop.
+QAccessible::UpdateHandler beneath = nullptr;
+
+void readerRule(QAccessibleEvent* event);
+
+void tellBeneath(QAccessibleEvent* event) {
+    if (beneath) return beneath(event);
+    // Qt applies a change of a list's rows to the list's face before any
+    // handler hears of it, and the desktop's bridge does nothing more with
+    // it: told again, the face would apply it twice.
+    if (event->type() == QAccessible::TableModelChanged) return;
+    // Qt's bridge, reached as Qt reaches it with no handler in place.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+// What a reader speaks when it hears it: where the focus is, and what
+// changed in a control (its text, its value, its selection, a state). A
+// window's activation and what keeps the reader's picture of the windows
+// right (shown, hidden, made, gone, renamed, rows moved) are not of them.
+bool spoken(const QAccessibleEvent* event) {
+    switch (event->type()) {
+    case QAccessible::Focus:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+        return true;
+    case QAccessible::StateChanged:
+        return !static_cast<const QAccessibleStateChangeEvent*>(event)->changedStates().active;
+    default:
+        return false;
+    }
+}
+
+// The menu or the picker's list open over a window has the keys; so does
+// the menu bar they drop from.
+bool popupKeys(const QWidget* w) {
+    const QWidget* popup = QApplication::activePopupWidget();
+    return (popup && w->window() == popup) || qobject_cast<const QMenuBar*>(w);
+}
+
+// On show, in the window that has the keys (or in what is open over it).
+// While none of the application's windows has them, where it stands decides
+// nothing: the reader is elsewhere.
+bool whereTheKeysAre(const QWidget* w) {
+    if (!w->isVisible()) return false;
+    if (popupKeys(w)) return true;
+    const QWidget* active = QApplication::activeWindow();
+    return !active || w->window() == active;
+}
+
+// Told again, for a reader, once it turns out the holder keeps the focus.
+void holdParked(QWidget* holder) {
+    QTimer::singleShot(kParkedMs, holder, [holder] {
+        if (QApplication::focusWidget() != holder || !whereTheKeysAre(holder)) return;
+        QAccessibleEvent again(holder, QAccessible::Focus);
+        tellBeneath(&again);
+    });
+}
+
+void readerRule(QAccessibleEvent* event) {
+    auto* w = qobject_cast<QWidget*>(event->object());
+    // The application itself, a web page's parts, a face of no widget.
+    if (!w || !spoken(event)) return tellBeneath(event);
+    if (!whereTheKeysAre(w)) return;
+    if (event->type() == QAccessible::Focus && !popupKeys(w)) {
+        // Qt tells a list's current row as focused whether or not the list
+        // has the focus, and a control that loses it (deleted, say) as
+        // focused once it has gone.
+        if (QApplication::focusWidget() != w) return;
+        if (w->focusPolicy() == Qt::NoFocus) return holdParked(w);
+    }
+    tellBeneath(event);
+}
+
+// A tree's face hands out one face per row, and deletes them as its rows
+// change or it goes. Qt's own face of a tree (kept inside, and asked for all
+// the rest) makes a new face for a row each time it is asked for one and
+// never deletes it: each row an event or a reader named stays in Qt's cache
+// for as long as the app runs, no longer valid once its row or its tree has
+// gone, and the bridge calls it invalid when a reader asks about it.
+class TreeFace : public QAccessibleInterface, public QAccessibleTableInterface {
+public:
+    TreeFace(QTreeView* tree, QAccessibleInterface* qt)
+        : m_tree(tree), m_qt(qt), m_qtId(QAccessible::uniqueId(qt)) {
+        // Rows that move without rows coming or going.
+        QObject::connect(tree, &QTreeView::expanded, &m_context, [this] { forgetRows(); });
+        QObject::connect(tree, &QTreeView::collapsed, &m_context, [this] { forgetRows(); });
+        if (QAbstractItemModel* model = tree->model())
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_context, [this] { forgetRows(); });
+    }
+    ~TreeFace() override {
+        forgetRows();
+        QAccessible::deleteAccessibleInterface(m_qtId);
+    }
+    TreeFace(const TreeFace&) = delete;
+    TreeFace& operator=(const TreeFace&) = delete;
+
+    bool isValid() const override { return m_tree && m_qt->isValid(); }
+    QObject* object() const override { return m_tree; }
+    QWindow* window() const override { return m_qt->window(); }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return m_qt->relations(match);
+    }
+    QAccessibleInterface* focusChild() const override { return adopt(m_qt->focusChild()); }
+    QAccessibleInterface* childAt(int x, int y) const override { return adopt(m_qt->childAt(x, y)); }
+    QAccessibleInterface* parent() const override { return m_qt->parent(); }
+    QAccessibleInterface* child(int index) const override {
+        if (const auto kept = m_rows.constFind(index); kept != m_rows.cend()) {
+            QAccessibleInterface* face = QAccessible::accessibleInterface(*kept);
+            if (face && face->isValid()) return face;
+            m_rows.erase(kept);
+            if (face) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+        }
+        QAccessibleInterface* made = m_qt->child(index);
+        if (made) m_rows.insert(index, QAccessible::uniqueId(made));
+        return made;
+    }
+    int childCount() const override { return m_qt->childCount(); }
+    int indexOfChild(const QAccessibleInterface* row) const override { return m_qt->indexOfChild(row); }
+    QString text(QAccessible::Text t) const override { return m_qt->text(t); }
+    void setText(QAccessible::Text t, const QString& text) override { m_qt->setText(t, text); }
+    QRect rect() const override { return m_qt->rect(); }
+    QAccessible::Role role() const override { return m_qt->role(); }
+    QAccessible::State state() const override { return m_qt->state(); }
+    QColor foregroundColor() const override { return m_qt->foregroundColor(); }
+    QColor backgroundColor() const override { return m_qt->backgroundColor(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        return m_qt->interface_cast(type);
+    }
+
+    QAccessibleInterface* caption() const override { return table()->caption(); }
+    QAccessibleInterface* summary() const override { return table()->summary(); }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        return adopt(table()->cellAt(row, column));
+    }
+    int selectedCellCount() const override { return table()->selectedCellCount(); }
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> out;
+        for (QAccessibleInterface* cell : table()->selectedCells())
+            if (QAccessibleInterface* kept = adopt(cell)) out << kept;
+        return out;
+    }
+    QString columnDescription(int column) const override { return table()->columnDescription(column); }
+    QString rowDescription(int row) const override { return table()->rowDescription(row); }
+    int selectedColumnCount() const override { return table()->selectedColumnCount(); }
+    int selectedRowCount() const override { return table()->selectedRowCount(); }
+    int columnCount() const override { return table()->columnCount(); }
+    int rowCount() const override { return table()->rowCount(); }
+    QList<int> selectedColumns() const override { return table()->selectedColumns(); }
+    QList<int> selectedRows() const override { return table()->selectedRows(); }
+    bool isColumnSelected(int column) const override { return table()->isColumnSelected(column); }
+    bool isRowSelected(int row) const override { return table()->isRowSelected(row); }
+    bool selectRow(int row) override { return table()->selectRow(row); }
+    bool selectColumn(int column) override { return table()->selectColumn(column); }
+    bool unselectRow(int row) override { return table()->unselectRow(row); }
+    bool unselectColumn(int column) override { return table()->unselectColumn(column); }
+    // Rows came, went or were made anew: the faces of the rows that were go.
+    void modelChange(QAccessibleTableModelChangeEvent* event) override {
+        forgetRows();
+        table()->modelChange(event);
+    }
+
+private:
+    QAccessibleTableInterface* table() const { return m_qt->tableInterface(); }
+
+    // The kept face of a row Qt's face made for one call, which goes.
+    QAccessibleInterface* adopt(QAccessibleInterface* made) const {
+        if (!made || made == m_qt) return made;
+        const int index = m_qt->indexOfChild(made);
+        const auto kept = m_rows.constFind(index);
+        if (kept != m_rows.cend() && QAccessible::accessibleInterface(*kept) == made) return made;
+        if (index < 0) return made;
+        QAccessibleInterface* row = child(index);
+        if (row != made) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        return row;
+    }
+
+    void forgetRows() {
+        const QHash<int, QAccessible::Id> rows = std::exchange(m_rows, {});
+        for (const QAccessible::Id id : rows)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QPointer<QTreeView> m_tree;
+    QAccessibleInterface* m_qt;
+    QAccessible::Id m_qtId;
+    mutable QHash<int, QAccessible::Id> m_rows;
+    QObject m_context;
+};
+
+// Asked about every object a reader looks at: a tree's face wraps Qt's own.
+QAccessibleInterface* treeFace(const QString& className, QObject* object) {
+    static bool askingQt = false;
+    if (askingQt || !object ||
+        (className != QLatin1String("QTreeView") && className != QLatin1String("QTreeWidget")))
+        return nullptr;
+    auto* tree = qobject_cast<QTreeView*>(object);
+    if (!tree) return nullptr;
+    askingQt = true;
+    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(tree);
+    askingQt = false;
+    if (!qt || !qt->tableInterface()) return nullptr;
+    return new TreeFace(tree, qt);
+}
+
+} // namespace
+
+void guardReaderEvents() {
+    const QAccessible::UpdateHandler top = QAccessible::installUpdateHandler(readerRule);
+    if (top != readerRule) beneath = top;
+    QAccessible::installFactory(treeFace);
+}
+
+} // namespace vitrel::kit

@@ -1,0 +1,26 @@
+#pragma once
+
+// What a screen reader is told about the controls: it follows the keyboard,
+// so it hears only the control the person works, in the window that has the
+// keys. Qt tells it more: a list's current row moved by the program (a
+// picker's hidden list as its choice changes, a list filtered under a
+// picker), a control that just lost the focus or is being deleted, a holder
+// the program parks the focus on while it makes its controls anew, changes
+// of controls that are not on show or stand in a window behind the one in
+// use. A reader that follows those ends on a row nobody sees, in the wrong
+// window, or on a control that is gone.
+namespace vitrel::kit {
+
+// Once for the application (every window calls it): of what Qt tells a
+// reader, what a reader speaks (the focus, a text, a value, a selection or a
+// state changed) reaches it only from a control on show in the window that
+// has the keys (or in the menu or list open over it); the focus only for the
+// control that has it. A holder that takes no focus of its own is told as
+// focused only when it keeps the focus for a while, not as it passes it on.
+// What keeps a reader's picture of the windows right (a control shown,
+// hidden, made, gone, renamed) always reaches it.
+// A handler installed over Qt's events since the rule came goes beneath it
+// at the next call, so it hears what a reader would.
+void guardReaderEvents();
+
+} // namespace vitrel::kit
