@@ -140,12 +140,20 @@ TEST_F(ChoicesByKeysTest, ADraftsExpectItIsReadAsAPickerAndTellsEachNewChoice) {
         BusListen bus;
         pickInMenu(window.get(), choice);
         press(Qt::Key_Space);
+        // As the window manager gives the window the keys back once its menu is gone.
+        if (QApplication::activeWindow() != window.get()) {
+            ASSERT_TRUE(bringToFront(window.get()));
+        }
         ASSERT_TRUE(settleUntil([&] {
             auto* now = qobject_cast<QToolButton*>(QApplication::focusWidget());
             return now && now->objectName() == QLatin1String("expectPicker") && now->text() == choice;
         })) << "the focus is on "
             << (QApplication::focusWidget() ? focuswalk::describe(QApplication::focusWidget()).toStdString()
-                                            : std::string("nothing"));
+                                            : std::string("nothing"))
+            << ", active window "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
+            << ", popup " << (QApplication::activePopupWidget() != nullptr) << ", stored "
+            << stored(QStringLiteral("DRAFT"))->expectedWindow.value_or(-1);
         settle();
         QWidget* focus = QApplication::focusWidget();
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(focus);

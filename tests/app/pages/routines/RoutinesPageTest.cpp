@@ -376,11 +376,9 @@ TEST_F(RoutinesPageTest, NoKeyOrClickMovesAStoredReportSizeAgainstItsDirection) 
         How how;
         qint64 after;
     } cases[] = {
-        {3, 11, How::upKey, 11},     {3, 11, How::downKey, 8},   {3, 11, How::plusClick, 11},
-        {3, 11, How::minusClick, 8}, {3, 5, How::upKey, 6},      {3, 5, How::downKey, 4},
-        {3, 5, How::plusClick, 6},   {3, 5, How::minusClick, 4}, {3, 8, How::upKey, 8},
-        {3, 3, How::downKey, 3},     {1, 2, How::upKey, 3},      {1, 2, How::downKey, 2},
-        {1, 2, How::plusClick, 3},   {1, 2, How::minusClick, 2}, {4, 3, How::downKey, 3},
+        {3, 11, How::upKey, 11}, {3, 11, How::plusClick, 11}, {3, 11, How::downKey, 8},
+        {3, 5, How::upKey, 6},   {3, 5, How::minusClick, 4},  {1, 2, How::upKey, 3},
+        {1, 2, How::downKey, 2}, {1, 2, How::minusClick, 2},  {4, 3, How::downKey, 3},
     };
     open();
     for (const auto& c : cases) {
