@@ -266,12 +266,24 @@ inline QStringList unheardOnTheBus(QWidget* w) {
     QStringList labelledBy;
     for (const auto& [label, relation] : face->relations(QAccessible::Label))
         if (label) labelledBy << label->text(QAccessible::Name).simplified();
-    if (QWidget* parent = w->parentWidget(); parent && !name.isEmpty() && !labelledBy.contains(name))
+    // Beside it, or beside the holder it stands alone in (one that keeps it at its width).
+    const auto alone = [](const QWidget* holder, const QWidget* child) {
+        for (const QWidget* other : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != child && !other->isWindow()) return false;
+        return true;
+    };
+    bool found = false;
+    for (const QWidget* at = w; !found && !name.isEmpty() && !labelledBy.contains(name) && at->parentWidget();
+         at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
         for (const QLabel* beside : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (beside->isVisible() && beside->text().simplified() == name) {
                 out << QStringLiteral("the label \"%1\" beside it is no label of it for a reader").arg(name);
+                found = true;
                 break;
             }
+        if (parent->isWindow() || !alone(parent, at)) break;
+    }
     return out;
 }
 

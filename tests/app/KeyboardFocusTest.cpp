@@ -11,14 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QColor>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QList>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QScrollArea>
@@ -405,3 +408,77 @@ INSTANTIATE_TEST_SUITE_P(
                     SheetCase{"OpenerGone", true, Meanwhile::sectionMadeAnew, "beside", true},
                     SheetCase{"AnotherWindowActive", true, Meanwhile::otherWindowActive, "", false}),
     [](const testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.name); });
+
+// A window of its own that the program opens from another by a key (a menu's
+// shortcut too) shows the ring at once on the control it gives the focus to,
+// as a sheet does; opened by a click, it shows none until the keyboard is
+// used there; and a window opened while none of the application's is active
+// (the first, as the program starts) is no window a key opened.
+TEST(KeyboardFocusTest, AWindowOpenedByAKeyShowsTheRingAtOnce) {
+    enum class How { space, shortcut, click, noneActive };
+    const struct {
+        How how;
+        bool ring;
+    } cases[] = {{How::space, true}, {How::shortcut, true}, {How::click, false}, {How::noneActive, false}};
+    kit::showKeyboardFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.how));
+        QWidget main;
+        auto* column = new QVBoxLayout(&main);
+        auto* field = new QLineEdit(&main);
+        auto* opener = new QPushButton(QStringLiteral("Settings"), &main);
+        column->addWidget(field);
+        column->addWidget(opener);
+        auto* shortcut = new QAction(&main);
+        shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        main.addAction(shortcut);
+        QWidget* opened = new QWidget(&main, Qt::Window);
+        opened->setAttribute(Qt::WA_DeleteOnClose);
+        auto* tabs = new QVBoxLayout(opened);
+        auto* first = new QPushButton(QStringLiteral("General"), opened);
+        tabs->addWidget(first);
+        tabs->addWidget(new QPushButton(QStringLiteral("Cloud Keys"), opened));
+        QPointer<QWidget> held = opened;
+        const auto show = [held] {
+            if (!held) return;
+            held->show();
+            held->activateWindow();
+            QApplication::setActiveWindow(held);
+        };
+        QObject::connect(opener, &QPushButton::clicked, opened, show);
+        QObject::connect(shortcut, &QAction::triggered, opened, show);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        focuswalk::settle();
+        // The last thing done before: a click in the field.
+        QTest::mouseClick(field, Qt::LeftButton);
+        focuswalk::settle();
+        switch (c.how) {
+        case How::space:
+            opener->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(opener, Qt::Key_Space);
+            break;
+        case How::shortcut:
+            QTest::keyClick(field, Qt::Key_Comma, Qt::ControlModifier);
+            break;
+        case How::click:
+            QTest::mouseClick(opener, Qt::LeftButton);
+            break;
+        case How::noneActive:
+            QTest::keyClick(field, Qt::Key_A);
+            QApplication::setActiveWindow(nullptr);
+            focuswalk::settle();
+            show();
+            break;
+        }
+        focuswalk::settle();
+        ASSERT_TRUE(held && held->isVisible());
+        QApplication::setActiveWindow(held);
+        focuswalk::settle();
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(kit::focusShows(first), c.ring);
+        delete held.data();
+        focuswalk::settle();
+    }
+}

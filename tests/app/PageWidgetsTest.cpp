@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <vector>
 
 using namespace vitrel;
@@ -103,7 +104,8 @@ TEST(Stepper, APressMovesOneStepIntoTheRangeAndStopsAtItsEnds) {
         double value;
         int direction;
         double moved;
-    } cases[] = {{5, 1, 6}, {5, -1, 4}, {10, 1, 10}, {0, -1, 0}, {14, -1, 10}, {-3, 1, 0}};
+    } cases[] = {{5, 1, 6},  {5, -1, 4},  {10, 1, 10},  {0, -1, 0},      {14, -1, 10},
+                 {-3, 1, 0}, {14, 1, 14}, {-3, -1, -3}, {10.5, 1, 10.5}, {-0.5, -1, -0.5}};
     for (const auto& c : cases)
         EXPECT_EQ(kit::Stepper::moved(c.value, 0, 10, 1, c.direction), c.moved)
             << c.value << " " << c.direction;
@@ -121,6 +123,67 @@ TEST(Stepper, APressMovesOneStepIntoTheRangeAndStopsAtItsEnds) {
     stepper.setState(0, 0, 10);
     EXPECT_EQ(edits.size(), 1u);
     EXPECT_FALSE(stepper.down()->isEnabled());
+}
+
+// A stored value outside the range is shown as stored; the keys and the
+// buttons bring it in, one step, only in their own direction: past the top,
+// Up and + change nothing, and past the bottom Down and - change nothing.
+TEST(Stepper, NoKeyOrClickMovesAValueAgainstItsDirection) {
+    enum class How { upKey, plusKey, downKey, minusKey, plusClick, minusClick };
+    const struct {
+        double value;
+        How how;
+        std::optional<double> edited;
+    } cases[] = {
+        {11, How::upKey, std::nullopt},
+        {11, How::plusKey, std::nullopt},
+        {11, How::plusClick, std::nullopt},
+        {11, How::downKey, 8},
+        {11, How::minusKey, 8},
+        {11, How::minusClick, 8},
+        {5, How::upKey, 6},
+        {5, How::downKey, 4},
+        {5, How::plusClick, 6},
+        {5, How::minusClick, 4},
+        {8, How::upKey, std::nullopt},
+        {3, How::downKey, std::nullopt},
+        {1, How::downKey, std::nullopt},
+        {1, How::minusKey, std::nullopt},
+        {1, How::minusClick, std::nullopt},
+        {1, How::upKey, 3},
+        {1, How::plusClick, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " " << int(c.how));
+        kit::Stepper stepper(
+            c.value, 3, 8, 1, [](double v) { return QString::number(v); }, 40);
+        EXPECT_EQ(stepper.text(), QString::number(c.value)) << "not shown as stored";
+        std::vector<double> edits;
+        QObject::connect(&stepper, &kit::Stepper::edited, [&](double v) { edits.push_back(v); });
+        switch (c.how) {
+        case How::upKey:
+            QTest::keyClick(&stepper, Qt::Key_Up);
+            break;
+        case How::plusKey:
+            QTest::keyClick(&stepper, Qt::Key_Plus);
+            break;
+        case How::downKey:
+            QTest::keyClick(&stepper, Qt::Key_Down);
+            break;
+        case How::minusKey:
+            QTest::keyClick(&stepper, Qt::Key_Minus);
+            break;
+        case How::plusClick:
+            QTest::mouseClick(stepper.up(), Qt::LeftButton);
+            break;
+        case How::minusClick:
+            QTest::mouseClick(stepper.down(), Qt::LeftButton);
+            break;
+        }
+        EXPECT_EQ(edits, c.edited ? std::vector<double>{*c.edited} : std::vector<double>{});
+        EXPECT_EQ(stepper.value(), c.edited.value_or(c.value));
+        EXPECT_EQ(stepper.text(), QString::number(stepper.value()));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // a control read by its value or whose choice or label the bus does not
 // carry. Then Shift+F10, which asks the focused control for its menu as the
 // Menu key does.
+#include "app/BusListen.h"
 #include "app/FocusWalk.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/MenuKey.h"
@@ -27,6 +28,7 @@
 #include <QList>
 #include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -313,6 +315,23 @@ TEST(ValueNames, ADesktopReaderHearsWhatAControlSetsAndItsChoiceAfterAChangeToo)
          QStringLiteral("Within a week"),
          [](QWidget* w) { static_cast<QToolButton*>(w)->setText(QStringLiteral("Not set")); },
          QStringLiteral("Not set")},
+        // As a draft's plan holds it: in a holder of its own that keeps it at its width.
+        {"menu button alone in a holder, in a row with its label", QStringLiteral("Expect it"), true,
+         [](QWidget* row, const QString& label) {
+             auto* holder = new QWidget(row);
+             auto* keep = new QHBoxLayout(holder);
+             keep->setContentsMargins(0, 0, 0, 0);
+             QToolButton* button = modelMenuButton(holder);
+             button->setText(QStringLiteral("Within a week"));
+             kit::nameValueControl(button, label);
+             keep->addWidget(button);
+             keep->addStretch(1);
+             row->layout()->addWidget(holder);
+             return button;
+         },
+         QStringLiteral("Within a week"),
+         [](QWidget* w) { static_cast<QToolButton*>(w)->setText(QStringLiteral("Not set")); },
+         QStringLiteral("Not set")},
         {"stepper in a row with its label", QStringLiteral("Days before"), true,
          [](QWidget* row, const QString& label) {
              auto* stepper = new kit::Stepper(
@@ -379,6 +398,143 @@ TEST(ValueNames, ADesktopReaderHearsWhatAControlSetsAndItsChoiceAfterAChangeToo)
             EXPECT_EQ(then.selected.join(QLatin1Char('|')), c.after);
         }
     }
+}
+
+namespace {
+
+// A screen made as the Lab makes its draft and its wizard: a picker that
+// shows its choice on a menu button, and two cards of which one is chosen,
+// each named; drawn anew as a choice is made.
+struct Screen {
+    QWidget* host = nullptr;
+    QToolButton* picker = nullptr;
+    kit::Tile* fresh = nullptr;
+    kit::Tile* lookBack = nullptr;
+};
+
+Screen makeScreen(QWidget* window, const QString& choice, bool lookBack) {
+    Screen s;
+    s.host = new QWidget(window);
+    auto* column = new QVBoxLayout(s.host);
+    s.picker = modelMenuButton(s.host);
+    s.picker->setObjectName(QStringLiteral("expectPicker"));
+    s.picker->setText(choice);
+    kit::nameValueControl(s.picker, QStringLiteral("Expect it"));
+    column->addWidget(s.picker);
+    const auto card = [&](const QString& name, bool chosen) {
+        auto* tile = new kit::Tile(s.host);
+        tile->setObjectName(name);
+        tile->setAccessibleName(name);
+        tile->setFocusPolicy(Qt::StrongFocus);
+        tile->setMinimumSize(80, 30);
+        kit::nameOption(tile, chosen);
+        column->addWidget(tile);
+        return tile;
+    };
+    s.fresh = card(QStringLiteral("Start from now"), !lookBack);
+    s.lookBack = card(QStringLiteral("Look back"), lookBack);
+    window->layout()->addWidget(s.host);
+    s.host->show();
+    return s;
+}
+
+// The screen made anew, the keyboard on the twin of the control it was on,
+// as a page keeps its place: parked on the window while the old one goes.
+Screen remake(QWidget* window, Screen& old, const QString& choice, bool lookBack) {
+    const QString focused =
+        QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    window->setFocus(Qt::OtherFocusReason);
+    old.host->hide();
+    old.host->setParent(nullptr);
+    old.host->deleteLater();
+    Screen s = makeScreen(window, choice, lookBack);
+    if (auto* twin = s.host->findChild<QWidget*>(focused)) twin->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    return s;
+}
+
+} // namespace
+
+// A menu button that shows its choice is read as a picker, a combo box on
+// the desktop's bus, as Qt's own picker is, not as a plain button; a card
+// of a few to pick from is read as a radio button, checked when chosen.
+// Made anew by a choice, the one the keyboard comes back to tells what
+// changed: the picker its new choice as a text change, the card that it is
+// now checked; a twin the keyboard comes to from elsewhere tells nothing.
+TEST(ValueNames, APickerOrCardMadeAnewTellsTheChoiceItWasChangedTo) {
+    kit::readValueControls();
+    QWidget window;
+    window.setFocusPolicy(Qt::NoFocus);
+    new QVBoxLayout(&window);
+    auto* elsewhere = new QPushButton(QStringLiteral("Lab"), &window);
+    window.layout()->addWidget(elsewhere);
+    Screen screen = makeScreen(&window, QStringLiteral("Not set"), false);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(screen.picker);
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->role(), QAccessible::ComboBox);
+    EXPECT_TRUE(picker->state().hasPopup);
+    EXPECT_TRUE(picker->state().expandable);
+    EXPECT_FALSE(picker->state().expanded);
+    for (kit::Tile* card : {screen.fresh, screen.lookBack}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(card);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), QAccessible::RadioButton);
+        EXPECT_TRUE(face->state().checkable);
+        EXPECT_EQ(face->state().checked, card == screen.fresh) << card->objectName().toStdString();
+    }
+
+    {
+        // The picker: a new choice, and the picker made anew with it.
+        BusListen bus;
+        screen.picker->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        screen = remake(&window, screen, QStringLiteral("Within a week"), false);
+        ASSERT_EQ(QApplication::focusWidget(), screen.picker);
+        EXPECT_EQ(bus.textsOf(screen.picker), QStringList{QStringLiteral("Within a week")});
+        // Made anew with the choice it had: nothing to tell.
+        screen = remake(&window, screen, QStringLiteral("Within a week"), false);
+        ASSERT_EQ(QApplication::focusWidget(), screen.picker);
+        EXPECT_TRUE(bus.textsOf(screen.picker).isEmpty());
+    }
+    {
+        // A card chosen, with Space, as the wizard draws its step anew.
+        BusListen bus;
+        screen.lookBack->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        screen = remake(&window, screen, QStringLiteral("Within a week"), true);
+        ASSERT_EQ(QApplication::focusWidget(), screen.lookBack);
+        EXPECT_EQ(bus.checkedChangesOf(screen.lookBack), 1);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(screen.lookBack)->state().checked);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(screen.fresh)->state().checked);
+        // The same card told again as chosen, in place: it says so once.
+        kit::nameOption(screen.lookBack, true);
+        kit::nameOption(screen.fresh, true);
+        EXPECT_EQ(bus.checkedChangesOf(screen.lookBack), 1);
+        EXPECT_EQ(bus.checkedChangesOf(screen.fresh), 1);
+        kit::nameOption(screen.fresh, false);
+    }
+    {
+        // Another screen's twin, reached from another control: no change to tell.
+        BusListen bus;
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        screen.host->hide();
+        screen.host->setParent(nullptr);
+        screen.host->deleteLater();
+        screen = makeScreen(&window, QStringLiteral("Within two weeks"), false);
+        QCoreApplication::processEvents();
+        screen.picker->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        screen.lookBack->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bus.textsOf(screen.picker).isEmpty());
+        EXPECT_EQ(bus.checkedChangesOf(screen.lookBack), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(FocusWalkNames, AValueControlNamedByItsValueIsAProblem) {
@@ -476,10 +632,13 @@ TEST(FocusWalkNames, AValueControlWhoseLabelBesideItLeadsAReaderNowhereIsAProble
         const char* kind;
         bool linkElsewhere; // the label beside it is another control's
         bool problem;
+        bool wrapped = false; // alone in a holder of its own, the label beside the holder
     };
     const LabelCase cases[] = {
         {"a picker and its label", false, false},
         {"a picker beside a label that is another's", true, true},
+        {"a picker alone in a holder and its label", false, false, true},
+        {"a picker alone in a holder beside a label that is another's", true, true, true},
     };
     kit::showKeyboardFocus();
     for (const LabelCase& c : cases) {
@@ -490,11 +649,17 @@ TEST(FocusWalkNames, AValueControlWhoseLabelBesideItLeadsAReaderNowhereIsAProble
         auto* label = new QLabel(QStringLiteral("Period"), &window);
         auto* other = new QPushButton(QStringLiteral("Other"), &window);
         if (c.linkElsewhere) label->setBuddy(other);
-        QComboBox* box = periodPicker(&window);
+        QWidget* holder = &window;
+        if (c.wrapped) {
+            holder = new QWidget(&window);
+            (new QHBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
+        }
+        QComboBox* box = periodPicker(holder);
         box->setObjectName(QStringLiteral("valueControl"));
         kit::nameValueControl(box, QStringLiteral("Period"));
         row->addWidget(label);
-        row->addWidget(box);
+        if (c.wrapped) holder->layout()->addWidget(box);
+        row->addWidget(holder == &window ? static_cast<QWidget*>(box) : holder);
         row->addWidget(other);
         window.resize(420, 100);
         window.show();

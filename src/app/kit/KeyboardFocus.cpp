@@ -339,12 +339,21 @@ protected:
             m_keyed = true;
             tabbed(watched, static_cast<QKeyEvent*>(event));
             return false;
+        case QEvent::ShortcutOverride:
+            // A key a shortcut takes (Ctrl+, for Settings) comes as no key press.
+            m_byMouse = false;
+            m_keyed = true;
+            return false;
         case QEvent::Show:
         case QEvent::Hide:
             // Only the program shows and hides a sheet; the window system's
             // own (a window minimised and back) moves no focus.
-            if (!event->spontaneous())
-                if (QDialog* sheet = asSheet(watched)) event->type() == QEvent::Show ? opened(sheet) : closed(sheet);
+            if (!event->spontaneous()) {
+                if (QDialog* sheet = asSheet(watched))
+                    event->type() == QEvent::Show ? opened(sheet) : closed(sheet);
+                else if (event->type() == QEvent::Show)
+                    openedWindow(watched);
+            }
             return false;
         default:
             break;
@@ -434,6 +443,18 @@ private:
             }
         }
         if (from && from->window() != sheet) new SheetOpener(sheet, FocusPlace(from));
+    }
+
+    // A window of its own (Settings, a page's window) that a key opened from
+    // another of the application's: the keyboard is in use, and the control
+    // it gives the focus to shows the ring at once, as in a sheet. Not the
+    // first window, which the program opens before any key.
+    void openedWindow(QObject* watched) {
+        if (!watched->isWidgetType() || !m_keyed || m_byMouse) return;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog)) return;
+        const QWidget* from = QApplication::activeWindow();
+        if (from && from != w) w->setAttribute(Qt::WA_KeyboardFocusChange);
     }
 
     // A sheet gone: its opener takes the keyboard back once what its

@@ -35,8 +35,9 @@ inline constexpr int kFocusRoom = 4;
 // ring's colour is picked against the pixels it covers, whatever holds the
 // control (a card, a pane, the window, the control's own border).
 // A sheet (a dialog, not a popup) opened by a key shows the ring at once
-// on the control that takes the focus. One that closes gives the keyboard back where
-// it was as the sheet opened, on the control that opened it, found as a
+// on the control that takes the focus; so does any window the program opens
+// by a key from one of its own (Settings, a page's window). A sheet that
+// closes gives the keyboard back where it was as the sheet opened, on the control that opened it, found as a
 // `FocusPlace` finds it (the sheet's parent holding what is made anew), with
 // the ring as that control showed it; unless the person went to another
 // window meanwhile.

@@ -199,8 +199,11 @@ void Stepper::setName(const QString& name) {
 }
 
 double Stepper::moved(double value, double low, double high, double step, int direction) {
-    const double next = value + direction * step;
-    return std::clamp(next, low, high);
+    const double next = std::clamp(value + direction * step, low, high);
+    // A stored value past the end the key points to stays as it is: brought
+    // into the range, it would move against the key.
+    if ((direction > 0 && next < value) || (direction < 0 && next > value)) return value;
+    return next;
 }
 
 void Stepper::press(int direction) {

@@ -73,7 +73,8 @@ private:
 };
 
 // A value with a minus and a plus button. The value is shown as it is, even
-// outside the range; a press moves it by one step and into the range. A click
+// outside the range; a press moves it by one step and into the range, never
+// against its direction: past the end it points to, the value stays. A click
 // or Tab gives it the focus (the arrow keys step it then); a wheel over it
 // scrolls the page and steps nothing.
 class Stepper : public QWidget {

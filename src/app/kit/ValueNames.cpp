@@ -3,6 +3,7 @@
 #include "app/kit/PageWidgets.h"
 #include "app/kit/ReaderEvents.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -13,18 +14,26 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
+#include <QMenu>
+#include <QMetaObject>
 #include <QModelIndex>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace vitrel::kit {
 
@@ -36,6 +45,8 @@ constexpr char kMenuPicker[] = "vitrelMenuPicker";
 constexpr char kHeard[] = "vitrelHeardChoice";
 // Set once a control's changes are watched.
 constexpr char kWatched[] = "vitrelChoiceWatched";
+// On a card that is one of a few to pick from: whether it is the one chosen.
+constexpr char kChosen[] = "vitrelOptionChosen";
 
 // What a value control of the rule shows as its choice: a picker's choice
 // (with none, its placeholder), a menu button's text, the stepper's number.
@@ -48,6 +59,35 @@ QString shownChoice(const QWidget* w) {
     if (const auto* button = qobject_cast<const QToolButton*>(w))
         return QString(button->text()).remove(QLatin1Char('&'));
     return {};
+}
+
+// Whether `holder` holds nothing but `child` (its menus and lists, which are
+// windows of their own, aside).
+bool holdsOnly(const QWidget* holder, const QWidget* child) {
+    for (const QObject* o : holder->children())
+        if (o != child && o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow()) return false;
+    return true;
+}
+
+// Where the label beside `control` may stand, innermost first: among the
+// widgets of its parent, or, for a control alone in a holder of its own
+// (one that keeps it at its width in a row), among those around the holder.
+QList<QWidget*> besideHolders(const QWidget* control) {
+    QList<QWidget*> out;
+    const QWidget* at = control;
+    for (QWidget* parent = at->parentWidget(); parent; at = parent, parent = parent->parentWidget()) {
+        out << parent;
+        if (parent->isWindow() || !holdsOnly(parent, at)) break;
+    }
+    return out;
+}
+
+// The label whose buddy `control` is, found where a label beside it stands.
+QLabel* labelOf(const QWidget* control) {
+    for (const QWidget* holder : besideHolders(control))
+        for (QObject* o : holder->children())
+            if (auto* l = qobject_cast<QLabel*>(o); l && l->buddy() == control) return l;
+    return nullptr;
 }
 
 // Named as Qt names any widget (its accessible name, else the label it is
@@ -64,6 +104,18 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return shownChoice(widget());
         return QAccessibleWidget::text(t);
+    }
+    // Qt finds a control's label among its siblings only.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> all = QAccessibleWidget::relations(match);
+        if (!(match & QAccessible::Label)) return all;
+        for (const auto& [face, relation] : std::as_const(all))
+            if (relation & QAccessible::Label) return all;
+        if (QLabel* label = labelOf(widget()))
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label))
+                all.append({face, QAccessible::Label});
+        return all;
     }
 
     QString text(int startOffset, int endOffset) const override {
@@ -135,11 +187,15 @@ private:
 // A menu button that shows the choice it makes: a reader's press opens its menu.
 class MenuPickerFace : public ValueFace {
 public:
-    explicit MenuPickerFace(QToolButton* button) : ValueFace(button, QAccessible::ButtonMenu) {}
+    // Read as a picker, as Qt's own is: the desktop's bus carries a menu
+    // button as a plain push button.
+    explicit MenuPickerFace(QToolButton* button) : ValueFace(button, QAccessible::ComboBox) {}
 
     QAccessible::State state() const override {
         QAccessible::State s = ValueFace::state();
         s.hasPopup = button()->menu() != nullptr;
+        s.expandable = s.hasPopup;
+        s.expanded = s.hasPopup && button()->menu()->isVisible();
         s.pressed = button()->isDown();
         return s;
     }
@@ -162,6 +218,31 @@ public:
     explicit StepperFace(Stepper* stepper) : ValueFace(stepper, QAccessible::SpinBox) {}
 };
 
+// A card that is one of a few to pick from: a radio button, checked when chosen.
+class OptionFace : public QAccessibleWidget {
+public:
+    explicit OptionFace(Tile* card) : QAccessibleWidget(card, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = widget()->property(kChosen).toBool();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            static_cast<Tile*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+bool isOption(const QWidget* w) {
+    return qobject_cast<const Tile*>(w) && w->property(kChosen).isValid();
+}
+
 bool readsValue(const QWidget* w) {
     return qobject_cast<const QComboBox*>(w) || qobject_cast<const Stepper*>(w) ||
            (qobject_cast<const QToolButton*>(w) && w->property(kMenuPicker).toBool());
@@ -183,6 +264,33 @@ void markChosen(QComboBox* box) {
         selection->clear();
 }
 
+std::function<void(QAccessibleEvent*)>& newsListener() {
+    static std::function<void(QAccessibleEvent*)> one;
+    return one;
+}
+
+// Tells the bridge, and whoever listens to the kit's news.
+void tellReader(QAccessibleEvent& event) {
+    if (newsListener()) newsListener()(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+// The control the keyboard was last on, as a reader last heard it.
+struct LastHeard {
+    QPointer<QWidget> control;
+    QPointer<QWidget> window;
+    const QMetaObject* kind = nullptr;
+    QString name;
+    QString label;
+    QString choice;
+    std::optional<bool> chosen;
+};
+
+LastHeard& lastHeard() {
+    static LastHeard one;
+    return one;
+}
+
 // Tells a reader the choice `w` shows now, if it is not the one it was last
 // told; the first look only notes it. Qt's own picker tells its change of
 // value too, which the bus carries as a change of selection.
@@ -192,9 +300,10 @@ void tellChoice(QWidget* w) {
     const QVariant heard = w->property(kHeard);
     if (heard.isValid() && heard.toString() == now) return;
     w->setProperty(kHeard, now);
+    if (lastHeard().control == w) lastHeard().choice = now;
     if (!heard.isValid()) return;
     QAccessibleTextUpdateEvent event(w, 0, heard.toString(), now);
-    QAccessible::updateAccessibility(&event);
+    tellReader(event);
 }
 
 // A label beside `control` that says what it is named becomes its label (a
@@ -202,17 +311,81 @@ void tellChoice(QWidget* w) {
 // finds it through the relation as well as the name.
 void takeLabelBeside(QWidget* control) {
     const QString name = control->accessibleName().simplified();
-    QWidget* parent = control->parentWidget();
-    if (name.isEmpty() || !parent) return;
-    QLabel* beside = nullptr;
-    for (QObject* o : parent->children()) {
-        auto* l = qobject_cast<QLabel*>(o);
-        if (!l) continue;
-        if (l->buddy() == control) return;
-        if (!beside && !l->buddy() && !l->text().contains(QLatin1Char('&')) && l->text().simplified() == name)
-            beside = l;
+    if (name.isEmpty()) return;
+    for (QWidget* holder : besideHolders(control)) {
+        QLabel* beside = nullptr;
+        for (QObject* o : holder->children()) {
+            auto* l = qobject_cast<QLabel*>(o);
+            if (!l) continue;
+            if (l->buddy() == control) return;
+            if (!beside && !l->buddy() && !l->text().contains(QLatin1Char('&')) &&
+                l->text().simplified() == name)
+                beside = l;
+        }
+        if (beside) return beside->setBuddy(control);
     }
-    if (beside) beside->setBuddy(control);
+}
+
+LastHeard heardAt(QWidget* w) {
+    LastHeard heard{w, w->window(), w->metaObject(), w->objectName(), w->accessibleName(), {}, {}};
+    if (readsValue(w)) heard.choice = shownChoice(w);
+    if (isOption(w)) heard.chosen = w->property(kChosen).toBool();
+    return heard;
+}
+
+// `w` was made in place of the control the keyboard was on (a page or a
+// row drawn anew by what that control did), which is gone from its window.
+bool madeAnewFor(const LastHeard& was, const QWidget* w) {
+    if (was.control == w || was.name.isEmpty() || !was.window) return false;
+    if (was.window != w->window() || was.kind != w->metaObject() || was.name != w->objectName() ||
+        was.label != w->accessibleName())
+        return false;
+    return !was.control || was.control->window() != was.window || !was.control->isVisible();
+}
+
+// Tells a reader, now that the keyboard is on `w`, what changed since it was
+// on the control `w` was made in place of.
+void tellSince(QWidget* w, const QString& choice, std::optional<bool> chosen) {
+    if (!w->hasFocus()) return;
+    if (readsValue(w)) {
+        const QString now = shownChoice(w);
+        if (now != choice) {
+            w->setProperty(kHeard, now);
+            QAccessibleTextUpdateEvent event(w, 0, choice, now);
+            tellReader(event);
+        }
+    }
+    if (chosen && isOption(w) && *chosen != w->property(kChosen).toBool()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(w, changed);
+        tellReader(event);
+    }
+}
+
+// The keyboard moved to `now`. A menu or list opened from a control, and a
+// holder the program parks the keyboard on while it makes its controls
+// anew, hand it back: the control before them is still the one last heard.
+void followKeyboard(QWidget* now) {
+    if (!now || now->focusPolicy() == Qt::NoFocus || now->window()->windowType() == Qt::Popup) return;
+    LastHeard& was = lastHeard();
+    if (!readsValue(now) && !isOption(now)) {
+        was = {};
+        return;
+    }
+    if (madeAnewFor(was, now)) {
+        // What the one gone last told, or else showed.
+        QString choice = was.choice;
+        std::optional<bool> chosen = was.chosen;
+        if (const QWidget* gone = was.control) {
+            const QVariant heard = gone->property(kHeard);
+            if (readsValue(gone)) choice = heard.isValid() ? heard.toString() : shownChoice(gone);
+            if (isOption(gone)) chosen = gone->property(kChosen).toBool();
+        }
+        // After the bus has heard of the focus, which reads the control whole.
+        QTimer::singleShot(0, now, [now, choice, chosen] { tellSince(now, choice, chosen); });
+    }
+    was = heardAt(now);
 }
 
 // Watches the value controls: as one shows, it takes its label; as one
@@ -264,6 +437,8 @@ QAccessibleInterface* valueFace(const QString& className, QObject* object) {
         return new MenuPickerFace(static_cast<QToolButton*>(object));
     if (className == QLatin1String(Stepper::staticMetaObject.className()))
         return new StepperFace(static_cast<Stepper*>(object));
+    if (className == QLatin1String(Tile::staticMetaObject.className()) && object->property(kChosen).isValid())
+        return new OptionFace(static_cast<Tile*>(object));
     return nullptr;
 }
 
@@ -271,7 +446,7 @@ QAccessibleInterface* valueFace(const QString& className, QObject* object) {
 // way to the rule's.
 void renewFace(QWidget* w) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
-    if (!face || dynamic_cast<ValueFace*>(face)) return;
+    if (!face || dynamic_cast<ValueFace*>(face) || dynamic_cast<OptionFace*>(face)) return;
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
 }
 
@@ -287,6 +462,8 @@ void readValueControls() {
     QAccessible::installFactory(valueFace);
     for (QWidget* w : QApplication::allWidgets())
         if (readsValue(w)) renewFace(w);
+    QObject::connect(qApp, &QApplication::focusChanged, ChoiceWatch::instance(),
+                     [](QWidget*, QWidget* now) { followKeyboard(now); });
 }
 
 void nameValueControl(QWidget* control, const QString& label) {
@@ -301,6 +478,22 @@ void nameValueControl(QWidget* control, const QString& label) {
 
 bool picksByMenu(const QWidget* button) {
     return qobject_cast<const QToolButton*>(button) && button->property(kMenuPicker).toBool();
+}
+
+void nameOption(Tile* option, bool chosen) {
+    readValueControls();
+    const QVariant was = option->property(kChosen);
+    option->setProperty(kChosen, chosen);
+    if (!was.isValid()) return renewFace(option);
+    if (was.toBool() == chosen) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(option, changed);
+    tellReader(event);
+}
+
+void listenToReaderNews(std::function<void(QAccessibleEvent*)> listener) {
+    newsListener() = std::move(listener);
 }
 
 } // namespace vitrel::kit

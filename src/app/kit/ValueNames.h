@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QAccessibleEvent;
 class QString;
 class QWidget;
 
@@ -15,11 +18,16 @@ class QWidget;
 // beside the control through a labelled-by relation.
 namespace vitrel::kit {
 
+class Tile;
+
 // Once for the application (later calls do nothing; every window calls it):
 // every picker is named by its accessible name or, without one, by the label
 // it is the buddy of, and reads its choice (or, with none, its placeholder)
 // as its value and its text; so does the kit's stepper with its number.
 // What a reader is told of them follows the keys (`guardReaderEvents`).
+// A control made anew in place of the one the keyboard is on (the same kind,
+// object name and accessible name), which takes the keyboard back, tells
+// what changed since: its choice, or whether it is the option chosen.
 void readValueControls();
 // `control` sets what `label` says: a reader calls it that and reads what it
 // shows as its value and its text. A menu button that shows its choice counts
@@ -27,5 +35,14 @@ void readValueControls();
 void nameValueControl(QWidget* control, const QString& label);
 // A menu button marked a picker by `nameValueControl`.
 bool picksByMenu(const QWidget* button);
+// `option` is one of a few cards a person picks one of: a reader hears it as
+// a radio button, checked when it is the one `chosen`.
+void nameOption(Tile* option, bool chosen);
+
+// What the kit tells a reader of a change it makes (a choice, a card chosen)
+// goes to the accessibility bridge, and to `listener` while one is set: the
+// bridge hears nothing where no reader is on, as under the tests' offscreen
+// screen, and a test listens here instead. Null stops listening.
+void listenToReaderNews(std::function<void(QAccessibleEvent*)> listener);
 
 } // namespace vitrel::kit

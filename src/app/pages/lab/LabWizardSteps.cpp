@@ -65,8 +65,10 @@ QWidget* sectionTitle(int n, const QString& title, const QString& detail, QWidge
     return host;
 }
 
-// The chrome of a change, metric or mode card.
+// The chrome of a change, metric or mode card: each is one of a few to pick
+// one from, and a reader hears which is chosen, as the eye sees it.
 void chooseLook(Tile* tile, bool chosen) {
+    kit::nameOption(tile, chosen);
     const QPalette pal = tile->palette();
     if (chosen)
         tile->setLook(Design::withOpacity(Design::accent(pal), 0.08), Design::accent(pal), 2, 12);

@@ -365,6 +365,60 @@ TEST_F(RoutinesPageTest, PeriodCadenceAndNotify) {
     EXPECT_EQ(cadence->current(), 2);
 }
 
+// "Report size" runs from 3 (or the routine's fewest blocks) to 8, while the
+// routines store more (every built-in 11) or fewer: a stored number is shown
+// as stored, and no key or click moves it against its direction.
+TEST_F(RoutinesPageTest, NoKeyOrClickMovesAStoredReportSizeAgainstItsDirection) {
+    enum class How { upKey, downKey, plusClick, minusClick };
+    const struct {
+        qint64 minBlocks;
+        qint64 maxBlocks;
+        How how;
+        qint64 after;
+    } cases[] = {
+        {3, 11, How::upKey, 11}, {3, 11, How::plusClick, 11}, {3, 11, How::downKey, 8},
+        {3, 5, How::upKey, 6},   {3, 5, How::minusClick, 4},  {1, 2, How::upKey, 3},
+        {1, 2, How::downKey, 2}, {1, 2, How::minusClick, 2},  {4, 3, How::downKey, 3},
+    };
+    open();
+    for (const auto& c : cases) {
+        const char* how[] = {"Up", "Down", "+ clicked", "- clicked"};
+        SCOPED_TRACE(testing::Message() << c.minBlocks << "-" << c.maxBlocks << " " << how[int(c.how)]);
+        ReportRoutine mine = own(QStringLiteral("Sized"));
+        mine.budget.minBlocks = c.minBlocks;
+        mine.budget.maxBlocks = c.maxBlocks;
+        model->saveRoutine(mine);
+        model->setSelectedRoutineID(mine.id);
+        settle();
+        auto* blocks = find<kit::Stepper>(QStringLiteral("routineBlocks"));
+        ASSERT_TRUE(blocks);
+        EXPECT_EQ(blocks->text(), RoutinesModel::sizeLabel(mine.budget)) << "not shown as stored";
+        switch (c.how) {
+        case How::upKey:
+        case How::downKey:
+            blocks->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(blocks, c.how == How::upKey ? Qt::Key_Up : Qt::Key_Down);
+            settle();
+            break;
+        case How::plusClick:
+            click(blocks->up());
+            break;
+        case How::minusClick:
+            click(blocks->down());
+            break;
+        }
+        ASSERT_TRUE(model->routine(mine.id));
+        EXPECT_EQ(model->routine(mine.id)->budget.maxBlocks, c.after);
+        ReportBudget shown = mine.budget;
+        shown.maxBlocks = c.after;
+        blocks = find<kit::Stepper>(QStringLiteral("routineBlocks"));
+        ASSERT_TRUE(blocks);
+        EXPECT_EQ(blocks->text(), RoutinesModel::sizeLabel(shown));
+        model->deleteRoutine(mine.id);
+        settle();
+    }
+}
+
 TEST_F(RoutinesPageTest, SteppersShowStoredValuesAndStayInRange) {
     open();
     // The month review stores a cooldown of 90 days and 11 blocks at most.
