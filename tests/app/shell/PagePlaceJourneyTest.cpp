@@ -2,9 +2,9 @@
 // window, with the boards rebuilt off the main thread as the app rebuilds
 // them, the keyboard on a named control of a page (reached with Tab, its
 // ring showing) is on the control made in its place once new data arrives,
-// a routine changes or a meal is added by the keyboard: the same kind, name
-// and accessible name, with its ring, where it stood in the page's scrolled
-// view. The keyboard in the sidebar stays there.
+// a routine runs, the look switches or a meal is added by the keyboard: the
+// same kind, name and accessible name, with its ring, where it stood in the
+// page's scrolled view. The keyboard in the sidebar stays there.
 #include "../../../bench/BenchLibrary.h"
 #include "PersonInput.h"
 #include "RuleMadeReport.h"
