@@ -88,8 +88,9 @@ QPalette readableDisabledText(QPalette palette) {
 }
 
 QColor warningOrange(const QPalette& palette) {
-    // Dark enough on a light window for a 4.5:1 contrast.
-    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(160, 82, 0);
+    // Dark enough on a light window for a caption's aim (5.5:1), so a small
+    // warning shows in this very colour.
+    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(147, 75, 0);
 }
 
 } // namespace vitrel
