@@ -17,9 +17,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
-#include <QPointer>
+#include <QPoint>
 #include <QPushButton>
 #include <QStringList>
 #include <QStringListModel>

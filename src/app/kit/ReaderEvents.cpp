@@ -32,8 +32,6 @@ constexpr int kParkedMs = 500;
 // (or since, see `guardReaderEvents`), else Qt's own bridge to the desktop.
 QAccessible::UpdateHandler beneath = nullptr;
 
-void readerRule(QAccessibleEvent* event);
-
 void tellBeneath(QAccessibleEvent* event) {
     if (beneath) return beneath(event);
     // Qt applies a change of a list's rows to the list's face before any
@@ -71,11 +69,10 @@ bool spoken(const QAccessibleEvent* event) {
     }
 }
 
-// The menu or the picker's list open over a window has the keys; so does
-// the menu bar they drop from.
+// The menu or the picker's list open over a window has the keys.
 bool popupKeys(const QWidget* w) {
     const QWidget* popup = QApplication::activePopupWidget();
-    return (popup && w->window() == popup) || qobject_cast<const QMenuBar*>(w);
+    return popup && w->window() == popup;
 }
 
 // On show, in the window that has the keys (or in what is open over it).
@@ -102,7 +99,9 @@ void readerRule(QAccessibleEvent* event) {
     // The application itself, a web page's parts, a face of no widget.
     if (!w || !spoken(event)) return tellBeneath(event);
     if (!whereTheKeysAre(w)) return;
-    if (event->type() == QAccessible::Focus && !popupKeys(w)) {
+    // A menu's item, and the menu bar's it drops from, are focused while the
+    // control under them keeps the keyboard's focus.
+    if (event->type() == QAccessible::Focus && !popupKeys(w) && !qobject_cast<QMenuBar*>(w)) {
         // Qt tells a list's current row as focused whether or not the list
         // has the focus, and a control that loses it (deleted, say) as
         // focused once it has gone.

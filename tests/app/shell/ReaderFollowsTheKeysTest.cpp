@@ -14,6 +14,9 @@
 
 #include "app/FocusWalk.h"
 #include "app/ReaderBus.h"
+#include "app/kit/KeyboardFocus.h"
+#include "app/kit/PageWidgets.h"
+#include "app/kit/ValueNames.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
@@ -42,6 +45,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace vitrel;
 using namespace vitrel::test;
