@@ -384,6 +384,7 @@ TEST_F(RoutinesPageTest, NoKeyOrClickMovesAStoredReportSizeAgainstItsDirection) 
     for (const auto& c : cases) {
         const char* how[] = {"Up", "Down", "+ clicked", "- clicked"};
         SCOPED_TRACE(testing::Message() << c.minBlocks << "-" << c.maxBlocks << " " << how[int(c.how)]);
+        // As the routine's file stores it.
         ReportRoutine mine = own(QStringLiteral("Sized"));
         mine.budget.minBlocks = c.minBlocks;
         mine.budget.maxBlocks = c.maxBlocks;
@@ -414,8 +415,6 @@ TEST_F(RoutinesPageTest, NoKeyOrClickMovesAStoredReportSizeAgainstItsDirection) 
         blocks = find<kit::Stepper>(QStringLiteral("routineBlocks"));
         ASSERT_TRUE(blocks);
         EXPECT_EQ(blocks->text(), RoutinesModel::sizeLabel(shown));
-        model->deleteRoutine(mine.id);
-        settle();
     }
 }
 
