@@ -129,8 +129,12 @@ TEST_F(ConversationTest, BannerShowsOnlyInItsOwnChatAndTheModelMenuFollowsTheMod
     auto* note = view->findChild<ClampedLabel*>(QStringLiteral("modelNote"));
     model->setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
     EXPECT_EQ(note->fullText(), *model->appleNote());
+    // Picked, the menu is made anew and its actions deleted: found first, then triggered.
+    QAction* picked = nullptr;
     for (QAction* a : menuButton->menu()->actions())
-        if (a->text() == QStringLiteral("Ollama")) a->trigger();
+        if (a->text() == QStringLiteral("Ollama")) picked = a;
+    ASSERT_TRUE(picked);
+    picked->trigger();
     EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QString()));
     EXPECT_EQ(menuButton->text(), QStringLiteral("Ollama"));
     model->setOllamaNote(QStringLiteral("Ollama is not running."));

@@ -263,8 +263,12 @@ TEST_F(FirstStartTest, TheModelMenuLooksAgainAndASavedOnDeviceModelCountsAsNone)
     EXPECT_FALSE(wayForward()->isVisible());
     EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), QStringLiteral("apple"));
     // Picking one in the menu makes it the chat's model.
+    // Picked, the menu is made anew and its actions deleted: found first, then triggered.
+    QAction* picked = nullptr;
     for (QAction* a : menuButton->menu()->actions())
-        if (a->text() == QStringLiteral("qwen3:8b")) a->trigger();
+        if (a->text() == QStringLiteral("qwen3:8b")) picked = a;
+    ASSERT_TRUE(picked);
+    picked->trigger();
     EXPECT_EQ(model->model(), AdvisorModelKind::ollama(QStringLiteral("qwen3:8b")));
     EXPECT_FALSE(wayForward()->isVisible());
 }
