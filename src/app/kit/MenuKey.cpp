@@ -66,13 +66,14 @@ protected:
 class MenuOwner : public QObject {
 public:
     MenuOwner(QMenu* menu, QWidget* owner, bool forOneShowing = false)
-        : QObject(menu), m_menu(menu), m_owner(owner), m_forOneShowing(forOneShowing) {
+        : QObject(menu), m_menu(menu), m_owner(owner), m_menuObject(menu), m_ownerObject(owner),
+          m_forOneShowing(forOneShowing) {
         QWidget* focused = QApplication::focusWidget();
         if (focused && (focused == owner || owner->isAncestorOf(focused))) m_place = FocusPlace(focused);
         owner->installEventFilter(this);
         menu->installEventFilter(this);
         // A control deleted while on show hears no Hide of its own.
-        connect(owner, &QObject::destroyed, this, [this] { closeMenu(); });
+        connect(owner, &QObject::destroyed, this, [this] { leave(); });
     }
 
     ~MenuOwner() override {
@@ -94,38 +95,46 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (m_untied) return false;
-        if (watched == m_owner) {
-            // Hidden with what holds it (its page replaced or made anew, its
-            // window closed): a menu left standing would act for a control
-            // no longer there.
-            if (event->type() == QEvent::Hide) closeMenu();
-            return false;
+        if (watched == m_menuObject) {
+            switch (event->type()) {
+            case QEvent::Hide:
+                if (m_forOneShowing && !m_untied) untie();
+                return false;
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                // However the control left (a way no Hide tells of), nothing
+                // in the menu acts for it, until this tie is gone: a key
+                // closes the menu, and the keys after it are not the menu's.
+                if (m_owner && m_owner->isVisible()) return false;
+                if (m_untied && m_menu->isVisible()) return false; // a later showing's
+                closeMenu();
+                return true;
+            default:
+                return false;
+            }
         }
-        if (watched != m_menu) return false;
-        switch (event->type()) {
-        case QEvent::Hide:
-            if (m_forOneShowing) untie();
-            return false;
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            // However the control left (a way no Hide tells of), nothing in
-            // the menu acts for it.
-            if (m_owner && m_owner->isVisible()) return false;
-            closeMenu();
-            return true;
-        default:
-            return false;
-        }
+        // Hidden with what holds it (its page replaced or made anew, its
+        // window closed): a menu left standing would act for a control no
+        // longer there.
+        if (watched == m_ownerObject && !m_untied && event->type() == QEvent::Hide) leave();
+        return false;
     }
 
 private:
     void closeMenu() {
         if (m_menu && m_menu->isVisible()) m_menu->close();
+    }
+    // The control left. A button's menu, which runs a loop of its own, closes
+    // once what hid the control is done (a page hiding its controls one by
+    // one, the focus with them): a popup closed amid that gives the keys back
+    // to a control on its way out. Till then the menu takes no key.
+    void leave() {
+        if (!m_forOneShowing) return closeMenu();
+        QTimer::singleShot(0, this, [this] { closeMenu(); });
     }
     void untie() {
         m_untied = true;
@@ -134,6 +143,10 @@ private:
 
     QPointer<QMenu> m_menu;
     QPointer<QWidget> m_owner;
+    // Told apart by address alone: their events come on while they are
+    // destroyed, when they are no longer of their own kind.
+    const QObject* m_menuObject;
+    const QObject* m_ownerObject;
     FocusPlace m_place;
     bool m_forOneShowing = false;
     bool m_untied = false;
