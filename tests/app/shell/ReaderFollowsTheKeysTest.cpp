@@ -10,7 +10,7 @@
 // quit.
 #include "../../../bench/BenchLibrary.h"
 #include "PersonInput.h"
-#include "WindowFixture.h"
+#include "EveryChoiceFixture.h"
 
 #include "app/FocusWalk.h"
 #include "app/ReaderBus.h"
@@ -92,31 +92,15 @@ QMap<QString, QString> choicesIn(QWidget* window) {
     return out;
 }
 
-class ReaderFollowsTheKeysTest : public WindowFixture {
+class ReaderFollowsTheKeysTest : public EveryChoiceFixture {
 protected:
     std::optional<ReaderBus> bus;
     QStringList problems;
     QStringList changed; // the controls walked whose choice changed
 
-    void SetUp() override { hooks.page = PageFactory::make; }
     void TearDown() override {
         WindowFixture::TearDown();
         bus.reset();
-    }
-
-    AppModel& makeWithEveryChoice() {
-        EXPECT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 90))));
-        onDeviceReady = true;
-        AppModel& m = make();
-        m.setSessions({chatNamed(QStringLiteral("Sleep this week"))});
-        m.setAppleNote(std::nullopt); // a model is ready: every choice shows
-        LabExperiment draft = magnesiumLookBack(m.boards().labCatalog(), now.date(), QStringLiteral("DRAFT"),
-                                                QStringLiteral("Magnesium, a draft"));
-        draft.status = LabExperiment::Status::draft;
-        m.saveLab(draft);
-        m.saveLab(magnesiumLookBack(m.boards().labCatalog(), now.date(), QStringLiteral("READY"),
-                                    QStringLiteral("Magnesium, looking back")));
-        return m;
     }
 
     QWidget* place(const QString& key) {

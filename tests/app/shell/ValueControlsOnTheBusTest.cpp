@@ -4,7 +4,7 @@
 // it: a name that says what it sets, its choice as its text (the same as it
 // shows), and a labelled-by relation to the label beside it, if any.
 #include "../../../bench/BenchLibrary.h"
-#include "WindowFixture.h"
+#include "EveryChoiceFixture.h"
 
 #include "app/FocusWalk.h"
 #include "app/model/LabPageModel.h"
@@ -37,14 +37,13 @@ using namespace vitrel::test;
 
 namespace {
 
-class ValueControlsOnTheBusTest : public WindowFixture {
+class ValueControlsOnTheBusTest : public EveryChoiceFixture {
 protected:
     // The kinds met (by class), and what is wrong, per screen.
     QMap<QString, int> kinds;
     QStringList named; // what each control read says it sets
     QStringList problems;
 
-    void SetUp() override { hooks.page = PageFactory::make; }
     static void settle() {
         for (int i = 0; i < 4; ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -90,17 +89,7 @@ protected:
 } // namespace
 
 TEST_F(ValueControlsOnTheBusTest, EveryValueControlOfTheWindowsSaysWhatItSetsAndItsChoiceOnTheBus) {
-    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 90))));
-    onDeviceReady = true;
-    AppModel& m = make();
-    m.setSessions({chatNamed(QStringLiteral("Sleep this week"))});
-    m.setAppleNote(std::nullopt); // a model is ready: every choice shows
-    LabExperiment draft = magnesiumLookBack(m.boards().labCatalog(), now.date(), QStringLiteral("DRAFT"),
-                                            QStringLiteral("Magnesium, a draft"));
-    draft.status = LabExperiment::Status::draft;
-    m.saveLab(draft);
-    m.saveLab(magnesiumLookBack(m.boards().labCatalog(), now.date(), QStringLiteral("READY"),
-                                QStringLiteral("Magnesium, looking back")));
+    AppModel& m = makeWithEveryChoice();
     open();
     for (const char* key : {"training", "routines"})
         read(QString::fromLatin1(key), place(QString::fromLatin1(key)));
