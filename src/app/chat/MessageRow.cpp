@@ -254,8 +254,7 @@ void MessageRow::renderAnswer() {
     QTextDocument document;
     document.setDefaultFont(m_text->font());
     MessageText::fill(document, ChatMarkdown::attributed(MessageText::answerText(m_turn.content)), palette());
-    // Drawn again only when it reads otherwise: each new text is news to a reader.
-    if (const QString html = document.toHtml(); m_text->text() != html) m_text->setText(html);
+    m_text->setText(document.toHtml());
     m_plain = document.toPlainText();
     nameForReader();
 }
