@@ -211,7 +211,8 @@ TEST_F(ConversationTest, HowTheWaitEndedIsToldWhereTheKeyboardIs) {
     EXPECT_EQ(field->accessibleDescription(), QStringLiteral("The model did not answer."));
 
     // Its own description back as it next takes the keyboard.
-    QWidget* firstTurn = view->findChildren<MessageRow*>().front()->turnText();
+    auto* firstTurn = view->findChild<QWidget*>(QStringLiteral("userBubble"));
+    ASSERT_TRUE(firstTurn);
     firstTurn->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(field->accessibleDescription(), QStringLiteral("The model did not answer."));
     field->setFocus(Qt::TabFocusReason);

@@ -12,8 +12,6 @@
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
-#include "advisor/AdvisorClient.h"
-#include "advisor/OllamaClient.h"
 #include "app/Palettes.h"
 #include "app/ReaderBus.h"
 #include "app/chat/ComposerParts.h"
@@ -26,7 +24,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QByteArray>
 #include <QLabel>
+#include <QList>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -129,26 +130,13 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 60))));
-        ollamaServer.setHandler([this](const HttpRequest& r) {
-            if (r.target == "/api/tags")
-                return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
-            if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
+        const journey::LocalModel local = journey::localModel(ollamaServer, [this](const HttpRequest&) {
             // The answers in turn.
             const QString replies[] = {kTurns[1].text, kTurns[3].text, kThirdAnswer};
             return ollamaReply(replies[std::min(asked++, 2)]);
         });
-        OllamaEndpoint endpoint;
-        endpoint.base = ollamaServer.base();
-        endpoint.tagsTimeoutSeconds = 5;
-        endpoint.chatTimeoutSeconds = 10;
-        ollama = [endpoint] { return OllamaClient::models(endpoint); };
-        answer = [endpoint](AdvisorRequest request, AdvisorModelKind kind,
-                            std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            ModelServices services;
-            services.endpoints.ollama = endpoint;
-            co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
-                                                     std::move(services));
-        };
+        ollama = local.models;
+        answer = local.answer;
     }
 
     void TearDown() override {
