@@ -33,6 +33,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vitrel;
@@ -127,6 +128,28 @@ TEST(KeyboardFocusTest, AFocusTheProgramGivesComesIntoViewUnlessAClickLedToIt) {
     holder->setFocus(Qt::OtherFocusReason);
     focuswalk::settle();
     EXPECT_EQ(bar->value(), clicked);
+}
+
+// A control taller than the view, reached from above or from below, shows
+// from its top, where it is read from, not from its middle.
+TEST(KeyboardFocusTest, AControlTallerThanTheViewComesIntoViewFromItsTop) {
+    ScrolledButtons c;
+    QPushButton* tall = c.buttons[8];
+    tall->setFixedHeight(3 * c.area->viewport()->height());
+    focuswalk::settle();
+    for (const auto& [from, key] :
+         {std::pair{c.buttons[7], Qt::Key_Tab}, std::pair{c.buttons[9], Qt::Key_Backtab}}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        from->setFocus(Qt::TabFocusReason);
+        focuswalk::settle();
+        QTest::keyClick(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        focuswalk::settle();
+        ASSERT_TRUE(tall->hasFocus());
+        const int top = tall->mapTo(c.area->viewport(), QPoint()).y();
+        EXPECT_GE(top, 0);
+        // Room for its ring and a little of what lies above it, no more.
+        EXPECT_LE(top, 40) << "its top is at " << top << " in a view of " << c.area->viewport()->height();
+    }
 }
 
 // The first control in reading order: the topmost, and in its row the

@@ -47,10 +47,11 @@ struct Heard {
     QAccessible::Event type = QAccessible::InvalidEvent;
     QPointer<QObject> object;
     int child = -1;
-    QString who;    // the control (its object names and class) and, for a row, which one
-    QString name;   // what a reader reads as its name
-    QString said;   // a text event's new text
-    QString window; // the object name of the control's window
+    QString who;         // the control (its object names and class) and, for a row, which one
+    QString name;        // what a reader reads as its name
+    QString description; // what a reader reads after the name (its news, when it changed)
+    QString said;        // a text event's new text
+    QString window;      // the object name of the control's window
     bool onShow = false;
     bool hasFocus = false; // the control had the focus as the event came
 };
@@ -100,6 +101,7 @@ public:
     static QString line(const Heard& h) {
         QString out = QStringLiteral("%1 %2").arg(eventName(h.type), h.who);
         if (!h.name.isEmpty()) out += QStringLiteral(" \"%1\"").arg(h.name);
+        if (!h.description.isEmpty()) out += QStringLiteral(" described \"%1\"").arg(h.description);
         if (!h.said.isNull()) out += QStringLiteral(" says \"%1\"").arg(h.said);
         if (!h.window.isEmpty()) out += QStringLiteral(" in ") + h.window;
         if (!h.onShow) out += QStringLiteral(" (not on show)");
@@ -128,6 +130,10 @@ public:
             return QStringLiteral("selection-changed");
         case QAccessible::StateChanged:
             return QStringLiteral("state-changed");
+        case QAccessible::NameChanged:
+            return QStringLiteral("name-changed");
+        case QAccessible::DescriptionChanged:
+            return QStringLiteral("description-changed");
         default:
             return QStringLiteral("event 0x%1").arg(int(type), 0, 16);
         }
@@ -187,6 +193,7 @@ private:
         QAccessibleInterface* face = event->accessibleInterface();
         if (face && face->isValid()) {
             h.name = face->text(QAccessible::Name).simplified();
+            h.description = face->text(QAccessible::Description).simplified();
             if (face->role() != QAccessible::Application) bus->know(face, h);
             // A reader reads where the focus went from: what holds it.
             if (h.type == QAccessible::Focus)

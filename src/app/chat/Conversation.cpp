@@ -4,6 +4,7 @@
 #include "app/chat/ConversationText.h"
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Symbols.h"
@@ -16,8 +17,11 @@
 #include "app/model/AppModel.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace vitrel {
@@ -80,6 +85,41 @@ const ChatSession* findChat(const AppModel& model, const QUuid& id) {
         if (s.id == id) return &s;
     return nullptr;
 }
+
+// News a reader is told where the keyboard is, news that is no answer to a
+// key: Qt 6.4 has no announcement of its own, and a reader speaks a change of
+// the focused control's description. The control says the news until it
+// next takes the focus, which gives it back its own description unheard (a
+// reader reads the control's description only as the focus comes).
+class ReaderNews : public QObject {
+public:
+    static void tell(QWidget* control, const QString& news) {
+        if (!control->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
+            new ReaderNews(control);
+        control->setAccessibleDescription(news);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            auto* control = static_cast<QWidget*>(watched);
+            control->removeEventFilter(this);
+            control->setAccessibleDescription(m_own);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr char kName[] = "vitrelReaderNews";
+
+    explicit ReaderNews(QWidget* control) : QObject(control), m_own(control->accessibleDescription()) {
+        setObjectName(QLatin1String(kName));
+        control->installEventFilter(this);
+    }
+
+    QString m_own;
+};
 
 } // namespace
 
@@ -165,8 +205,10 @@ QWidget* Conversation::buildHeader() {
 QWidget* Conversation::buildTranscript() {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("transcript"));
-    // A stop of its own (its arrows scroll the turns): a screen reader names it.
+    // What a reader hears around the turns. The turns are the stops, and the
+    // view follows the keyboard among them.
     m_scroll->setAccessibleName(QStringLiteral("Conversation"));
+    kit::followKeyboardFocus(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -242,6 +284,12 @@ QWidget* Conversation::buildTranscript() {
     connect(bar, &QScrollBar::valueChanged, this, [this] {
         if (!m_following && m_scrollAnimation->state() != QAbstractAnimation::Running)
             m_follow = Follow::none;
+    });
+    // So does the keyboard taken to a turn, while the view still moves.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !m_scroll->widget() || !m_scroll->widget()->isAncestorOf(now)) return;
+        m_follow = Follow::none;
+        m_scrollAnimation->stop();
     });
     return m_scroll;
 }
@@ -357,6 +405,7 @@ void Conversation::setChat(const QUuid& id) {
         for (MessageRow* row : m_rows)
             delete row;
         m_rows.clear();
+        m_answerAwaited = false; // another chat's answer is no news here
     }
     refreshTurns(!changed);
     refreshEmptyState();
@@ -372,7 +421,8 @@ QString Conversation::title() const {
 }
 
 bool Conversation::canSend() const {
-    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat), m_model.modelReady());
+    return ConversationText::canSend(m_model.draft(), m_model.waitingIDs().contains(m_chat),
+                                     m_model.modelReady());
 }
 
 QWidget* Conversation::buildWayForward(QWidget* parent) {
@@ -421,17 +471,24 @@ void Conversation::refreshTurns(bool followNewTurns) {
         m_rows.clear();
     }
     const size_t before = m_rows.size();
+    // The keyboard on a turn keeps it in view: what comes since waits below.
+    QWidget* focus = QApplication::focusWidget();
+    const bool reading = focus && std::any_of(m_rows.cbegin(), m_rows.cend(), [focus](const MessageRow* row) {
+                             return row->isAncestorOf(focus);
+                         });
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_rows[i]->setTurn(turns[qsizetype(i)]);
     for (qsizetype i = qsizetype(m_rows.size()); i < turns.size(); ++i) {
         auto* row = new MessageRow(turns[i], m_host);
+        row->turnText()->installEventFilter(this);
         // Rows go after the empty state and before the progress circle.
         m_turns->insertWidget(1 + int(i), row);
         m_rows.push_back(row);
     }
+    numberTurns();
     // A new turn's buttons go with it in the transcript, before the composer.
     if (m_rows.size() != before) kit::tabInLayoutOrder(this);
-    if (followNewTurns && same && m_rows.size() != before) {
+    if (followNewTurns && same && m_rows.size() != before && !reading) {
         MessageRow* newest = m_rows.back();
         if (MessageText::isUserTurn(newest->turn()))
             follow(Follow::end, nullptr, true);
@@ -476,8 +533,51 @@ void Conversation::refreshEmptyState() {
     kit::tabInLayoutOrder(this);
 }
 
+void Conversation::numberTurns() {
+    int questions = 0;
+    int answers = 0;
+    for (MessageRow* row : m_rows)
+        row->setNumber(MessageText::isUserTurn(row->turn()) ? ++questions : ++answers);
+}
+
+bool Conversation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
+    if (step == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    const auto at = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                 [watched](const MessageRow* row) { return row->turnText() == watched; });
+    if (at == m_rows.cend()) return QWidget::eventFilter(watched, event);
+    // At either end the keyboard stays where it is.
+    const auto to = (at - m_rows.cbegin()) + step;
+    if (to >= 0 && to < std::ssize(m_rows)) m_rows[size_t(to)]->turnText()->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void Conversation::refreshWaiting() {
-    m_waiting->setVisible(m_model.waitingIDs().contains(m_chat));
+    const bool waiting = m_model.waitingIDs().contains(m_chat);
+    m_waiting->setVisible(waiting);
+    if (m_answerAwaited && !waiting) tellOutcome();
+    m_answerAwaited = waiting;
+}
+
+void Conversation::tellOutcome() {
+    // Only a reader in this conversation is waiting for it.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isVisible() || !isAncestorOf(focus)) return;
+    const ChatSession* chat = findChat(m_model, m_chat);
+    if (!chat || chat->messages.isEmpty()) return;
+    const ChatTurn& last = chat->messages.back();
+    if (!MessageText::isUserTurn(last)) {
+        if (m_rows.empty() || m_rows.back()->turn().id != last.id) return;
+        const auto answers = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const MessageRow* row) {
+            return !MessageText::isUserTurn(row->turn());
+        });
+        ReaderNews::tell(focus, MessageText::answerReady(int(answers), m_rows.back()->plainText()));
+    } else if (m_model.banner() && m_model.bannerChat() == m_chat) {
+        ReaderNews::tell(focus, *m_model.banner());
+    }
 }
 
 void Conversation::refreshDraft() {

@@ -49,6 +49,10 @@ public:
 Q_SIGNALS:
     void titleChanged(const QString& title);
 
+protected:
+    // Up and Down on a turn go to the turn before or after it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildHeader();
     QWidget* buildTranscript();
@@ -60,6 +64,10 @@ private:
     void refreshPages();
     void refreshDraft();
     void refreshWaiting();
+    void numberTurns();
+    // A reader hears how the wait for this chat's answer ended (the answer,
+    // or why none came) where the keyboard is in the conversation.
+    void tellOutcome();
     void send();
     // Where the transcript's view goes while its rows get their heights: the
     // end, or a new answer (whole when it fits, else from its top). It keeps
@@ -89,7 +97,8 @@ private:
     Follow m_follow = Follow::none;
     QPointer<MessageRow> m_followed;
     bool m_followAnimated = false;
-    bool m_following = false; // the view is being moved by the follow itself
+    bool m_following = false;     // the view is being moved by the follow itself
+    bool m_answerAwaited = false; // the chat on show waits for its answer
 
     QWidget* m_wayForward = nullptr;
     QLabel* m_wayForwardText = nullptr;

@@ -1,5 +1,6 @@
 #include "app/chat/MessageRow.h"
 
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
@@ -67,6 +68,40 @@ bool opensLink(const QUrl& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+namespace {
+
+// Who spoke the turn, and where it stands among theirs.
+QString whose(bool user, int number) {
+    const QString kind = user ? QStringLiteral("Question") : QStringLiteral("Answer");
+    return number > 0 ? kind + QLatin1Char(' ') + QString::number(number) : kind;
+}
+
+} // namespace
+
+QString turnName(bool user, int number, const QString& plain) {
+    return whose(user, number) + QStringLiteral(": ") + plain;
+}
+
+QString opening(const QString& plain) {
+    constexpr qsizetype kLength = 60;
+    const QString text = plain.simplified();
+    if (text.size() <= kLength) return text;
+    qsizetype cut = text.lastIndexOf(QLatin1Char(' '), kLength);
+    if (cut <= 0) cut = kLength;
+    // No comma or colon left hanging before the ellipsis.
+    while (cut > 1 && !text.at(cut - 1).isLetterOrNumber())
+        --cut;
+    return text.left(cut) + QStringLiteral("\u2026");
+}
+
+QString turnOfButtons(bool user, int number, const QString& plain) {
+    return whose(user, number) + QStringLiteral(": ") + opening(plain);
+}
+
+QString answerReady(int number, const QString& plain) {
+    return whose(false, number) + QStringLiteral(" is ready: ") + opening(plain);
+}
+
 PageSlot pageSlot(const ChatTurn& turn, const std::optional<QUuid>& pagingTurnID, bool canMakePage) {
     if (turn.artifactID) return PageSlot::Open;
     if (pagingTurnID && *pagingTurnID == turn.id) return PageSlot::Making;
@@ -82,6 +117,9 @@ Bubble::Bubble(const QString& text, QWidget* parent) : QLabel(parent) {
     setText(text);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A stop of its own: the keys reach the question and a reader reads it.
+    setFocusPolicy(Qt::StrongFocus);
+    kit::setFocusRadius(this, 16);
     setContentsMargins(14, 9, 14, 9);
     setFont(textFont(TextStyle::Body));
     setMaximumWidth(kMaxWidth);
@@ -131,7 +169,9 @@ void MessageRow::buildUser() {
     row->addStretch(1);
     auto* bubble = new Bubble(m_turn.content, this);
     m_text = bubble;
+    m_plain = m_turn.content;
     row->addWidget(bubble);
+    nameForReader();
 }
 
 void MessageRow::buildAnswer() {
@@ -144,6 +184,10 @@ void MessageRow::buildAnswer() {
     m_text->setWordWrap(true);
     m_text->setFont(textFont(TextStyle::Body));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    // A stop of its own that a reader reads whole, its ring a ring's width
+    // clear of the words.
+    m_text->setFocusPolicy(Qt::StrongFocus);
+    m_text->setContentsMargins(2, 2, 2, 2);
     m_text->setOpenExternalLinks(false);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(m_text, &QLabel::linkActivated, this, [this](const QString& link) {
@@ -191,7 +235,7 @@ void MessageRow::buildAnswer() {
     m_copy->setIcon(symbolIcon(QStringLiteral("doc.on.doc")));
     m_copy->setAutoRaise(true);
     m_copy->setToolTip(QStringLiteral("Copy"));
-    m_copy->setAccessibleName(QStringLiteral("Copy"));
+    m_copy->setAccessibleName(QStringLiteral("Copy answer"));
     // The stored answer in full, page-spec block included.
     connect(m_copy, &QToolButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(m_turn.content); });
@@ -201,6 +245,7 @@ void MessageRow::buildAnswer() {
     actions->addWidget(m_copy);
     actions->addStretch(1);
     column->addLayout(actions);
+    nameForReader();
     refreshActions();
 }
 
@@ -210,7 +255,25 @@ void MessageRow::renderAnswer() {
     document.setDefaultFont(m_text->font());
     MessageText::fill(document, ChatMarkdown::attributed(MessageText::answerText(m_turn.content)), palette());
     m_text->setText(document.toHtml());
-    m_text->setAccessibleName(document.toPlainText());
+    m_plain = document.toPlainText();
+    nameForReader();
+}
+
+void MessageRow::setNumber(int number) {
+    if (number == m_number) return;
+    m_number = number;
+    nameForReader();
+}
+
+void MessageRow::nameForReader() {
+    const bool user = MessageText::isUserTurn(m_turn);
+    // Qt tells a reader of every name given, the same one too.
+    if (const QString name = MessageText::turnName(user, m_number, m_plain); m_text->accessibleName() != name)
+        m_text->setAccessibleName(name);
+    const QString of = MessageText::turnOfButtons(user, m_number, m_plain);
+    for (QWidget* button : {static_cast<QWidget*>(m_openPage), static_cast<QWidget*>(m_makePage),
+                            static_cast<QWidget*>(m_copy)})
+        if (button && button->accessibleDescription() != of) button->setAccessibleDescription(of);
 }
 
 void MessageRow::setTurn(const ChatTurn& turn) {
@@ -223,6 +286,8 @@ void MessageRow::setTurn(const ChatTurn& turn) {
     if (contentChanged) {
         if (MessageText::isUserTurn(m_turn)) {
             m_text->setText(m_turn.content);
+            m_plain = m_turn.content;
+            nameForReader();
         } else {
             renderAnswer();
         }

@@ -45,6 +45,19 @@ void fill(QTextDocument& document, const ChatMarkdown::RichText& text, const QPa
 // Only web links open, and only on a click.
 bool opensLink(const QUrl& url);
 
+// What a reader hears of a turn and of what acts on it. `number` counts the
+// person's questions, or the answers, from 1 in the chat (0: none given);
+// `plain` is the turn's text as a reader gets it (an answer's Markdown as
+// plain text).
+// The turn itself, read whole: "Question 2: …", "Answer 2: …".
+QString turnName(bool user, int number, const QString& plain);
+// Its first words, cut between words at about 60 characters.
+QString opening(const QString& plain);
+// Which turn a button acts on: "Answer 2: " and its first words.
+QString turnOfButtons(bool user, int number, const QString& plain);
+// What a reader is told where the keyboard is as an answer arrives.
+QString answerReady(int number, const QString& plain);
+
 enum class PageSlot { Open, Making, Make, None };
 PageSlot pageSlot(const ChatTurn& turn, const std::optional<QUuid>& pagingTurnID, bool canMakePage);
 
@@ -70,6 +83,13 @@ public:
     MessageRow(const ChatTurn& turn, PageHost host, QWidget* parent = nullptr);
 
     const ChatTurn& turn() const { return m_turn; }
+    // The turn's text, a stop of its own that a reader reads whole: the
+    // question's bubble or the answer.
+    QLabel* turnText() const { return m_text; }
+    // The turn's text as a reader gets it.
+    const QString& plainText() const { return m_plain; }
+    // Its place among the chat's questions, or its answers, from 1.
+    void setNumber(int number);
     // Redraws for a changed turn (an answer that got its page) or a changed
     // paging state.
     void setTurn(const ChatTurn& turn);
@@ -82,9 +102,12 @@ private:
     void buildUser();
     void buildAnswer();
     void renderAnswer();
+    void nameForReader();
 
     ChatTurn m_turn;
     PageHost m_host;
+    QString m_plain;
+    int m_number = 0;
     QLabel* m_text = nullptr;
     QPushButton* m_openPage = nullptr;
     QWidget* m_making = nullptr;

@@ -17,6 +17,7 @@
 #include <QProxyStyle>
 #include <QRegion>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
@@ -564,9 +565,14 @@ private:
         // The innermost area first, then each one around it.
         for (QWidget* at = focused->parentWidget(); at; at = at->parentWidget()) {
             auto* area = qobject_cast<QScrollArea*>(at);
-            if (area && area->property(kFollows).toBool() && area->widget() &&
-                area->widget()->isAncestorOf(focused))
-                area->ensureWidgetVisible(focused, kRoom, kRoom);
+            if (!area || !area->property(kFollows).toBool() || !area->widget() ||
+                !area->widget()->isAncestorOf(focused))
+                continue;
+            area->ensureWidgetVisible(focused, kRoom, kRoom);
+            // One taller than the view shows from its top, where it is read
+            // from, not from its middle.
+            if (focused->height() + 2 * kRoom > area->viewport()->height())
+                area->verticalScrollBar()->setValue(focused->mapTo(area->widget(), QPoint()).y() - kRoom);
         }
     }
 

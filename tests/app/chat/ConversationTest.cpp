@@ -1,10 +1,12 @@
 #include "app/chat/Conversation.h"
 #include "app/chat/ComposerParts.h"
+#include "app/chat/MessageRow.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/Spinner.h"
 #include "app/model/ModelFixture.h"
 #include "support/Printers.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -184,4 +186,49 @@ TEST_F(ConversationTest, AMissingKeyShowsTheKeyRowAndSavingItHidesIt) {
     // Saving a key does not ask again: the question waits in the field.
     EXPECT_EQ(model->draft(), QStringLiteral("How did I sleep?"));
     EXPECT_EQ(asked, 0);
+}
+
+// How the wait for an answer ended is told where the keyboard is in the
+// conversation, as the focused control's description (the answer's first
+// words, or why none came); the control has its own description back as it
+// next takes the keyboard. Nothing is told while the keyboard is elsewhere.
+TEST_F(ConversationTest, HowTheWaitEndedIsToldWhereTheKeyboardIs) {
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("How did I sleep?"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("Answer 1 is ready: You slept 7 h."));
+
+    answer = [](AdvisorRequest, AdvisorModelKind,
+                std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        co_return AdvisorError(QStringLiteral("The model did not answer."));
+    };
+    QTest::keyClicks(field, QStringLiteral("And last week?"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("The model did not answer."));
+
+    // Its own description back as it next takes the keyboard.
+    auto* firstTurn = view->findChild<QWidget*>(QStringLiteral("userBubble"));
+    ASSERT_TRUE(firstTurn);
+    firstTurn->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("The model did not answer."));
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(field->accessibleDescription().isEmpty());
+
+    // The keyboard outside the conversation: nothing is told.
+    answer = [](AdvisorRequest, AdvisorModelKind,
+                std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        co_return AdvisorAnswer{QStringLiteral("About the same."), QString(), QString()};
+    };
+    field->clearFocus();
+    model->setDraft(QStringLiteral("Once more?"));
+    QCoro::connect(model->sendAsk(), view.get(), [] {});
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(turns(), 5);
+    for (QWidget* w : view->findChildren<QWidget*>())
+        EXPECT_FALSE(w->accessibleDescription().contains(QLatin1String("ready")))
+            << w->objectName().toStdString() << ": " << w->accessibleDescription().toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QToolButton>
@@ -152,4 +153,72 @@ TEST(MessageRow, PageSlotFollowsTheModel) {
     plain.show();
     EXPECT_FALSE(shown(plain.findChild<QPushButton*>(QStringLiteral("makePage"))));
     EXPECT_TRUE(shown(plain.findChild<QToolButton*>(QStringLiteral("copyAnswer"))));
+}
+
+TEST(MessageText, WhatAReaderHearsOfATurnAndOfItsButtons) {
+    const struct {
+        const char* plain;
+        const char* opening;
+    } openings[] = {
+        {"You slept 7 h.", "You slept 7 h."},
+        {"  Two\n\nparagraphs  ", "Two paragraphs"},
+        // Cut between words, with no comma left before the ellipsis.
+        {"You slept 7 h a night, a little more than the week before, and deeper too.",
+         "You slept 7 h a night, a little more than the week before\u2026"},
+        {"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026"},
+    };
+    for (const auto& c : openings)
+        EXPECT_EQ(MessageText::opening(QString::fromUtf8(c.plain)), QString::fromUtf8(c.opening)) << c.plain;
+
+    EXPECT_EQ(MessageText::turnName(true, 2, QStringLiteral("How did I sleep?")),
+              QStringLiteral("Question 2: How did I sleep?"));
+    EXPECT_EQ(MessageText::turnName(false, 0, QStringLiteral("About 7 h.")),
+              QStringLiteral("Answer: About 7 h."));
+    EXPECT_EQ(MessageText::answerReady(3, QStringLiteral("About 7 h.")),
+              QStringLiteral("Answer 3 is ready: About 7 h."));
+}
+
+// Each turn's text is a stop of its own that a reader reads whole (an
+// answer's Markdown as plain text), and the buttons under an answer say
+// which answer they act on.
+TEST(MessageRow, EachTurnIsAStopReadWholeAndItsButtonsSayWhichAnswerTheyActOn) {
+    FakeHost host;
+    MessageRow question(turn(QStringLiteral("user"), QStringLiteral("How did I **sleep**?")), host.host());
+    question.setNumber(2);
+    auto* bubble = question.findChild<Bubble*>(QStringLiteral("userBubble"));
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(question.turnText(), bubble);
+    EXPECT_TRUE(bubble->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(bubble->accessibleName(), QStringLiteral("Question 2: How did I **sleep**?"));
+
+    const QString content = QStringLiteral("You slept **7 h** a night, a little more than the week before, "
+                                           "and deeper too.\n\n- Bedtime moved `23:40` to `23:15`");
+    MessageRow answer(turn(QStringLiteral("assistant"), content), host.host());
+    answer.setNumber(2);
+    auto* text = answer.findChild<QLabel*>(QStringLiteral("answerText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(answer.turnText(), text);
+    EXPECT_TRUE(text->focusPolicy() & Qt::TabFocus);
+    const QString name = text->accessibleName();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Answer 2: You slept 7 h a night, a little more than the week "
+                                               "before, and deeper too.")))
+        << name.toStdString();
+    EXPECT_TRUE(name.contains(QStringLiteral("Bedtime moved 23:40 to 23:15"))) << name.toStdString();
+    EXPECT_FALSE(name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('`'))) << name.toStdString();
+
+    const QString of =
+        QStringLiteral("Answer 2: You slept 7 h a night, a little more than the week before\u2026");
+    auto* copy = answer.findChild<QToolButton*>(QStringLiteral("copyAnswer"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->accessibleName(), QStringLiteral("Copy answer"));
+    EXPECT_EQ(copy->toolTip(), QStringLiteral("Copy"));
+    for (const char* button : {"copyAnswer", "makePage", "openPage"})
+        EXPECT_EQ(answer.findChild<QWidget*>(QString::fromLatin1(button))->accessibleDescription(), of)
+            << button;
+
+    // Another place in the chat renames them all.
+    answer.setNumber(3);
+    EXPECT_TRUE(text->accessibleName().startsWith(QStringLiteral("Answer 3: You slept")));
+    EXPECT_TRUE(copy->accessibleDescription().startsWith(QStringLiteral("Answer 3: You slept")));
 }

@@ -8,8 +8,6 @@
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
-#include "advisor/AdvisorClient.h"
-#include "advisor/OllamaClient.h"
 #include "app/Palettes.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
@@ -44,15 +42,15 @@
 namespace vitrel::test::chatjourney {
 
 // Declared here, so that these hide any helper of the same name in the batch.
-using person::bringToFront;
-using person::clickOn;
-using person::saveLooks;
-using person::settle;
 using journey::kLongAnswer;
 using journey::offered;
 using journey::ollamaReply;
 using journey::rowOf;
 using journey::shownHeading;
+using person::bringToFront;
+using person::clickOn;
+using person::saveLooks;
+using person::settle;
 
 namespace {
 
@@ -65,10 +63,7 @@ protected:
     void SetUp() override {
         // Days to answer from: an answer can become a page with charts.
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), archiveFile(labHistory(now.date(), 60))));
-        ollamaServer.setHandler([this](const HttpRequest& r) {
-            if (r.target == "/api/tags")
-                return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
-            if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
+        const journey::LocalModel local = journey::localModel(ollamaServer, [this](const HttpRequest& r) {
             const QJsonArray messages = r.json().value(QStringLiteral("messages")).toArray();
             const QString system =
                 messages.isEmpty() ? QString()
@@ -78,18 +73,8 @@ protected:
             return ollamaReply(QStringLiteral(
                 R"({"title":"Your sleep, two weeks","summary":"Your nights held steady, and the earlier evenings brought the most deep sleep.","points":["Bedtime moved earlier"],"next":["Keep the earlier bedtime"]})"));
         });
-        OllamaEndpoint endpoint;
-        endpoint.base = ollamaServer.base();
-        endpoint.tagsTimeoutSeconds = 5;
-        endpoint.chatTimeoutSeconds = 10;
-        ollama = [endpoint] { return OllamaClient::models(endpoint); };
-        answer = [endpoint](AdvisorRequest request, AdvisorModelKind kind,
-                            std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            ModelServices services;
-            services.endpoints.ollama = endpoint;
-            co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
-                                                     std::move(services));
-        };
+        ollama = local.models;
+        answer = local.answer;
     }
 
     void TearDown() override {

@@ -1,14 +1,18 @@
 #pragma once
-// Steps and readings the journeys share: a local Ollama's reply, the answer
+// Steps and readings the journeys share: a local Ollama's reply and the
+// app's own client to it, the answer
 // rows of the chat on screen, the document a page window shows, a control on
 // show in any window, Forget Everything from the File menu, and a window
 // closed as the window manager closes it (Alt+F4).
 #include "PersonInput.h"
 
+#include "advisor/AdvisorClient.h"
+#include "advisor/OllamaClient.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
 #include "app/chat/Conversation.h"
 #include "app/chat/MessageRow.h"
+#include "app/model/AppModel.h"
 #include "support/FakeHttpServer.h"
 
 #include <QAbstractButton>
@@ -26,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <QWidget>
@@ -33,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -47,6 +53,36 @@ inline HttpResponse ollamaReply(const QString& content) {
                            {QStringLiteral("message"), message},
                            {QStringLiteral("done"), true}};
     return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+// A local Ollama on `server` with one model, "llama3.2:3b", that answers
+// each chat with what `reply` gives for it; and the app's own model client
+// to it: the list of its models and the answers, as a fixture's `ollama`
+// and `answer`.
+struct LocalModel {
+    AppModel::OllamaModelsFunction models;
+    AppModel::AnswerFunction answer;
+};
+inline LocalModel localModel(FakeHttpServer& server, std::function<HttpResponse(const HttpRequest&)> reply,
+                             int chatTimeoutSeconds = 10) {
+    server.setHandler([reply = std::move(reply)](const HttpRequest& r) {
+        if (r.target == "/api/tags")
+            return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
+        if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
+        return reply(r);
+    });
+    OllamaEndpoint endpoint;
+    endpoint.base = server.base();
+    endpoint.tagsTimeoutSeconds = 5;
+    endpoint.chatTimeoutSeconds = chatTimeoutSeconds;
+    return {[endpoint] { return OllamaClient::models(endpoint); },
+            [endpoint](AdvisorRequest request, AdvisorModelKind kind,
+                       std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+                ModelServices services;
+                services.endpoints.ollama = endpoint;
+                co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
+                                                         std::move(services));
+            }};
 }
 
 inline const QString kLongAnswer = QStringLiteral(
