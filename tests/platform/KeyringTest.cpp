@@ -1,5 +1,5 @@
-#include "stores/KeychainStore.h"
 #include "platform/SecretServiceKeyring.h"
+#include "stores/KeychainStore.h"
 
 #include "common/Ids.h"
 
@@ -108,6 +108,26 @@ TEST(SecretServiceKeyring, ProviderKeysLiveUnderTheAppServiceAndSurviveARelaunch
     EXPECT_TRUE(QCoro::waitFor(relaunched.remove(account)));
     EXPECT_FALSE(QCoro::waitFor(relaunched.has(account)));
     EXPECT_FALSE(QCoro::waitFor(KeychainStore(keyring).get(account)));
+}
+
+// Three reads of a key saved through the store all return it, from the store
+// that saved it and from one started afresh over the same keyring.
+TEST(SecretServiceKeyring, EveryReadOfASavedKeyReturnsIt) {
+    REQUIRE_OWN_KEYRING();
+    auto keyring = std::make_shared<SecretServiceKeyring>(60s);
+    const QString service = testService();
+    const QString account = QStringLiteral("anthropic");
+    const QString key = QStringLiteral("sk-ant-every-read");
+    KeychainStore saving(keyring, service);
+    const Result<void> saved = QCoro::waitFor(saving.set(key, account));
+    ASSERT_TRUE(saved) << saved.error().toStdString();
+    KeychainStore relaunched(keyring, service);
+    for (KeychainStore* store : {&saving, &relaunched}) {
+        SCOPED_TRACE(store == &saving ? "the store that saved it" : "a store started afresh");
+        for (int read = 1; read <= 3; ++read)
+            EXPECT_EQ(QCoro::waitFor(store->get(account)), key) << "read " << read;
+    }
+    EXPECT_TRUE(QCoro::waitFor(saving.remove(account)));
 }
 
 // Run in a child process whose session bus address leads nowhere: there is no

@@ -1,8 +1,8 @@
 // The Lab's side of the app model: preview counts, live and frozen results,
 // receipts, repeats, the edits of the Lab tests and the consented Lab sends.
 #include "app/model/AppModel.h"
-#include "app/model/DataGuard.h"
 #include "app/model/BoardsOfTheData.h"
+#include "app/model/DataGuard.h"
 
 #include "app/model/LabEdits.h"
 #include "common/Dates.h"
@@ -244,7 +244,7 @@ QCoro::Task<std::optional<QString>> AppModel::runLab(QString user, QString syste
     const AdvisorResult<AdvisorAnswer> answer =
         co_await callAnswer(std::move(request), kind, std::move(key), standing);
     if (!answer || !standing.stillStands()) co_return std::nullopt;
-    co_return answer->reply;
+    co_return QString(answer->reply);
 }
 
 } // namespace vitrel
