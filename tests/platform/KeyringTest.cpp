@@ -2,6 +2,7 @@
 #include "stores/KeychainStore.h"
 
 #include "common/Ids.h"
+#include "support/OwnKeyring.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@
 
 #include <QCoro/QCoroTask>
 
-// These talk to a real Secret Service: ./build.sh test runs them on a private
-// session bus with an unlocked gnome-keyring and says so in VITREL_TEST_KEYRING.
-// Any other session bus may be a person's own, whose keyring they never touch.
+// These talk to a real Secret Service, only the private one of the test run.
 
 using namespace vitrel;
 using namespace std::chrono_literals;
@@ -26,12 +25,8 @@ using Status = KeyringReply::Status;
 
 namespace {
 
-bool ownKeyring() {
-    return qgetenv("VITREL_TEST_KEYRING") == "1" && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
-
 #define REQUIRE_OWN_KEYRING()                                                                                \
-    if (!ownKeyring())                                                                                       \
+    if (!test::onOwnKeyring())                                                                               \
     GTEST_SKIP() << "not on the private keyring of ./build.sh test (VITREL_TEST_KEYRING=1 on its own "       \
                     "session bus): the keyring tests never touch a person's own keyring"
 
