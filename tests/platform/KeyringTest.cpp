@@ -1,5 +1,5 @@
-#include "platform/SecretServiceKeyring.h"
 #include "stores/KeychainStore.h"
+#include "platform/SecretServiceKeyring.h"
 
 #include "common/Ids.h"
 #include "support/OwnKeyring.h"

@@ -19,7 +19,7 @@ coroutine may not own:
 - a subscript (`answers[n - 1]`),
 - a dereference (`*cached`, `*this`),
 - a name the coroutine does not declare (a member, a capture, a global), unless
-  it is a constant or an enumerator declared somewhere in the tree,
+  it is a constant or an enumerator of the file or of a file it includes,
 - a name declared in the coroutine as a non-const reference (a parameter `T&`,
   `auto& entry = ...`, a range-for or structured binding taken by reference) or
   as a static local,
@@ -34,11 +34,11 @@ Usage: returns.py <folder>...
 """
 
 import bisect
-import pathlib
 import re
 import sys
 
-from awaits import SUFFIXES, blank, matching_open, previous_token
+sys.dont_write_bytecode = True  # the scan leaves nothing in the source tree
+from awaits import OPENERS, blank, matching_open, previous_token, sources, statement_end
 
 IDENT = re.compile(r"[A-Za-z_]\w*")
 # Words after which a name is not being declared.
@@ -56,7 +56,6 @@ TOKEN = re.compile(
     r"\s*(?:(?P<word>[A-Za-z_]\w*|\.?\d[\w.']*)|(?P<lit>\"[^\"\n]*\"|'[^'\n]*')|"
     r"(?P<op><<=|>>=|<=>|->\*|->|::|\+\+|--|<<|>>|<=|>=|==|!=|&&|\|\||[-+*/%&|^]=|"
     r"[-+*/%&|^!~<>=?:,.])|(?P<open>[(\[{]))")
-OPENERS = {"(": ")", "[": "]", "{": "}"}
 
 
 # ---------------------------------------------------------------- the file's braces
@@ -328,6 +327,7 @@ class Judge:
         self.code = code
         self.braces = Braces(code)
         self.known = known
+        self.at = 0  # where the co_return being judged stands
 
     def name(self, name):
         """(lvalue, why not owned) for a name used in the co_return being judged."""
@@ -364,7 +364,7 @@ class Judge:
             return self.expression(tokens[commas[-1] + 1:])
         assigned = split_at(tokens, ASSIGNMENTS)
         if assigned:
-            lvalue, why = self.expression(tokens[:assigned[0]])
+            why = self.expression(tokens[:assigned[0]])[1]
             return (True, why or "an assignment")
         asks = split_at(tokens, {"?"})
         if asks:
@@ -471,21 +471,6 @@ def scan(text, known=None):
         if why:
             problems.append((code.count("\n", 0, m.start()) + 1, why, " ".join(text[m.end():end].split())))
     return problems
-
-
-def statement_end(code, at):
-    depth = 0
-    for i in range(at, len(code)):
-        c = code[i]
-        if c in OPENERS:
-            depth += 1
-        elif c in ")]}":
-            if not depth:
-                return i
-            depth -= 1
-        elif c == ";" and not depth:
-            return i
-    return len(code)
 
 
 # Samples the scan must judge rightly before its word on the tree counts.
@@ -624,33 +609,10 @@ QCoro::Task<QString> f() {
 }
 
 
-def self_check():
-    wrong = []
-    for name, text in BAD.items():
-        if not scan(text):
-            wrong.append("not flagged: " + name)
-    for name, text in GOOD.items():
-        found = scan(text)
-        if found:
-            wrong.append("flagged wrongly: %s (%s)" % (name, ", ".join("line %d: %s" % p[:2] for p in found)))
-    return wrong
-
-
 def main(argv):
-    if len(argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    wrong = self_check()
-    if wrong:
-        print("returns.py judges its own samples wrongly:\n  " + "\n  ".join(wrong))
-        return 1
-    files = []
-    for root in argv[1:]:
-        root = pathlib.Path(root)
-        if not root.exists():
-            print("returns.py: no folder %s" % root)
-            return 2
-        files += sorted(p for p in root.rglob("*") if p.suffix in SUFFIXES and p.is_file())
+    files, status = sources(argv, scan, BAD, GOOD, __doc__)
+    if files is None:
+        return status
     texts = {p: p.read_text(encoding="utf-8", errors="replace") for p in files}
     declared = {}
     for path, text in texts.items():

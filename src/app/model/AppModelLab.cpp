@@ -1,8 +1,8 @@
 // The Lab's side of the app model: preview counts, live and frozen results,
 // receipts, repeats, the edits of the Lab tests and the consented Lab sends.
 #include "app/model/AppModel.h"
-#include "app/model/BoardsOfTheData.h"
 #include "app/model/DataGuard.h"
+#include "app/model/BoardsOfTheData.h"
 
 #include "app/model/LabEdits.h"
 #include "common/Dates.h"

@@ -38,20 +38,14 @@ TEST_F(ModelChoiceTest, WithoutAnOnDeviceModelTheFirstListedOllamaModelAnswers) 
     } rows[] = {
         {"nothing saved, no on-device model: Ollama's first model", false, std::nullopt, false, two,
          AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b"))},
-        {"the server lists nothing: the on-device model stays, with its note",
-         false,
-         std::nullopt,
-         false,
-         {},
+        {"the server lists nothing: the on-device model stays, with its note", false, std::nullopt, false, {},
          AdvisorModelKind::apple()},
         {"a saved on-device model this computer lacks counts as none", false, QStringLiteral("apple"), false,
          two, AdvisorModelKind::ollama(QStringLiteral("llama3.2:3b"))},
         {"a saved on-device model wins where there is one", true, QStringLiteral("apple"), false, two,
          AdvisorModelKind::apple()},
-        {"a saved cloud default wins", false, QStringLiteral("gemini"), false, two,
-         AdvisorModelKind::gemini()},
-        {"an on-device model that can answer stays", true, std::nullopt, false, two,
-         AdvisorModelKind::apple()},
+        {"a saved cloud default wins", false, QStringLiteral("gemini"), false, two, AdvisorModelKind::gemini()},
+        {"an on-device model that can answer stays", true, std::nullopt, false, two, AdvisorModelKind::apple()},
         {"the person's own pick stays", false, std::nullopt, true, two, AdvisorModelKind::apple()},
     };
     for (const auto& row : rows) {
@@ -101,8 +95,7 @@ TEST_F(ModelChoiceTest, TheServerIsLookedAtAgainOnlyWhenMarkedOffAndNotTooOften)
 
 TEST_F(ModelChoiceTest, AQuestionShowsBeforeItsDataSliceIsMade) {
     onDeviceReady = true;
-    answer = [](AdvisorRequest, AdvisorModelKind,
-                std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+    answer = [](AdvisorRequest, AdvisorModelKind, std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
         co_return AdvisorAnswer{QStringLiteral("Fine."), QString(), QStringLiteral("sent data")};
     };
     AppModel& m = make();

@@ -2,8 +2,8 @@
 
 #include "support/Printers.h"
 
-#include "artifacts/ArtifactStore.h"
 #include "lab/LabStore.h"
+#include "artifacts/ArtifactStore.h"
 #include "report/records/ReportRoutine.h"
 #include "stores/ChatStore.h"
 #include "stores/MacFavorites.h"
@@ -84,8 +84,8 @@ TEST_F(StartupTest, PreparedFolderLoadsEveryStore) {
 // Every store file the model reads at start-up, unreadable in turn: it is
 // moved aside (never left where the next save would overwrite it) and named.
 TEST_F(StartupTest, EveryUnreadableStoreIsSetAsideAndReported) {
-    const char* names[] = {"chats.json",         "artifacts.json",      "mac-favorites.json", "lab.json",
-                           "report-memory.json", "brief-baseline.json", "corpus.json",        "library.json"};
+    const char* names[] = {"chats.json",        "artifacts.json", "mac-favorites.json", "lab.json",
+                           "report-memory.json", "brief-baseline.json", "corpus.json", "library.json"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         QTemporaryDir folder;
@@ -112,8 +112,7 @@ TEST_F(StartupTest, WithoutAPrivateDataFolderNothingIsStored) {
     const QString foreign = QDir(base.path()).filePath(QStringLiteral("foreign"));
     ASSERT_TRUE(QDir().mkpath(foreign));
     ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0777), 0);
-    const bool chowned =
-        ::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 54321, 54321) == 0;
+    const bool chowned = ::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 54321, 54321) == 0;
     const QString plain = QDir(base.path()).filePath(QStringLiteral("plain"));
     ASSERT_TRUE(writeAll(plain, "x"));
     QStringList folders{plain};
@@ -135,8 +134,7 @@ TEST_F(StartupTest, WithoutAPrivateDataFolderNothingIsStored) {
         EXPECT_TRUE(filesIn(cwd.path()).isEmpty()) << filesIn(cwd.path()).join(u' ').toStdString();
     }
     if (chowned) {
-        EXPECT_TRUE(
-            QDir(foreign).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(foreign).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
         EXPECT_EQ(QFileInfo(foreign).ownerId(), 54321u);
     }
     EXPECT_EQ(readAll(plain), "x");
@@ -156,8 +154,7 @@ TEST_F(StartupTest, DefaultModelReadsTheSavedStorageId) {
     for (const auto& c : cases) {
         auto s = Settings::inMemory();
         if (c.stored) s->setString(AppModel::kDefaultModelKey, *c.stored);
-        EXPECT_EQ(AppModel::defaultModel(*s), c.want)
-            << c.stored.value_or(QStringLiteral("(missing)")).toStdString();
+        EXPECT_EQ(AppModel::defaultModel(*s), c.want) << c.stored.value_or(QStringLiteral("(missing)")).toStdString();
     }
 }
 
@@ -190,36 +187,18 @@ TEST_F(StartupTest, OllamaRefresh) {
         std::optional<QString> wantNote;
         AdvisorModelKind wantChosen;
     } cases[] = {
-        {"offline keeps the chosen Ollama model",
-         std::nullopt,
-         AdvisorModelKind::ollama(QStringLiteral("gone")),
-         {},
-         QStringLiteral("Ollama is not running."),
-         AdvisorModelKind::ollama(QStringLiteral("gone"))},
-        {"running without models",
-         QStringList{},
-         AdvisorModelKind::ollama(QStringLiteral("gone")),
-         {},
-         QStringLiteral("Ollama is running, with no models pulled."),
-         AdvisorModelKind::ollama(QStringLiteral("gone"))},
-        {"a model no longer pulled moves to the first",
-         QStringList{QStringLiteral("a"), QStringLiteral("b")},
-         AdvisorModelKind::ollama(QStringLiteral("gone")),
-         {QStringLiteral("a"), QStringLiteral("b")},
-         std::nullopt,
+        {"offline keeps the chosen Ollama model", std::nullopt, AdvisorModelKind::ollama(QStringLiteral("gone")), {},
+         QStringLiteral("Ollama is not running."), AdvisorModelKind::ollama(QStringLiteral("gone"))},
+        {"running without models", QStringList{}, AdvisorModelKind::ollama(QStringLiteral("gone")), {},
+         QStringLiteral("Ollama is running, with no models pulled."), AdvisorModelKind::ollama(QStringLiteral("gone"))},
+        {"a model no longer pulled moves to the first", QStringList{QStringLiteral("a"), QStringLiteral("b")},
+         AdvisorModelKind::ollama(QStringLiteral("gone")), {QStringLiteral("a"), QStringLiteral("b")}, std::nullopt,
          AdvisorModelKind::ollama(QStringLiteral("a"))},
-        {"a pulled model stays",
-         QStringList{QStringLiteral("a"), QStringLiteral("b")},
-         AdvisorModelKind::ollama(QStringLiteral("b")),
-         {QStringLiteral("a"), QStringLiteral("b")},
-         std::nullopt,
+        {"a pulled model stays", QStringList{QStringLiteral("a"), QStringLiteral("b")},
+         AdvisorModelKind::ollama(QStringLiteral("b")), {QStringLiteral("a"), QStringLiteral("b")}, std::nullopt,
          AdvisorModelKind::ollama(QStringLiteral("b"))},
-        {"a cloud choice stays",
-         QStringList{QStringLiteral("a")},
-         AdvisorModelKind::openai(),
-         {QStringLiteral("a")},
-         std::nullopt,
-         AdvisorModelKind::openai()},
+        {"a cloud choice stays", QStringList{QStringLiteral("a")}, AdvisorModelKind::openai(), {QStringLiteral("a")},
+         std::nullopt, AdvisorModelKind::openai()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +210,7 @@ TEST_F(StartupTest, OllamaRefresh) {
         EXPECT_EQ(m.ollamaModels(), c.wantModels);
         EXPECT_EQ(m.ollamaNote(), c.wantNote);
         EXPECT_EQ(m.model(), c.wantChosen);
-        EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), c.chosen.storageID())
-            << "the saved default stays";
+        EXPECT_EQ(settings->string(AppModel::kDefaultModelKey), c.chosen.storageID()) << "the saved default stays";
     }
 }
 

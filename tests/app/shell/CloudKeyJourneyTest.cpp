@@ -50,7 +50,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -168,13 +167,7 @@ protected:
         return nullptr;
     }
 
-    // The chat on screen as the model holds it.
-    const ChatSession* chatOnScreen() const {
-        const QUuid id = window->conversation()->chat();
-        for (const ChatSession& s : model->sessions())
-            if (s.id == id) return &s;
-        return nullptr;
-    }
+    const ChatSession* chatOnScreen() const { return journey::chatOnScreen(*model, *window); }
 
     // Ctrl+, → Cloud Keys → the key typed into Anthropic's field → Save; then
     // General → Default model → Anthropic's model; Escape.
@@ -292,13 +285,8 @@ TEST_F(CloudKeyJourney, ThreeQuestionsAPageARunAndALabReadingEachCarryTheSavedKe
     ASSERT_TRUE(row);
     ASSERT_TRUE(clickOn(row->findChild<QPushButton*>(QStringLiteral("makePage"))));
     std::optional<QUuid> pageID;
-    ASSERT_TRUE(settleUntil(
-        [&] {
-            for (const ChatSession& s : model->sessions())
-                if (s.id == last.id && s.messages.back().artifactID) pageID = s.messages.back().artifactID;
-            return pageID && !model->pagingTurnID();
-        },
-        kAnswerWait))
+    ASSERT_TRUE(settleUntil([&] { return (pageID = journey::pageOfLastAnswer(*model, last.id)).has_value(); },
+                            kAnswerWait))
         << "the page is made";
     EXPECT_EQ(count(Asked::page), 1) << "the page's words were not asked of the model";
     ASSERT_TRUE(model->artifact(*pageID)) << "the page is stored";
@@ -308,11 +296,9 @@ TEST_F(CloudKeyJourney, ThreeQuestionsAPageARunAndALabReadingEachCarryTheSavedKe
     // Routines → "Month in review" → Run now.
     click(QStringLiteral("routines"));
     settle();
-    const std::vector<ReportRoutine> routines = model->routines();
-    const auto month = std::find_if(routines.begin(), routines.end(), [](const ReportRoutine& r) {
-        return r.name == QStringLiteral("Month in review");
-    });
-    ASSERT_NE(month, routines.end());
+    const std::optional<ReportRoutine> month =
+        journey::routineNamed(*model, QStringLiteral("Month in review"));
+    ASSERT_TRUE(month);
     const ReportRoutine routine = *month;
     ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRow-") + routine.id)));
     ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRunNow"))));
@@ -329,13 +315,8 @@ TEST_F(CloudKeyJourney, ThreeQuestionsAPageARunAndALabReadingEachCarryTheSavedKe
     // Lab → a test started from the wizard → "Ask about the days so far".
     click(QStringLiteral("lab"));
     settle();
-    ASSERT_TRUE(settleUntil([] { return shown(QStringLiteral("startButton")) != nullptr; }));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("startButton"))));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("changeCard"), QStringLiteral("Magnesium"))));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("metricCard"), QStringLiteral("Deep sleep"))));
-    for (int step = 2; step <= 4; ++step)
-        ASSERT_TRUE(clickOn(shown(QStringLiteral("nextButton"))));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("startTestButton"))));
+    journey::startMagnesiumTest();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(model->labExperiments().size(), 1u);
     ASSERT_TRUE(clickOn(shown(QStringLiteral("askDays"))));
     ASSERT_TRUE(settleUntil([] { return shown(QStringLiteral("stewardReply")) != nullptr; }, kAnswerWait))

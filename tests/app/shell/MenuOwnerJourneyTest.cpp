@@ -12,6 +12,7 @@
 // control that went, nor by the keys pressed after it. The menus' pictures
 // are saved (light by mouse, dark by keyboard).
 #include "../../../bench/BenchLibrary.h"
+#include "JourneySteps.h"
 #include "PersonInput.h"
 #include "RuleMadeReport.h"
 #include "WindowFixture.h"
@@ -330,11 +331,9 @@ protected:
     void holdRunNow() {
         click(QStringLiteral("routines"));
         settle();
-        const std::vector<ReportRoutine> routines = model->routines();
-        const auto month = std::find_if(routines.begin(), routines.end(), [](const ReportRoutine& r) {
-            return r.name == QStringLiteral("Month in review");
-        });
-        ASSERT_NE(month, routines.end());
+        const std::optional<ReportRoutine> month =
+            journey::routineNamed(*model, QStringLiteral("Month in review"));
+        ASSERT_TRUE(month);
         ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRow-") + month->id)));
         ASSERT_EQ(model->selectedRoutineID(), month->id);
         ollamaServer.hold("/api/chat");

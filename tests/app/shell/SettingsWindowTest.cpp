@@ -1,12 +1,12 @@
 #include "support/Printers.h"
 
-#include "advisor/AdvisorModelKind.h"
 #include "app/Palettes.h"
 #include "app/kit/Theme.h"
 #include "app/model/ModelFixture.h"
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
 #include "app/shell/SettingsWindow.h"
+#include "advisor/AdvisorModelKind.h"
 #include "common/Settings.h"
 
 #include <QApplication>
@@ -410,15 +410,13 @@ TEST_F(SettingsTest, TheSectionKeysTurnTheTabsFromAnyControlAndChangeNoSetting) 
             EXPECT_TRUE(model->model() == chatModel);
             EXPECT_EQ(window.general()->menuBarSwitch()->isChecked(), menuBar);
             EXPECT_TRUE(field->text().isEmpty());
-            EXPECT_TRUE(written.isEmpty())
-                << "a setting was written: " << written.value(0).value(0).toString().toStdString();
+            EXPECT_TRUE(written.isEmpty()) << "a setting was written: " << written.value(0).value(0).toString().toStdString();
             written.clear();
             // The focus stays in the window, on a control of the section shown or on its tabs.
             QWidget* focused = QApplication::focusWidget();
             ASSERT_TRUE(focused);
             EXPECT_EQ(focused->window(), &window);
-            EXPECT_TRUE(focused == window.tabs()->tabBar() ||
-                        window.tabs()->currentWidget()->isAncestorOf(focused))
+            EXPECT_TRUE(focused == window.tabs()->tabBar() || window.tabs()->currentWidget()->isAncestorOf(focused))
                 << focused->objectName().toStdString();
         }
 }

@@ -173,10 +173,8 @@ TEST(LabSteward, Lines) {
                            QStringLiteral("At this rate the with side stays short of 10.")}));
     r.days = {with(1, LabDayState::counted()), with(2, LabDayState::counted()), with(3, travel),
               with(4, travel)};
-    EXPECT_EQ(LabSteward::lines(running(), r, labDescribeStewardDay(8)).size(),
-              1); // 4 is not more than twice 2
-    r.days = {{labDescribeStewardDay(1), LabPart::without, LabDayState::counted(), {}},
-              with(2, LabDayState::toCome())};
+    EXPECT_EQ(LabSteward::lines(running(), r, labDescribeStewardDay(8)).size(), 1); // 4 is not more than twice 2
+    r.days = {{labDescribeStewardDay(1), LabPart::without, LabDayState::counted(), {}}, with(2, LabDayState::toCome())};
     EXPECT_TRUE(LabSteward::lines(running(), r, labDescribeStewardDay(1)).isEmpty());
 }
 

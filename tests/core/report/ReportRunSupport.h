@@ -6,9 +6,9 @@
 
 #include "advisor/AdvisorError.h"
 #include "advisor/AdvisorRequest.h"
+#include "report/writer/ReportComposer.h"
 #include "report/records/ReportContract.h"
 #include "report/records/ReportRun.h"
-#include "report/writer/ReportComposer.h"
 
 #include <qcoro/qcorotask.h>
 
