@@ -192,6 +192,7 @@ protected:
             },
             kAnswerWait))
             << "the key is not saved";
+        person::saveShot(s, QStringLiteral("cloud-key/settings-key-saved"));
         const KeyringReply stored = QCoro::waitFor(ring->read(service, kAccount));
         ASSERT_TRUE(stored.ok());
         EXPECT_EQ(stored.secret, key.toUtf8()) << "the keyring holds the key";
@@ -321,6 +322,7 @@ TEST_F(CloudKeyJourney, ThreeQuestionsAPageARunAndALabReadingEachCarryTheSavedKe
     ASSERT_TRUE(clickOn(shown(QStringLiteral("askDays"))));
     ASSERT_TRUE(settleUntil([] { return shown(QStringLiteral("stewardReply")) != nullptr; }, kAnswerWait))
         << "the reading is not shown";
+    person::saveShot(window.get(), QStringLiteral("cloud-key/lab-reading"));
     EXPECT_EQ(count(Asked::reading), 1);
     ASSERT_EQ(model->labExperiments().size(), 1u);
     EXPECT_EQ(model->labExperiments().front().replies.size(), 1u) << "the reading is kept with its test";
