@@ -2,6 +2,7 @@
 #include "platform/SecretServiceKeyring.h"
 
 #include "common/Ids.h"
+#include "support/OwnKeyring.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@
 
 #include <QCoro/QCoroTask>
 
-// These talk to a real Secret Service: ./build.sh test runs them on a private
-// session bus with an unlocked gnome-keyring and says so in VITREL_TEST_KEYRING.
-// Any other session bus may be a person's own, whose keyring they never touch.
+// These talk to a real Secret Service, only the private one of the test run.
 
 using namespace vitrel;
 using namespace std::chrono_literals;
@@ -26,12 +25,8 @@ using Status = KeyringReply::Status;
 
 namespace {
 
-bool ownKeyring() {
-    return qgetenv("VITREL_TEST_KEYRING") == "1" && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
-
 #define REQUIRE_OWN_KEYRING()                                                                                \
-    if (!ownKeyring())                                                                                       \
+    if (!test::onOwnKeyring())                                                                               \
     GTEST_SKIP() << "not on the private keyring of ./build.sh test (VITREL_TEST_KEYRING=1 on its own "       \
                     "session bus): the keyring tests never touch a person's own keyring"
 
@@ -108,6 +103,26 @@ TEST(SecretServiceKeyring, ProviderKeysLiveUnderTheAppServiceAndSurviveARelaunch
     EXPECT_TRUE(QCoro::waitFor(relaunched.remove(account)));
     EXPECT_FALSE(QCoro::waitFor(relaunched.has(account)));
     EXPECT_FALSE(QCoro::waitFor(KeychainStore(keyring).get(account)));
+}
+
+// Three reads of a key saved through the store all return it, from the store
+// that saved it and from one started afresh over the same keyring.
+TEST(SecretServiceKeyring, EveryReadOfASavedKeyReturnsIt) {
+    REQUIRE_OWN_KEYRING();
+    auto keyring = std::make_shared<SecretServiceKeyring>(60s);
+    const QString service = testService();
+    const QString account = QStringLiteral("anthropic");
+    const QString key = QStringLiteral("sk-ant-every-read");
+    KeychainStore saving(keyring, service);
+    const Result<void> saved = QCoro::waitFor(saving.set(key, account));
+    ASSERT_TRUE(saved) << saved.error().toStdString();
+    KeychainStore relaunched(keyring, service);
+    for (KeychainStore* store : {&saving, &relaunched}) {
+        SCOPED_TRACE(store == &saving ? "the store that saved it" : "a store started afresh");
+        for (int read = 1; read <= 3; ++read)
+            EXPECT_EQ(QCoro::waitFor(store->get(account)), key) << "read " << read;
+    }
+    EXPECT_TRUE(QCoro::waitFor(saving.remove(account)));
 }
 
 // Run in a child process whose session bus address leads nowhere: there is no

@@ -371,33 +371,46 @@ void f() { co_await answer(r, stillStands); }""",
 }
 
 
-def self_check():
+def misjudged(scan, bad, good):
+    """What `scan` judges wrongly among its own samples: a bad one it passes,
+    a good one it flags."""
     wrong = []
-    for name, text in BAD.items():
+    for name, text in bad.items():
         if not scan(text):
             wrong.append("not flagged: " + name)
-    for name, text in GOOD.items():
+    for name, text in good.items():
         found = scan(text)
         if found:
-            wrong.append("flagged wrongly: %s (%s)" % (name, ", ".join("line %d: %s" % p for p in found)))
+            wrong.append("flagged wrongly: %s (%s)" % (name, ", ".join("line %d: %s" % p[:2] for p in found)))
     return wrong
 
 
-def main(argv):
+def sources(argv, scan, bad, good, usage):
+    """(the source files under the folders named in argv, 0) once `scan` judges
+    its samples rightly; (None, the exit status) when it does not or a folder
+    is missing."""
+    me = pathlib.Path(argv[0]).name
     if len(argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    wrong = self_check()
+        print(usage, file=sys.stderr)
+        return None, 2
+    wrong = misjudged(scan, bad, good)
     if wrong:
-        print("awaits.py judges its own samples wrongly:\n  " + "\n  ".join(wrong))
-        return 1
+        print("%s judges its own samples wrongly:\n  " % me + "\n  ".join(wrong))
+        return None, 1
     files = []
     for root in argv[1:]:
         root = pathlib.Path(root)
         if not root.exists():
-            print("awaits.py: no folder %s" % root)
-            return 2
+            print("%s: no folder %s" % (me, root))
+            return None, 2
         files += sorted(p for p in root.rglob("*") if p.suffix in SUFFIXES and p.is_file())
+    return files, 0
+
+
+def main(argv):
+    files, status = sources(argv, scan, BAD, GOOD, __doc__)
+    if files is None:
+        return status
     texts = {p: p.read_text(encoding="utf-8", errors="replace") for p in files}
     aliases = set()
     for text in texts.values():

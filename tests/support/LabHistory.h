@@ -156,6 +156,28 @@ inline PhoneLibrary labHistoryOfManyKinds(const QDate& last, int days) {
     return lib;
 }
 
+// The library with an hour and a half less sleep on each night of its last
+// month: "Month in review" finds a change and asks the model.
+inline PhoneLibrary nightsCut(PhoneLibrary library, const QDate& last) {
+    for (const QString& key : {QStringLiteral("@history/daily_v1"), QStringLiteral("@health/summaries_v8")}) {
+        if (library.find(key) == library.end()) continue;
+        QJsonArray rows = QJsonDocument::fromJson(library[key].toUtf8()).array();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QJsonObject row = rows.at(i).toObject();
+            if (QDate::fromString(row.value(QStringLiteral("date")).toString(), Qt::ISODate) <=
+                last.addDays(-30))
+                continue;
+            QJsonObject sleep = row.value(QStringLiteral("sleep")).toObject();
+            sleep.insert(QStringLiteral("totalHours"),
+                         sleep.value(QStringLiteral("totalHours")).toDouble() - 1.5);
+            row.insert(QStringLiteral("sleep"), sleep);
+            rows.replace(i, row);
+        }
+        library[key] = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    }
+    return library;
+}
+
 // The library as an archive file the listener imports.
 inline QByteArray archiveFile(const PhoneLibrary& library) {
     QJsonObject o;

@@ -244,7 +244,7 @@ QCoro::Task<std::optional<QString>> AppModel::runLab(QString user, QString syste
     const AdvisorResult<AdvisorAnswer> answer =
         co_await callAnswer(std::move(request), kind, std::move(key), standing);
     if (!answer || !standing.stillStands()) co_return std::nullopt;
-    co_return answer->reply;
+    co_return QString(answer->reply);
 }
 
 } // namespace vitrel

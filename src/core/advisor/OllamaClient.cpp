@@ -147,7 +147,7 @@ QCoro::Task<std::optional<qint64>> lookup(QString model, OllamaEndpoint endpoint
 
 QCoro::Task<qint64> Catalog::length(QString model) {
     if (model.isEmpty()) co_return kUnknownLength;
-    if (const std::optional<qint64> known = cached(model)) co_return *known;
+    if (const std::optional<qint64> known = cached(model)) co_return qint64(*known);
     const std::optional<qint64> found = co_await lookup(model, m_endpoint);
     const qint64 value = found.value_or(kUnknownLength);
     m_lengths[nfc(model)] = value;

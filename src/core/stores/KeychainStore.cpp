@@ -67,7 +67,9 @@ QCoro::Task<bool> KeychainStore::has(QString account) {
 
 QCoro::Task<std::optional<QString>> KeychainStore::get(QString account) {
     const std::shared_ptr<State> st = m_state;
-    if (auto it = st->cache.find(account); it != st->cache.end()) co_return it->second;
+    // A copy: the coroutine library moves a returned lvalue out, which would
+    // leave an empty key in the cache for every later read.
+    if (auto it = st->cache.find(account); it != st->cache.end()) co_return QString(it->second);
     const quint64 change = st->changes[account];
     const KeyringReply reply = co_await st->keyring->read(st->service, account);
     if (!reply.ok()) {

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         ollama = [this]() -> QCoro::Task<AdvisorResult<QStringList>> {
             ++looks;
-            co_return listed;
+            co_return AdvisorResult<QStringList>(listed);
         };
     }
 };

@@ -176,7 +176,7 @@ TEST_F(StartupTest, OllamaRefresh) {
     const auto reply = [](std::optional<QStringList> names) {
         return [names]() -> QCoro::Task<AdvisorResult<QStringList>> {
             if (!names) co_return AdvisorError(QStringLiteral("Ollama is not running."));
-            co_return *names;
+            co_return QStringList(*names);
         };
     };
     const struct {

@@ -1,18 +1,22 @@
 #pragma once
 // Steps and readings the journeys share: a local Ollama's reply and the
-// app's own client to it, the answer
-// rows of the chat on screen, the document a page window shows, a control on
-// show in any window, Forget Everything from the File menu, and a window
-// closed as the window manager closes it (Alt+F4).
+// app's own client to it, the chat on screen and its answer rows, the page
+// made from an answer, the document a page window shows, a control on show in
+// any window, a routine by its name, a Lab test started from the wizard,
+// Forget Everything from the File menu, and a window closed as the window
+// manager closes it (Alt+F4).
 #include "PersonInput.h"
 
 #include "advisor/AdvisorClient.h"
 #include "advisor/OllamaClient.h"
+#include "app/MainWindow.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
 #include "app/chat/Conversation.h"
 #include "app/chat/MessageRow.h"
 #include "app/model/AppModel.h"
+#include "report/records/ReportRoutine.h"
+#include "stores/ChatSession.h"
 #include "support/FakeHttpServer.h"
 
 #include <QAbstractButton>
@@ -38,10 +42,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vitrel::test::journey {
 
@@ -98,6 +104,23 @@ inline MessageRow* rowOf(const Conversation& chat, const QUuid& turn) {
     return nullptr;
 }
 
+// The chat on screen as the model holds it; none before its first question.
+inline const ChatSession* chatOnScreen(const AppModel& model, const MainWindow& window) {
+    const QUuid id = window.conversation()->chat();
+    for (const ChatSession& s : model.sessions())
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+// The page made from the last answer of the chat, once it is stored and no
+// page is being made.
+inline std::optional<QUuid> pageOfLastAnswer(const AppModel& model, const QUuid& chat) {
+    if (model.pagingTurnID()) return std::nullopt;
+    for (const ChatSession& s : model.sessions())
+        if (s.id == chat && !s.messages.isEmpty()) return s.messages.back().artifactID;
+    return std::nullopt;
+}
+
 // What an answer offers under it, as shown: "open", "making", "make" (with
 // "(off)" while it cannot be clicked) and "copy", in that order.
 inline QStringList offered(const MessageRow* row) {
@@ -142,6 +165,27 @@ inline QWidget* shown(const QString& name, const QString& label = QString()) {
                  (qobject_cast<QAbstractButton*>(w) && qobject_cast<QAbstractButton*>(w)->text() == label)))
                 return w;
     return nullptr;
+}
+
+// The routine of that name, if the model has one.
+inline std::optional<ReportRoutine> routineNamed(const AppModel& model, const QString& name) {
+    const std::vector<ReportRoutine> routines = model.routines();
+    const auto found = std::find_if(routines.begin(), routines.end(),
+                                    [&](const ReportRoutine& r) { return r.name == name; });
+    if (found == routines.end()) return std::nullopt;
+    return *found;
+}
+
+// The Lab's wizard from its first button to "Start test", with the Lab on
+// screen: magnesium watched against deep sleep, the rest as it offers.
+inline void startMagnesiumTest() {
+    ASSERT_TRUE(person::settleUntil([] { return shown(QStringLiteral("startButton")) != nullptr; }));
+    ASSERT_TRUE(person::clickOn(shown(QStringLiteral("startButton"))));
+    ASSERT_TRUE(person::clickOn(shown(QStringLiteral("changeCard"), QStringLiteral("Magnesium"))));
+    ASSERT_TRUE(person::clickOn(shown(QStringLiteral("metricCard"), QStringLiteral("Deep sleep"))));
+    for (int step = 2; step <= 4; ++step)
+        ASSERT_TRUE(person::clickOn(shown(QStringLiteral("nextButton"))));
+    ASSERT_TRUE(person::clickOn(shown(QStringLiteral("startTestButton"))));
 }
 
 // File → "Forget Everything on This Computer…" (`item`), the alert answered

@@ -12,6 +12,7 @@
 // control that went, nor by the keys pressed after it. The menus' pictures
 // are saved (light by mouse, dark by keyboard).
 #include "../../../bench/BenchLibrary.h"
+#include "JourneySteps.h"
 #include "PersonInput.h"
 #include "RuleMadeReport.h"
 #include "WindowFixture.h"
@@ -136,28 +137,6 @@ HttpResponse heldModelReply() {
                            {QStringLiteral("message"), message},
                            {QStringLiteral("done"), true}};
     return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
-}
-
-// The library with an hour and a half less sleep on each night of its last
-// month: "Month in review" finds a change and asks the model.
-PhoneLibrary nightsCut(PhoneLibrary library, const QDate& last) {
-    for (const QString& key : {QStringLiteral("@history/daily_v1"), QStringLiteral("@health/summaries_v8")}) {
-        if (library.find(key) == library.end()) continue;
-        QJsonArray rows = QJsonDocument::fromJson(library[key].toUtf8()).array();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QJsonObject row = rows.at(i).toObject();
-            if (QDate::fromString(row.value(QStringLiteral("date")).toString(), Qt::ISODate) <=
-                last.addDays(-30))
-                continue;
-            QJsonObject sleep = row.value(QStringLiteral("sleep")).toObject();
-            sleep.insert(QStringLiteral("totalHours"),
-                         sleep.value(QStringLiteral("totalHours")).toDouble() - 1.5);
-            row.insert(QStringLiteral("sleep"), sleep);
-            rows.replace(i, row);
-        }
-        library[key] = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-    }
-    return library;
 }
 
 // The realistic library, so cut.
@@ -352,11 +331,9 @@ protected:
     void holdRunNow() {
         click(QStringLiteral("routines"));
         settle();
-        const std::vector<ReportRoutine> routines = model->routines();
-        const auto month = std::find_if(routines.begin(), routines.end(), [](const ReportRoutine& r) {
-            return r.name == QStringLiteral("Month in review");
-        });
-        ASSERT_NE(month, routines.end());
+        const std::optional<ReportRoutine> month =
+            journey::routineNamed(*model, QStringLiteral("Month in review"));
+        ASSERT_TRUE(month);
         ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRow-") + month->id)));
         ASSERT_EQ(model->selectedRoutineID(), month->id);
         ollamaServer.hold("/api/chat");

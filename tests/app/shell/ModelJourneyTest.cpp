@@ -150,12 +150,7 @@ protected:
         return window->sidebar()->findChild<QWidget*>(QStringLiteral("newChat"));
     }
     // The chat and answer on screen, once the answer is there.
-    const ChatSession* chatOnScreen() const {
-        const QUuid id = window->conversation()->chat();
-        for (const ChatSession& s : model->sessions())
-            if (s.id == id) return &s;
-        return nullptr;
-    }
+    const ChatSession* chatOnScreen() const { return journey::chatOnScreen(*model, *window); }
     // What the data folder holds, as the app left it.
     QStringList entries() const {
         return QDir(dir.path())
@@ -214,13 +209,8 @@ TEST_F(ModelJourneyTest, TenQuestionsALabReadingAPageForgetEverythingAndQuit) {
     // A Lab test started from the wizard, and its days read: "Ask about the days so far".
     click(QStringLiteral("lab"));
     settle();
-    ASSERT_TRUE(settleUntil([] { return shown(QStringLiteral("startButton")) != nullptr; }));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("startButton"))));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("changeCard"), QStringLiteral("Magnesium"))));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("metricCard"), QStringLiteral("Deep sleep"))));
-    for (int step = 2; step <= 4; ++step)
-        ASSERT_TRUE(clickOn(shown(QStringLiteral("nextButton"))));
-    ASSERT_TRUE(clickOn(shown(QStringLiteral("startTestButton"))));
+    journey::startMagnesiumTest();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(model->labExperiments().size(), 1u);
     const QString testID = model->labExperiments().front().id;
     auto* ask = qobject_cast<QPushButton*>(shown(QStringLiteral("askDays")));
@@ -246,13 +236,7 @@ TEST_F(ModelJourneyTest, TenQuestionsALabReadingAPageForgetEverythingAndQuit) {
     ASSERT_TRUE(clickOn(row->findChild<QPushButton*>(QStringLiteral("makePage"))));
     std::optional<QUuid> pageID;
     ASSERT_TRUE(settleUntil(
-        [&] {
-            for (const ChatSession& s : model->sessions())
-                if (s.id == first.id && s.messages.size() == 2 && s.messages.back().artifactID)
-                    pageID = s.messages.back().artifactID;
-            return pageID && !model->pagingTurnID();
-        },
-        kAnswerWait))
+        [&] { return (pageID = journey::pageOfLastAnswer(*model, first.id)).has_value(); }, kAnswerWait))
         << "the page is made";
     EXPECT_EQ(pageWordsAsked, 1);
     ASSERT_TRUE(model->artifact(*pageID)) << "the page is stored";

@@ -14,6 +14,7 @@
 #include "app/pages/routines/RoutinesPage.h"
 #include "report/runs/ReportBook.h"
 #include "support/FakeHttpServer.h"
+#include "support/LabHistory.h"
 #include "support/Printers.h"
 
 #include <QDate>
@@ -43,23 +44,7 @@ namespace {
 // its last month: the month's review finds a change and asks the model to
 // write about it.
 PhoneLibrary shorterNightsLastMonth(const QDate& last) {
-    PhoneLibrary library = bench::realisticLibrary(120, last);
-    for (const QString& key : {QStringLiteral("@history/daily_v1"), QStringLiteral("@health/summaries_v8")}) {
-        QJsonArray rows = QJsonDocument::fromJson(library[key].toUtf8()).array();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QJsonObject row = rows.at(i).toObject();
-            if (QDate::fromString(row.value(QStringLiteral("date")).toString(), Qt::ISODate) <=
-                last.addDays(-30))
-                continue;
-            QJsonObject sleep = row.value(QStringLiteral("sleep")).toObject();
-            sleep.insert(QStringLiteral("totalHours"),
-                         sleep.value(QStringLiteral("totalHours")).toDouble() - 1.5);
-            row.insert(QStringLiteral("sleep"), sleep);
-            rows.replace(i, row);
-        }
-        library[key] = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-    }
-    return library;
+    return nightsCut(bench::realisticLibrary(120, last), last);
 }
 
 class RoutineDeletedJourney : public WindowFixture {

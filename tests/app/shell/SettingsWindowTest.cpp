@@ -78,7 +78,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ollama = [this]() -> QCoro::Task<AdvisorResult<QStringList>> { co_return served; };
+        ollama = [this]() -> QCoro::Task<AdvisorResult<QStringList>> { co_return QStringList(served); };
     }
 
     static QStringList items(QComboBox* box) {

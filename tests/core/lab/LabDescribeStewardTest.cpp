@@ -36,7 +36,7 @@ struct Script {
         return [this](QString s, QString u) -> QCoro::Task<std::optional<QString>> {
             system = s;
             user = u;
-            co_return reply;
+            co_return std::optional<QString>(reply);
         };
     }
 };

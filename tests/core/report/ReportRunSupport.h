@@ -38,7 +38,7 @@ inline QCoro::Task<AdvisorResult<QString>> scriptedAnswer(std::shared_ptr<Script
     const size_t n = script->requests.size();
     if (n > script->answers.size())
         co_return AdvisorResult<QString>(AdvisorError(QStringLiteral("Nothing scripted.")));
-    co_return script->answers[n - 1];
+    co_return AdvisorResult<QString>(script->answers[n - 1]);
 }
 
 inline ReportComposer::Send scripted(const std::shared_ptr<Script>& script) {

@@ -68,6 +68,30 @@ TEST(KeychainStore, AfterARelaunchTheFirstGetAsksTheKeyringAndTheSecondDoesNot) 
     EXPECT_FALSE(QCoro::waitFor(relaunched.get(openai)));
 }
 
+// The cache that serves every read after the first must not be used up by it:
+// each of three reads returns the key, after a save and after a relaunch.
+TEST(KeychainStore, EveryReadOfAStoredKeyReturnsIt) {
+    const struct {
+        const char* name;
+        bool relaunch;
+        int keyringReads; // the first read after a relaunch asks the keyring, the rest do not
+    } cases[] = {{"after a save", false, 0}, {"after a relaunch", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        KeychainStore store = f.launch();
+        ASSERT_TRUE(QCoro::waitFor(store.set(QStringLiteral("sk-ant"), anthropic)));
+        ASSERT_TRUE(QCoro::waitFor(store.set(QStringLiteral("sk-o"), openai)));
+        if (c.relaunch) store = f.launch();
+        for (int read = 1; read <= 3; ++read) {
+            EXPECT_EQ(QCoro::waitFor(store.get(anthropic)), QStringLiteral("sk-ant")) << "read " << read;
+            EXPECT_TRUE(QCoro::waitFor(store.has(anthropic)));
+        }
+        EXPECT_EQ(QCoro::waitFor(store.get(openai)), QStringLiteral("sk-o"));
+        EXPECT_EQ(f.keyring->count(QStringLiteral("read anthropic")), c.keyringReads);
+    }
+}
+
 TEST(KeychainStore, AFailedSaveKeepsTheOldKeyCachesNothingAndSaysWhy) {
     const struct {
         Status status;
