@@ -37,7 +37,8 @@ public:
     // The control of that kind at that rank in the row as it stands now in
     // `window` (the row made anew, if its holder was), else the last one
     // before it: of a control that went, the next, else the one before.
-    // Null when the row is gone with all its holders, or holds none of the kind.
+    // The row is looked for in the innermost widget around it still on show;
+    // null when that one holds no such row, or the row none of the kind.
     QWidget* find(QWidget* window) const;
 
 private:
@@ -68,8 +69,9 @@ private:
 // or a text field that then selects its text for the next keys to replace).
 // At the end it goes to the control made in the focused one's place, as a
 // `FocusPlace` finds it (its kind, name and accessible name; of several
-// alike, the one at the same rank), shown as before, and every scrolling
-// area around it stays where it was, the control where it stood. While
+// alike, the one at the same rank; else the one in its place in its row),
+// shown as before, and every scrolling area around it stays where it was,
+// down and sideways, the control where it stood. While
 // another window is in front, the control the keyboard comes back to is
 // kept the same way. `kept` and the controls in it are made once and keep
 // the focus themselves. Nothing changes while the keyboard is elsewhere (the

@@ -9,8 +9,11 @@
 // a draft's "Expect it" while everything is forgotten. Each by a right-click
 // or a click and by Shift+F10 or Space. The app lives, the menu goes with its
 // control, and nothing is hidden, deleted, stored or chosen by a menu of a
-// control that went, nor by the keys pressed after it. The menus' pictures
-// are saved (light by mouse, dark by keyboard).
+// control that went, nor by the keys pressed after it. A report card's menu
+// opened by the Menu key or Shift+F10 while the card's own routine runs
+// again: the keyboard is on the card made in its place, and the keys after
+// it ask nothing. The menus' pictures are saved (light by mouse or the Menu
+// key, dark by Shift+F10 or Space).
 #include "../../../bench/BenchLibrary.h"
 #include "PersonInput.h"
 #include "RuleMadeReport.h"
