@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -167,4 +168,127 @@ TEST(TabOrderTest, APartMadeAnewTakesItsPlaceInTheLayoutsOrder) {
     ASSERT_TRUE(QApplication::focusWidget());
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("new1"));
     EXPECT_EQ(window.focusPolicy(), Qt::NoFocus);
+}
+
+namespace {
+
+// A scrolling page narrower than what it holds: a button above a row (or a
+// grid) of buttons, each called by what it shows, as a report card is
+// called by its run; the row made anew as a page makes it.
+struct RowPage {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QScrollArea* area = nullptr;
+    QVBoxLayout* column = nullptr;
+    QWidget* row = nullptr;
+
+    RowPage() {
+        auto* frame = new QVBoxLayout(window.get());
+        area = new QScrollArea(window.get());
+        area->setWidgetResizable(true);
+        kit::followKeyboardFocus(area);
+        frame->addWidget(area);
+        auto* content = new QWidget;
+        column = new QVBoxLayout(content);
+        column->addWidget(tabOrderStop(QStringLiteral("top"), content));
+        area->setWidget(content);
+        window->resize(340, 240);
+    }
+
+    // The row made anew with `names` (in a grid of two columns when `grid`),
+    // the one called `wide` wider than the view; the old row hidden, taken
+    // out and deleted later, as a page clears its column.
+    void make(const QStringList& names, bool grid = false, const QString& wide = QString()) {
+        if (row) {
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
+        QWidget* content = area->widget();
+        row = new QWidget(content);
+        row->setObjectName(QStringLiteral("cards"));
+        QLayout* layout = grid ? static_cast<QLayout*>(new QGridLayout(row)) : new QHBoxLayout(row);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QPushButton* b = tabOrderStop(names[i], row);
+            b->setFixedWidth(names[i] == wide ? 600 : 100);
+            if (auto* cells = qobject_cast<QGridLayout*>(layout))
+                cells->addWidget(b, int(i / 2), int(i % 2));
+            else
+                layout->addWidget(b);
+        }
+        column->addWidget(row);
+        kit::tabInLayoutOrder(window.get());
+    }
+};
+
+} // namespace
+
+// A control of a row or grid made anew, called otherwise now (a card of
+// another run), takes the keyboard by its place there: the one in the same
+// place, or after one that went, the next, else the one before. A control
+// called as the old one was still comes first. The page scrolls neither
+// down nor sideways for it, however wide it is.
+TEST(TabOrderTest, TheControlMadeInItsPlaceInARowTakesTheKeyboard) {
+    struct Case {
+        const char* name;
+        QStringList before;
+        const char* on;
+        QStringList after;
+        const char* expected;
+        bool grid = false;
+        const char* wide = "";
+    };
+    const QStringList abc{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (const Case& c : {
+             Case{"every control called anew",
+                  abc,
+                  "b",
+                  {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")},
+                  "y",
+                  false,
+                  "y"},
+             Case{"without the one it was on", abc, "b", {QStringLiteral("a"), QStringLiteral("c")}, "c"},
+             Case{"without the last", abc, "c", {QStringLiteral("a"), QStringLiteral("b")}, "b"},
+             Case{"a grid called anew",
+                  {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+                  "c",
+                  {QStringLiteral("w"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")},
+                  "y",
+                  true},
+             Case{"its twin moved along",
+                  abc,
+                  "b",
+                  {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")},
+                  "b",
+                  false,
+                  "b"},
+         }) {
+        SCOPED_TRACE(c.name);
+        RowPage page;
+        page.make(c.before, c.grid);
+        page.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.window.get()));
+        QApplication::setActiveWindow(page.window.get());
+        focuswalk::settle();
+        QWidget* on = page.row->findChild<QWidget*>(QLatin1String(c.on));
+        ASSERT_TRUE(on);
+        on->setFocus(Qt::TabFocusReason);
+        focuswalk::settle();
+        ASSERT_TRUE(on->hasFocus());
+        const int sideways = page.area->horizontalScrollBar()->value();
+        const int down = page.area->verticalScrollBar()->value();
+        {
+            kit::FocusKeeper keeper(page.window.get());
+            page.make(c.after, c.grid, QLatin1String(c.wide));
+        }
+        focuswalk::settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->objectName(), QLatin1String(c.expected));
+        EXPECT_TRUE(page.row->isAncestorOf(focus));
+        EXPECT_TRUE(kit::focusShows(focus));
+        // As far as the new row still reaches.
+        const QScrollBar* across = page.area->horizontalScrollBar();
+        EXPECT_EQ(across->value(), std::min(sideways, across->maximum())) << "the page scrolled sideways";
+        EXPECT_EQ(page.area->verticalScrollBar()->value(), down) << "the page scrolled";
+    }
 }

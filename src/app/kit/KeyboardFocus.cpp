@@ -13,8 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -761,7 +761,8 @@ QWidget* firstControl(QWidget* area) {
 
 FocusPlace::FocusPlace(QWidget* control)
     : m_control(control), m_name(control ? control->objectName() : QString()),
-      m_label(control ? control->accessibleName() : QString()), m_kind(control ? control->metaObject() : nullptr),
+      m_label(control ? control->accessibleName() : QString()),
+      m_kind(control ? control->metaObject() : nullptr), m_row(control),
       m_window(control ? control->window() : nullptr), m_shows(focusShows(control)) {
     for (QWidget* at = control ? control->parentWidget() : nullptr; at; at = at->parentWidget()) {
         m_holders << at;
@@ -790,6 +791,7 @@ QWidget* FocusPlace::find(QWidget* within) const {
         // it shows changed with the choice that made it anew.
         if (twins.size() == 1) return twins.front();
     }
+    if (QWidget* inRow = m_row.find(window); inRow && (!within || within->isAncestorOf(inRow))) return inRow;
     for (const QPointer<QWidget>& holder : m_holders)
         if (onShow(holder))
             if (QWidget* first = firstControl(holder)) return first;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/kit/TabOrder.h"
+
 #include <QColor>
 #include <QList>
 #include <QPalette>
@@ -75,7 +77,9 @@ public:
     // The control again: itself while it is on show in its window; else one
     // of its kind, name and accessible name made in its place under `within`,
     // or the only one there of its kind and name (a picker called by its new
-    // choice); else the first
+    // choice); else, in a row or grid of its kind, the one in its place there
+    // (`RowPlace`: a card called by its new run, or the next after a card that
+    // went); else the first
     // control in reading order of the innermost of its holders still on show
     // in its window (a row whose buttons changed, the page around a gone
     // section, the screen that replaced a gone page). Null when none is.
@@ -91,6 +95,7 @@ private:
     const QMetaObject* m_kind = nullptr;
     // Innermost first, up to the window.
     QList<QPointer<QWidget>> m_holders;
+    RowPlace m_row;
     QPointer<QWidget> m_window;
     bool m_shows = false;
 };
@@ -110,8 +115,8 @@ QColor focusColor(const QPalette& palette);
 // it that stands 3:1 against nearly all of them.
 QColor focusColor(const QPalette& palette, const QList<QColor>& covered);
 // The focus ring of a part of a control that draws itself: 2 px in the focus
-// colour, just inside `rect` (3 px larger than the part all round), with corners of `radius` (a capsule for radius < 0).
-// `covered` as for `focusColor`; empty: the window and the cards.
+// colour, just inside `rect` (3 px larger than the part all round), with corners of `radius` (a capsule for
+// radius < 0). `covered` as for `focusColor`; empty: the window and the cards.
 void drawFocusRing(QPainter& p, const QRectF& rect, double radius, const QPalette& palette,
                    const QList<QColor>& covered = {});
 // The row of a list the keyboard is on, apart from the selection: on a

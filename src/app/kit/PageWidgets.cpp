@@ -427,13 +427,15 @@ ScrollPlace::ScrollPlace(QWidget* inside, QWidget* at) {
         m_area = qobject_cast<QScrollArea*>(w);
     if (!m_area) return;
     m_value = m_area->verticalScrollBar()->value();
+    m_sideways = m_area->horizontalScrollBar()->value();
     if (at && m_area->viewport()->isAncestorOf(at)) m_at = at->mapTo(m_area->viewport(), QPoint()).y();
 }
 
 void ScrollPlace::restore(QWidget* held) const {
     if (!m_area) return;
-    const auto put = [area = m_area, value = m_value, at = m_at](QWidget* held) {
+    const auto put = [area = m_area, value = m_value, sideways = m_sideways, at = m_at](QWidget* held) {
         if (!area) return;
+        area->horizontalScrollBar()->setValue(sideways);
         QScrollBar* bar = area->verticalScrollBar();
         bar->setValue(value);
         if (held && at && area->viewport()->isAncestorOf(held))

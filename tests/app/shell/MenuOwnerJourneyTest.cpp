@@ -9,8 +9,11 @@
 // a draft's "Expect it" while everything is forgotten. Each by a right-click
 // or a click and by Shift+F10 or Space. The app lives, the menu goes with its
 // control, and nothing is hidden, deleted, stored or chosen by a menu of a
-// control that went, nor by the keys pressed after it. The menus' pictures
-// are saved (light by mouse, dark by keyboard).
+// control that went, nor by the keys pressed after it. A report card's menu
+// opened by the Menu key or Shift+F10 while the card's own routine runs
+// again: the keyboard is on the card made in its place, and the keys after
+// it ask nothing. The menus' pictures are saved (light by mouse or the Menu
+// key, dark by Shift+F10 or Space).
 #include "../../../bench/BenchLibrary.h"
 #include "JourneySteps.h"
 #include "PersonInput.h"
@@ -22,6 +25,7 @@
 #include "app/Palettes.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
@@ -47,10 +51,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -89,7 +96,8 @@ enum class Owner {
     draftExpectItAsEverythingIsForgotten,
     chatModelAsRunNowEnds,
 };
-enum class Input { mouse, keyboard };
+// The keyboard: Shift+F10 for a control's menu, Space for a button's; or the Menu key.
+enum class Input { mouse, keyboard, menuKey };
 
 struct MenuCase {
     Owner owner;
@@ -121,7 +129,10 @@ std::string caseName(const MenuCase& c) {
         owner = "chatModelAsRunNowEnds";
         break;
     }
-    return std::string(owner) + (c.how == Input::mouse ? "ByMouse" : "ByKeyboard");
+    const char* how = c.how == Input::mouse      ? "ByMouse"
+                      : c.how == Input::keyboard ? "ByKeyboard"
+                                                 : "ByMenuKey";
+    return std::string(owner) + how;
 }
 
 void PrintTo(const MenuCase& c, std::ostream* out) {
@@ -225,11 +236,12 @@ protected:
     }
 
     bool byMouse() const { return GetParam().how == Input::mouse; }
+    // Dark by Shift+F10 or Space, light by the mouse or the Menu key.
+    bool dark() const { return GetParam().how == Input::keyboard; }
 
-    // The app with the local model found, in front at its default size;
-    // light by mouse, dark by keyboard.
+    // The app with the local model found, in front at its default size.
     MainWindow& start(const PhoneLibrary& library, bool archive) {
-        QApplication::setPalette(byMouse() ? lightPalette() : darkPalette());
+        QApplication::setPalette(dark() ? darkPalette() : lightPalette());
         EXPECT_TRUE(writeAll(path(QStringLiteral("library.json")),
                              archive ? archiveFile(library) : libraryFile(library)));
         OllamaEndpoint endpoint;
@@ -263,7 +275,7 @@ protected:
     }
 
     // The control's menu asked for as the case asks: a right-click at its
-    // place, or Shift+F10 with the keyboard on it. Returns once the input is
+    // place, or Shift+F10 or the Menu key with the keyboard on it. Returns once the input is
     // taken, which a menu with an event loop of its own holds up until it closes.
     testing::AssertionResult askMenu(QWidget* control) {
         if (byMouse()) return clickOn(control, Qt::RightButton);
@@ -271,8 +283,12 @@ protected:
         control->setFocus(Qt::TabFocusReason);
         settle();
         if (!control->hasFocus()) return testing::AssertionFailure() << "the keyboard is not on the control";
-        QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
-        settle();
+        if (GetParam().how == Input::menuKey) {
+            person::menuKey(window.get());
+        } else {
+            QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+            settle();
+        }
         return testing::AssertionSuccess();
     }
 
@@ -285,7 +301,7 @@ protected:
         const QString at =
             QDir(QCoreApplication::applicationDirPath())
                 .filePath(QStringLiteral("journeys/%1-%2.png")
-                              .arg(file, byMouse() ? QStringLiteral("light") : QStringLiteral("dark")));
+                              .arg(file, dark() ? QStringLiteral("dark") : QStringLiteral("light")));
         QDir().mkpath(QFileInfo(at).absolutePath());
         EXPECT_TRUE(shot.save(at)) << at.toStdString();
     }
@@ -747,4 +763,98 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CardMenuJourney,
                                          MenuCase{Owner::reportCard, Input::keyboard}),
                          [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
 
+// A report card's own routine runs again while the card's menu is open by
+// the keyboard (the Menu key in light at the default size, Shift+F10 in
+// dark at the smallest): the new run's card comes first and the card goes,
+// its menu with it. The keyboard is on the card made in its place, and
+// Down, Down and Return pressed after, meant for the menu, ask nothing: no
+// chat is made and the local model is not called.
+namespace {
+
+class CardRunJourney : public MenuOwnerJourney {};
+
+TEST_P(CardRunJourney, TheKeysAfterTheMenuAskNothing) {
+    MainWindow& w = start(nightsCutLastMonth(now.date()), false);
+    if (dark()) w.resize(880, 560);
+    const QString month = ReportRoutine::builtIns()[size_t(ReportRoutine::Template::monthReview)].id;
+    // A report of "Month in review", and of two other routines after it.
+    const ReportRun ran = addRuleMadeReport(*model, ReportRoutine::Template::monthReview);
+    addRuleMadeReport(*model, ReportRoutine::Template::trainingRecovery);
+    addRuleMadeReport(*model, ReportRoutine::Template::sleepWeek);
+    click(QStringLiteral("home"));
+    settle();
+    ASSERT_EQ(homeReportCards(&w).size(), 3);
+    QPointer<QWidget> card = shown(QStringLiteral("reportCard-") + ran.id);
+    ASSERT_TRUE(card);
+    ASSERT_EQ(homeReportCards(&w).back(), card.data()) << "the month's card is not the last";
+    ASSERT_TRUE(person::tabTo(card));
+    QScrollArea* page = nullptr;
+    for (QWidget* up = card->parentWidget(); up && !page; up = up->parentWidget())
+        page = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(page);
+    const QPoint scrolled(page->horizontalScrollBar()->value(), page->verticalScrollBar()->value());
+
+    // The month reviewed again, while the model is slow to answer.
+    ollamaServer.hold("/api/chat");
+    bool again = false;
+    QCoro::connect(model->runRoutine(month, ReportTrigger::monthly, false), model.get(),
+                   [&again](const std::optional<ReportRun>&) { again = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ollamaServer.held() > 0; }, kOwnerWait))
+        << "the run asks the model";
+    const qsizetype chats = model->sessions().size();
+    const auto calls = [this] {
+        const QList<HttpRequest>& all = ollamaServer.requests();
+        return std::count_if(all.begin(), all.end(),
+                             [](const HttpRequest& r) { return r.target == "/api/chat"; });
+    };
+    // Where the keyboard is once the card went, before the keys.
+    std::string landed = "nothing";
+    bool inPlace = false;
+    bool ringed = false;
+    QPoint scrolledThen;
+    QPixmap landedShot;
+    qsizetype called = 0;
+    watch.menuName = QStringLiteral("reportCardMenu");
+    watch.shown = [this](QMenu* menu) { saveMenuShot(menu, QStringLiteral("report-card-run-menu")); };
+    watch.letGo = [this] { ollamaServer.release(); };
+    watch.madeAnew = [&] { return !card && again; };
+    watch.then = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus) landed = focuswalk::describe(focus).toStdString();
+        const QList<QWidget*> now = homeReportCards(&w);
+        inPlace = focus && now.size() == 3 && focus == now.back();
+        ringed = focus && kit::focusShows(focus);
+        scrolledThen = QPoint(page->horizontalScrollBar()->value(), page->verticalScrollBar()->value());
+        landedShot = w.grab();
+        called = calls();
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+    };
+    watch.start();
+    ASSERT_TRUE(askMenu(card));
+    waitForWatch();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settleUntil([this] { return model->waitingIDs().isEmpty(); }, kOwnerWait));
+    settle();
+
+    EXPECT_EQ(model->runs(month).size(), 2u) << "the held run was not stored";
+    EXPECT_TRUE(inPlace) << "the keyboard is on " << landed << ", not on the card in the old one's place";
+    EXPECT_TRUE(ringed) << "no ring on " << landed;
+    EXPECT_EQ(scrolledThen, scrolled) << "Home scrolled (sideways, down) as it was made anew";
+    const QString shot = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("journeys/report-card-run-after-%1.png")
+                                           .arg(dark() ? QStringLiteral("dark") : QStringLiteral("light")));
+    EXPECT_TRUE(landedShot.save(shot)) << shot.toStdString();
+    EXPECT_EQ(model->sessions().size(), chats) << "a chat was made by keys meant for the menu";
+    EXPECT_EQ(calls(), called) << "the model was asked by keys meant for the menu";
+    EXPECT_TRUE(w.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CardRunJourney,
+                         testing::Values(MenuCase{Owner::reportCard, Input::menuKey},
+                                         MenuCase{Owner::reportCard, Input::keyboard}),
+                         [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
+
+} // namespace
 } // namespace vitrel::test::menuowner

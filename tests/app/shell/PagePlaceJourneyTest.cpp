@@ -4,7 +4,10 @@
 // ring showing) is on the control made in its place once new data arrives,
 // a routine runs, the look switches or a meal is added by the keyboard: the
 // same kind, name and accessible name, with its ring, where it stood in the
-// page's scrolled view. The keyboard in the sidebar stays there.
+// page's scrolled view. On one of Home's report cards, which are called by
+// their runs, it is on the card made in that card's place once the card's
+// routine runs again or the card is hidden by the keyboard, and the page
+// moves neither down nor sideways. The keyboard in the sidebar stays there.
 #include "../../../bench/BenchLibrary.h"
 #include "PersonInput.h"
 #include "RuleMadeReport.h"
@@ -19,21 +22,26 @@
 #include "app/pages/PageFactory.h"
 #include "common/AppVersion.h"
 #include "common/Settings.h"
+#include "report/records/ReportRoutine.h"
 #include "stores/MacFavorites.h"
 #include "support/Printers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QString>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUuid>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -141,6 +149,7 @@ struct Spot {
     const QMetaObject* kind = nullptr;
     QPointer<QScrollArea> area;
     int scrolled = 0;
+    int sideways = 0;
     int y = 0;
 
     explicit Spot(QWidget* w)
@@ -149,21 +158,17 @@ struct Spot {
             area = qobject_cast<QScrollArea*>(up);
         if (area) {
             scrolled = area->verticalScrollBar()->value();
+            sideways = area->horizontalScrollBar()->value();
             y = w->mapTo(area->viewport(), QPoint()).y();
         }
     }
 };
 
-// The keyboard on the control made in the place of `was`, with its ring,
-// where it stood in the same scrolled view.
-void expectKeptPlace(const Spot& was, QWidget* page, bool sameAbove = true) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus) << "nothing has the focus";
+// The keyboard on `focus` in the page, with its ring, where the control of
+// `was` stood in the same scrolled view, which moved neither down nor sideways.
+void expectRingWhereItStood(const Spot& was, QWidget* focus, QWidget* page, bool sameAbove) {
     const std::string at = focuswalk::describe(focus).toStdString();
     EXPECT_TRUE(page->isAncestorOf(focus)) << "the keyboard left the page for " << at;
-    EXPECT_EQ(focus->objectName(), was.name) << "the keyboard is on " << at;
-    EXPECT_EQ(focus->accessibleName(), was.label) << at;
-    EXPECT_EQ(focus->metaObject(), was.kind) << at;
     EXPECT_TRUE(kit::focusShows(focus)) << "no ring on " << at;
     const QWidget* frame = focus->window()->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"));
     EXPECT_TRUE(frame && frame->isVisible()) << "no ring in the window";
@@ -174,7 +179,20 @@ void expectKeptPlace(const Spot& was, QWidget* page, bool sameAbove = true) {
     if (sameAbove) {
         EXPECT_EQ(was.area->verticalScrollBar()->value(), was.scrolled) << "the page scrolled";
     }
+    EXPECT_EQ(was.area->horizontalScrollBar()->value(), was.sideways) << "the page scrolled sideways";
     EXPECT_NEAR(focus->mapTo(was.area->viewport(), QPoint()).y(), was.y, 1) << "the control moved in view";
+}
+
+// The keyboard on the control made in the place of `was`, with its ring,
+// where it stood in the same scrolled view.
+void expectKeptPlace(const Spot& was, QWidget* page, bool sameAbove = true) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus";
+    const std::string at = focuswalk::describe(focus).toStdString();
+    EXPECT_EQ(focus->objectName(), was.name) << "the keyboard is on " << at;
+    EXPECT_EQ(focus->accessibleName(), was.label) << at;
+    EXPECT_EQ(focus->metaObject(), was.kind) << at;
+    expectRingWhereItStood(was, focus, page, sameAbove);
 }
 
 class PagePlaceJourney : public PagePlaceFixture, public testing::WithParamInterface<PageCase> {};
@@ -251,6 +269,109 @@ const PageCase pageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagePlaceJourney, testing::ValuesIn(pageCases),
                          [](const testing::TestParamInfo<PageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// How Home's report cards are made anew with the keyboard on one of them.
+enum class CardChange {
+    // The card's routine runs again: the new run's card comes first, and the
+    // card in the old one's place shows another run, called by that run.
+    run,
+    // "Hide this report" chosen in the card's menu by the Menu key, Down and
+    // Return: the cards after it move up.
+    hiddenByKeys,
+};
+
+struct CardCase {
+    const char* name;
+    CardChange change;
+    // The card the keyboard is on before, and the one it is on after, by
+    // their places in the row.
+    int before;
+    int after;
+    bool dark;
+    QSize size;
+};
+
+void PrintTo(const CardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The routines of Home's three cards, in the row's order: the newest run first.
+constexpr ReportRoutine::Template cardRoutines[] = {ReportRoutine::Template::sleepWeek,
+                                                    ReportRoutine::Template::trainingRecovery,
+                                                    ReportRoutine::Template::monthReview};
+
+class HomeCardPlace : public PagePlaceFixture, public testing::WithParamInterface<CardCase> {};
+
+// Home with three report cards, the keyboard on one of them (reached with
+// Tab), at the look and size of the case; the card's run is run again, or
+// the card hidden by the keyboard, and Home is made anew. The keyboard is
+// on the card made in the old one's place (after a hide, the next, else
+// the one before), with its ring, where the old one stood; the page neither
+// scrolls nor moves sideways, and the headline shows whole.
+TEST_P(HomeCardPlace, TheKeyboardStaysOnTheCardMadeInItsPlace) {
+    const CardCase& c = GetParam();
+    MainWindow& w = launch(c.dark);
+    if (HasFatalFailure()) return;
+    w.resize(c.size);
+    for (auto routine = std::rbegin(cardRoutines); routine != std::rend(cardRoutines); ++routine)
+        addRuleMadeReport(*model, *routine);
+    click(QStringLiteral("home"));
+    settle();
+    QWidget* page = w.currentPage();
+    ASSERT_TRUE(page);
+    const QList<QWidget*> before = homeReportCards(&w);
+    ASSERT_EQ(before.size(), 3) << "Home shows no row of three reports";
+    ASSERT_TRUE(tabTo(before[c.before]));
+    ASSERT_TRUE(kit::focusShows(before[c.before]));
+    const Spot was(before[c.before]);
+    const QString hidden = was.name.mid(QStringLiteral("reportCard-").size());
+
+    switch (c.change) {
+    case CardChange::run:
+        addRuleMadeReport(*model, cardRoutines[c.before]);
+        settle();
+        break;
+    case CardChange::hiddenByKeys:
+        person::menuKey(&w);
+        ASSERT_TRUE(qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            << "the card's menu did not open";
+        QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+        ASSERT_TRUE(settleUntil([&] { return !was.control; })) << "the hidden report's card stays";
+        settle();
+        ASSERT_TRUE(model->run(hidden) && model->run(hidden)->hidden) << "the report was not hidden";
+        break;
+    }
+    ASSERT_FALSE(was.control) << "Home was not made anew";
+    ASSERT_EQ(w.currentPage(), page);
+    if (QApplication::activeWindow() != &w) {
+        ASSERT_TRUE(bringToFront(&w));
+    }
+    const QList<QWidget*> after = homeReportCards(&w);
+    ASSERT_GT(after.size(), c.after);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus";
+    EXPECT_EQ(focus, after[c.after]) << "the keyboard is on " << focuswalk::describe(focus).toStdString();
+    expectRingWhereItStood(was, focus, page, true);
+    const QWidget* headline = shown(QStringLiteral("homeHeadline"));
+    ASSERT_TRUE(headline);
+    EXPECT_GE(headline->mapTo(was.area->viewport(), QPoint()).x(), 0) << "the headline is cut";
+    person::saveShot(
+        &w, QStringLiteral("page-place/HomeCard%1-%2")
+                .arg(QLatin1String(c.name), c.dark ? QStringLiteral("dark") : QStringLiteral("light")));
+}
+
+const CardCase cardCases[] = {
+    {"AfterItsRun", CardChange::run, 1, 1, false, QSize(1100, 720)},
+    {"AfterItsRunSmall", CardChange::run, 1, 1, true, QSize(880, 560)},
+    {"HiddenByKeysSmall", CardChange::hiddenByKeys, 1, 1, true, QSize(880, 560)},
+    {"LastHiddenByKeys", CardChange::hiddenByKeys, 2, 1, false, QSize(1100, 720)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cards, HomeCardPlace, testing::ValuesIn(cardCases),
+                         [](const testing::TestParamInfo<CardCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -112,6 +113,14 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     settle();
 }
 
+// The Menu key: the desktop's platform turns it into a context menu that
+// the keyboard asks of the window, which Qt gives the control with the focus.
+inline void menuKey(QWidget* window) {
+    QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QCoreApplication::sendEvent(window->windowHandle(), &ask);
+    settle();
+}
+
 // Tab (or Shift+Tab) until the focus is on the control, as a person walks to
 // it; fails once the walk has gone round without reaching it.
 inline ::testing::AssertionResult tabTo(QWidget* w, bool backwards = false, int limit = 150) {
@@ -152,7 +161,8 @@ inline ::testing::AssertionResult focusLandsInView(const QString& field = QStrin
     // A holder the program parks the focus on while it makes its controls
     // anew: no ring, no name, and the next key goes nowhere.
     if (focus->focusPolicy() == Qt::NoFocus)
-        return ::testing::AssertionFailure() << "the focus waits on " << name << ", which takes none of its own";
+        return ::testing::AssertionFailure()
+               << "the focus waits on " << name << ", which takes none of its own";
     if (focuswalk::spokenName(focus).isEmpty())
         return ::testing::AssertionFailure() << "the focus is on " << name << ", which has no name to read";
     if (const QString cut = focuswalk::outOfView(focus, focus->window()); !cut.isEmpty())
