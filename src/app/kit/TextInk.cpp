@@ -7,10 +7,13 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QObject>
+#include <QRgba64>
 #include <QVariant>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace vitrel::TextInk {
@@ -86,36 +89,34 @@ void show(QWidget* widget, const QColor& ink) {
     widget->setPalette(pal);
 }
 
-} // namespace
+// An ink worked out for its grounds, kept (a page's inks repeat).
+struct PickedKey {
+    QRgba64 ink;
+    int spec = 0; // an ink that reads is handed back as it came
+    std::vector<QRgba64> grounds;
+    double ratio = 0;
+    bool operator==(const PickedKey&) const = default;
+};
 
-bool isLarge(double pixelSize, bool bold) {
-    return pixelSize >= 24 || (bold && pixelSize >= 18.66);
+struct PickedHash {
+    size_t operator()(const PickedKey& key) const {
+        size_t seed = qHash(quint64(key.ink)) ^ qHash(key.ratio) ^ size_t(key.spec);
+        for (const QRgba64& g : key.grounds)
+            seed = seed * 31 + qHash(quint64(g));
+        return seed;
+    }
+};
+
+using Picked = std::unordered_map<PickedKey, QColor, PickedHash>;
+// Enough for every ink and ground of a few pages; past it they are worked out afresh.
+constexpr size_t kPickedMost = 4096;
+
+Picked& pickedInks() {
+    thread_local Picked picked;
+    return picked;
 }
 
-bool isLarge(const QFont& font) {
-    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    return isLarge(px, font.weight() >= QFont::Bold);
-}
-
-double needed(double pixelSize, bool bold) {
-    return isLarge(pixelSize, bold) ? 3.0 : 4.5;
-}
-
-double needed(const QFont& font) {
-    return isLarge(font) ? 3.0 : 4.5;
-}
-
-double aim(double pixelSize, bool bold) {
-    return pixelSize < kSmall ? needed(pixelSize, bold) * kSmallAim : needed(pixelSize, bold);
-}
-
-double aim(const QFont& font) {
-    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    return aim(px, font.weight() >= QFont::Bold);
-}
-
-QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
-    if (!ink.isValid() || grounds.empty()) return ink;
+QColor moved(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
     const auto worst = [&](const QColor& c) {
         double least = 21;
         for (const QColor& g : grounds)
@@ -148,6 +149,50 @@ QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, doub
         }
     }
     return best.isValid() ? best : fallback;
+}
+
+} // namespace
+
+bool isLarge(double pixelSize, bool bold) {
+    return pixelSize >= 24 || (bold && pixelSize >= 18.66);
+}
+
+bool isLarge(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return isLarge(px, font.weight() >= QFont::Bold);
+}
+
+double needed(double pixelSize, bool bold) {
+    return isLarge(pixelSize, bold) ? 3.0 : 4.5;
+}
+
+double needed(const QFont& font) {
+    return isLarge(font) ? 3.0 : 4.5;
+}
+
+double aim(double pixelSize, bool bold) {
+    return pixelSize < kSmall ? needed(pixelSize, bold) * kSmallAim : needed(pixelSize, bold);
+}
+
+double aim(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return aim(px, font.weight() >= QFont::Bold);
+}
+
+QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
+    if (!ink.isValid() || grounds.empty()) return ink;
+    // The same few inks meet the same few grounds on every page built and
+    // every label painted: each pair is worked out once.
+    Picked& picked = pickedInks();
+    PickedKey key{ink.rgba64(), int(ink.spec()), {}, ratio};
+    key.grounds.reserve(grounds.size());
+    for (const QColor& g : grounds)
+        key.grounds.push_back(g.rgba64());
+    if (const auto it = picked.find(key); it != picked.end()) return it->second;
+    const QColor shown = moved(ink, grounds, ratio);
+    if (picked.size() >= kPickedMost) picked.clear();
+    picked.emplace(std::move(key), shown);
+    return shown;
 }
 
 QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold) {
