@@ -3,11 +3,19 @@
 #include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QIcon>
 #include <QObject>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QRgba64>
+#include <QString>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 #include <QtGlobal>
@@ -22,12 +30,20 @@ namespace {
 
 constexpr const char* kIntended = "textInkIntended";
 constexpr const char* kField = "textInkField";
+constexpr const char* kGlyphShape = "textInkGlyphShape";
+constexpr const char* kGlyphIcon = "textInkGlyphIcon";
+constexpr const char* kGlyphInk = "textInkGlyphInk";
 // A moved ink aims a little past the bar: the colour lands on the screen
 // rounded to whole levels, which may take a hair off its contrast.
 constexpr double kSpare = 0.1;
-// Type under this size (the captions) aims higher than its need, by this.
+// Type under this size (the captions) aims higher than its need, by this:
+// the strongest pixels of its roundest glyphs ("0", "%") land a fifth short.
 constexpr double kSmall = 11;
-constexpr double kSmallAim = 1.22;
+constexpr double kSmallAim = 1.3;
+// Small body type (11 and 12 px) lands with its strongest pixels a few
+// hundredths short of its ink: it aims this much past its need.
+constexpr double kSmallBody = 13;
+constexpr double kSmallBodyAim = 1.05;
 // How finely the way to black or white is walked.
 constexpr int kSteps = 100;
 
@@ -151,6 +167,83 @@ QColor moved(const QColor& ink, const std::vector<QColor>& grounds, double ratio
     return best.isValid() ? best : fallback;
 }
 
+// What a glyph's ink aims at: a word's need, so that its thin strokes,
+// landing lighter, still reach the 3:1 a glyph needs.
+constexpr double kGlyphAim = 4.5;
+
+QIcon tinted(const QIcon& shape, const QSize& size, qreal ratio, const QColor& ink) {
+    QPixmap pixmap = shape.pixmap(size, ratio);
+    if (pixmap.isNull()) return shape;
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(), pixmap.size()), ink);
+    p.end();
+    return QIcon(pixmap);
+}
+
+// Whether `button` shows its icon and no words.
+bool showsIconAlone(const QAbstractButton* button) {
+    if (!button || button->icon().isNull()) return false;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button))
+        return tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->text().isEmpty();
+    return button->text().isEmpty();
+}
+
+void refreshGlyph(QAbstractButton* button) {
+    if (!showsIconAlone(button)) return;
+    const QIcon now = button->icon();
+    // An icon the control was given since: its new shape.
+    if (button->property(kGlyphIcon).toLongLong() != now.cacheKey() ||
+        !button->property(kGlyphShape).isValid()) {
+        button->setProperty(kGlyphShape, QVariant::fromValue(now));
+        button->setProperty(kGlyphInk, QVariant());
+    }
+    const QPalette& pal = button->palette();
+    const QColor under = InkOnFill::groundUnder(button, pal.color(QPalette::Window));
+    const QColor face = Design::blended(pal.color(QPalette::Active, QPalette::Button), under);
+    const QColor ink = readableOnAll(Design::secondary(pal), {under, face}, kGlyphAim);
+    const qreal ratio = button->devicePixelRatioF();
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(ink.rgba())
+                            .arg(button->iconSize().width())
+                            .arg(button->iconSize().height())
+                            .arg(ratio);
+    if (button->property(kGlyphInk).toString() == key) return;
+    const QIcon shown = tinted(button->property(kGlyphShape).value<QIcon>(), button->iconSize(), ratio, ink);
+    button->setProperty(kGlyphInk, key);
+    button->setProperty(kGlyphIcon, shown.cacheKey());
+    button->setIcon(shown);
+}
+
+// Picks each icon-alone control's glyph ink again just before it paints.
+class GlyphKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched)) refreshGlyph(button);
+        return false;
+    }
+};
+
+GlyphKeeper& glyphKeeper() {
+    static auto* k = new GlyphKeeper;
+    return *k;
+}
+
+// Gives every button made the keeper, as it is first polished.
+class GlyphRule : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                button->installEventFilter(&glyphKeeper());
+        return false;
+    }
+};
+
 } // namespace
 
 bool isLarge(double pixelSize, bool bold) {
@@ -171,7 +264,8 @@ double needed(const QFont& font) {
 }
 
 double aim(double pixelSize, bool bold) {
-    return pixelSize < kSmall ? needed(pixelSize, bold) * kSmallAim : needed(pixelSize, bold);
+    const double need = needed(pixelSize, bold);
+    return pixelSize < kSmall ? need * kSmallAim : pixelSize < kSmallBody ? need * kSmallBodyAim : need;
 }
 
 double aim(const QFont& font) {
@@ -264,6 +358,15 @@ void keepField(QWidget* field) {
     field->setProperty(kField, true);
     field->installEventFilter(&keeper());
     refreshField(field);
+}
+
+void keepGlyphsReadable() {
+    static QPointer<GlyphRule> rule;
+    if (rule || !qApp) return;
+    rule = new GlyphRule(qApp);
+    qApp->installEventFilter(rule);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->installEventFilter(&glyphKeeper());
 }
 
 QColor intended(const QWidget* widget) {
