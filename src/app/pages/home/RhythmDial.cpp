@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vitrel {
@@ -157,6 +158,7 @@ void RhythmDial::keepFace(qreal pixelRatio) {
     for (const QPointF& at : {whole.center(), whole.topLeft(), whole.bottomRight()})
         key.grounds.push_back(TextInk::groundAt(this, at).rgb());
     m_numerals = numerals();
+    m_nowAt.reset();
     m_hubWords.clear();
     m_hubSymbol.reset();
     // Every word of the hub lies on its card.
@@ -360,6 +362,11 @@ void RhythmDial::paintNow(QPainter& p) {
                      Design::secondary(palette()));
         m_nowAt = m_live.nowHour;
     }
+    // On a small dial the hub's words grow out to its rim: where one lies
+    // there, the hand alone shows now.
+    if (std::any_of(m_hubWords.begin(), m_hubWords.end(),
+                    [this](const CrispWord& w) { return w.box.intersects(m_now.box); }))
+        return;
     m_now.paint(p);
 }
 
