@@ -6,6 +6,7 @@
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/MenuKey.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -129,6 +130,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     resize(1100, 720);
     kit::showKeyboardFocus();
     Design::keepPlaceholdersReadable();
+    TextInk::keepGlyphsReadable();
     kit::guardWheel();
     kit::readValueControls();
     kit::openMenusWithShiftF10();

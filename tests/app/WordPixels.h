@@ -13,6 +13,7 @@
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QString>
 #include <QTextItem>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,10 +38,14 @@
 
 namespace vitrel::test::wordpixels {
 
-// A word reads as painted, too: its strongest pixel goes at least this share
-// of its need (small type's antialiasing takes a little off even a crisp
-// stem; a word drawn too small, or placed between pixels, loses far more).
-constexpr double kPaintedShare = 0.9;
+// A word reads as painted, too: its strongest pixel reaches its need, less
+// this share (a word in a tone that reads lands a level of grey lighter
+// where its thin stems fall between pixels; a word drawn too small, placed
+// between pixels or in an ink picked for another ground loses far more).
+constexpr double kPaintedShare = 0.99;
+// A control shown as an icon alone: its glyph's strongest pixel reads this
+// much on what lies around it.
+constexpr double kGlyphNeed = 3.0;
 // Pictures up to this side are icons; a larger one is a drawing.
 constexpr int kIconSide = 64;
 
@@ -286,6 +292,26 @@ inline void settle() {
     }
 }
 
+// Every word in `root` as it shows now, read against the pixels under it.
+inline std::vector<Reading> readShown(QWidget* root) {
+    settle();
+    const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<Reading> out;
+    for (const Word& w : wordsIn(root)) {
+        const QColor ground = groundUnder(picture, w);
+        if (!ground.isValid()) continue;
+        Reading r;
+        r.word = w;
+        r.ground = ground;
+        r.ratio = Design::contrast(w.ink, ground);
+        r.strongest = strongestPixel(picture, w, ground);
+        r.painted = Design::contrast(r.strongest, ground);
+        r.needed = TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
+        out.push_back(r);
+    }
+    return out;
+}
+
 // Every word in `root` read against the pixels under it, with each view
 // that scrolls taken through its whole length a view's height at a time,
 // and across its width where it scrolls sideways (the words met more than
@@ -295,23 +321,12 @@ inline std::vector<Reading> readAll(QWidget* root) {
     std::vector<Reading> out;
     QHash<QString, bool> seen;
     const auto take = [&] {
-        settle();
-        const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (const Word& w : wordsIn(root)) {
-            const QColor ground = groundUnder(picture, w);
-            if (!ground.isValid()) continue;
-            Reading r;
-            r.word = w;
-            r.ground = ground;
-            r.ratio = Design::contrast(w.ink, ground);
-            r.strongest = strongestPixel(picture, w, ground);
-            r.painted = Design::contrast(r.strongest, ground);
-            r.needed = TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
-            const QString key = w.text + QLatin1Char('|') + w.ink.name(QColor::HexArgb) + QLatin1Char('|') +
-                                ground.name() + QLatin1Char('|') + w.kind;
+        for (Reading& r : readShown(root)) {
+            const QString key = r.word.text + QLatin1Char('|') + r.word.ink.name(QColor::HexArgb) +
+                                QLatin1Char('|') + r.ground.name() + QLatin1Char('|') + r.word.kind;
             if (seen.contains(key)) continue;
             seen.insert(key, true);
-            out.push_back(r);
+            out.push_back(std::move(r));
         }
     };
     take();
@@ -341,6 +356,58 @@ inline std::vector<Reading> readAll(QWidget* root) {
         across->setValue(acrossWas);
     }
     settle();
+    return out;
+}
+
+// How the glyph of a control shown as an icon alone reads.
+struct GlyphReading {
+    QPointer<const QAbstractButton> control;
+    QString kind;
+    QColor ground;    // the commonest colour over the control: its face, or what lies under it
+    QColor strongest; // the glyph's pixel furthest from it
+    double ratio = 0;
+};
+
+// Whether `button` shows its icon and no words.
+inline bool showsIconAlone(const QAbstractButton* button) {
+    if (button->icon().isNull()) return false;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button))
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return true;
+    return button->text().trimmed().isEmpty();
+}
+
+// The glyph of every control in `root` shown whole as an icon alone, read in
+// a picture of `root` as it shows now: its strongest pixel, inside the icon's
+// square at the control's middle, against the commonest colour over the control.
+inline std::vector<GlyphReading> readGlyphs(QWidget* root) {
+    settle();
+    const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<GlyphReading> out;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || !showsIconAlone(button)) continue;
+        const QRect at(button->mapTo(root, QPoint(0, 0)), button->size());
+        QRect room = root->rect();
+        for (const QWidget* up = button->parentWidget(); up && up != root; up = up->parentWidget())
+            room &= QRect(up->mapTo(root, QPoint(0, 0)), up->size());
+        if ((at & room) != at) continue;
+        GlyphReading r;
+        r.control = button;
+        r.kind = describe(button);
+        r.ground = commonestColour(picture, at & picture.rect(), [](QRgb) { return true; });
+        QRect icon(QPoint(0, 0), button->iconSize().boundedTo(at.size()));
+        icon.moveCenter(at.center());
+        double most = 0;
+        for (int y = icon.top(); y <= icon.bottom(); ++y)
+            for (int x = icon.left(); x <= icon.right(); ++x) {
+                const QColor c(picture.pixel(x, y));
+                if (const double ratio = Design::contrast(c, r.ground); ratio > most) {
+                    most = ratio;
+                    r.strongest = c;
+                }
+            }
+        r.ratio = most;
+        out.push_back(r);
+    }
     return out;
 }
 

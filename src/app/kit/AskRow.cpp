@@ -88,12 +88,19 @@ void AskRow::paintEvent(QPaintEvent* event) {
     if (!m_hovered) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(shape, Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06));
+    p.fillPath(shape, hoverTint());
+}
+
+QColor AskRow::hoverTint() const {
+    return Design::withOpacity(Design::accent(palette()), m_pressed ? 0.12 : 0.06);
 }
 
 QColor AskRow::groundAt(const QPointF& at) const {
-    if (!m_look.fill.isValid()) return Card::groundAt(at);
-    return m_pressed ? m_look.pressedFill : m_hovered ? m_look.hoverFill : m_look.fill;
+    if (m_look.fill.isValid())
+        return m_pressed ? m_look.pressedFill : m_hovered ? m_look.hoverFill : m_look.fill;
+    // Lit, its words lie on the tint over the card.
+    const QColor card = Card::groundAt(at);
+    return m_hovered ? Design::blended(hoverTint(), card) : card;
 }
 
 void AskRow::enterEvent(QEnterEvent* event) {

@@ -41,7 +41,8 @@ public:
            QWidget* parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
-    // A row with a fill of its own paints that under its words.
+    // What lies under its words: its own fill, or the card with the tint it
+    // takes while hovered or pressed.
     QColor groundAt(const QPointF& at) const override;
 
 protected:
@@ -54,6 +55,7 @@ protected:
 
 private:
     void trigger();
+    QColor hoverTint() const;
 
     std::function<void()> m_action;
     Look m_look;

@@ -3,14 +3,25 @@
 #include "app/kit/InkOnFill.h"
 #include "app/kit/Theme.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QIcon>
 #include <QObject>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QRgba64>
+#include <QString>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace vitrel::TextInk {
@@ -19,12 +30,20 @@ namespace {
 
 constexpr const char* kIntended = "textInkIntended";
 constexpr const char* kField = "textInkField";
+constexpr const char* kGlyphShape = "textInkGlyphShape";
+constexpr const char* kGlyphIcon = "textInkGlyphIcon";
+constexpr const char* kGlyphInk = "textInkGlyphInk";
 // A moved ink aims a little past the bar: the colour lands on the screen
 // rounded to whole levels, which may take a hair off its contrast.
 constexpr double kSpare = 0.1;
-// Type under this size (the captions) aims higher than its need, by this.
+// Type under this size (the captions) aims higher than its need, by this:
+// the strongest pixels of its roundest glyphs ("0", "%") land a fifth short.
 constexpr double kSmall = 11;
-constexpr double kSmallAim = 1.22;
+constexpr double kSmallAim = 1.3;
+// Small body type (11 and 12 px) lands with its strongest pixels a few
+// hundredths short of its ink: it aims this much past its need.
+constexpr double kSmallBody = 13;
+constexpr double kSmallBodyAim = 1.05;
 // How finely the way to black or white is walked.
 constexpr int kSteps = 100;
 
@@ -86,36 +105,34 @@ void show(QWidget* widget, const QColor& ink) {
     widget->setPalette(pal);
 }
 
-} // namespace
+// An ink worked out for its grounds, kept (a page's inks repeat).
+struct PickedKey {
+    QRgba64 ink;
+    int spec = 0; // an ink that reads is handed back as it came
+    std::vector<QRgba64> grounds;
+    double ratio = 0;
+    bool operator==(const PickedKey&) const = default;
+};
 
-bool isLarge(double pixelSize, bool bold) {
-    return pixelSize >= 24 || (bold && pixelSize >= 18.66);
+struct PickedHash {
+    size_t operator()(const PickedKey& key) const {
+        size_t seed = qHash(quint64(key.ink)) ^ qHash(key.ratio) ^ size_t(key.spec);
+        for (const QRgba64& g : key.grounds)
+            seed = seed * 31 + qHash(quint64(g));
+        return seed;
+    }
+};
+
+using Picked = std::unordered_map<PickedKey, QColor, PickedHash>;
+// Enough for every ink and ground of a few pages; past it they are worked out afresh.
+constexpr size_t kPickedMost = 4096;
+
+Picked& pickedInks() {
+    thread_local Picked picked;
+    return picked;
 }
 
-bool isLarge(const QFont& font) {
-    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    return isLarge(px, font.weight() >= QFont::Bold);
-}
-
-double needed(double pixelSize, bool bold) {
-    return isLarge(pixelSize, bold) ? 3.0 : 4.5;
-}
-
-double needed(const QFont& font) {
-    return isLarge(font) ? 3.0 : 4.5;
-}
-
-double aim(double pixelSize, bool bold) {
-    return pixelSize < kSmall ? needed(pixelSize, bold) * kSmallAim : needed(pixelSize, bold);
-}
-
-double aim(const QFont& font) {
-    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    return aim(px, font.weight() >= QFont::Bold);
-}
-
-QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
-    if (!ink.isValid() || grounds.empty()) return ink;
+QColor moved(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
     const auto worst = [&](const QColor& c) {
         double least = 21;
         for (const QColor& g : grounds)
@@ -148,6 +165,128 @@ QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, doub
         }
     }
     return best.isValid() ? best : fallback;
+}
+
+// What a glyph's ink aims at: a word's need, so that its thin strokes,
+// landing lighter, still reach the 3:1 a glyph needs.
+constexpr double kGlyphAim = 4.5;
+
+QIcon tinted(const QIcon& shape, const QSize& size, qreal ratio, const QColor& ink) {
+    QPixmap pixmap = shape.pixmap(size, ratio);
+    if (pixmap.isNull()) return shape;
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(), pixmap.size()), ink);
+    p.end();
+    return QIcon(pixmap);
+}
+
+// Whether `button` shows its icon and no words.
+bool showsIconAlone(const QAbstractButton* button) {
+    if (!button || button->icon().isNull()) return false;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button))
+        return tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->text().isEmpty();
+    return button->text().isEmpty();
+}
+
+void refreshGlyph(QAbstractButton* button) {
+    if (!showsIconAlone(button)) return;
+    const QIcon now = button->icon();
+    // An icon the control was given since: its new shape.
+    if (button->property(kGlyphIcon).toLongLong() != now.cacheKey() ||
+        !button->property(kGlyphShape).isValid()) {
+        button->setProperty(kGlyphShape, QVariant::fromValue(now));
+        button->setProperty(kGlyphInk, QVariant());
+    }
+    const QPalette& pal = button->palette();
+    const QColor under = InkOnFill::groundUnder(button, pal.color(QPalette::Window));
+    const QColor face = Design::blended(pal.color(QPalette::Active, QPalette::Button), under);
+    const QColor ink = readableOnAll(Design::secondary(pal), {under, face}, kGlyphAim);
+    const qreal ratio = button->devicePixelRatioF();
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(ink.rgba())
+                            .arg(button->iconSize().width())
+                            .arg(button->iconSize().height())
+                            .arg(ratio);
+    if (button->property(kGlyphInk).toString() == key) return;
+    const QIcon shown = tinted(button->property(kGlyphShape).value<QIcon>(), button->iconSize(), ratio, ink);
+    button->setProperty(kGlyphInk, key);
+    button->setProperty(kGlyphIcon, shown.cacheKey());
+    button->setIcon(shown);
+}
+
+// Picks each icon-alone control's glyph ink again just before it paints.
+class GlyphKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched)) refreshGlyph(button);
+        return false;
+    }
+};
+
+GlyphKeeper& glyphKeeper() {
+    static auto* k = new GlyphKeeper;
+    return *k;
+}
+
+// Gives every button made the keeper, as it is first polished.
+class GlyphRule : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                button->installEventFilter(&glyphKeeper());
+        return false;
+    }
+};
+
+} // namespace
+
+bool isLarge(double pixelSize, bool bold) {
+    return pixelSize >= 24 || (bold && pixelSize >= 18.66);
+}
+
+bool isLarge(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return isLarge(px, font.weight() >= QFont::Bold);
+}
+
+double needed(double pixelSize, bool bold) {
+    return isLarge(pixelSize, bold) ? 3.0 : 4.5;
+}
+
+double needed(const QFont& font) {
+    return isLarge(font) ? 3.0 : 4.5;
+}
+
+double aim(double pixelSize, bool bold) {
+    const double need = needed(pixelSize, bold);
+    return pixelSize < kSmall ? need * kSmallAim : pixelSize < kSmallBody ? need * kSmallBodyAim : need;
+}
+
+double aim(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return aim(px, font.weight() >= QFont::Bold);
+}
+
+QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
+    if (!ink.isValid() || grounds.empty()) return ink;
+    // The same few inks meet the same few grounds on every page built and
+    // every label painted: each pair is worked out once.
+    Picked& picked = pickedInks();
+    PickedKey key{ink.rgba64(), int(ink.spec()), {}, ratio};
+    key.grounds.reserve(grounds.size());
+    for (const QColor& g : grounds)
+        key.grounds.push_back(g.rgba64());
+    if (const auto it = picked.find(key); it != picked.end()) return it->second;
+    const QColor shown = moved(ink, grounds, ratio);
+    if (picked.size() >= kPickedMost) picked.clear();
+    picked.emplace(std::move(key), shown);
+    return shown;
 }
 
 QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold) {
@@ -219,6 +358,15 @@ void keepField(QWidget* field) {
     field->setProperty(kField, true);
     field->installEventFilter(&keeper());
     refreshField(field);
+}
+
+void keepGlyphsReadable() {
+    static QPointer<GlyphRule> rule;
+    if (rule || !qApp) return;
+    rule = new GlyphRule(qApp);
+    qApp->installEventFilter(rule);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->installEventFilter(&glyphKeeper());
 }
 
 QColor intended(const QWidget* widget) {

@@ -24,9 +24,10 @@ bool isLarge(const QFont& font);
 double needed(double pixelSize, bool bold);
 double needed(const QFont& font);
 
-// What a moved ink aims at: the need, and more for the caption sizes, whose
-// thin strokes land on the screen lighter than their ink (their strongest
-// pixels fall a fifth short), so that what is painted reads too.
+// What a moved ink aims at: the need, and more for the small sizes, whose
+// thin strokes land on the screen lighter than their ink (the captions'
+// strongest pixels fall up to a fifth short, small body type's a few
+// hundredths), so that what is painted reads too.
 double aim(double pixelSize, bool bold);
 double aim(const QFont& font);
 
@@ -74,6 +75,14 @@ void keep(QWidget* widget, const QColor& ink);
 // typed the primary one, each in the shade that reads on the field's ground
 // there, picked again each time it is painted.
 void keepField(QWidget* field);
+// The glyph of every control shown as an icon alone (a tool button or a
+// push button without words): its shape drawn in the faint text tone, in
+// the shade that reads on what lies around it and on its face (shown while
+// hovered or pressed), picked again each time it is painted. Its strokes
+// are thin and land lighter than their ink, so the ink aims at a word's need
+// for the glyph to reach its own (3:1). Installed once for the application;
+// an icon the control is given later is taken up as its new shape.
+void keepGlyphsReadable();
 // The ink `keep` was given (invalid when none).
 QColor intended(const QWidget* widget);
 // `widget`'s kept ink picked again now (keep does it at every paint).

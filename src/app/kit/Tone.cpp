@@ -88,9 +88,9 @@ QPalette readableDisabledText(QPalette palette) {
 }
 
 QColor warningOrange(const QPalette& palette) {
-    // Dark enough on a light window for a caption's aim (5.5:1), so a small
+    // Dark enough on a light window for a caption's aim (5.85:1), so a small
     // warning shows in this very colour.
-    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(147, 75, 0);
+    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(141, 72, 0);
 }
 
 } // namespace vitrel

@@ -2,7 +2,9 @@
 // page (labels, links, captions, the text of buttons and rows, figures on
 // heroes, covers and charts), in the light and the dark look, in the default
 // and the smallest window, its ink read against the pixels under it in a
-// picture of the window: 4.5:1, or 3:1 for large text.
+// picture of the window: 4.5:1, or 3:1 for large text. A row or card lit
+// under the pointer is read as it shows lit, and the glyph of every control
+// shown as an icon alone reads 3:1 on what lies around it.
 #include "../../../bench/BenchLibrary.h"
 #include "../../core/report/ReportRunSupport.h"
 #include "WindowFixture.h"
@@ -25,6 +27,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -47,6 +54,9 @@ struct Stop {
     // A health page: its words take their inks on the health pages' own
     // branch; until it is in, its row lists what still fails there.
     bool healthPage;
+    // A control under the pointer (the start of its name): the words read
+    // as they show while it is lit, without scrolling it away.
+    const char* hovered = nullptr;
 };
 
 void PrintTo(const Stop& stop, std::ostream* os) {
@@ -67,14 +77,20 @@ const Stop kPlaces[] = {
     {"about", Part::window, false},
     {"feedback", Part::window, false},
     {"update prompt", Part::window, false},
+    {"home report hovered", Part::page, false, "reportCard-"},
     {"lab", Part::page, true},
     {"lab test", Part::page, true},
+    {"lab draft", Part::page, true},
     {"lab wizard", Part::page, true},
     {"training", Part::page, true},
+    {"training ask hovered", Part::page, true, "trainingAsk"},
     {"vo2", Part::page, true},
     {"bmi", Part::page, true},
+    {"bmi ask hovered", Part::page, true, "bmiAsk"},
     {"sleep", Part::page, true},
+    {"sleep ask hovered", Part::page, true, "sleepAsk"},
     {"nutrition", Part::page, true},
+    {"nutrition ask hovered", Part::page, true, "nutritionAsk"},
     {"meal form", Part::window, true},
 };
 
@@ -94,13 +110,29 @@ protected:
     // A model with a little of everything: days to show, a Lab test with a
     // result, a month in review and a chat with answers.
     void prepare() {
-        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
+        PhoneLibrary library = bench::realisticLibrary(60);
+        // No workout reaches the top zone: its row shows dimmed.
+        const QString workoutsKey = QStringLiteral("@workouts/derived_v1");
+        QJsonObject workouts = QJsonDocument::fromJson(library[workoutsKey].toUtf8()).object();
+        QJsonObject summaries = workouts.value(QStringLiteral("summaries")).toObject();
+        for (auto it = summaries.begin(); it != summaries.end(); ++it) {
+            QJsonObject workout = it.value().toObject();
+            workout.insert(QStringLiteral("zoneMinutes"), QJsonArray{5, 10, 15, 10, 0});
+            *it = workout;
+        }
+        workouts.insert(QStringLiteral("summaries"), summaries);
+        library[workoutsKey] = QString::fromUtf8(QJsonDocument(workouts).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(library)));
         hooks.page = PageFactory::make;
         AppModel& m = make();
         const LabCatalog& catalog = m.boards().labCatalog();
         ASSERT_FALSE(catalog.stack.empty() && catalog.tags.empty());
         m.saveLab(firstChangeLookBack(catalog, now.date(), QStringLiteral("READY"),
                                       QStringLiteral("Magnesium, looking back")));
+        LabExperiment draft = firstChangeLookBack(catalog, now.date(), QStringLiteral("DRAFT"),
+                                                  QStringLiteral("Magnesium, a draft"));
+        draft.status = LabExperiment::Status::draft;
+        m.saveLab(draft);
         const Fixture f = passingFixture(ReportRoutine::Template::monthReview);
         RoutineRunner::Outcome made = QCoro::waitFor(RoutineRunner::run(
             f.routine, f.input, ReportMemory{}, ReportTrigger::monthly, QStringLiteral("2026-11-30"),
@@ -155,8 +187,10 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowExposed(own.get()));
             return own.get();
         }
-        if (name == "lab test") {
-            if (LabPage* page = lab()) page->state().setScreen(LabScreen::detail(QStringLiteral("READY")));
+        if (name == "lab test" || name == "lab draft") {
+            if (LabPage* page = lab())
+                page->state().setScreen(LabScreen::detail(name == "lab test" ? QStringLiteral("READY")
+                                                                             : QStringLiteral("DRAFT")));
         } else if (name == "lab wizard") {
             if (LabPage* page = lab())
                 page->state().openDescribed(page->state().catalog().stack.front().change, LabMetric::deep,
@@ -175,9 +209,33 @@ protected:
         } else if (name == "sidebar") {
             click(QStringLiteral("home"));
         } else {
-            click(QString::fromStdString(name));
+            click(QString::fromStdString(name.substr(0, name.find(' '))));
         }
         return window.get();
+    }
+
+    // Puts the pointer on the first control whose name starts with `name`,
+    // scrolled into view; false when there is none.
+    bool hover(const char* name) {
+        QWidget* control = nullptr;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String(name))) {
+                control = w;
+                break;
+            }
+        if (!control) return false;
+        for (QWidget* up = control->parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
+                // Down the page only: the page's own place across is kept.
+                area->verticalScrollBar()->setValue(control->mapTo(area->widget(), QPoint(0, 0)).y() - 40);
+                break;
+            }
+        // From off the control, so that it is entered even where the pointer was.
+        QTest::mouseMove(window.get(), QPoint(1, 1));
+        wordpixels::settle();
+        QTest::mouseMove(window.get(), control->mapTo(window.get(), control->rect().center()));
+        wordpixels::settle();
+        return control->underMouse();
     }
 };
 
@@ -209,9 +267,14 @@ TEST_P(WordContrastTest, EveryWordReadsOnWhatLiesUnderIt) {
                     .arg(QString::fromLatin1(place.name).replace(QLatin1Char(' '), QLatin1Char('-')),
                          QString::fromLatin1(look))
                     .arg(size.width());
+            if (place.hovered) {
+                ASSERT_TRUE(hover(place.hovered)) << where << ": nothing to hover";
+            }
             EXPECT_TRUE(root->grab().save(out.filePath(shot)));
             QStringList failing;
-            for (const wordpixels::Reading& r : wordpixels::readAll(root)) {
+            const std::vector<wordpixels::Reading> readings =
+                place.hovered ? wordpixels::readShown(root) : wordpixels::readAll(root);
+            for (const wordpixels::Reading& r : readings) {
                 const bool inSidebar = r.word.by && w.sidebar()->isAncestorOf(r.word.by);
                 if (root == &w && (place.part == Part::sidebar) != inSidebar) continue;
                 ++read;
@@ -235,6 +298,18 @@ TEST_P(WordContrastTest, EveryWordReadsOnWhatLiesUnderIt) {
                                    .arg(pic.at.width())
                                    .arg(pic.at.height())
                                    .arg(pic.kind);
+            // A control shown as an icon alone reads by its glyph.
+            for (const wordpixels::GlyphReading& g : wordpixels::readGlyphs(root)) {
+                const bool inSidebar = g.control && w.sidebar()->isAncestorOf(g.control);
+                if (root == &w && (place.part == Part::sidebar) != inSidebar) continue;
+                if (g.ratio >= wordpixels::kGlyphNeed) continue;
+                failing << QStringLiteral(
+                               "  the glyph of %1 \"%2\": its strongest pixel %3 on %4: %5:1 (needs %6:1)")
+                               .arg(g.kind, g.control ? g.control->accessibleName() : QString(),
+                                    g.strongest.name(), g.ground.name())
+                               .arg(g.ratio, 0, 'f', 2)
+                               .arg(wordpixels::kGlyphNeed, 0, 'f', 1);
+            }
             failing.removeDuplicates();
             EXPECT_TRUE(failing.isEmpty()) << where << (place.healthPage ? " (a health page)" : "") << ": "
                                            << failing.size() << " words do not read\n"

@@ -38,6 +38,11 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
+    // Hovered, its words lie on the fill over the card.
+    QColor groundAt(const QPointF& at) const override {
+        const QColor card = Card::groundAt(at);
+        return underMouse() ? Design::blended(Design::fill(palette()), card) : card;
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {

@@ -1,5 +1,6 @@
 #include "app/pages/home/RhythmDial.h"
 
+#include "app/kit/CrispWord.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/HomeColor.h"
 #include "app/kit/Symbols.h"
@@ -14,11 +15,14 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QToolTip>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vitrel {
@@ -121,26 +125,103 @@ std::optional<QString> RhythmDial::spotAt(QPointF widget) const {
 void RhythmDial::placeOnCanvas(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.translate(toWidget({0, 0}));
-    p.scale(scale(), scale());
+    p.setTransform(canvas(), true);
+}
+
+QTransform RhythmDial::canvas() const {
+    const QPointF origin = toWidget({0, 0});
+    return QTransform::fromTranslate(origin.x(), origin.y()).scale(scale(), scale());
+}
+
+bool RhythmDial::faceIsKept(qreal pixelRatio) const {
+    if (!m_faceKey || m_faceKey->size != size() || m_faceKey->pixelRatio != pixelRatio ||
+        m_faceKey->palette != palette().cacheKey() || m_faceKey->logged != m_showLogged ||
+        m_faceKey->sleep != m_showSleep || m_faceKey->heart != m_showHeart)
+        return false;
+    const RhythmLive& kept = m_faceKey->live;
+    if (kept.heart != m_live.heart || kept.steps != m_live.steps || kept.energy != m_live.energy ||
+        kept.marks != m_live.marks)
+        return false;
+    const QRectF whole(rect());
+    size_t i = 0;
+    for (const QPointF& at : {whole.center(), whole.topLeft(), whole.bottomRight()})
+        if (i >= m_faceKey->grounds.size() || m_faceKey->grounds[i++] != TextInk::groundAt(this, at).rgb())
+            return false;
+    return true;
+}
+
+void RhythmDial::keepFace(qreal pixelRatio) {
+    if (faceIsKept(pixelRatio)) return;
+    FaceKey key{size(), pixelRatio, palette().cacheKey(), m_showLogged, m_showSleep, m_showHeart, {}, m_live};
+    key.live.nowHour.reset();
+    const QRectF whole(rect());
+    for (const QPointF& at : {whole.center(), whole.topLeft(), whole.bottomRight()})
+        key.grounds.push_back(TextInk::groundAt(this, at).rgb());
+    m_numerals = numerals();
+    m_nowAt.reset();
+    m_hubWords.clear();
+    m_hubSymbol.reset();
+    // Every word of the hub lies on its card.
+    const QColor hub = Design::card(palette());
+    for (const HubLine& line : hubLines()) {
+        m_hubWords.push_back(word(line.text, line.box, line.font, line.ink, hub, Qt::AlignLeft));
+        if (line.symbol) m_hubSymbol = Symbol{*line.symbol, m_hubWords.back().ink};
+    }
+    m_face = QPixmap();
+    m_hub = QPixmap();
+    if (pixelRatio > 0) {
+        const QSize pixels = (QSizeF(size()) * pixelRatio).toSize().expandedTo(QSize(1, 1));
+        for (QPixmap* layer : {&m_face, &m_hub}) {
+            *layer = QPixmap(pixels);
+            layer->setDevicePixelRatio(pixelRatio);
+            layer->fill(Qt::transparent);
+        }
+        QPainter face(&m_face);
+        placeOnCanvas(face);
+        paintFace(face);
+        QPainter hubCard(&m_hub);
+        placeOnCanvas(hubCard);
+        paintHub(hubCard);
+    }
+    m_faceKey = std::move(key);
 }
 
 void RhythmDial::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // The face changes a few times an hour and is kept as a picture; a
+    // minute's tick moves only the hand and "now". A device that keeps
+    // drawings rather than pixels (a printer, a recording) gets the face
+    // drawn, as sharp as it can show it.
+    const bool pixels = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    keepFace(pixels ? p.device()->devicePixelRatioF() : 0);
+    const auto layer = [&](const QPixmap& kept, void (RhythmDial::*draw)(QPainter&) const) {
+        if (pixels) {
+            p.drawPixmap(0, 0, kept);
+            return;
+        }
+        p.save();
+        placeOnCanvas(p);
+        (this->*draw)(p);
+        p.restore();
+    };
+    layer(m_face, &RhythmDial::paintFace);
+    for (const CrispWord& numeral : m_numerals)
+        numeral.paint(p);
+    p.save();
     placeOnCanvas(p);
-    paintTicks(p);
-    if (m_showLogged) paintLogged(p);
-    if (m_showSleep) paintSleep(p);
-    if (m_showHeart) paintHeart(p);
-    paintNumerals(p);
     paintHand(p);
     paintHighlights(p);
-    paintHub(p);
-    paintHubWords(p);
+    p.restore();
+    layer(m_hub, &RhythmDial::paintHub);
+    for (const CrispWord& line : m_hubWords)
+        line.paint(p);
     paintNow(p);
     if (hasFocus() && m_spots.hovered) {
         // The spot picked from the keyboard.
         if (const auto anchor = Dial::anchorOf(*m_spots.hovered, m_board, m_live)) {
+            placeOnCanvas(p);
             p.setPen(QPen(Design::accent(palette()), 2, Qt::DotLine));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(anchor->at, 19, 19);
@@ -149,11 +230,21 @@ void RhythmDial::paintEvent(QPaintEvent*) {
 }
 
 void RhythmDial::changeEvent(QEvent* event) {
-    // A theme switch or new fonts draw the dial again.
+    // A theme switch or new fonts make the face again.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
-        event->type() == QEvent::StyleChange)
+        event->type() == QEvent::StyleChange) {
+        m_faceKey.reset();
+        m_nowAt.reset();
         update();
+    }
     QWidget::changeEvent(event);
+}
+
+void RhythmDial::paintFace(QPainter& p) const {
+    paintTicks(p);
+    if (m_showLogged) paintLogged(p);
+    if (m_showSleep) paintSleep(p);
+    if (m_showHeart) paintHeart(p);
 }
 
 void RhythmDial::paintTicks(QPainter& p) const {
@@ -170,28 +261,28 @@ QFont RhythmDial::legible(const QFont& font) const {
     return legibleAt(font, scale());
 }
 
-void RhythmDial::paintWord(QPainter& p, const QString& text, const QRectF& box, const QFont& font,
-                           const QColor& ink, const QColor& fill) const {
-    // The ink is picked for the size the word lands at on the screen.
-    QFont shown = font;
-    shown.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * scale()))));
-    p.setFont(font);
-    p.setPen(TextInk::at(this, p.transform().mapRect(box), ink, shown, fill));
-    p.drawText(box, Qt::AlignCenter, text);
+CrispWord RhythmDial::word(const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
+                           const QColor& fill, Qt::Alignment align) const {
+    CrispWord placed = CrispWord::place(text, font, box, align, canvas());
+    // The ink is picked for the size the word shows at.
+    placed.ink = TextInk::at(this, placed.box, ink, placed.font, fill);
+    return placed;
 }
 
-void RhythmDial::paintNumerals(QPainter& p) const {
+std::vector<CrispWord> RhythmDial::numerals() const {
     const QColor secondary = Design::secondary(palette());
     const QColor primary = Design::primary(palette());
     const QFont major = legible(textFont(TextStyle::Callout, QFont::Bold));
     const QFont minor = legible(textFont(TextStyle::Caption));
+    std::vector<CrispWord> words;
     for (int i = 0; i < 24; i += 2) {
         const bool quarter = i % 6 == 0;
         const QString text = QString::asprintf("%02d", i);
         const QFont& font = quarter ? major : minor;
-        paintWord(p, text, centredBox(text, Dial::point(i, Dial::kLabelRadius), font), font,
-                  quarter ? primary : secondary);
+        words.push_back(word(text, centredBox(text, Dial::point(i, Dial::kLabelRadius), font), font,
+                             quarter ? primary : secondary));
     }
+    return words;
 }
 
 void RhythmDial::paintLogged(QPainter& p) const {
@@ -261,13 +352,22 @@ void RhythmDial::paintHand(QPainter& p) const {
     p.drawEllipse(Dial::point(hour, Dial::kHandOuter), 5, 5);
 }
 
-void RhythmDial::paintNow(QPainter& p) const {
+void RhythmDial::paintNow(QPainter& p) {
     // Over the hub's rim, so the word stays whole.
     if (!m_live.nowHour) return;
-    const QFont font = legible(textFont(TextStyle::Caption2, QFont::DemiBold));
-    const QString now = QStringLiteral("now");
-    paintWord(p, now, centredBox(now, Dial::point(*m_live.nowHour, Dial::kNowRadius), font), font,
-              Design::secondary(palette()));
+    if (m_nowAt != m_live.nowHour) {
+        const QFont font = legible(textFont(TextStyle::Caption2, QFont::DemiBold));
+        const QString now = QStringLiteral("now");
+        m_now = word(now, centredBox(now, Dial::point(*m_live.nowHour, Dial::kNowRadius), font), font,
+                     Design::secondary(palette()));
+        m_nowAt = m_live.nowHour;
+    }
+    // On a small dial the hub's words grow out to its rim: where one lies
+    // there, the hand alone shows now.
+    if (std::any_of(m_hubWords.begin(), m_hubWords.end(),
+                    [this](const CrispWord& w) { return w.box.intersects(m_now.box); }))
+        return;
+    m_now.paint(p);
 }
 
 void RhythmDial::paintHighlights(QPainter& p) const {
@@ -298,9 +398,10 @@ void RhythmDial::paintHub(QPainter& p) const {
     p.setPen(QPen(Design::withOpacity(Design::line(pal), 0.6), 0.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(Dial::kCentre, r - 0.25, r - 0.25);
+    if (m_hubSymbol) paintSymbol(p, QStringLiteral("sun.max"), m_hubSymbol->box, m_hubSymbol->ink);
 }
 
-void RhythmDial::paintHubWords(QPainter& p) const {
+std::vector<RhythmDial::HubLine> RhythmDial::hubLines() const {
     const QPalette& pal = palette();
     QFont heading = legible(textFont(TextStyle::Caption2, QFont::DemiBold));
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
@@ -313,17 +414,14 @@ void RhythmDial::paintHubWords(QPainter& p) const {
     if (midpoint) total += gap + QFontMetricsF(caption).height();
     if (daylight) total += gap + 2 + QFontMetricsF(caption).height();
     double y = Dial::kCentre.y() - total / 2;
-    // Every word lies on the hub's card.
-    const QColor hub = Design::card(pal);
+    std::vector<HubLine> lines;
     const auto line = [&](const QString& text, const QFont& font, const QColor& color, double icon = 0) {
         const QFontMetricsF fm(font);
         const double textWidth = fm.horizontalAdvance(text);
         const double left = Dial::kCentre.x() - (textWidth + icon) / 2;
-        const QRectF box(left + icon, y, textWidth + 1, fm.height());
-        paintWord(p, text, box, font, color, hub);
-        if (icon > 0)
-            paintSymbol(p, QStringLiteral("sun.max"), QRectF(left, y + (fm.height() - 11) / 2, 11, 11),
-                        p.pen().color());
+        HubLine made{text, font, color, QRectF(left + icon, y, textWidth + 1, fm.height()), std::nullopt};
+        if (icon > 0) made.symbol = QRectF(left, y + (fm.height() - 11) / 2, 11, 11);
+        lines.push_back(std::move(made));
         y += fm.height() + gap;
     };
     const QColor secondary = Design::secondary(pal);
@@ -334,6 +432,7 @@ void RhythmDial::paintHubWords(QPainter& p) const {
         y += 2;
         line(*daylight, caption, secondary, 15);
     }
+    return lines;
 }
 
 // ---- Pointer and keys ----

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "app/kit/CrispWord.h"
 #include "app/pages/home/DialDetail.h"
 #include "app/pages/home/DialRules.h"
 #include "app/pages/home/RhythmLive.h"
 #include "home/RhythmBoard.h"
 
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
 #include <QPointer>
+#include <QRectF>
+#include <QRgb>
+#include <QTransform>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -52,7 +62,28 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the kept face shows: everything but the hand (which moves each
+    // minute) and the word "now" beside it. The hourly values and marks of
+    // the live window change at most a few times an hour.
+    struct FaceKey {
+        QSize size;
+        qreal pixelRatio = 0; // 0: drawn, not kept
+        qint64 palette = 0;
+        bool logged = false;
+        bool sleep = false;
+        bool heart = false;
+        // What lies under the dial, which its words' inks read on (the page's
+        // wash moves under it as the page scrolls).
+        std::vector<QRgb> grounds;
+        RhythmLive live; // without its hand
+        bool operator==(const FaceKey&) const = default;
+    };
+    bool faceIsKept(qreal pixelRatio) const;
+    // Makes the face again when what it shows changed: its words and their
+    // inks, and (at a pixel ratio) its pictures under and over the hand.
+    void keepFace(qreal pixelRatio);
     void placeOnCanvas(QPainter& p) const;
+    QTransform canvas() const;
 
     double scale() const;
     QPointF toDesign(QPointF widget) const;
@@ -61,24 +92,36 @@ private:
     QStringList spotIds() const;
     void readLayers();
 
+    // Under the hand: the ticks and the layers shown.
+    void paintFace(QPainter& p) const;
     void paintTicks(QPainter& p) const;
-    // The hour numerals. The dial is drawn whole at each paint, words
-    // included, so each takes its ink against what lies under it now.
-    void paintNumerals(QPainter& p) const;
-    // A word of the dial in `font` (design units) centred in `box`, in the
-    // shade of `ink` that reads on `fill` (what the dial painted under it)
-    // over what lies under the dial.
-    void paintWord(QPainter& p, const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
-                   const QColor& fill = Qt::transparent) const;
+    // A word of the dial in `font` (design units) in `box`, placed to show
+    // crisp, in the shade of `ink` that reads on `fill` (what the dial
+    // painted under it) over what lies under the dial.
+    CrispWord word(const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
+                   const QColor& fill = Qt::transparent, Qt::Alignment align = Qt::AlignCenter) const;
+    // The hour numerals.
+    std::vector<CrispWord> numerals() const;
     QFont legible(const QFont& font) const;
     void paintLogged(QPainter& p) const;
     void paintSleep(QPainter& p) const;
     void paintHeart(QPainter& p) const;
     void paintHand(QPainter& p) const;
     void paintHighlights(QPainter& p) const;
+    // The hub's card, and the symbol beside its daylight line.
     void paintHub(QPainter& p) const;
-    void paintHubWords(QPainter& p) const;
-    void paintNow(QPainter& p) const;
+    // A line of words on the hub, in design units: the symbol's box beside
+    // it, if it has one.
+    struct HubLine {
+        QString text;
+        QFont font;
+        QColor ink;
+        QRectF box;
+        std::optional<QRectF> symbol;
+    };
+    std::vector<HubLine> hubLines() const;
+    // "now" beside the hand's foot, placed again when the hand moves.
+    void paintNow(QPainter& p);
 
     RhythmBoard m_board;
     HomeModel& m_model;
@@ -88,6 +131,19 @@ private:
     bool m_showLogged = true;
     bool m_showSleep = true;
     bool m_showHeart = true;
+    std::optional<FaceKey> m_faceKey;
+    QPixmap m_face;
+    QPixmap m_hub;
+    // The words of the kept face, their inks picked as it was made.
+    std::vector<CrispWord> m_numerals;
+    std::vector<CrispWord> m_hubWords;
+    struct Symbol {
+        QRectF box; // design units
+        QColor ink;
+    };
+    std::optional<Symbol> m_hubSymbol;
+    std::optional<double> m_nowAt;
+    CrispWord m_now;
 };
 
 } // namespace vitrel

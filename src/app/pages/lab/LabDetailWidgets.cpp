@@ -1,5 +1,6 @@
 #include "app/pages/lab/LabDetailWidgets.h"
 
+#include "app/kit/CrispWord.h"
 #include "app/kit/HealthFormat.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/KeyboardFocus.h"
@@ -184,8 +185,7 @@ void DayGrid::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
     const QFont number = textFont(TextStyle::Caption, QFont::DemiBold);
-    QFont mark = textFont(TextStyle::Caption);
-    mark.setPixelSize(9);
+    const QFont mark = textFont(TextStyle::Caption2);
     const QFontMetricsF nfm(number);
     const QFontMetricsF mfm(mark);
     for (qsizetype i = 0; i < qsizetype(m_days.size()); ++i) {
@@ -215,21 +215,17 @@ void DayGrid::paintEvent(QPaintEvent*) {
         if (m_hover == i)
             under = Design::blended(Design::withOpacity(Design::primary(pal), 0.06),
                                     Design::blended(under, TextInk::groundAt(this, r.center())));
-        const auto word = [&](const QRectF& at, const QFont& font) {
-            p.setFont(font);
-            p.setPen(TextInk::at(this, at, ink, font, under));
+        const auto word = [&](const QString& text, const QRectF& at, const QFont& font) {
+            CrispWord placed = CrispWord::place(text, font, at, Qt::AlignCenter);
+            placed.ink = TextInk::at(this, placed.box, ink, font, under);
+            placed.paint(p);
         };
         const QString mk = LabDetailText::tileMark(day);
         const double total = nfm.height() + 1 + (mk.isEmpty() ? 0 : mfm.height());
         const double top = r.center().y() - total / 2;
-        const QRectF numberAt(r.left(), top, r.width(), nfm.height());
-        word(numberAt, number);
-        p.drawText(numberAt, Qt::AlignCenter, QString::number(LabDetailText::dayNumber(day.date)));
-        if (!mk.isEmpty()) {
-            const QRectF markAt(r.left(), top + nfm.height() + 1, r.width(), mfm.height());
-            word(markAt, mark);
-            p.drawText(markAt, Qt::AlignCenter, mk);
-        }
+        word(QString::number(LabDetailText::dayNumber(day.date)),
+             QRectF(r.left(), top, r.width(), nfm.height()), number);
+        if (!mk.isEmpty()) word(mk, QRectF(r.left(), top + nfm.height() + 1, r.width(), mfm.height()), mark);
     }
 }
 

@@ -193,7 +193,8 @@ QLineEdit* MealForm::numberField(const QString& title, const QString& unit, cons
     edit->setPlaceholderText(QStringLiteral("0"));
     edit->setAccessibleName(title);
     value->addWidget(edit, 1, Qt::AlignBaseline);
-    value->addWidget(text(unit, TextStyle::Caption, secondary(), panel), 0, Qt::AlignBaseline);
+    // A caption's thin strokes land too light on the plate: the unit is a size up.
+    value->addWidget(text(unit, TextStyle::Subheadline, secondary(), panel), 0, Qt::AlignBaseline);
     layout->addWidget(panel);
     grid->addWidget(box, row, column);
     return edit;

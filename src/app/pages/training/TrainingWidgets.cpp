@@ -388,6 +388,11 @@ void ActionCard::leaveEvent(QEvent* event) {
     Card::leaveEvent(event);
 }
 
+QColor ActionCard::groundAt(const QPointF& at) const {
+    const QColor card = Card::groundAt(at);
+    return m_hover ? Design::blended(Design::fill(palette()), card) : card;
+}
+
 void ActionCard::paintEvent(QPaintEvent* event) {
     Card::paintEvent(event);
     if (!m_hover) return;

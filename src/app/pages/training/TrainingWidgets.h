@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPalette>
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
@@ -138,6 +139,8 @@ class ActionCard : public Card {
     Q_OBJECT
 public:
     ActionCard(int padding, std::function<void()> action, QWidget* parent = nullptr);
+    // Hovered, its words lie on the fill over the card.
+    QColor groundAt(const QPointF& at) const override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include "../../../../bench/BenchLibrary.h"
 #include "app/Palettes.h"
+#include "app/WordPixels.h"
 #include "app/model/HomeModel.h"
 #include "app/model/ModelFixture.h"
 #include "app/pages/home/DialDetail.h"
@@ -25,6 +26,10 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -293,6 +298,37 @@ TEST_F(DayViewTest, AKeptFacePaintsWhatANewDialDoes) {
     fresh.resize(400, 400);
     fresh.setNow(start.addSecs(60 * 331));
     EXPECT_EQ(picture(kept), picture(fresh));
+}
+
+// "now" stands by the hand's foot on the hub's rim; on a small dial the hub's
+// words grow out to that rim, and "now" never lies on one of them, whatever
+// the hour: the hand alone shows it there. A dial at its full size has room
+// for it at every hour.
+TEST_F(DayViewTest, NowNeverLiesOnTheHubsWords) {
+    AppModel& m = make();
+    RhythmDial dial(todayBoard(), m.feature<HomeModel>());
+    for (const int side : {640, 420, 300}) {
+        dial.resize(side, side);
+        const double hubRadius = Dial::kHubSide / 2 * side / Dial::kSide;
+        const QPointF centre = dial.toWidget(Dial::kCentre);
+        for (int minutes = 0; minutes < 24 * 60; minutes += 10) {
+            dial.setNow(QDateTime(now.date(), QTime(0, 0).addSecs(60 * minutes), now.timeZone()));
+            const std::vector<wordpixels::Word> words = wordpixels::wordsIn(&dial);
+            const auto nowWord = std::find_if(words.begin(), words.end(),
+                                              [](const wordpixels::Word& w) { return w.text == u"now"; });
+            if (nowWord == words.end()) {
+                EXPECT_LT(side, 640) << "minute " << minutes << ": no \"now\"";
+                continue;
+            }
+            for (const wordpixels::Word& w : words) {
+                const QPointF apart = QRectF(w.at).center() - centre;
+                if (&w == &*nowWord || std::hypot(apart.x(), apart.y()) > hubRadius) continue;
+                // Boxes that share an edge's pixel do not touch.
+                EXPECT_FALSE(w.at.adjusted(1, 1, -1, -1).intersects(nowWord->at.adjusted(1, 1, -1, -1)))
+                    << side << " px, minute " << minutes << ": \"now\" on \"" << w.text.toStdString() << '"';
+            }
+        }
+    }
 }
 
 // A change of the computer's zone while the app runs is followed at the next
