@@ -64,13 +64,13 @@ void AppModel::loadReportBook() {
 void AppModel::setReportBook(ReportBook value) {
     if (m_reportBook == value) return;
     m_reportBook = std::move(value);
-    Q_EMIT reportBookChanged();
     // A ready report once opened (seen), hidden or gone waits no more.
     const qsizetype waitsNoMore =
         m_readyReports.removeIf([this](const std::pair<const QString&, QString&>& ready) {
             const std::optional<ReportRun> shown = run(ready.second);
             return !shown || shown->seen || shown->hidden;
         });
+    Q_EMIT reportBookChanged();
     if (waitsNoMore > 0) Q_EMIT readyReportsChanged();
 }
 

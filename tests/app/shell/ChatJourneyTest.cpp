@@ -8,7 +8,6 @@
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
-#include "advisor/AdvisorClient.h"
 #include "advisor/OllamaClient.h"
 #include "app/Palettes.h"
 #include "app/artifactwindow/ArtifactWebView.h"
@@ -83,13 +82,7 @@ protected:
         endpoint.tagsTimeoutSeconds = 5;
         endpoint.chatTimeoutSeconds = 10;
         ollama = [endpoint] { return OllamaClient::models(endpoint); };
-        answer = [endpoint](AdvisorRequest request, AdvisorModelKind kind,
-                            std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            ModelServices services;
-            services.endpoints.ollama = endpoint;
-            co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
-                                                     std::move(services));
-        };
+        answer = journey::answersFrom(endpoint);
     }
 
     void TearDown() override {

@@ -9,7 +9,6 @@
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
-#include "advisor/AdvisorClient.h"
 #include "advisor/OllamaClient.h"
 #include "app/Palettes.h"
 #include "app/model/LabPageModel.h"
@@ -103,13 +102,7 @@ protected:
         endpoint.tagsTimeoutSeconds = 5;
         endpoint.chatTimeoutSeconds = 30;
         ollama = [endpoint] { return OllamaClient::models(endpoint); };
-        answer = [endpoint](AdvisorRequest request, AdvisorModelKind kind,
-                            std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            ModelServices services;
-            services.endpoints.ollama = endpoint;
-            co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
-                                                     std::move(services));
-        };
+        answer = journey::answersFrom(endpoint);
         AppModel::Dependencies d = deps();
         d.services.endpoints.ollama = endpoint;
         model = std::make_unique<AppModel>(std::move(d));

@@ -5,11 +5,16 @@
 // closed as the window manager closes it (Alt+F4).
 #include "PersonInput.h"
 
+#include "advisor/AdvisorClient.h"
+#include "advisor/OllamaClient.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
 #include "app/chat/Conversation.h"
 #include "app/chat/MessageRow.h"
+#include "app/model/AppModel.h"
 #include "support/FakeHttpServer.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,6 +58,17 @@ inline const QString kLongAnswer = QStringLiteral(
     "Your nights held steady over these two weeks: you slept a little over seven hours on most of "
     "them, and the evenings you went to bed earlier were the ones with the most deep sleep. "
     "Keeping the earlier bedtime looks worth a try.");
+
+// The answers of the app's own model client, from the local server at `endpoint`.
+inline AppModel::AnswerFunction answersFrom(const OllamaEndpoint& endpoint) {
+    return [endpoint](AdvisorRequest request, AdvisorModelKind kind,
+                      std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        ModelServices services;
+        services.endpoints.ollama = endpoint;
+        co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
+                                                 std::move(services));
+    };
+}
 
 // The row of a turn in the chat on screen.
 inline MessageRow* rowOf(const Conversation& chat, const QUuid& turn) {

@@ -269,6 +269,18 @@ protected:
         }
     }
 
+    // The button's menu opened as the case opens it (a click, or Space with
+    // the keyboard on it), watched until what it waits for has happened.
+    void openAndWatch(QToolButton* button) {
+        watch.start();
+        if (byMouse()) {
+            ASSERT_TRUE(clickOn(button));
+        } else {
+            ASSERT_TRUE(person::spaceOn(button));
+        }
+        waitForWatch();
+    }
+
     // The button's menu open while `change` replaces its page or makes it
     // anew (`replaced` tells when): the menu goes with the button, and Down,
     // Down and Return pressed after choose nothing in it (they go where the
@@ -291,13 +303,7 @@ protected:
             QTest::keyClick(window->windowHandle(), Qt::Key_Down);
             QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         };
-        watch.start();
-        if (byMouse()) {
-            ASSERT_TRUE(clickOn(button));
-        } else {
-            ASSERT_TRUE(person::spaceOn(button));
-        }
-        waitForWatch();
+        openAndWatch(button);
     }
 
     // The button's menu open while "Run now" finishes on a page the person
@@ -313,13 +319,8 @@ protected:
         watch.letGo = [this] { ollamaServer.release(); };
         watch.madeAnew = [this, month] { return model->readyReport(month).has_value(); };
         watch.then = [this] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); };
-        watch.start();
-        if (byMouse()) {
-            ASSERT_TRUE(clickOn(button));
-        } else {
-            ASSERT_TRUE(person::spaceOn(button));
-        }
-        waitForWatch();
+        openAndWatch(button);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(settleUntil([] { return !QApplication::activePopupWidget(); }))
             << "Escape left the menu open";
         settle();

@@ -4,7 +4,7 @@
 // its reply, the copy is deleted, and the person goes on to Sleep. When the
 // model answers at last, nothing of the run is stored and the window stays
 // on Sleep. Pictures of where it ends are saved in light and dark.
-#include "../../../bench/BenchLibrary.h"
+#include "HeldModelJourney.h"
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
@@ -39,29 +39,6 @@ constexpr int kDeletedRunWait = 20'000;
 
 namespace {
 
-// The realistic library with an hour and a half less sleep on each day of
-// its last month: the month's review finds a change and asks the model to
-// write about it.
-PhoneLibrary shorterNightsLastMonth(const QDate& last) {
-    PhoneLibrary library = bench::realisticLibrary(120, last);
-    for (const QString& key : {QStringLiteral("@history/daily_v1"), QStringLiteral("@health/summaries_v8")}) {
-        QJsonArray rows = QJsonDocument::fromJson(library[key].toUtf8()).array();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QJsonObject row = rows.at(i).toObject();
-            if (QDate::fromString(row.value(QStringLiteral("date")).toString(), Qt::ISODate) <=
-                last.addDays(-30))
-                continue;
-            QJsonObject sleep = row.value(QStringLiteral("sleep")).toObject();
-            sleep.insert(QStringLiteral("totalHours"),
-                         sleep.value(QStringLiteral("totalHours")).toDouble() - 1.5);
-            row.insert(QStringLiteral("sleep"), sleep);
-            rows.replace(i, row);
-        }
-        library[key] = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-    }
-    return library;
-}
-
 class RoutineDeletedJourney : public WindowFixture {
 protected:
     FakeHttpServer ollamaServer;
@@ -69,7 +46,7 @@ protected:
     void SetUp() override {
         hooks.page = PageFactory::make;
         ASSERT_TRUE(
-            writeAll(path(QStringLiteral("library.json")), libraryFile(shorterNightsLastMonth(now.date()))));
+            writeAll(path(QStringLiteral("library.json")), libraryFile(nightsCutLastMonth(now.date()))));
         ollamaServer.setHandler([](const HttpRequest& r) {
             if (r.target == "/api/tags")
                 return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));
