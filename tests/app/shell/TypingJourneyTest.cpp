@@ -21,6 +21,8 @@
 #include "app/chat/MessageRow.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/ReadyMark.h"
+#include "app/kit/TextInk.h"
+#include "app/kit/Theme.h"
 #include "app/model/BoardsOfTheData.h"
 #include "app/shell/Sidebar.h"
 #include "report/runs/ReportBook.h"
@@ -28,7 +30,10 @@
 #include "support/Printers.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
+#include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -78,7 +83,7 @@ void PrintTo(const TypingCase& c, std::ostream* out) {
 
 // Typed in three parts: before the work is let go, while it finishes, and after.
 const QString kBefore = QStringLiteral("Magnesium ");
-const QString kWhile = QStringLiteral("before bed, and a short walk after supper on weekdays");
+const QString kWhile = QStringLiteral("before bed, a walk after supper");
 const QString kAfter = QStringLiteral(" only");
 
 class TypingJourney : public HeldModelJourney, public testing::WithParamInterface<TypingCase> {
@@ -226,18 +231,25 @@ protected:
         }
     }
 
-    // The ready report's words read on what lies under them, in the look shown.
+    // The ready report's words read on the pixels under them, in the look
+    // shown, where they stand now.
     void readyWordsRead() {
+        settle();
+        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int read = 0;
-        for (const wordpixels::Reading& r : wordpixels::readAll(window.get())) {
-            if (r.word.text != kit::ReadyMark::text() && r.word.text != QStringLiteral("Open report \u203a"))
-                continue;
+        for (const wordpixels::Word& w : wordpixels::wordsIn(window.get())) {
+            if (w.text != kit::ReadyMark::text() && w.text != QStringLiteral("Open report \u203a")) continue;
+            const QColor ground = wordpixels::groundUnder(picture, w);
+            ASSERT_TRUE(ground.isValid())
+                << w.text.toStdString() << " does not show in " << w.kind.toStdString();
             ++read;
-            EXPECT_GE(r.ratio, r.needed)
-                << r.word.text.toStdString() << " in " << r.word.kind.toStdString() << ": "
-                << r.word.ink.name().toStdString() << " on " << r.ground.name().toStdString();
-            EXPECT_GE(r.painted, wordpixels::kPaintedShare * r.needed)
-                << r.word.text.toStdString() << " as painted, in " << r.word.kind.toStdString();
+            const double needed = TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
+            EXPECT_GE(Design::contrast(w.ink, ground), needed)
+                << w.text.toStdString() << " in " << w.kind.toStdString() << ": "
+                << w.ink.name().toStdString() << " on " << ground.name().toStdString();
+            EXPECT_GE(Design::contrast(wordpixels::strongestPixel(picture, w, ground), ground),
+                      wordpixels::kPaintedShare * needed)
+                << w.text.toStdString() << " as painted, in " << w.kind.toStdString();
         }
         EXPECT_GE(read, 2) << "the ready words were not found";
     }
@@ -319,7 +331,9 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
     ASSERT_TRUE(line) << "the routine's row says nothing";
     EXPECT_TRUE(line->findChild<kit::ReadyMark*>()) << "no ready mark under the routine's row";
     readyWordsRead();
-    person::saveLooks(window.get(), QStringLiteral("journeys/ready-routine-row"));
+    // Their pictures in both looks and sizes, once.
+    if (c.field == Field::chatQuestion)
+        person::saveLooks(window.get(), QStringLiteral("journeys/ready-routine-row"));
     click(QStringLiteral("home"));
     settle();
     QWidget* card = shown(QStringLiteral("reportCard-") + *ready);
@@ -328,7 +342,8 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
     EXPECT_TRUE(card->accessibleName().startsWith(kit::ReadyMark::text()))
         << card->accessibleName().toStdString();
     readyWordsRead();
-    person::saveLooks(window.get(), QStringLiteral("journeys/ready-home-card"));
+    if (c.field == Field::chatQuestion)
+        person::saveLooks(window.get(), QStringLiteral("journeys/ready-home-card"));
 
     // Opened from the one or the other, by the keyboard.
     if (c.field == Field::chatQuestion) {
