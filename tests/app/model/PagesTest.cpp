@@ -83,7 +83,8 @@ TEST_F(PagesTest, APageMadeWhileThePersonIsElsewhereOpensNoWindow) {
     ChatSession other = chatNamed(QStringLiteral("Other"));
     settings->setString(AppModel::kDefaultModelKey, QStringLiteral("ollama:llama3"));
     std::optional<ConsentWait<bool>> gate;
-    answer = [&](AdvisorRequest, AdvisorModelKind, std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+    answer = [&](AdvisorRequest, AdvisorModelKind,
+                 std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
         co_await *gate; // the model writes while the person goes elsewhere
         co_return AdvisorError(QStringLiteral("Ollama is not running."));
     };
