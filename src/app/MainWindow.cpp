@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -256,21 +257,21 @@ void MainWindow::buildMenus() {
     QMenu* appMenuItem = appMenu(bar, app);
     if (m_hooks.openSettings) {
         appMenuItem->addSeparator();
-        QAction* settings = appMenuItem->addAction(QStringLiteral("Settings\u2026"));
+        QAction* settings = appMenuItem->addAction(QStringLiteral("&Settings\u2026"));
         settings->setObjectName(QStringLiteral("settingsAction"));
         // Ctrl+, on every desktop (Qt's Preferences key is empty on most of them).
         settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
         connect(settings, &QAction::triggered, this, [this] { m_hooks.openSettings(); });
     }
     appMenuItem->addSeparator();
-    QAction* quitItem = appMenuItem->addAction(QStringLiteral("Quit Vitrel Advisor"));
+    QAction* quitItem = appMenuItem->addAction(QStringLiteral("&Quit Vitrel Advisor"));
     quitItem->setObjectName(QStringLiteral("quitAction"));
     // The menu names the key; the key itself is the application's (QuitKey),
     // so it quits from every window.
     quitItem->setShortcut(QuitKey::sequence());
     connect(quitItem, &QAction::triggered, this, &MainWindow::quit);
 
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(m_sidebar->newChatAction());
     if (m_hooks.fillFileMenu) {
@@ -278,7 +279,7 @@ void MainWindow::buildMenus() {
         m_hooks.fillFileMenu(file, this);
     }
 
-    m_pagesMenu = new PagesMenu(QStringLiteral("Pages"), this);
+    m_pagesMenu = new PagesMenu(QStringLiteral("&Pages"), this);
     bar->addMenu(m_pagesMenu);
     connect(m_pagesMenu, &PagesMenu::pageChosen, this,
             [this](const QUuid& id) { m_model.setPageToOpen(id); });
@@ -292,11 +293,21 @@ void MainWindow::buildMenus() {
     connect(&m_model, &AppModel::artifactsChanged, this, refreshPages);
 
     // Where Linux users look for the app's name and version.
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
-    QAction* about = help->addAction(QStringLiteral("About Vitrel Advisor"));
+    QAction* about = help->addAction(QStringLiteral("&About Vitrel Advisor"));
     about->setObjectName(QStringLiteral("helpAboutAction"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+
+    // F10 opens the first menu, as it does on this desktop; Alt and a
+    // title's underlined letter open that title's menu.
+    auto* firstMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    firstMenu->setObjectName(QStringLiteral("firstMenuKey"));
+    firstMenu->setContext(Qt::WindowShortcut);
+    connect(firstMenu, &QShortcut::activated, this, [bar] {
+        if (const QList<QAction*> menus = bar->actions(); !menus.isEmpty())
+            bar->setActiveAction(menus.front());
+    });
 }
 
 void MainWindow::quit() {

@@ -76,11 +76,7 @@ int main(int argc, char** argv) {
     };
     hooks.checkRoutines = [&model](bool afterSync) { return model.checkRoutines(afterSync); };
     hooks.fillFileMenu = [&model](QMenu* file, QWidget* window) {
-        model.setArchiveDialogs(std::make_shared<vitrel::WidgetArchiveDialogs>(window));
-        file->addAction(QStringLiteral("Export Archive…"), &model, [&model] { model.exportArchive(); });
-        file->addAction(QStringLiteral("Import Archive…"), &model, [&model] { model.importArchive(); });
-        file->addAction(QStringLiteral("Forget Everything on This Computer…"), &model,
-                        [&model] { model.forgetEverything(); });
+        vitrel::addArchiveCommands(file, model, window);
     };
     hooks.openPage = [&pages](const QUuid& id) { pages.open(id); };
     hooks.openSettings = [&model, &window] { vitrel::SettingsWindow::open(model, window); };

@@ -1,13 +1,19 @@
 #include "app/archive/WidgetArchiveDialogs.h"
 
+#include "app/model/AppModel.h"
+
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace vitrel {
 
@@ -98,6 +104,20 @@ bool WidgetArchiveDialogs::confirm(const QString& message, const QString& inform
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == destroy;
+}
+
+void addArchiveCommands(QMenu* file, AppModel& model, QWidget* window) {
+    model.setArchiveDialogs(std::make_shared<WidgetArchiveDialogs>(window));
+    AppModel* m = &model;
+    QAction* exporting =
+        file->addAction(QStringLiteral("&Export Archive\u2026"), m, [m] { m->exportArchive(); });
+    exporting->setObjectName(QStringLiteral("exportArchiveAction"));
+    QAction* importing =
+        file->addAction(QStringLiteral("&Import Archive\u2026"), m, [m] { m->importArchive(); });
+    importing->setObjectName(QStringLiteral("importArchiveAction"));
+    QAction* forget = file->addAction(QStringLiteral("&Forget Everything on This Computer\u2026"), m,
+                                      [m] { m->forgetEverything(); });
+    forget->setObjectName(QStringLiteral("forgetAction"));
 }
 
 } // namespace vitrel

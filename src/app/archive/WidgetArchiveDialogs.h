@@ -5,7 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMenu;
+
 namespace vitrel {
+
+class AppModel;
 
 // The archive commands' panels and alerts as Qt dialogs, modal to the window
 // given (or to the application when none is). The file panels are titled by
@@ -27,5 +31,10 @@ public:
 private:
     QPointer<QWidget> m_parent;
 };
+
+// The File menu's archive commands, each under its own underlined letter:
+// "Export Archive…", "Import Archive…" and "Forget Everything on This
+// Computer…", their panels and alerts modal to `window`.
+void addArchiveCommands(QMenu* file, AppModel& model, QWidget* window);
 
 } // namespace vitrel

@@ -5,6 +5,7 @@
 #include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
 #include "app/artifactwindow/ArtifactWebView.h"
+#include "app/shell/QuitKey.h"
 #include "app/shell/ToneLabel.h"
 #include "artifacts/ArtifactPage.h"
 
@@ -62,6 +63,7 @@ PageWindow::PageWindow(AppModel& model, std::optional<QUuid> id, QWidget* parent
     // The text background under the whole window; the page draws none of its own.
     setAutoFillBackground(true);
     followLook();
+    closeWithCtrlW(this);
 
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);

@@ -36,6 +36,7 @@
 #endif
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -296,6 +297,10 @@ public:
     void setRunningRoutines(QSet<QString> value);
     const std::optional<QString>& selectedRoutineID() const { return m_selectedRoutineID; }
     void setSelectedRoutineID(std::optional<QString> value);
+    // Reports of "Run now" that finished while the person was elsewhere, by
+    // routine id: the run's id, until the report is opened, hidden or gone.
+    const QHash<QString, QString>& readyReports() const { return m_readyReports; }
+    std::optional<QString> readyReport(const QString& routineID) const;
     int selectionLocks() const { return m_selectionLocks; }
     void setSelectionLocks(int value);
     const std::optional<QUuid>& pagingTurnID() const { return m_pagingTurnID; }
@@ -453,8 +458,12 @@ public:
     std::vector<ReportRun> runs(const QString& routineID) const;
     // Why that model cannot write a report now, or nothing when it can.
     QCoro::Task<std::optional<QString>> reportModelProblem(AdvisorModelKind kind);
-    // "Run now": runs the routine with the person present and shows the new report.
+    // "Run now": runs the routine with the person present. The new report
+    // takes the window only while it still shows that routine; elsewhere it
+    // waits among the ready reports.
     QCoro::Task<> runRoutineNow(QString id);
+    // Whether the window shows that routine: its editor, or one of its reports.
+    bool showsRoutine(const QString& id) const;
     // One run from the stored data to a stored report; nothing when the
     // routine is missing, deleted or already running. A model that cannot be
     // used never stops a run: the run is stored with a note saying what to do.
@@ -530,6 +539,7 @@ Q_SIGNALS:
     void reportContinuationChanged();
     void reportBookChanged();
     void runningRoutinesChanged();
+    void readyReportsChanged();
     void selectedRoutineIDChanged();
     void selectionLocksChanged();
     void saveMessageChanged();
@@ -694,6 +704,7 @@ private:
     QString m_reportsPath;
     QString m_reportMemoryPath;
     QSet<QString> m_runningRoutines;
+    QHash<QString, QString> m_readyReports;
     std::optional<QString> m_selectedRoutineID;
     ReportBook m_reportBook;
     RunnerFunction m_runner;

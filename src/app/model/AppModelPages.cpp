@@ -2,6 +2,7 @@
 // artifacts.json with at most 20 pages per chat, and the ticks of checkboxes.
 #include "app/model/AppModel.h"
 #include "app/model/DataGuard.h"
+#include "app/model/Place.h"
 
 #include "common/Settings.h"
 #include "common/Text.h"
@@ -110,7 +111,10 @@ QCoro::Task<> AppModel::pageTask(QString slice, QString question, QString reply,
             }
         }
         reloadArtifacts();
-        setPageToOpen(pageID);
+        // Its window opens by itself only while its chat is on screen: a
+        // person typing elsewhere keeps the keyboard, and the answer's
+        // "Open page" waits for them.
+        if (m_place == Place::chat(sessionID)) setPageToOpen(pageID);
     }
     setPagingTurnID(std::nullopt);
 }

@@ -19,11 +19,13 @@
 #include "stores/CloudConsent.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vitrel {
 
@@ -62,7 +64,33 @@ void AppModel::loadReportBook() {
 void AppModel::setReportBook(ReportBook value) {
     if (m_reportBook == value) return;
     m_reportBook = std::move(value);
+    // A ready report once opened (seen), hidden or gone waits no more.
+    const qsizetype waitsNoMore =
+        m_readyReports.removeIf([this](const std::pair<const QString&, QString&>& ready) {
+            const std::optional<ReportRun> shown = run(ready.second);
+            return !shown || shown->seen || shown->hidden;
+        });
     Q_EMIT reportBookChanged();
+    if (waitsNoMore > 0) Q_EMIT readyReportsChanged();
+}
+
+std::optional<QString> AppModel::readyReport(const QString& routineID) const {
+    const auto it = m_readyReports.constFind(routineID);
+    if (it == m_readyReports.constEnd()) return std::nullopt;
+    return *it;
+}
+
+bool AppModel::showsRoutine(const QString& id) const {
+    switch (m_place.kind()) {
+    case Place::Kind::routines:
+        return m_selectedRoutineID == id;
+    case Place::Kind::report: {
+        const std::optional<ReportRun> shown = run(m_place.reportID());
+        return shown && shown->routineID == id;
+    }
+    default:
+        return false;
+    }
 }
 
 std::vector<ReportRoutine> AppModel::routines() const {
@@ -271,7 +299,16 @@ QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput 
 QCoro::Task<> AppModel::runRoutineNow(QString id) {
     QPointer<AppModel> self(this);
     const std::optional<ReportRun> stored = co_await runRoutine(id, ReportTrigger::onDemand, true);
-    if (self && stored) self->setPlace(Place::report(stored->id));
+    if (!self || !stored) co_return;
+    // The person may have gone on to type elsewhere while the model wrote:
+    // the report takes the window only where they asked for it. Elsewhere
+    // its routine's row and its Home card say it is ready.
+    if (self->showsRoutine(id)) {
+        self->setPlace(Place::report(stored->id));
+        co_return;
+    }
+    self->m_readyReports.insert(id, stored->id);
+    Q_EMIT self->readyReportsChanged();
 }
 
 QCoro::Task<> AppModel::checkRoutines(bool afterSync) {

@@ -5,29 +5,29 @@
 namespace vitrel {
 
 QMenu* appMenu(QMenuBar* bar, const AppMenuActions& actions) {
-    QMenu* menu = bar->addMenu(QStringLiteral("Vitrel"));
+    QMenu* menu = bar->addMenu(QStringLiteral("&Vitrel"));
     menu->setObjectName(QStringLiteral("appMenu"));
-    QAction* about = menu->addAction(QStringLiteral("About Vitrel Advisor"));
+    QAction* about = menu->addAction(QStringLiteral("&About Vitrel Advisor"));
     about->setObjectName(QStringLiteral("aboutAction"));
     QObject::connect(about, &QAction::triggered, menu, [f = actions.about] {
         if (f) f();
     });
     menu->addSeparator();
-    QAction* whatsNew = menu->addAction(QStringLiteral("What's New\u2026"));
+    QAction* whatsNew = menu->addAction(QStringLiteral("&What's New\u2026"));
     whatsNew->setObjectName(QStringLiteral("whatsNewAction"));
     QObject::connect(whatsNew, &QAction::triggered, menu, [f = actions.whatsNew] {
         if (f) f();
     });
-    QAction* feedback = menu->addAction(QStringLiteral("Share Feedback\u2026"));
+    QAction* feedback = menu->addAction(QStringLiteral("Share &Feedback\u2026"));
     feedback->setObjectName(QStringLiteral("feedbackAction"));
     QObject::connect(feedback, &QAction::triggered, menu, [f = actions.feedback] {
         if (f) f();
     });
     menu->addSeparator();
-    QAction* menuBar = menu->addAction(QStringLiteral("Show in Menu Bar"));
+    QAction* menuBar = menu->addAction(QStringLiteral("Show in &Menu Bar"));
     menuBar->setObjectName(QStringLiteral("menuBarToggle"));
     menuBar->setCheckable(true);
-    QAction* login = menu->addAction(QStringLiteral("Open at Login"));
+    QAction* login = menu->addAction(QStringLiteral("Open at &Login"));
     login->setObjectName(QStringLiteral("loginToggle"));
     login->setCheckable(true);
     // Without a login-item service the switch could only pretend.
@@ -62,7 +62,9 @@ void PagesMenu::setPages(const std::vector<Page>& pages) {
         return;
     }
     for (const auto& [id, title] : pages) {
-        QAction* item = addAction(title);
+        // A page's title is the person's words: an "&" in it is shown, never
+        // taken for a key.
+        QAction* item = addAction(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(id);
         connect(item, &QAction::triggered, this, [this, id = id] { Q_EMIT pageChosen(id); });
     }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QShortcut>
+#include <QWidget>
 
 #include <utility>
 
@@ -36,6 +38,13 @@ bool QuitKey::eventFilter(QObject* watched, QEvent* event) {
     // the only one to see it: it stops here.
     if (!key->isAutoRepeat() && m_quit) m_quit();
     return true;
+}
+
+void closeWithCtrlW(QWidget* window) {
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window);
+    close->setObjectName(QStringLiteral("closeWindowKey"));
+    close->setContext(Qt::WindowShortcut);
+    QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
 }
 
 } // namespace vitrel

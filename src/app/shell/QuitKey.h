@@ -7,6 +7,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QWidget;
 
 namespace vitrel {
 
@@ -33,5 +34,10 @@ protected:
 private:
     std::function<void()> m_quit;
 };
+
+// Ctrl+W closes the window given (a page window, Settings), as it closes a
+// window of its own on this desktop; a window's key, quiet while another
+// window has the keys.
+void closeWithCtrlW(QWidget* window);
 
 } // namespace vitrel

@@ -10,6 +10,7 @@
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
 #include "app/shell/NamedTabBar.h"
+#include "app/shell/QuitKey.h"
 #include "app/shell/ToneLabel.h"
 #include "common/Settings.h"
 
@@ -385,6 +386,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeWithCtrlW(this);
     // Ctrl+Tab and Ctrl+PageDown show the next section, Ctrl+Shift+Tab and
     // Ctrl+PageUp the one before, from whichever control has the focus: taken
     // before the control sees them, so a picker never takes Ctrl+PageDown

@@ -189,7 +189,7 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
     bar->setContentsMargins(8, 6, 8, 2);
     bar->addStretch(1);
     m_newChat =
-        new QAction(symbolIcon(QStringLiteral("square.and.pencil")), QStringLiteral("New chat"), this);
+        new QAction(symbolIcon(QStringLiteral("square.and.pencil")), QStringLiteral("&New chat"), this);
     m_newChat->setObjectName(QStringLiteral("newChatAction"));
     m_newChat->setShortcut(QKeySequence::New);
     m_newChat->setShortcutContext(Qt::WindowShortcut);

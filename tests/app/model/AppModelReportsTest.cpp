@@ -12,9 +12,11 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QTest>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -233,10 +235,13 @@ TEST_F(AppModelReports, ARunningOrMissingRoutineIsNotRunAgain) {
     EXPECT_TRUE(m.routine(QStringLiteral("R9")));
     EXPECT_EQ(m.routines().size(), ReportRoutine::builtIns().size());
 
+    // On the routine's page, where its report takes the window.
+    m.setSelectedRoutineID(builtIn(0));
+    m.setPlace(Place::routines());
     auto first = m.runRoutineNow(builtIn(0));
     auto second = m.runRoutineNow(builtIn(0)); // already running: nothing
     QCoro::waitFor(second);
-    EXPECT_EQ(m.place(), Place::home());
+    EXPECT_EQ(m.place(), Place::routines());
     QCoro::waitFor(first);
     ASSERT_EQ(m.reportBook().runs.size(), 1u);
     EXPECT_EQ(m.place(), Place::report(m.reportBook().runs.front().id));
@@ -417,16 +422,95 @@ TEST_F(AppModelReports, ARoutineDeletedWhileTheModelWritesLeavesNoRun) {
         if (meanwhile == Meanwhile::kept) {
             ASSERT_EQ(runs.size(), 1u);
             EXPECT_TRUE(ranOn);
-            EXPECT_EQ(m.place(), Place::report(runs.front().id));
+            // Elsewhere, the report waits to be opened.
+            EXPECT_EQ(m.place(), Place::sleep());
+            EXPECT_EQ(m.readyReport(id), runs.front().id);
             EXPECT_EQ(m.reportMemory().shown.count(id), 1u);
         } else {
             EXPECT_TRUE(runs.empty());
             EXPECT_FALSE(ranOn) << "a run of the deleted routine is stored";
             EXPECT_TRUE(m.reportBook().runs.empty());
             EXPECT_EQ(m.place(), Place::sleep());
+            EXPECT_TRUE(m.readyReports().isEmpty());
             EXPECT_EQ(m.reportMemory(), memoryBefore);
             EXPECT_EQ(ReportMemoryStore(m.dataFolder(), systemClock()).load().memory, memoryBefore);
         }
+        model.reset();
+    }
+}
+
+// "Run now" while the person goes on elsewhere: its report takes the window
+// only where the routine still shows (its editor, or one of its reports, as
+// "Run again" leaves it); anywhere else the window stays, and the report
+// waits among the ready ones until it is opened, hidden or forgotten.
+TEST_F(AppModelReports, RunNowsReportTakesTheWindowOnlyWhereItsRoutineShows) {
+    enum class Then { opened, hidden, forgotten };
+    const struct {
+        const char* name;
+        std::function<Place(AppModel&)> goTo;
+        bool opens;
+        Then then;
+    } rows[] = {
+        {"its routine's editor", [](AppModel&) { return Place::routines(); }, true, Then::opened},
+        {"another routine's editor",
+         [](AppModel& m) {
+             m.setSelectedRoutineID(builtIn(1));
+             return Place::routines();
+         },
+         false, Then::opened},
+        {"one of its reports",
+         [](AppModel& m) { return Place::report(m.runs(QStringLiteral("R1")).front().id); }, true,
+         Then::opened},
+        {"a report of another routine",
+         [](AppModel& m) { return Place::report(m.runs(builtIn(0)).front().id); }, false, Then::hidden},
+        {"the Lab", [](AppModel&) { return Place::lab(); }, false, Then::forgotten},
+        {"a chat", [](AppModel&) { return Place::chat(QUuid::createUuid()); }, false, Then::opened},
+        {"Home", [](AppModel&) { return Place::home(); }, false, Then::hidden},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        AppModel& m = makeScripted();
+        const QString id = QStringLiteral("R1");
+        m.saveRoutine(ownRoutine(id, std::nullopt));
+        // A report of each routine to stand on.
+        ASSERT_TRUE(QCoro::waitFor(m.runRoutine(id, ReportTrigger::onDemand, true)));
+        ASSERT_TRUE(QCoro::waitFor(m.runRoutine(builtIn(0), ReportTrigger::onDemand, true)));
+        m.setSelectedRoutineID(id);
+        m.setPlace(Place::routines());
+
+        script.modelTime = 20ms;
+        auto running = m.runRoutineNow(id);
+        const Place there = row.goTo(m);
+        m.setPlace(there);
+        QCoro::waitFor(running);
+        const ReportRun newest = m.runs(id).front();
+        ASSERT_EQ(m.runs(id).size(), 2u);
+        if (row.opens) {
+            EXPECT_EQ(m.place(), Place::report(newest.id));
+            EXPECT_TRUE(m.readyReports().isEmpty());
+            model.reset();
+            continue;
+        }
+        EXPECT_EQ(m.place(), there) << "the report took the window";
+        EXPECT_EQ(m.readyReport(id), newest.id);
+        EXPECT_EQ(m.readyReports().size(), 1);
+        // Another run of the routine changes nothing of it.
+        ASSERT_TRUE(QCoro::waitFor(m.runRoutine(id, ReportTrigger::onDemand, false)));
+        EXPECT_EQ(m.readyReport(id), newest.id);
+        switch (row.then) {
+        case Then::opened:
+            m.markReportSeen(newest.id); // as its page does once it shows
+            break;
+        case Then::hidden:
+            m.hideReport(newest.id);
+            break;
+        case Then::forgotten:
+            m.forgetLocalFiles(); // what Forget Everything does once asked
+            break;
+        }
+        EXPECT_TRUE(m.readyReports().isEmpty()) << "the report still waits";
         model.reset();
     }
 }

@@ -77,6 +77,33 @@ TEST_F(PagesTest, WhenAnAnswerMayBecomeAPage) {
     EXPECT_FALSE(make().canMakePage(linked)) << "already has a page";
 }
 
+// A page made while the person went elsewhere opens no window by itself:
+// its answer links it, and "Open page" waits for them.
+TEST_F(PagesTest, APageMadeWhileThePersonIsElsewhereOpensNoWindow) {
+    ChatSession other = chatNamed(QStringLiteral("Other"));
+    settings->setString(AppModel::kDefaultModelKey, QStringLiteral("ollama:llama3"));
+    std::optional<ConsentWait<bool>> gate;
+    answer = [&](AdvisorRequest, AdvisorModelKind,
+                 std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        co_await *gate; // the model writes while the person goes elsewhere
+        co_return AdvisorError(QStringLiteral("Ollama is not running."));
+    };
+    for (const Place& elsewhere : {Place::home(), Place::lab(), Place::chat(other.id)}) {
+        ASSERT_TRUE(ChatStore(dir.path(), systemClock()).save({chat, other}));
+        gate.emplace();
+        AppModel& m = make();
+        m.navigate(Place::chat(chat.id));
+        auto making = m.makePage(reply.id);
+        m.navigate(elsewhere);
+        gate->resume(true);
+        wait(std::move(making));
+        EXPECT_FALSE(m.pageToOpen().has_value()) << "a window was asked for";
+        EXPECT_EQ(m.place(), elsewhere);
+        ASSERT_TRUE(storedReply(m).artifactID) << "the answer does not link its page";
+        EXPECT_TRUE(m.artifact(*storedReply(m).artifactID));
+    }
+}
+
 // Whichever chat is active (the window may still name the one shown
 // before), an answer is judged and its page made in its own chat.
 TEST_F(PagesTest, AnAnswerOfAChatThatIsNotActiveMakesItsOwnChatsPage) {
@@ -119,6 +146,7 @@ TEST_F(PagesTest, DeletingAChatWithPagesSaysPagesWereRemoved) {
 
 TEST_F(PagesTest, TheOnDeviceModelMakesThePageWithoutAnyCall) {
     AppModel& m = make();
+    m.navigate(Place::chat(chat.id)); // the person stays on the chat
     wait(m.makePage(reply.id));
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(m.pagingTurnID().has_value());

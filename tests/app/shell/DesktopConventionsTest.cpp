@@ -1,20 +1,31 @@
 // What a Linux desktop expects of an app: Settings centred on its window and
 // closed by Escape, sections that show they can collapse, About in the app
 // menu and in Help, Ctrl shortcuts, and texts that ask nothing impossible here.
+#include "JourneySteps.h"
+#include "PersonInput.h"
 #include "WindowFixture.h"
 
+#include "app/archive/WidgetArchiveDialogs.h"
+#include "app/artifactwindow/PageWindow.h"
 #include "app/chat/PayloadSheet.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/Changelog.h"
 #include "app/shell/SettingsWindow.h"
+#include "artifacts/ArtifactStore.h"
 #include "support/Printers.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QTabWidget>
+
+#include <memory>
+#include <optional>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -25,6 +36,34 @@ class DesktopConventionsTest : public WindowFixture {};
 
 QAction* actionNamed(QMenuBar* bar, const QString& name) {
     return bar->findChild<QAction*>(name);
+}
+
+// The letter a menu title or item is opened or chosen by, lower case; empty without one.
+QString mnemonicOf(const QString& text) {
+    const QKeySequence keys = QKeySequence::mnemonic(text);
+    return keys.isEmpty() ? QString() : QKeySequence(QKeyCombination(keys[0].key())).toString().toLower();
+}
+
+// The archive commands' panels, answered as a person cancels them; how often each was asked.
+class CountedDialogs final : public ArchiveDialogs {
+public:
+    int saves = 0;
+    int opens = 0;
+    std::optional<QString> savePath(const QString&, const QString&) override {
+        ++saves;
+        return std::nullopt;
+    }
+    std::optional<QString> openPath(const QString&) override {
+        ++opens;
+        return std::nullopt;
+    }
+    void alert(const QString&, const QString&) override {}
+    bool confirm(const QString&, const QString&, const QString&) override { return false; }
+};
+
+QMenu* openMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu : nullptr;
 }
 
 } // namespace
@@ -95,10 +134,10 @@ TEST_F(DesktopConventionsTest, AboutIsInTheAppMenuAndInHelp) {
     QAction* inAppMenu = actionNamed(w.menuBar(), QStringLiteral("aboutAction"));
     QAction* inHelp = actionNamed(w.menuBar(), QStringLiteral("helpAboutAction"));
     ASSERT_TRUE(inAppMenu && inHelp);
-    EXPECT_EQ(inAppMenu->text(), QStringLiteral("About Vitrel Advisor"));
+    EXPECT_EQ(inAppMenu->text(), QStringLiteral("&About Vitrel Advisor"));
     auto* help = w.menuBar()->findChild<QMenu*>(QStringLiteral("helpMenu"));
     ASSERT_TRUE(help);
-    EXPECT_EQ(help->title(), QStringLiteral("Help"));
+    EXPECT_EQ(help->title(), QStringLiteral("&Help"));
     EXPECT_EQ(w.menuBar()->actions().last(), help->menuAction()) << "Help is the last menu";
 
     for (QAction* action : {inAppMenu, inHelp}) {
@@ -175,4 +214,129 @@ TEST_F(DesktopConventionsTest, ArrowKeysReachEveryRowOfTheSidebar) {
     click(QStringLiteral("nutrition"));
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(w.sidebar()->current(), QStringLiteral("nutrition"));
+}
+
+// Every title of the menu bar and every item under it has a letter of its own,
+// and the keys open them as this desktop's apps do: Alt and a title's letter
+// open its menu, F10 the first, a letter in an open menu chooses its item.
+TEST_F(DesktopConventionsTest, MenusOpenByTheirLettersAndF10) {
+    auto dialogs = std::make_shared<CountedDialogs>();
+    // The File menu as the app fills it, its panels counted here.
+    hooks.fillFileMenu = [this, dialogs](QMenu* file, QWidget* window) {
+        addArchiveCommands(file, *model, window);
+        model->setArchiveDialogs(dialogs);
+    };
+    MainWindow& w = open();
+    ASSERT_TRUE(person::bringToFront(&w));
+    click(QStringLiteral("home"));
+    person::settle();
+
+    QSet<QString> titleLetters;
+    for (QAction* title : w.menuBar()->actions()) {
+        ASSERT_TRUE(title->menu()) << title->text().toStdString();
+        const QString letter = mnemonicOf(title->text());
+        EXPECT_FALSE(letter.isEmpty()) << "no letter for the menu " << title->text().toStdString();
+        EXPECT_FALSE(titleLetters.contains(letter)) << "two menus share " << letter.toStdString();
+        titleLetters.insert(letter);
+        // The pages' menu lists the person's own titles, which are shown as written.
+        if (title->menu() == w.pagesMenu()) continue;
+        QSet<QString> itemLetters;
+        for (QAction* item : title->menu()->actions()) {
+            if (item->isSeparator()) continue;
+            const QString itemLetter = mnemonicOf(item->text());
+            EXPECT_FALSE(itemLetter.isEmpty()) << "no letter for " << item->text().toStdString();
+            EXPECT_FALSE(itemLetters.contains(itemLetter))
+                << item->text().toStdString() << " shares its letter in " << title->text().toStdString();
+            itemLetters.insert(itemLetter);
+        }
+    }
+
+    // Alt and each title's letter open its menu; Escape closes it again.
+    const struct {
+        Qt::Key key;
+        const char* menu;
+    } titles[] = {
+        {Qt::Key_V, "appMenu"}, {Qt::Key_F, "fileMenu"}, {Qt::Key_P, "pagesMenu"}, {Qt::Key_H, "helpMenu"}};
+    for (const auto& title : titles) {
+        SCOPED_TRACE(title.menu);
+        QTest::keyClick(QApplication::focusWidget(), title.key, Qt::AltModifier);
+        ASSERT_TRUE(person::settleUntil([] { return openMenu() != nullptr; })) << "no menu opened";
+        EXPECT_EQ(openMenu()->objectName(), QString::fromLatin1(title.menu));
+        QTest::keyClick(openMenu(), Qt::Key_Escape);
+        person::settle();
+        ASSERT_TRUE(person::bringToFront(&w));
+        while (openMenu()) {
+            openMenu()->close();
+            person::settle();
+        }
+    }
+
+    // F10 opens the first menu, and Right walks on to the next.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    ASSERT_TRUE(person::settleUntil([] { return openMenu() != nullptr; })) << "F10 opened no menu";
+    EXPECT_EQ(openMenu(), w.menuBar()->actions().front()->menu());
+    QTest::keyClick(openMenu(), Qt::Key_Right);
+    ASSERT_TRUE(person::settleUntil([] { return openMenu() != nullptr; }));
+    EXPECT_EQ(openMenu()->objectName(), QStringLiteral("fileMenu"));
+    // A letter in the open menu chooses its item: E, "Export Archive…".
+    QTest::keyClick(openMenu(), Qt::Key_E);
+    EXPECT_TRUE(person::settleUntil([&] { return dialogs->saves == 1; })) << "Export Archive… was not chosen";
+    EXPECT_FALSE(openMenu());
+
+    // Alt+H, then A: About.
+    ASSERT_TRUE(person::bringToFront(&w));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(person::settleUntil([] { return openMenu() != nullptr; }));
+    QTest::keyClick(openMenu(), Qt::Key_A);
+    ASSERT_TRUE(person::settleUntil([&] { return w.aboutDialog() && w.aboutDialog()->isVisible(); }))
+        << "About did not open";
+    EXPECT_EQ(dialogs->opens, 0);
+}
+
+// Ctrl+W closes a window of its own, wherever its keyboard is: Settings, from
+// its picker and from a key field, and a page window, from the page.
+TEST_F(DesktopConventionsTest, CtrlWClosesSettingsAndAPageWindow) {
+    ArtifactSpec spec;
+    spec.title = QStringLiteral("Sleep this week");
+    const AdvisorArtifact page = newArtifact(QUuid::createUuid(), spec, now);
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({page}).ok());
+    MainWindow& w = open();
+    ASSERT_TRUE(person::bringToFront(&w));
+
+    for (const bool inKeyField : {false, true}) {
+        SCOPED_TRACE(inKeyField ? "from a key field" : "from the picker");
+        QPointer<SettingsWindow> settingsWindow = SettingsWindow::open(*model, &w);
+        ASSERT_TRUE(settingsWindow);
+        ASSERT_TRUE(person::bringToFront(settingsWindow.data()));
+        if (inKeyField) {
+            settingsWindow->tabs()->setCurrentIndex(1);
+            person::settle();
+            QLineEdit* field = nullptr;
+            for (QLineEdit* f : settingsWindow->tabs()->currentWidget()->findChildren<QLineEdit*>())
+                if (f->isVisible() && !field) field = f;
+            ASSERT_TRUE(field) << "no key field";
+            ASSERT_TRUE(person::clickOn(field));
+            QTest::keyClicks(field, QStringLiteral("sk"));
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && focus->window() == settingsWindow.data());
+        QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(person::settleUntil([&] { return !settingsWindow; })) << "Ctrl+W left Settings open";
+        EXPECT_TRUE(w.isVisible());
+    }
+
+    PageWindows pages(*model);
+    QPointer<PageWindow> pageWindow = pages.open(page.id);
+    ASSERT_TRUE(pageWindow);
+    ASSERT_TRUE(person::bringToFront(pageWindow.data()));
+    ASSERT_TRUE(pageWindow->webView());
+    EXPECT_EQ(journey::shownHeading(pageWindow), spec.title);
+    pageWindow->webView()->setFocus(Qt::MouseFocusReason);
+    person::settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus->window() == pageWindow.data());
+    QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(person::settleUntil([&] { return !pageWindow; })) << "Ctrl+W left the page window open";
+    EXPECT_TRUE(w.isVisible());
+    pages.closeAll();
 }

@@ -19,6 +19,8 @@
 #include "stores/ChatSession.h"
 #include "support/FakeHttpServer.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>

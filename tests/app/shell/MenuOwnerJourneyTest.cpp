@@ -4,24 +4,23 @@
 // and Home is made anew; a chat row's menu while the chat's answer comes in
 // and the sidebar's rows are made anew; the "Also watch" menu of a Lab test's
 // plan while the Lab's tests change and its rows are made anew. Then the
-// buttons' menus: "New routine", a Lab draft's "Also watch" and the chat's
-// model, while a held "Run now" finishes and its report replaces the page;
-// a draft's "Expect it" while everything is forgotten. Each by a right-click
-// or a click and by Shift+F10 or Space. The app lives, the menu goes with its
-// control, and nothing is hidden, deleted, stored or chosen by a menu of a
-// control that went, nor by the keys pressed after it. A report card's menu
-// opened by the Menu key or Shift+F10 while the card's own routine runs
-// again: the keyboard is on the card made in its place, and the keys after
-// it ask nothing. The menus' pictures are saved (light by mouse or the Menu
-// key, dark by Shift+F10 or Space).
-#include "../../../bench/BenchLibrary.h"
+// buttons' menus: "New routine" while a held "Run now" finishes and its
+// report replaces the routine's page; a draft's "Expect it" while everything
+// is forgotten. Each by a right-click or a click and by Shift+F10 or Space.
+// The app lives, the menu goes with its control, and nothing is hidden,
+// deleted, stored or chosen by a menu of a control that went, nor by the keys
+// pressed after it. A Lab draft's "Also watch" and the chat's model, open
+// while "Run now" finishes on the page the person left, stay open on a page
+// that stays. A report card's menu opened by the Menu key or Shift+F10 while
+// the card's own routine runs again: the keyboard is on the card made in its
+// place, and the keys after it ask nothing. The menus' pictures are saved
+// (light by mouse or the Menu key, dark by Shift+F10 or Space).
+#include "HeldModelJourney.h"
 #include "JourneySteps.h"
 #include "PersonInput.h"
 #include "RuleMadeReport.h"
 #include "WindowFixture.h"
 
-#include "advisor/AdvisorClient.h"
-#include "advisor/OllamaClient.h"
 #include "app/Palettes.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
@@ -92,9 +91,9 @@ enum class Owner {
     chatRow,
     labPlan,
     newRoutineAsRunNowEnds,
-    draftAlsoWatchAsRunNowEnds,
+    draftAlsoWatchAsRunNowEndsElsewhere,
     draftExpectItAsEverythingIsForgotten,
-    chatModelAsRunNowEnds,
+    chatModelAsRunNowEndsElsewhere,
 };
 // The keyboard: Shift+F10 for a control's menu, Space for a button's; or the Menu key.
 enum class Input { mouse, keyboard, menuKey };
@@ -119,14 +118,14 @@ std::string caseName(const MenuCase& c) {
     case Owner::newRoutineAsRunNowEnds:
         owner = "newRoutineAsRunNowEnds";
         break;
-    case Owner::draftAlsoWatchAsRunNowEnds:
-        owner = "draftAlsoWatchAsRunNowEnds";
+    case Owner::draftAlsoWatchAsRunNowEndsElsewhere:
+        owner = "draftAlsoWatchAsRunNowEndsElsewhere";
         break;
     case Owner::draftExpectItAsEverythingIsForgotten:
         owner = "draftExpectItAsEverythingIsForgotten";
         break;
-    case Owner::chatModelAsRunNowEnds:
-        owner = "chatModelAsRunNowEnds";
+    case Owner::chatModelAsRunNowEndsElsewhere:
+        owner = "chatModelAsRunNowEndsElsewhere";
         break;
     }
     const char* how = c.how == Input::mouse      ? "ByMouse"
@@ -137,22 +136,6 @@ std::string caseName(const MenuCase& c) {
 
 void PrintTo(const MenuCase& c, std::ostream* out) {
     *out << caseName(c);
-}
-
-// The local model's reply to /api/chat: words that are no report, so a run
-// keeps what its rules wrote, and an answer for a chat.
-HttpResponse heldModelReply() {
-    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
-                              {QStringLiteral("content"), QStringLiteral("Much as usual.")}};
-    const QJsonObject body{{QStringLiteral("model"), QStringLiteral("llama3.2:3b")},
-                           {QStringLiteral("message"), message},
-                           {QStringLiteral("done"), true}};
-    return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
-}
-
-// The realistic library, so cut.
-PhoneLibrary nightsCutLastMonth(const QDate& last) {
-    return nightsCut(bench::realisticLibrary(120, last), last);
 }
 
 // Answers "Forget Everything" as the person does: yes.
@@ -211,67 +194,23 @@ struct MenuWatch {
     }
 };
 
-class MenuOwnerJourney : public WindowFixture, public testing::WithParamInterface<MenuCase> {
+class MenuOwnerJourney : public HeldModelJourney, public testing::WithParamInterface<MenuCase> {
 protected:
-    FakeHttpServer ollamaServer;
-    QPalette original = QApplication::palette();
     MenuWatch watch;
     bool routinesChecked = false; // the routines' pass has ended
+    bool menuStays = false;       // the menu's control stands through the change
 
-    void SetUp() override {
-        hooks.page = PageFactory::make;
-        ollamaServer.setHandler([](const HttpRequest& r) {
-            if (r.target == "/api/tags")
-                return HttpResponse::json(
-                    QByteArray(R"({"models":[{"name":"llama3.2:3b"},{"name":"qwen2.5:7b"}]})"));
-            if (r.target != "/api/chat") return HttpResponse::json(QByteArray("{}"), 404);
-            return heldModelReply();
-        });
-    }
     void TearDown() override {
         watch.timer.stop();
-        WindowFixture::TearDown();
-        QApplication::setPalette(original);
-        settle();
+        HeldModelJourney::TearDown();
     }
 
     bool byMouse() const { return GetParam().how == Input::mouse; }
     // Dark by Shift+F10 or Space, light by the mouse or the Menu key.
     bool dark() const { return GetParam().how == Input::keyboard; }
 
-    // The app with the local model found, in front at its default size.
     MainWindow& start(const PhoneLibrary& library, bool archive) {
-        QApplication::setPalette(dark() ? darkPalette() : lightPalette());
-        EXPECT_TRUE(writeAll(path(QStringLiteral("library.json")),
-                             archive ? archiveFile(library) : libraryFile(library)));
-        OllamaEndpoint endpoint;
-        endpoint.base = ollamaServer.base();
-        endpoint.tagsTimeoutSeconds = 5;
-        endpoint.chatTimeoutSeconds = 30;
-        ollama = [endpoint] { return OllamaClient::models(endpoint); };
-        answer = [endpoint](AdvisorRequest request, AdvisorModelKind kind,
-                            std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-            ModelServices services;
-            services.endpoints.ollama = endpoint;
-            co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
-                                                     std::move(services));
-        };
-        AppModel::Dependencies d = deps();
-        d.services.endpoints.ollama = endpoint;
-        model = std::make_unique<AppModel>(std::move(d));
-        MainWindow& w = open();
-        w.resize(1100, 720);
-        EXPECT_TRUE(bringToFront(&w));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return model->modelReady(); }, kOwnerWait))
-            << "the local model is found";
-        settle();
-        return w;
-    }
-
-    template <typename T = QWidget> T* shown(const QString& name) const {
-        for (T* w : window->findChildren<T*>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
+        return HeldModelJourney::start(library, archive, dark());
     }
 
     // The control's menu asked for as the case asks: a right-click at its
@@ -311,6 +250,10 @@ protected:
         ASSERT_TRUE(settleUntil([this] { return watch.done; }, kOwnerWait))
             << "menu seen: " << watch.letGone << "; made anew: " << (watch.madeAnew && watch.madeAnew());
         settle();
+        if (menuStays) {
+            EXPECT_TRUE(watch.stillOpen) << "the menu went while its control stands";
+            return;
+        }
         EXPECT_FALSE(watch.stillOpen) << "the menu stayed open on a control made anew";
         EXPECT_FALSE(QApplication::activePopupWidget());
         EXPECT_TRUE(window->isVisible());
@@ -343,20 +286,16 @@ protected:
         }
     }
 
-    // Routines → "Month in review" → "Run now", while the model is slow to answer.
-    void holdRunNow() {
-        click(QStringLiteral("routines"));
-        settle();
-        const std::optional<ReportRoutine> month =
-            journey::routineNamed(*model, QStringLiteral("Month in review"));
-        ASSERT_TRUE(month);
-        ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRow-") + month->id)));
-        ASSERT_EQ(model->selectedRoutineID(), month->id);
-        ollamaServer.hold("/api/chat");
-        ASSERT_TRUE(clickOn(shown(QStringLiteral("routineRunNow"))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ollamaServer.held() > 0; }, kOwnerWait))
-            << "Run now asks the model";
-        settle();
+    // The button's menu opened as the case opens it (a click, or Space with
+    // the keyboard on it), watched until what it waits for has happened.
+    void openAndWatch(QToolButton* button) {
+        watch.start();
+        if (byMouse()) {
+            ASSERT_TRUE(clickOn(button));
+        } else {
+            ASSERT_TRUE(person::spaceOn(button));
+        }
+        waitForWatch();
     }
 
     // The button's menu open while `change` replaces its page or makes it
@@ -381,32 +320,31 @@ protected:
             QTest::keyClick(window->windowHandle(), Qt::Key_Down);
             QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         };
-        watch.start();
-        if (byMouse()) {
-            ASSERT_TRUE(clickOn(button));
-        } else {
-            ASSERT_TRUE(person::spaceOn(button));
-        }
-        waitForWatch();
+        openAndWatch(button);
     }
 
-    // A draft of a look back over magnesium, on its page in the Lab.
-    LabExperiment labDraft() {
-        const LabCatalog& catalog = model->boards().labCatalog();
-        LabExperiment draft = magnesiumLookBack(catalog, now.date(), QStringLiteral("DRAFT"),
-                                                QStringLiteral("Magnesium, a draft"));
-        draft.status = LabExperiment::Status::draft;
-        model->saveLab(draft);
-        return draft;
-    }
-    void showLabTest(const QString& id) {
-        click(QStringLiteral("lab"));
+    // The button's menu open while "Run now" finishes on a page the person
+    // left: the page and the menu stay, and Escape closes the menu, which
+    // chose nothing, with the keyboard back on its button.
+    void buttonMenuStays(QToolButton* button, const QString& shot) {
+        ASSERT_TRUE(button && button->menu());
+        const QString month = monthInReview();
+        const Place there = model->place();
+        menuStays = true;
+        watch.menuName = button->menu()->objectName();
+        watch.shown = [this, shot](QMenu* menu) { saveMenuShot(menu, shot); };
+        watch.letGo = [this] { ollamaServer.release(); };
+        watch.madeAnew = [this, month] { return model->readyReport(month).has_value(); };
+        watch.then = [this] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); };
+        openAndWatch(button);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(settleUntil([] { return !QApplication::activePopupWidget(); }))
+            << "Escape left the menu open";
         settle();
-        auto* page = qobject_cast<LabPage*>(window->currentPage());
-        ASSERT_TRUE(page);
-        page->state().setScreen(LabScreen::detail(id));
-        settle();
+        EXPECT_EQ(model->place(), there) << "the report took the window";
+        expectFocusNamed(button);
     }
+
     std::optional<LabExperiment> storedTest(const QString& id) const {
         for (const LabExperiment& t : model->labExperiments())
             if (t.id == id) return t;
@@ -584,9 +522,7 @@ void MenuOwnerJourney::draftAlsoWatch() {
     if (HasFatalFailure()) return;
     showLabTest(draft.id);
     if (HasFatalFailure()) return;
-    buttonMenuGoes(
-        shown<QToolButton>(QStringLiteral("alsoEdit")), QStringLiteral("also-watch-menu"),
-        [this] { ollamaServer.release(); }, [this] { return reportShown(); });
+    buttonMenuStays(shown<QToolButton>(QStringLiteral("alsoEdit")), QStringLiteral("also-watch-menu"));
     if (HasFatalFailure()) return;
     const std::optional<LabExperiment> kept = storedTest(draft.id);
     ASSERT_TRUE(kept);
@@ -620,10 +556,8 @@ void MenuOwnerJourney::chatModel() {
     settle();
     ASSERT_EQ(model->place(), Place::chat(chat.id));
     const AdvisorModelKind chosen = model->model();
-    buttonMenuGoes(
-        w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu")),
-        QStringLiteral("chat-model-menu"), [this] { ollamaServer.release(); },
-        [this] { return reportShown(); });
+    buttonMenuStays(w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu")),
+                    QStringLiteral("chat-model-menu"));
     if (HasFatalFailure()) return;
     EXPECT_TRUE(model->model() == chosen) << "another model was chosen by the menu of a chat that went: "
                                           << model->model().menuTitle().toStdString();
@@ -641,11 +575,11 @@ TEST_P(MenuOwnerJourney, TheMenuGoesWithItsControlMadeAnew) {
         return labPlan();
     case Owner::newRoutineAsRunNowEnds:
         return newRoutine();
-    case Owner::draftAlsoWatchAsRunNowEnds:
+    case Owner::draftAlsoWatchAsRunNowEndsElsewhere:
         return draftAlsoWatch();
     case Owner::draftExpectItAsEverythingIsForgotten:
         return draftExpectIt();
-    case Owner::chatModelAsRunNowEnds:
+    case Owner::chatModelAsRunNowEndsElsewhere:
         return chatModel();
     }
 }
@@ -657,12 +591,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuCase{Owner::labPlan, Input::mouse}, MenuCase{Owner::labPlan, Input::keyboard},
                     MenuCase{Owner::newRoutineAsRunNowEnds, Input::mouse},
                     MenuCase{Owner::newRoutineAsRunNowEnds, Input::keyboard},
-                    MenuCase{Owner::draftAlsoWatchAsRunNowEnds, Input::mouse},
-                    MenuCase{Owner::draftAlsoWatchAsRunNowEnds, Input::keyboard},
+                    MenuCase{Owner::draftAlsoWatchAsRunNowEndsElsewhere, Input::mouse},
+                    MenuCase{Owner::draftAlsoWatchAsRunNowEndsElsewhere, Input::keyboard},
                     MenuCase{Owner::draftExpectItAsEverythingIsForgotten, Input::mouse},
                     MenuCase{Owner::draftExpectItAsEverythingIsForgotten, Input::keyboard},
-                    MenuCase{Owner::chatModelAsRunNowEnds, Input::mouse},
-                    MenuCase{Owner::chatModelAsRunNowEnds, Input::keyboard}),
+                    MenuCase{Owner::chatModelAsRunNowEndsElsewhere, Input::mouse},
+                    MenuCase{Owner::chatModelAsRunNowEndsElsewhere, Input::keyboard}),
     [](const testing::TestParamInfo<MenuCase>& info) { return caseName(info.param); });
 
 // The card's own menu, while the card stands: Escape closes it and leaves

@@ -4,7 +4,7 @@
 // its reply, the copy is deleted, and the person goes on to Sleep. When the
 // model answers at last, nothing of the run is stored and the window stays
 // on Sleep. Pictures of where it ends are saved in light and dark.
-#include "../../../bench/BenchLibrary.h"
+#include "HeldModelJourney.h"
 #include "PersonInput.h"
 #include "WindowFixture.h"
 
@@ -40,13 +40,6 @@ constexpr int kDeletedRunWait = 20'000;
 
 namespace {
 
-// The realistic library with an hour and a half less sleep on each day of
-// its last month: the month's review finds a change and asks the model to
-// write about it.
-PhoneLibrary shorterNightsLastMonth(const QDate& last) {
-    return nightsCut(bench::realisticLibrary(120, last), last);
-}
-
 class RoutineDeletedJourney : public WindowFixture {
 protected:
     FakeHttpServer ollamaServer;
@@ -54,7 +47,7 @@ protected:
     void SetUp() override {
         hooks.page = PageFactory::make;
         ASSERT_TRUE(
-            writeAll(path(QStringLiteral("library.json")), libraryFile(shorterNightsLastMonth(now.date()))));
+            writeAll(path(QStringLiteral("library.json")), libraryFile(nightsCutLastMonth(now.date()))));
         ollamaServer.setHandler([](const HttpRequest& r) {
             if (r.target == "/api/tags")
                 return HttpResponse::json(QByteArray(R"({"models":[{"name":"llama3.2:3b"}]})"));

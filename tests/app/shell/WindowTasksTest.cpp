@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -239,9 +240,9 @@ TEST_F(WindowTasksTest, MenusAndTheQuitRule) {
     for (QAction* a : app->actions())
         if (!a->isSeparator()) titles << a->text();
     EXPECT_EQ(titles.mid(0, 5),
-              (QStringList{QStringLiteral("About Vitrel Advisor"), QStringLiteral("What's New\u2026"),
-                           QStringLiteral("Share Feedback\u2026"), QStringLiteral("Show in Menu Bar"),
-                           QStringLiteral("Open at Login")}));
+              (QStringList{QStringLiteral("&About Vitrel Advisor"), QStringLiteral("&What's New\u2026"),
+                           QStringLiteral("Share &Feedback\u2026"), QStringLiteral("Show in &Menu Bar"),
+                           QStringLiteral("Open at &Login")}));
     EXPECT_FALSE(app->findChild<QAction*>(QStringLiteral("loginToggle"))->isEnabled());  // no service given
     EXPECT_TRUE(app->findChild<QAction*>(QStringLiteral("menuBarToggle"))->isChecked()); // unset: on
     app->findChild<QAction*>(QStringLiteral("feedbackAction"))->trigger();
@@ -250,10 +251,13 @@ TEST_F(WindowTasksTest, MenusAndTheQuitRule) {
     PagesMenu pages(QStringLiteral("Pages"));
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
-    pages.setPages({{a, QStringLiteral("Sleep")}, {b, QStringLiteral("Sleep")}});
+    pages.setPages({{a, QStringLiteral("Sleep")}, {b, QStringLiteral("Sleep & steps")}});
     std::vector<QUuid> chosen;
     QObject::connect(&pages, &PagesMenu::pageChosen, [&](const QUuid& id) { chosen.push_back(id); });
     ASSERT_EQ(pages.actions().size(), 2);
+    // A page's own "&" is shown as written, never taken for a key.
+    EXPECT_EQ(pages.actions()[1]->text(), QStringLiteral("Sleep && steps"));
+    EXPECT_TRUE(QKeySequence::mnemonic(pages.actions()[1]->text()).isEmpty());
     pages.actions()[1]->trigger();
     EXPECT_EQ(chosen, std::vector<QUuid>{b});
 

@@ -53,6 +53,7 @@ HomePage::HomePage(AppModel& model, QWidget* parent)
 
     connect(&m_model, &AppModel::boardInputsChanged, this, &HomePage::scheduleBuild);
     connect(&m_model, &AppModel::reportBookChanged, this, &HomePage::scheduleBuild);
+    connect(&m_model, &AppModel::readyReportsChanged, this, &HomePage::scheduleBuild);
     connect(&m_home, &HomeModel::viewChanged, this, &HomePage::scheduleBuild);
     connect(&m_home, &HomeModel::hiddenBriefChanged, this, &HomePage::scheduleBuild);
     rebuild();

@@ -4,6 +4,7 @@
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/MenuKey.h"
+#include "app/kit/ReadyMark.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/model/AppModel.h"
@@ -182,7 +183,9 @@ QWidget* ReportCards::card(const ReportRun& run) {
     auto* card = new RunCard([this, id] { m_home.open(Place::report(id)); },
                              [this, id] { m_home.app().hideReport(id); }, this);
     card->setObjectName(QStringLiteral("reportCard-") + id);
-    card->setAccessibleName(run.headline());
+    const bool ready = m_home.app().readyReports().values().contains(id);
+    card->setAccessibleName(ready ? kit::ReadyMark::text() + QStringLiteral(": ") + run.headline()
+                                  : run.headline());
     auto* column = card->content();
     column->setSpacing(8);
     const bool quiet = isQuiet(run);
@@ -208,9 +211,9 @@ QWidget* ReportCards::card(const ReportRun& run) {
     headline->setObjectName(QStringLiteral("reportHeadline"));
     headline->setWordWrap(true);
     column->addWidget(headline);
-    if (quiet) return card;
+    if (quiet && !ready) return card;
 
-    if (const auto tile = firstTile(run)) {
+    if (const auto tile = quiet ? std::nullopt : firstTile(run)) {
         const auto [large, small] = tileTexts(*tile);
         auto* number = new QHBoxLayout;
         number->setSpacing(8);
@@ -226,7 +229,18 @@ QWidget* ReportCards::card(const ReportRun& run) {
     auto* link = new InkLabel(QStringLiteral("Open report \u203a"), textFont(TextStyle::Callout, QFont::DemiBold),
                               accentInk(), card);
     link->setObjectName(QStringLiteral("reportOpen"));
-    column->addWidget(link);
+    if (!ready) {
+        column->addWidget(link);
+        return card;
+    }
+    // A report that finished while the person was elsewhere says so where
+    // the card opens it.
+    auto* foot = new QHBoxLayout;
+    foot->setSpacing(10);
+    foot->addWidget(new kit::ReadyMark(card), 0, Qt::AlignVCenter);
+    foot->addWidget(link, 0, Qt::AlignVCenter);
+    foot->addStretch(1);
+    column->addLayout(foot);
     return card;
 }
 

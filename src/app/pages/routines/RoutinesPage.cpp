@@ -4,6 +4,7 @@
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Panel.h"
+#include "app/kit/ReadyMark.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/TextInk.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -116,6 +118,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
         showList();
         showDetail(false);
     });
+    connect(&m_model, &AppModel::readyReportsChanged, this, &RoutinesPage::showList);
     connect(&m_model, &AppModel::selectedRoutineIDChanged, this, [this] {
         showSelection();
         showDetail(false);
@@ -135,7 +138,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
 std::vector<RoutinesPage::Row> RoutinesPage::rows() const {
     std::vector<Row> out;
     for (const ReportRoutine& r : m_model.routines())
-        out.push_back({r.id, r.name, m_routines.subtitle(r), r.builtIn});
+        out.push_back({r.id, r.name, m_routines.subtitle(r), r.builtIn, m_model.readyReport(r.id)});
     // The built-in section first, each section in stored order.
     std::stable_partition(out.begin(), out.end(), [](const Row& r) { return r.builtIn; });
     return out;
@@ -170,12 +173,15 @@ void RoutinesPage::showList() {
         subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         subtitle->setObjectName(QStringLiteral("routineRowSubtitle"));
         lines->addWidget(subtitle);
-        tile->setAccessibleName(it->name + QStringLiteral(", ") + it->subtitle);
+        QString spoken = it->name + QStringLiteral(", ") + it->subtitle;
+        if (it->ready) spoken += QStringLiteral(", ") + kit::ReadyMark::text().toLower();
+        tile->setAccessibleName(spoken);
         tile->finish();
         tile->installEventFilter(this);
         connect(tile, &QAbstractButton::clicked, this, [this, id = it->id] { m_routines.select(id); });
         m_tiles.push_back(tile);
         m_rows->addWidget(tile);
+        if (it->ready) addReadyLine(*it);
     }
     if (own == m_shownRows.end()) {
         m_rows->addWidget(sectionHeader(QStringLiteral("Yours"), m_list));
@@ -191,6 +197,28 @@ void RoutinesPage::showList() {
     kit::tabInLayoutOrder(this);
     fillMenu();
     showSelection();
+}
+
+// Under the row of a routine whose report waits: the mark, and the report's
+// own way in, a Tab stop of its own after the row.
+void RoutinesPage::addReadyLine(const Row& row) {
+    auto* line = new QWidget(m_list);
+    line->setObjectName(QStringLiteral("routineReady-") + row.id);
+    auto* items = new QHBoxLayout(line);
+    items->setContentsMargins(8, 2, 8, 6);
+    items->setSpacing(10);
+    items->addWidget(new kit::ReadyMark(line), 0, Qt::AlignVCenter);
+    QPushButton* open = kit::linkButton(QStringLiteral("Open report \u203a"), line);
+    open->setObjectName(QStringLiteral("routineOpenReady"));
+    open->setAccessibleName(QStringLiteral("Open report: ") + row.name);
+    open->setCursor(Qt::PointingHandCursor);
+    // Return opens it as Space does: a link, not a form's button.
+    open->setAutoDefault(true);
+    connect(open, &QPushButton::clicked, this,
+            [this, run = *row.ready] { m_model.navigate(Place::report(run)); });
+    items->addWidget(open, 0, Qt::AlignVCenter);
+    items->addStretch(1);
+    m_rows->addWidget(line);
 }
 
 void RoutinesPage::showSelection() {

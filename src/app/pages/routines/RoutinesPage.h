@@ -48,10 +48,12 @@ private:
         QString name;
         QString subtitle;
         bool builtIn = false;
+        std::optional<QString> ready; // the run of its report that waits to be opened
         bool operator==(const Row&) const = default;
     };
     std::vector<Row> rows() const;
     void showList();
+    void addReadyLine(const Row& row);
     void showSelection();
     void showDetail(bool rebuild);
     void fillMenu();
