@@ -38,11 +38,15 @@ bool picksByMenu(const QWidget* button);
 // `option` is one of a few cards a person picks one of: a reader hears it as
 // a radio button, checked when it is the one `chosen`.
 void nameOption(Tile* option, bool chosen);
+// A card marked one of a few to pick from by `nameOption`.
+bool isOption(const QWidget* card);
 
 // What the kit tells a reader of a change it makes (a choice, a card chosen)
 // goes to the accessibility bridge, and to `listener` while one is set: the
 // bridge hears nothing where no reader is on, as under the tests' offscreen
 // screen, and a test listens here instead. Null stops listening.
 void listenToReaderNews(std::function<void(QAccessibleEvent*)> listener);
+// Tells a reader of a change the kit makes: the bridge, and the listener.
+void tellReader(QAccessibleEvent& event);
 
 } // namespace vitrel::kit

@@ -177,10 +177,11 @@ QWidget* ReportCards::card(const ReportRun& run) {
     auto* card = new RunCard([this, id] { m_home.open(Place::report(id)); },
                              [this, id] { m_home.app().hideReport(id); }, this);
     card->setObjectName(QStringLiteral("reportCard-") + id);
-    card->setAccessibleName(run.headline());
     auto* column = card->content();
     column->setSpacing(8);
     const bool quiet = isQuiet(run);
+    // Heard by its title and line, as shown; the rest it shows follows.
+    card->setAccessibleName(topLine(run) + QStringLiteral(", ") + (quiet ? quietLine(run) : run.headline()));
 
     auto* top = new QHBoxLayout;
     // One line, cut with "…" when the card is narrow.
