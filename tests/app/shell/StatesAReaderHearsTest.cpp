@@ -151,6 +151,21 @@ protected:
         return out;
     }
     std::string heardSince(qsizetype mark) const { return ReaderBus::lines(bus->since(mark)).toStdString(); }
+    // The picture of `shown` (the main window, or a sheet over it) in the
+    // case's look with the main window at each size, for a look; the
+    // window's size is back afterwards.
+    void shots(QWidget* shown, const QString& file) {
+        for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {
+            window->resize(size);
+            settle();
+            person::saveShot(shown, QStringLiteral("states-a-reader-hears/%1-%2-%3x%4")
+                                        .arg(file, QLatin1String(GetParam().name))
+                                        .arg(size.width())
+                                        .arg(size.height()));
+        }
+        window->resize(GetParam().size);
+        settle();
+    }
 };
 
 QAccessible::State stateOf(QWidget* w) {
@@ -498,8 +513,7 @@ TEST_P(StatesAReaderHearsTest, TabComesIntoASegmentRowOnTheChosenSegment) {
         EXPECT_EQ(roleOf(chosen), QAccessible::RadioButton);
         EXPECT_TRUE(stateOf(chosen).checked);
         EXPECT_TRUE(kit::focusShows(chosen));
-        person::saveShot(window.get(), QStringLiteral("states-a-reader-hears/%1-%2")
-                                           .arg(QLatin1String(name), QLatin1String(GetParam().name)));
+        shots(window.get(), QLatin1String(name));
         // The next Tab goes on past the row.
         chosen->setFocus(Qt::TabFocusReason);
         settle();
@@ -533,8 +547,9 @@ TEST_P(StatesAReaderHearsTest, TabComesIntoASegmentRowOnTheChosenSegment) {
 }
 
 // A cloud model with no key, asked a question: the key field shows, named for
-// the key it takes. The local model chosen then by keys: the field and "Save
-// key" go, as a person sees and a reader hears them.
+// the key it takes, under the ask for a key. The local model chosen then by
+// keys: the field, "Save key" and the ask go, as a person sees and a reader
+// hears them; back on the cloud model, they are back.
 TEST_P(StatesAReaderHearsTest, TheChatsKeyFieldShowsOnlyForAModelThatNeedsAKey) {
     AppModel& m = launch();
     if (HasFatalFailure()) return;
@@ -569,10 +584,9 @@ TEST_P(StatesAReaderHearsTest, TheChatsKeyFieldShowsOnlyForAModelThatNeedsAKey) 
     auto* key = qobject_cast<QLineEdit*>(shown(QStringLiteral("keyField")));
     ASSERT_TRUE(key) << "no key field for " << cloud.menuTitle().toStdString();
     EXPECT_TRUE(shown(QStringLiteral("saveKey")));
+    EXPECT_TRUE(shown(QStringLiteral("chatBanner")));
     EXPECT_EQ(focuswalk::spokenName(key), cloud.menuTitle() + QStringLiteral(" API key"));
-    person::saveShot(
-        window.get(),
-        QStringLiteral("states-a-reader-hears/key-shown-%1").arg(QLatin1String(GetParam().name)));
+    shots(window.get(), QStringLiteral("key-shown"));
 
     pickModel([](const AdvisorModelKind& k) { return !k.keyAccount().has_value(); });
     if (HasFatalFailure()) return;
@@ -580,13 +594,14 @@ TEST_P(StatesAReaderHearsTest, TheChatsKeyFieldShowsOnlyForAModelThatNeedsAKey) 
     EXPECT_FALSE(shown(QStringLiteral("keyField")))
         << "the key field stays for " << m.model().menuTitle().toStdString();
     EXPECT_FALSE(shown(QStringLiteral("saveKey")));
-    person::saveShot(window.get(),
-                     QStringLiteral("states-a-reader-hears/key-gone-%1").arg(QLatin1String(GetParam().name)));
+    EXPECT_FALSE(shown(QStringLiteral("chatBanner"))) << "it still asks for a key";
+    shots(window.get(), QStringLiteral("key-gone"));
     // Back to the cloud model, whose key is still missing: the field is back.
     pickModel([&](const AdvisorModelKind& k) { return k == cloud; });
     if (HasFatalFailure()) return;
     settle();
     EXPECT_TRUE(shown(QStringLiteral("keyField")));
+    EXPECT_TRUE(shown(QStringLiteral("chatBanner")));
     ASSERT_TRUE(window->isVisible());
 }
 
@@ -647,10 +662,7 @@ TEST_P(StatesAReaderHearsTest, AWindowAMenuOpensByKeysLandsOnANamedControl) {
                 EXPECT_FALSE(h.name.isEmpty())
                     << "an unnamed holder is heard: " << ReaderBus::line(h).toStdString();
             }
-            if (name == QLatin1String("feedbackAction"))
-                person::saveShot(
-                    opens,
-                    QStringLiteral("states-a-reader-hears/feedback-%1").arg(QLatin1String(GetParam().name)));
+            if (name == QLatin1String("feedbackAction")) shots(opens, QStringLiteral("feedback"));
             if (auto* dialog = qobject_cast<QDialog*>(opens))
                 dialog->reject();
             else
