@@ -1,5 +1,6 @@
 #include "app/kit/ReaderRoles.h"
 
+#include "app/kit/ButtonFace.h"
 #include "app/kit/Card.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/ValueNames.h"
@@ -29,10 +30,6 @@ namespace {
 constexpr char kDisclosure[] = "vitrelDisclosureOpen";
 // On a segment of a row a person picks one of.
 constexpr char kSegment[] = "vitrelSegment";
-
-QString buttonText(const QAbstractButton* button) {
-    return QString(button->text()).remove(QLatin1Char('&')).simplified();
-}
 
 // Joined as a reader pauses between them: after a sentence's own stop, a
 // space; else a comma.
@@ -120,76 +117,50 @@ public:
 };
 
 // A disclosure: a button that expands, expanded while what it opens is open.
-class DisclosureFace : public QAccessibleWidget {
+class DisclosureFace : public ButtonFace {
 public:
-    explicit DisclosureFace(QAbstractButton* toggle) : QAccessibleWidget(toggle, QAccessible::Button) {}
+    explicit DisclosureFace(QAbstractButton* toggle) : ButtonFace(toggle, QAccessible::Button) {}
 
-    QString text(QAccessible::Text t) const override {
-        const QString own = QAccessibleWidget::text(t);
-        return t == QAccessible::Name && own.isEmpty() ? buttonText(toggle()) : own;
-    }
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ButtonFace::state();
         s.expandable = true;
-        s.expanded = toggle()->property(kDisclosure).toBool();
+        s.expanded = button()->property(kDisclosure).toBool();
         s.collapsed = !s.expanded;
-        s.pressed = toggle()->isDown();
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action == pressAction())
-            toggle()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QAbstractButton* toggle() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 // A segment of a row a person picks one of: a radio button.
-class SegmentFace : public QAccessibleWidget {
+class SegmentFace : public ButtonFace {
 public:
-    explicit SegmentFace(QAbstractButton* segment) : QAccessibleWidget(segment, QAccessible::RadioButton) {}
+    explicit SegmentFace(QAbstractButton* segment) : ButtonFace(segment, QAccessible::RadioButton) {}
 
-    QString text(QAccessible::Text t) const override {
-        const QString own = QAccessibleWidget::text(t);
-        return t == QAccessible::Name && own.isEmpty() ? buttonText(segment()) : own;
-    }
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ButtonFace::state();
         s.checkable = true;
-        s.checked = segment()->isChecked();
-        s.pressed = segment()->isDown();
+        s.checked = button()->isChecked();
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action == pressAction())
-            segment()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QAbstractButton* segment() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
-// Asked about every object a reader looks at; answers for the widget's own
-// class only, once.
+// Asked about every object a reader looks at, the web view's own parts too
+// (some of them half made or half gone): nothing but the class's name is
+// read until it names one of ours. A button is answered for at the class of
+// Qt's it is (ours add none of their own), a card at the kit's.
 QAccessibleInterface* roleFace(const QString& className, QObject* object) {
-    if (!object || !object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
-        return nullptr;
-    auto* w = static_cast<QWidget*>(object);
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    if (!object) return nullptr;
+    if (className == QLatin1String("QToolButton") || className == QLatin1String("QPushButton") ||
+        className == QLatin1String("QAbstractButton")) {
+        auto* button = static_cast<QAbstractButton*>(object);
         if (button->property(kDisclosure).isValid()) return new DisclosureFace(button);
         if (button->property(kSegment).toBool()) return new SegmentFace(button);
+        return nullptr;
     }
-    if (isCard(w)) return new CardFace(w);
-    return nullptr;
+    if (className != QLatin1String(Card::staticMetaObject.className()) &&
+        className != QLatin1String(Tile::staticMetaObject.className()))
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    return isCard(w) ? new CardFace(w) : nullptr;
 }
 
 // A face made for `w` before it was marked gives way to the rule's.

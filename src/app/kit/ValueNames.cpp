@@ -1,5 +1,6 @@
 #include "app/kit/ValueNames.h"
 
+#include "app/kit/ButtonFace.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/ReaderEvents.h"
 
@@ -251,24 +252,16 @@ public:
 };
 
 // A card that is one of a few to pick from: a radio button, checked when chosen.
-class OptionFace : public QAccessibleWidget {
+class OptionFace : public ButtonFace {
 public:
-    explicit OptionFace(Tile* card) : QAccessibleWidget(card, QAccessible::RadioButton) {}
+    explicit OptionFace(Tile* card) : ButtonFace(card, QAccessible::RadioButton) {}
 
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ButtonFace::state();
         s.checkable = true;
         s.checked = widget()->property(kChosen).toBool();
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action == pressAction())
-            static_cast<Tile*>(widget())->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 bool readsValue(const QWidget* w) {
@@ -419,9 +412,9 @@ public:
     }
 
     // `popup` (a menu button's menu, a picker's list) opens and closes
-    // for `control`.
+    // for `control`, which holds it and takes it along when it goes.
     void watchPopup(QWidget* popup, QWidget* control) {
-        if (!popup || popup->property(kPopupOf).isValid()) return;
+        if (!popup || popup->parent() != control || popup->property(kPopupOf).isValid()) return;
         popup->setProperty(kPopupOf, QVariant::fromValue(static_cast<QObject*>(control)));
         popup->installEventFilter(this);
     }
@@ -430,7 +423,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if ((type == QEvent::Show || type == QEvent::Hide) && watched->property(kPopupOf).isValid()) {
-            // The popup is a child of its control, and goes with it.
             if (auto* control = qobject_cast<QWidget*>(watched->property(kPopupOf).value<QObject*>()))
                 tellOpen(control, type == QEvent::Show);
             return false;

@@ -24,6 +24,8 @@ class Tile;
 // every picker is named by its accessible name or, without one, by the label
 // it is the buddy of, and reads its choice (or, with none, its placeholder)
 // as its value and its text; so does the kit's stepper with its number.
+// A picker says it is expanded while its list or menu is open, and a reader
+// is told as it opens and as it closes.
 // What a reader is told of them follows the keys (`guardReaderEvents`).
 // A control made anew in place of the one the keyboard is on (the same kind,
 // object name and accessible name), which takes the keyboard back, tells

@@ -69,11 +69,7 @@
 namespace vitrel::test {
 namespace {
 
-using person::bringToFront;
-using person::press;
-using person::settle;
-using person::settleUntil;
-using person::tabTo;
+using namespace person;
 
 struct Look {
     const char* name;
