@@ -53,7 +53,8 @@ struct Heard {
     QString said;        // a text event's new text
     QString window;      // the object name of the control's window
     bool onShow = false;
-    bool hasFocus = false; // the control had the focus as the event came
+    bool hasFocus = false;      // the control had the focus as the event came
+    QAccessible::State changed; // the states a state change is of
 };
 
 class ReaderBus {
@@ -185,6 +186,8 @@ private:
             h.onShow = true;
         }
         if (h.child >= 0) h.who += QStringLiteral(" row %1").arg(h.child);
+        if (event->type() == QAccessible::StateChanged)
+            h.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
         if (event->type() == QAccessible::TextUpdated)
             h.said = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
         else if (event->type() == QAccessible::TextInserted)

@@ -593,11 +593,18 @@ void Conversation::refreshDraft() {
 }
 
 void Conversation::refreshComposer() {
-    const bool ownBanner = m_model.banner() && m_model.bannerChat() && *m_model.bannerChat() == m_chat;
+    // The key is asked for by a cloud model without one; a model that needs
+    // none (the local one, chosen since) has no use for the field or the ask.
+    const bool needsKey = m_model.model().keyAccount().has_value();
+    const bool ownBanner = m_model.banner() && m_model.bannerChat() && *m_model.bannerChat() == m_chat &&
+                           (needsKey || *m_model.banner() != AppModel::kAddKeyBanner);
     m_bannerRow->setVisible(ownBanner);
     m_banner->setText(ownBanner ? *m_model.banner() : QString());
-    m_keyRow->setVisible(m_model.showKeyField());
-    m_key->setPlaceholderText(m_model.model().menuTitle() + QStringLiteral(" API key"));
+    m_keyRow->setVisible(m_model.showKeyField() && needsKey);
+    const QString keyName = m_model.model().menuTitle() + QStringLiteral(" API key");
+    m_key->setPlaceholderText(keyName);
+    // A reader reads no placeholder.
+    m_key->setAccessibleName(keyName);
     if (m_key->text() != m_model.keyDraft()) m_key->setText(m_model.keyDraft());
     const auto note = ConversationText::modelNote(m_model.model(), m_model.onDeviceOffered(),
                                                   m_model.appleNote(), m_model.ollamaNote());

@@ -1,6 +1,7 @@
 #include "app/kit/Card.h"
 
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 
 #include <QEvent>
@@ -17,6 +18,8 @@ Card::Card(int padding, QWidget* parent)
     m_layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     kit::setFocusRadius(this, m_radius);
+    // A card that takes the focus reads as the button it is.
+    kit::readCards();
 }
 
 Card* Card::stack(const QString& name, int spacing, QWidget* parent) {

@@ -13,7 +13,8 @@ namespace vitrel {
 // the full width of its column with the content at the leading edge, a
 // rounded fill and a thin border drawn inside the outline (it adds nothing to
 // the size). Put the content in `content()`. A card that takes the focus
-// shows it with the kit's ring, around its outline.
+// shows it with the kit's ring, around its outline, and reads as a button
+// named by what it shows (`kit::readCards`).
 class Card : public QFrame, public InkOnFill::Holder {
     Q_OBJECT
 public:

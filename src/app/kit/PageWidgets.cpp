@@ -2,6 +2,7 @@
 
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/ProminentButton.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
@@ -97,6 +98,7 @@ Tile::Tile(QWidget* parent) : QAbstractButton(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_fill = Design::card(palette());
     m_border = Design::line(palette());
+    readCards();
 }
 
 void Tile::setLook(QColor fill, QColor border, double borderWidth, double radius) {

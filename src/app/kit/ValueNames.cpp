@@ -1,5 +1,6 @@
 #include "app/kit/ValueNames.h"
 
+#include "app/kit/ButtonFace.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/ReaderEvents.h"
 
@@ -47,6 +48,28 @@ constexpr char kHeard[] = "vitrelHeardChoice";
 constexpr char kWatched[] = "vitrelChoiceWatched";
 // On a card that is one of a few to pick from: whether it is the one chosen.
 constexpr char kChosen[] = "vitrelOptionChosen";
+// On a menu or a picker's list: the control it opens for.
+constexpr char kPopupOf[] = "vitrelPopupOf";
+// On a picker: whether a reader was last told its list or menu is open.
+constexpr char kOpen[] = "vitrelPickerOpen";
+
+std::function<void(QAccessibleEvent*)>& newsListener() {
+    static std::function<void(QAccessibleEvent*)> one;
+    return one;
+}
+
+} // namespace
+
+bool isOption(const QWidget* card) {
+    return qobject_cast<const Tile*>(card) && card->property(kChosen).isValid();
+}
+
+void tellReader(QAccessibleEvent& event) {
+    if (newsListener()) newsListener()(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+namespace {
 
 // What a value control of the rule shows as its choice: a picker's choice
 // (with none, its placeholder), a menu button's text, the stepper's number.
@@ -148,6 +171,15 @@ class PickerFace : public ValueFace {
 public:
     explicit PickerFace(QComboBox* box) : ValueFace(box, QAccessible::ComboBox) {}
 
+    QAccessible::State state() const override {
+        QAccessible::State s = ValueFace::state();
+        s.hasPopup = true;
+        s.expandable = true;
+        s.expanded = box()->view()->window()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+
     int childCount() const override { return box()->isEditable() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override {
         if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
@@ -196,6 +228,7 @@ public:
         s.hasPopup = button()->menu() != nullptr;
         s.expandable = s.hasPopup;
         s.expanded = s.hasPopup && button()->menu()->isVisible();
+        s.collapsed = s.hasPopup && !s.expanded;
         s.pressed = button()->isDown();
         return s;
     }
@@ -219,29 +252,17 @@ public:
 };
 
 // A card that is one of a few to pick from: a radio button, checked when chosen.
-class OptionFace : public QAccessibleWidget {
+class OptionFace : public ButtonFace {
 public:
-    explicit OptionFace(Tile* card) : QAccessibleWidget(card, QAccessible::RadioButton) {}
+    explicit OptionFace(Tile* card) : ButtonFace(card, QAccessible::RadioButton) {}
 
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = ButtonFace::state();
         s.checkable = true;
         s.checked = widget()->property(kChosen).toBool();
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (action == pressAction())
-            static_cast<Tile*>(widget())->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
-
-bool isOption(const QWidget* w) {
-    return qobject_cast<const Tile*>(w) && w->property(kChosen).isValid();
-}
 
 bool readsValue(const QWidget* w) {
     return qobject_cast<const QComboBox*>(w) || qobject_cast<const Stepper*>(w) ||
@@ -262,17 +283,6 @@ void markChosen(QComboBox* box) {
         selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
     else
         selection->clear();
-}
-
-std::function<void(QAccessibleEvent*)>& newsListener() {
-    static std::function<void(QAccessibleEvent*)> one;
-    return one;
-}
-
-// Tells the bridge, and whoever listens to the kit's news.
-void tellReader(QAccessibleEvent& event) {
-    if (newsListener()) newsListener()(&event);
-    QAccessible::updateAccessibility(&event);
 }
 
 // The control the keyboard was last on, as a reader last heard it.
@@ -401,13 +411,44 @@ public:
         return one;
     }
 
+    // `popup` (a menu button's menu, a picker's list) opens and closes
+    // for `control`, which holds it and takes it along when it goes.
+    void watchPopup(QWidget* popup, QWidget* control) {
+        if (!popup || popup->parent() != control || popup->property(kPopupOf).isValid()) return;
+        popup->setProperty(kPopupOf, QVariant::fromValue(static_cast<QObject*>(control)));
+        popup->installEventFilter(this);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Paint) return false;
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->property(kPopupOf).isValid()) {
+            if (auto* control = qobject_cast<QWidget*>(watched->property(kPopupOf).value<QObject*>()))
+                tellOpen(control, type == QEvent::Show);
+            return false;
+        }
         auto* w = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show) takeLabelBeside(w);
+        // A menu button may be given its menu after it was named: it is
+        // watched from the first look at the button, before any key or click
+        // can open it.
+        if (type == QEvent::Paint || type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
+            if (auto* button = qobject_cast<QToolButton*>(w); button && picksByMenu(button))
+                watchPopup(button->menu(), button);
+        if (type != QEvent::Show && type != QEvent::Paint) return false;
+        if (type == QEvent::Show) takeLabelBeside(w);
         if (readsValue(w) && !qobject_cast<Stepper*>(w)) tellChoice(w);
         return false;
+    }
+
+private:
+    // An open picker says so, as it opens and as it closes.
+    static void tellOpen(QWidget* control, bool open) {
+        if (control->property(kOpen).toBool() == open) return;
+        control->setProperty(kOpen, open);
+        QAccessible::State changed;
+        changed.expanded = true;
+        QAccessibleStateChangeEvent event(control, changed);
+        tellReader(event);
     }
 };
 
@@ -418,6 +459,8 @@ void watchChoice(QWidget* w) {
     w->installEventFilter(watcher);
     auto* box = qobject_cast<QComboBox*>(w);
     if (!box) return;
+    // Its list stands in a window of its own.
+    watcher->watchPopup(box->view()->window(), box);
     QObject::connect(box, &QComboBox::currentIndexChanged, watcher, [box] { markChosen(box); });
     // A picker that takes typing: its field tells what is typed.
     if (!box->isEditable())

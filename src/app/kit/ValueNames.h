@@ -24,6 +24,8 @@ class Tile;
 // every picker is named by its accessible name or, without one, by the label
 // it is the buddy of, and reads its choice (or, with none, its placeholder)
 // as its value and its text; so does the kit's stepper with its number.
+// A picker says it is expanded while its list or menu is open, and a reader
+// is told as it opens and as it closes.
 // What a reader is told of them follows the keys (`guardReaderEvents`).
 // A control made anew in place of the one the keyboard is on (the same kind,
 // object name and accessible name), which takes the keyboard back, tells
@@ -38,11 +40,15 @@ bool picksByMenu(const QWidget* button);
 // `option` is one of a few cards a person picks one of: a reader hears it as
 // a radio button, checked when it is the one `chosen`.
 void nameOption(Tile* option, bool chosen);
+// A card marked one of a few to pick from by `nameOption`.
+bool isOption(const QWidget* card);
 
 // What the kit tells a reader of a change it makes (a choice, a card chosen)
 // goes to the accessibility bridge, and to `listener` while one is set: the
 // bridge hears nothing where no reader is on, as under the tests' offscreen
 // screen, and a test listens here instead. Null stops listening.
 void listenToReaderNews(std::function<void(QAccessibleEvent*)> listener);
+// Tells a reader of a change the kit makes: the bridge, and the listener.
+void tellReader(QAccessibleEvent& event);
 
 } // namespace vitrel::kit

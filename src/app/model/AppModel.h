@@ -89,6 +89,8 @@ public:
     static inline const QString kArtifactsFile = QStringLiteral("artifacts.json");
     static inline const QString kBriefBaselineFile = QStringLiteral("brief-baseline.json");
     static constexpr int kPagesPerChat = 20;
+    // The banner that asks for a cloud model's missing key, with the key field.
+    static inline const QString kAddKeyBanner = QStringLiteral("Add an API key for this provider.");
 
     // The model calls, replaceable so tests can script them.
     using AnswerFunction = std::function<QCoro::Task<AdvisorResult<AdvisorAnswer>>(

@@ -21,7 +21,6 @@ namespace vitrel {
 
 namespace {
 
-const QString kAddKey = QStringLiteral("Add an API key for this provider.");
 const QString kOllamaOff = QStringLiteral("Ollama is not running.");
 
 // Trimmed of white space and line breaks at both ends.
@@ -100,7 +99,7 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
         if (!hasKey) {
             m_preparing.remove(sessionID);
             setShowKeyField(true);
-            setBanner(kAddKey);
+            setBanner(kAddKeyBanner);
             setBannerChat(sessionID);
             co_return;
         }

@@ -129,6 +129,9 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     m_pages->addWidget(thanked);
 
     refresh();
+    // The sheet opens on the note, however and whenever its window comes to
+    // the front, never on a holder around it.
+    m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 QString FeedbackSheet::text() const {

@@ -261,7 +261,7 @@ const PageCase pageCases[] = {
     {"Sleep", "sleep", "sleepAsk", Remake::data, true},
     {"Training", "training", "trainingAsk", Remake::data, false},
     {"Vo2", "vo2", "vo2MethodToggle", Remake::data, true},
-    {"Bmi", "bmi", "bmiRange-recent", Remake::data, false},
+    {"Bmi", "bmi", "bmiRange-all", Remake::data, false},
     {"Nutrition", "nutrition", "nutritionNewMeal", Remake::meal, true},
     {"Routines", "routines", "routineRow-builtin.stack_check", Remake::run, false},
     {"Report", "", "editRoutine", Remake::look, true, true},

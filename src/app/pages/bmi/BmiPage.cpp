@@ -4,6 +4,7 @@
 #include "app/kit/BandScale.h"
 #include "app/kit/CardTitle.h"
 #include "app/kit/InkOnFill.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -287,6 +288,7 @@ BmiTrendCard::BmiTrendCard(std::vector<MetricPoint> series, BmiModel& bmi, QWidg
         m_range->addButton(button, recent ? 1 : 0);
         segments->addWidget(button);
     }
+    kit::pickOneOf(m_range->buttons());
     connect(m_range, &QButtonGroup::idClicked, this, [this](int id) { m_bmi.setRecent(id == 1); });
     connect(&m_bmi, &BmiModel::recentChanged, this, [this] {
         if (QAbstractButton* b = m_range->button(m_bmi.recent() ? 1 : 0); b && !b->isChecked())

@@ -2,6 +2,7 @@
 
 #include "app/kit/Divider.h"
 #include "app/kit/HealthFormat.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/model/AppModel.h"
@@ -101,6 +102,7 @@ QWidget* HomePage::makeToolbar() {
         m_switch->addButton(button, int(view));
         segmentRow->addWidget(button);
     }
+    kit::pickOneOf(m_switch->buttons());
     connect(m_switch, &QButtonGroup::idClicked, this,
             [this](int id) { m_home.setView(HomeModel::View(id)); });
     row->addWidget(segments);

@@ -184,11 +184,13 @@ QWidget* ReportCards::card(const ReportRun& run) {
                              [this, id] { m_home.app().hideReport(id); }, this);
     card->setObjectName(QStringLiteral("reportCard-") + id);
     const bool ready = m_home.app().readyReports().values().contains(id);
-    card->setAccessibleName(ready ? kit::ReadyMark::text() + QStringLiteral(": ") + run.headline()
-                                  : run.headline());
     auto* column = card->content();
     column->setSpacing(8);
     const bool quiet = isQuiet(run);
+    // Heard by its title and line, as shown; the rest it shows follows.
+    // (A report that finished while the person was elsewhere says so first.)
+    card->setAccessibleName((ready ? kit::ReadyMark::text() + QStringLiteral(": ") : QString()) + topLine(run) +
+                            QStringLiteral(", ") + (quiet ? quietLine(run) : run.headline()));
 
     auto* top = new QHBoxLayout;
     // One line, cut with "…" when the card is narrow.

@@ -4,6 +4,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
@@ -345,8 +346,6 @@ Disclosure::Disclosure(const QString& title, QWidget* content, QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     m_toggle->setText(title);
-    m_toggle->setCheckable(true);
-    m_toggle->setChecked(false);
     m_toggle->setAutoRaise(true);
     m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toggle->setArrowType(Qt::RightArrow);
@@ -356,14 +355,13 @@ Disclosure::Disclosure(const QString& title, QWidget* content, QWidget* parent)
     content->setParent(this);
     col->addWidget(content);
     content->setVisible(false);
-    connect(m_toggle, &QToolButton::toggled, this, [this](bool on) {
-        m_toggle->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
-        m_content->setVisible(on);
+    kit::nameDisclosure(m_toggle, false);
+    connect(m_toggle, &QToolButton::clicked, this, [this] {
+        m_open = !m_open;
+        m_toggle->setArrowType(m_open ? Qt::DownArrow : Qt::RightArrow);
+        m_content->setVisible(m_open);
+        kit::nameDisclosure(m_toggle, m_open);
     });
-}
-
-bool Disclosure::isOpen() const {
-    return m_toggle->isChecked();
 }
 
 } // namespace vitrel::lab

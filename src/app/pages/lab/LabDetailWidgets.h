@@ -118,12 +118,13 @@ class Disclosure : public QWidget {
     Q_OBJECT
 public:
     Disclosure(const QString& title, QWidget* content, QWidget* parent = nullptr);
-    bool isOpen() const;
+    bool isOpen() const { return m_open; }
     QToolButton* toggle() const { return m_toggle; }
 
 private:
     QToolButton* m_toggle;
     QWidget* m_content;
+    bool m_open = false;
 };
 
 // The colours of the page, resolved against a palette.

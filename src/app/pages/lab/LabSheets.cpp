@@ -5,6 +5,7 @@
 #include "app/kit/HealthFormat.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/Panel.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ValueNames.h"
@@ -198,6 +199,7 @@ LabReceiptSheet::LabReceiptSheet(LabDetailModel& model, QWidget* parent)
         modes->addButton(b, index++);
         picker->addWidget(b);
     }
+    kit::pickOneOf(modes->buttons());
     connect(modes, &QButtonGroup::idClicked, this, [this](int id) { setRaw(id == 1); });
     top->addLayout(picker);
     col->addLayout(top);

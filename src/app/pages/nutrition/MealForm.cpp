@@ -1,6 +1,7 @@
 #include "app/pages/nutrition/MealForm.h"
 
 #include "app/kit/HealthFormat.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/pages/nutrition/NutritionParts.h"
@@ -112,7 +113,6 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_more->setObjectName(QStringLiteral("mealMore"));
     m_more->setText(QStringLiteral("Saturated fat, fiber, sugar, sodium"));
     m_more->setFont(textFont(TextStyle::Callout, QFont::Medium));
-    m_more->setCheckable(true);
     m_more->setAutoRaise(true);
     m_more->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_more->setArrowType(Qt::RightArrow);
@@ -133,9 +133,12 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
                            nullptr, m_moreBox, moreGrid, 1, 1);
     m_moreBox->hide();
     layout->addWidget(m_moreBox);
-    connect(m_more, &QToolButton::toggled, this, [this](bool open) {
+    kit::nameDisclosure(m_more, false);
+    connect(m_more, &QToolButton::clicked, this, [this] {
+        const bool open = !isMoreOpen();
         m_more->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         m_moreBox->setVisible(open);
+        kit::nameDisclosure(m_more, open);
         adjustSize();
     });
 
@@ -207,7 +210,7 @@ MacMealDraft MealForm::draft() const {
 }
 
 bool MealForm::isMoreOpen() const {
-    return m_more->isChecked();
+    return !m_moreBox->isHidden();
 }
 
 void MealForm::refresh() {

@@ -5,6 +5,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/CardTitle.h"
 #include "app/kit/Divider.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
@@ -440,6 +441,7 @@ QWidget* NutritionPage::monthCard(const NutritionBoard& board) {
             QTimer::singleShot(0, this, [this, recent] { setRecent(recent); });
         });
     }
+    kit::pickOneOf(group->buttons());
     row->addWidget(picker, 0, Qt::AlignVCenter);
     layout->addLayout(row);
 

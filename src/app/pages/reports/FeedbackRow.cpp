@@ -10,6 +10,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+
+#include <functional>
+#include <vector>
 
 namespace vitrel {
 
@@ -47,10 +51,49 @@ void FeedbackRow::setRun(const ReportRun& run) {
 }
 
 void FeedbackRow::rebuild() {
-    // Keep the keyboard on the chip that was clicked when the chips are made again.
+    ReportRun shown;
+    shown.feedback = m_feedback;
+    const M::Feedback state = M::feedback(shown);
+    struct Wanted {
+        QString name;
+        QString title;
+        bool on;
+        bool small;
+        std::function<void()> action;
+    };
+    std::vector<Wanted> wanted;
+    wanted.push_back({QStringLiteral("useful"), QStringLiteral("Useful"), state.useful, false, [this] {
+                          const M::Answer a = M::usefulClick();
+                          answer(a.useful, a.reason);
+                      }});
+    wanted.push_back(
+        {QStringLiteral("notUseful"), QStringLiteral("Not useful"), state.notUseful, false, [this] {
+             ReportRun current;
+             current.feedback = m_feedback;
+             const M::Answer a = M::notUsefulClick(current);
+             answer(a.useful, a.reason);
+         }});
+    if (state.notUseful)
+        for (const QString& reason : ReportRun::notUsefulReasons())
+            wanted.push_back(
+                {QStringLiteral("reason:") + reason, reason, state.reason == reason, true, [this, reason] {
+                     const M::Answer a = M::reasonClick(reason);
+                     answer(a.useful, a.reason);
+                 }});
+
+    // The chips that stay are kept and set: the keyboard stays on the one
+    // pressed, and a reader hears its new state. Only the reasons come and go.
     const kit::FocusKeeper keeper(m_chips);
     QLayout* flow = m_chips->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
+    int kept = 0;
+    while (kept < flow->count() && size_t(kept) < wanted.size()) {
+        auto* chip = qobject_cast<Chip*>(flow->itemAt(kept)->widget());
+        if (!chip || chip->objectName() != wanted[size_t(kept)].name) break;
+        chip->setOn(wanted[size_t(kept)].on);
+        ++kept;
+    }
+    while (flow->count() > kept) {
+        QLayoutItem* item = flow->takeAt(kept);
         if (QWidget* w = item->widget()) {
             // Out of the row at once; deleted once its own click is over.
             w->hide();
@@ -59,31 +102,12 @@ void FeedbackRow::rebuild() {
         }
         delete item;
     }
-    ReportRun shown;
-    shown.feedback = m_feedback;
-    const M::Feedback state = M::feedback(shown);
-    auto add = [&](const QString& name, const QString& title, bool on, bool small, auto action) {
-        auto* chip = new Chip(title, on, small, m_chips);
-        chip->setObjectName(name);
-        connect(chip, &QAbstractButton::clicked, this, action);
+    for (size_t i = size_t(kept); i < wanted.size(); ++i) {
+        auto* chip = new Chip(wanted[i].title, wanted[i].on, wanted[i].small, m_chips);
+        chip->setObjectName(wanted[i].name);
+        connect(chip, &QAbstractButton::clicked, this, wanted[i].action);
         flow->addWidget(chip);
-    };
-    add(QStringLiteral("useful"), QStringLiteral("Useful"), state.useful, false, [this] {
-        const M::Answer a = M::usefulClick();
-        answer(a.useful, a.reason);
-    });
-    add(QStringLiteral("notUseful"), QStringLiteral("Not useful"), state.notUseful, false, [this] {
-        ReportRun current;
-        current.feedback = m_feedback;
-        const M::Answer a = M::notUsefulClick(current);
-        answer(a.useful, a.reason);
-    });
-    if (state.notUseful)
-        for (const QString& reason : ReportRun::notUsefulReasons())
-            add(QStringLiteral("reason:") + reason, reason, state.reason == reason, true, [this, reason] {
-                const M::Answer a = M::reasonClick(reason);
-                answer(a.useful, a.reason);
-            });
+    }
 }
 
 void FeedbackRow::answer(bool useful, const std::optional<QString>& reason) {

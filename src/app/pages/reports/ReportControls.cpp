@@ -59,8 +59,9 @@ void HoverButton::leaveEvent(QEvent* event) {
 
 // ---- Chip ----
 
-Chip::Chip(const QString& title, bool on, bool small, QWidget* parent)
-    : HoverButton(parent), m_on(on), m_small(small) {
+Chip::Chip(const QString& title, bool on, bool small, QWidget* parent) : HoverButton(parent), m_small(small) {
+    setCheckable(true);
+    setChecked(on);
     setText(title);
     setFont(textFont(small ? TextStyle::Caption : TextStyle::Callout));
     setAccessibleName(title);
@@ -86,15 +87,15 @@ void Chip::paintEvent(QPaintEvent*) {
     const double radius = outline.height() / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(outline, radius, radius);
-    QColor fill = m_on ? Design::accent(palette()) : Design::card(palette());
+    QColor fill = isOn() ? Design::accent(palette()) : Design::card(palette());
     p.fillPath(capsule, fill);
-    if (!m_on) {
+    if (!isOn()) {
         if (hovered() || isDown()) p.fillPath(capsule, Design::fill(palette()));
         QPainterPath border;
         border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
         p.strokePath(border, QPen(Design::line(palette()), 0.5));
     }
-    p.setPen(InkOnFill::mark(this, m_on ? QColor(Qt::white) : Design::primary(palette()), fill,
+    p.setPen(InkOnFill::mark(this, isOn() ? QColor(Qt::white) : Design::primary(palette()), fill,
                              Design::card(palette())));
     p.setFont(font());
     p.drawText(outline.marginsRemoved(QMarginsF(padding())), Qt::AlignCenter, text());

@@ -43,22 +43,25 @@ private:
 };
 
 // A selectable capsule: the accent colour with white text when on, the card
-// colour with a thin border when off. Regular or small.
+// colour with a thin border when off. Regular or small. A reader hears a
+// toggle, checked when on; a click asks to change it, and the owner sets it.
 class Chip : public HoverButton {
     Q_OBJECT
 public:
     Chip(const QString& title, bool on, bool small, QWidget* parent = nullptr);
 
-    bool isOn() const { return m_on; }
+    bool isOn() const { return isChecked(); }
+    void setOn(bool on) { setChecked(on); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // What a click means is the owner's to say.
+    void nextCheckState() override {}
 
 private:
     QMargins padding() const;
 
-    bool m_on;
     bool m_small;
 };
 

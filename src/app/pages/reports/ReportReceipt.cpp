@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/Divider.h"
 #include "app/kit/EditorColumns.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -125,6 +126,7 @@ void ReportReceipt::setOpen(bool open) {
     m_open = open;
     m_hint->setText(open ? QStringLiteral("Hide") : QStringLiteral("Show facts, period, source, model"));
     m_chevron->setPixmap(symbolIcon(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down")).pixmap(14, 14));
+    kit::nameDisclosure(m_toggle, open);
     if (open && !m_columns) {
         m_columns = columns();
         qobject_cast<Card*>(m_toggle->parentWidget())->content()->addWidget(m_columns);

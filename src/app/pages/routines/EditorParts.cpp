@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/PageWidgets.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 
@@ -131,6 +132,7 @@ Segmented::Segmented(const QStringList& titles, const QString& accessibleName, Q
         m_group->addButton(b, i);
         row->addWidget(b);
     }
+    kit::pickOneOf(m_group->buttons());
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         setCurrent(id);
         Q_EMIT picked(id);

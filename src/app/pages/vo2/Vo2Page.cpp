@@ -4,6 +4,7 @@
 #include "app/kit/CardTitle.h"
 #include "app/kit/InkOnFill.h"
 #include "app/kit/Panel.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -442,6 +443,7 @@ QWidget* Vo2Page::method() {
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setArrowType(Qt::RightArrow);
     toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    kit::nameDisclosure(toggle, false);
     stack->addWidget(toggle);
     auto* body = new QWidget(c);
     body->setObjectName(QStringLiteral("vo2MethodBody"));
@@ -476,6 +478,7 @@ QWidget* Vo2Page::method() {
         toggle->setProperty("open", open);
         toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         body->setVisible(open);
+        kit::nameDisclosure(toggle, open);
     });
     return c;
 }

@@ -8,6 +8,7 @@
 #include "app/pages/lab/LabDetailWidgets.h"
 #include "lab/LabFreeze.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -81,7 +82,7 @@ TEST_F(LabDetailTest, AReadyLookBackShowsTheWholeResultBlock) {
     EXPECT_FALSE(used->isVisible());
     auto* toggle = find<QToolButton>(QStringLiteral("dataUsedToggle"));
     click(toggle);
-    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(toggle)->state().expanded);
     EXPECT_TRUE(find(QStringLiteral("dataUsed"))->isVisibleTo(toggle->parentWidget()));
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QString>
+#include <QStringList>
+
+namespace vitrel::kit {
+
+// What a reader is told of a button the kit reads as another kind of button
+// (a radio button, a disclosure): named by its text when it has no name of
+// its own, pressed while held down; a reader's press clicks it.
+class ButtonFace : public QAccessibleWidget {
+public:
+    ButtonFace(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        if (t != QAccessible::Name || !own.isEmpty()) return own;
+        return QString(button()->text()).remove(QLatin1Char('&')).simplified();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+} // namespace vitrel::kit

@@ -1,0 +1,269 @@
+#include "app/kit/ReaderRoles.h"
+
+#include "app/kit/ButtonFace.h"
+#include "app/kit/Card.h"
+#include "app/kit/PageWidgets.h"
+#include "app/kit/ValueNames.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QVariant>
+#include <QWidget>
+
+namespace vitrel::kit {
+
+namespace {
+
+// On a disclosure: whether what it opens is open.
+constexpr char kDisclosure[] = "vitrelDisclosureOpen";
+// On a segment of a row a person picks one of.
+constexpr char kSegment[] = "vitrelSegment";
+
+// Joined as a reader pauses between them: after a sentence's own stop, a
+// space; else a comma.
+QString joined(const QStringList& words) {
+    QString out;
+    for (const QString& word : words) {
+        if (!out.isEmpty())
+            out += QStringLiteral(".!?\u2026:;,").contains(out.back()) ? QStringLiteral(" ")
+                                                                       : QStringLiteral(", ");
+        out += word;
+    }
+    return out;
+}
+
+// What a part of a card says: a label its text (a picture alone says
+// nothing), a mark what a reader calls it.
+QString wordOf(QWidget* part) {
+    const auto* label = qobject_cast<const QLabel*>(part);
+    if (!label) {
+        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(part);
+        return face ? face->text(QAccessible::Name) : QString();
+    }
+    if (label->text().isEmpty()) return {};
+    // A label cut to fit is named by its whole text.
+    if (!label->accessibleName().isEmpty()) return label->accessibleName();
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+}
+
+void collectWords(const QWidget* card, const QLayout* layout, QStringList& out) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (const QLayout* inner = item->layout()) {
+            collectWords(card, inner, out);
+            continue;
+        }
+        QWidget* w = item->widget();
+        if (!w || !w->isVisibleTo(card) || (w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!qobject_cast<QLabel*>(w) && w->layout()) {
+            collectWords(card, w->layout(), out);
+            continue;
+        }
+        QString word = wordOf(w).simplified();
+        // A link's chevron is a mark, not a word.
+        if (word.endsWith(QChar(0x203A))) word = word.chopped(1).trimmed();
+        if (!word.isEmpty()) out << word;
+    }
+}
+
+bool isCard(const QWidget* w) {
+    if (const auto* tile = qobject_cast<const Tile*>(w)) return !tile->isCheckable() && !isOption(tile);
+    return qobject_cast<const Card*>(w) && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// A card or tile that takes the focus: the button it is, named by what it shows.
+class CardFace : public QAccessibleWidget {
+public:
+    explicit CardFace(QWidget* card) : QAccessibleWidget(card, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString given = widget()->accessibleName();
+        if (t == QAccessible::Name) return given.isEmpty() ? joined(shownWords(widget())) : given;
+        if (t != QAccessible::Description || !widget()->accessibleDescription().isEmpty() || given.isEmpty())
+            return QAccessibleWidget::text(t);
+        QStringList beyond;
+        for (const QString& word : shownWords(widget()))
+            if (!given.contains(word)) beyond << word;
+        return joined(beyond);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget())) s.pressed = button->isDown();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget())) return button->click();
+        // A card does what Space does on it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(widget(), &press);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// A disclosure: a button that expands, expanded while what it opens is open.
+class DisclosureFace : public ButtonFace {
+public:
+    explicit DisclosureFace(QAbstractButton* toggle) : ButtonFace(toggle, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ButtonFace::state();
+        s.expandable = true;
+        s.expanded = button()->property(kDisclosure).toBool();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+};
+
+// A segment of a row a person picks one of: a radio button.
+class SegmentFace : public ButtonFace {
+public:
+    explicit SegmentFace(QAbstractButton* segment) : ButtonFace(segment, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ButtonFace::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+};
+
+// Asked about every object a reader looks at, the web view's own parts too
+// (some of them half made or half gone): nothing but the class's name is
+// read until it names one of ours. A button is answered for at the class of
+// Qt's it is (ours add none of their own), a card at the kit's.
+QAccessibleInterface* roleFace(const QString& className, QObject* object) {
+    if (!object) return nullptr;
+    if (className == QLatin1String("QToolButton") || className == QLatin1String("QPushButton") ||
+        className == QLatin1String("QAbstractButton")) {
+        auto* button = static_cast<QAbstractButton*>(object);
+        if (button->property(kDisclosure).isValid()) return new DisclosureFace(button);
+        if (button->property(kSegment).toBool()) return new SegmentFace(button);
+        return nullptr;
+    }
+    if (className != QLatin1String(Card::staticMetaObject.className()) &&
+        className != QLatin1String(Tile::staticMetaObject.className()))
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    return isCard(w) ? new CardFace(w) : nullptr;
+}
+
+// A face made for `w` before it was marked gives way to the rule's.
+template <typename Face> void renewFace(QWidget* w) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (face && !dynamic_cast<Face*>(face))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+}
+
+// A row of segments: one Tab stop, on the chosen segment; arrows pick along it.
+class SegmentRow : public QObject {
+public:
+    SegmentRow(const QList<QAbstractButton*>& segments, QObject* parent) : QObject(parent) {
+        for (QAbstractButton* segment : segments) {
+            m_segments << segment;
+            segment->setProperty(kSegment, true);
+            renewFace<SegmentFace>(segment);
+            segment->installEventFilter(this);
+            connect(segment, &QAbstractButton::toggled, this, &SegmentRow::placeTabStop);
+        }
+        placeTabStop();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        int step = 0;
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            step = 1;
+            break;
+        default:
+            return false;
+        }
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < m_segments.size(); ++i)
+            if (m_segments[i] == watched) at = i;
+        for (qsizetype i = at + step; at >= 0 && i >= 0 && i < m_segments.size(); i += step) {
+            const QPointer<QAbstractButton> next = m_segments[i];
+            if (!next || !next->isVisible() || !next->isEnabled()) continue;
+            // Picked first, then focused, as a radio group moves: the reader
+            // lands on a segment that already says it is the one chosen.
+            if (!next->isChecked()) next->click();
+            if (next) next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            break;
+        }
+        // At either end the keys stay in the row.
+        return true;
+    }
+
+private:
+    void placeTabStop() {
+        QAbstractButton* stop = nullptr;
+        for (QAbstractButton* segment : std::as_const(m_segments))
+            if (segment && !stop && segment->isChecked()) stop = segment;
+        for (QAbstractButton* segment : std::as_const(m_segments))
+            if (segment && !stop) stop = segment;
+        for (QAbstractButton* segment : std::as_const(m_segments))
+            if (segment) segment->setFocusPolicy(segment == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    QList<QPointer<QAbstractButton>> m_segments;
+};
+
+} // namespace
+
+void readCards() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(roleFace);
+}
+
+QStringList shownWords(const QWidget* card) {
+    QStringList out;
+    if (const QLayout* layout = card->layout()) collectWords(card, layout, out);
+    return out;
+}
+
+void nameDisclosure(QAbstractButton* toggle, bool open) {
+    readCards();
+    const QVariant was = toggle->property(kDisclosure);
+    toggle->setProperty(kDisclosure, open);
+    if (!was.isValid()) return renewFace<DisclosureFace>(toggle);
+    if (was.toBool() == open) return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(toggle, changed);
+    tellReader(event);
+}
+
+void pickOneOf(const QList<QAbstractButton*>& segments) {
+    if (segments.isEmpty()) return;
+    readCards();
+    new SegmentRow(segments, segments.front());
+}
+
+} // namespace vitrel::kit

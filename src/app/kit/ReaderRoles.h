@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class QAbstractButton;
+class QWidget;
+
+// What a screen reader hears a control is where Qt would tell it otherwise:
+// a card that opens something (Qt reads a frame, named by nothing it shows),
+// a disclosure (a plain button, open or shut alike) and a row of segments a
+// person picks one of (each a box of its own, every one a Tab stop).
+namespace vitrel::kit {
+
+// Once for the application (later calls do nothing; the kit's cards call it
+// as they are made): a card or tile that takes the focus reads as the button
+// it is. It is named by the name it was given, else by the words it shows in
+// reading order; the words it shows beyond its name are its description,
+// unless it was given one. A tile a person checks, or picks as one of a few,
+// reads as such instead.
+void readCards();
+
+// The words `card` shows, in reading order: its labels' and its marks'
+// (a badge, say) as a reader reads each, a closing "›" left off. A part that
+// is hidden, or a stop of its own, says nothing here.
+QStringList shownWords(const QWidget* card);
+
+// `toggle` opens and closes what stands under it: a reader hears a button
+// that expands, expanded while `open`, collapsed otherwise, and is told of
+// each change. Call it as it is made and at each change.
+void nameDisclosure(QAbstractButton* toggle, bool open);
+
+// `segments`, in their order on screen, are a row a person picks one of. A
+// reader hears radio buttons, the chosen one checked. Tab comes to the row
+// on the chosen segment (on the first while none is) and goes on from there;
+// the arrow keys move along the row and pick the segment they come to.
+void pickOneOf(const QList<QAbstractButton*>& segments);
+
+} // namespace vitrel::kit
