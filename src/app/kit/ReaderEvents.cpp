@@ -191,7 +191,7 @@ void tellLanding(const Landing& landing) {
 // The place the keyboard reached last while a key is handled: told once it
 // is, before what the loop does next (a picker made anew telling its choice
 // since waits in it too).
-Landing landing;
+Landing lastLanding;
 bool landingPosted = false;
 
 class LandingPost : public QObject {
@@ -213,15 +213,15 @@ protected:
     bool event(QEvent* event) override {
         if (event->type() != type()) return QObject::event(event);
         landingPosted = false;
-        tellLanding(std::exchange(landing, {}));
+        tellLanding(std::exchange(lastLanding, {}));
         return true;
     }
 };
 
 void land(QWidget* w, int child, bool anew) {
     // Told anew stays so when the focus event for the same control follows.
-    anew = anew || (landing.anew && landing.control == w);
-    landing = {w, child, anew};
+    anew = anew || (lastLanding.anew && lastLanding.control == w);
+    lastLanding = {w, child, anew};
     LandingPost::post();
 }
 
@@ -445,8 +445,10 @@ ReaderFocusHold::ReaderFocusHold(QWidget* window) : m_window(window) {
 }
 
 ReaderFocusHold::~ReaderFocusHold() {
+    // A window gone holds nothing.
+    held.removeIf([](const Held& h) { return !h.window; });
     for (qsizetype i = 0; i < held.size(); ++i) {
-        if (!held[i].window || held[i].window != m_window) continue;
+        if (held[i].window != m_window) continue;
         if (--held[i].holds > 0) return;
         // Unless a sheet it opened meanwhile stands over it.
         tellLanding(held.takeAt(i).last);

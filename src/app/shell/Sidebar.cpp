@@ -313,10 +313,6 @@ void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QStrin
 }
 
 void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
-    // The same chats keep their rows: made anew, the row the keyboard is on
-    // would go and come back, and a reader would hear the rows around it.
-    if (m_chatRowsMade && chats == m_chatList) return;
-    m_chatRowsMade = true;
     // The rows are made anew: a menu open for one of them would act for a row no longer there.
     if (m_rowMenu && m_rowMenu->isVisible()) m_rowMenu->close();
     const QString selected = current();

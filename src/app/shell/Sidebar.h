@@ -82,7 +82,6 @@ private:
     std::vector<SidebarChat> m_chatList;
     bool m_syncing = false;
     bool m_chatsOpen = true; // as the person left the chats' section
-    bool m_chatRowsMade = false;
     // A chat row's menu while it is open.
     QPointer<QMenu> m_rowMenu;
 };

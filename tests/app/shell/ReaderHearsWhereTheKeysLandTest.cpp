@@ -133,21 +133,6 @@ protected:
             if (w->objectName().startsWith(prefix) && w->isVisible()) return w;
         return nullptr;
     }
-    QWidget* place(const QString& key) {
-        click(key);
-        person::settle();
-        return window->currentPage();
-    }
-    LabPageModel* lab(const std::function<void(LabPageModel&)>& go) {
-        place(QStringLiteral("lab"));
-        auto* page = qobject_cast<LabPage*>(window->currentPage());
-        if (!page) return nullptr;
-        page->state().cancel();
-        person::settle();
-        go(page->state());
-        person::settle();
-        return &page->state();
-    }
 
     // The keyboard on `control`, as Tab puts it there.
     ::testing::AssertionResult focusOn(QWidget* control) {
@@ -226,9 +211,9 @@ struct PageKey {
 
 class PageMadeAnewTest : public ReaderLandingTest {
 public:
+    using EveryChoiceFixture::lab;
+    using EveryChoiceFixture::place;
     using ModelFixture::model;
-    using ReaderLandingTest::lab;
-    using ReaderLandingTest::place;
     using ReaderLandingTest::shown;
     using ReaderLandingTest::shownStartingWith;
     using WindowFixture::window;
