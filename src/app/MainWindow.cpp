@@ -5,6 +5,7 @@
 #include "app/chat/PayloadSheet.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/MenuKey.h"
+#include "app/kit/ReaderEvents.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
@@ -238,6 +239,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     showPlace();
     syncSidebar();
     syncPending();
+    m_startHold = std::make_unique<kit::ReaderFocusHold>(this);
 }
 
 MainWindow::~MainWindow() {
@@ -369,27 +371,32 @@ QWidget* MainWindow::pageFor(const Place& place) {
 
 void MainWindow::showPlace() {
     const Place place = m_model.place();
-    if (place.isChat()) {
-        m_conversation->setChat(place.chatID());
-        m_detail->setCurrentWidget(m_conversation);
-        setWindowTitle(m_conversation->title());
-        return;
-    }
-    // A page opened from a control of the page it replaces (a report card,
-    // a past run) takes the keyboard at its first control in reading order,
-    // where Qt would hand it to whatever comes first in Tab's order.
+    // A place opened from a control of the page it replaces (a report card,
+    // a past run, "Ask Advisor") takes the keyboard at its first control in
+    // reading order, or a chat at its question box. Meanwhile the keyboard
+    // waits on the detail column: the page that goes would hand it on to
+    // whatever comes next in Tab's order (the sidebar), and a reader would
+    // hear it pass there.
     QWidget* focused = QApplication::focusWidget();
     QWidget* before = m_detail->currentWidget();
     const bool hadFocus = focused && before && before->isAncestorOf(focused);
     const bool shown = hadFocus && kit::focusShows(focused);
-    QWidget* page = pageFor(place);
+    QWidget* page = place.isChat() ? m_conversation : pageFor(place);
+    if (hadFocus && page != before) m_detail->setFocus(Qt::OtherFocusReason);
+    if (place.isChat()) m_conversation->setChat(place.chatID());
     m_detail->setCurrentWidget(page);
     if (hadFocus && page != before) {
         // Laid out first: a page on show for the first time has no places yet.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (QWidget* first = kit::firstControl(page)) kit::passFocus(first, shown);
+        if (place.isChat()) {
+            m_conversation->focusComposer();
+            if (QWidget* question = QApplication::focusWidget(); question && page->isAncestorOf(question))
+                kit::passFocus(question, shown);
+        } else if (QWidget* first = kit::firstControl(page)) {
+            kit::passFocus(first, shown);
+        }
     }
-    setWindowTitle(QStringLiteral("Vitrel Advisor"));
+    setWindowTitle(place.isChat() ? m_conversation->title() : QStringLiteral("Vitrel Advisor"));
 }
 
 void MainWindow::syncSidebar() {
@@ -558,8 +565,13 @@ void MainWindow::present() {
 
 void MainWindow::newChat() {
     m_model.newChat();
-    // What is typed next is the new chat's question, never a press of the button.
-    if (currentPage() == m_conversation) m_conversation->focusComposer();
+    if (currentPage() != m_conversation) return;
+    // What is typed next is the new chat's question, never a press of the
+    // button. From a chat's question box the keyboard stays where it was, in
+    // a new chat: a reader is told it is there.
+    const QPointer<QWidget> was = QApplication::focusWidget();
+    m_conversation->focusComposer();
+    if (QApplication::focusWidget() == was) kit::tellFocusAnew(was);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -613,6 +625,7 @@ void MainWindow::startTasks() {
 void MainWindow::stopTasks() {
     m_running = false;
     ++m_generation;
+    m_startHold.reset();
 }
 
 void MainWindow::updateCheck(int generation) {
@@ -621,6 +634,7 @@ void MainWindow::updateCheck(int generation) {
         if (version) m_model.setAvailableUpdate(AvailableUpdate{*version});
         // An offered update holds What's New back until a showing without one.
         if (!m_model.availableUpdate()) m_model.presentChangelogIfNeeded();
+        m_startHold.reset();
     };
     if (!m_hooks.fetchUpdate) {
         fallBack(std::nullopt);

@@ -18,12 +18,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QStackedWidget;
 
 namespace vitrel {
+
+namespace kit {
+class ReaderFocusHold;
+}
 
 class AppModel;
 class Conversation;
@@ -161,6 +166,9 @@ private:
     int m_generation = 0; // a closed window's tasks see a newer generation and stop
     QTimer m_loopTimer;
     QString m_lastSync;
+    // Until the start knows whether a sheet opens over the window (What's
+    // New, an update), a reader is not told where the keyboard is in it.
+    std::unique_ptr<kit::ReaderFocusHold> m_startHold;
 };
 
 } // namespace vitrel

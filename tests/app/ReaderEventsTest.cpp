@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -128,13 +129,44 @@ TEST(ReaderEvents, TheFocusAReaderHearsIsTheControlThatHasItOnShowInTheWindowWit
              p.picker = nullptr;
          },
          {}},
+        // A list is heard by its current row, never bare.
         {"Tab to the list, then Down in it",
          [](Page& p) {
              p.list->setFocus(Qt::TabFocusReason);
+             settleHere();
              QTest::keyClick(p.list, Qt::Key_Down);
          },
-         {QStringLiteral("holder/list [QListView] row 0"), QStringLiteral("holder/list [QListView]"),
-          QStringLiteral("holder/list [QListView] row 1")}},
+         {QStringLiteral("holder/list [QListView] row 0"), QStringLiteral("holder/list [QListView] row 1")}},
+        {"Tab to the list the program left on its last row",
+         [](Page& p) {
+             p.list->setCurrentIndex(p.rows->index(2, 0));
+             settleHere();
+             p.list->setFocus(Qt::TabFocusReason);
+         },
+         {QStringLiteral("holder/list [QListView] row 2")}},
+        // What one key sets off is heard where the keyboard lands, once.
+        {"the focus passing the list and a control that goes on its way to the button",
+         [](Page& p) {
+             p.list->setFocus(Qt::OtherFocusReason);
+             auto* passing = new QPushButton(QStringLiteral("Passing"), p.holder);
+             passing->show();
+             passing->setFocus(Qt::OtherFocusReason);
+             delete passing;
+             p.button->setFocus(Qt::OtherFocusReason);
+         },
+         {QStringLiteral("holder/next [QPushButton]")}},
+        {"the button, then the focus parked on the holder and given back to it, where the reader is",
+         [](Page& p) {
+             p.button->setFocus(Qt::TabFocusReason);
+             settleHere();
+             p.holder->setFocus(Qt::OtherFocusReason);
+             settleHere();
+             p.button->setFocus(Qt::OtherFocusReason);
+         },
+         {QStringLiteral("holder/next [QPushButton]")}},
+        {"the picker told anew where the keyboard stays on it (a new chat's question box)",
+         [](Page& p) { kit::tellFocusAnew(p.picker); },
+         {QStringLiteral("holder/picker [QComboBox]")}},
         {"a menu opened over the window and walked with Down",
          [](Page& p) {
              auto* menu = new QMenu(p.window.get());
@@ -282,4 +314,50 @@ TEST(ReaderEvents, ATreesRowsAReaderWasToldOfGoWithTheirRowsAndTheTree) {
     settleHere();
     EXPECT_TRUE(bus.staleNamed().isEmpty()) << bus.staleNamed().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(bus.missingRows.isEmpty()) << bus.missingRows.join(QLatin1Char('\n')).toStdString();
+}
+
+// A window that may open a sheet as it starts holds what a reader is told
+// of its focus: nothing while it holds, where the keyboard is as it lets go,
+// nothing once a sheet stands over it; a key the person presses lets go.
+TEST(ReaderEvents, AHeldWindowTellsWhereTheKeyboardIsOnceItLetsGo) {
+    kit::readValueControls();
+    Page page(QStringLiteral("page"));
+    ASSERT_TRUE(page.show());
+    ReaderBus bus;
+
+    auto hold = std::make_unique<kit::ReaderFocusHold>(page.window.get());
+    page.list->setFocus(Qt::TabFocusReason);
+    page.button->setFocus(Qt::TabFocusReason);
+    settleHere();
+    EXPECT_TRUE(focusNames(bus.heard).isEmpty()) << ReaderBus::lines(bus.heard).toStdString();
+    hold.reset();
+    settleHere();
+    EXPECT_EQ(focusNames(bus.heard), QStringList{QStringLiteral("holder/next [QPushButton]")});
+
+    // A sheet opened while it held: the sheet is where the reader is.
+    qsizetype mark = bus.mark();
+    hold = std::make_unique<kit::ReaderFocusHold>(page.window.get());
+    page.picker->setFocus(Qt::TabFocusReason);
+    settleHere();
+    auto* sheet = new QDialog(page.window.get());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    hold.reset();
+    settleHere();
+    EXPECT_TRUE(focusNames(bus.since(mark)).isEmpty()) << ReaderBus::lines(bus.since(mark)).toStdString();
+    sheet->close();
+    settleHere();
+
+    // The person's key while it holds: what they do is told.
+    ASSERT_TRUE(page.show());
+    mark = bus.mark();
+    hold = std::make_unique<kit::ReaderFocusHold>(page.window.get());
+    page.button->setFocus(Qt::TabFocusReason);
+    settleHere();
+    EXPECT_TRUE(focusNames(bus.since(mark)).isEmpty()) << ReaderBus::lines(bus.since(mark)).toStdString();
+    QTest::keyClick(page.button, Qt::Key_Backtab, Qt::ShiftModifier);
+    settleHere();
+    EXPECT_EQ(focusNames(bus.since(mark)), QStringList{QStringLiteral("holder/list [QListView] row 0")})
+        << ReaderBus::lines(bus.since(mark)).toStdString();
 }

@@ -318,8 +318,13 @@ bool HealthPage::showsEmptyState() const {
 void HealthPage::rebuild() {
     // Every page of this frame is drawn anew here: the keyboard in it stays
     // on the control made in its place, not on whatever stop Qt would give
-    // it outside the page as the old one goes.
-    kit::FocusKeeper keeper(this);
+    // it outside the page as the old one goes. A control beside the column
+    // (the toolbar's, a list of days) is made once and keeps it: taken and
+    // given back, a reader would hear it again, a list by itself.
+    QWidget* focused = window() ? window()->focusWidget() : nullptr;
+    const bool beside = focused && isAncestorOf(focused) && !m_scroll->isAncestorOf(focused) &&
+                        !m_body->widget(0)->isAncestorOf(focused);
+    kit::FocusKeeper keeper(this, beside ? focused : nullptr);
     m_pending = false;
     m_building = true;
     m_toTop = false;

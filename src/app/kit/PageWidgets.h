@@ -143,7 +143,10 @@ QPushButton* button(const QString& text, QWidget* parent = nullptr);
 QPushButton* prominentButton(const QString& text, QWidget* parent = nullptr);
 QPushButton* linkButton(const QString& text, QWidget* parent = nullptr);
 // Removes every item of a layout; its widgets are hidden, unparented and
-// deleted on the next pass of the event loop.
+// deleted on the next pass of the event loop. The keyboard on one of them
+// waits on the widget around the layout, never passing to a stop outside it,
+// for the caller to give on (else to the control made in its place, or the
+// first of what holds it, once the new ones are shown).
 void clear(QLayout* layout);
 // Shows and lays out at once the widgets just added to a layout of a shown
 // widget (all but those hidden on purpose). Qt shows them one pass of the event

@@ -1,12 +1,17 @@
 #include "app/kit/ReaderEvents.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QList>
 #include <QMenuBar>
+#include <QModelIndex>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -75,22 +80,169 @@ bool popupKeys(const QWidget* w) {
     return popup && w->window() == popup;
 }
 
-// On show, in the window that has the keys (or in what is open over it).
-// While none of the application's windows has them, where it stands decides
-// nothing: the reader is elsewhere.
+// A sheet stands over the window of `w`: the keys are the sheet's, even
+// before the window system hands it them.
+bool underASheet(const QWidget* w) {
+    const QWidget* sheet = QApplication::activeModalWidget();
+    if (!sheet || sheet == w->window()) return false;
+    const QWidget* over = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr;
+    return sheet->windowModality() == Qt::ApplicationModal || over == w->window();
+}
+
+// On show, in the window that has the keys (or in what is open over it),
+// with no sheet over it. While none of the application's windows has them,
+// where it stands decides nothing: the reader is elsewhere.
 bool whereTheKeysAre(const QWidget* w) {
     if (!w->isVisible()) return false;
     if (popupKeys(w)) return true;
+    if (underASheet(w)) return false;
     const QWidget* active = QApplication::activeWindow();
     return !active || w->window() == active;
 }
 
-// Told again, for a reader, once it turns out the holder keeps the focus.
+// Each time another window (or none) takes the keys: a reader there hears
+// where the keyboard is anew.
+quint64 keysTurn = 0;
+
+// The focus a reader was last told of: told again while it stays there, it
+// would be heard twice.
+struct Told {
+    QPointer<QObject> object;
+    int child = -1;
+    QString name;
+    quint64 turn = 0;
+};
+Told told;
+
+void tellFocus(QAccessibleEvent* event) {
+    QAccessibleInterface* face = event->accessibleInterface();
+    told = {event->object(), event->child(),
+            face && face->isValid() ? face->text(QAccessible::Name) : QString(), keysTurn};
+    tellBeneath(event);
+}
+
+// A place the keyboard reached, to be told once the key is handled.
+struct Landing {
+    QPointer<QWidget> control;
+    int child = -1;
+    // Told even where the reader already is (a place made anew around it).
+    bool anew = false;
+};
+
+// Windows whose focus is not told for now (`ReaderFocusHold`), each with
+// the last place the keyboard reached in it.
+struct Held {
+    QPointer<QWidget> window;
+    int holds = 0;
+    Landing last;
+};
+QList<Held> held;
+
+Held* heldFor(const QWidget* w) {
+    for (Held& h : held)
+        if (h.window && h.window == w->window() && h.holds > 0) return &h;
+    return nullptr;
+}
+
+// The visual row of `index` in `tree`, as a tree's face counts its rows:
+// every row on show above it, in every branch open.
+int visualRow(const QTreeView* tree, const QModelIndex& index) {
+    const QAbstractItemModel* model = tree->model();
+    int row = 0;
+    for (QModelIndex at = model->index(0, 0, tree->rootIndex()); at.isValid();
+         at = tree->indexBelow(at), ++row)
+        if (at == index.siblingAtColumn(0)) return row;
+    return -1;
+}
+
+// The current row of `view` as its face counts its children; -1 for none.
+int currentChild(QAbstractItemView* view) {
+    const QModelIndex current = view->currentIndex();
+    QAccessibleInterface* face = current.isValid() ? QAccessible::queryAccessibleInterface(view) : nullptr;
+    QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+    if (!table) return -1;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const int row = tree ? visualRow(tree, current) : current.row();
+    QAccessibleInterface* cell = row < 0 ? nullptr : table->cellAt(row, current.column());
+    return cell ? face->indexOfChild(cell) : -1;
+}
+
+// Tells where the keyboard landed, if it is still there: a list by its
+// current row, and nothing where the reader already is.
+void tellLanding(const Landing& landing) {
+    QWidget* w = landing.control;
+    if (!w || QApplication::focusWidget() != w || !whereTheKeysAre(w)) return;
+    if (Held* h = heldFor(w)) {
+        h->last = landing;
+        return;
+    }
+    int child = landing.child;
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) child = currentChild(view);
+    QAccessibleEvent event(w, QAccessible::Focus);
+    if (child >= 0) event.setChild(child);
+    QAccessibleInterface* face = event.accessibleInterface();
+    const QString name = face && face->isValid() ? face->text(QAccessible::Name) : QString();
+    if (!landing.anew && told.object == w && told.child == child && told.name == name &&
+        told.turn == keysTurn)
+        return;
+    tellFocus(&event);
+}
+
+// The place the keyboard reached last while a key is handled: told once it
+// is, before what the loop does next (a picker made anew telling its choice
+// since waits in it too).
+Landing lastLanding;
+bool landingPosted = false;
+
+class LandingPost : public QObject {
+public:
+    static QEvent::Type type() {
+        static const auto one = QEvent::Type(QEvent::registerEventType());
+        return one;
+    }
+    static void post() {
+        static QPointer<LandingPost> poster;
+        if (!poster) poster = new LandingPost(qApp);
+        if (landingPosted) return;
+        landingPosted = true;
+        QCoreApplication::postEvent(poster, new QEvent(type()), Qt::HighEventPriority);
+    }
+
+protected:
+    using QObject::QObject;
+    bool event(QEvent* event) override {
+        if (event->type() != type()) return QObject::event(event);
+        landingPosted = false;
+        tellLanding(std::exchange(lastLanding, {}));
+        return true;
+    }
+};
+
+void land(QWidget* w, int child, bool anew) {
+    // Told anew stays so when the focus event for the same control follows.
+    anew = anew || (lastLanding.anew && lastLanding.control == w);
+    lastLanding = {w, child, anew};
+    LandingPost::post();
+}
+
+// Holders the focus is parked on, each told once it turns out to keep it.
+struct Parked {
+    QPointer<QWidget> holder;
+    int ticket = 0;
+};
+QList<Parked> parked;
+
+void judgeParked(const Parked& p) {
+    if (p.holder && QApplication::focusWidget() == p.holder) tellLanding({p.holder, -1, false});
+}
+
 void holdParked(QWidget* holder) {
-    QTimer::singleShot(kParkedMs, holder, [holder] {
-        if (QApplication::focusWidget() != holder || !whereTheKeysAre(holder)) return;
-        QAccessibleEvent again(holder, QAccessible::Focus);
-        tellBeneath(&again);
+    static int tickets = 0;
+    const Parked p{holder, ++tickets};
+    parked << p;
+    QTimer::singleShot(kParkedMs, holder, [ticket = p.ticket] {
+        for (qsizetype i = 0; i < parked.size(); ++i)
+            if (parked[i].ticket == ticket) return judgeParked(parked.takeAt(i));
     });
 }
 
@@ -99,17 +251,33 @@ void readerRule(QAccessibleEvent* event) {
     // The application itself, a web page's parts, a face of no widget.
     if (!w || !spoken(event)) return tellBeneath(event);
     if (!whereTheKeysAre(w)) return;
+    if (event->type() != QAccessible::Focus) return tellBeneath(event);
     // A menu's item, and the menu bar's it drops from, are focused while the
-    // control under them keeps the keyboard's focus.
-    if (event->type() == QAccessible::Focus && !popupKeys(w) && !qobject_cast<QMenuBar*>(w)) {
-        // Qt tells a list's current row as focused whether or not the list
-        // has the focus, and a control that loses it (deleted, say) as
-        // focused once it has gone.
-        if (QApplication::focusWidget() != w) return;
-        if (w->focusPolicy() == Qt::NoFocus) return holdParked(w);
-    }
-    tellBeneath(event);
+    // control under them keeps the keyboard's focus: told as they come.
+    if (popupKeys(w) || qobject_cast<QMenuBar*>(w)) return tellFocus(event);
+    // Qt tells a list's current row as focused whether or not the list has
+    // the focus, and a control that loses it (deleted, say) as focused once
+    // it has gone.
+    if (QApplication::focusWidget() != w) return;
+    if (w->focusPolicy() == Qt::NoFocus) return holdParked(w);
+    land(w, event->child(), false);
 }
+
+// Held windows let go at the person's first key: where the keyboard is
+// once the key is handled is told.
+class KeyEndsHolds : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            !held.isEmpty())
+            for (const Held& h : std::exchange(held, {}))
+                if (h.last.control) land(h.last.control, h.last.child, h.last.anew);
+        return false;
+    }
+};
 
 // A tree's face hands out one face per row, and deletes them as its rows
 // change or it goes. Qt's own face of a tree (kept inside, and asked for all
@@ -249,7 +417,43 @@ QAccessibleInterface* treeFace(const QString& className, QObject* object) {
 void guardReaderEvents() {
     const QAccessible::UpdateHandler top = QAccessible::installUpdateHandler(readerRule);
     if (top != readerRule) beneath = top;
+    static bool once = false;
+    if (once || !qApp) return;
+    once = true;
     QAccessible::installFactory(treeFace);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { ++keysTurn; });
+    qApp->installEventFilter(new KeyEndsHolds(qApp));
+}
+
+void tellFocusAnew(QWidget* control) {
+    if (control && control->hasFocus()) land(control, -1, true);
+}
+
+void settleReaderWaits() {
+    for (const Parked& p : std::exchange(parked, {}))
+        judgeParked(p);
+}
+
+ReaderFocusHold::ReaderFocusHold(QWidget* window) : m_window(window) {
+    if (!window) return;
+    for (Held& h : held)
+        if (h.window == window) {
+            ++h.holds;
+            return;
+        }
+    held.append({window, 1, {}});
+}
+
+ReaderFocusHold::~ReaderFocusHold() {
+    // A window gone holds nothing.
+    held.removeIf([](const Held& h) { return !h.window; });
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held[i].window != m_window) continue;
+        if (--held[i].holds > 0) return;
+        // Unless a sheet it opened meanwhile stands over it.
+        tellLanding(held.takeAt(i).last);
+        return;
+    }
 }
 
 } // namespace vitrel::kit

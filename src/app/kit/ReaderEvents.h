@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointer>
+
+class QWidget;
+
 // What a screen reader is told about the controls: it follows the keyboard,
 // so it hears only the control the person works, in the window that has the
 // keys. Qt tells it more: a list's current row moved by the program (a
@@ -22,5 +26,30 @@ namespace vitrel::kit {
 // A handler installed over Qt's events since the rule came goes beneath it
 // at the next call, so it hears what a reader would.
 void guardReaderEvents();
+
+// The keyboard stays on `control` (it has the focus), which now stands for
+// a place made anew around it (a new chat's question box): a reader is told
+// it is there, as if it had just come.
+void tellFocusAnew(QWidget* control);
+
+// What the rule waits to tell (a holder that may yet keep the focus) is
+// judged now, as if the wait were over: a test's clock.
+void settleReaderWaits();
+
+// For as long as it lives, where the keyboard is in `window` is not told:
+// the last place it reached is told as the hold ends, if the window still
+// has the keys and no sheet stands over it. A window that opens a sheet as
+// it starts (What's New) holds it until it knows, so that a reader hears the
+// sheet first, not the control behind it. A key the person presses ends it.
+class ReaderFocusHold {
+public:
+    explicit ReaderFocusHold(QWidget* window);
+    ~ReaderFocusHold();
+    ReaderFocusHold(const ReaderFocusHold&) = delete;
+    ReaderFocusHold& operator=(const ReaderFocusHold&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 } // namespace vitrel::kit

@@ -302,16 +302,19 @@ LastHeard& lastHeard() {
 }
 
 // Tells a reader the choice `w` shows now, if it is not the one it was last
-// told; the first look only notes it. Qt's own picker tells its change of
-// value too, which the bus carries as a change of selection.
-void tellChoice(QWidget* w) {
+// told; the first look only notes it, and so does a look while it is not on
+// show, or as it comes on show: a control filled, or set, before anyone saw
+// it (made for another routine, say) changed nothing a reader heard. Qt's
+// own picker tells its change of value too, which the bus carries as a
+// change of selection.
+void tellChoice(QWidget* w, bool coming = false) {
     if (auto* box = qobject_cast<QComboBox*>(w)) markChosen(box);
     const QString now = shownChoice(w);
     const QVariant heard = w->property(kHeard);
     if (heard.isValid() && heard.toString() == now) return;
     w->setProperty(kHeard, now);
     if (lastHeard().control == w) lastHeard().choice = now;
-    if (!heard.isValid()) return;
+    if (!heard.isValid() || coming || !w->isVisible()) return;
     QAccessibleTextUpdateEvent event(w, 0, heard.toString(), now);
     tellReader(event);
 }
@@ -436,7 +439,7 @@ protected:
                 watchPopup(button->menu(), button);
         if (type != QEvent::Show && type != QEvent::Paint) return false;
         if (type == QEvent::Show) takeLabelBeside(w);
-        if (readsValue(w) && !qobject_cast<Stepper*>(w)) tellChoice(w);
+        if (readsValue(w) && !qobject_cast<Stepper*>(w)) tellChoice(w, type == QEvent::Show);
         return false;
     }
 

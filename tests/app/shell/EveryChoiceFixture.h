@@ -1,15 +1,21 @@
 #pragma once
 
 #include "../../../bench/BenchLibrary.h"
+#include "PersonInput.h"
 #include "WindowFixture.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
+#include "app/pages/lab/LabPage.h"
 #include "lab/LabExperiment.h"
 #include "support/LabHistory.h"
 #include "support/TestSupport.h"
 
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 namespace vitrel::test {
 
@@ -33,6 +39,23 @@ protected:
         m.saveLab(magnesiumLookBack(m.boards().labCatalog(), now.date(), QStringLiteral("READY"),
                                     QStringLiteral("Magnesium, looking back")));
         return m;
+    }
+
+    // A place picked in the sidebar, as a click picks it: its page.
+    QWidget* place(const QString& key) {
+        click(key);
+        person::settle();
+        return window->currentPage();
+    }
+    // The Lab from its list, and where `go` takes it: its page.
+    QWidget* lab(const std::function<void(LabPageModel&)>& go) {
+        place(QStringLiteral("lab"));
+        auto* page = qobject_cast<LabPage*>(window->currentPage());
+        if (!page) return nullptr;
+        page->state().cancel();
+        go(page->state());
+        person::settle();
+        return page;
     }
 };
 

@@ -9,8 +9,8 @@
 // no event of the session names a control or row that has gone, up to the
 // quit.
 #include "../../../bench/BenchLibrary.h"
-#include "PersonInput.h"
 #include "EveryChoiceFixture.h"
+#include "PersonInput.h"
 
 #include "app/FocusWalk.h"
 #include "app/ReaderBus.h"
@@ -101,21 +101,6 @@ protected:
     void TearDown() override {
         WindowFixture::TearDown();
         bus.reset();
-    }
-
-    QWidget* place(const QString& key) {
-        click(key);
-        person::settle();
-        return window->currentPage();
-    }
-    QWidget* lab(const std::function<void(LabPageModel&)>& go) {
-        place(QStringLiteral("lab"));
-        auto* page = qobject_cast<LabPage*>(window->currentPage());
-        if (!page) return nullptr;
-        page->state().cancel();
-        go(page->state());
-        person::settle();
-        return page;
     }
 
     // Each value control of `screen` given the focus as Tab gives it, changed

@@ -70,20 +70,6 @@ protected:
                 problems << at + unheard;
         }
     }
-    QWidget* place(const QString& key) {
-        click(key);
-        settle();
-        return window->currentPage();
-    }
-    QWidget* lab(const std::function<void(LabPageModel&)>& go) {
-        place(QStringLiteral("lab"));
-        auto* page = qobject_cast<LabPage*>(window->currentPage());
-        if (!page) return nullptr;
-        page->state().cancel();
-        go(page->state());
-        settle();
-        return page;
-    }
 };
 
 } // namespace
