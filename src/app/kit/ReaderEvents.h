@@ -18,9 +18,13 @@ namespace vitrel::kit {
 // Once for the application (every window calls it): of what Qt tells a
 // reader, what a reader speaks (the focus, a text, a value, a selection or a
 // state changed) reaches it only from a control on show in the window that
-// has the keys (or in the menu or list open over it); the focus only for the
-// control that has it. A holder that takes no focus of its own is told as
-// focused only when it keeps the focus for a while, not as it passes it on.
+// has the keys (or in the menu or list open over it) with no sheet over it;
+// the focus only for the control that has it, once the key (and what the
+// program does at once) is handled: where it lands, not each control it
+// passes on the way, and not again while it stays there. A list is told by
+// its current row, on Tab into it as on its arrows. A holder that takes no
+// focus of its own is told as focused only when it keeps the focus for a
+// while, not as it passes it on.
 // What keeps a reader's picture of the windows right (a control shown,
 // hidden, made, gone, renamed) always reaches it.
 // A handler installed over Qt's events since the rule came goes beneath it
