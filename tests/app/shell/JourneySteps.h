@@ -63,6 +63,17 @@ inline HttpResponse ollamaReply(const QString& content) {
     return HttpResponse::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
+// The answers of the app's own model client, from the local server at `endpoint`.
+inline AppModel::AnswerFunction answersFrom(const OllamaEndpoint& endpoint) {
+    return [endpoint](AdvisorRequest request, AdvisorModelKind kind,
+                      std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
+        ModelServices services;
+        services.endpoints.ollama = endpoint;
+        co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
+                                                 std::move(services));
+    };
+}
+
 // A local Ollama on `server` with one model, "llama3.2:3b", that answers
 // each chat with what `reply` gives for it; and the app's own model client
 // to it: the list of its models and the answers, as a fixture's `ollama`
@@ -83,14 +94,7 @@ inline LocalModel localModel(FakeHttpServer& server, std::function<HttpResponse(
     endpoint.base = server.base();
     endpoint.tagsTimeoutSeconds = 5;
     endpoint.chatTimeoutSeconds = chatTimeoutSeconds;
-    return {[endpoint] { return OllamaClient::models(endpoint); },
-            [endpoint](AdvisorRequest request, AdvisorModelKind kind,
-                       std::optional<QString> key) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
-                ModelServices services;
-                services.endpoints.ollama = endpoint;
-                co_return co_await AdvisorClient::answer(std::move(request), std::move(kind), std::move(key),
-                                                         std::move(services));
-            }};
+    return {[endpoint] { return OllamaClient::models(endpoint); }, answersFrom(endpoint)};
 }
 
 inline const QString kLongAnswer = QStringLiteral(
