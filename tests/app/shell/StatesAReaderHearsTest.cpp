@@ -251,6 +251,8 @@ TEST_P(StatesAReaderHearsTest, ACardIsHeardAsAButtonNamedByWhatItShows) {
         ASSERT_TRUE(page) << key;
         QWidget* first = kit::firstControl(page);
         ASSERT_TRUE(first) << key;
+        // What the keyboard's landing on each stop is heard as, from the key that took it there.
+        qsizetype mark = bus->mark();
         first->setFocus(Qt::TabFocusReason);
         settle();
         QList<QWidget*> seen;
@@ -262,10 +264,6 @@ TEST_P(StatesAReaderHearsTest, ACardIsHeardAsAButtonNamedByWhatItShows) {
                               (qobject_cast<kit::Tile*>(at) && !qobject_cast<kit::Tile*>(at)->isCheckable());
             if (card && page->isAncestorOf(at)) {
                 ++cards;
-                const qsizetype mark = bus->mark();
-                at->clearFocus();
-                at->setFocus(Qt::TabFocusReason);
-                settle();
                 const QList<Heard> focus = bus->focusSince(mark);
                 const QString where =
                     QString::fromLatin1(key) + QStringLiteral(": ") + focuswalk::describe(at);
@@ -285,6 +283,7 @@ TEST_P(StatesAReaderHearsTest, ACardIsHeardAsAButtonNamedByWhatItShows) {
                                             QStringLiteral(": shows \"%1\", heard \"%2\"").arg(word, read);
                 }
             }
+            mark = bus->mark();
             QTest::keyClick(at, Qt::Key_Tab);
             settle();
             if (!QApplication::focusWidget() || !page->isAncestorOf(QApplication::focusWidget())) break;
@@ -298,13 +297,11 @@ TEST_P(StatesAReaderHearsTest, ACardIsHeardAsAButtonNamedByWhatItShows) {
             ASSERT_TRUE(top && line);
             EXPECT_TRUE(line->text().startsWith(QLatin1String("Not enough data yet: 3 of 5 days")))
                 << line->text().toStdString();
+            if (QApplication::focusWidget() == quiet) person::press(Qt::Key_Tab);
+            const qsizetype before = bus->mark();
             ASSERT_TRUE(tabTo(quiet));
-            const qsizetype mark = bus->mark();
-            quiet->clearFocus();
-            quiet->setFocus(Qt::TabFocusReason);
-            settle();
-            const QList<Heard> focus = bus->focusSince(mark);
-            ASSERT_FALSE(focus.isEmpty()) << heardSince(mark);
+            const QList<Heard> focus = bus->focusSince(before);
+            ASSERT_FALSE(focus.isEmpty()) << heardSince(before);
             EXPECT_EQ(focus.last().name, top->fullText() + QStringLiteral(", ") + line->text());
             EXPECT_EQ(roleOf(quiet), QAccessible::Button);
             EXPECT_TRUE(kit::focusShows(quiet));
