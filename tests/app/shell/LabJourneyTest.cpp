@@ -31,14 +31,12 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPoint>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSize>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -488,32 +486,8 @@ TEST_F(LabJourneyFixture, ExpectItChangedByKeysKeepsTheKeyboard) {
         ASSERT_TRUE(tabTo(pick));
         const int at = pick->mapTo(window.get(), QPoint()).y();
         const std::optional<qint64> before = stored().front().expectedWindow;
-        // Space opens its list; Down to another choice and Return pick it,
-        // from inside the list's own loop if it runs one. The timers go with `scope`.
-        const QString choice = qobject_cast<QToolButton*>(pick)->text();
-        QObject scope;
-        bool picked = false;
-        std::function<void(int)> pickBelow = [&](int tries) {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) {
-                if (tries > 0) QTimer::singleShot(10, &scope, [&pickBelow, tries] { pickBelow(tries - 1); });
-                return;
-            }
-            picked = true;
-            for (int i = 0; i < 6 && (!menu->activeAction() || menu->activeAction()->text() == choice); ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        };
-        QTimer::singleShot(10, &scope, [&pickBelow] { pickBelow(200); });
-        // The picker may be made anew before the key comes up.
-        const QPointer<QWidget> pressed = pick;
-        QTest::keyPress(pick, Qt::Key_Space);
-        if (pressed) QTest::keyRelease(pressed, Qt::Key_Space);
-        ASSERT_TRUE(settleUntil([&] { return picked && !QApplication::activePopupWidget(); }));
-        // As a window manager gives the window the keys back once the list is gone.
-        if (QApplication::activeWindow() != window.get()) {
-            ASSERT_TRUE(bringToFront(window.get()));
-        }
+        // Space opens its list; Down to another choice and Return pick it.
+        ASSERT_TRUE(person::pickAnotherBySpace(pick, qobject_cast<QToolButton*>(pick)->text(), window.get()));
         settle();
         ASSERT_NE(stored().front().expectedWindow, before) << "no choice was made";
 
@@ -639,7 +613,8 @@ TEST_P(LabLaterJourneyTest, EndingEarlyKeepsThePlaceAndTheFocus) {
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->isAncestorOf(focus)) << focuswalk::describe(focus).toStdString();
     EXPECT_TRUE(person::focusLandsInView());
-    EXPECT_EQ(kit::focusShows(focus) || ringShows(), how == Input::keyboard) << focuswalk::describe(focus).toStdString();
+    EXPECT_EQ(kit::focusShows(focus) || ringShows(), how == Input::keyboard)
+        << focuswalk::describe(focus).toStdString();
     picture(QStringLiteral("ended-early"));
     if (how == Input::keyboard) person::saveLooks(window.get(), QStringLiteral("lab-journeys/ended-early"));
 }

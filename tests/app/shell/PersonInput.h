@@ -8,6 +8,7 @@
 #include "app/Palettes.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -18,10 +19,12 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSize>
 #include <QString>
@@ -138,6 +141,37 @@ inline ::testing::AssertionResult tabTo(QWidget* w, bool backwards = false, int 
 inline ::testing::AssertionResult spaceOn(QWidget* w) {
     if (::testing::AssertionResult reached = tabTo(w); !reached) return reached;
     press(Qt::Key_Space);
+    return ::testing::AssertionSuccess();
+}
+
+// Space on a picker with the keyboard on it, and another choice than the
+// one it shows (`shown`) picked by Down and Return from inside its list,
+// which may run a loop of its own; then the window given the keys back, as a
+// window manager gives them once the list is gone. Fails when no list opens
+// or one stays open.
+inline ::testing::AssertionResult pickAnotherBySpace(QWidget* picker, const QString& shown, QWidget* window) {
+    if (!picker) return ::testing::AssertionFailure() << "no picker";
+    QObject scope; // the timers go with it
+    bool picked = false;
+    std::function<void(int)> pickBelow = [&](int tries) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) {
+            if (tries > 0) QTimer::singleShot(10, &scope, [&pickBelow, tries] { pickBelow(tries - 1); });
+            return;
+        }
+        picked = true;
+        for (int i = 0; i < 6 && (!menu->activeAction() || menu->activeAction()->text() == shown); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    QTimer::singleShot(10, &scope, [&pickBelow] { pickBelow(200); });
+    // The picker may be made anew before the key comes up.
+    const QPointer<QWidget> pressed = picker;
+    QTest::keyPress(picker, Qt::Key_Space);
+    if (pressed) QTest::keyRelease(pressed, Qt::Key_Space);
+    if (!settleUntil([&] { return picked && !QApplication::activePopupWidget(); }))
+        return ::testing::AssertionFailure() << (picked ? "the list stayed open" : "no list opened");
+    if (QApplication::activeWindow() != window) return bringToFront(window);
     return ::testing::AssertionSuccess();
 }
 

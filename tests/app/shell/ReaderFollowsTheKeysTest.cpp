@@ -32,14 +32,12 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -373,28 +371,7 @@ TEST_F(ReaderFollowsTheKeysTest, NextAndExpectItLandTheReaderPastNoHolder) {
     mark = bus->mark();
     // Space opens its list, which runs a loop of its own: Down and Return
     // pick from inside it.
-    QObject scope;
-    bool picked = false;
-    std::function<void(int)> pickBelow = [&](int tries) {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) {
-            if (tries > 0) QTimer::singleShot(10, &scope, [&pickBelow, tries] { pickBelow(tries - 1); });
-            return;
-        }
-        picked = true;
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    };
-    QTimer::singleShot(10, &scope, [&pickBelow] { pickBelow(200); });
-    const QPointer<QWidget> pressed = expect;
-    QTest::keyPress(expect, Qt::Key_Space);
-    if (pressed) QTest::keyRelease(pressed, Qt::Key_Space);
-    ASSERT_TRUE(person::settleUntil([&] { return picked && !QApplication::activePopupWidget(); }));
-    // As a window manager gives the window the keys back once the list is gone.
-    if (QApplication::activeWindow() != window.get()) {
-        ASSERT_TRUE(person::bringToFront(window.get()));
-    }
+    ASSERT_TRUE(person::pickAnotherBySpace(expect, expect->text(), window.get()));
     QTest::qWait(250);
     person::settle();
     focus = bus->focusSince(mark);
