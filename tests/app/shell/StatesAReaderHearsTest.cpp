@@ -27,6 +27,7 @@
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
+#include "app/kit/ReaderEvents.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/Place.h"
 #include "app/pages/lab/LabPage.h"
@@ -639,7 +640,8 @@ TEST_P(StatesAReaderHearsTest, AWindowAMenuOpensByKeysLandsOnANamedControl) {
                 return opens != nullptr;
             }));
             // Past a holder's wait: what a reader hears in the end.
-            QTest::qWait(600);
+            settle();
+            kit::settleReaderWaits();
             settle();
             ++opened;
             QWidget* focus = QApplication::focusWidget();

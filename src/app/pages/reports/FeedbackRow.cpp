@@ -111,7 +111,7 @@ void FeedbackRow::rebuild() {
 }
 
 void FeedbackRow::answer(bool useful, const std::optional<QString>& reason) {
-    // The chips are made again below; the clicked one goes once its click is over.
+    // The chips are set anew below: the clicked one stays, with its new state.
     m_model.setReportFeedback(m_runID, useful, reason);
     if (const std::optional<ReportRun> run = m_model.run(m_runID)) setRun(*run);
 }
