@@ -3,10 +3,12 @@
 // plan and a note's day, the chat's model, Settings), read as the desktop's accessibility bus carries
 // it: a name that says what it sets, its choice as its text (the same as it
 // shows), and a labelled-by relation to the label beside it, if any. Every
-// field a person types in on those screens (a copied routine's name, the
-// Lab's describe field, the meal form's, the feedback note) has a name too.
+// field a person types in on those screens and the other pages (a copied
+// routine's name, the Lab's describe field, the meal form's, the feedback
+// note) has a name too.
 #include "../../../bench/BenchLibrary.h"
 #include "EveryChoiceFixture.h"
+#include "RuleMadeReport.h"
 
 #include "app/FocusWalk.h"
 #include "app/model/LabPageModel.h"
@@ -99,7 +101,7 @@ protected:
 TEST_F(ValueControlsOnTheBusTest, EveryValueControlOfTheWindowsSaysWhatItSetsAndItsChoiceOnTheBus) {
     AppModel& m = makeWithEveryChoice();
     open();
-    for (const char* key : {"training", "routines"})
+    for (const char* key : {"home", "training", "vo2", "bmi", "sleep", "nutrition", "routines"})
         read(QString::fromLatin1(key), place(QString::fromLatin1(key)));
     // A copy of a built-in routine, made as a person makes it: its editor
     // has a name field where the built-in shows its name.
@@ -140,6 +142,7 @@ TEST_F(ValueControlsOnTheBusTest, EveryValueControlOfTheWindowsSaysWhatItSetsAnd
     // A running test's note sheet, with its day.
     QWidget* running = lab([](LabPageModel& s) { s.setScreen(LabScreen::detail(QStringLiteral("READY"))); });
     ASSERT_TRUE(running);
+    read(QStringLiteral("lab test"), running);
     auto* addNote = running->findChild<QPushButton*>(QStringLiteral("addNote"));
     ASSERT_TRUE(addNote);
     addNote->click();
@@ -152,6 +155,9 @@ TEST_F(ValueControlsOnTheBusTest, EveryValueControlOfTheWindowsSaysWhatItSetsAnd
     if (sheet) sheet->reject();
     settle();
     read(QStringLiteral("chat"), place(SidebarKey::chat(m.sessions()[0].id)));
+    const ReportRun report = addRuleMadeReport(m);
+    m.setPlace(Place::report(report.id));
+    read(QStringLiteral("report"), window->currentPage());
     // The sheets a person types in.
     const auto sheetNamed = [](const QString& objectName) -> QDialog* {
         for (QWidget* top : QApplication::topLevelWidgets())
