@@ -605,7 +605,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::finishStart() {
     m_model.finishLoading();
-    if (!m_running && isVisible()) startTasks();
+    if (m_running) return;
+    if (isVisible()) {
+        startTasks();
+        return;
+    }
+    // Closed before its start finished. Kept running by the menu-bar item
+    // (else the closing quit it), the app can be reached again only through
+    // that item: it comes now, with the phone's listener, as after any close.
+    // The window's own tasks wait for its next showing.
+    if (!m_startedOnce) startModel();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -613,11 +622,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+void MainWindow::startModel() {
+    m_startedOnce = true;
+    (void)m_model.start();
+    if (m_hooks.makeMenuBar) m_model.installMenuBar(m_hooks.makeMenuBar);
+}
+
 void MainWindow::startTasks() {
     m_running = true;
     const int generation = ++m_generation;
-    (void)m_model.start();
-    if (m_hooks.makeMenuBar) m_model.installMenuBar(m_hooks.makeMenuBar);
+    startModel();
     updateCheck(generation);
     QCoro::connect(m_model.refreshOllama(), this, [this, generation] { routinePass(generation); });
 }

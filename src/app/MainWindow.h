@@ -131,6 +131,8 @@ private:
     void setNotice(const QString& text);
 
     void finishStart();
+    // The app's start: the phone's listener, the Ollama list, the menu-bar item.
+    void startModel();
     void startTasks();
     void stopTasks();
     void updateCheck(int generation);
@@ -159,6 +161,7 @@ private:
     QPointer<QDialog> m_about;
 
     bool m_running = false;
+    bool m_startedOnce = false;
     bool m_painted = false;
     // The stored data is read after the first paint, or this long after the
     // window is shown when it is never painted (on another workspace, say).

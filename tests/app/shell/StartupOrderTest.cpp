@@ -1,11 +1,16 @@
 // The window's start with stored data: it paints before the stores are read,
 // no phone is heard until they are, and the boards built from them follow on
-// their own.
+// their own. A window closed before that start is done leaves the app
+// reachable through its menu-bar item, or with the item off, quitting.
 #include "WindowFixture.h"
 
 #include "../../../bench/BenchLibrary.h"
+#include "app/shell/AppMenus.h"
+#include "app/shell/MenuBarController.h"
+#include "common/Settings.h"
 
 #include <QFile>
+#include <QSystemTrayIcon>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -38,7 +43,21 @@ private:
     AppModel& m_model;
 };
 
-class StartupOrderTest : public WindowFixture {};
+class StartupOrderTest : public WindowFixture {
+protected:
+    // The app's own wiring: stores read after the first paint, the menu-bar
+    // item made by the window's start.
+    void makeAsTheAppDoes() {
+        AppModel::Dependencies d = deps();
+        d.listener.loadLater = true;
+        model = std::make_unique<AppModel>(std::move(d));
+        hooks.makeMenuBar = [this]() -> QObject* {
+            return MenuBarController::make(*model, [this] {
+                if (window) window->present();
+            });
+        };
+    }
+};
 
 TEST_F(StartupOrderTest, TheWindowPaintsBeforeTheStoredDataAndItsBoardsFollow) {
     const PhoneLibrary stored = bench::phoneWrittenLibrary(60, now.date());
@@ -80,6 +99,48 @@ TEST_F(StartupOrderTest, TheWindowPaintsBeforeTheStoredDataAndItsBoardsFollow) {
     // The window's tasks start once the data is read, and the phone is heard.
     EXPECT_TRUE(w.tasksRunning());
     EXPECT_NE(model->listener().port(), 0);
+}
+
+// A window closed as it shows, before its start is done (that start follows
+// a moment later), never leaves the app up with no window and nothing to
+// reach it by: with the menu-bar item on, the item comes (the phone heard too,
+// the window's tasks left for its next showing); with it off there is none,
+// and the closing quits the app.
+TEST_F(StartupOrderTest, AWindowClosedBeforeItsStartIsDoneLeavesTheItemOrQuits) {
+    for (const bool itemOn : {true, false}) {
+        SCOPED_TRACE(itemOn ? "item on" : "item off");
+        settings->setBool(MenuBarController::kSettingKey, itemOn);
+        makeAsTheAppDoes();
+        MainWindow& w = open(false);
+        w.show();
+        w.close(); // before the loop turns: before its first paint and the start
+        EXPECT_FALSE(model->storesLoaded());
+        // Done when the stores are read: the start ran with the window gone.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->storesLoaded(); }, 10'000));
+        QTest::qWait(0);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(w.tasksRunning());
+        EXPECT_EQ(scheduledPasses, 0);
+        MenuBarController* item = MenuBarController::of(*model);
+        if (!itemOn) {
+            EXPECT_TRUE(!item || !item->item());
+            EXPECT_TRUE(quitsAfterLastWindow(false, MenuBarController::trayAvailable()));
+        } else {
+            ASSERT_TRUE(item) << "the app stays up with no window and no menu-bar item";
+            QSystemTrayIcon* const tray = item->item();
+            EXPECT_TRUE(tray);
+            EXPECT_NE(model->listener().port(), 0) << "the phone is not heard";
+            // The item opens the window again: its tasks start, beside the same item.
+            item->openHome();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            EXPECT_TRUE(w.tasksRunning());
+            EXPECT_EQ(MenuBarController::of(*model), item);
+            EXPECT_EQ(item->item(), tray);
+        }
+        window.reset();
+        model.reset();
+        scheduledPasses = 0;
+    }
 }
 
 } // namespace

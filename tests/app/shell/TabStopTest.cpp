@@ -1,7 +1,7 @@
 // Tab walked once round the whole window on every page and every other
-// screen a person can reach (a Lab test's page, the Lab wizard, a report,
-// Home with a report card, a chat, Settings and each of its tabs, and each
-// sheet the window opens over itself), in light and dark and at the default
+// screen a person can reach (a copied routine, a Lab test's page, the Lab
+// wizard, a report, Home with a report card, a chat, Settings and each of its
+// tabs, and each sheet the window opens over itself), in light and dark and at the default
 // and the smallest window size: every stop shows its focus against what its
 // ring covers, with the ring whole and clear of the control, lies in view and
 // has a name of its own for a screen reader.
@@ -190,7 +190,14 @@ protected:
 // One screen a run: the walks stay short on a busy machine.
 TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
     const QString screen = QString::fromLatin1(GetParam());
-    if (screen.startsWith(QLatin1String("page-"))) {
+    if (screen == QLatin1String("routine-copy")) {
+        // A copy of a built-in routine: its name is a field of its own.
+        realistic();
+        make().duplicateRoutine(model->routines().front().id);
+        open();
+        mustReach = {QStringLiteral("routineTitle")};
+        walkEach(screen, [&] { return place(QStringLiteral("routines")); });
+    } else if (screen.startsWith(QLatin1String("page-"))) {
         realistic();
         make();
         open();
@@ -306,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, TabStopTest,
                                          "page-nutrition", "lab-home", "lab-test", "lab-step1", "lab-step2",
                                          "lab-step3", "lab-step4", "report", "settings", "sheet-about",
                                          "sheet-whats-new", "sheet-update", "sheet-feedback", "sheet-consent",
-                                         "sheet-meal", "sheet-chart"),
+                                         "sheet-meal", "sheet-chart", "routine-copy"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -8,6 +8,7 @@
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/Spinner.h"
+#include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Typography.h"
 #include "app/model/AppModel.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -170,9 +172,17 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
         m_name = new QLineEdit(header);
         m_name->setFrame(false);
         m_name->setPlaceholderText(QStringLiteral("Name"));
+        // A reader reads no placeholder: the field says what it holds by its name.
+        m_name->setAccessibleName(QStringLiteral("Name"));
         m_name->setFont(nameFont());
         m_name->setMinimumWidth(160);
-        m_name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+        // Its words lie on the page's wash. A base made clear through the
+        // palette, not a style sheet, keeps the window's accent for the
+        // selection (a sheet's widget takes the application's).
+        QPalette clear = m_name->palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        m_name->setPalette(clear);
+        TextInk::keepField(m_name);
         m_name->setText(m_draft.name);
         connect(m_name, &QLineEdit::textEdited, this,
                 [this](const QString& text) { change([&](ReportRoutine& r) { r.name = text; }); });
