@@ -406,8 +406,7 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
     if (c.work != Work::runNow) return;
 
     // The report waits, stored; its routine's row and its Home card say so.
-    const QString month = routineID;
-    const std::optional<QString> ready = model->readyReport(month);
+    const std::optional<QString> ready = model->readyReport(routineID);
     ASSERT_TRUE(ready) << "the report does not wait to be opened";
     ASSERT_TRUE(model->run(*ready));
     QFile book(path(ReportBook::fileName));
@@ -416,7 +415,7 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
 
     click(QStringLiteral("routines"));
     settle();
-    QWidget* line = shown(QStringLiteral("routineReady-") + month);
+    QWidget* line = shown(QStringLiteral("routineReady-") + routineID);
     ASSERT_TRUE(line) << "the routine's row says nothing";
     EXPECT_TRUE(line->findChild<kit::ReadyMark*>()) << "no ready mark under the routine's row";
     readyWordsRead();
@@ -441,7 +440,7 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
     } else if (c.field == Field::chatQuestion) {
         click(QStringLiteral("routines"));
         settle();
-        line = shown(QStringLiteral("routineReady-") + month);
+        line = shown(QStringLiteral("routineReady-") + routineID);
         ASSERT_TRUE(line);
         opensTheReport(line->findChild<QWidget*>(QStringLiteral("routineOpenReady")), *ready);
     } else {
