@@ -7,6 +7,7 @@
 #include "app/kit/MenuKey.h"
 #include "app/kit/ReaderEvents.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/TabOrder.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
@@ -22,6 +23,7 @@
 #include "common/Log.h"
 #include "common/RegularFile.h"
 #include "common/Settings.h"
+#include "report/records/ReportRun.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,12 +43,45 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace vitrel {
 
 namespace {
 
 // A corpus file is read whole; anything far beyond a phone's export is not one.
 constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
+
+// Tells the app model of every press of the person's, in any of the app's
+// windows: a key, a mouse button, a menu asked for. Events of any kind go
+// through it, so it looks at nothing else.
+class PressWatch : public QObject {
+public:
+    PressWatch(AppModel& model, QObject* parent) : QObject(parent), m_model(model) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            m_model.notePersonInput();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AppModel& m_model;
+};
 
 // A page another part of the app has not built yet: its name, nothing else.
 QWidget* placeholder(const QString& name, const QString& key) {
@@ -138,6 +173,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     kit::openMenusWithShiftF10();
     kit::tieMenusToTheirControls();
     applyTint();
+    new PressWatch(m_model, this);
 
     m_pageHost.pagingTurnID = [this] { return m_model.pagingTurnID(); };
     m_pageHost.canMakePage = [this](const ChatTurn& turn) { return m_model.canMakePage(turn); };
@@ -369,6 +405,12 @@ QWidget* MainWindow::pageFor(const Place& place) {
     return page;
 }
 
+bool MainWindow::sameRoutine(const QString& runID, const QString& otherID) const {
+    const std::optional<ReportRun> run = m_model.run(runID);
+    const std::optional<ReportRun> other = m_model.run(otherID);
+    return run && other && run->routineID == other->routineID;
+}
+
 void MainWindow::showPlace() {
     const Place place = m_model.place();
     // A place opened from a control of the page it replaces (a report card,
@@ -378,14 +420,30 @@ void MainWindow::showPlace() {
     // whatever comes next in Tab's order (the sidebar), and a reader would
     // hear it pass there.
     QWidget* focused = QApplication::focusWidget();
-    QWidget* before = m_detail->currentWidget();
+    // A report replaced by another goes before the page that replaces it is
+    // made (which may then stand where it stood in memory).
+    const QPointer<QWidget> before = m_detail->currentWidget();
     const bool hadFocus = focused && before && before->isAncestorOf(focused);
     const bool shown = hadFocus && kit::focusShows(focused);
+    const bool replacesReport = place.kind() == Place::Kind::report && before && before == m_reportPage &&
+                                m_reportID != place.reportID();
+    // A newer report of the routine whose report shows (its run, asked
+    // there, ended) is that report made anew in its place: the keyboard
+    // stays on the control made in the place of the one it was on.
+    std::optional<kit::FocusKeeper> anew;
+    if (replacesReport && sameRoutine(m_reportID, place.reportID())) anew.emplace(m_detail);
+    const bool kept = anew && anew->holds();
+    // Else the report that goes would hand the keyboard on to the sidebar.
+    if (hadFocus && replacesReport && !kept) m_detail->setFocus(Qt::OtherFocusReason);
     QWidget* page = place.isChat() ? m_conversation : pageFor(place);
-    if (hadFocus && page != before) m_detail->setFocus(Qt::OtherFocusReason);
+    if (hadFocus && page != before && !kept) m_detail->setFocus(Qt::OtherFocusReason);
     if (place.isChat()) m_conversation->setChat(place.chatID());
     m_detail->setCurrentWidget(page);
-    if (hadFocus && page != before) {
+    if (kept) {
+        // Nothing in the new report to take it: its first control does.
+        if (!anew->finish() && QApplication::focusWidget() == m_detail)
+            if (QWidget* first = kit::firstControl(page)) kit::passFocus(first, shown);
+    } else if (hadFocus && page != before) {
         // Laid out first: a page on show for the first time has no places yet.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (place.isChat()) {

@@ -118,6 +118,8 @@ private:
     void pick(const QString& key);
     void showPlace();
     QWidget* pageFor(const Place& place);
+    // Whether the two runs are of one routine.
+    bool sameRoutine(const QString& runID, const QString& otherID) const;
     void syncSidebar();
     void syncPending();
     void syncChangelog();

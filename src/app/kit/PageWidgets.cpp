@@ -436,9 +436,10 @@ ScrollPlace::ScrollPlace(QWidget* inside, QWidget* at) {
     if (at && m_area->viewport()->isAncestorOf(at)) m_at = at->mapTo(m_area->viewport(), QPoint()).y();
 }
 
-void ScrollPlace::restore(QWidget* held) const {
-    if (!m_area) return;
-    const auto put = [area = m_area, value = m_value, sideways = m_sideways, at = m_at](QWidget* held) {
+void ScrollPlace::restore(QWidget* held, QScrollArea* instead) const {
+    const QPointer<QScrollArea> area = m_area ? m_area.data() : instead;
+    if (!area) return;
+    const auto put = [area, value = m_value, sideways = m_sideways, at = m_at](QWidget* held) {
         if (!area) return;
         area->horizontalScrollBar()->setValue(sideways);
         QScrollBar* bar = area->verticalScrollBar();
@@ -448,7 +449,7 @@ void ScrollPlace::restore(QWidget* held) const {
     };
     put(held);
     QMetaObject::invokeMethod(
-        m_area.data(),
+        area.data(),
         [put, held = QPointer<QWidget>(held), wanted = held != nullptr] {
             // Drawn again since: that drawing keeps the place itself.
             if (wanted && !held) return;

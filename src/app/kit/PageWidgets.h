@@ -168,7 +168,9 @@ public:
     // (the control that has the keyboard now) stands where `at` stood; now
     // and again once the layouts still waiting have run. The keyboard stayed
     // in its place, so nothing the person had not scrolled to comes into view.
-    void restore(QWidget* held = nullptr) const;
+    // Where the area went with what it held (a page made anew in its
+    // place), `instead` (the area made in its place) is scrolled so.
+    void restore(QWidget* held = nullptr, QScrollArea* instead = nullptr) const;
 
 private:
     QPointer<QScrollArea> m_area;

@@ -317,9 +317,15 @@ QWidget* FocusKeeper::finish() {
     if (!target) target = held->place.find(m_area);
     if (!target) return nullptr;
     passFocus(target, held->place.shows());
-    if (!held->toTop)
-        for (const ScrollPlace& place : held->scrolled)
-            place.restore(target);
+    if (!held->toTop) {
+        // An area made anew with the rest (a page replaced in its place):
+        // the one at its depth around the new control stands for it.
+        std::vector<QScrollArea*> around;
+        for (QWidget* at = target->parentWidget(); at && at != window; at = at->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(at)) around.push_back(scroll);
+        for (size_t i = 0; i < held->scrolled.size(); ++i)
+            held->scrolled[i].restore(target, i < around.size() ? around[i] : nullptr);
+    }
     return target;
 }
 

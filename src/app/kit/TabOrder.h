@@ -71,7 +71,9 @@ private:
 // `FocusPlace` finds it (its kind, name and accessible name; of several
 // alike, the one at the same rank; else the one in its place in its row),
 // shown as before, and every scrolling area around it stays where it was,
-// down and sideways, the control where it stood. While
+// down and sideways, the control where it stood (an area made anew with the
+// rest, as when a page is replaced in its place, is scrolled as the one
+// before it was). While
 // another window is in front, the control the keyboard comes back to is
 // kept the same way. `kept` and the controls in it are made once and keep
 // the focus themselves. Nothing changes while the keyboard is elsewhere (the

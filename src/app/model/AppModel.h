@@ -299,8 +299,10 @@ public:
     void setRunningRoutines(QSet<QString> value);
     const std::optional<QString>& selectedRoutineID() const { return m_selectedRoutineID; }
     void setSelectedRoutineID(std::optional<QString> value);
-    // Reports of "Run now" that finished while the person was elsewhere, by
-    // routine id: the run's id, until the report is opened, hidden or gone.
+    // Reports of "Run now" that finished while the person was elsewhere or
+    // busy, by routine id: the routine's newest run to open (a newer run
+    // takes the mark over), until it or a newer run of the routine is opened,
+    // or the runs are hidden or gone.
     const QHash<QString, QString>& readyReports() const { return m_readyReports; }
     std::optional<QString> readyReport(const QString& routineID) const;
     int selectionLocks() const { return m_selectionLocks; }
@@ -461,9 +463,14 @@ public:
     // Why that model cannot write a report now, or nothing when it can.
     QCoro::Task<std::optional<QString>> reportModelProblem(AdvisorModelKind kind);
     // "Run now": runs the routine with the person present. The new report
-    // takes the window only while it still shows that routine; elsewhere it
-    // waits among the ready reports.
+    // takes the window only while the person still waits for it: the window
+    // shows the place they asked from (that routine, or one of its reports),
+    // and they pressed nothing since (`notePersonInput`). Otherwise it waits
+    // among the ready reports.
     QCoro::Task<> runRoutineNow(QString id);
+    // The person pressed a key or a mouse button in one of the app's windows
+    // (the window tells, for every press): they started something.
+    void notePersonInput();
     // Whether the window shows that routine: its editor, or one of its reports.
     bool showsRoutine(const QString& id) const;
     // One run from the stored data to a stored report; nothing when the
@@ -707,6 +714,21 @@ private:
     QString m_reportMemoryPath;
     QSet<QString> m_runningRoutines;
     QHash<QString, QString> m_readyReports;
+    // Where a "Run now" running was asked from, by routine id, and the
+    // person's presses by then.
+    struct RunNowAsked {
+        Place place;
+        std::optional<QString> selected;
+        quint64 inputs = 0;
+    };
+    QHash<QString, RunNowAsked> m_runNowAsked;
+    quint64 m_personInputs = 0;
+    bool stillWaits(const RunNowAsked& asked) const;
+    // The ready reports follow the book; whether any changed.
+    bool followReadyReports();
+    // The run a ready mark names once the book holds newer runs than
+    // `waiting`: the routine's newest that shows a report, while unseen.
+    std::optional<QString> newestToOpen(const QString& routineID, const QString& waiting) const;
     std::optional<QString> m_selectedRoutineID;
     ReportBook m_reportBook;
     RunnerFunction m_runner;

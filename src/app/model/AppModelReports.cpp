@@ -64,14 +64,44 @@ void AppModel::loadReportBook() {
 void AppModel::setReportBook(ReportBook value) {
     if (m_reportBook == value) return;
     m_reportBook = std::move(value);
-    // A ready report once opened (seen), hidden or gone waits no more.
-    const qsizetype waitsNoMore =
-        m_readyReports.removeIf([this](const std::pair<const QString&, QString&>& ready) {
-            const std::optional<ReportRun> shown = run(ready.second);
-            return !shown || shown->seen || shown->hidden;
-        });
+    const bool moved = followReadyReports();
     Q_EMIT reportBookChanged();
-    if (waitsNoMore > 0) Q_EMIT readyReportsChanged();
+    if (moved) Q_EMIT readyReportsChanged();
+}
+
+std::optional<QString> AppModel::newestToOpen(const QString& routineID, const QString& waiting) const {
+    // The book holds the newest runs first.
+    for (const ReportRun& r : m_reportBook.runs) {
+        if (r.routineID != routineID) continue;
+        if (r.id == waiting) return r.seen || r.hidden ? std::nullopt : std::optional<QString>(r.id);
+        // A run that shows no report (silent, hidden) stands in for nothing.
+        if (!r.surfaces()) continue;
+        return r.seen ? std::nullopt : std::optional<QString>(r.id);
+    }
+    return std::nullopt;
+}
+
+bool AppModel::followReadyReports() {
+    // The mark names the report the routine's row and Home card open: a newer
+    // run of the routine takes it over, and it goes once that run or a newer
+    // one is opened (seen), or the runs are hidden or gone. Otherwise the row
+    // would open an older report than the card shows, or say one waits after
+    // a newer one was read.
+    bool moved = false;
+    for (auto it = m_readyReports.begin(); it != m_readyReports.end();) {
+        const std::optional<QString> next = newestToOpen(it.key(), it.value());
+        if (!next) {
+            it = m_readyReports.erase(it);
+            moved = true;
+            continue;
+        }
+        if (*next != it.value()) {
+            it.value() = *next;
+            moved = true;
+        }
+        ++it;
+    }
+    return moved;
 }
 
 std::optional<QString> AppModel::readyReport(const QString& routineID) const {
@@ -292,19 +322,43 @@ QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput 
     send.report = true;
     send.model = model;
     send.guard = std::move(guard);
+    QPointer<AppModel> self(this);
     const ConsentWait<bool> wait = waitForReportConsent(std::move(send));
-    co_return co_await wait;
+    const bool allowed = co_await wait;
+    // The answer on the sheet belongs to the asking: a "Run now" still waits
+    // for its report after it.
+    if (self)
+        if (const auto asked = self->m_runNowAsked.find(routine.id); asked != self->m_runNowAsked.end())
+            asked->inputs = self->m_personInputs;
+    co_return allowed;
+}
+
+void AppModel::notePersonInput() {
+    ++m_personInputs;
+}
+
+bool AppModel::stillWaits(const RunNowAsked& asked) const {
+    return asked.place == m_place && asked.selected == m_selectedRoutineID && asked.inputs == m_personInputs;
 }
 
 QCoro::Task<> AppModel::runRoutineNow(QString id) {
     QPointer<AppModel> self(this);
+    // A routine already running runs no second time (and keeps its first asking).
+    const bool asks = !m_runningRoutines.contains(id);
+    if (asks) m_runNowAsked.insert(id, RunNowAsked{m_place, m_selectedRoutineID, m_personInputs});
     const std::optional<ReportRun> stored = co_await runRoutine(id, ReportTrigger::onDemand, true);
-    if (!self || !stored) co_return;
-    // The person may have gone on to type elsewhere while the model wrote:
-    // the report takes the window only where they asked for it. Elsewhere
-    // its routine's row and its Home card say it is ready.
-    if (self->showsRoutine(id)) {
+    if (!self || !asks) co_return;
+    const RunNowAsked asked = self->m_runNowAsked.take(id);
+    if (!stored) co_return;
+    // The person may have typed, picked or gone on while the model wrote:
+    // the report takes the window only while they still wait for it where
+    // they asked, having pressed nothing since. Otherwise its routine's row
+    // and its Home card say it is ready.
+    if (self->stillWaits(asked) && self->showsRoutine(id)) {
         self->setPlace(Place::report(stored->id));
+        // The newest report of the routine is open: none of it waits (its
+        // page marks it seen once it shows).
+        if (self->m_readyReports.remove(id)) Q_EMIT self->readyReportsChanged();
         co_return;
     }
     self->m_readyReports.insert(id, stored->id);

@@ -439,33 +439,41 @@ TEST_F(AppModelReports, ARoutineDeletedWhileTheModelWritesLeavesNoRun) {
     }
 }
 
-// "Run now" while the person goes on elsewhere: its report takes the window
-// only where the routine still shows (its editor, or one of its reports, as
-// "Run again" leaves it); anywhere else the window stays, and the report
-// waits among the ready ones until it is opened, hidden or forgotten.
-TEST_F(AppModelReports, RunNowsReportTakesTheWindowOnlyWhereItsRoutineShows) {
+// "Run now" while the person waits, or goes on: its report takes the window
+// only while they are still where they asked (its routine's editor, or one
+// of its reports, as "Run again" leaves it) and pressed nothing since (a key
+// typed, a picker opened, a click); otherwise the window stays, and the
+// report waits among the ready ones until it is opened, hidden or forgotten.
+TEST_F(AppModelReports, RunNowsReportTakesTheWindowOnlyWhileThePersonWaitsForIt) {
     enum class Then { opened, hidden, forgotten };
+    const auto editor = [](AppModel&) { return Place::routines(); };
+    const auto itsReport = [](AppModel& m) { return Place::report(m.runs(QStringLiteral("R1")).front().id); };
     const struct {
         const char* name;
+        std::function<Place(AppModel&)> from;
         std::function<Place(AppModel&)> goTo;
+        bool pressed;
         bool opens;
         Then then;
     } rows[] = {
-        {"its routine's editor", [](AppModel&) { return Place::routines(); }, true, Then::opened},
-        {"another routine's editor",
+        {"waiting on its routine's editor", editor, editor, false, true, Then::opened},
+        {"waiting on one of its reports", itsReport, itsReport, false, true, Then::opened},
+        {"typing on its routine's editor", editor, editor, true, false, Then::opened},
+        {"pressing on one of its reports", itsReport, itsReport, true, false, Then::hidden},
+        {"gone to another routine's editor", editor,
          [](AppModel& m) {
              m.setSelectedRoutineID(builtIn(1));
              return Place::routines();
          },
-         false, Then::opened},
-        {"one of its reports",
-         [](AppModel& m) { return Place::report(m.runs(QStringLiteral("R1")).front().id); }, true,
+         false, false, Then::opened},
+        {"gone to one of its reports", editor, itsReport, false, false, Then::opened},
+        {"gone to a report of another routine", editor,
+         [](AppModel& m) { return Place::report(m.runs(builtIn(0)).front().id); }, false, false,
+         Then::hidden},
+        {"gone to the Lab", editor, [](AppModel&) { return Place::lab(); }, false, false, Then::forgotten},
+        {"gone to a chat", editor, [](AppModel&) { return Place::chat(QUuid::createUuid()); }, false, false,
          Then::opened},
-        {"a report of another routine",
-         [](AppModel& m) { return Place::report(m.runs(builtIn(0)).front().id); }, false, Then::hidden},
-        {"the Lab", [](AppModel&) { return Place::lab(); }, false, Then::forgotten},
-        {"a chat", [](AppModel&) { return Place::chat(QUuid::createUuid()); }, false, Then::opened},
-        {"Home", [](AppModel&) { return Place::home(); }, false, Then::hidden},
+        {"gone Home", itsReport, [](AppModel&) { return Place::home(); }, false, false, Then::hidden},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -478,12 +486,13 @@ TEST_F(AppModelReports, RunNowsReportTakesTheWindowOnlyWhereItsRoutineShows) {
         ASSERT_TRUE(QCoro::waitFor(m.runRoutine(id, ReportTrigger::onDemand, true)));
         ASSERT_TRUE(QCoro::waitFor(m.runRoutine(builtIn(0), ReportTrigger::onDemand, true)));
         m.setSelectedRoutineID(id);
-        m.setPlace(Place::routines());
+        m.setPlace(row.from(m));
 
         script.modelTime = 20ms;
         auto running = m.runRoutineNow(id);
         const Place there = row.goTo(m);
         m.setPlace(there);
+        if (row.pressed) m.notePersonInput();
         QCoro::waitFor(running);
         const ReportRun newest = m.runs(id).front();
         ASSERT_EQ(m.runs(id).size(), 2u);
@@ -496,15 +505,18 @@ TEST_F(AppModelReports, RunNowsReportTakesTheWindowOnlyWhereItsRoutineShows) {
         EXPECT_EQ(m.place(), there) << "the report took the window";
         EXPECT_EQ(m.readyReport(id), newest.id);
         EXPECT_EQ(m.readyReports().size(), 1);
-        // Another run of the routine changes nothing of it.
-        ASSERT_TRUE(QCoro::waitFor(m.runRoutine(id, ReportTrigger::onDemand, false)));
-        EXPECT_EQ(m.readyReport(id), newest.id);
+        // Another run of the routine, newer: the mark names it now, as the
+        // routine's Home card shows it.
+        const std::optional<ReportRun> newer =
+            QCoro::waitFor(m.runRoutine(id, ReportTrigger::onDemand, false));
+        ASSERT_TRUE(newer);
+        EXPECT_EQ(m.readyReport(id), newer->id);
         switch (row.then) {
         case Then::opened:
-            m.markReportSeen(newest.id); // as its page does once it shows
+            m.markReportSeen(newer->id); // as its page does once it shows
             break;
         case Then::hidden:
-            m.hideReport(newest.id);
+            m.hideReport(newer->id);
             break;
         case Then::forgotten:
             m.forgetLocalFiles(); // what Forget Everything does once asked
@@ -513,6 +525,78 @@ TEST_F(AppModelReports, RunNowsReportTakesTheWindowOnlyWhereItsRoutineShows) {
         EXPECT_TRUE(m.readyReports().isEmpty()) << "the report still waits";
         model.reset();
     }
+}
+
+// The mark names the routine's newest report to open: a newer run takes it
+// over (the row then opens what the Home card shows), opening an older
+// report leaves it, and it goes once the newest is opened, or a newer run of
+// its routine is: "Run now" again, waited for, opens its report at once.
+TEST_F(AppModelReports, TheReadyMarkFollowsTheRoutinesNewestRun) {
+    AppModel& m = makeScripted();
+    const QString id = QStringLiteral("R1");
+    m.saveRoutine(ownRoutine(id, std::nullopt));
+    m.setSelectedRoutineID(id);
+    m.setPlace(Place::routines());
+    script.modelTime = 20ms;
+    const auto runNowWhileTyping = [&] {
+        auto running = m.runRoutineNow(id);
+        m.notePersonInput();
+        QCoro::waitFor(running);
+        return m.runs(id).front();
+    };
+
+    const ReportRun first = runNowWhileTyping();
+    ASSERT_EQ(m.readyReport(id), first.id);
+    // Another routine's run leaves it.
+    ASSERT_TRUE(QCoro::waitFor(m.runRoutine(builtIn(0), ReportTrigger::daily, false)));
+    EXPECT_EQ(m.readyReport(id), first.id);
+    // The routine's scheduled run, newer: the mark names it; the older one
+    // opened leaves it there.
+    const std::optional<ReportRun> scheduled = QCoro::waitFor(m.runRoutine(id, ReportTrigger::daily, false));
+    ASSERT_TRUE(scheduled);
+    EXPECT_EQ(m.readyReport(id), scheduled->id);
+    m.markReportSeen(first.id);
+    EXPECT_EQ(m.readyReport(id), scheduled->id);
+    m.markReportSeen(scheduled->id);
+    EXPECT_FALSE(m.readyReport(id)) << "the opened report still waits";
+
+    // Ready again; then "Run now" again on its editor, waited for: the newer
+    // report opens, and no mark is left on the older one.
+    const ReportRun again = runNowWhileTyping();
+    ASSERT_EQ(m.readyReport(id), again.id);
+    ASSERT_EQ(m.place(), Place::routines());
+    auto waited = m.runRoutineNow(id);
+    QCoro::waitFor(waited);
+    const ReportRun newest = m.runs(id).front();
+    ASSERT_NE(newest.id, again.id);
+    EXPECT_EQ(m.place(), Place::report(newest.id));
+    EXPECT_TRUE(m.readyReports().isEmpty()) << "the older report is still said to be ready";
+    // Opened by its page, as it shows; the older one stays unmarked.
+    m.markReportSeen(newest.id);
+    EXPECT_TRUE(m.readyReports().isEmpty());
+    ASSERT_TRUE(m.run(again.id));
+    EXPECT_FALSE(m.run(again.id)->seen);
+}
+
+// A cloud model asks for the person's OK before a "Run now" sends facts: the
+// presses that answer the sheet are part of the asking, and the report still
+// opens for the person who waits for it.
+TEST_F(AppModelReports, TheConsentSheetsAnswerKeepsRunNowsReportOpening) {
+    keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "sk-test";
+    AppModel& m = makeScripted();
+    const QString id = QStringLiteral("R1");
+    m.saveRoutine(ownRoutine(id, QStringLiteral("anthropic")));
+    m.setSelectedRoutineID(id);
+    m.setPlace(Place::routines());
+    auto running = m.runRoutineNow(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.pending().has_value(); }, 10'000)) << "no consent asked";
+    m.notePersonInput(); // the click on the sheet's button
+    m.confirmPending();
+    QCoro::waitFor(running);
+    ASSERT_EQ(m.runs(id).size(), 1u);
+    EXPECT_TRUE(CloudConsent::allows(*settings, QStringLiteral("anthropic")));
+    EXPECT_EQ(m.place(), Place::report(m.runs(id).front().id));
+    EXPECT_TRUE(m.readyReports().isEmpty());
 }
 
 // A run that waits for its turn behind another one while its routine is

@@ -125,11 +125,12 @@ protected:
         return month ? month->id : QString();
     }
 
-    // Routines → "Month in review" → "Run now", while the model is slow to answer.
-    void holdRunNow() {
+    // Routines → "Month in review" (or the routine of that id) → "Run now",
+    // while the model is slow to answer.
+    void holdRunNow(const QString& routineID = QString()) {
         click(QStringLiteral("routines"));
         person::settle();
-        const QString month = monthInReview();
+        const QString month = routineID.isEmpty() ? monthInReview() : routineID;
         ASSERT_FALSE(month.isEmpty());
         ASSERT_TRUE(person::clickOn(shown(QStringLiteral("routineRow-") + month)));
         ASSERT_EQ(model->selectedRoutineID(), month);

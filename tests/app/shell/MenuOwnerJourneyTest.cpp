@@ -4,14 +4,14 @@
 // and Home is made anew; a chat row's menu while the chat's answer comes in
 // and the sidebar's rows are made anew; the "Also watch" menu of a Lab test's
 // plan while the Lab's tests change and its rows are made anew. Then the
-// buttons' menus: "New routine" while a held "Run now" finishes and its
-// report replaces the routine's page; a draft's "Expect it" while everything
-// is forgotten. Each by a right-click or a click and by Shift+F10 or Space.
-// The app lives, the menu goes with its control, and nothing is hidden,
-// deleted, stored or chosen by a menu of a control that went, nor by the keys
-// pressed after it. A Lab draft's "Also watch" and the chat's model, open
-// while "Run now" finishes on the page the person left, stay open on a page
-// that stays. A report card's menu opened by the Menu key or Shift+F10 while
+// buttons' menus: a draft's "Expect it" while everything is forgotten. Each
+// by a right-click or a click and by Shift+F10 or Space. The app lives, the
+// menu goes with its control, and nothing is hidden, deleted, stored or
+// chosen by a menu of a control that went, nor by the keys pressed after it.
+// "New routine" on the routine's own page, a Lab draft's "Also watch" and
+// the chat's model, open while a held "Run now" finishes (the person who
+// opened a menu no longer waits for its report), stay open on a page that
+// stays. A report card's menu opened by the Menu key or Shift+F10 while
 // the card's own routine runs again: the keyboard is on the card made in its
 // place, and the keys after it ask nothing. The menus' pictures are saved
 // (light by mouse or the Menu key, dark by Shift+F10 or Space).
@@ -350,7 +350,6 @@ protected:
             if (t.id == id) return t;
         return std::nullopt;
     }
-    bool reportShown() const { return model->place().kind() == Place::Kind::report; }
 
     void reportCard();
     void chatRow();
@@ -508,11 +507,9 @@ void MenuOwnerJourney::newRoutine() {
     holdRunNow();
     if (HasFatalFailure()) return;
     const size_t routines = model->routines().size();
-    buttonMenuGoes(
-        shown<QToolButton>(QStringLiteral("newRoutine")), QStringLiteral("new-routine-menu"),
-        [this] { ollamaServer.release(); }, [this] { return reportShown(); });
+    buttonMenuStays(shown<QToolButton>(QStringLiteral("newRoutine")), QStringLiteral("new-routine-menu"));
     if (HasFatalFailure()) return;
-    EXPECT_EQ(model->routines().size(), routines) << "a routine was made by the menu of a page that went";
+    EXPECT_EQ(model->routines().size(), routines) << "a routine was made by the menu Escape closed";
 }
 
 void MenuOwnerJourney::draftAlsoWatch() {

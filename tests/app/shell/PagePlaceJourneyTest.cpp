@@ -4,7 +4,10 @@
 // ring showing) is on the control made in its place once new data arrives,
 // a routine runs, the look switches or a meal is added by the keyboard: the
 // same kind, name and accessible name, with its ring, where it stood in the
-// page's scrolled view. On one of Home's report cards, which are called by
+// page's scrolled view. A report replaced by its routine's newer run (the run
+// asked there ended) is that report made anew in its place: the keyboard is
+// on the control made in the place of the one it was on, with its ring.
+// On one of Home's report cards, which are called by
 // their runs, it is on the card made in that card's place once the card's
 // routine runs again or the card is hidden by the keyboard, and the page
 // moves neither down nor sideways. The keyboard in the sidebar stays there.
@@ -23,8 +26,11 @@
 #include "common/AppVersion.h"
 #include "common/Settings.h"
 #include "report/records/ReportRoutine.h"
+#include "report/records/ReportRun.h"
 #include "stores/MacFavorites.h"
 #include "support/Printers.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,6 +78,10 @@ enum class Remake {
     // The desktop switches between light and dark: the report draws itself
     // again in the other palette of its mood.
     look,
+    // The report's routine runs with the person there ("Run now" asked
+    // while the keyboard stood where it is, and nothing pressed since): the
+    // newer run's report replaces the page.
+    newerRun,
 };
 
 struct PageCase {
@@ -148,6 +158,7 @@ struct Spot {
     QString label;
     const QMetaObject* kind = nullptr;
     QPointer<QScrollArea> area;
+    bool inArea = false;
     int scrolled = 0;
     int sideways = 0;
     int y = 0;
@@ -156,6 +167,7 @@ struct Spot {
         : control(w), name(w->objectName()), label(w->accessibleName()), kind(w->metaObject()) {
         for (QWidget* up = w->parentWidget(); up && !area; up = up->parentWidget())
             area = qobject_cast<QScrollArea*>(up);
+        inArea = area != nullptr;
         if (area) {
             scrolled = area->verticalScrollBar()->value();
             sideways = area->horizontalScrollBar()->value();
@@ -165,22 +177,26 @@ struct Spot {
 };
 
 // The keyboard on `focus` in the page, with its ring, where the control of
-// `was` stood in the same scrolled view, which moved neither down nor sideways.
+// `was` stood in the same scrolled view (or, of a page replaced, the one made
+// in its place), which moved neither down nor sideways.
 void expectRingWhereItStood(const Spot& was, QWidget* focus, QWidget* page, bool sameAbove) {
     const std::string at = focuswalk::describe(focus).toStdString();
     EXPECT_TRUE(page->isAncestorOf(focus)) << "the keyboard left the page for " << at;
     EXPECT_TRUE(kit::focusShows(focus)) << "no ring on " << at;
     const QWidget* frame = focus->window()->findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"));
     EXPECT_TRUE(frame && frame->isVisible()) << "no ring in the window";
-    if (!was.area) return;
-    ASSERT_TRUE(was.area) << "the scrolled view went";
-    ASSERT_TRUE(was.area->isAncestorOf(focus)) << "the keyboard left the scrolled view for " << at;
+    if (!was.inArea) return;
+    QScrollArea* area = was.area;
+    for (QWidget* up = focus->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(area) << "the scrolled view went";
+    ASSERT_TRUE(area->isAncestorOf(focus)) << "the keyboard left the scrolled view for " << at;
     // What stands above it is as it was, unless a new part came in there.
     if (sameAbove) {
-        EXPECT_EQ(was.area->verticalScrollBar()->value(), was.scrolled) << "the page scrolled";
+        EXPECT_EQ(area->verticalScrollBar()->value(), was.scrolled) << "the page scrolled";
     }
-    EXPECT_EQ(was.area->horizontalScrollBar()->value(), was.sideways) << "the page scrolled sideways";
-    EXPECT_NEAR(focus->mapTo(was.area->viewport(), QPoint()).y(), was.y, 1) << "the control moved in view";
+    EXPECT_EQ(area->horizontalScrollBar()->value(), was.sideways) << "the page scrolled sideways";
+    EXPECT_NEAR(focus->mapTo(area->viewport(), QPoint()).y(), was.y, 1) << "the control moved in view";
 }
 
 // The keyboard on the control made in the place of `was`, with its ring,
@@ -202,16 +218,17 @@ TEST_P(PagePlaceJourney, TheKeyboardStaysOnTheControlMadeInItsPlace) {
     MainWindow& w = launch(c.dark);
     if (HasFatalFailure()) return;
     QString controlName = QLatin1String(c.control);
+    std::optional<ReportRun> shownRun;
     if (c.report) {
-        const ReportRun run = addRuleMadeReport(*model);
+        shownRun = addRuleMadeReport(*model);
         settle();
-        model->navigate(Place::report(run.id));
+        model->navigate(Place::report(shownRun->id));
         settle();
     } else {
         click(QLatin1String(c.key));
         settle();
     }
-    QWidget* page = w.currentPage();
+    QPointer<QWidget> page = w.currentPage();
     ASSERT_TRUE(page);
     QWidget* control = shown(controlName);
     ASSERT_TRUE(control) << "no " << c.control << " on show";
@@ -246,13 +263,36 @@ TEST_P(PagePlaceJourney, TheKeyboardStaysOnTheControlMadeInItsPlace) {
         QApplication::setPalette(c.dark ? lightPalette() : darkPalette());
         settle();
         break;
+    case Remake::newerRun: {
+        ASSERT_TRUE(shownRun);
+        QCoro::connect(model->runRoutineNow(shownRun->routineID), model.get(), [] {});
+        ASSERT_TRUE(settleUntil(
+            [&] {
+                return model->place().kind() == Place::Kind::report &&
+                       model->place() != Place::report(shownRun->id);
+            },
+            kRebuildWait))
+            << "the newer report did not open";
+        settle();
+        ASSERT_FALSE(page) << "the older report stays";
+        page = w.currentPage();
+        ASSERT_EQ(model->place(), Place::report(model->runs(shownRun->routineID).front().id));
+        break;
+    }
     }
     ASSERT_FALSE(was.control) << "the page was not made anew";
-    ASSERT_EQ(w.currentPage(), page);
-    expectKeptPlace(was, page, c.remake != Remake::run);
+    ASSERT_EQ(w.currentPage(), page.data());
+    expectKeptPlace(was, page, c.remake != Remake::run && c.remake != Remake::newerRun);
     person::saveShot(
         &w, QStringLiteral("page-place/%1-%2")
                 .arg(QLatin1String(c.name), c.dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    if (c.remake == Remake::newerRun) {
+        // The next Tab goes on in the report, not to the sidebar.
+        press(Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_TRUE(next && page->isAncestorOf(next))
+            << "Tab went to " << focuswalk::describe(next).toStdString();
+    }
 }
 
 const PageCase pageCases[] = {
@@ -265,6 +305,8 @@ const PageCase pageCases[] = {
     {"Nutrition", "nutrition", "nutritionNewMeal", Remake::meal, true},
     {"Routines", "routines", "routineRow-builtin.stack_check", Remake::run, false},
     {"Report", "", "editRoutine", Remake::look, true, true},
+    {"ReportByANewerRun", "", "editRoutine", Remake::newerRun, false, true},
+    {"ReportByANewerRunOnHowItWasMade", "", "receiptToggle", Remake::newerRun, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagePlaceJourney, testing::ValuesIn(pageCases),

@@ -1,14 +1,17 @@
-// Work that finishes while the person types elsewhere takes neither the
-// page nor the keyboard: "Run now", an answer, a page made, a Lab reading,
-// the routines' pass, new days from the phone. In the real main window, over a local model (a fake
-// Ollama on 127.0.0.1) that holds its replies: the person starts something
-// that waits on the model (or on the phone), goes elsewhere and types, one
-// key press at a time, in a chat's question box or in a Lab draft's Name.
-// The work finishes between two key presses: every character lands where it
-// was typed, and the page and the keyboard stay. A report of "Run now" that
-// finished elsewhere waits on its routine's row and on its Home card, each a
-// way to open it that the keyboard reaches; on the routine's own page the
-// report opens at once, as it always did.
+// Work that finishes while the person types takes neither the page nor the
+// keyboard: "Run now", an answer, a page made, a Lab reading, the routines'
+// pass, new days from the phone. In the real main window, over a local model
+// (a fake Ollama on 127.0.0.1) that holds its replies: the person starts
+// something that waits on the model (or on the phone), goes elsewhere and
+// types, one key press at a time, in a chat's question box or in a Lab
+// draft's Name; or stays on the routine whose "Run now" runs and types in
+// its own goal, or in its name (a copy's). The work finishes between two key
+// presses: every character lands where it was typed, and the page and the
+// keyboard stay. A report of "Run now" that finished while the person was
+// elsewhere or busy waits on its routine's row and on its Home card, each a
+// way to open it that the keyboard reaches; on the routine's own page, for a
+// person who pressed it and waits, the report opens at once, as it always
+// did, and no older report of the routine is then said to wait.
 #include "HeldModelJourney.h"
 #include "JourneySteps.h"
 #include "PersonInput.h"
@@ -25,6 +28,8 @@
 #include "app/kit/Theme.h"
 #include "app/model/BoardsOfTheData.h"
 #include "app/shell/Sidebar.h"
+#include "report/records/ReportRoutine.h"
+#include "report/records/ReportRun.h"
 #include "report/runs/ReportBook.h"
 #include "stores/ChatStore.h"
 #include "support/Printers.h"
@@ -45,6 +50,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vitrel::test::typing {
 namespace {
@@ -53,7 +59,14 @@ using person::settle;
 using person::settleUntil;
 
 // Where the person types while the work finishes.
-enum class Field { chatQuestion, labName };
+enum class Field {
+    chatQuestion,
+    labName,
+    // "Goal or context" of the routine whose "Run now" runs, on its own page.
+    routineGoal,
+    // The name of the routine whose "Run now" runs (a copy of "Month in review").
+    routineName,
+};
 // What finishes meanwhile.
 enum class Work {
     // "Run now" on "Month in review", held by the model.
@@ -93,6 +106,7 @@ protected:
     ChatSession other; // another chat, with its own
     std::optional<LabExperiment> draft;
     bool routinesChecked = false;
+    QString routineID; // the routine "Run now" runs
 
     void SetUp() override {
         HeldModelJourney::SetUp();
@@ -116,13 +130,22 @@ protected:
         pages = std::make_unique<PageWindows>(*model);
         pageOpener = [this](const QUuid& id) { pages->open(id); };
         draft = labDraft();
+        routineID = monthInReview();
+        if (GetParam().field == Field::routineName) {
+            model->duplicateRoutine(routineID);
+            ASSERT_TRUE(model->selectedRoutineID());
+            routineID = *model->selectedRoutineID();
+        }
+    }
+    bool onTheRoutine() const {
+        return GetParam().field == Field::routineGoal || GetParam().field == Field::routineName;
     }
 
     // The work started and held, as the person starts it.
     void startWork() {
         switch (GetParam().work) {
         case Work::runNow:
-            return holdRunNow();
+            return holdRunNow(routineID);
         case Work::answer: {
             click(SidebarKey::chat(asked.id));
             settle();
@@ -176,7 +199,7 @@ protected:
     bool finished() const {
         switch (GetParam().work) {
         case Work::runNow:
-            return model->runningRoutines().isEmpty() && !model->runs(monthInReview()).empty();
+            return model->runningRoutines().isEmpty() && !model->runs(routineID).empty();
         case Work::answer:
             for (const ChatSession& s : model->sessions())
                 if (s.id == asked.id) return s.messages.size() == 4 && model->waitingIDs().isEmpty();
@@ -201,6 +224,16 @@ protected:
     // The field, shown, with the keyboard in it (reached by a click, as a
     // person reaches it), and what it holds.
     QWidget* goToField() {
+        if (onTheRoutine()) {
+            // Still on the routine, where "Run now" was pressed.
+            EXPECT_EQ(model->place(), Place::routines());
+            auto* line =
+                shown<QLineEdit>(GetParam().field == Field::routineGoal ? QStringLiteral("routineGoal")
+                                                                        : QStringLiteral("routineTitle"));
+            EXPECT_TRUE(person::clickOn(line));
+            if (line) line->end(false);
+            return line;
+        }
         if (GetParam().field == Field::labName) {
             showLabTest(draft->id);
             auto* name = shown<QLineEdit>(QStringLiteral("nameField"));
@@ -254,6 +287,8 @@ protected:
         EXPECT_GE(read, 2) << "the ready words were not found";
     }
 
+    void runNowAgainOpensTheNewest(const QString& older);
+
     // The ready report's way in: on show, named for a reader, reached by Tab
     // with its ring; Return opens the report, which then waits no more.
     void opensTheReport(QWidget* way, const QString& run) {
@@ -273,6 +308,48 @@ protected:
         EXPECT_TRUE(person::focusLandsInView()) << "on the report";
     }
 };
+
+// On the routine's own page, with a report of it ready: "Run now" again,
+// and the person waits. The newer report opens at once, with the keyboard
+// on it; no older report is said to wait, neither on the routine's row nor
+// on its Home card, which shows the newer run.
+void TypingJourney::runNowAgainOpensTheNewest(const QString& older) {
+    click(QStringLiteral("routines"));
+    settle();
+    ASSERT_EQ(model->selectedRoutineID(), routineID);
+    ollamaServer.hold("/api/chat");
+    ASSERT_TRUE(person::clickOn(shown(QStringLiteral("routineRunNow"))));
+    ASSERT_TRUE(settleUntil([&] { return ollamaServer.held() > 0; }, kHeldWait)) << "Run now asks the model";
+    ollamaServer.release();
+    ASSERT_TRUE(settleUntil(
+        [&] {
+            return model->place().kind() == Place::Kind::report && model->place() != Place::report(older);
+        },
+        kHeldWait))
+        << "the newer report did not open";
+    settle();
+    const std::vector<ReportRun> runs = model->runs(routineID);
+    ASSERT_FALSE(runs.empty());
+    const QString newest = runs.front().id;
+    ASSERT_NE(newest, older);
+    EXPECT_EQ(model->place(), Place::report(newest));
+    EXPECT_TRUE(person::focusLandsInView()) << "on the report";
+    EXPECT_TRUE(model->readyReports().isEmpty()) << "an older report is still said to be ready";
+
+    click(QStringLiteral("routines"));
+    settle();
+    EXPECT_FALSE(shown(QStringLiteral("routineReady-") + routineID))
+        << "the row still says a report is ready";
+    click(QStringLiteral("home"));
+    settle();
+    QWidget* card = shown(QStringLiteral("reportCard-") + newest);
+    ASSERT_TRUE(card) << "no Home card for the newer report";
+    EXPECT_FALSE(shown<kit::ReadyMark>(QStringLiteral("reportReady"))) << "a ready mark is left on Home";
+    EXPECT_FALSE(card->accessibleName().startsWith(kit::ReadyMark::text()))
+        << card->accessibleName().toStdString();
+    person::saveShot(window.get(), QStringLiteral("journeys/ran-again-home-") +
+                                       (GetParam().dark ? QStringLiteral("dark") : QStringLiteral("light")));
+}
 
 TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
     const TypingCase& c = GetParam();
@@ -314,11 +391,22 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
             }
         }
     }
+    if (onTheRoutine()) {
+        const std::optional<ReportRoutine> stored = model->routine(routineID);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(c.field == Field::routineGoal ? stored->goal : stored->name,
+                  kept + kBefore + kWhile + kAfter)
+            << "the routine does not keep what was typed";
+        // Where the person stayed, the report waits under its row.
+        person::saveShot(window.get(), QStringLiteral("journeys/typed-on-the-routine-%1-%2")
+                                           .arg(c.field == Field::routineGoal ? QStringLiteral("goal")
+                                                                              : QStringLiteral("name"),
+                                                c.dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
     if (c.work != Work::runNow) return;
 
     // The report waits, stored; its routine's row and its Home card say so.
-    const QString month = monthInReview();
-    const std::optional<QString> ready = model->readyReport(month);
+    const std::optional<QString> ready = model->readyReport(routineID);
     ASSERT_TRUE(ready) << "the report does not wait to be opened";
     ASSERT_TRUE(model->run(*ready));
     QFile book(path(ReportBook::fileName));
@@ -327,7 +415,7 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
 
     click(QStringLiteral("routines"));
     settle();
-    QWidget* line = shown(QStringLiteral("routineReady-") + month);
+    QWidget* line = shown(QStringLiteral("routineReady-") + routineID);
     ASSERT_TRUE(line) << "the routine's row says nothing";
     EXPECT_TRUE(line->findChild<kit::ReadyMark*>()) << "no ready mark under the routine's row";
     readyWordsRead();
@@ -345,11 +433,14 @@ TEST_P(TypingJourney, EveryCharacterLandsWhereItWasTypedWhileWorkFinishes) {
     if (c.field == Field::chatQuestion)
         person::saveLooks(window.get(), QStringLiteral("journeys/ready-home-card"));
 
-    // Opened from the one or the other, by the keyboard.
-    if (c.field == Field::chatQuestion) {
+    // Opened from the one or the other, by the keyboard; or, on the
+    // routine's own page, "Run now" pressed again and waited for.
+    if (onTheRoutine()) {
+        runNowAgainOpensTheNewest(*ready);
+    } else if (c.field == Field::chatQuestion) {
         click(QStringLiteral("routines"));
         settle();
-        line = shown(QStringLiteral("routineReady-") + month);
+        line = shown(QStringLiteral("routineReady-") + routineID);
         ASSERT_TRUE(line);
         opensTheReport(line->findChild<QWidget*>(QStringLiteral("routineOpenReady")), *ready);
     } else {
@@ -363,6 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
     Finishing, TypingJourney,
     testing::Values(TypingCase{"runNowWhileTypingAQuestion", Field::chatQuestion, Work::runNow, false},
                     TypingCase{"runNowWhileNamingADraft", Field::labName, Work::runNow, true},
+                    TypingCase{"runNowWhileTypingItsGoal", Field::routineGoal, Work::runNow, false},
+                    TypingCase{"runNowWhileNamingItsCopy", Field::routineName, Work::runNow, true},
                     TypingCase{"answerOfAnotherChatWhileNamingADraft", Field::labName, Work::answer, false},
                     TypingCase{"pageWhileTypingAnotherQuestion", Field::chatQuestion, Work::page, true},
                     TypingCase{"pageWhileNamingADraft", Field::labName, Work::page, false},
