@@ -82,10 +82,10 @@ void keepField(QWidget* field);
 // push button without words): its shape drawn in the faint text tone, in
 // the shade that reads on what lies around it and on its face as the style
 // paints it (at rest, hovered or pressed), picked again each time it is
-// painted. Its strokes
-// are thin and land lighter than their ink, so the ink aims at a word's need
-// for the glyph to reach its own (3:1). Installed once for the application;
-// an icon the control is given later is taken up as its new shape.
+// painted. Its strokes are thin and land lighter than their ink, so the ink
+// aims at a word's need for the glyph to reach its own (3:1). Installed
+// once for the application; an icon the control is given later is taken up
+// as its new shape.
 void keepGlyphsReadable();
 // The ink `keep` was given (invalid when none).
 QColor intended(const QWidget* widget);
