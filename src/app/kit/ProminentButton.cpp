@@ -5,6 +5,7 @@
 #include "app/kit/Theme.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QEvent>
 #include <QObject>
 #include <QPalette>
