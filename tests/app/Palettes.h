@@ -29,4 +29,16 @@ inline QPalette darkPalette() {
     return p;
 }
 
+// A dark desktop whose cards are a lighter grey than the window (#3d3d3d, as
+// some themes draw them) and whose buttons lighter still: the accent green
+// lands at 3.1:1 on its cards unless it is moved.
+inline QPalette greyCardPalette() {
+    QPalette p = darkPalette();
+    p.setColor(QPalette::Window, QColor(48, 48, 48));
+    p.setColor(QPalette::Base, QColor(61, 61, 61));
+    p.setColor(QPalette::AlternateBase, QColor(70, 70, 70));
+    p.setColor(QPalette::Button, QColor(72, 72, 74));
+    return p;
+}
+
 } // namespace vitrel::test

@@ -2,14 +2,23 @@
 #include "Palettes.h"
 #include "app/kit/Card.h"
 #include "app/kit/InkLabel.h"
+#include "app/kit/InkOnFill.h"
 #include "app/kit/Panel.h"
+#include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -215,6 +224,103 @@ TEST_F(TextInkWidgets, InkLabelsAndTonesReadAfterAChangeOfLook) {
                       4.5)
                 << l->text().toStdString();
     }
+}
+
+// A page may set its ground beneath its words rather than around them (a
+// wash behind its scroll area, as a sibling): a kept word picks its ink on
+// that ground, not on the window's colour around it, and on every spot of a
+// gradient it spans, not only at its middle.
+TEST_F(TextInkWidgets, AKeptWordReadsOnTheGroundBeneathItWhereverItLies) {
+    QPalette black = test::darkPalette();
+    black.setColor(QPalette::Window, QColor(0x10, 0x10, 0x10));
+    QApplication::setPalette(black);
+    QWidget page;
+    page.resize(400, 200);
+    const QColor grey(0x3d, 0x3d, 0x3d);
+    auto* beneath = new Panel(grey, 0, &page);
+    beneath->setGeometry(page.rect());
+    auto* content = new QWidget(&page); // clear, as a scroll area's content over a wash
+    content->setGeometry(page.rect());
+    beneath->lower();
+    auto* back = new QPushButton(QStringLiteral("\u2039 Lab"), content);
+    back->setFlat(true);
+    back->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+    back->move(20, 20);
+    const QColor green(0x3a, 0x9b, 0x64); // 5.9:1 on the window, 3.1:1 on the grey beneath
+    TextInk::keep(back, green);
+    // A wide line across a gradient lying beneath it, lighter at its end.
+    auto* strip = new Panel(QColor(0x14, 0x17, 0x15), QColor(0x70, 0x70, 0x70), 0, &page);
+    strip->setGeometry(0, 120, 400, 30);
+    strip->stackUnder(content);
+    auto* line =
+        new QLabel(QStringLiteral("A line as wide as the page, over the whole of a gradient"), content);
+    line->setGeometry(0, 120, 400, 30);
+    TextInk::keep(line, green);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    back->repaint();
+    line->repaint();
+    EXPECT_EQ(InkOnFill::groundUnder(back, black.color(QPalette::Window)), grey);
+    const QColor backInk = back->palette().color(QPalette::Active, QPalette::ButtonText);
+    EXPECT_GE(Design::contrast(backInk, grey), 4.5) << backInk.name().toStdString();
+    const QColor lineInk = line->palette().color(QPalette::Active, QPalette::WindowText);
+    for (const QPointF& at : {QPointF(1, 1), QPointF(200, 15), QPointF(398, 28)})
+        EXPECT_GE(Design::contrast(lineInk, strip->groundAt(at)), 4.5)
+            << lineInk.name().toStdString() << " at " << at.x();
+}
+
+// A style that paints a tool button's face in a grey of its own, as a
+// desktop theme may, whatever the palette's button colour says.
+class ThemedFaces : public QProxyStyle {
+public:
+    ThemedFaces() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    static QColor face(bool hovered) { return hovered ? QColor(0x66, 0x66, 0x6a) : QColor(0x5a, 0x5a, 0x5d); }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_PanelButtonTool)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->fillRect(option->rect, face(option->state & State_MouseOver));
+    }
+};
+
+// The strongest pixel of a glyph in the icon's square at the middle of
+// `button`, against `face`.
+double glyphOn(QToolButton* button, const QColor& face) {
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect icon(QPoint(), button->iconSize());
+    icon.moveCenter(button->rect().center());
+    double most = 0;
+    for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x)
+            most = std::max(most, Design::contrast(QColor(image.pixel(x, y)), face));
+    return most;
+}
+
+// An icon shown alone reads by its glyph, 3:1 on the face its style paints
+// at rest and under the pointer, not on the palette's button colour.
+TEST_F(TextInkWidgets, AnIconsGlyphReadsOnTheFaceItsStylePaints) {
+    QPalette dark = test::darkPalette();
+    dark.setColor(QPalette::Button, QColor(0x1e, 0x1e, 0x1e));
+    QApplication::setPalette(dark);
+    TextInk::keepGlyphsReadable();
+    ThemedFaces style;
+    QWidget window;
+    window.resize(120, 80);
+    auto* open = new QToolButton(&window);
+    open->setStyle(&style);
+    open->setIcon(symbolIcon(QStringLiteral("square.and.arrow.down")));
+    open->setIconSize(QSize(20, 20));
+    open->setGeometry(40, 20, 40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    open->repaint();
+    EXPECT_GE(glyphOn(open, ThemedFaces::face(false)), 3.0) << "at rest";
+    QTest::mouseMove(&window, QPoint(1, 1));
+    QTest::mouseMove(&window, open->geometry().center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(open->underMouse());
+    open->repaint();
+    EXPECT_GE(glyphOn(open, ThemedFaces::face(true)), 3.0) << "under the pointer";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/kit/Theme.h"
 
 #include <QLabel>
+#include <QObject>
 #include <QPalette>
 #include <QPointF>
 #include <QRectF>
@@ -39,29 +40,57 @@ QColor colorAt(const QLinearGradient& gradient, const QPointF& at) {
     return stops.back().second;
 }
 
-QColor groundUnder(const QWidget* widget, const QColor& fallback) {
-    // The grounds from the badge outwards, up to the first opaque one.
+namespace {
+
+// The ground `holder` paints at `at` (its own coordinates): what a holder
+// says, or the palette's colour of a widget that fills its background (a
+// window does). Invalid or clear for one that paints none.
+QColor ownGround(const QWidget* holder, const QPointF& at) {
+    if (const auto* ground = dynamic_cast<const Holder*>(holder)) return ground->groundAt(at);
+    if (holder->autoFillBackground() || holder->isWindow())
+        return holder->palette().color(holder->backgroundRole());
+    return {};
+}
+
+} // namespace
+
+QColor groundBeneath(const QWidget* widget, const QPointF& at, bool withSelf, const QColor& fallback) {
+    // The grounds from the widget down, up to the first opaque one.
     std::vector<QColor> layers;
-    if (widget) {
-        const QPointF middle = QRectF(widget->rect()).center();
-        for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
-            // A holder paints what it says; a widget that fills its background
-            // (a window does) paints its palette's colour for it.
-            QColor c;
-            if (const auto* ground = dynamic_cast<const Holder*>(holder))
-                c = ground->groundAt(QPointF(widget->mapTo(holder, middle.toPoint())));
-            else if (holder->autoFillBackground() || holder->isWindow())
-                c = holder->palette().color(holder->backgroundRole());
-            if (!c.isValid() || c.alpha() == 0) continue;
-            layers.push_back(c);
-            if (c.alpha() == 255) break;
+    const auto take = [&layers](const QWidget* holder, const QPointF& p) {
+        const QColor c = ownGround(holder, p);
+        if (!c.isValid() || c.alpha() == 0) return false;
+        layers.push_back(c);
+        return c.alpha() == 255;
+    };
+    bool done = widget && withSelf && take(widget, at);
+    QPointF p = at;
+    for (const QWidget* w = widget; w && !done && !w->isWindow();) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        p += QPointF(w->pos());
+        // What lies beneath `w` among its siblings, the nearest first: a
+        // sibling earlier in the parent's children is drawn before it.
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(w) - 1; i >= 0 && !done; --i) {
+            const auto* below = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!below || below->isWindow() || !below->isVisibleTo(parent) ||
+                !below->geometry().contains(p.toPoint()))
+                continue;
+            done = take(below, p - QPointF(below->pos()));
         }
+        if (!done) done = take(parent, p);
+        w = parent;
     }
     QColor shown =
         layers.empty() || layers.back().alpha() < 255 ? Design::blended(fallback, Qt::white) : layers.back();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
         if (it->alpha() < 255) shown = Design::blended(*it, shown);
     return shown;
+}
+
+QColor groundUnder(const QWidget* widget, const QColor& fallback) {
+    return groundBeneath(widget, widget ? QRectF(widget->rect()).center() : QPointF(), false, fallback);
 }
 
 QColor mark(QWidget* badge, const QColor& ink, const QColor& fill, const QColor& fallback) {

@@ -35,10 +35,18 @@ public:
 // The colour a linear gradient paints at `at` (padded past its ends).
 QColor colorAt(const QLinearGradient& gradient, const QPointF& at);
 
-// What lies under the middle of `widget`: the grounds its holders paint
-// there (a widget that fills its background, a window, paints its palette's
-// colour), laid one over another from the nearest opaque one up; `fallback`
-// under them when none is opaque (a badge not yet in a window). Opaque.
+// What is painted at `at` (in `widget`'s coordinates) before `widget`'s own
+// drawing: the grounds of the holders there (a widget that fills its
+// background, a window, paints its palette's colour), laid one over another
+// from the nearest opaque one up; `fallback` under them when none is opaque
+// (a badge not yet in a window). Opaque. The holders are those it lies in
+// and those that lie beneath it or beneath one of them in the stacking order
+// (a page's wash set behind its scroll area as a sibling), and `widget`
+// itself when `withSelf`.
+QColor groundBeneath(const QWidget* widget, const QPointF& at, bool withSelf, const QColor& fallback);
+
+// What lies under the middle of `widget`: `groundBeneath` there, without the
+// widget itself.
 QColor groundUnder(const QWidget* widget, const QColor& fallback);
 
 // `fill` laid over what lies under `badge` (`fallback` where nothing under

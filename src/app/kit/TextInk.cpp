@@ -9,14 +9,20 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRgba64>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVariant>
+#include <QVariantList>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -33,6 +39,8 @@ constexpr const char* kField = "textInkField";
 constexpr const char* kGlyphShape = "textInkGlyphShape";
 constexpr const char* kGlyphIcon = "textInkGlyphIcon";
 constexpr const char* kGlyphInk = "textInkGlyphInk";
+constexpr const char* kGlyphFaces = "textInkGlyphFaces";
+constexpr const char* kGlyphFacesKey = "textInkGlyphFacesKey";
 // A moved ink aims a little past the bar: the colour lands on the screen
 // rounded to whole levels, which may take a hair off its contrast.
 constexpr double kSpare = 0.1;
@@ -189,6 +197,79 @@ bool showsIconAlone(const QAbstractButton* button) {
     return button->text().isEmpty();
 }
 
+// The control's face as its style paints it in `state` (at rest, under the
+// pointer, held down), over `under`, without its glyph: an image of the
+// control's size.
+QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State state) {
+    QImage image(button->size(), QImage::Format_RGB32);
+    image.fill(under);
+    QPainter p(&image);
+    QStyle* style = button->style();
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        QStyleOptionToolButton option;
+        option.initFrom(tool);
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On |
+                          QStyle::State_HasFocus | QStyle::State_Raised | QStyle::State_AutoRaise);
+        option.state |= state;
+        if (tool->autoRaise()) option.state |= QStyle::State_AutoRaise;
+        if (state & QStyle::State_Sunken) option.activeSubControls = QStyle::SC_ToolButton;
+        option.subControls = QStyle::SC_ToolButton;
+        option.toolButtonStyle = Qt::ToolButtonIconOnly;
+        option.iconSize = tool->iconSize();
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, tool);
+    } else if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On |
+                          QStyle::State_HasFocus | QStyle::State_Raised);
+        option.state |= state;
+        if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
+        style->drawControl(QStyle::CE_PushButtonBevel, &option, &p, push);
+    }
+    return image;
+}
+
+// What the glyph of `button` lies on: what lies under the control, and its
+// face wherever its style paints one (at rest, under the pointer and held
+// down), read where the icon sits. The style's own drawing, not the
+// palette's button colour: a style lightens or shades that as it likes.
+std::vector<QColor> grounds(QAbstractButton* button, const QColor& under) {
+    std::vector<QColor> out{under};
+    if (button->size().isEmpty()) return out;
+    // Worked out once for a look, a size and a ground: a paint asks again.
+    const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6")
+                            .arg(quintptr(button->style()))
+                            .arg(button->palette().cacheKey())
+                            .arg(button->width())
+                            .arg(button->height())
+                            .arg(under.rgba())
+                            .arg(button->property("autoRaise").toBool() ? 1 : 0);
+    if (button->property(kGlyphFacesKey).toString() == key) {
+        for (const QVariant& v : button->property(kGlyphFaces).toList())
+            out.push_back(v.value<QColor>());
+        return out;
+    }
+    QRect icon(QPoint(), button->iconSize().boundedTo(button->size()));
+    icon.moveCenter(button->rect().center());
+    icon &= button->rect().adjusted(1, 1, -1, -1);
+    QVariantList faces;
+    const QStyle::State states[] = {QStyle::State_Raised, QStyle::State_Raised | QStyle::State_MouseOver,
+                                    QStyle::State_Sunken | QStyle::State_MouseOver};
+    for (const QStyle::State state : states) {
+        const QImage face = faceIn(button, under, state | QStyle::State_Enabled);
+        for (const QPoint& at :
+             {icon.center(), icon.topLeft(), icon.topRight(), icon.bottomLeft(), icon.bottomRight()}) {
+            const QColor c = face.pixelColor(at);
+            if (c != under && !faces.contains(QVariant(c))) faces.push_back(c);
+        }
+    }
+    button->setProperty(kGlyphFacesKey, key);
+    button->setProperty(kGlyphFaces, faces);
+    for (const QVariant& v : faces)
+        out.push_back(v.value<QColor>());
+    return out;
+}
+
 void refreshGlyph(QAbstractButton* button) {
     if (!showsIconAlone(button)) return;
     const QIcon now = button->icon();
@@ -200,8 +281,7 @@ void refreshGlyph(QAbstractButton* button) {
     }
     const QPalette& pal = button->palette();
     const QColor under = InkOnFill::groundUnder(button, pal.color(QPalette::Window));
-    const QColor face = Design::blended(pal.color(QPalette::Active, QPalette::Button), under);
-    const QColor ink = readableOnAll(Design::secondary(pal), {under, face}, kGlyphAim);
+    const QColor ink = readableOnAll(Design::secondary(pal), grounds(button, under), kGlyphAim);
     const qreal ratio = button->devicePixelRatioF();
     const QString key = QStringLiteral("%1|%2x%3|%4")
                             .arg(ink.rgba())
@@ -300,25 +380,10 @@ QColor readable(const QColor& ink, const QColor& ground, const QFont& font) {
 }
 
 QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback) {
-    std::vector<QColor> layers;
-    for (const QWidget* holder = widget; holder; holder = holder->parentWidget()) {
-        QColor c;
-        if (const auto* ground = dynamic_cast<const InkOnFill::Holder*>(holder))
-            c = ground->groundAt(holder == widget ? at : QPointF(widget->mapTo(holder, at.toPoint())));
-        else if (holder->autoFillBackground() || holder->isWindow())
-            c = holder->palette().color(holder->backgroundRole());
-        if (!c.isValid() || c.alpha() == 0) continue;
-        layers.push_back(c);
-        if (c.alpha() == 255) break;
-    }
     const QColor base = fallback.isValid() ? fallback
                         : widget           ? widget->palette().color(QPalette::Window)
                                            : QColor(Qt::white);
-    QColor shown =
-        layers.empty() || layers.back().alpha() < 255 ? Design::blended(base, Qt::white) : layers.back();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if (it->alpha() < 255) shown = Design::blended(*it, shown);
-    return shown;
+    return InkOnFill::groundBeneath(widget, at, true, base);
 }
 
 QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QFont& font,
@@ -378,9 +443,9 @@ QColor intended(const QWidget* widget) {
 void refresh(QWidget* widget) {
     const QColor ink = intended(widget);
     if (!ink.isValid()) return;
-    const QColor wanted = readable(
-        ink, InkOnFill::groundUnder(widget, widget->palette().color(QPalette::Window)), widget->font());
-    show(widget, wanted);
+    // Read over the whole widget, as a painter's text is: its words may lie
+    // anywhere in it, over any spot of a gradient.
+    show(widget, at(widget, QRectF(widget->rect()), ink, widget->font()));
 }
 
 QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const QFont& font,

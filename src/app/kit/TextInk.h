@@ -42,7 +42,8 @@ QColor readable(const QColor& ink, const QColor& ground, const QFont& font);
 QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio);
 
 // What is painted at `at` (in `widget`'s coordinates): `widget` itself when
-// it is a holder, then the holders it lies on, as InkOnFill::groundUnder.
+// it is a holder, then the holders it lies on or over, as
+// InkOnFill::groundBeneath.
 QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback = {});
 
 // For text a widget paints itself with a painter: the ink for a text in
@@ -65,8 +66,10 @@ QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const Q
              const QColor& rowFill, bool selected);
 
 // For a label, button or link that draws its own text: draws it in `ink`
-// made readable on what lies under it, picked again each time it is
-// painted, so it holds wherever the widget is put and whatever it lies on.
+// made readable on what lies under it, all over the widget (its words may
+// lie anywhere in it, over any spot of a gradient), picked again each time
+// it is painted, so it holds wherever the widget is put and whatever it
+// lies on.
 // The widget's text roles (window text, text, button text) carry the ink
 // shown. Calling it again with the same ink changes nothing.
 void keep(QWidget* widget, const QColor& ink);
@@ -77,11 +80,12 @@ void keep(QWidget* widget, const QColor& ink);
 void keepField(QWidget* field);
 // The glyph of every control shown as an icon alone (a tool button or a
 // push button without words): its shape drawn in the faint text tone, in
-// the shade that reads on what lies around it and on its face (shown while
-// hovered or pressed), picked again each time it is painted. Its strokes
-// are thin and land lighter than their ink, so the ink aims at a word's need
-// for the glyph to reach its own (3:1). Installed once for the application;
-// an icon the control is given later is taken up as its new shape.
+// the shade that reads on what lies around it and on its face as the style
+// paints it (at rest, hovered or pressed), picked again each time it is
+// painted. Its strokes are thin and land lighter than their ink, so the ink
+// aims at a word's need for the glyph to reach its own (3:1). Installed
+// once for the application; an icon the control is given later is taken up
+// as its new shape.
 void keepGlyphsReadable();
 // The ink `keep` was given (invalid when none).
 QColor intended(const QWidget* widget);

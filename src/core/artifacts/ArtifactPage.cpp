@@ -23,16 +23,20 @@ const QString kHead =
                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                    "<style>");
 
-// The faint ink of captions, labels and the footer: #8A9096 reads 3.2:1 on
-// the light page, so the light look takes the nearest shade of its hue that
-// reads 4.5:1 there; the dark one reads as it is.
+// The faint ink of captions, labels, the charts' axes and the footer, all
+// small type (11 and 12 px, less where a chart narrows with the window):
+// its thin strokes land lighter than their ink, most of all dark on the
+// white page. #8A9096 reads 3.2:1 on the light page, so the light look takes
+// the shade of its hue that reads as small captions aim to (5.85:1, a third
+// past the 4.5:1 they need), so that what is painted reads too; the dark one
+// reads as it is.
 const QString kStylesheet = QStringLiteral(
     ":root {\n"
     "  color-scheme: light dark;\n"
     "  --bg: #FFFFFF;\n"
     "  --ink: #16181A;\n"
     "  --ink2: #4A4F55;\n"
-    "  --ink3: #70757A;\n"
+    "  --ink3: #61656A;\n"
     "  --line: rgba(0,0,0,0.08);\n"
     "  --accent: #1E6B3F;\n"
     "  --accent-soft: rgba(30,107,63,0.10);\n"

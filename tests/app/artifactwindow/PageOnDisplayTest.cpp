@@ -6,36 +6,49 @@
 // The platform plugin is fixed for a process and the suite runs offscreen, so
 // each case runs this program again on the X server with only itself
 // selected; there the same test finds the display and does the work.
+#include "app/CommonestColour.h"
 #include "app/Palettes.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
+#include "app/kit/Theme.h"
 #include "app/model/ModelFixture.h"
 #include "artifacts/ArtifactStore.h"
 #include "artifacts/PageBuilder.h"
 #include "support/Printers.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QPalette>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QRect>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QUrl>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace vitrel;
 
@@ -170,6 +183,15 @@ protected:
 
     void setLook(bool dark) { QApplication::setPalette(dark ? test::darkPalette() : test::lightPalette()); }
 
+    // What the X server holds at the window's place, as a person would see it.
+    static QImage onScreen(PageWindow& window) {
+        const QPoint at = window.mapToGlobal(QPoint(0, 0));
+        return window.screen()
+            ->grabWindow(0, at.x(), at.y(), window.width(), window.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
     // Opens the page's window and waits, without touching the window, until
     // the screen shows the page in `look`; the grab is saved as `name` beside
     // this program.
@@ -180,14 +202,11 @@ protected:
         ASSERT_TRUE(window.webView()) << window.problem().toStdString();
         QSignalSpy loaded(window.webView(), &QWebEngineView::loadFinished);
         ASSERT_TRUE(loaded.wait(20000));
-        // What the X server holds at the window's place, as a person would see it.
         QImage image;
         PageGrab s;
         const bool drawn = QTest::qWaitFor(
             [&] {
-                const QPoint at = window.mapToGlobal(QPoint(0, 0));
-                image =
-                    window.screen()->grabWindow(0, at.x(), at.y(), window.width(), window.height()).toImage();
+                image = onScreen(window);
                 s = grabbed(image, look);
                 return s.shows(look);
             },
@@ -195,6 +214,33 @@ protected:
         image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name));
         EXPECT_TRUE(drawn) << "the window does not show the page: " << s;
         EXPECT_TRUE(window.problem().isEmpty()) << window.problem().toStdString();
+    }
+
+    // The page's faint words in view (the charts' axes, the figures'
+    // captions, the tiles' labels and details, the line over the title):
+    // each with its place in the window.
+    std::vector<std::pair<QString, QRect>> faintWords(PageWindow& window) {
+        const QString script = QStringLiteral(
+            "JSON.stringify(Array.from(document.querySelectorAll("
+            "'svg text, figcaption .meta, .stat .label, .stat .detail, .eyebrow')).map(function (e) {"
+            " var r = e.getBoundingClientRect(); return [e.textContent, r.left, r.top, r.right, r.bottom]; "
+            "}))");
+        // Shared with the callback, which may come after a wait given up.
+        auto answer = std::make_shared<std::optional<QString>>();
+        window.webView()->page()->runJavaScript(script,
+                                                [answer](const QVariant& v) { *answer = v.toString(); });
+        std::vector<std::pair<QString, QRect>> out;
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000)) return out;
+        const QPoint offset = window.webView()->mapTo(&window, QPoint(0, 0));
+        const QRect view(offset, window.webView()->size());
+        for (const QJsonValue& v : QJsonDocument::fromJson(answer->value().toUtf8()).array()) {
+            const QJsonArray w = v.toArray();
+            const QRectF box(QPointF(w[1].toDouble(), w[2].toDouble()),
+                             QPointF(w[3].toDouble(), w[4].toDouble()));
+            const QRect at = box.toAlignedRect().translated(offset);
+            if (!at.isEmpty() && view.contains(at)) out.emplace_back(w[0].toString(), at);
+        }
+        return out;
     }
 
     QSGRendererInterface::GraphicsApi sceneApi(PageWindow& window) {
@@ -256,5 +302,64 @@ TEST_F(PageOnDisplayTest, PagesFollowTheAppsLightOrDarkLook) {
         SCOPED_TRACE("switched to light");
         PageWindow window(*model, second.id, nullptr, [](const QUrl&) {});
         expectDrawn(window, kLight, QStringLiteral("page-display-switched.png"));
+    }
+}
+
+// The page's faint words, the charts' axes and the figures' captions among
+// them, reach 4.5:1 as painted on the page's ground, in light and dark, at
+// the window's first size and narrower, where the charts' words shrink with
+// them.
+TEST_F(PageOnDisplayTest, TheFaintWordsReadAsPainted) {
+    if (!onTheDisplay()) return runOnTheXServer();
+    const AdvisorArtifact page = storedPage(QStringLiteral("How did I sleep this week?"));
+    ASSERT_TRUE(ArtifactStore(dir.path(), systemClock()).save({page}).ok());
+    make();
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const bool dark : {false, true}) {
+        setLook(dark);
+        PageWindow window(*model, page.id, nullptr, [](const QUrl&) {});
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        expectDrawn(window, dark ? kDark : kLight, QStringLiteral("page-words-%1-shown.png").arg(look));
+        for (const int width : {780, 680}) {
+            const std::string where = look.toStdString() + ", " + std::to_string(width) + " wide";
+            window.resize(width, 860);
+            // Read again until every word reads, or a while has passed: the
+            // page lays itself out anew, and the test command's other windows
+            // on the same X server may cover this one for a moment.
+            QImage image;
+            QStringList failing;
+            int axis = 0;
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                if (attempt > 0) QTest::qWait(500);
+                window.raise();
+                const auto words = faintWords(window);
+                image = onScreen(window);
+                failing.clear();
+                axis = 0;
+                for (const auto& [text, at] : words) {
+                    const QColor ground = test::commonestColour(image, at, [](QRgb) { return true; });
+                    double strongest = 0;
+                    QColor pixel;
+                    for (int y = at.top(); y <= at.bottom(); ++y)
+                        for (int x = at.left(); x <= at.right(); ++x)
+                            if (const double r = Design::contrast(QColor(image.pixel(x, y)), ground);
+                                r > strongest) {
+                                strongest = r;
+                                pixel = QColor(image.pixel(x, y));
+                            }
+                    if (text.contains(QStringLiteral("Dec"))) ++axis;
+                    if (strongest < 4.5 * 0.99)
+                        failing << QStringLiteral("\"%1\": its strongest pixel %2 on %3 reads %4:1")
+                                       .arg(text, pixel.name(), ground.name())
+                                       .arg(strongest, 0, 'f', 2);
+                }
+                if (failing.isEmpty() && axis >= 3) break;
+            }
+            image.save(out.filePath(QStringLiteral("page-words-%1-%2.png").arg(look).arg(width)));
+            EXPECT_TRUE(failing.isEmpty()) << where << ": " << failing.size() << " words do not read\n"
+                                           << failing.join(QLatin1Char('\n')).toStdString();
+            // A walk that reads no axis proves nothing.
+            EXPECT_GE(axis, 3) << where;
+        }
     }
 }

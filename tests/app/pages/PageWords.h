@@ -22,15 +22,6 @@
 
 namespace vitrel::test {
 
-inline QPalette greyCardPalette() {
-    QPalette p = darkPalette();
-    p.setColor(QPalette::Window, QColor(48, 48, 48));
-    p.setColor(QPalette::Base, QColor(61, 61, 61));
-    p.setColor(QPalette::AlternateBase, QColor(70, 70, 70));
-    p.setColor(QPalette::Button, QColor(72, 72, 74));
-    return p;
-}
-
 inline std::vector<std::pair<const char*, QPalette>> everyLook() {
     return {{"light", lightPalette()}, {"dark", darkPalette()}, {"grey cards", greyCardPalette()}};
 }

@@ -2,9 +2,10 @@
 // page (labels, links, captions, the text of buttons and rows, figures on
 // heroes, covers and charts), in the light and the dark look, in the default
 // and the smallest window, its ink read against the pixels under it in a
-// picture of the window: 4.5:1, or 3:1 for large text. A row or card lit
-// under the pointer is read as it shows lit, and the glyph of every control
-// shown as an icon alone reads 3:1 on what lies around it.
+// picture of the window: 4.5:1, or 3:1 for large text. A row, card or icon
+// lit under the pointer is read as it shows lit, and the glyph of every
+// control shown as an icon alone reads 3:1 on what lies around it. Some
+// places are read on a dark desktop of grey cards and buttons too.
 #include "../../../bench/BenchLibrary.h"
 #include "../../core/report/ReportRunSupport.h"
 #include "WindowFixture.h"
@@ -38,6 +39,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using namespace vitrel;
 using namespace vitrel::test;
@@ -57,6 +60,9 @@ struct Stop {
     // A control under the pointer (the start of its name): the words read
     // as they show while it is lit, without scrolling it away.
     const char* hovered = nullptr;
+    // Read in a third look too: a dark desktop whose cards and buttons are a
+    // lighter grey than its window.
+    bool greyCards = false;
 };
 
 void PrintTo(const Stop& stop, std::ostream* os) {
@@ -68,7 +74,7 @@ const Stop kPlaces[] = {
     {"home dial", Part::page, false},
     {"sidebar", Part::sidebar, false},
     {"routines", Part::page, false},
-    {"report", Part::page, false},
+    {"report", Part::page, false, nullptr, true},
     {"chat", Part::page, false},
     {"new chat", Part::page, false},
     {"whats new", Part::window, false},
@@ -80,7 +86,7 @@ const Stop kPlaces[] = {
     {"home report hovered", Part::page, false, "reportCard-"},
     {"lab", Part::page, true},
     {"lab test", Part::page, true},
-    {"lab draft", Part::page, true},
+    {"lab draft", Part::page, true, nullptr, true},
     {"lab wizard", Part::page, true},
     {"training", Part::page, true},
     {"training ask hovered", Part::page, true, "trainingAsk"},
@@ -89,6 +95,7 @@ const Stop kPlaces[] = {
     {"bmi ask hovered", Part::page, true, "bmiAsk"},
     {"sleep", Part::page, true},
     {"sleep ask hovered", Part::page, true, "sleepAsk"},
+    {"sleep corpus hovered", Part::page, true, "sleepOpenCorpus", true},
     {"nutrition", Part::page, true},
     {"nutrition ask hovered", Part::page, true, "nutritionAsk"},
     {"meal form", Part::window, true},
@@ -138,6 +145,16 @@ protected:
             f.routine, f.input, ReportMemory{}, ReportTrigger::monthly, QStringLiteral("2026-11-30"),
             QStringLiteral("2026-12-01T07:30:00Z"), PhoneLibrary{}, std::nullopt, false,
             ReportVisual::Profile::rules, std::nullopt, scripted(std::make_shared<Script>())));
+        // A chart with its values to open: the report's links.
+        if (const std::optional<ReportDraft> draft = made.run.draft();
+            draft && !made.run.input.registry.series.empty()) {
+            ReportDraft more = *draft;
+            more.blocks << ReportBlock(ReportBlock::Chart{QStringLiteral("bars"),
+                                                          {made.run.input.registry.series.front().id},
+                                                          QStringLiteral("full"),
+                                                          std::nullopt});
+            made.run.reportJSON = more.json();
+        }
         ReportBook book = m.reportBook();
         book.runs.insert(book.runs.begin(), made.run);
         m.setReportBook(std::move(book));
@@ -248,8 +265,9 @@ TEST_P(WordContrastTest, EveryWordReadsOnWhatLiesUnderIt) {
     const QDir out(QCoreApplication::applicationDirPath());
     ASSERT_TRUE(QDir().mkpath(out.filePath(QStringLiteral("words"))));
     int read = 0;
-    for (const auto& [look, palette] :
-         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+    std::vector<std::pair<const char*, QPalette>> looks{{"light", lightPalette()}, {"dark", darkPalette()}};
+    if (place.greyCards) looks.emplace_back("grey-cards", greyCardPalette());
+    for (const auto& [look, palette] : looks) {
         QApplication::setPalette(palette);
         wordpixels::settle();
         for (const QSize size : {QSize(1100, 720), QSize(880, 560)}) {

@@ -112,6 +112,9 @@ TEST(ArtifactPage, EveryInkOfThePageReadsOnItsGroundInBothLooks) {
     // Where a colour reads, it is kept as it was.
     EXPECT_EQ(night[qs("ink3")], qs("#8B9096"));
     EXPECT_EQ(light[qs("ink2")], qs("#4A4F55"));
+    // The faint ink of the small words on the white page aims past their
+    // need, as small captions do: their thin strokes land lighter.
+    EXPECT_GE(contrast(light[qs("ink3")], light[qs("bg")]), 4.5 * 1.3) << light[qs("ink3")].toStdString();
 }
 
 TEST(ArtifactPage, EveryBlockTypeMatchesTheGoldenDocument) {

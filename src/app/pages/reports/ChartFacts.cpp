@@ -1,7 +1,6 @@
 #include "app/pages/reports/ChartFacts.h"
 
 #include "app/kit/ItemListLayout.h"
-#include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/pages/reports/ReportControls.h"
@@ -86,10 +85,11 @@ ChartFacts::ChartFacts(std::vector<ReportSeries> series, QString range, QString 
     m_toggle->setFlat(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setFont(textFont(TextStyle::Caption));
-    m_toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }"
+    m_toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"
                                            "QPushButton:hover { text-decoration: underline; }"
-                                           "QPushButton:focus { text-decoration: underline; }")
-                                .arg(Design::accent(palette()).name()));
+                                           "QPushButton:focus { text-decoration: underline; }"));
+    // The accent of the look shown, in the shade that reads on the card.
+    setTone(m_toggle, Tone::Accent);
     m_toggle->setText(toggleText(false));
     layout->addWidget(m_toggle, 0, Qt::AlignLeft);
     connect(m_toggle, &QPushButton::clicked, this, [this] { setValuesShown(!m_open); });

@@ -1,0 +1,102 @@
+// A prominent button reads as what it is in every look: enabled, white words
+// on the accent; disabled, its fill and its words dimmed as the desktop's
+// disabled buttons are, its words still legible. Read from a picture of the
+// two side by side on the page's wash.
+#include "app/kit/ProminentButton.h"
+#include "CommonestColour.h"
+#include "Palettes.h"
+#include "app/kit/Theme.h"
+#include "app/kit/VitrelWash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+using namespace vitrel;
+
+namespace {
+
+// A button as painted: its fill (the commonest colour over it) and its words
+// (the pixel furthest from the fill, and how far).
+struct Painted {
+    QColor fill;
+    QColor words;
+    double ratio = 0;
+};
+
+Painted painted(const QImage& image, const QPushButton* button) {
+    // Inside its rounded corners.
+    const QRect inner = button->geometry().adjusted(4, 3, -4, -3);
+    Painted p;
+    p.fill = test::commonestColour(image, inner, [](QRgb) { return true; });
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (const double r = Design::contrast(QColor(image.pixel(x, y)), p.fill); r > p.ratio) {
+                p.ratio = r;
+                p.words = QColor(image.pixel(x, y));
+            }
+    return p;
+}
+
+bool near(const QColor& a, const QColor& b, int by) {
+    return std::abs(a.red() - b.red()) <= by && std::abs(a.green() - b.green()) <= by &&
+           std::abs(a.blue() - b.blue()) <= by;
+}
+
+class ProminentButtonTest : public ::testing::Test {
+protected:
+    QPalette original = QApplication::palette();
+    void TearDown() override { QApplication::setPalette(original); }
+};
+
+} // namespace
+
+// The same two buttons through every change of look: an enabled and a
+// disabled one are told apart by their pixels in each.
+TEST_F(ProminentButtonTest, ADisabledOneIsDimmedAndStillReadsInEveryLook) {
+    QApplication::setPalette(test::lightPalette());
+    VitrelWash page;
+    page.resize(360, 80);
+    auto* next = new QPushButton(QStringLiteral("Next: when"), &page);
+    auto* held = new QPushButton(QStringLiteral("Next: when"), &page);
+    makeProminent(next);
+    makeProminent(held);
+    held->setEnabled(false);
+    next->setGeometry(20, 20, 120, 30);
+    held->setGeometry(180, 20, 120, 30);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const auto& [look, palette] :
+         {std::pair{"light", test::lightPalette()}, std::pair{"dark", test::darkPalette()},
+          std::pair{"grey-cards", test::greyCardPalette()}}) {
+        SCOPED_TRACE(look);
+        QApplication::setPalette(palette);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QImage image = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        image.save(out.filePath(QStringLiteral("prominent-%1.png").arg(QString::fromLatin1(look))));
+        const QColor ground(image.pixel(160, 35));
+        const Painted on = painted(image, next);
+        const Painted off = painted(image, held);
+        const auto name = [](const QColor& c) { return c.name().toStdString(); };
+        // Enabled: the look's accent, white words reading on it.
+        EXPECT_TRUE(near(on.fill, Design::selection(palette), 2)) << name(on.fill);
+        EXPECT_GE(on.ratio, 4.5) << name(on.words) << " on " << name(on.fill);
+        // Disabled: the fill faded towards the ground ...
+        EXPECT_LT(Design::contrast(off.fill, ground), Design::contrast(on.fill, ground))
+            << name(off.fill) << " and " << name(on.fill) << " on " << name(ground);
+        // ... and the words plainly weaker than the enabled one's, yet legible.
+        EXPECT_LT(off.ratio, 0.8 * on.ratio)
+            << name(off.words) << " on " << name(off.fill) << ": " << off.ratio << ", enabled " << on.ratio;
+        EXPECT_GE(off.ratio, 3.0 * 0.99) << name(off.words) << " on " << name(off.fill);
+    }
+}
