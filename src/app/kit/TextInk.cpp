@@ -443,6 +443,14 @@ QColor intended(const QWidget* widget) {
 void refresh(QWidget* widget) {
     const QColor ink = intended(widget);
     if (!ink.isValid()) return;
+    // A button that paints a face has its words on the face, at rest, lit
+    // and held, not on what lies around it.
+    if (auto* button = qobject_cast<QPushButton*>(widget); button && !button->isFlat()) {
+        const QColor under = InkOnFill::groundUnder(button, button->palette().color(QPalette::Window));
+        std::vector<QColor> faces = grounds(button, under);
+        faces.erase(faces.begin());
+        if (!faces.empty()) return show(widget, readableOnAll(ink, faces, aim(widget->font())));
+    }
     // Read over the whole widget, as a painter's text is: its words may lie
     // anywhere in it, over any spot of a gradient.
     show(widget, at(widget, QRectF(widget->rect()), ink, widget->font()));

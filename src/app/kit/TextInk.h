@@ -70,8 +70,9 @@ QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const Q
 // lie anywhere in it, over any spot of a gradient), picked again each time
 // it is painted, so it holds wherever the widget is put and whatever it
 // lies on.
-// The widget's text roles (window text, text, button text) carry the ink
-// shown. Calling it again with the same ink changes nothing.
+// A push button that paints a face reads its words on that face, at rest,
+// lit and held. The widget's text roles (window text, text, button text)
+// carry the ink shown. Calling it again with the same ink changes nothing.
 void keep(QWidget* widget, const QColor& ink);
 // For a field drawn over what lies under it (its base not opaque, as on a
 // plate of its own): its hint while empty is the secondary tone, and what is

@@ -21,6 +21,7 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellSheets.h"
 #include "app/shell/Sidebar.h"
+#include "report/records/ReportRoutine.h"
 #include "report/runs/RoutineRunner.h"
 #include "support/LabHistory.h"
 
@@ -36,6 +37,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -74,6 +76,7 @@ const Stop kPlaces[] = {
     {"home dial", Part::page, false},
     {"sidebar", Part::sidebar, false},
     {"routines", Part::page, false},
+    {"routine copy", Part::page, false},
     {"report", Part::page, false, nullptr, true},
     {"chat", Part::page, false},
     {"new chat", Part::page, false},
@@ -212,6 +215,14 @@ protected:
             if (LabPage* page = lab())
                 page->state().openDescribed(page->state().catalog().stack.front().change, LabMetric::deep,
                                             QString());
+        } else if (name == "routine copy") {
+            // A copy of a built-in routine, made in the first look: its own
+            // name field and its "Delete", which follow a change of look.
+            click(QStringLiteral("routines"));
+            const std::vector<ReportRoutine> routines = m.routines();
+            if (std::all_of(routines.begin(), routines.end(),
+                            [](const ReportRoutine& r) { return r.builtIn; }))
+                m.duplicateRoutine(routines.front().id);
         } else if (name == "report") {
             click(QStringLiteral("home"));
             m.setPlace(Place::report(reportID));

@@ -10,12 +10,14 @@
 #include "app/kit/Spinner.h"
 #include "app/kit/TextInk.h"
 #include "app/kit/Theme.h"
+#include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/model/AppModel.h"
 #include "app/model/ReportTime.h"
 #include "app/pages/routines/EditorParts.h"
 
 #include <QCoro/QCoroTask>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,8 +204,9 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
     if (!m_draft.builtIn) {
         auto* remove = kit::button(QStringLiteral("Delete"), m_buttons);
         remove->setObjectName(QStringLiteral("routineDelete"));
-        remove->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; }").arg(destructive(palette()).name()));
+        // The look's red, in the shade that reads on the button's face.
+        setTextColor(remove, destructive(palette()));
+        m_delete = remove;
         // The app model selects another routine, which replaces this editor.
         connect(remove, &QPushButton::clicked, this, [this] { m_routines.app().deleteRoutine(m_draft.id); });
         buttons->addWidget(remove);
@@ -225,6 +228,11 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
     m_headerGrid->addWidget(m_buttons, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
     m_headerGrid->setColumnStretch(0, 1);
     return header;
+}
+
+void RoutineEditor::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (m_delete && isPaletteChange(event)) setTextColor(m_delete, destructive(palette()));
 }
 
 void RoutineEditor::placeHeader() {

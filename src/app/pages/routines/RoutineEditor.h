@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QEvent;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -95,6 +96,7 @@ private:
     bool m_headerStacked = false;
     QLineEdit* m_name = nullptr;
     QPushButton* m_run = nullptr;
+    QPushButton* m_delete = nullptr;
     Spinner* m_spinner = nullptr;
     QLabel* m_saveMessage = nullptr;
     // Question
@@ -126,6 +128,7 @@ private:
     QVBoxLayout* m_historyHost = nullptr;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
