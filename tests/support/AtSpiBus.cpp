@@ -141,9 +141,20 @@ QString textIn(const QVariant& value) {
     return v.userType() == QMetaType::QString ? v.toString() : QString();
 }
 
+QAccessibleInterface* faceAt(const QString& path);
+
+// A notification or an alert that shows: a reader speaks it as it shows.
+bool spokenAsItShows(const AtSpiEvent& e) {
+    if (e.type != QLatin1String("object:state-changed:showing") || e.detail1 != 1) return false;
+    QAccessibleInterface* face = faceAt(e.path);
+    return face && face->isValid() &&
+           (face->role() == QAccessible::Notification || face->role() == QAccessible::AlertMessage);
+}
+
 // The bookkeeping a reader does not speak: read them and a page made anew
 // would ask hundreds of questions.
 bool readWorthy(const AtSpiEvent& e) {
+    if (spokenAsItShows(e)) return true;
     return !e.is(u"object:children-changed") && e.type != QLatin1String("object:state-changed:showing");
 }
 
@@ -459,7 +470,7 @@ std::optional<AtSpiEvent> AtSpiBus::waitFor(const std::function<bool(const AtSpi
         [&] {
             for (qsizetype i = from; i < m_heard.size(); ++i) {
                 const AtSpiEvent& e = m_heard[i];
-                if ((e.read || !readWorthy(e)) && match(e)) {
+                if (!m_unanswered.contains(i) && match(e)) {
                     found = e;
                     return true;
                 }

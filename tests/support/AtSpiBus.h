@@ -73,7 +73,8 @@ struct AtSpiEvent {
     QPointer<QObject> object;
     int child = -1;
     // The object as a reader read it when the event came; bookkeeping events
-    // (children added, a control shown) are not read.
+    // (children added, a control shown) are not read, but a notification or
+    // an alert that shows is: a reader speaks it as it shows.
     AtSpiRead source;
     bool read = false;
 
