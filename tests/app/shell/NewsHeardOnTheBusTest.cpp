@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSize>
 #include <QString>
 #include <QTest>
@@ -161,6 +162,7 @@ protected:
 
 class NewsOnTheBus : public NewsFixture<testing::WithParamInterface<Look>> {};
 class ReportNewsOnTheBus : public NewsFixture<testing::WithParamInterface<LookAndPlace>> {};
+class KeyNewsOnTheBus : public NewsFixture<testing::WithParamInterface<LookAndPlace>> {};
 
 } // namespace
 
@@ -217,24 +219,39 @@ TEST_P(NewsOnTheBus, AnAnswerIsToldOnceWhereverTheKeyboardIsAndANewChatHearsNoOl
     ASSERT_TRUE(window->isVisible());
 }
 
-// A cloud model with no key: the send tells, once and where the keyboard
-// is, that a key is needed; the keyboard stays in the question box.
-TEST_P(NewsOnTheBus, ASendThatNeedsAKeyIsToldWhereTheKeyboardIs) {
-    startIn(GetParam());
+// A cloud model with no key: Return in the question box asks the keyring,
+// which takes its time (an unlock prompt), while the person goes on to the
+// sidebar or another page or stays; as the keyring answers that there is no
+// key, the send tells once, where the keyboard is then, that a key is needed.
+TEST_P(KeyNewsOnTheBus, ASendThatNeedsAKeyIsToldWhereverTheKeyboardIs) {
+    const LookAndPlace p = GetParam();
+    startIn(p.look);
     model->setModel(AdvisorModelKind::anthropic());
     QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
     settle();
     ASSERT_TRUE(settleUntil([&] { return field() && QApplication::focusWidget() == field(); }));
     QTest::keyClicks(field(), kQuestion);
+    keyring->hold();
+    // Every read held is let go before the keyring goes, however the test ends.
+    const auto letGo = qScopeGuard([this] { keyring->release(); });
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return keyring->held() > 0; }, kHeldWait)) << "the send asks the keyring";
+    settle();
+    keysTo(p.where);
+    ASSERT_FALSE(model->showKeyField()) << "nothing is told before the keyring answers";
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys);
     const AtSpiEvents heard = bus->hearOn([&] {
-        QTest::keyClick(field(), Qt::Key_Return);
+        keyring->release();
         EXPECT_TRUE(settleUntil([&] { return model->showKeyField(); }, kHeldWait));
         settle();
     });
-    EXPECT_EQ(QApplication::focusWidget(), field()) << "the keyboard stays in the question box";
+    EXPECT_EQ(QApplication::focusWidget(), keys) << "the keyboard stays where it was";
     EXPECT_EQ(notificationsHeard(heard), QStringList{AppModel::kAddKeyBanner}) << heard.text();
-    EXPECT_TRUE(shown<QLineEdit>(QStringLiteral("keyField"))) << "the key field shows";
     EXPECT_TRUE(heard.focus().isEmpty()) << heard.text();
+    if (p.where == Where::chat) {
+        EXPECT_TRUE(shown<QLineEdit>(QStringLiteral("keyField"))) << "the key field shows";
+    }
     ASSERT_TRUE(window->isVisible());
 }
 
@@ -273,13 +290,20 @@ INSTANTIATE_TEST_SUITE_P(Looks, NewsOnTheBus, testing::ValuesIn(kLooks),
                              return std::string(info.param.name);
                          });
 
-INSTANTIATE_TEST_SUITE_P(
-    Looks, ReportNewsOnTheBus,
-    testing::Values(LookAndPlace{kLooks[0], Where::chat}, LookAndPlace{kLooks[0], Where::sidebar},
-                    LookAndPlace{kLooks[0], Where::page}, LookAndPlace{kLooks[1], Where::chat},
-                    LookAndPlace{kLooks[1], Where::sidebar}, LookAndPlace{kLooks[1], Where::page}),
-    [](const testing::TestParamInfo<LookAndPlace>& info) {
-        return std::string(info.param.look.name) + "_" + nameOf(info.param.where);
-    });
+namespace {
+
+// Each look with the keyboard in each place.
+const LookAndPlace kLooksAndPlaces[] = {{kLooks[0], Where::chat},    {kLooks[0], Where::sidebar},
+                                        {kLooks[0], Where::page},    {kLooks[1], Where::chat},
+                                        {kLooks[1], Where::sidebar}, {kLooks[1], Where::page}};
+
+std::string lookAndPlaceName(const testing::TestParamInfo<LookAndPlace>& info) {
+    return std::string(info.param.look.name) + "_" + nameOf(info.param.where);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Looks, ReportNewsOnTheBus, testing::ValuesIn(kLooksAndPlaces), lookAndPlaceName);
+INSTANTIATE_TEST_SUITE_P(Looks, KeyNewsOnTheBus, testing::ValuesIn(kLooksAndPlaces), lookAndPlaceName);
 
 } // namespace vitrel::test::news
