@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -30,12 +31,22 @@ constexpr int kNewsStaysMs = 20'000;
 class NewsNote : public QWidget {
 public:
     NewsNote(QString news, QWidget* window) : QWidget(window), m_news(std::move(news)) {
+        liveNotes().insert(this);
         setObjectName(QStringLiteral("readerNews"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(0, 0, 1, 1);
     }
+    ~NewsNote() override { liveNotes().remove(this); }
     const QString& news() const { return m_news; }
+
+    // The notes alive now, known by address: the face's factory is asked
+    // about every object of the application, some from libraries built
+    // without type information (the web engine's), which no cast may probe.
+    static QSet<const QObject*>& liveNotes() {
+        static QSet<const QObject*> notes;
+        return notes;
+    }
 
 private:
     QString m_news;
@@ -52,9 +63,10 @@ public:
     }
 };
 
-QAccessibleInterface* newsNoteFace(const QString&, QObject* object) {
-    auto* note = dynamic_cast<NewsNote*>(object);
-    return note ? new NewsNoteFace(note) : nullptr;
+QAccessibleInterface* newsNoteFace(const QString& className, QObject* object) {
+    if (!object || className != QLatin1String("QWidget") || !NewsNote::liveNotes().contains(object))
+        return nullptr;
+    return new NewsNoteFace(static_cast<NewsNote*>(object));
 }
 
 QList<QPointer<NewsNote>> shownNotes;
