@@ -23,7 +23,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core iproute2 python3 python3-jsonschema
-  xvfb libgl1-mesa-dri
+  xvfb libgl1-mesa-dri at-spi2-core
 )
 
 install_packages() {
@@ -192,6 +192,16 @@ cmd_test() {
       sleep 0.1
     done
     export VITREL_TEST_KEYRING=1
+    # The accessibility bus of a desktop, started on this session bus as a
+    # desktop starts it: the reader tests listen there, each test on an X
+    # server of its own.
+    if dbus-send --session --print-reply --reply-timeout=20000 --dest=org.a11y.Bus /org/a11y/bus \
+         org.a11y.Bus.GetAddress >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1; then
+      export VITREL_TEST_A11Y_BUS=1
+      echo "Accessibility bus: started (the reader tests listen on it)"
+    else
+      echo "Accessibility bus: none (the bus tests skip)"
+    fi
     status=0
     ctest --test-dir build-test --output-on-failure -j"$0" --output-junit "$1" || status=$?
     # The same session, bus, keyring and display for the optimised build; a

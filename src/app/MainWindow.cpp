@@ -6,6 +6,7 @@
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/MenuKey.h"
 #include "app/kit/ReaderEvents.h"
+#include "app/kit/ReaderNews.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/TextInk.h"
@@ -255,6 +256,8 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     connect(&m_model, &AppModel::showImporterChanged, this, &MainWindow::syncImporter);
     connect(&m_model, &AppModel::pageToOpenChanged, this, &MainWindow::syncPageToOpen);
     connect(&m_model, &AppModel::activeIDChanged, this, [this] { m_model.reloadArtifacts(); });
+    // Told wherever the keyboard is, in whichever window has the keys.
+    connect(&m_model, &AppModel::news, this, [](const QString& text) { kit::tellNews(text); });
     connect(&m_model, &AppModel::bannerChanged, this, [this] {
         // The import's notice goes with the banner it stood beside.
         if (m_model.banner() != std::optional<QString>(kImportFailure)) setNotice(QString());

@@ -6,6 +6,7 @@
 #include "app/kit/ClampedLabel.h"
 #include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
+#include "app/kit/ReaderNews.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TabOrder.h"
@@ -85,41 +86,6 @@ const ChatSession* findChat(const AppModel& model, const QUuid& id) {
         if (s.id == id) return &s;
     return nullptr;
 }
-
-// News a reader is told where the keyboard is, news that is no answer to a
-// key: Qt 6.4 has no announcement of its own, and a reader speaks a change of
-// the focused control's description. The control says the news until it
-// next takes the focus, which gives it back its own description unheard (a
-// reader reads the control's description only as the focus comes).
-class ReaderNews : public QObject {
-public:
-    static void tell(QWidget* control, const QString& news) {
-        if (!control->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
-            new ReaderNews(control);
-        control->setAccessibleDescription(news);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            auto* control = static_cast<QWidget*>(watched);
-            control->removeEventFilter(this);
-            control->setAccessibleDescription(m_own);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    static constexpr char kName[] = "vitrelReaderNews";
-
-    explicit ReaderNews(QWidget* control) : QObject(control), m_own(control->accessibleDescription()) {
-        setObjectName(QLatin1String(kName));
-        control->installEventFilter(this);
-    }
-
-    QString m_own;
-};
 
 } // namespace
 
@@ -405,7 +371,6 @@ void Conversation::setChat(const QUuid& id) {
         for (MessageRow* row : m_rows)
             delete row;
         m_rows.clear();
-        m_answerAwaited = false; // another chat's answer is no news here
     }
     refreshTurns(!changed);
     refreshEmptyState();
@@ -556,27 +521,27 @@ bool Conversation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Conversation::refreshWaiting() {
-    const bool waiting = m_model.waitingIDs().contains(m_chat);
-    m_waiting->setVisible(waiting);
-    if (m_answerAwaited && !waiting) tellOutcome();
-    m_answerAwaited = waiting;
+    m_waiting->setVisible(m_model.waitingIDs().contains(m_chat));
+    // Any chat's wait that ended is news, wherever the person went meanwhile.
+    const QSet<QUuid> ended = m_awaited - m_model.waitingIDs();
+    m_awaited = m_model.waitingIDs();
+    for (const QUuid& id : ended)
+        tellOutcome(id);
 }
 
-void Conversation::tellOutcome() {
-    // Only a reader in this conversation is waiting for it.
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !isVisible() || !isAncestorOf(focus)) return;
-    const ChatSession* chat = findChat(m_model, m_chat);
+void Conversation::tellOutcome(const QUuid& id) {
+    const ChatSession* chat = findChat(m_model, id);
     if (!chat || chat->messages.isEmpty()) return;
     const ChatTurn& last = chat->messages.back();
     if (!MessageText::isUserTurn(last)) {
-        if (m_rows.empty() || m_rows.back()->turn().id != last.id) return;
-        const auto answers = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const MessageRow* row) {
-            return !MessageText::isUserTurn(row->turn());
-        });
-        ReaderNews::tell(focus, MessageText::answerReady(int(answers), m_rows.back()->plainText()));
-    } else if (m_model.banner() && m_model.bannerChat() == m_chat) {
-        ReaderNews::tell(focus, *m_model.banner());
+        const auto answers = std::count_if(chat->messages.cbegin(), chat->messages.cend(),
+                                           [](const ChatTurn& t) { return !MessageText::isUserTurn(t); });
+        // Told in the chat on show it needs no name; elsewhere it says which.
+        const bool here = id == m_chat && isVisible();
+        kit::tellNews(MessageText::answerReady(int(answers), MessageText::plainAnswer(last.content),
+                                               here ? QString() : chat->title));
+    } else if (m_model.banner() && m_model.bannerChat() == id) {
+        kit::tellNews(*m_model.banner());
     }
 }
 

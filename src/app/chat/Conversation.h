@@ -3,6 +3,7 @@
 #include "app/chat/MessageRow.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -65,9 +66,9 @@ private:
     void refreshDraft();
     void refreshWaiting();
     void numberTurns();
-    // A reader hears how the wait for this chat's answer ended (the answer,
-    // or why none came) where the keyboard is in the conversation.
-    void tellOutcome();
+    // A reader hears how the wait for a chat's answer ended (the answer, or
+    // why none came) wherever the keyboard is.
+    void tellOutcome(const QUuid& id);
     void send();
     // Where the transcript's view goes while its rows get their heights: the
     // end, or a new answer (whole when it fits, else from its top). It keeps
@@ -97,8 +98,8 @@ private:
     Follow m_follow = Follow::none;
     QPointer<MessageRow> m_followed;
     bool m_followAnimated = false;
-    bool m_following = false;     // the view is being moved by the follow itself
-    bool m_answerAwaited = false; // the chat on show waits for its answer
+    bool m_following = false; // the view is being moved by the follow itself
+    QSet<QUuid> m_awaited;    // the chats waiting for their answers, as last seen
 
     QWidget* m_wayForward = nullptr;
     QLabel* m_wayForwardText = nullptr;

@@ -98,8 +98,13 @@ QString turnOfButtons(bool user, int number, const QString& plain) {
     return whose(user, number) + QStringLiteral(": ") + opening(plain);
 }
 
-QString answerReady(int number, const QString& plain) {
-    return whose(false, number) + QStringLiteral(" is ready: ") + opening(plain);
+QString plainAnswer(const QString& content) {
+    return ChatMarkdown::attributed(answerText(content)).plainText();
+}
+
+QString answerReady(int number, const QString& plain, const QString& chat) {
+    const QString in = chat.isEmpty() ? QString() : QStringLiteral(" in \u201c%1\u201d").arg(opening(chat));
+    return whose(false, number) + QStringLiteral(" is ready") + in + QStringLiteral(": ") + opening(plain);
 }
 
 PageSlot pageSlot(const ChatTurn& turn, const std::optional<QUuid>& pagingTurnID, bool canMakePage) {

@@ -55,8 +55,11 @@ QString turnName(bool user, int number, const QString& plain);
 QString opening(const QString& plain);
 // Which turn a button acts on: "Answer 2: " and its first words.
 QString turnOfButtons(bool user, int number, const QString& plain);
-// What a reader is told where the keyboard is as an answer arrives.
-QString answerReady(int number, const QString& plain);
+// An answer's text as a reader gets it: its Markdown as plain text.
+QString plainAnswer(const QString& content);
+// What a reader is told, wherever the keyboard is, as an answer arrives: in
+// the chat on show, or with the title of the `chat` it came to.
+QString answerReady(int number, const QString& plain, const QString& chat = QString());
 
 enum class PageSlot { Open, Making, Make, None };
 PageSlot pageSlot(const ChatTurn& turn, const std::optional<QUuid>& pagingTurnID, bool canMakePage);

@@ -446,7 +446,9 @@ void AppModel::setSelectionLocks(int value) {
     assign(m_selectionLocks, value, &AppModel::selectionLocksChanged);
 }
 void AppModel::setSaveMessage(std::optional<QString> value) {
-    assign(m_saveMessage, std::move(value), &AppModel::saveMessageChanged);
+    if (!assign(m_saveMessage, std::move(value), &AppModel::saveMessageChanged)) return;
+    // A save that fails again as it failed before is no news.
+    if (m_saveMessage) Q_EMIT news(*m_saveMessage);
 }
 void AppModel::setPagingTurnID(std::optional<QUuid> value) {
     assign(m_pagingTurnID, std::move(value), &AppModel::pagingTurnIDChanged);

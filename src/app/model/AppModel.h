@@ -554,6 +554,10 @@ Q_SIGNALS:
     void saveMessageChanged();
     void pagingTurnIDChanged();
     void storeProblemsChanged();
+    // News that comes on its own time, not as the answer to what the person
+    // does: a report ready behind its mark, a send that waits for a key, a
+    // save that failed. Each is said once, in the words a person reads.
+    void news(const QString& text);
     // What `boards()` is made of changed (the corpus, the library, the meal
     // favourites or their revision): pages showing the boards read them again.
     void boardInputsChanged();

@@ -101,6 +101,7 @@ QCoro::Task<> AppModel::sendAsk(std::optional<ContextSelector::DaySpan> span, QS
             setShowKeyField(true);
             setBanner(kAddKeyBanner);
             setBannerChat(sessionID);
+            Q_EMIT news(kAddKeyBanner);
             co_return;
         }
         if (!CloudConsent::allows(*m_settings, *provider)) {
@@ -414,6 +415,7 @@ QCoro::Task<bool> AppModel::saveKey() {
         // Never shown as saved: the key row and its text stay, with the reason.
         setBanner(saved.error());
         setBannerChat(chatOnScreen());
+        Q_EMIT news(saved.error());
         co_return false;
     }
     setKeyDraft(QString());

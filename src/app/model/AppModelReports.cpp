@@ -363,6 +363,8 @@ QCoro::Task<> AppModel::runRoutineNow(QString id) {
     }
     self->m_readyReports.insert(id, stored->id);
     Q_EMIT self->readyReportsChanged();
+    if (const std::optional<ReportRoutine> done = self->routine(id))
+        Q_EMIT self->news(QStringLiteral("Report ready: ") + done->name);
 }
 
 QCoro::Task<> AppModel::checkRoutines(bool afterSync) {

@@ -2,14 +2,17 @@
 #include "app/chat/ComposerParts.h"
 #include "app/chat/MessageRow.h"
 #include "app/kit/ClampedLabel.h"
+#include "app/kit/ReaderNews.h"
 #include "app/kit/Spinner.h"
 #include "app/model/ModelFixture.h"
 #include "support/Printers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 
@@ -188,47 +191,57 @@ TEST_F(ConversationTest, AMissingKeyShowsTheKeyRowAndSavingItHidesIt) {
     EXPECT_EQ(asked, 0);
 }
 
-// How the wait for an answer ended is told where the keyboard is in the
-// conversation, as the focused control's description (the answer's first
-// words, or why none came); the control has its own description back as it
-// next takes the keyboard. Nothing is told while the keyboard is elsewhere.
-TEST_F(ConversationTest, HowTheWaitEndedIsToldWhereTheKeyboardIs) {
+// How the wait for an answer ended is told to a reader as news, wherever the
+// keyboard is (the answer's first words, or why none came), in the window
+// that has the keys; never as a control's description, which would stay
+// there to be heard again as the control is told anew.
+TEST_F(ConversationTest, HowTheWaitEndedIsToldAsNewsWhereverTheKeyboardIs) {
     QApplication::setActiveWindow(view.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    // The words of the news told in the window since `from`.
+    const auto toldSince = [this](qsizetype from) {
+        QStringList out;
+        const QList<QWidget*> shown = kit::newsShown(view.get());
+        for (qsizetype i = from; i < shown.size(); ++i)
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(shown[i])) {
+                EXPECT_EQ(face->role(), QAccessible::Notification);
+                out << face->text(QAccessible::Name);
+            }
+        return out;
+    };
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(field, QStringLiteral("How did I sleep?"));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("Answer 1 is ready: You slept 7 h."));
+    EXPECT_EQ(toldSince(0), QStringList{QStringLiteral("Answer 1 is ready: You slept 7 h.")});
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the keyboard stays where it was";
 
     answer = [](AdvisorRequest, AdvisorModelKind,
                 std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
         co_return AdvisorError(QStringLiteral("The model did not answer."));
     };
+    // The next key ends what was told before it.
     QTest::keyClicks(field, QStringLiteral("And last week?"));
+    EXPECT_TRUE(kit::newsShown(view.get()).isEmpty());
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("The model did not answer."));
+    EXPECT_EQ(toldSince(0), QStringList{QStringLiteral("The model did not answer.")});
 
-    // Its own description back as it next takes the keyboard.
-    auto* firstTurn = view->findChild<QWidget*>(QStringLiteral("userBubble"));
-    ASSERT_TRUE(firstTurn);
-    firstTurn->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(field->accessibleDescription(), QStringLiteral("The model did not answer."));
-    field->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(field->accessibleDescription().isEmpty());
-
-    // The keyboard outside the conversation: nothing is told.
+    // The keyboard outside the conversation: told all the same.
     answer = [](AdvisorRequest, AdvisorModelKind,
                 std::optional<QString>) -> QCoro::Task<AdvisorResult<AdvisorAnswer>> {
         co_return AdvisorAnswer{QStringLiteral("About the same."), QString(), QString()};
     };
     field->clearFocus();
+    const qsizetype before = kit::newsShown(view.get()).size();
     model->setDraft(QStringLiteral("Once more?"));
     QCoro::connect(model->sendAsk(), view.get(), [] {});
     ASSERT_TRUE(settle());
     ASSERT_EQ(turns(), 5);
+    EXPECT_EQ(toldSince(before), QStringList{QStringLiteral("Answer 2 is ready: About the same.")});
+    // No control keeps the news as its own words.
     for (QWidget* w : view->findChildren<QWidget*>())
-        EXPECT_FALSE(w->accessibleDescription().contains(QLatin1String("ready")))
+        EXPECT_FALSE(w->accessibleDescription().contains(QLatin1String("ready")) ||
+                     w->accessibleDescription().contains(QLatin1String("did not answer")))
             << w->objectName().toStdString() << ": " << w->accessibleDescription().toStdString();
 }

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -618,6 +619,35 @@ TEST_F(AppModelReports, ARoutineDeletedWhileItsRunWaitsIsNeverRun) {
     EXPECT_EQ(m.place(), Place::home());
     EXPECT_TRUE(m.runningRoutines().isEmpty());
     EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName), systemClock()).book.runs.size(), 1u);
+}
+
+// A report that waits behind its mark is news as the mark is set, once,
+// named by its routine; one that opens by itself, in its routine's place,
+// is no news: the window shows it.
+TEST_F(AppModelReports, AReportReadyBehindItsMarkIsToldAsTheMarkIsSet) {
+    for (const bool stay : {false, true}) {
+        SCOPED_TRACE(stay ? "its routine shows" : "elsewhere");
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        AppModel& m = makeScripted();
+        const QString id = QStringLiteral("R1");
+        m.saveRoutine(ownRoutine(id, std::nullopt));
+        m.setSelectedRoutineID(id);
+        m.setPlace(Place::routines());
+        QSignalSpy news(&m, &AppModel::news);
+        QSignalSpy marks(&m, &AppModel::readyReportsChanged);
+        script.modelTime = 20ms;
+        auto running = m.runRoutineNow(id);
+        if (!stay) m.setPlace(Place::home());
+        QCoro::waitFor(running);
+        ASSERT_EQ(m.runs(id).size(), 1u);
+        EXPECT_EQ(m.readyReport(id).has_value(), !stay);
+        ASSERT_EQ(news.size(), marks.size()) << "told as often as the mark is set";
+        if (!stay) {
+            EXPECT_EQ(news.value(0).value(0).toString(), QStringLiteral("Report ready: Sleep check R1"));
+        }
+        model.reset();
+    }
 }
 
 } // namespace

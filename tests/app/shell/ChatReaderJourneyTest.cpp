@@ -114,6 +114,14 @@ std::string brief(const QList<Heard>& heard) {
     return out.join(QLatin1Char('\n')).toStdString();
 }
 
+// Whether the event is news told to a reader: a notification that shows,
+// and the words it is named by.
+bool toldAsNews(const Heard& h, const QString& words) {
+    if (h.type != QAccessible::ObjectShow || !h.name.contains(words)) return false;
+    QAccessibleInterface* face = h.object ? QAccessible::queryAccessibleInterface(h.object) : nullptr;
+    return face && face->role() == QAccessible::Notification;
+}
+
 // Whether a reader heard `name` for the turn: all of it, and no Markdown mark.
 bool heardWhole(const QString& name, const Said& turn) {
     for (const QString& part : turn.heard)
@@ -239,14 +247,13 @@ TEST_P(ChatReaderJourneyTest, AnAnswerIsToldWhereTheKeysAreAndEveryTurnIsReadWho
         SCOPED_TRACE(opening.toStdString());
         const QList<Heard> heard = ask(field, kTurns[size_t(index) - 1].text, index + 1);
         EXPECT_EQ(QApplication::focusWidget(), field) << "the keyboard stays in the question box";
-        bool told = false;
+        int told = 0;
         for (const Heard& h : heard) {
             if (h.type == QAccessible::Focus) ADD_FAILURE() << "the reader's focus moves: " << brief({h});
-            told = told || (h.type == QAccessible::DescriptionChanged &&
-                            h.object.data() == static_cast<QObject*>(field) && h.hasFocus &&
-                            h.description.contains(opening));
+            told += toldAsNews(h, QStringLiteral("Answer %1 is ready: ").arg((index + 1) / 2) + opening);
         }
-        EXPECT_TRUE(told) << "no news of the answer where the keyboard is; heard:\n" << brief(heard);
+        EXPECT_EQ(told, 1) << "the answer is told once where the keyboard is; heard:\n" << brief(heard);
+        EXPECT_TRUE(field->accessibleDescription().isEmpty()) << "the box keeps no news of its own";
     }
 
     // Tab round the window from the question box: the turns are heard whole
@@ -315,11 +322,10 @@ TEST_P(ChatReaderJourneyTest, AnAnswerIsToldWhereTheKeysAreAndEveryTurnIsReadWho
     EXPECT_TRUE(bus->focusSince(mark).isEmpty()) << brief(heard);
     const QString cut = outOfView(reading);
     EXPECT_TRUE(cut.isEmpty()) << "the turn read goes out of view: " << cut.toStdString();
-    bool told = false;
+    int told = 0;
     for (const Heard& h : heard)
-        told = told || (h.type == QAccessible::DescriptionChanged && h.object.data() == reading &&
-                        h.hasFocus && h.description.contains(kThirdAnswer));
-    EXPECT_TRUE(told) << "no news of the answer on the turn read; heard:\n" << brief(heard);
+        told += toldAsNews(h, QStringLiteral("Answer 3 is ready: ") + kThirdAnswer);
+    EXPECT_EQ(told, 1) << "the answer is told once while the turn is read; heard:\n" << brief(heard);
     // The news is gone the next time the turn takes the keyboard.
     arrowTo(Qt::Key_Down, 2);
     mark = bus->mark();
