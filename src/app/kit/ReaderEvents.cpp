@@ -127,6 +127,10 @@ struct Landing {
     int child = -1;
     // Told even where the reader already is (a place made anew around it).
     bool anew = false;
+    // A window the program opened meanwhile, which takes the keys once the
+    // window system hands them over (About, chosen from a menu): the control
+    // the keyboard came back to as the menu closed is not told on the way.
+    QPointer<QWidget> coming;
 };
 
 // Windows whose focus is not told for now (`ReaderFocusHold`), each with
@@ -167,11 +171,19 @@ int currentChild(QAbstractItemView* view) {
     return cell ? face->indexOfChild(cell) : -1;
 }
 
+// A menu or a picker's list is open over the window of `w` and has the keys:
+// `w` keeps the window's focus (it has it again as the menu bar steps from
+// one menu to the next), but the reader is in the menu.
+bool underAPopup(const QWidget* w) {
+    const QWidget* popup = QApplication::activePopupWidget();
+    return popup && w->window() != popup;
+}
+
 // Tells where the keyboard landed, if it is still there: a list by its
 // current row, and nothing where the reader already is.
 void tellLanding(const Landing& landing) {
     QWidget* w = landing.control;
-    if (!w || QApplication::focusWidget() != w || !whereTheKeysAre(w)) return;
+    if (!w || QApplication::focusWidget() != w || !whereTheKeysAre(w) || underAPopup(w)) return;
     if (Held* h = heldFor(w)) {
         h->last = landing;
         return;
@@ -186,6 +198,33 @@ void tellLanding(const Landing& landing) {
         told.turn == keysTurn)
         return;
     tellFocus(&event);
+}
+
+// Places the keyboard waits on, each told once it turns out to stay there:
+// a holder the focus is parked on, a control whose window is handing the
+// keys to a window the program just opened.
+struct Parked {
+    Landing landing;
+    int ticket = 0;
+};
+QList<Parked> parked;
+
+void judgeParked(const Parked& p) {
+    if (p.landing.control && QApplication::focusWidget() == p.landing.control) tellLanding(p.landing);
+}
+
+void park(const Landing& landing) {
+    static int tickets = 0;
+    const Parked p{landing, ++tickets};
+    parked << p;
+    QTimer::singleShot(kParkedMs, landing.control, [ticket = p.ticket] {
+        for (qsizetype i = 0; i < parked.size(); ++i)
+            if (parked[i].ticket == ticket) return judgeParked(parked.takeAt(i));
+    });
+}
+
+void holdParked(QWidget* holder) {
+    park({holder, -1, false, nullptr});
 }
 
 // The place the keyboard reached last while a key is handled: told once it
@@ -213,37 +252,41 @@ protected:
     bool event(QEvent* event) override {
         if (event->type() != type()) return QObject::event(event);
         landingPosted = false;
-        tellLanding(std::exchange(lastLanding, {}));
+        const Landing landing = std::exchange(lastLanding, {});
+        // The window system hands the new window the keys a moment later;
+        // told only if it does not.
+        if (landing.coming && landing.coming->isVisible() && landing.control &&
+            landing.coming != landing.control->window())
+            park(landing);
+        else
+            tellLanding(landing);
         return true;
     }
 };
 
 void land(QWidget* w, int child, bool anew) {
-    // Told anew stays so when the focus event for the same control follows.
+    // Told anew stays so when the focus event for the same control follows,
+    // and a window opened meanwhile is still on its way.
     anew = anew || (lastLanding.anew && lastLanding.control == w);
-    lastLanding = {w, child, anew};
+    lastLanding = {w, child, anew, landingPosted ? lastLanding.coming : nullptr};
     LandingPost::post();
 }
 
-// Holders the focus is parked on, each told once it turns out to keep it.
-struct Parked {
-    QPointer<QWidget> holder;
-    int ticket = 0;
-};
-QList<Parked> parked;
-
-void judgeParked(const Parked& p) {
-    if (p.holder && QApplication::focusWidget() == p.holder) tellLanding({p.holder, -1, false});
-}
-
-void holdParked(QWidget* holder) {
-    static int tickets = 0;
-    const Parked p{holder, ++tickets};
-    parked << p;
-    QTimer::singleShot(kParkedMs, holder, [ticket = p.ticket] {
-        for (qsizetype i = 0; i < parked.size(); ++i)
-            if (parked[i].ticket == ticket) return judgeParked(parked.takeAt(i));
-    });
+// A window that takes the keys as it shows: a dialog, a settings window;
+// not a menu, a list, a tip, nor one shown without taking them.
+bool takesKeysAsItShows(const QWidget* w) {
+    if (!w->isWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating) ||
+        w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void readerRule(QAccessibleEvent* event) {
@@ -264,17 +307,23 @@ void readerRule(QAccessibleEvent* event) {
 }
 
 // Held windows let go at the person's first key: where the keyboard is
-// once the key is handled is told.
-class KeyEndsHolds : public QObject {
+// once the key is handled is told. A window that shows while a landing
+// waits to be told goes with it, as the window the keys go to next.
+class KeysAndWindows : public QObject {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
             !held.isEmpty())
             for (const Held& h : std::exchange(held, {}))
                 if (h.last.control) land(h.last.control, h.last.child, h.last.anew);
+        if (event->type() == QEvent::Show && landingPosted && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (takesKeysAsItShows(w) && lastLanding.control && lastLanding.control->window() != w)
+                lastLanding.coming = w;
+        }
         return false;
     }
 };
@@ -422,7 +471,7 @@ void guardReaderEvents() {
     once = true;
     QAccessible::installFactory(treeFace);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { ++keysTurn; });
-    qApp->installEventFilter(new KeyEndsHolds(qApp));
+    qApp->installEventFilter(new KeysAndWindows(qApp));
 }
 
 void tellFocusAnew(QWidget* control) {

@@ -21,10 +21,14 @@ namespace vitrel::kit {
 // has the keys (or in the menu or list open over it) with no sheet over it;
 // the focus only for the control that has it, once the key (and what the
 // program does at once) is handled: where it lands, not each control it
-// passes on the way, and not again while it stays there. A list is told by
-// its current row, on Tab into it as on its arrows. A holder that takes no
-// focus of its own is told as focused only when it keeps the focus for a
-// while, not as it passes it on.
+// passes on the way, and not again while it stays there. While a menu or a
+// list is open, only it is told: the control under it keeps the window's
+// focus, and is told again once the menu has gone. Nor is a control the
+// window is handing the keys away from as it lands there (the one under a
+// menu whose item opens a window): told only if the new window never takes
+// them. A list is told by its current row, on Tab into it as on its arrows.
+// A holder that takes no focus of its own is told as focused only when it
+// keeps the focus for a while, not as it passes it on.
 // What keeps a reader's picture of the windows right (a control shown,
 // hidden, made, gone, renamed) always reaches it.
 // A handler installed over Qt's events since the rule came goes beneath it
@@ -36,8 +40,9 @@ void guardReaderEvents();
 // it is there, as if it had just come.
 void tellFocusAnew(QWidget* control);
 
-// What the rule waits to tell (a holder that may yet keep the focus) is
-// judged now, as if the wait were over: a test's clock.
+// What the rule waits to tell (a holder that may yet keep the focus, a
+// control whose window may yet hand the keys to one just opened) is judged
+// now, as if the wait were over: a test's clock.
 void settleReaderWaits();
 
 // For as long as it lives, where the keyboard is in `window` is not told:
