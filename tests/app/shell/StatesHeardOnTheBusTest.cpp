@@ -58,6 +58,7 @@
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
+#include <QModelIndex>
 #include <QPalette>
 #include <QPointer>
 #include <QSize>
@@ -241,8 +242,19 @@ TEST_P(StatesHeardOnTheBus, ADisclosureTellsEachChange) {
 TEST_P(StatesHeardOnTheBus, APickerOpenedByAKeyTellsItIsOpenAndEachArrowIsHeard) {
     AppModel& m = launch();
     if (HasFatalFailure()) return;
-    // Each key as the desktop hands it on, through the bus's registry.
+    // Each key as the desktop hands it on, through the bus's registry: it
+    // reaches the app once the registry answers, which on a busy machine may
+    // be after the bus has settled once. What it did is waited for, then
+    // what the bus carried since it was pressed is all in.
     bus->setKeysThroughTheRegistry(true);
+    const auto pressUntil = [&](Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                const std::function<bool()>& done) {
+        const qsizetype from = bus->mark();
+        bus->press(key, modifiers);
+        settleUntil(done, 3000);
+        bus->settle();
+        return bus->since(from);
+    };
     // A menu button: its menu is worked from inside the loop it runs.
     const auto byMenu = [&](QWidget* picker) {
         ASSERT_TRUE(picker);
@@ -267,14 +279,19 @@ TEST_P(StatesHeardOnTheBus, APickerOpenedByAKeyTellsItIsOpenAndEachArrowIsHeard)
             for (QAction* a : menu->actions())
                 choices += a->isVisible() && a->isEnabled() && !a->isSeparator();
             for (int i = 0; i < std::min(choices, 6); ++i) {
-                const AtSpiEvents down = bus->press(Qt::Key_Down);
-                const AtSpiEvents focus = down.focus();
+                QAction* was = menu->activeAction();
+                const AtSpiEvents focus = pressUntil(Qt::Key_Down, Qt::NoModifier, [&] {
+                                              return menu->activeAction() != was;
+                                          }).focus();
                 arrows << (focus.isEmpty() ? QStringLiteral("(nothing)") : focus.last().source.name);
-                items << (menu->activeAction()
-                              ? QString(menu->activeAction()->text()).remove(QLatin1Char('&'))
-                              : QString());
+                // An arrow that moves nothing (at the end of the list) is heard as nothing.
+                QAction* at = menu->activeAction();
+                items << (at && at != was ? QString(at->text()).remove(QLatin1Char('&'))
+                                          : QStringLiteral("(nothing)"));
             }
-            bus->press(Qt::Key_Escape);
+            EXPECT_GE(items.size() - items.count(QStringLiteral("(nothing)")), 2)
+                << "the arrows move nothing";
+            pressUntil(Qt::Key_Escape, Qt::NoModifier, [&] { return !menu->isVisible(); });
         };
         QTimer::singleShot(10, &scope, [&work] { work(200); });
         // Space opens it; the menu's loop runs until Escape shuts it.
@@ -297,7 +314,8 @@ TEST_P(StatesHeardOnTheBus, APickerOpenedByAKeyTellsItIsOpenAndEachArrowIsHeard)
         ASSERT_TRUE(reach(picker));
         EXPECT_TRUE(bus->read(picker).has(u"expandable"));
         const qsizetype mark = bus->mark();
-        const AtSpiEvents opening = bus->press(Qt::Key_Down, Qt::AltModifier);
+        const AtSpiEvents opening =
+            pressUntil(Qt::Key_Down, Qt::AltModifier, [&] { return picker->view()->isVisible(); });
         ASSERT_TRUE(picker->view()->isVisible());
         const AtSpiEvents opened = changesOf(opening, u"expanded", picker);
         ASSERT_EQ(opened.size(), 1) << "its opening is not carried once:\n" << opening.text();
@@ -307,7 +325,9 @@ TEST_P(StatesHeardOnTheBus, APickerOpenedByAKeyTellsItIsOpenAndEachArrowIsHeard)
         const int below = std::min(2, picker->count() - 1 - picker->currentIndex());
         ASSERT_GE(below, 1) << "no choice below the one it shows";
         for (int i = 0; i < below; ++i) {
-            const AtSpiEvents down = bus->press(Qt::Key_Down);
+            const QModelIndex was = picker->view()->currentIndex();
+            const AtSpiEvents down = pressUntil(Qt::Key_Down, Qt::NoModifier,
+                                                [&] { return picker->view()->currentIndex() != was; });
             const std::optional<AtSpiEvent> focus = down.lastFocus();
             ASSERT_TRUE(focus) << "an arrow in its list is not heard (keys to "
                                << said(QApplication::activePopupWidget()->focusWidget()) << ", focus on "
@@ -315,7 +335,7 @@ TEST_P(StatesHeardOnTheBus, APickerOpenedByAKeyTellsItIsOpenAndEachArrowIsHeard)
                                << down.text();
             EXPECT_EQ(focus->source.name, picker->view()->currentIndex().data().toString()) << down.text();
         }
-        bus->press(Qt::Key_Escape);
+        pressUntil(Qt::Key_Escape, Qt::NoModifier, [&] { return !picker->view()->isVisible(); });
         keysBack();
         EXPECT_EQ(QApplication::focusWidget(), picker) << said(QApplication::focusWidget());
         const AtSpiEvents all = bus->since(mark);
