@@ -166,6 +166,11 @@ QAccessibleInterface* faceAt(const QString& path) {
     return ok ? QAccessible::accessibleInterface(id) : nullptr;
 }
 
+bool& keysThroughTheRegistry() {
+    static bool held = false;
+    return held;
+}
+
 // VITREL_BUS_LOG=1 prints each event as it is read, for a look at what a
 // reader hears.
 void logHeard(const AtSpiEvent& e) {
@@ -211,6 +216,12 @@ AtSpiEvents AtSpiEvents::of(const QObject* object) const {
     return out;
 }
 
+std::optional<AtSpiEvent> AtSpiEvents::lastFocus() const {
+    const AtSpiEvents all = focus();
+    if (all.isEmpty()) return std::nullopt;
+    return all.last();
+}
+
 AtSpiEvents AtSpiEvents::stateChanges(QStringView state) const {
     return ofType(QString(QStringLiteral("object:state-changed:") + state.toString()));
 }
@@ -248,6 +259,7 @@ AtSpiBus::AtSpiBus() {
 }
 
 AtSpiBus::~AtSpiBus() {
+    keysThroughTheRegistry() = false;
     QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
@@ -425,10 +437,13 @@ bool AtSpiBus::spinUntil(const std::function<bool()>& done, int ms) {
 bool AtSpiBus::settle(int ms) {
     if (m_app.isEmpty()) return false;
     QDeadlineTimer deadline(ms);
-    // Twice: what the app does as the first round's events are handled
-    // (a landing told once the key is handled, a list made anew) is sent
-    // before the second marker.
-    for (int round = 0; round < 2; ++round) {
+    // Round after round until one brings nothing new: what the app does as
+    // a round's events are handled (a landing told once the key is handled,
+    // a page made anew that tells where the keys went) is sent before the
+    // next round's marker.
+    for (int round = 0; round < 12; ++round) {
+        const qsizetype before = m_heard.size();
+        if (keysThroughTheRegistry() && !registryRoundTrip(deadline)) return false;
         for (int i = 0; i < 4; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -440,8 +455,27 @@ bool AtSpiBus::settle(int ms) {
         if (!spinUntil([this, marker] { return m_markersHeard >= marker && m_pendingReads == 0; },
                        int(qMax<qint64>(1, deadline.remainingTime()))))
             return false;
+        if (round > 0 && m_heard.size() == before) break;
     }
     return true;
+}
+
+// The bridge asks the registry about each key on its own connection and
+// posts the key back as the answer comes; a question of its own on that
+// connection is answered after those: once it is, every key held has been
+// posted again.
+bool AtSpiBus::registryRoundTrip(const QDeadlineTimer& deadline) {
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kRegistry, kRegistryPath, kRegistry,
+                                                            QStringLiteral("GetRegisteredEvents"));
+    QDBusPendingCallWatcher answer(QDBusConnection(kBridgeConnection).asyncCall(ask, 15000));
+    bool answered = false;
+    connect(&answer, &QDBusPendingCallWatcher::finished, this, [&answered] { answered = true; });
+    return spinUntil([&answered] { return answered; }, int(qMax<qint64>(1, deadline.remainingTime())));
+}
+
+void AtSpiBus::setKeysThroughTheRegistry(bool on) {
+    settle();
+    keysThroughTheRegistry() = on;
 }
 
 AtSpiEvents AtSpiBus::hearOn(const std::function<void()>& step) {
@@ -455,7 +489,10 @@ AtSpiEvents AtSpiBus::hearOn(const std::function<void()>& step) {
 
 AtSpiEvents AtSpiBus::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     return hearOn([&] {
+        // Where the window system sends a key: into an open menu or list
+        // (to the part of it with the focus), else to the focus.
         QWidget* to = QApplication::activePopupWidget();
+        if (to && to->focusWidget()) to = to->focusWidget();
         if (!to) to = QApplication::focusWidget();
         if (!to) to = QApplication::activeWindow();
         EXPECT_TRUE(to) << "nothing takes key " << int(key);
@@ -617,7 +654,7 @@ OwnDisplay::~OwnDisplay() {
 
 std::unique_ptr<QKeyEvent> keyPassedOn(const QEvent* event) {
     static const bool onTheBus = qEnvironmentVariableIsSet("VITREL_ON_THE_BUS");
-    if (!onTheBus || !event->spontaneous() ||
+    if (!onTheBus || keysThroughTheRegistry() || !event->spontaneous() ||
         (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return nullptr;
     const auto* key = static_cast<const QKeyEvent*>(event);

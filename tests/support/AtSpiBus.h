@@ -22,6 +22,7 @@
 //       EXPECT_EQ(heard.ofType("object:state-changed:expanded").size(), 1) << heard.lines();
 //   }
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -93,8 +94,9 @@ public:
     AtSpiEvents ofType(QStringView typePrefix) const;
     // Those of `object` (or of one of its rows).
     AtSpiEvents of(const QObject* object) const;
-    // The focus events.
+    // The focus events, and the last of them (a copy: none when none came).
     AtSpiEvents focus() const { return ofType(u"focus:"); }
+    std::optional<AtSpiEvent> lastFocus() const;
     // The state changes of `state` ("checked"), of any object.
     AtSpiEvents stateChanges(QStringView state) const;
     // One line each, for a failure's message.
@@ -126,12 +128,15 @@ public:
 
     // Runs the event loop until everything the app sent until now has come
     // and been read: what was posted runs, then a marker the app sends on its
-    // own connection after it comes back. False when it did not within `ms`.
+    // own connection after it comes back; again, until a round brings no new
+    // event. A timer the app waits on is not waited for. False when it did
+    // not settle within `ms`.
     bool settle(int ms = 15000);
     // What a reader hears while `step` runs (keys pressed, say), settled.
     AtSpiEvents hearOn(const std::function<void()>& step);
     // A key to where the keys go (an open menu or list, else the control
     // with the focus), as a person presses it: what a reader hears of it.
+    // From inside a menu's own loop too.
     AtSpiEvents press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     // Runs the event loop until an event since `from` matches, at most `ms`.
     std::optional<AtSpiEvent> waitFor(const std::function<bool(const AtSpiEvent&)>& match, qsizetype from = 0,
@@ -147,6 +152,11 @@ public:
     QStringList actions(QObject* object);
     bool doAction(QObject* object, const QString& action);
 
+    // Keys as the desktop hands them on: held by the bridge until the bus's
+    // registry says no reader took them (off: they go on at once, see
+    // `atspi::keyPassedOn`). A settle then waits for the registry's answers.
+    void setKeysThroughTheRegistry(bool on);
+
     // Where the bus finds `object` (a widget, the application).
     static QString pathOf(QObject* object);
 
@@ -160,6 +170,7 @@ private Q_SLOTS:
 
 private:
     void join();
+    bool registryRoundTrip(const QDeadlineTimer& deadline);
     bool spinUntil(const std::function<bool()>& done, int ms);
     void readInto(qsizetype index);
     QDBusMessage callApp(const QString& path, const QString& interface, const QString& method,
@@ -224,7 +235,8 @@ private:
 // round trip later, out of step with the test's checks. No reader here
 // takes keys, so the key goes on at once, as the registry's answer would
 // send it on: a copy of a key event (`event`) on its way through the
-// application, to be delivered in its place; null for any other event.
+// application, to be delivered in its place; null for any other event, and
+// while a test sends its keys through the registry.
 std::unique_ptr<QKeyEvent> keyPassedOn(const QEvent* event);
 
 } // namespace atspi

@@ -10,7 +10,8 @@ namespace vitrel::kit {
 
 // What a reader is told of a button the kit reads as another kind of button
 // (a radio button, a disclosure): named by its text when it has no name of
-// its own, pressed while held down; a reader's press clicks it.
+// its own, pressed while held down; a reader's press clicks it, and a
+// reader (or voice control) gives it the keyboard as Qt's own buttons take it.
 class ButtonFace : public QAccessibleWidget {
 public:
     ButtonFace(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
@@ -25,7 +26,9 @@ public:
         s.pressed = button()->isDown();
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& action) override {
         if (action == pressAction())
             button()->click();

@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -19,6 +24,7 @@
 #include <QString>
 #include <QTimer>
 #include <QTreeView>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -37,16 +43,122 @@ constexpr int kParkedMs = 500;
 // (or since, see `guardReaderEvents`), else Qt's own bridge to the desktop.
 QAccessible::UpdateHandler beneath = nullptr;
 
+// Qt's bridge, reached as Qt reaches it with no handler in place.
+void tellBridge(QAccessibleEvent* event) {
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+// The bridge of the Qt this app is built with tells the bus of a change of
+// state for one state only, the first of these it finds in it; every other
+// state (a disclosure expanded, a row selected) it drops, and a reader never
+// hears of it.
+QAccessible::State toldByTheBridge(const QAccessible::State& changed) {
+    QAccessible::State one;
+    if (changed.checked)
+        one.checked = true;
+    else if (changed.active)
+        one.active = true;
+    else if (changed.disabled)
+        one.disabled = true;
+    return one;
+}
+
+// The bridge's own connection to the bus, and where on it the bridge puts
+// the object `face` is: a state it drops is sent from there, as the bridge
+// sends the states it keeps, so a reader puts it with the object it is of.
+constexpr char kBridgeConnection[] = "a11y";
+constexpr char kObjectPrefix[] = "/org/a11y/atspi/accessible/";
+constexpr char kRootPath[] = "/org/a11y/atspi/accessible/root";
+
+QString busPath(QAccessibleInterface* face) {
+    if (face->role() == QAccessible::Application) return QString::fromLatin1(kRootPath);
+    return QString::fromLatin1(kObjectPrefix) + QString::number(QAccessible::uniqueId(face));
+}
+
+// An object on the bus as the bridge names it: its connection and its path.
+QVariant busReference(const QString& service, const QString& path) {
+    QDBusArgument reference;
+    reference.beginStructure();
+    reference << service << QDBusObjectPath(path);
+    reference.endStructure();
+    return QVariant::fromValue(reference);
+}
+
+void tellBusState(QAccessibleInterface* face, const char* state, bool on) {
+    const QDBusConnection bridge(QString::fromLatin1(kBridgeConnection));
+    if (!bridge.isConnected()) return;
+    const QString path = busPath(face);
+    const QString service = bridge.baseService();
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("StateChanged"));
+    signal << QString::fromLatin1(state) << int(on) << 0
+           << QVariant::fromValue(QDBusVariant(busReference(service, path)))
+           << busReference(service, QString::fromLatin1(kRootPath));
+    bridge.send(signal);
+}
+
+// The states a control shows that the bridge drops, sent on its connection
+// as the bus names them, each as it reads now. Collapsed is the other face
+// of expanded: a reader is told the one.
+void tellDropped(QAccessibleInterface* face, const QAccessible::State& changed) {
+    const QAccessible::State now = face->state();
+    const struct {
+        bool changed;
+        const char* name;
+        bool on;
+    } states[] = {
+        {changed.expanded || changed.collapsed, "expanded", bool(now.expanded)},
+        {bool(changed.selected), "selected", bool(now.selected)},
+        {bool(changed.pressed), "pressed", bool(now.pressed)},
+        {bool(changed.checkStateMixed), "indeterminate", bool(now.checkStateMixed)},
+        {bool(changed.busy), "busy", bool(now.busy)},
+        {bool(changed.readOnly), "read-only", bool(now.readOnly)},
+        {bool(changed.editable), "editable", bool(now.editable)},
+    };
+    for (const auto& state : states)
+        if (state.changed) tellBusState(face, state.name, state.on);
+}
+
+// A change of state, told as the bridge tells it where it can, each state
+// on its own; the states it drops, sent beside it.
+void tellStates(QAccessibleStateChangeEvent* event) {
+    const QAccessible::State changed = event->changedStates();
+    const QAccessible::State forwarded = toldByTheBridge(changed);
+    QAccessibleInterface* face = event->accessibleInterface();
+    if (!face || !face->isValid()) return tellBridge(event);
+    // The bridge's: each on its own.
+    const auto tellOne = [event, face](void (*set)(QAccessible::State&)) {
+        QAccessible::State one;
+        set(one);
+        if (!event->object()) {
+            QAccessibleStateChangeEvent single(face, one);
+            return tellBridge(&single);
+        }
+        QAccessibleStateChangeEvent single(event->object(), one);
+        if (event->child() >= 0) single.setChild(event->child());
+        tellBridge(&single);
+    };
+    if (forwarded == changed) {
+        tellBridge(event);
+    } else {
+        if (changed.checked) tellOne([](QAccessible::State& s) { s.checked = true; });
+        if (changed.active) tellOne([](QAccessible::State& s) { s.active = true; });
+        if (changed.disabled) tellOne([](QAccessible::State& s) { s.disabled = true; });
+    }
+    if (QAccessible::isActive()) tellDropped(face, changed);
+}
+
 void tellBeneath(QAccessibleEvent* event) {
     if (beneath) return beneath(event);
     // Qt applies a change of a list's rows to the list's face before any
     // handler hears of it, and the desktop's bridge does nothing more with
     // it: told again, the face would apply it twice.
     if (event->type() == QAccessible::TableModelChanged) return;
-    // Qt's bridge, reached as Qt reaches it with no handler in place.
-    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(self);
+    if (event->type() == QAccessible::StateChanged)
+        return tellStates(static_cast<QAccessibleStateChangeEvent*>(event));
+    tellBridge(event);
 }
 
 // What a reader speaks when it hears it: where the focus is, and what

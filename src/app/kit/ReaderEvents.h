@@ -31,6 +31,11 @@ namespace vitrel::kit {
 // keeps the focus for a while, not as it passes it on.
 // What keeps a reader's picture of the windows right (a control shown,
 // hidden, made, gone, renamed) always reaches it.
+// A change of state reaches the desktop's bus as a reader hears it there,
+// each state on its own: Qt's bridge tells one state per change, and only
+// checked, a window's active and disabled; every other state a control
+// shows (expanded, selected, pressed) is sent on the bridge's connection
+// from the control's own place on the bus, as the bridge sends the others.
 // A handler installed over Qt's events since the rule came goes beneath it
 // at the next call, so it hears what a reader would.
 void guardReaderEvents();

@@ -81,15 +81,21 @@ void collectWords(const QWidget* card, const QLayout* layout, QStringList& out) 
 }
 
 bool isCard(const QWidget* w) {
-    if (const auto* tile = qobject_cast<const Tile*>(w)) return !tile->isCheckable() && !isOption(tile);
+    if (qobject_cast<const Tile*>(w)) return !isOption(w);
     return qobject_cast<const Card*>(w) && (w->focusPolicy() & Qt::TabFocus);
 }
 
-// A card or tile that takes the focus: the button it is, named by what it shows.
+// A card or tile that takes the focus: the button it is, named by what it
+// shows. A tile a person turns on and off (a chip) is the check box it is,
+// checked while it is on: Qt asks for a tile's face as soon as it is named,
+// which may be before it is made checkable, so the face looks each time.
 class CardFace : public QAccessibleWidget {
 public:
     explicit CardFace(QWidget* card) : QAccessibleWidget(card, QAccessible::Button) {}
 
+    QAccessible::Role role() const override {
+        return checkable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
     QString text(QAccessible::Text t) const override {
         const QString given = widget()->accessibleName();
         if (t == QAccessible::Name) return given.isEmpty() ? joined(shownWords(widget())) : given;
@@ -102,18 +108,33 @@ public:
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        if (const auto* button = qobject_cast<const QAbstractButton*>(widget())) s.pressed = button->isDown();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget())) {
+            s.pressed = button->isDown();
+            s.checkable = button->isCheckable();
+            s.checked = button->isCheckable() && button->isChecked();
+        }
         return s;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
+    // Pressed (or turned on and off) as Space does it; and, as every control
+    // that takes the keyboard, given the keyboard by a reader or by voice
+    // control.
+    QStringList actionNames() const override {
+        return QStringList{checkable() ? toggleAction() : pressAction()} + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& action) override {
-        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (action != pressAction() && action != toggleAction()) return QAccessibleWidget::doAction(action);
         if (auto* button = qobject_cast<QAbstractButton*>(widget())) return button->click();
         // A card does what Space does on it.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QCoreApplication::sendEvent(widget(), &press);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    bool checkable() const {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget());
+        return button && button->isCheckable();
+    }
 };
 
 // A disclosure: a button that expands, expanded while what it opens is open.

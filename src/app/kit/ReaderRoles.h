@@ -16,8 +16,10 @@ namespace vitrel::kit {
 // as they are made): a card or tile that takes the focus reads as the button
 // it is. It is named by the name it was given, else by the words it shows in
 // reading order; the words it shows beyond its name are its description,
-// unless it was given one. A tile a person checks, or picks as one of a few,
-// reads as such instead.
+// unless it was given one. A tile a person checks (a chip) reads as a check
+// box, checked while it is on; one picked as one of a few, as a radio button.
+// Each of these, as every control the kit reads as another kind, takes the
+// keyboard when a reader or voice control asks it to, as Tab gives it.
 void readCards();
 
 // The words `card` shows, in reading order: its labels' and its marks'

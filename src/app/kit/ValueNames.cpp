@@ -202,7 +202,9 @@ public:
     // (the picker holds it for it), yet it is where the typing goes.
     QAccessibleInterface* focusChild() const override { return box()->isEditable() ? child(1) : nullptr; }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + ValueFace::actionNames();
+    }
     void doAction(const QString& action) override {
         if (action != showMenuAction() && action != pressAction()) return ValueFace::doAction(action);
         if (box()->view()->isVisible())
@@ -232,7 +234,9 @@ public:
         s.pressed = button()->isDown();
         return s;
     }
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + ValueFace::actionNames();
+    }
     void doAction(const QString& action) override {
         if (action == showMenuAction() || action == pressAction())
             button()->showMenu();

@@ -68,9 +68,16 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    // Picked by a reader's press; given the keyboard by a reader (or voice
+    // control) as Tab gives it: the bar takes it on this tab.
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     void doAction(const QString& action) override {
-        if (isValid() && action == pressAction()) m_bar->setCurrentIndex(m_index);
+        if (!isValid()) return;
+        if (action == pressAction()) m_bar->setCurrentIndex(m_index);
+        if (action == setFocusAction() && m_bar->isTabEnabled(m_index)) {
+            m_bar->setCurrentIndex(m_index);
+            m_bar->setFocus(Qt::OtherFocusReason);
+        }
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
