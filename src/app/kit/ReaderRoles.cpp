@@ -2,6 +2,7 @@
 
 #include "app/kit/ButtonFace.h"
 #include "app/kit/Card.h"
+#include "app/kit/KeyboardFocus.h"
 #include "app/kit/PageWidgets.h"
 #include "app/kit/ValueNames.h"
 
@@ -9,11 +10,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +24,8 @@
 #include <QTextDocumentFragment>
 #include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 namespace vitrel::kit {
 
@@ -30,6 +35,8 @@ namespace {
 constexpr char kDisclosure[] = "vitrelDisclosureOpen";
 // On a segment of a row a person picks one of.
 constexpr char kSegment[] = "vitrelSegment";
+// On a part a person reads, a stop of its own.
+constexpr char kWhole[] = "vitrelReadWhole";
 
 // Joined as a reader pauses between them: after a sentence's own stop, a
 // space; else a comma.
@@ -85,6 +92,20 @@ bool isCard(const QWidget* w) {
     return qobject_cast<const Card*>(w) && (w->focusPolicy() & Qt::TabFocus);
 }
 
+// The name of a card read whole: the name it was given, else the words it
+// shows in reading order; and its description: the one it was given, else
+// the words it shows beyond its given name. Nothing where Qt's own is read.
+std::optional<QString> wholeText(const QWidget* card, QAccessible::Text t) {
+    const QString given = card->accessibleName();
+    if (t == QAccessible::Name) return given.isEmpty() ? joined(shownWords(card)) : given;
+    if (t != QAccessible::Description || !card->accessibleDescription().isEmpty() || given.isEmpty())
+        return std::nullopt;
+    QStringList beyond;
+    for (const QString& word : shownWords(card))
+        if (!given.contains(word)) beyond << word;
+    return joined(beyond);
+}
+
 // A card or tile that takes the focus: the button it is, named by what it
 // shows. A tile a person turns on and off (a chip) is the check box it is,
 // checked while it is on: Qt asks for a tile's face as soon as it is named,
@@ -97,14 +118,8 @@ public:
         return checkable() ? QAccessible::CheckBox : QAccessible::Button;
     }
     QString text(QAccessible::Text t) const override {
-        const QString given = widget()->accessibleName();
-        if (t == QAccessible::Name) return given.isEmpty() ? joined(shownWords(widget())) : given;
-        if (t != QAccessible::Description || !widget()->accessibleDescription().isEmpty() || given.isEmpty())
-            return QAccessibleWidget::text(t);
-        QStringList beyond;
-        for (const QString& word : shownWords(widget()))
-            if (!given.contains(word)) beyond << word;
-        return joined(beyond);
+        const std::optional<QString> whole = wholeText(widget(), t);
+        return whole ? *whole : QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -134,6 +149,18 @@ private:
     bool checkable() const {
         const auto* button = qobject_cast<const QAbstractButton*>(widget());
         return button && button->isCheckable();
+    }
+};
+
+// A part a person reads, a stop of its own: the text it shows, read whole,
+// as a chat's turn is. Pressed, it does nothing.
+class ReadingFace : public QAccessibleWidget {
+public:
+    explicit ReadingFace(QWidget* part) : QAccessibleWidget(part, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        const std::optional<QString> whole = wholeText(widget(), t);
+        return whole ? *whole : QAccessibleWidget::text(t);
     }
 };
 
@@ -177,10 +204,16 @@ QAccessibleInterface* roleFace(const QString& className, QObject* object) {
         if (button->property(kSegment).toBool()) return new SegmentFace(button);
         return nullptr;
     }
+    // A part read whole that no class of Qt's or ours answers for first.
+    if (className == QLatin1String("QWidget")) {
+        auto* w = static_cast<QWidget*>(object);
+        return w->property(kWhole).toBool() ? new ReadingFace(w) : nullptr;
+    }
     if (className != QLatin1String(Card::staticMetaObject.className()) &&
         className != QLatin1String(Tile::staticMetaObject.className()))
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
+    if (w->property(kWhole).toBool()) return new ReadingFace(w);
     return isCard(w) ? new CardFace(w) : nullptr;
 }
 
@@ -191,6 +224,15 @@ template <typename Face> void renewFace(QWidget* w) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
 }
 
+// Whether `segment` is the one chosen: checked, or a card a reader hears
+// as the option chosen (its row is made anew for each pick).
+bool segmentChosen(QAbstractButton* segment) {
+    if (segment->isChecked()) return true;
+    if (!isOption(segment)) return false;
+    const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(segment);
+    return face && face->state().checked;
+}
+
 // A row of segments: one Tab stop, on the chosen segment; arrows pick along it.
 class SegmentRow : public QObject {
 public:
@@ -198,7 +240,8 @@ public:
         for (QAbstractButton* segment : segments) {
             m_segments << segment;
             segment->setProperty(kSegment, true);
-            renewFace<SegmentFace>(segment);
+            // A card picked as one of a few reads so already.
+            if (!isOption(segment)) renewFace<SegmentFace>(segment);
             segment->installEventFilter(this);
             connect(segment, &QAbstractButton::toggled, this, &SegmentRow::placeTabStop);
         }
@@ -230,9 +273,12 @@ protected:
             const QPointer<QAbstractButton> next = m_segments[i];
             if (!next || !next->isVisible() || !next->isEnabled()) continue;
             // Picked first, then focused, as a radio group moves: the reader
-            // lands on a segment that already says it is the one chosen.
-            if (!next->isChecked()) next->click();
-            if (next) next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            // lands on a segment that already says it is the one chosen. A
+            // row drawn anew for the pick has the segment made in its place.
+            const FocusPlace place(next);
+            if (!segmentChosen(next)) next->click();
+            QWidget* to = next && next->isVisible() ? next : place.find();
+            if (to) to->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             break;
         }
         // At either end the keys stay in the row.
@@ -243,7 +289,7 @@ private:
     void placeTabStop() {
         QAbstractButton* stop = nullptr;
         for (QAbstractButton* segment : std::as_const(m_segments))
-            if (segment && !stop && segment->isChecked()) stop = segment;
+            if (segment && !stop && segmentChosen(segment)) stop = segment;
         for (QAbstractButton* segment : std::as_const(m_segments))
             if (segment && !stop) stop = segment;
         for (QAbstractButton* segment : std::as_const(m_segments))
@@ -251,6 +297,58 @@ private:
     }
 
     QList<QPointer<QAbstractButton>> m_segments;
+};
+
+// A page read part by part: Up and Down take the keyboard from a part, or
+// from a button, to the part read before or after it.
+class ReadOn : public QObject {
+public:
+    explicit ReadOn(QWidget* area) : QObject(area), m_area(area) {
+        // Each control the keyboard comes to in the area hears its keys here first.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && m_area && m_area->isAncestorOf(now) && takesArrows(now)) now->installEventFilter(this);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
+        auto* from = qobject_cast<QWidget*>(watched);
+        if (step == 0 || !from || !m_area || !m_area->isAncestorOf(from) || !takesArrows(from)) return false;
+        if (QWidget* to = partFrom(from, step))
+            to->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        // At either end the keyboard stays where it is.
+        return true;
+    }
+
+private:
+    // Whether Up and Down on `w` are the area's: on a part read whole they
+    // would scroll the page, on a button move as Tab does. A segment, or a
+    // button of a group, moves along its row with them.
+    static bool takesArrows(const QWidget* w) {
+        if (readsWhole(w)) return true;
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        return button && !button->property(kSegment).toBool() && !button->autoExclusive() && !button->group();
+    }
+
+    // The part read `step` parts from `from`, in Tab order; null at an end.
+    QWidget* partFrom(QWidget* from, int step) const {
+        QList<QWidget*> stops;
+        QWidget* window = from->window();
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            const bool stop = w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+            if (m_area->isAncestorOf(w) && (stop || w == from)) stops << w;
+        }
+        const qsizetype at = stops.indexOf(from);
+        for (qsizetype i = at + step; at >= 0 && i >= 0 && i < stops.size(); i += step)
+            if (readsWhole(stops[i])) return stops[i];
+        return nullptr;
+    }
+
+    QPointer<QWidget> m_area;
 };
 
 } // namespace
@@ -266,6 +364,21 @@ QStringList shownWords(const QWidget* card) {
     QStringList out;
     if (const QLayout* layout = card->layout()) collectWords(card, layout, out);
     return out;
+}
+
+void readWhole(QWidget* part) {
+    readCards();
+    part->setProperty(kWhole, true);
+    part->setFocusPolicy(Qt::StrongFocus);
+    renewFace<ReadingFace>(part);
+}
+
+bool readsWhole(const QWidget* w) {
+    return w && w->property(kWhole).toBool();
+}
+
+void readOnByArrows(QWidget* area) {
+    new ReadOn(area);
 }
 
 void nameDisclosure(QAbstractButton* toggle, bool open) {

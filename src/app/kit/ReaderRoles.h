@@ -8,7 +8,7 @@ class QWidget;
 
 // What a screen reader hears a control is where Qt would tell it otherwise:
 // a card that opens something (Qt reads a frame, named by nothing it shows),
-// a disclosure (a plain button, open or shut alike) and a row of segments a
+// a card or row a person reads, a disclosure (a plain button, open or shut alike) and a row of segments a
 // person picks one of (each a box of its own, every one a Tab stop).
 namespace vitrel::kit {
 
@@ -27,6 +27,19 @@ void readCards();
 // is hidden, or a stop of its own, says nothing here.
 QStringList shownWords(const QWidget* card);
 
+// `part` (a card, a row of a table) is something a person reads, as a chat's
+// turn: a Tab stop of its own that a reader hears whole, as the text it is,
+// named and described as a card is above; pressed, it does nothing. Its
+// ring's corners are its own to set (`setFocusRadius`).
+void readWhole(QWidget* part);
+// A part marked by `readWhole`.
+bool readsWhole(const QWidget* w);
+// `area` is read part by part (`readWhole`): Up and Down take the keyboard
+// from a part, or from a button (where they would move as Tab does), to the
+// part read before or after it in Tab order, as between a chat's turns; at
+// either end it stays. Controls that use the arrows themselves keep them.
+void readOnByArrows(QWidget* area);
+
 // `toggle` opens and closes what stands under it: a reader hears a button
 // that expands, expanded while `open`, collapsed otherwise, and is told of
 // each change. Call it as it is made and at each change.
@@ -35,7 +48,10 @@ void nameDisclosure(QAbstractButton* toggle, bool open);
 // `segments`, in their order on screen, are a row a person picks one of. A
 // reader hears radio buttons, the chosen one checked. Tab comes to the row
 // on the chosen segment (on the first while none is) and goes on from there;
-// the arrow keys move along the row and pick the segment they come to.
+// the arrow keys move along the row and pick the segment they come to. The
+// segments may be checkable buttons, or cards marked as options
+// (`nameOption`) whose row is made anew for each pick: the keys then go on
+// from the segment made in the place of the one they picked.
 void pickOneOf(const QList<QAbstractButton*>& segments);
 
 } // namespace vitrel::kit

@@ -2,8 +2,8 @@
 // accessibility bus carries them: a draft's "Expect it" is a picker (a combo
 // box, its choice its text, labelled by "Expect it" beside it) that tells
 // its new choice as a text change; the wizard's "Start from now" and "Look
-// back" are a choice of two, only the chosen one checked, and the one chosen
-// says so. And a window opened by a key shows the keyboard's ring at once:
+// back" are a choice of two, only the chosen one checked and a Tab stop, the
+// arrows choosing between them. And a window opened by a key shows the keyboard's ring at once:
 // Settings with Ctrl+, in the light and the dark look, its "General" tab
 // ringed before any Tab; opened by a click, it shows none.
 #include "PersonInput.h"
@@ -151,7 +151,8 @@ TEST_F(ChoicesByKeysTest, ADraftsExpectItIsReadAsAPickerAndTellsEachNewChoice) {
             << (QApplication::focusWidget() ? focuswalk::describe(QApplication::focusWidget()).toStdString()
                                             : std::string("nothing"))
             << ", active window "
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                             : "none")
             << ", popup " << (QApplication::activePopupWidget() != nullptr) << ", stored "
             << stored(QStringLiteral("DRAFT"))->expectedWindow.value_or(-1);
         settle();
@@ -198,25 +199,38 @@ TEST_F(ChoicesByKeysTest, TheWizardsModeIsAChoiceOfTwoThatSaysWhichIsChosen) {
         }
     };
     check("as the step opens");
-    // Each card chosen in turn with the keys: Tab to it, Space.
+    // Each card chosen in turn with the keys: the pair is one Tab stop, on the
+    // card chosen, and the arrow towards the other chooses it.
     for (const char* name : {"modeFresh", "modeLookBack"}) {
         SCOPED_TRACE(name);
-        const LabExperiment::Mode mode =
-            std::string(name) == "modeFresh" ? LabExperiment::Mode::fresh : LabExperiment::Mode::lookBack;
+        const bool fresh = std::string(name) == "modeFresh";
+        const LabExperiment::Mode mode = fresh ? LabExperiment::Mode::fresh : LabExperiment::Mode::lookBack;
         if (s.draft().mode == mode) continue;
         QWidget* card = shown(QString::fromLatin1(name));
         ASSERT_TRUE(card && card->isEnabled());
-        ASSERT_TRUE(tabTo(card));
-        BusListen bus;
-        press(Qt::Key_Space);
+        QWidget* chosen = shown(fresh ? QStringLiteral("modeLookBack") : QStringLiteral("modeFresh"));
+        ASSERT_TRUE(chosen);
+        EXPECT_FALSE(card->focusPolicy() & Qt::TabFocus) << "the card not chosen is a Tab stop of its own";
+        ASSERT_TRUE(tabTo(chosen));
+        press(fresh ? Qt::Key_Left : Qt::Key_Right);
         settle();
         EXPECT_EQ(s.draft().mode, mode);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus);
         ASSERT_EQ(focus->objectName(), QLatin1String(name)) << focuswalk::describe(focus).toStdString();
         check("after the choice");
-        EXPECT_EQ(bus.checkedChangesOf(focus), 1) << "the card chosen does not say so";
+        EXPECT_TRUE(focus->focusPolicy() & Qt::TabFocus) << "the card chosen is not the pair's Tab stop";
         EXPECT_TRUE(kit::focusShows(focus));
+        // Space on the card chosen keeps it chosen, and the keyboard on it.
+        BusListen bus;
+        press(Qt::Key_Space);
+        settle();
+        EXPECT_EQ(s.draft().mode, mode);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(name));
+        EXPECT_EQ(bus.checkedChangesOf(QApplication::focusWidget()), 0)
+            << "a card kept chosen tells a change";
+        check("after Space on it");
         person::saveShot(window.get(),
                          QStringLiteral("choices-by-keys/%1-dark-880x560").arg(QLatin1String(name)));
     }

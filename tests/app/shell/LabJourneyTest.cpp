@@ -135,6 +135,24 @@ protected:
         return use(w);
     }
 
+    // One of the wizard's two modes picked as this journey picks it: a click,
+    // or Tab to the pair (it lands on the mode chosen) and the arrow towards
+    // the other.
+    testing::AssertionResult pickMode(const QString& name) {
+        const bool fresh = name == QLatin1String("modeFresh");
+        QWidget* mode = shown(name);
+        QWidget* chosen = shown(fresh ? QStringLiteral("modeLookBack") : QStringLiteral("modeFresh"));
+        if (!mode || !chosen) return testing::AssertionFailure() << "the modes are not on show";
+        if (how == Input::mouse || (mode->focusPolicy() & Qt::TabFocus)) return use(mode);
+        if (testing::AssertionResult reached = tabTo(chosen); !reached) return reached;
+        press(fresh ? Qt::Key_Left : Qt::Key_Right);
+        settle();
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->objectName() != name)
+            return testing::AssertionFailure() << "the arrow did not land on " << name.toStdString();
+        return testing::AssertionSuccess();
+    }
+
     // A place in the sidebar picked as this journey picks it: a click on its
     // row, or the arrow keys in the list.
     void pickInSidebar(const QString& key) {
@@ -339,7 +357,7 @@ TEST_P(LabJourneyTest, AWayOutOfTheWizardKeepsTheAppAndStoresWhatItSays) {
     case WayIn::tryThis:
         ASSERT_TRUE(use(QStringLiteral("tryThis")));
         ASSERT_EQ(screen(), LabScreen::wizard(2));
-        ASSERT_TRUE(use(QStringLiteral("modeFresh")));
+        ASSERT_TRUE(pickMode(QStringLiteral("modeFresh")));
         ASSERT_TRUE(use(QStringLiteral("nextButton")));
         ASSERT_EQ(screen(), LabScreen::wizard(3));
         ASSERT_TRUE(use(QStringLiteral("nextButton")));

@@ -4,6 +4,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/FlowLayout.h"
 #include "app/kit/Panel.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ValueNames.h"
 #include "app/model/AppModel.h"
@@ -370,8 +371,8 @@ QWidget* numberCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
 
 // ---- Step 2 ----
 
-QWidget* modeCard(LabWizard& wizard, const QString& title, const QString& text, LabExperiment::Mode mode,
-                  bool enabled, QWidget* parent) {
+Tile* modeCard(LabWizard& wizard, const QString& title, const QString& text, LabExperiment::Mode mode,
+               bool enabled, QWidget* parent) {
     const QPalette pal = parent->palette();
     const bool selected = wizard.page().draft().mode == mode;
     auto* card = new Tile(parent);
@@ -651,15 +652,17 @@ QWidget* when(LabWizard& wizard, QWidget* parent) {
     col->addWidget(heading(QStringLiteral("When?"), host));
     auto* modes = new QHBoxLayout;
     modes->setSpacing(12);
-    modes->addWidget(modeCard(wizard, QStringLiteral("Start from now"),
-                              QStringLiteral("Some days without %1, then some days with it.")
-                                  .arg(T::changePhrase(draft, QStringLiteral("it"))),
-                              LabExperiment::Mode::fresh, true, host),
-                     1);
-    modes->addWidget(modeCard(wizard, QStringLiteral("Look back"),
+    Tile* fresh = modeCard(wizard, QStringLiteral("Start from now"),
+                           QStringLiteral("Some days without %1, then some days with it.")
+                               .arg(T::changePhrase(draft, QStringLiteral("it"))),
+                           LabExperiment::Mode::fresh, true, host);
+    Tile* lookBack = modeCard(wizard, QStringLiteral("Look back"),
                               QStringLiteral("Use days you already have. Results now, no waiting."),
-                              LabExperiment::Mode::lookBack, firstDay.has_value(), host),
-                     1);
+                              LabExperiment::Mode::lookBack, firstDay.has_value(), host);
+    modes->addWidget(fresh, 1);
+    modes->addWidget(lookBack, 1);
+    // One Tab stop, on the mode chosen; the arrows pick the other.
+    kit::pickOneOf({fresh, lookBack});
     col->addLayout(modes);
     if (draft.mode == LabExperiment::Mode::fresh)
         col->addWidget(freshCard(wizard, host));

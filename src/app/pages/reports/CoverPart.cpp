@@ -2,6 +2,8 @@
 
 #include "app/kit/FitLabel.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/KeyboardFocus.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -128,6 +130,10 @@ CoverPart::CoverPart(const HydratedBlock::Cover& cover, const ReportMood& mood,
     : QWidget(parent), m_mood(mood), m_layout(new CoverLayout(context.poster ? 420 : 360, 640, this)) {
     setObjectName(QStringLiteral("coverPart"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A person reads it as one: the keys reach it, and a reader hears it
+    // whole; the keyboard's ring follows its rounded shape.
+    kit::readWhole(this);
+    kit::setFocusRadius(this, kRadius);
     m_layout->addWidget(textColumn(cover, context));
     m_layout->addWidget(new ReportSceneView(cover.scene, context.variant, mood, this));
 }
@@ -216,7 +222,7 @@ void CoverPart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 24, 24);
+    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     p.fillPath(shape, m_mood.surface);
 }
 

@@ -46,10 +46,13 @@ private:
 QColor coverTint(const ReportFact& hero, const ReportMood& mood, const QPalette& palette);
 
 // The opening panel of a report: kicker, cover sentence, the hero number in
-// one of three styles, and the drawn scene, on the mood's surface.
+// one of three styles, and the drawn scene, on the mood's surface. A Tab stop
+// that a reader hears whole.
 class CoverPart : public QWidget, public InkOnFill::Holder {
     Q_OBJECT
 public:
+    static constexpr double kRadius = 24;
+
     CoverPart(const HydratedBlock::Cover& cover, const ReportMood& mood,
               const ReportPageModel::CoverContext& context, QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "app/kit/Card.h"
 #include "app/kit/FitLabel.h"
 #include "app/kit/HomeColor.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -22,11 +23,13 @@ namespace {
 
 using H = HydratedBlock;
 
-
+// A text block's card, which a person reads as one: the keys reach it, and a
+// reader hears it whole.
 Card* card(int padding, int spacing, const char* name, QWidget* parent) {
     auto* c = new Card(padding, parent);
     c->setObjectName(QLatin1String(name));
     c->content()->setSpacing(spacing);
+    kit::readWhole(c);
     return c;
 }
 
@@ -60,7 +63,8 @@ QWidget* tiles(const H::Tiles& block, const ReportRegistry& registry, QWidget* p
         number->setObjectName(QStringLiteral("tileValue"));
         c->content()->addWidget(number);
         if (const ReportFact* change = ReportPageModel::tileChange(tile, registry))
-            c->content()->addWidget(new DeltaLabel(*change, textFont(TextStyle::Callout, QFont::DemiBold), c));
+            c->content()->addWidget(
+                new DeltaLabel(*change, textFont(TextStyle::Callout, QFont::DemiBold), c));
         c->content()->addStretch(1);
         layout->addWidget(c, 1);
     }
@@ -73,7 +77,8 @@ QWidget* side(const H::Side& s, QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(textLabel(s.label, textFont(TextStyle::Caption), box, Tone::Secondary));
-    column->addWidget(textLabel(s.value, textFont(TextStyle::Title3, QFont::DemiBold), box, Tone::Primary, false));
+    column->addWidget(
+        textLabel(s.value, textFont(TextStyle::Title3, QFont::DemiBold), box, Tone::Primary, false));
     return box;
 }
 
@@ -102,45 +107,50 @@ QWidget* comparison(const H::Comparison& block, const ReportRegistry& registry, 
 QWidget* takeaway(const H::Takeaway& block, QWidget* parent) {
     Card* c = card(18, 8, "takeaway", parent);
     auto* top = new QHBoxLayout;
-    top->addWidget(textLabel(QStringLiteral("What it means"), textFont(TextStyle::Subheadline, QFont::DemiBold), c,
-                        Tone::Secondary, false));
+    top->addWidget(textLabel(QStringLiteral("What it means"),
+                             textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary, false));
     top->addStretch(1);
-    auto* badge = new Pill(block.confidence.toUpper(), textFont(TextStyle::Caption2, QFont::Bold),
-                           Design::primary(c->palette()), Design::fill(c->palette()), 6, QMargins(8, 3, 8, 3), c);
+    auto* badge =
+        new Pill(block.confidence.toUpper(), textFont(TextStyle::Caption2, QFont::Bold),
+                 Design::primary(c->palette()), Design::fill(c->palette()), 6, QMargins(8, 3, 8, 3), c);
     badge->setObjectName(QStringLiteral("confidence"));
     top->addWidget(badge);
     c->content()->addLayout(top);
     c->content()->addWidget(textLabel(block.text, textFont(TextStyle::Body), c));
-    c->content()->addWidget(textLabel(QStringLiteral("Patterns in your own logged days, not proof of what drove them."),
-                                 textFont(TextStyle::Caption), c, Tone::Secondary));
+    c->content()->addWidget(
+        textLabel(QStringLiteral("Patterns in your own logged days, not proof of what drove them."),
+                  textFont(TextStyle::Caption), c, Tone::Secondary));
     c->content()->addStretch(1);
     return c;
 }
 
 QWidget* checklist(const H::Checklist& block, QWidget* parent) {
     Card* c = card(18, 8, "checklist", parent);
-    c->content()->addWidget(
-        textLabel(QStringLiteral("One thing to try"), textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary));
+    c->content()->addWidget(textLabel(QStringLiteral("One thing to try"),
+                                      textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary));
     for (const H::Item& item : block.items) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(symbolLabel(item.primary ? QStringLiteral("checkmark.circle") : QStringLiteral("circle"), c), 0,
-                       Qt::AlignTop);
-        QLabel* label = textLabel(item.label, textFont(TextStyle::Body, item.primary ? QFont::DemiBold : QFont::Normal), c);
+        row->addWidget(
+            symbolLabel(item.primary ? QStringLiteral("checkmark.circle") : QStringLiteral("circle"), c), 0,
+            Qt::AlignTop);
+        QLabel* label = textLabel(
+            item.label, textFont(TextStyle::Body, item.primary ? QFont::DemiBold : QFont::Normal), c);
         label->setObjectName(item.primary ? QStringLiteral("primaryItem") : QStringLiteral("item"));
         row->addWidget(label, 1);
         c->content()->addLayout(row);
     }
-    c->content()->addWidget(textLabel(QStringLiteral("From the routine's fixed list. The model cannot write a new action."),
-                                 textFont(TextStyle::Caption), c, Tone::Secondary));
+    c->content()->addWidget(
+        textLabel(QStringLiteral("From the routine's fixed list. The model cannot write a new action."),
+                  textFont(TextStyle::Caption), c, Tone::Secondary));
     c->content()->addStretch(1);
     return c;
 }
 
 QWidget* followUp(const H::FollowUp& block, QWidget* parent) {
     Card* c = card(18, 6, "followUp", parent);
-    c->content()->addWidget(
-        textLabel(QStringLiteral("A question back"), textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary));
+    c->content()->addWidget(textLabel(QStringLiteral("A question back"),
+                                      textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary));
     c->content()->addWidget(textLabel(block.prompt, textFont(TextStyle::Body), c));
     c->content()->addStretch(1);
     return c;

@@ -2,6 +2,7 @@
 
 #include "app/kit/Card.h"
 #include "app/kit/EditorColumns.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
@@ -19,14 +20,16 @@ namespace {
 
 namespace M = ReportPageModel;
 
-
 QWidget* coverageBanner(const M::Coverage& coverage, QWidget* parent) {
     auto* card = new Card(18, parent);
     card->setObjectName(QStringLiteral("coverageBanner"));
     card->content()->setSpacing(6);
+    kit::readWhole(card);
     card->content()->addWidget(textLabel(coverage.needed, textFont(TextStyle::Headline), card));
-    if (coverage.missing) card->content()->addWidget(textLabel(*coverage.missing, textFont(TextStyle::Callout), card));
-    card->content()->addWidget(textLabel(coverage.until, textFont(TextStyle::Callout), card, Tone::Secondary));
+    if (coverage.missing)
+        card->content()->addWidget(textLabel(*coverage.missing, textFont(TextStyle::Callout), card));
+    card->content()->addWidget(
+        textLabel(coverage.until, textFont(TextStyle::Callout), card, Tone::Secondary));
     return card;
 }
 
@@ -68,8 +71,8 @@ QWidget* labelled(QWidget* view, const QString& name, QWidget* parent) {
     layout->addWidget(view);
     QFont font = textFont(TextStyle::Body, QFont::Black);
     font.setPixelSize(10);
-    auto* label = new Pill(name, font, QColor::fromRgbF(0.06f, 0.24f, 0.15f), QColor::fromRgbF(0.89f, 1.0f, 0.42f), 5,
-                           QMargins(6, 3, 6, 3), box);
+    auto* label = new Pill(name, font, QColor::fromRgbF(0.06f, 0.24f, 0.15f),
+                           QColor::fromRgbF(0.89f, 1.0f, 0.42f), 5, QMargins(6, 3, 6, 3), box);
     label->setObjectName(QStringLiteral("partLabel"));
     label->move(14, 0);
     label->raise();
@@ -87,7 +90,8 @@ ReportBody::ReportBody(const ReportRun& run, const std::optional<ReportDraft>& d
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(layoutWord == QLatin1String("poster") ? 20 : 14);
 
-    if (const std::optional<M::Coverage> coverage = M::coverage(run)) column->addWidget(coverageBanner(*coverage, this));
+    if (const std::optional<M::Coverage> coverage = M::coverage(run))
+        column->addWidget(coverageBanner(*coverage, this));
 
     const BlockContext context{run, m_mood, M::coverContext(run, draft)};
     for (const std::vector<int>& row : M::rows(blocks, layoutWord)) {
@@ -109,7 +113,8 @@ ReportBody::ReportBody(const ReportRun& run, const std::optional<ReportDraft>& d
     if (const std::optional<QString> line = M::rulesLine(run)) column->addWidget(rulesLine(*line, this));
 }
 
-QWidget* ReportBody::part(const HydratedBlock& block, const BlockContext& context, bool showParts, QWidget* parent) {
+QWidget* ReportBody::part(const HydratedBlock& block, const BlockContext& context, bool showParts,
+                          QWidget* parent) {
     QWidget* view = makeBlockView(block, context, parent);
     if (!showParts) return view;
     return labelled(view, M::partName(M::kind(block)), parent);

@@ -2,6 +2,7 @@
 
 #include "app/kit/HomeColor.h"
 #include "app/kit/KeyboardFocus.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TabOrder.h"
 #include "app/kit/Theme.h"
@@ -32,7 +33,6 @@ namespace M = ReportPageModel;
 
 constexpr int kColumnWidth = 980;
 
-
 QWidget* emptyState(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("reportNotFound"));
@@ -40,11 +40,12 @@ QWidget* emptyState(QWidget* parent) {
     column->setSpacing(8);
     column->addStretch(1);
     column->addWidget(symbolLabel(QStringLiteral("doc.text.magnifyingglass"), box, 48), 0, Qt::AlignHCenter);
-    QLabel* title = textLabel(QStringLiteral("Report not found"), textFont(TextStyle::Title2, QFont::Bold), box);
+    QLabel* title =
+        textLabel(QStringLiteral("Report not found"), textFont(TextStyle::Title2, QFont::Bold), box);
     title->setObjectName(QStringLiteral("emptyTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    column->addWidget(textLabel(QStringLiteral("It may have been removed with its routine."), textFont(TextStyle::Body), box,
-                           Tone::Secondary),
+    column->addWidget(textLabel(QStringLiteral("It may have been removed with its routine."),
+                                textFont(TextStyle::Body), box, Tone::Secondary),
                       0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
@@ -71,6 +72,8 @@ ReportPage::ReportPage(QString runID, AppModel& model, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     kit::followKeyboardFocus(m_scroll);
+    // Up and Down read on from card to card, row to row, as in a chat.
+    kit::readOnByArrows(this);
     m_stack->addWidget(m_scroll);
     m_stack->addWidget(m_empty);
     connect(&m_model, &AppModel::reportBookChanged, this, &ReportPage::sync);
@@ -186,8 +189,9 @@ QWidget* ReportPage::header(const ReportRun& run, QWidget* parent) {
     name->setObjectName(QStringLiteral("routineName"));
     name->setWordWrap(true);
     titleLine->addWidget(name, 0, Qt::AlignVCenter);
-    auto* pill = new Pill(M::periodPill(run), textFont(TextStyle::Caption, QFont::Bold), Design::accent(palette()),
-                          Design::withOpacity(HomeColor::ok(), 0.35), 6, QMargins(8, 3, 8, 3), box);
+    auto* pill =
+        new Pill(M::periodPill(run), textFont(TextStyle::Caption, QFont::Bold), Design::accent(palette()),
+                 Design::withOpacity(HomeColor::ok(), 0.35), 6, QMargins(8, 3, 8, 3), box);
     pill->setObjectName(QStringLiteral("periodPill"));
     titleLine->addWidget(pill, 0, Qt::AlignVCenter);
     titleLine->addStretch(1);
@@ -208,7 +212,8 @@ QWidget* ReportPage::header(const ReportRun& run, QWidget* parent) {
     });
     line->addWidget(edit, 0, Qt::AlignBottom);
 
-    m_runAgain = new QPushButton(symbolIcon(QStringLiteral("arrow.clockwise")), QStringLiteral("Run again"), box);
+    m_runAgain =
+        new QPushButton(symbolIcon(QStringLiteral("arrow.clockwise")), QStringLiteral("Run again"), box);
     m_runAgain->setObjectName(QStringLiteral("runAgain"));
     AppModel* model = &m_model;
     connect(m_runAgain, &QPushButton::clicked, this, [model, routineID] {
@@ -220,7 +225,8 @@ QWidget* ReportPage::header(const ReportRun& run, QWidget* parent) {
 }
 
 void ReportPage::syncRunning() {
-    if (m_runAgain && m_shown) m_runAgain->setEnabled(!m_model.runningRoutines().contains(m_shown->routineID));
+    if (m_runAgain && m_shown)
+        m_runAgain->setEnabled(!m_model.runningRoutines().contains(m_shown->routineID));
 }
 
 void ReportPage::showEvent(QShowEvent* event) {

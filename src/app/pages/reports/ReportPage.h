@@ -26,7 +26,9 @@ class ReportReceipt;
 // ran, "Edit routine" and "Run again"; the report body; the receipt; the
 // feedback row. The run is looked up in the app model whenever the report
 // book changes: a run that leaves the book turns the page into "Report not
-// found". Showing the page marks the run seen.
+// found". Showing the page marks the run seen. A person reads it by keys
+// card by card and row by row: Tab, or Up and Down, reach each, and a reader
+// hears each whole.
 class ReportPage : public VitrelWash {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "app/pages/reports/ReportPartViews.h"
 
+#include "app/kit/ReaderRoles.h"
 #include "app/pages/reports/OnePicturePart.h"
 #include "app/pages/reports/RecordRingParts.h"
 #include "app/pages/reports/ReportChartView.h"
@@ -9,16 +10,26 @@
 
 namespace vitrel::ReportPartViews {
 
+namespace {
+
+// A part a person reads as one: the keys reach it, and a reader hears it whole.
+QWidget* readWhole(QWidget* part) {
+    kit::readWhole(part);
+    return part;
+}
+
+} // namespace
+
 QWidget* chart(const HydratedBlock::Chart& chart, QWidget* parent) {
-    return new ReportChartView(chart, parent);
+    return readWhole(new ReportChartView(chart, parent));
 }
 
 QWidget* thenVsNow(const HydratedBlock::ThenVsNow& part, const ReportMood& mood, QWidget* parent) {
-    return new ThenVsNowPart(part, mood, parent);
+    return readWhole(new ThenVsNowPart(part, mood, parent));
 }
 
 QWidget* weekTimeline(const HydratedBlock::Timeline& part, const ReportMood& mood, QWidget* parent) {
-    return new TimelinePart(part, mood, parent);
+    return readWhole(new TimelinePart(part, mood, parent));
 }
 
 QWidget* table(const HydratedBlock::Table& part, const ReportMood& mood, const ReportRegistry& registry,
@@ -27,15 +38,15 @@ QWidget* table(const HydratedBlock::Table& part, const ReportMood& mood, const R
 }
 
 QWidget* record(const HydratedBlock::Record& part, const ReportMood& mood, QWidget* parent) {
-    return new RecordPart(part, mood, parent);
+    return readWhole(new RecordPart(part, mood, parent));
 }
 
 QWidget* ring(const HydratedBlock::Ring& part, const ReportMood& mood, QWidget* parent) {
-    return new RingPart(part, mood, parent);
+    return readWhole(new RingPart(part, mood, parent));
 }
 
 QWidget* onePicture(const HydratedBlock::OnePicture& part, const ReportMood& mood, QWidget* parent) {
-    return new OnePicturePart(part.series, mood, parent);
+    return readWhole(new OnePicturePart(part.series, mood, parent));
 }
 
 } // namespace vitrel::ReportPartViews

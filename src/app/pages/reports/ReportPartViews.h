@@ -9,7 +9,8 @@
 // The views of the chart block and of the editorial parts other than the
 // cover, one function per block kind; the block views call these and nothing
 // else for them. Each returns a widget that frames itself (the editorial parts
-// in a PartCard) and may be placed beside another part in a row of two.
+// in a PartCard) and may be placed beside another part in a row of two. A
+// person reads each as one, a Tab stop of its own; the table, row by row.
 namespace vitrel::ReportPartViews {
 
 QWidget* chart(const HydratedBlock::Chart& chart, QWidget* parent);

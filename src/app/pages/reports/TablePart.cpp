@@ -1,13 +1,18 @@
 #include "app/pages/reports/TablePart.h"
 
 #include "app/kit/Divider.h"
+#include "app/kit/KeyboardFocus.h"
+#include "app/kit/ReaderRoles.h"
 #include "app/kit/Tone.h"
 #include "app/kit/Typography.h"
 #include "app/pages/reports/DeltaLabel.h"
 #include "app/pages/reports/ReportControls.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QRect>
+#include <QStringList>
 
 namespace vitrel {
 
@@ -34,20 +39,30 @@ TablePart::TablePart(const HydratedBlock::Table& part, const ReportMood&, const 
         QWidget* rule = divider(this);
         rule->setObjectName(QStringLiteral("tableDivider"));
         grid->addWidget(rule, line++, 0, 1, int(part.columns.size()) + 1);
+        // The row is one stop that a reader hears whole, laid under its words.
+        auto* stop = new QWidget(this);
+        stop->setObjectName(QStringLiteral("tableRow"));
         QLabel* label = textLabel(row.label, callout, this);
         label->setObjectName(QStringLiteral("tableRowLabel"));
         grid->addWidget(label, line, 0);
+        m_rows.push_back({stop, {label}});
+        QStringList cells;
         for (qsizetype i = 0; i < row.cells.size(); ++i) {
-            QWidget* cell = nullptr;
+            QLabel* cell = nullptr;
             if (const ReportFact* fact = changeFact(row, i, registry)) {
                 cell = new DeltaLabel(*fact, bold, this);
+                cells << cell->accessibleName();
             } else {
-                QLabel* text = textLabel(row.cells[i], i == 1 ? bold : callout, this, Tone::Primary, false);
-                text->setObjectName(QStringLiteral("tableCell"));
-                cell = text;
+                cell = textLabel(row.cells[i], i == 1 ? bold : callout, this, Tone::Primary, false);
+                cell->setObjectName(QStringLiteral("tableCell"));
+                cells << cell->text();
             }
             grid->addWidget(cell, line, int(i) + 1);
+            m_rows.back().words << cell;
         }
+        stop->setAccessibleName(spokenRow(row.label, part.columns, cells));
+        kit::setFocusRadius(stop, 6);
+        kit::readWhole(stop);
         ++line;
     }
     // Spare width goes after the last column, not between them.
@@ -56,11 +71,41 @@ TablePart::TablePart(const HydratedBlock::Table& part, const ReportMood&, const 
     content()->addStretch(1);
 }
 
-bool TablePart::isChange(const QString& id) {
-    return id.endsWith(u"_delta") || id.endsWith(u"_change") || id.endsWith(u"_gap") || id.endsWith(u"_shift");
+bool TablePart::event(QEvent* event) {
+    // The layout has placed the words by now (it hears of a resize and of a
+    // new layout first).
+    const bool done = PartCard::event(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) placeRowStops();
+    return done;
 }
 
-const ReportFact* TablePart::changeFact(const HydratedBlock::Row& row, qsizetype i, const ReportRegistry& registry) {
+void TablePart::placeRowStops() {
+    for (const RowStop& row : m_rows) {
+        QRect words;
+        for (const QWidget* word : row.words)
+            words |= word->geometry();
+        // Wider than the words by a little, so that the ring around it stands clear of them.
+        row.stop->setGeometry(words.adjusted(-kRowRoom, -kRowRoom / 2, kRowRoom, kRowRoom / 2));
+    }
+}
+
+QString TablePart::spokenRow(const QString& label, const QStringList& columns, const QStringList& cells) {
+    QStringList said;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString heading = i < columns.size() ? columns[i].trimmed() : QString();
+        said << (heading.isEmpty() ? cells[i] : heading + QLatin1Char(' ') + cells[i]);
+    }
+    if (said.isEmpty()) return label;
+    return label + QStringLiteral(": ") + said.join(QStringLiteral(", "));
+}
+
+bool TablePart::isChange(const QString& id) {
+    return id.endsWith(u"_delta") || id.endsWith(u"_change") || id.endsWith(u"_gap") ||
+           id.endsWith(u"_shift");
+}
+
+const ReportFact* TablePart::changeFact(const HydratedBlock::Row& row, qsizetype i,
+                                        const ReportRegistry& registry) {
     if (i < 0 || i >= row.ids.size()) return nullptr;
     const ReportFact* fact = registry.fact(row.ids[i]);
     return fact && isChange(fact->id) ? fact : nullptr;

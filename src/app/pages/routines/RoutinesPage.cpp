@@ -278,9 +278,13 @@ void RoutinesPage::showDetail(bool rebuild) {
     kit::tabInLayoutOrder(this);
 }
 
-void RoutinesPage::moveSelection(int by) {
+void RoutinesPage::moveSelection(const QObject* from, int by) {
     if (m_tiles.empty()) return;
-    const QString current = m_routines.shown() ? m_routines.shown()->id : QString();
+    // From the row the keyboard is on, which Tab may have taken past the selected one.
+    const auto on = std::find(m_tiles.begin(), m_tiles.end(), from);
+    const QString current = on != m_tiles.end()  ? (*on)->property("routineID").toString()
+                            : m_routines.shown() ? m_routines.shown()->id
+                                                 : QString();
     int at = -1;
     for (int i = 0; i < int(m_tiles.size()); ++i)
         if (m_tiles[size_t(i)]->property("routineID").toString() == current) at = i;
@@ -291,12 +295,12 @@ void RoutinesPage::moveSelection(int by) {
 }
 
 bool RoutinesPage::eventFilter(QObject* watched, QEvent* event) {
-    // Up and down move through the list from a focused row (the scroll area
-    // would take them to scroll).
+    // Up and down move through the list from the focused row (the scroll
+    // area would take them to scroll).
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            moveSelection(key == Qt::Key_Up ? -1 : 1);
+            moveSelection(watched, key == Qt::Key_Up ? -1 : 1);
             return true;
         }
     }

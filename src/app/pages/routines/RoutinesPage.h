@@ -57,7 +57,8 @@ private:
     void showSelection();
     void showDetail(bool rebuild);
     void fillMenu();
-    void moveSelection(int by);
+    // Selects and focuses the row `by` rows from `from`'s (else the selected one's).
+    void moveSelection(const QObject* from, int by);
 
     AppModel& m_model;
     RoutinesModel& m_routines;
