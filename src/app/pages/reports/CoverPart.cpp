@@ -10,6 +10,7 @@
 #include "app/pages/reports/ReportScene.h"
 #include "report/checks/ReportLinter.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -200,13 +201,18 @@ void CoverPart::addHero(QVBoxLayout* column, const ReportFact& hero,
     auto* side = new QVBoxLayout;
     side->setSpacing(2);
     const QFont callout = textFont(TextStyle::Callout);
+    // Room for a few words a line beside the number, which shrinks to give
+    // it (else a wide figure leaves the side a word a line).
+    const int least = QFontMetrics(callout).averageCharWidth() * 14;
     if (delta) {
         QLabel* words = label(delta->text(), textFont(TextStyle::Callout, QFont::DemiBold), tint, box);
         words->setObjectName(QStringLiteral("coverHeroChange"));
+        words->setMinimumWidth(least);
         side->addWidget(words);
     }
     QLabel* name = label(lowerLabel, callout, m_mood.soft, box);
     name->setObjectName(QStringLiteral("coverHeroLabel"));
+    name->setMinimumWidth(least);
     side->addWidget(name);
     // The first line of the side column sits on the number's baseline.
     side->setContentsMargins(0, std::max(0, number->ascent() - QFontMetrics(callout).ascent()), 0, 0);

@@ -24,7 +24,10 @@ TablePart::TablePart(const HydratedBlock::Table& part, const ReportMood&, const 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(8);
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // No alignment of its own: an aligned layout is given the height of its
+    // words on one line, and a row label wrapped in a narrow part would be
+    // cut. The stretch below keeps it at the top, the last column's stretch
+    // at the left.
     const QFont heading = textFont(TextStyle::Caption, QFont::Bold);
     grid->addWidget(textLabel(QString(), heading, this, Tone::Secondary, false), 0, 0);
     for (qsizetype c = 0; c < part.columns.size(); ++c) {

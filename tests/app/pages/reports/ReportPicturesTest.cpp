@@ -1,9 +1,9 @@
 // The report page on four months of generated phone data, as a person sees
 // it: two rule-made reports in light and dark at two window widths, saved as
 // PNGs beside the test program.
-#include "../../model/ModelFixture.h"
-#include "../../Palettes.h"
 #include "../../../../bench/BenchLibrary.h"
+#include "../../Palettes.h"
+#include "../../model/ModelFixture.h"
 
 #include "app/kit/Theme.h"
 #include "app/pages/reports/ReportBody.h"
@@ -57,14 +57,15 @@ protected:
     // Four months: the weeks and months a report compares and the baselines
     // before them, at a fraction of three years' making.
     void SetUp() override {
-        ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
+        ASSERT_TRUE(
+            writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(120))));
     }
 };
 
 // The sleep week and the month review, each in its own test to keep each short.
 class ReportPicturesOf : public ReportPictures, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ReportPicturesOf, LightAndDarkAtTwoWidths) {
+TEST_P(ReportPicturesOf, LightAndDarkAtEachWidth) {
     AppModel& m = make();
     m.setAppleNote(QStringLiteral("No on-device model on this computer."));
     const int n = GetParam() == 0 ? 1 : 2;
@@ -78,7 +79,8 @@ TEST_P(ReportPicturesOf, LightAndDarkAtTwoWidths) {
     {
         for (const bool dark : {false, true}) {
             QApplication::setPalette(dark ? darkPalette() : lightPalette());
-            for (const int width : {1180, 600}) {
+            // 856: beside the sidebar in the default window, where two parts share a row narrowly.
+            for (const int width : {1180, 856, 600}) {
                 SCOPED_TRACE(QStringLiteral("report %1 %2 %3").arg(n).arg(dark).arg(width).toStdString());
                 ReportPage page(id, m);
                 page.resize(width, 900);
