@@ -1,8 +1,8 @@
 // The chat heard on the desktop's accessibility bus as a screen reader hears
 // it, in the real main window by keys, the answers coming from a local model
 // server on 127.0.0.1 (a fake one) through the app's own client: an answer
-// that arrives is told where the keyboard is, on the control it is on, and
-// the keyboard stays there; each turn is a stop read whole and in order, by
+// that arrives is told once where the keyboard is, as a notification in the
+// window with the keys, and the keyboard stays there; each turn is a stop read whole and in order, by
 // Tab and by the arrows; the copy buttons say which answer they copy. In the
 // light look at the default size and the dark one at the smallest.
 #include "JourneySteps.h"
@@ -146,12 +146,15 @@ protected:
         bus->settle();
         return bus->since(mark);
     }
-    // Whether the news that carries `words` was told on `on` (its
-    // description, as the bus carries a change of it).
-    static bool toldOn(const AtSpiEvents& heard, const QWidget* on, const QString& words) {
-        for (const AtSpiEvent& e : heard.ofType(u"object:property-change:accessible-description"))
-            if (e.object == on && e.source.description.contains(words)) return true;
-        return false;
+    // Whether the news that carries `words` was told once, as a notification
+    // a reader speaks as it shows in the window with the keys.
+    static bool toldOnce(const AtSpiEvents& heard, const QString& words) {
+        int told = 0;
+        for (const AtSpiEvent& e : heard.stateChanges(u"showing"))
+            if (e.detail1 == 1 && e.source.role == QLatin1String("notification") &&
+                e.source.name.contains(words))
+                ++told;
+        return told == 1;
     }
     // One arrow on a turn: the next turn is heard once, whole.
     void arrowTo(Qt::Key key, int to) {
@@ -177,7 +180,7 @@ TEST_P(ChatHeardOnTheBus, AnAnswerIsToldWhereTheKeysAreAndEveryTurnIsReadWhole) 
     ASSERT_TRUE(field);
     ASSERT_TRUE(settleUntil([&] { return QApplication::focusWidget() == field; }));
 
-    // Each answer is told on the question box, where the keyboard stays.
+    // Each answer is told once while the keyboard stays in the question box.
     const std::pair<int, QString> answers[] = {{1, QStringLiteral("You slept 7 h 12 min")},
                                                {3, QStringLiteral("The week before you slept 6 h 58 min")}};
     for (const auto& [index, opening] : answers) {
@@ -185,8 +188,8 @@ TEST_P(ChatHeardOnTheBus, AnAnswerIsToldWhereTheKeysAreAndEveryTurnIsReadWhole) 
         const AtSpiEvents heard = ask(field, kTurns[size_t(index) - 1].text, index + 1);
         EXPECT_EQ(QApplication::focusWidget(), field) << "the keyboard stays in the question box";
         EXPECT_TRUE(heard.focus().isEmpty()) << "the reader's focus moves:\n" << heard.text();
-        EXPECT_TRUE(toldOn(heard, field, opening)) << "no news of the answer where the keyboard is:\n"
-                                                   << heard.text();
+        EXPECT_TRUE(toldOnce(heard, opening)) << "no news of the answer where the keyboard is:\n"
+                                              << heard.text();
     }
 
     // Tab round the window from the question box: each turn heard whole, in
@@ -244,8 +247,7 @@ TEST_P(ChatHeardOnTheBus, AnAnswerIsToldWhereTheKeysAreAndEveryTurnIsReadWhole) 
     const AtSpiEvents heard = bus->since(mark);
     EXPECT_EQ(QApplication::focusWidget(), reading);
     EXPECT_TRUE(heard.focus().isEmpty()) << heard.text();
-    EXPECT_TRUE(toldOn(heard, reading, kThirdAnswer)) << "no news of the answer on the turn read:\n"
-                                                      << heard.text();
+    EXPECT_TRUE(toldOnce(heard, kThirdAnswer)) << "no news of the answer on the turn read:\n" << heard.text();
 
     ASSERT_TRUE(window->isVisible());
     const QList<ChatSession> stored = ChatStore(dir.path(), systemClock()).load().chats;
