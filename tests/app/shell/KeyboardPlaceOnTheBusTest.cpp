@@ -7,6 +7,7 @@
 // hears once and whole, Up and Down going from one to the next.
 #include "EveryChoiceFixture.h"
 #include "PersonInput.h"
+#include "ReaderSteps.h"
 #include "RuleMadeReport.h"
 
 #include "app/FocusWalk.h"
@@ -47,16 +48,6 @@ namespace vitrel::test {
 namespace {
 
 using person::settle;
-
-struct KeysLook {
-    const char* name;
-    bool dark;
-    QSize size;
-};
-
-void PrintTo(const KeysLook& look, std::ostream* out) {
-    *out << look.name;
-}
 
 std::string describe(const QWidget* w) {
     return w ? focuswalk::describe(w).toStdString() : std::string("nothing");
@@ -112,7 +103,7 @@ QList<QStringList> tableRows(const QWidget* table) {
 }
 
 class KeyboardPlaceOnTheBus : public OnTheBus<EveryChoiceFixture>,
-                              public testing::WithParamInterface<KeysLook> {
+                              public testing::WithParamInterface<ReaderLook> {
 protected:
     QPalette original = QApplication::palette();
 
@@ -340,11 +331,6 @@ TEST_P(KeyboardPlaceOnTheBus, AReportIsReadCardByCardAndRowByRow) {
     ASSERT_TRUE(window->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, KeyboardPlaceOnTheBus,
-                         testing::Values(KeysLook{"light", false, QSize(1100, 720)},
-                                         KeysLook{"dark", true, QSize(880, 560)}),
-                         [](const testing::TestParamInfo<KeysLook>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, KeyboardPlaceOnTheBus, testing::ValuesIn(kReaderLooks), readerLookName);
 
 } // namespace vitrel::test

@@ -7,6 +7,7 @@
 // again only once the menu, or the sheet, has gone.
 #include "EveryChoiceFixture.h"
 #include "PersonInput.h"
+#include "ReaderSteps.h"
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
@@ -44,18 +45,6 @@
 
 namespace vitrel::test {
 namespace {
-
-struct MenuLook {
-    const char* name;
-    bool dark;
-    QSize size;
-};
-
-void PrintTo(const MenuLook& look, std::ostream* out) {
-    *out << look.name;
-}
-
-const MenuLook looks[] = {{"light", false, QSize(1100, 720)}, {"dark", true, QSize(880, 560)}};
 
 // Where the keyboard is as the menus open.
 enum class Under { nutritionRow, modelPicker, chatAnswer };
@@ -112,7 +101,7 @@ protected:
 
     // The real window with every menu the app fills, in the look, in front;
     // a chat with an answer, a model ready.
-    void launch(const MenuLook& look) {
+    void launch(const ReaderLook& look) {
         makeWithEveryChoice();
         settings->setString(AppModel::kChangelogSeenKey, AppVersion::current());
         ChatSession chat = chatNamed(QStringLiteral("Sleep this week"));
@@ -186,7 +175,7 @@ Qt::Key letterOf(const QAction* title) {
 }
 
 class MenusOnTheBus : public OnTheBus<MenusFixture>,
-                      public testing::WithParamInterface<std::tuple<MenuLook, Under>> {};
+                      public testing::WithParamInterface<std::tuple<ReaderLook, Under>> {};
 
 } // namespace
 
@@ -261,9 +250,9 @@ TEST_P(MenusOnTheBus, LeftAndRightAreHeardInTheMenusAloneAndEscapeBringsTheContr
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MenusOnTheBus,
-                         testing::Combine(testing::ValuesIn(looks),
+                         testing::Combine(testing::ValuesIn(kReaderLooks),
                                           testing::Values(Under::nutritionRow, Under::modelPicker)),
-                         [](const testing::TestParamInfo<std::tuple<MenuLook, Under>>& info) {
+                         [](const testing::TestParamInfo<std::tuple<ReaderLook, Under>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     underName(std::get<1>(info.param));
                          });
@@ -310,7 +299,7 @@ QWidget* shownWindow(const QString& name) {
 }
 
 class SheetsFromMenusOnTheBus : public OnTheBus<MenusFixture>,
-                                public testing::WithParamInterface<std::tuple<MenuLook, FromMenu>> {};
+                                public testing::WithParamInterface<std::tuple<ReaderLook, FromMenu>> {};
 
 } // namespace
 
@@ -396,8 +385,8 @@ TEST_P(SheetsFromMenusOnTheBus, TheSheetIsHeardAndTheControlUnderTheMenuOnlyOnce
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, SheetsFromMenusOnTheBus,
-                         testing::Combine(testing::ValuesIn(looks), testing::ValuesIn(fromMenus)),
-                         [](const testing::TestParamInfo<std::tuple<MenuLook, FromMenu>>& info) {
+                         testing::Combine(testing::ValuesIn(kReaderLooks), testing::ValuesIn(fromMenus)),
+                         [](const testing::TestParamInfo<std::tuple<ReaderLook, FromMenu>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });

@@ -7,6 +7,7 @@
 // told hears nothing of it. The light look at the default size, the dark one
 // at the smallest.
 #include "HeldModelJourney.h"
+#include "ReaderSteps.h"
 
 #include "app/chat/ComposerParts.h"
 #include "app/kit/KeyboardFocus.h"
@@ -34,14 +35,6 @@ namespace {
 using person::settle;
 using person::settleUntil;
 
-struct Look {
-    const char* name;
-    bool dark;
-    QSize size;
-};
-
-const Look kLooks[] = {{"light", false, QSize(1100, 720)}, {"dark", true, QSize(880, 560)}};
-
 // Where the keyboard is as the news comes.
 enum class Where { chat, sidebar, page };
 
@@ -58,13 +51,10 @@ const char* nameOf(Where where) {
 }
 
 struct LookAndPlace {
-    Look look;
+    ReaderLook look;
     Where where;
 };
 
-void PrintTo(const Look& look, std::ostream* out) {
-    *out << look.name;
-}
 void PrintTo(const LookAndPlace& p, std::ostream* out) {
     *out << p.look.name << ", the keyboard in the " << nameOf(p.where);
 }
@@ -91,7 +81,7 @@ bool anyCarries(const AtSpiEvents& heard, const QString& words) {
 
 template <typename Base> class NewsFixture : public OnTheBus<HeldModelJourney>, public Base {
 protected:
-    MainWindow& startIn(const Look& look) {
+    MainWindow& startIn(const ReaderLook& look) {
         MainWindow& w = start(nightsCutLastMonth(now.date()), false, look.dark);
         w.resize(look.size);
         settle();
@@ -160,7 +150,7 @@ protected:
     }
 };
 
-class NewsOnTheBus : public NewsFixture<testing::WithParamInterface<Look>> {};
+class NewsOnTheBus : public NewsFixture<testing::WithParamInterface<ReaderLook>> {};
 class ReportNewsOnTheBus : public NewsFixture<testing::WithParamInterface<LookAndPlace>> {};
 class KeyNewsOnTheBus : public NewsFixture<testing::WithParamInterface<LookAndPlace>> {};
 
@@ -285,17 +275,14 @@ TEST_P(ReportNewsOnTheBus, AReportReadyAndAFailedSaveAreToldWhereTheKeyboardIs) 
     QDir(reports).removeRecursively();
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, NewsOnTheBus, testing::ValuesIn(kLooks),
-                         [](const testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, NewsOnTheBus, testing::ValuesIn(kReaderLooks), readerLookName);
 
 namespace {
 
 // Each look with the keyboard in each place.
-const LookAndPlace kLooksAndPlaces[] = {{kLooks[0], Where::chat},    {kLooks[0], Where::sidebar},
-                                        {kLooks[0], Where::page},    {kLooks[1], Where::chat},
-                                        {kLooks[1], Where::sidebar}, {kLooks[1], Where::page}};
+const LookAndPlace kLooksAndPlaces[] = {{kReaderLooks[0], Where::chat},    {kReaderLooks[0], Where::sidebar},
+                                        {kReaderLooks[0], Where::page},    {kReaderLooks[1], Where::chat},
+                                        {kReaderLooks[1], Where::sidebar}, {kReaderLooks[1], Where::page}};
 
 std::string lookAndPlaceName(const testing::TestParamInfo<LookAndPlace>& info) {
     return std::string(info.param.look.name) + "_" + nameOf(info.param.where);

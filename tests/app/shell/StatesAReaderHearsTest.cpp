@@ -17,6 +17,7 @@
 // - each window a menu opens by keys lands on a control a reader can name.
 #include "EveryChoiceFixture.h"
 #include "PersonInput.h"
+#include "ReaderSteps.h"
 #include "RuleMadeReport.h"
 
 #include "app/FocusWalk.h"
@@ -72,17 +73,7 @@ namespace {
 
 using namespace person;
 
-struct Look {
-    const char* name;
-    bool dark;
-    QSize size;
-};
-
-void PrintTo(const Look& look, std::ostream* out) {
-    *out << look.name;
-}
-
-class StatesAReaderHearsTest : public EveryChoiceFixture, public testing::WithParamInterface<Look> {
+class StatesAReaderHearsTest : public EveryChoiceFixture, public testing::WithParamInterface<ReaderLook> {
 protected:
     QPalette original = QApplication::palette();
     std::optional<ReaderBus> bus;
@@ -180,21 +171,6 @@ QString textOf(QWidget* w, QAccessible::Text t) {
     return face ? face->text(t).simplified() : QString();
 }
 
-// The words a card shows a person: its labels' texts, whole where cut to
-// fit, a link's closing "›" aside.
-QStringList wordsOn(QWidget* card) {
-    QStringList out;
-    for (QLabel* label : card->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(card) || label->text().isEmpty()) continue;
-        QString word = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-        if (Qt::mightBeRichText(word)) word = QTextDocumentFragment::fromHtml(word).toPlainText();
-        word = word.simplified();
-        if (word.endsWith(QChar(0x203A))) word = word.chopped(1).trimmed();
-        if (!word.isEmpty()) out << word;
-    }
-    return out;
-}
-
 std::string describe(QWidget* w) {
     return w ? focuswalk::describe(w).toStdString() : std::string("nothing");
 }
@@ -278,7 +254,7 @@ TEST_P(StatesAReaderHearsTest, ACardIsHeardAsAButtonNamedByWhatItShows) {
                         focus.last().name + QLatin1Char(' ') + textOf(at, QAccessible::Description);
                     if (focus.last().name.isEmpty())
                         problems << where + QStringLiteral(": heard with no name");
-                    for (const QString& word : wordsOn(at))
+                    for (const QString& word : wordsShownOn(at))
                         if (!read.contains(word))
                             problems << where +
                                             QStringLiteral(": shows \"%1\", heard \"%2\"").arg(word, read);
@@ -609,36 +585,15 @@ TEST_P(StatesAReaderHearsTest, AWindowAMenuOpensByKeysLandsOnANamedControl) {
     int opened = 0;
     for (QAction* top : window->menuBar()->actions()) {
         QMenu* menu = top->menu();
-        if (!menu || (menu->objectName() != QLatin1String("appMenu") &&
-                      menu->objectName() != QLatin1String("helpMenu")))
-            continue;
+        if (!isAppOrHelpMenu(menu)) continue;
         for (QAction* item : menu->actions()) {
+            if (!opensAWindow(item)) continue;
             const QString name = item->objectName();
-            if (name != QLatin1String("aboutAction") && name != QLatin1String("whatsNewAction") &&
-                name != QLatin1String("feedbackAction") && name != QLatin1String("settingsAction") &&
-                name != QLatin1String("helpAboutAction"))
-                continue;
             SCOPED_TRACE(name.toStdString());
             ASSERT_TRUE(bringToFront(window.get()));
             const qsizetype mark = bus->mark();
-            // Alt to the menu bar, the arrows to the menu, Down to the item.
-            press(Qt::Key_Alt);
-            for (int i = 0; i < 4 && window->menuBar()->activeAction() != top; ++i)
-                press(Qt::Key_Right);
-            ASSERT_EQ(window->menuBar()->activeAction(), top);
-            press(Qt::Key_Down);
-            auto* shownMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_EQ(shownMenu, menu);
-            for (int i = 0; i < 12 && menu->activeAction() != item; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            ASSERT_EQ(menu->activeAction(), item);
-            QTest::keyClick(menu, Qt::Key_Return);
-            QWidget* opens = nullptr;
-            ASSERT_TRUE(settleUntil([&] {
-                QWidget* active = QApplication::activeWindow();
-                opens = active && active != window.get() ? active : nullptr;
-                return opens != nullptr;
-            }));
+            QWidget* opens = openFromMenuBarByKeys(window.get(), top, item);
+            ASSERT_TRUE(opens);
             // Past a holder's wait: what a reader hears in the end.
             settle();
             kit::settleReaderWaits();
@@ -658,10 +613,7 @@ TEST_P(StatesAReaderHearsTest, AWindowAMenuOpensByKeysLandsOnANamedControl) {
                     << "an unnamed holder is heard: " << ReaderBus::line(h).toStdString();
             }
             if (name == QLatin1String("feedbackAction")) shots(opens, QStringLiteral("feedback"));
-            if (auto* dialog = qobject_cast<QDialog*>(opens))
-                dialog->reject();
-            else
-                opens->close();
+            closeOpened(opens);
             settle();
         }
     }
@@ -669,11 +621,6 @@ TEST_P(StatesAReaderHearsTest, AWindowAMenuOpensByKeysLandsOnANamedControl) {
     ASSERT_TRUE(window->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, StatesAReaderHearsTest,
-                         testing::Values(Look{"light", false, QSize(1100, 720)},
-                                         Look{"dark", true, QSize(880, 560)}),
-                         [](const testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, StatesAReaderHearsTest, testing::ValuesIn(kReaderLooks), readerLookName);
 
 } // namespace vitrel::test

@@ -22,6 +22,7 @@
 #include "../../../bench/BenchLibrary.h"
 #include "EveryChoiceFixture.h"
 #include "PersonInput.h"
+#include "ReaderSteps.h"
 #include "RuleMadeReport.h"
 
 #include "advisor/AdvisorModelKind.h"
@@ -85,16 +86,6 @@ using person::press;
 using person::settle;
 using person::settleUntil;
 
-struct BusLook {
-    const char* name;
-    bool dark;
-    QSize size;
-};
-
-void PrintTo(const BusLook& look, std::ostream* out) {
-    *out << look.name;
-}
-
 // The test the reader met in the Lab, with a name of its own.
 const QString kCaffeineTest = QStringLiteral("Caffeine after 14:00 and sleep length");
 
@@ -102,22 +93,8 @@ std::string said(const QWidget* w) {
     return w ? focuswalk::describe(const_cast<QWidget*>(w)).toStdString() : std::string("nothing");
 }
 
-// The words a card shows a person: its labels' texts, whole where cut to
-// fit, a link's closing "›" aside.
-QStringList wordsShownOn(QWidget* card) {
-    QStringList out;
-    for (QLabel* label : card->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(card) || label->text().isEmpty()) continue;
-        QString word = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-        if (Qt::mightBeRichText(word)) word = QTextDocumentFragment::fromHtml(word).toPlainText();
-        word = word.simplified();
-        if (word.endsWith(QChar(0x203A))) word = word.chopped(1).trimmed();
-        if (!word.isEmpty()) out << word;
-    }
-    return out;
-}
-
-class StatesHeardOnTheBus : public OnTheBus<EveryChoiceFixture>, public testing::WithParamInterface<BusLook> {
+class StatesHeardOnTheBus : public OnTheBus<EveryChoiceFixture>,
+                            public testing::WithParamInterface<ReaderLook> {
 protected:
     QPalette original = QApplication::palette();
     QString report;
@@ -720,35 +697,15 @@ TEST_P(StatesHeardOnTheBus, AWindowAMenuOpensByKeysIsHeardAtANamedControl) {
     int opened = 0;
     for (QAction* top : window->menuBar()->actions()) {
         QMenu* menu = top->menu();
-        if (!menu || (menu->objectName() != QLatin1String("appMenu") &&
-                      menu->objectName() != QLatin1String("helpMenu")))
-            continue;
+        if (!isAppOrHelpMenu(menu)) continue;
         for (QAction* item : menu->actions()) {
-            const QString name = item->objectName();
-            if (name != QLatin1String("aboutAction") && name != QLatin1String("whatsNewAction") &&
-                name != QLatin1String("feedbackAction") && name != QLatin1String("settingsAction") &&
-                name != QLatin1String("helpAboutAction"))
-                continue;
-            SCOPED_TRACE(name.toStdString());
+            if (!opensAWindow(item)) continue;
+            SCOPED_TRACE(item->objectName().toStdString());
             ASSERT_TRUE(person::bringToFront(window.get()));
             bus->settle();
             const qsizetype mark = bus->mark();
-            press(Qt::Key_Alt);
-            for (int i = 0; i < 4 && window->menuBar()->activeAction() != top; ++i)
-                press(Qt::Key_Right);
-            ASSERT_EQ(window->menuBar()->activeAction(), top);
-            press(Qt::Key_Down);
-            ASSERT_EQ(QApplication::activePopupWidget(), menu);
-            for (int i = 0; i < 12 && menu->activeAction() != item; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            ASSERT_EQ(menu->activeAction(), item);
-            QTest::keyClick(menu, Qt::Key_Return);
-            QWidget* opens = nullptr;
-            ASSERT_TRUE(settleUntil([&] {
-                QWidget* active = QApplication::activeWindow();
-                opens = active && active != window.get() ? active : nullptr;
-                return opens != nullptr;
-            }));
+            QWidget* opens = openFromMenuBarByKeys(window.get(), top, item);
+            ASSERT_TRUE(opens);
             // Past a holder's wait: what a reader hears in the end.
             bus->settle();
             kit::settleReaderWaits();
@@ -760,10 +717,7 @@ TEST_P(StatesHeardOnTheBus, AWindowAMenuOpensByKeysIsHeardAtANamedControl) {
             ASSERT_FALSE(heard.isEmpty()) << bus->since(mark).text();
             EXPECT_EQ(heard.last().object, focus) << heard.text();
             EXPECT_FALSE(heard.last().source.name.isEmpty()) << heard.last().line().toStdString();
-            if (auto* dialog = qobject_cast<QDialog*>(opens))
-                dialog->reject();
-            else
-                opens->close();
+            closeOpened(opens);
             settle();
         }
     }
@@ -771,11 +725,6 @@ TEST_P(StatesHeardOnTheBus, AWindowAMenuOpensByKeysIsHeardAtANamedControl) {
     ASSERT_TRUE(window->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, StatesHeardOnTheBus,
-                         testing::Values(BusLook{"light", false, QSize(1100, 720)},
-                                         BusLook{"dark", true, QSize(880, 560)}),
-                         [](const testing::TestParamInfo<BusLook>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, StatesHeardOnTheBus, testing::ValuesIn(kReaderLooks), readerLookName);
 
 } // namespace vitrel::test

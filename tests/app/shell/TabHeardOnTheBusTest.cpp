@@ -5,6 +5,7 @@
 // as the focus on the way.
 #include "EveryChoiceFixture.h"
 #include "PersonInput.h"
+#include "ReaderSteps.h"
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
@@ -28,16 +29,6 @@
 namespace vitrel::test {
 namespace {
 
-struct TabLook {
-    const char* name;
-    bool dark;
-    QSize size;
-};
-
-void PrintTo(const TabLook& look, std::ostream* out) {
-    *out << look.name;
-}
-
 // What the bus calls the roles of the controls these screens hold.
 QString busRole(QAccessible::Role role) {
     static const QMap<QAccessible::Role, QString> names = {
@@ -57,7 +48,7 @@ QString busRole(QAccessible::Role role) {
     return names.value(role);
 }
 
-class TabHeardOnTheBus : public OnTheBus<EveryChoiceFixture>, public testing::WithParamInterface<TabLook> {
+class TabHeardOnTheBus : public OnTheBus<EveryChoiceFixture>, public testing::WithParamInterface<ReaderLook> {
 protected:
     QPalette original = QApplication::palette();
 
@@ -120,11 +111,6 @@ TEST_P(TabHeardOnTheBus, EachStopIsHeardAsFocusedWithItsNameAndRole) {
     ASSERT_TRUE(window->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, TabHeardOnTheBus,
-                         testing::Values(TabLook{"light", false, QSize(1100, 720)},
-                                         TabLook{"dark", true, QSize(880, 560)}),
-                         [](const testing::TestParamInfo<TabLook>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, TabHeardOnTheBus, testing::ValuesIn(kReaderLooks), readerLookName);
 
 } // namespace vitrel::test
