@@ -5,7 +5,10 @@
 // opened from the menu bar by keys.
 
 #include "PersonInput.h"
+#include "app/model/AppModel.h"
+#include "report/records/ReportRoutine.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QChar>
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -111,6 +115,47 @@ inline QWidget* openFromMenuBarByKeys(QMainWindow* window, QAction* top, QAction
         return nullptr;
     }
     return opens;
+}
+
+// Selects a built-in routine with its "When it runs" and its look chosen
+// inside their rows of segments, neither first nor last; false when there
+// is none.
+inline bool selectRoutineChosenMidRow(AppModel& m) {
+    std::optional<ReportRoutine> routine = m.routine(QStringLiteral("builtin.caffeine_bedtime"));
+    if (!routine) return false;
+    routine->cadence = ReportRoutine::Cadence::daily;
+    routine->personality = QStringLiteral("analytical");
+    m.saveRoutine(*routine);
+    m.setSelectedRoutineID(routine->id);
+    return true;
+}
+
+// The segments a row shows, in order.
+inline QList<QAbstractButton*> shownSegments(const QWidget* row) {
+    QList<QAbstractButton*> segments;
+    for (QAbstractButton* b : row->findChildren<QAbstractButton*>())
+        if (b->isVisible()) segments << b;
+    return segments;
+}
+
+// The segment chosen, or nullptr.
+inline QAbstractButton* chosenSegment(const QList<QAbstractButton*>& segments) {
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* b : segments)
+        if (b->isChecked()) chosen = b;
+    return chosen;
+}
+
+// From `chosen`, Shift+Tab out of `row` to the control before it: whether
+// the keyboard left the row.
+inline bool backTabOutOf(const QWidget* row, QWidget* chosen) {
+    person::scrollTo(chosen);
+    chosen->setFocus(Qt::TabFocusReason);
+    person::settle();
+    for (int i = 0; i < 6 && QApplication::focusWidget() && row->isAncestorOf(QApplication::focusWidget());
+         ++i)
+        person::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    return !row->isAncestorOf(QApplication::focusWidget());
 }
 
 // Closes a window a menu opened, as Escape or its close button would.

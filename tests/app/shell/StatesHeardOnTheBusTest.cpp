@@ -422,12 +422,7 @@ TEST_P(StatesHeardOnTheBus, UsefulTellsItIsChecked) {
 TEST_P(StatesHeardOnTheBus, TabComesIntoASegmentRowOnTheChosenSegment) {
     AppModel& m = launch();
     if (HasFatalFailure()) return;
-    std::optional<ReportRoutine> routine = m.routine(QStringLiteral("builtin.caffeine_bedtime"));
-    ASSERT_TRUE(routine);
-    routine->cadence = ReportRoutine::Cadence::daily;
-    routine->personality = QStringLiteral("analytical");
-    m.saveRoutine(*routine);
-    m.setSelectedRoutineID(routine->id);
+    ASSERT_TRUE(selectRoutineChosenMidRow(m));
     place(QStringLiteral("routines"));
     int rows = 0;
     for (const char* name : {"routineCadence", "routinePersonality"}) {
@@ -435,24 +430,14 @@ TEST_P(StatesHeardOnTheBus, TabComesIntoASegmentRowOnTheChosenSegment) {
         if (!row) continue; // too narrow: the cadence shows as a picker
         SCOPED_TRACE(name);
         ++rows;
-        QList<QAbstractButton*> segments;
-        for (QAbstractButton* b : row->findChildren<QAbstractButton*>())
-            if (b->isVisible()) segments << b;
+        const QList<QAbstractButton*> segments = shownSegments(row);
         ASSERT_GE(segments.size(), 3);
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* b : segments)
-            if (b->isChecked()) chosen = b;
+        QAbstractButton* chosen = chosenSegment(segments);
         ASSERT_TRUE(chosen);
         const qsizetype at = segments.indexOf(chosen);
         ASSERT_LT(at + 1, segments.size());
         // From the control before the row.
-        person::scrollTo(chosen);
-        chosen->setFocus(Qt::TabFocusReason);
-        settle();
-        for (int i = 0;
-             i < 6 && QApplication::focusWidget() && row->isAncestorOf(QApplication::focusWidget()); ++i)
-            press(Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_FALSE(row->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_TRUE(backTabOutOf(row, chosen));
         AtSpiEvents heard = bus->press(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), chosen) << said(QApplication::focusWidget());
         std::optional<AtSpiEvent> landed = heard.lastFocus();
