@@ -260,6 +260,9 @@ AtSpiBus::AtSpiBus() {
 
 AtSpiBus::~AtSpiBus() {
     keysThroughTheRegistry() = false;
+    // Reads still on their way are let finish first: a connection closed
+    // under a pending call can have its thread deliver to what is gone.
+    spinUntil([this] { return m_pendingReads == 0; }, 5000);
     QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
