@@ -241,7 +241,7 @@ QString AtSpiBus::whyNotOnTheBus() {
     if (!qEnvironmentVariableIsSet("VITREL_ON_THE_BUS"))
         return QStringLiteral(
             "a bus test runs on an X server of its own with the accessibility bridge on: run it "
-            "through ctest (./build.sh test, /work/lead/run-tests.sh), or set "
+            "through ctest (./build.sh test), or set "
             "VITREL_ON_THE_BUS=1 inside dbus-run-session");
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return QStringLiteral("no X server of its own (is Xvfb installed?): the bridge lives only on a real "
