@@ -2,6 +2,7 @@
 // its body within one frame (16.7 ms) from blocks already hydrated; painting
 // it draws the marks already made and builds nothing.
 
+#include "app/kit/reader/ReaderRoles.h"
 #include "app/pages/reports/ReportBody.h"
 #include "app/pages/reports/ReportChart.h"
 
@@ -100,6 +101,9 @@ QApplication& app() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* a = new QApplication(argc, argv);
+    // As the app's start does.
+    static const bool read = (kit::readKitControls(), true);
+    (void)read;
     return *a;
 }
 

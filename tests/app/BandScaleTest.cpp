@@ -1,7 +1,7 @@
 // The band scale's geometry: how bands are cut to the drawn range, where a
 // value lands, and what is drawn for ranges and values no caller should pass.
 
-#include "app/kit/BandScale.h"
+#include "app/kit/widgets/BandScale.h"
 
 #include <gtest/gtest.h>
 

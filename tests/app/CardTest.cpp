@@ -1,9 +1,9 @@
-#include "app/kit/Card.h"
-#include "app/kit/CardTitle.h"
-#include "app/kit/OpenCorpusAction.h"
+#include "app/kit/widgets/Card.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/kit/widgets/CardTitle.h"
+#include "app/kit/widgets/OpenCorpusAction.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "app/kit/chart/ChartView.h"
 #include "Palettes.h"
-#include "app/kit/Card.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
 #include "app/kit/chart/MarkPainter.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/widgets/Card.h"
 
 #include <gtest/gtest.h>
 

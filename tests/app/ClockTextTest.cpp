@@ -1,4 +1,4 @@
-#include "app/kit/ClockText.h"
+#include "app/kit/format/ClockText.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>

@@ -14,10 +14,10 @@
 // object name, class and text.
 
 #include "app/Whole.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/PageWidgets.h"
-#include "app/kit/Theme.h"
-#include "app/kit/ValueNames.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/reader/ValueNames.h"
+#include "app/kit/widgets/PageWidgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

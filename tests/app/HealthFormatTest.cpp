@@ -1,4 +1,4 @@
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 #include "support/Printers.h"
 #include "support/TestSupport.h"
 

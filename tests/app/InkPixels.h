@@ -8,8 +8,8 @@
 // caught here, whatever it recorded.
 
 #include "app/CommonestColour.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
 
 #include <QApplication>
 #include <QColor>

@@ -4,10 +4,12 @@
 // shade, a neighbour's edge); a scrolling column brings a control reached
 // with Tab into view, and a click scrolls nothing; a sheet gives the keyboard
 // back where it was.
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/KeyboardFocus.h"
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/keys/FocusRing.h"
 
 #include <gtest/gtest.h>
 

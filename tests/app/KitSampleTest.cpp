@@ -1,14 +1,14 @@
 #include "Palettes.h"
-#include "app/kit/Card.h"
-#include "app/kit/CardTitle.h"
-#include "app/kit/ClockText.h"
-#include "app/kit/HealthFormat.h"
-#include "app/kit/HomeColor.h"
-#include "app/kit/Theme.h"
-#include "app/kit/VitrelWash.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/kit/format/ClockText.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/CardTitle.h"
+#include "app/kit/widgets/VitrelWash.h"
 
 #include <gtest/gtest.h>
 

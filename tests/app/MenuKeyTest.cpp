@@ -3,7 +3,7 @@
 // context menu. It closes once its control leaves the screen (its page
 // hidden, deleted, or replaced by another), stays while the control stays,
 // and chooses nothing for a control that is not on show.
-#include "app/kit/MenuKey.h"
+#include "app/kit/keys/MenuKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The frame pieces the pages share: the centred scrolling column and the ask
 // row in a look of its own.
 
-#include "app/kit/AskRow.h"
-#include "app/kit/HealthPage.h"
+#include "app/kit/widgets/AskRow.h"
+#include "app/kit/widgets/HealthPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/kit/PageWidgets.h"
+#include "app/kit/widgets/PageWidgets.h"
 
 #include <gtest/gtest.h>
 

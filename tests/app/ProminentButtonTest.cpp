@@ -2,11 +2,11 @@
 // on the accent; disabled, its fill and its words dimmed as the desktop's
 // disabled buttons are, its words still legible. Read from a picture of the
 // two side by side on the page's wash.
-#include "app/kit/ProminentButton.h"
+#include "app/kit/widgets/ProminentButton.h"
 #include "CommonestColour.h"
 #include "Palettes.h"
-#include "app/kit/Theme.h"
-#include "app/kit/VitrelWash.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/VitrelWash.h"
 
 #include <QApplication>
 #include <QDir>

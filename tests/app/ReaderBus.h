@@ -13,7 +13,7 @@
 // and only that face can be told one did.
 
 #include "app/Whole.h"
-#include "app/kit/ReaderEvents.h"
+#include "app/kit/reader/ReaderEvents.h"
 
 #include <QAccessible>
 #include <QApplication>

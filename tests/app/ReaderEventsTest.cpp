@@ -6,9 +6,9 @@
 // or in a window behind; while a control that changes where the person is
 // says so, and what keeps the reader's picture of the windows right still
 // reaches it.
-#include "app/kit/ReaderEvents.h"
+#include "app/kit/reader/ReaderEvents.h"
 #include "app/ReaderBus.h"
-#include "app/kit/ValueNames.h"
+#include "app/kit/reader/ValueNames.h"
 
 #include <gtest/gtest.h>
 

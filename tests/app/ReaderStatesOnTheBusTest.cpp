@@ -4,7 +4,7 @@
 // mixed), each on its own even when one change holds several, from the
 // control's own place on the bus, with the value it reads now. A change of a
 // control out of sight or behind another window still tells nothing.
-#include "app/kit/ReaderEvents.h"
+#include "app/kit/reader/ReaderEvents.h"
 #include "support/AtSpiBus.h"
 
 #include <gtest/gtest.h>

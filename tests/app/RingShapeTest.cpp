@@ -4,16 +4,17 @@
 // the ring. Each case draws its focus one way, in light and dark.
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/keys/KeyboardFocus.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColor>
 #include <QPainter>
-#include <QPen>
 #include <QPalette>
+#include <QPen>
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>

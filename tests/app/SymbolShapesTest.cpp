@@ -1,5 +1,5 @@
-#include "app/kit/SymbolShapes.h"
-#include "app/kit/HealthFormat.h"
+#include "app/kit/symbols/SymbolShapes.h"
+#include "app/kit/format/HealthFormat.h"
 
 #include <QRectF>
 

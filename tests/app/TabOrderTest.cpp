@@ -2,9 +2,11 @@
 // the app's are (a sidebar beside a page, a fixed bar above a scrolling
 // column, two columns side by side), and the kit's rule that puts the stops
 // of a part made anew back where its layout shows them.
-#include "app/kit/TabOrder.h"
+#include "app/kit/keys/TabOrder.h"
 #include "app/FocusWalk.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusKeeper.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/keys/KeyboardFocus.h"
 
 #include <gtest/gtest.h>
 

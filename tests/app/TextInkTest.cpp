@@ -1,12 +1,12 @@
-#include "app/kit/TextInk.h"
+#include "app/kit/ink/TextInk.h"
 #include "Palettes.h"
-#include "app/kit/Card.h"
-#include "app/kit/InkLabel.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Panel.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/symbols/Symbols.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/InkLabel.h"
+#include "app/kit/widgets/Panel.h"
 
 #include <QApplication>
 #include <QEvent>

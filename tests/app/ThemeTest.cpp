@@ -1,7 +1,7 @@
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "Palettes.h"
-#include "app/kit/HomeColor.h"
-#include "app/kit/VitrelWash.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/widgets/VitrelWash.h"
 
 #include <gtest/gtest.h>
 

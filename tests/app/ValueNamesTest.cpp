@@ -5,12 +5,12 @@
 // a control read by its value or whose choice or label the bus does not
 // carry. Then Shift+F10, which asks the focused control for its menu as the
 // Menu key does.
+#include "app/kit/reader/ValueNames.h"
 #include "app/BusListen.h"
 #include "app/FocusWalk.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/MenuKey.h"
-#include "app/kit/PageWidgets.h"
-#include "app/kit/ValueNames.h"
+#include "app/kit/keys/KeyboardFocus.h"
+#include "app/kit/keys/MenuKey.h"
+#include "app/kit/widgets/PageWidgets.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // keeps its value and its focus policy gives it no focus by the wheel, and
 // the column scrolls; once the person chose it the wheel steps it and the
 // column stays.
-#include "app/kit/WheelGuard.h"
+#include "app/kit/keys/WheelGuard.h"
 #include "app/Wheel.h"
-#include "app/kit/PageWidgets.h"
+#include "app/kit/widgets/PageWidgets.h"
 
 #include <gtest/gtest.h>
 

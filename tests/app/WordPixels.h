@@ -10,8 +10,8 @@
 // cover) are all drawn through the painter, so none is left out.
 
 #include "app/CommonestColour.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a file under src/core, src/platform or src/app includes a folder
-that sits above its own or beside it, or when one outside the widget folders of
-the app includes a Qt Widgets / Qt GUI header. Usage: layers.py <src>"""
+that sits above its own or beside it, when two units of the app's kit include
+each other, or when one outside the widget folders of the app includes a Qt
+Widgets / Qt GUI header. Usage: layers.py <src>"""
 import os
 import re
 import sys
@@ -10,7 +11,12 @@ import sys
 # folders sharing a layer may not include each other. The listener in link/
 # writes the received data through the stores, so stores/ comes first. The app
 # model sits on the whole core and on nothing else of the app; the kit beside it
-# knows no model. A page includes the kit, the model and itself, never another
+# knows no model. The kit's rooms stand one above another: words for numbers
+# and times and the drawn symbols; the ink (the theme, tones, the ink of words
+# and fills); the keys (the ring, the Tab order, the keyboard's place, menus
+# and the wheel); the widgets two pages share beside the chart kit; and the
+# reader on top, whose faces know the widgets' classes and reach them through
+# Qt's accessible factory, as Qt's own faces sit above its widgets. A page includes the kit, the model and itself, never another
 # page; the page factory gathers the pages. The conversation and the shell come
 # above the pages, the page window and the archive dialogs above the shell, then
 # the main window, and main.cpp, which plugs them all together, last. An entry
@@ -24,12 +30,17 @@ LAYERS = [
     ["report/checks"], ["report/writer"], ["report/runs"],
     ["artifacts"],
     ["platform"],
-    ["app/model", "app/kit"],
+    ["app/model", "app/kit/format", "app/kit/symbols"],
+    ["app/kit/ink"], ["app/kit/keys"], ["app/kit/widgets", "app/kit/chart"], ["app/kit/reader"],
     PAGES, ["app/pages"],
     ["app/chat"], ["app/shell"], ["app/archive", "app/artifactwindow"],
     ["app/MainWindow"], ["app/main"],
 ]
 RANK = {folder: i for i, layer in enumerate(LAYERS) for folder in layer}
+# Folders that may never include one another, whatever their layers.
+APART = [("app/model", "app/kit")]
+# Where two units (a header and its source) may not include each other.
+UNITS_APART = "app/kit/"
 # Where each layered tree lives under src/, and how its includes are written.
 ROOTS = {"core": "", "platform": "platform/", "app": "app/"}
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -47,8 +58,38 @@ def folder_of(path):
     return best
 
 
-def check_file(file, folder, shown, faults):
+def unit_of(path):
+    return os.path.splitext(path)[0]
+
+
+def check_units(includes, faults):
+    """Units of the kit that include each other, directly or round a ring."""
+    arrows = {}
+    for shown, targets in includes.items():
+        if shown.startswith(UNITS_APART):
+            for target in targets:
+                if target.startswith(UNITS_APART) and unit_of(target) != unit_of(shown):
+                    arrows.setdefault(unit_of(shown), set()).add(unit_of(target))
+
+    def reaches(start):
+        seen, todo = set(), [start]
+        while todo:
+            for target in arrows.get(todo.pop(), ()):
+                if target not in seen:
+                    seen.add(target)
+                    todo.append(target)
+        return seen
+
+    reached = {unit: reaches(unit) for unit in arrows}
+    rings = {frozenset(u for u in reached if unit in reached[u] and u in reached[unit])
+             for unit in reached if unit in reached[unit]}
+    for ring in sorted(sorted(r) for r in rings):
+        faults.append("include each other: " + ", ".join(ring))
+
+
+def check_file(file, folder, shown, faults, includes):
     text = open(file, encoding="utf-8").read()
+    includes[shown] = QUOTED.findall(text)
     for target in QUOTED.findall(text):
         if "/" not in target:
             faults.append(f'{shown}: "{target}" is not written "folder/File.h"')
@@ -57,6 +98,9 @@ def check_file(file, folder, shown, faults):
         if top is None:
             faults.append(f'{shown}: "{target}" is outside the layered folders')
         elif top != folder and RANK[top] >= RANK[folder]:
+            faults.append(f'{shown}: {folder} may not include "{target}"')
+        elif any(folder.startswith(a) and top.startswith(b) or folder.startswith(b) and top.startswith(a)
+                 for a, b in APART):
             faults.append(f'{shown}: {folder} may not include "{target}"')
     # The app's widgets are the only files that may draw.
     if folder.startswith("app/") and folder != "app/model":
@@ -68,6 +112,7 @@ def check_file(file, folder, shown, faults):
 
 def main(src):
     faults = []
+    includes = {}
     for root, prefix in ROOTS.items():
         base = os.path.join(src, root)
         for dirpath, _, files in os.walk(base):
@@ -80,7 +125,8 @@ def main(src):
                 if folder is None:
                     faults.append(f"{shown}: a file outside the layer list")
                     continue
-                check_file(file, folder, shown, faults)
+                check_file(file, folder, shown, faults, includes)
+    check_units(includes, faults)
     for fault in sorted(faults):
         print(fault)
     return 1 if faults else 0

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #ifdef VITREL_TEST_WIDGETS
+#include "app/kit/reader/ReaderRoles.h"
 #include "support/AtSpiBus.h"
 
 #include <QApplication>
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     TestApp app(argc, argv);
     TestApp::setOrganizationName(QStringLiteral("VitrelTests"));
     TestApp::setApplicationName(QStringLiteral("VitrelAdvisorTests"));
+#ifdef VITREL_TEST_WIDGETS
+    // As the app's start does.
+    vitrel::kit::readKitControls();
+#endif
     QStandardPaths::setTestModeEnabled(true);
     vitrel::test::keepTestsOnThisMachine();
     return RUN_ALL_TESTS();

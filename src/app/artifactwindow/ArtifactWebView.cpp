@@ -1,6 +1,6 @@
 #include "app/artifactwindow/ArtifactWebView.h"
 
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "artifacts/ArtifactPage.h"
 #include "common/Log.h"
 

@@ -1,11 +1,11 @@
 #include "app/chat/MessageRow.h"
 
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/Spinner.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/symbols/Symbols.h"
+#include "app/kit/widgets/Spinner.h"
 #include "artifacts/ArtifactDraft.h"
 
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #include "app/chat/PairingFooter.h"
 
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/Divider.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/SyncTime.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/format/SyncTime.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/symbols/Symbols.h"
+#include "app/kit/widgets/ClampedLabel.h"
+#include "app/kit/widgets/Divider.h"
 #include "link/SessionListener.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/chat/PayloadSheet.h"
 
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

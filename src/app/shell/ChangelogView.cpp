@@ -1,8 +1,8 @@
 #include "app/shell/ChangelogView.h"
 
-#include "app/kit/Divider.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/Divider.h"
 #include "app/shell/Changelog.h"
 #include "app/shell/ToneLabel.h"
 #include "common/AppVersion.h"

@@ -1,7 +1,7 @@
 #include "app/shell/FeedbackSheet.h"
 
-#include "app/kit/ProminentButton.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/ProminentButton.h"
 #include "app/shell/FeatureRequest.h"
 #include "app/shell/ToneLabel.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/MenuBarController.h"
 
-#include "app/kit/Tone.h"
+#include "app/kit/ink/Tone.h"
 #include "app/model/AppModel.h"
 #include "app/shell/TrayIcon.h"
 #include "common/Settings.h"

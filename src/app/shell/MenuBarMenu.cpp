@@ -1,7 +1,7 @@
 #include "app/shell/MenuBarMenu.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/SyncTime.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/format/SyncTime.h"
 #include "common/Dates.h"
 
 namespace vitrel::MenuBarMenu {

@@ -1,12 +1,13 @@
 #include "app/shell/Sidebar.h"
 
 #include "app/chat/ConversationText.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/MenuKey.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/keys/KeyboardFocus.h"
+#include "app/kit/keys/MenuKey.h"
+#include "app/kit/symbols/Symbols.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #include "app/shell/TrayIcon.h"
 
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 
 #include <QFont>
 #include <QFontMetricsF>

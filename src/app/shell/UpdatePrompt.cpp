@@ -1,6 +1,6 @@
 #include "app/shell/UpdatePrompt.h"
 
-#include "app/kit/ProminentButton.h"
+#include "app/kit/widgets/ProminentButton.h"
 #include "app/shell/ToneLabel.h"
 #include "app/shell/UpdateCheck.h"
 #include "common/AppVersion.h"

@@ -10,7 +10,7 @@
 #include "app/Palettes.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "app/model/ModelFixture.h"
 #include "artifacts/ArtifactStore.h"
 #include "artifacts/PageBuilder.h"

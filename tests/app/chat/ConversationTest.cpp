@@ -1,9 +1,9 @@
 #include "app/chat/Conversation.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/MessageRow.h"
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/ReaderNews.h"
-#include "app/kit/Spinner.h"
+#include "app/kit/reader/ReaderNews.h"
+#include "app/kit/widgets/ClampedLabel.h"
+#include "app/kit/widgets/Spinner.h"
 #include "app/model/ModelFixture.h"
 #include "support/Printers.h"
 

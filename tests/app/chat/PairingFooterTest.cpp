@@ -1,6 +1,6 @@
 #include "app/chat/PairingFooter.h"
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/SyncTime.h"
+#include "app/kit/format/SyncTime.h"
+#include "app/kit/widgets/ClampedLabel.h"
 #include "common/Settings.h"
 #include "link/SessionListener.h"
 #include "support/Printers.h"

@@ -17,7 +17,7 @@
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
 #include "app/chat/MessageRow.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusRing.h"
 #include "stores/ChatStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/LabHistory.h"

@@ -12,7 +12,7 @@
 #include "app/BusListen.h"
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusRing.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"

@@ -4,8 +4,8 @@
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
 #include "app/chat/PairingFooter.h"
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/SyncTime.h"
+#include "app/kit/format/SyncTime.h"
+#include "app/kit/widgets/ClampedLabel.h"
 #include "support/Printers.h"
 #include "support/TestPhone.h"
 

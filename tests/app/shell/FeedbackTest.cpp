@@ -2,7 +2,7 @@
 #include "support/Printers.h"
 
 #include "app/Palettes.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "app/shell/FeatureRequest.h"
 #include "app/shell/FeedbackSheet.h"
 #include "common/Settings.h"

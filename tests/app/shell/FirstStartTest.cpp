@@ -7,7 +7,7 @@
 #include "app/Palettes.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
-#include "app/kit/ClampedLabel.h"
+#include "app/kit/widgets/ClampedLabel.h"
 #include "app/pages/PageFactory.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/SettingsWindow.h"

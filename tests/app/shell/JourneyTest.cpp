@@ -11,8 +11,8 @@
 #include "WindowFixture.h"
 
 #include "app/archive/WidgetArchiveDialogs.h"
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/widgets/ClampedLabel.h"
 #include "app/model/RoutinesModel.h"
 #include "app/model/SleepModel.h"
 #include "app/pages/PageFactory.h"

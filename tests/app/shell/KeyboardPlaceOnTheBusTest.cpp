@@ -12,9 +12,10 @@
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/Card.h"
-#include "app/kit/FitLabel.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/FitLabel.h"
 #include "app/model/LabDraft.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/Place.h"

@@ -12,8 +12,8 @@
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/keys/FocusRing.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"

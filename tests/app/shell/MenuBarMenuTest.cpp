@@ -1,7 +1,7 @@
 #include "support/Printers.h"
 #include "support/TestSupport.h"
 
-#include "app/kit/SyncTime.h"
+#include "app/kit/format/SyncTime.h"
 #include "app/shell/MenuBarMenu.h"
 #include "app/shell/TrayIcon.h"
 

@@ -24,7 +24,7 @@
 #include "app/Palettes.h"
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusRing.h"
 #include "app/model/ArchiveDialogs.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"

@@ -10,8 +10,8 @@
 #include "ReaderSteps.h"
 
 #include "app/chat/ComposerParts.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/ReaderNews.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/reader/ReaderNews.h"
 #include "support/AtSpiBus.h"
 
 #include <QApplication>

@@ -18,8 +18,9 @@
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/HealthPage.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/widgets/HealthPage.h"
 #include "app/model/AppModel.h"
 #include "app/model/BoardsOfTheData.h"
 #include "app/pages/PageFactory.h"

@@ -14,9 +14,9 @@
 
 #include "app/FocusWalk.h"
 #include "app/ReaderBus.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/PageWidgets.h"
-#include "app/kit/ValueNames.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/reader/ValueNames.h"
+#include "app/kit/widgets/PageWidgets.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"

@@ -14,9 +14,10 @@
 #include "RuleMadeReport.h"
 
 #include "app/ReaderBus.h"
-#include "app/kit/PageWidgets.h"
-#include "app/kit/ReaderEvents.h"
-#include "app/kit/ValueNames.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/reader/ReaderEvents.h"
+#include "app/kit/reader/ValueNames.h"
+#include "app/kit/widgets/PageWidgets.h"
 #include "app/model/HomeModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/lab/LabPage.h"

@@ -1,12 +1,12 @@
 #include "support/Printers.h"
 
+#include "advisor/AdvisorModelKind.h"
 #include "app/Palettes.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "app/model/ModelFixture.h"
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
 #include "app/shell/SettingsWindow.h"
-#include "advisor/AdvisorModelKind.h"
 #include "common/Settings.h"
 
 #include <QApplication>

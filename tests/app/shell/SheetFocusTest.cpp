@@ -12,8 +12,9 @@
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/KeyboardFocus.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/keys/FocusRing.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"

@@ -9,7 +9,7 @@
 
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/KeyboardFocus.h"
+#include "app/kit/keys/FocusPlace.h"
 #include "common/AppVersion.h"
 #include "support/AtSpiBus.h"
 

@@ -1,6 +1,6 @@
 #include "app/kit/chart/AxisMarks.h"
 
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "app/kit/chart/ChartTipLayer.h"
 
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
 #include "app/kit/chart/ChartView.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -10,11 +10,6 @@ class QPainter;
 
 namespace vitrel::chart {
 
-// The plot rectangle of a chart drawn into `bounds`: room is left for the
-// axis labels (trailing or leading y labels, x labels below) and for half a
-// label above the top tick.
-QRectF plotRect(const ChartSpec& spec, const QRectF& bounds);
-
 // Draws the grid, the marks (clipped to the plot when the spec asks) and the
 // axis labels. Usable on any paint device, so charts can be checked as images.
 void paintChart(QPainter& painter, const ChartSpec& spec, const QRectF& bounds, const QPalette& palette);

@@ -1,7 +1,7 @@
 #include "app/kit/chart/ExpandableChart.h"
 
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

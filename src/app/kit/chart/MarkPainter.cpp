@@ -1,10 +1,9 @@
 #include "app/kit/chart/MarkPainter.h"
 
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
 #include "app/kit/chart/AxisMarks.h"
-#include "app/kit/chart/ChartView.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

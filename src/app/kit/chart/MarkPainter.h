@@ -14,6 +14,11 @@ class QPainter;
 
 namespace vitrel::chart {
 
+// The plot rectangle of a chart drawn into `bounds`: room is left for the
+// axis labels (trailing or leading y labels, x labels below) and for half a
+// label above the top tick.
+QRectF plotRect(const ChartSpec& spec, const QRectF& bounds);
+
 // Where the label of a rule running from `from` to `to` stands, `size` big:
 // a horizontal rule's just above the line at its label edge's end, or just
 // below it where the plot has no room above; a vertical rule's at the top of

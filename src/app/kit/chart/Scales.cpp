@@ -1,6 +1,6 @@
 #include "app/kit/chart/Scales.h"
 
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 #include "common/Dates.h"
 #include "common/Numbers.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/Card.h"
-#include "app/kit/HealthPage.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/HealthPage.h"
 #include "health/BodyReport.h"
 #include "health/MetricPoint.h"
 

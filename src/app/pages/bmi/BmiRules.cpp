@@ -1,6 +1,6 @@
 #include "app/pages/bmi/BmiRules.h"
 
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 #include "common/Numbers.h"
 #include "health/HealthBoard.h"
 

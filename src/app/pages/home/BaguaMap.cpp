@@ -1,10 +1,11 @@
 #include "app/pages/home/BaguaMap.h"
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/keys/KeyboardFocus.h"
 #include "app/pages/home/HomeText.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "app/pages/home/BriefCard.h"
 
-#include "app/kit/Divider.h"
-#include "app/kit/HomeColor.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/symbols/Symbols.h"
+#include "app/kit/widgets/Divider.h"
 #include "app/model/HomeModel.h"
 #include "app/pages/home/HomeParts.h"
 

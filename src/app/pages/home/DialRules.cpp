@@ -1,7 +1,7 @@
 #include "app/pages/home/DialRules.h"
 
-#include "app/kit/ClockText.h"
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/ClockText.h"
+#include "app/kit/format/HealthFormat.h"
 #include "common/Numbers.h"
 
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "app/pages/home/HomeParts.h"
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/keys/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/InkLabel.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/widgets/InkLabel.h"
 
 #include <QColor>
 #include <QFrame>

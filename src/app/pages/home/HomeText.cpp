@@ -1,6 +1,6 @@
 #include "app/pages/home/HomeText.h"
 
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 
 namespace vitrel::HomeText {
 

@@ -1,9 +1,9 @@
 #include "app/pages/home/MapLegend.h"
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "app/pages/home/NightsChart.h"
 
-#include "app/kit/Card.h"
-#include "app/kit/ClockText.h"
-#include "app/kit/FlowLayout.h"
-#include "app/kit/HealthFormat.h"
-#include "app/kit/HomeColor.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
+#include "app/kit/format/ClockText.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/FlowLayout.h"
 #include "app/pages/home/HomeParts.h"
 
 #include <QFontMetricsF>

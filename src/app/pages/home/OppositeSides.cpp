@@ -1,8 +1,8 @@
 #include "app/pages/home/OppositeSides.h"
 
-#include "app/kit/Divider.h"
-#include "app/kit/HomeColor.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/Divider.h"
 #include "app/pages/home/HomeParts.h"
 #include "app/pages/home/HomeText.h"
 

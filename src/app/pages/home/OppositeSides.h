@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/Card.h"
+#include "app/kit/widgets/Card.h"
 #include "home/HomeBoard.h"
 
 namespace vitrel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/CrispWord.h"
+#include "app/kit/ink/CrispWord.h"
 #include "app/pages/home/DialDetail.h"
 #include "app/pages/home/DialRules.h"
 #include "app/pages/home/RhythmLive.h"

@@ -1,8 +1,8 @@
 #include "app/pages/lab/LabBadge.h"
 
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 
 #include <QFontMetrics>
 #include <QPainter>

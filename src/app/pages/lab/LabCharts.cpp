@@ -1,11 +1,11 @@
 #include "app/pages/lab/LabCharts.h"
 
-#include "app/kit/Card.h"
-#include "app/kit/HealthFormat.h"
-#include "app/kit/Theme.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/Card.h"
 #include "app/pages/lab/LabWidgets.h"
 
 #include <QHBoxLayout>

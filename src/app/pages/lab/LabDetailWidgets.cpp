@@ -1,13 +1,14 @@
 #include "app/pages/lab/LabDetailWidgets.h"
 
-#include "app/kit/CrispWord.h"
-#include "app/kit/HealthFormat.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/ReaderRoles.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/CrispWord.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/keys/KeyboardFocus.h"
+#include "app/kit/reader/ReaderRoles.h"
 
 #include <QEvent>
 #include <QHelpEvent>

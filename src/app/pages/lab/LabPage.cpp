@@ -1,8 +1,10 @@
 #include "app/pages/lab/LabPage.h"
 
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/Theme.h"
-#include "app/kit/VitrelWash.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/keys/FocusPlace.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/keys/KeyboardFocus.h"
+#include "app/kit/widgets/VitrelWash.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/LabWizardText.h"

@@ -1,8 +1,8 @@
 #include "app/pages/lab/LabWidgets.h"
 
-#include "app/kit/InkOnFill.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
 #include "app/model/LabDetailText.h"
 
 #include <QLabel>

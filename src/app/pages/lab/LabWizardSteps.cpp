@@ -1,12 +1,12 @@
 // The contents of the wizard's four steps.
 #include "app/pages/lab/LabWizard.h"
 
-#include "app/kit/Card.h"
-#include "app/kit/FlowLayout.h"
-#include "app/kit/Panel.h"
-#include "app/kit/ReaderRoles.h"
-#include "app/kit/Theme.h"
-#include "app/kit/ValueNames.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ValueNames.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/FlowLayout.h"
+#include "app/kit/widgets/Panel.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/LabWizardText.h"

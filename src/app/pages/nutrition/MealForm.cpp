@@ -1,9 +1,9 @@
 #include "app/pages/nutrition/MealForm.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/ReaderRoles.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/reader/ReaderRoles.h"
 #include "app/pages/nutrition/NutritionParts.h"
 
 #include <QGridLayout>

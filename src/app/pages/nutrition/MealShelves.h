@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/InkOnFill.h"
+#include "app/kit/ink/InkOnFill.h"
 #include "health/MealTemplates.h"
 #include "health/NutritionBoard.h"
 

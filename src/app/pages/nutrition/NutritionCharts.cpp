@@ -1,7 +1,7 @@
 #include "app/pages/nutrition/NutritionCharts.h"
 
-#include "app/kit/HealthFormat.h"
 #include "app/kit/chart/AxisMarks.h"
+#include "app/kit/format/HealthFormat.h"
 #include "app/pages/nutrition/NutritionText.h"
 #include "common/Days.h"
 

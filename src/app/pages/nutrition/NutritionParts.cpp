@@ -1,8 +1,8 @@
 #include "app/pages/nutrition/NutritionParts.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/Theme.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/symbols/Symbols.h"
 
 #include <QApplication>
 #include <QEvent>

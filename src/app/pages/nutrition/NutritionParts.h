@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/kit/InkLabel.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/widgets/InkLabel.h"
 
 #include <QColor>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/pages/reports/CalendarHeat.h"
 
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 #include "app/pages/reports/ReportChart.h"
 #include "common/Numbers.h"
 #include "report/records/ReportFormat.h"

@@ -1,8 +1,8 @@
 #include "app/pages/reports/ChartFacts.h"
 
-#include "app/kit/ItemListLayout.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/widgets/ItemListLayout.h"
 #include "app/pages/reports/ReportControls.h"
 #include "report/checks/ReportLinter.h"
 

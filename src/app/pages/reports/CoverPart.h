@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/InkOnFill.h"
-#include "app/kit/ItemListLayout.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/widgets/ItemListLayout.h"
 #include "app/model/ReportPageModel.h"
 #include "app/pages/reports/ReportMood.h"
 #include "report/records/HydratedBlock.h"

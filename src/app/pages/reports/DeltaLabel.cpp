@@ -1,9 +1,9 @@
 #include "app/pages/reports/DeltaLabel.h"
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
 #include "report/checks/ReportLinter.h"
 
 namespace vitrel {

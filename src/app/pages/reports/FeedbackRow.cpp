@@ -1,9 +1,9 @@
 #include "app/pages/reports/FeedbackRow.h"
 
-#include "app/kit/FlowLayout.h"
-#include "app/kit/TabOrder.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusKeeper.h"
+#include "app/kit/widgets/FlowLayout.h"
 #include "app/model/AppModel.h"
 #include "app/model/ReportPageModel.h"
 #include "app/pages/reports/ReportControls.h"

@@ -1,7 +1,7 @@
 #include "app/pages/reports/ReportChart.h"
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
 #include "common/Dates.h"
 #include "common/Numbers.h"
 #include "report/checks/ReportLinter.h"

@@ -1,10 +1,10 @@
 #include "app/pages/reports/ReportChartView.h"
 
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
 #include "app/pages/reports/CalendarHeat.h"
 #include "app/pages/reports/ChartFacts.h"
 #include "app/pages/reports/ReportControls.h"

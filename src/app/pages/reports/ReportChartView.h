@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/kit/Card.h"
 #include "app/kit/chart/ChartTip.h"
 #include "app/kit/chart/Marks.h"
+#include "app/kit/widgets/Card.h"
 #include "app/pages/reports/ReportChart.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
 #include "app/pages/reports/ReportControls.h"
 
-#include "app/kit/InkOnFill.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/symbols/Symbols.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>

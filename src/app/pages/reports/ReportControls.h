@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/Tone.h"
+#include "app/kit/ink/Tone.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/VitrelWash.h"
+#include "app/kit/widgets/VitrelWash.h"
 #include "app/model/Place.h"
 #include "report/records/ReportRoutine.h"
 #include "report/records/ReportRun.h"

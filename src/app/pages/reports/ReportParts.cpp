@@ -1,7 +1,7 @@
 #include "app/pages/reports/ReportParts.h"
 
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
 #include "app/model/ReportPageModel.h"
 
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "app/pages/reports/TablePart.h"
 
-#include "app/kit/Divider.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/ReaderRoles.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/widgets/Divider.h"
 #include "app/pages/reports/DeltaLabel.h"
 #include "app/pages/reports/ReportControls.h"
 

@@ -1,9 +1,9 @@
 #include "app/pages/reports/ThenVsNowPart.h"
 
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
 #include "app/kit/chart/ChartView.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
 #include "app/pages/reports/ReportChart.h"
 #include "app/pages/reports/ReportChartView.h"
 #include "app/pages/reports/ReportControls.h"

@@ -1,11 +1,11 @@
 #include "app/pages/routines/EditorParts.h"
 
-#include "app/kit/Card.h"
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/PageWidgets.h"
-#include "app/kit/ReaderRoles.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/ClampedLabel.h"
+#include "app/kit/widgets/PageWidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/PageWidgets.h"
+#include "app/kit/widgets/PageWidgets.h"
 
 #include <QAbstractButton>
 #include <QPalette>

@@ -4,12 +4,12 @@
 // without emitting, so only a person's own clicks and picks edit.
 #include "app/pages/routines/RoutineEditor.h"
 
-#include "app/kit/Card.h"
-#include "app/kit/HomeColor.h"
-#include "app/kit/PageWidgets.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
-#include "app/kit/ValueNames.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/reader/ValueNames.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/PageWidgets.h"
 #include "app/model/AppModel.h"
 #include "app/pages/routines/EditorParts.h"
 #include "common/Numbers.h"

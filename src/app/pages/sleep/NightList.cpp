@@ -1,10 +1,10 @@
 #include "app/pages/sleep/NightList.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusRing.h"
 #include "app/pages/sleep/SleepDrawings.h"
 #include "app/pages/sleep/SleepRules.h"
 

@@ -1,9 +1,9 @@
 #include "app/pages/sleep/SleepDrawings.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 #include "common/Numbers.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "app/pages/sleep/SleepPage.h"
 
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/keys/KeyboardFocus.h"
 #include "app/model/AppModel.h"
 #include "app/model/Place.h"
 #include "app/model/SleepModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/HealthPage.h"
 #include "app/kit/chart/ChartTip.h"
+#include "app/kit/widgets/HealthPage.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "app/pages/sleep/SleepRules.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Tone.h"
 #include "app/kit/chart/AxisMarks.h"
 #include "app/kit/chart/Scales.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Tone.h"
 #include "common/Days.h"
 #include "common/Numbers.h"
 #include "home/HomeValues.h"

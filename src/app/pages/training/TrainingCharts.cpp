@@ -1,8 +1,8 @@
 #include "app/pages/training/TrainingCharts.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/Theme.h"
 #include "app/kit/chart/AxisMarks.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/Theme.h"
 #include "app/pages/training/TrainingWidgets.h"
 #include "common/Days.h"
 #include "common/Numbers.h"

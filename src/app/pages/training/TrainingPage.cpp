@@ -1,7 +1,7 @@
 #include "app/pages/training/TrainingPage.h"
 
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 #include "app/model/AppModel.h"
 #include "app/model/Place.h"
 #include "app/pages/training/TrainingCards.h"

@@ -1,6 +1,6 @@
 #include "app/pages/training/TrainingText.h"
 
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 #include "common/Days.h"
 #include "common/Numbers.h"
 

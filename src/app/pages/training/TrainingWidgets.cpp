@@ -1,10 +1,10 @@
 #include "app/pages/training/TrainingWidgets.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Symbols.h"
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/symbols/Symbols.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>

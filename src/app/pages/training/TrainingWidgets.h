@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/kit/Card.h"
-#include "app/kit/Panel.h"
-#include "app/kit/Tone.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/Panel.h"
 #include "app/pages/training/TrainingText.h"
 
 #include <QColor>

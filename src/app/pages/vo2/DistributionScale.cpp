@@ -1,8 +1,8 @@
 #include "app/pages/vo2/DistributionScale.h"
 
-#include "app/kit/TextInk.h"
-#include "app/kit/Theme.h"
-#include "app/kit/Typography.h"
+#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/Typography.h"
 #include "app/pages/vo2/Vo2Rules.h"
 #include "common/Numbers.h"
 

@@ -1,8 +1,8 @@
 #include "app/pages/vo2/Vo2Chart.h"
 
-#include "app/kit/HealthFormat.h"
-#include "app/kit/Theme.h"
 #include "app/kit/chart/AxisMarks.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/Theme.h"
 #include "common/Numbers.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/HealthPage.h"
+#include "app/kit/widgets/HealthPage.h"
 #include "app/model/Vo2Model.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/pages/vo2/Vo2Rules.h"
 
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 #include "common/Numbers.h"
 
 #include <algorithm>

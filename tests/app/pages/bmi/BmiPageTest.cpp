@@ -5,10 +5,10 @@
 
 #include "app/pages/bmi/BmiPage.h"
 #include "../HealthPageShots.h"
-#include "app/kit/AskRow.h"
-#include "app/kit/BandScale.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/kit/widgets/AskRow.h"
+#include "app/kit/widgets/BandScale.h"
 #include "app/model/BmiModel.h"
 #include "app/model/ModelFixture.h"
 #include "app/pages/PageFactory.h"

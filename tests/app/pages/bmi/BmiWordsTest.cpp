@@ -4,7 +4,7 @@
 // number and the words on the meaning box.
 #include "../../../../bench/BenchLibrary.h"
 #include "../PageWords.h"
-#include "app/kit/BandScale.h"
+#include "app/kit/widgets/BandScale.h"
 #include "app/model/ModelFixture.h"
 #include "app/pages/bmi/BmiPage.h"
 

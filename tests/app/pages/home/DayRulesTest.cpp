@@ -3,8 +3,8 @@
 // hit spots and their hover and open state, the hub and summary texts, the
 // dial detail's facts and the nights chart's texts.
 
-#include "app/kit/ClockText.h"
-#include "app/kit/SymbolShapes.h"
+#include "app/kit/format/ClockText.h"
+#include "app/kit/symbols/SymbolShapes.h"
 #include "app/pages/home/DialDetail.h"
 #include "app/pages/home/DialRules.h"
 #include "app/pages/home/MinuteTicker.h"

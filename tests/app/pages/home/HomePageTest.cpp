@@ -3,18 +3,18 @@
 // four months of the project's realistic library; plus pictures of the map view
 // in light and dark at two widths, saved next to the tests for a look.
 
+#include "app/pages/home/HomePage.h"
 #include "../../../../bench/BenchLibrary.h"
 #include "app/FocusWalk.h"
 #include "app/Palettes.h"
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/HealthFormat.h"
-#include "app/kit/Theme.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/ClampedLabel.h"
 #include "app/model/HomeModel.h"
 #include "app/model/ModelFixture.h"
 #include "app/pages/home/AreaPanel.h"
 #include "app/pages/home/BaguaMap.h"
 #include "app/pages/home/BriefCard.h"
-#include "app/pages/home/HomePage.h"
 #include "app/pages/home/MapView.h"
 #include "app/pages/home/OppositeSides.h"
 #include "app/pages/home/ReportCards.h"

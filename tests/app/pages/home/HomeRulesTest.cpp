@@ -2,9 +2,9 @@
 // verdicts and bars, the opposite sides, the report cards' texts, the brief's
 // signature and the frame's texts.
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/SymbolShapes.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/symbols/SymbolShapes.h"
 #include "app/model/HomeModel.h"
 #include "app/model/Place.h"
 #include "app/pages/home/AreaPanel.h"

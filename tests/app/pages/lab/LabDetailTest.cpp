@@ -1,9 +1,9 @@
 #include "LabDetailFixture.h"
 
-#include "app/kit/Card.h"
-#include "app/kit/HealthFormat.h"
-#include "app/kit/KeyboardFocus.h"
-#include "app/kit/Theme.h"
+#include "app/kit/format/HealthFormat.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/keys/FocusRing.h"
+#include "app/kit/widgets/Card.h"
 #include "app/pages/lab/LabBadge.h"
 #include "app/pages/lab/LabDetailWidgets.h"
 #include "lab/LabFreeze.h"

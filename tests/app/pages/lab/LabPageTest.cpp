@@ -1,7 +1,7 @@
 #include "LabPageFixture.h"
 
 #include "../../Palettes.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "app/model/LabWizardText.h"
 #include "app/model/Place.h"
 #include "app/pages/lab/LabBadge.h"

@@ -2,7 +2,7 @@
 
 #include "app/FocusWalk.h"
 
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 #include "app/model/LabContextModel.h"
 #include "app/model/LabDetailText.h"
 #include "app/pages/lab/LabDetailWidgets.h"

@@ -4,10 +4,10 @@
 // an ink picked for the card falls short on the tile.
 
 #include "app/Palettes.h"
-#include "app/kit/Card.h"
-#include "app/kit/InkLabel.h"
-#include "app/kit/InkOnFill.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
+#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/InkLabel.h"
 #include "app/pages/nutrition/MealForm.h"
 #include "app/pages/nutrition/MealShelves.h"
 #include "app/pages/nutrition/NutritionParts.h"

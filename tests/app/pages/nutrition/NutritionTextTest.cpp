@@ -2,8 +2,8 @@
 // the day card, the week and month texts, net energy and its band, and the
 // meal tiles and evenings.
 
-#include "app/kit/BandScale.h"
 #include "app/pages/nutrition/NutritionText.h"
+#include "app/kit/widgets/BandScale.h"
 #include "support/Printers.h"
 #include "support/TestSupport.h"
 

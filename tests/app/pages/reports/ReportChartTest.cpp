@@ -3,8 +3,8 @@
 // kind and the scatter.
 #include "ReportChartSupport.h"
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
 #include "app/pages/reports/ReportChart.h"
 
 #include <gtest/gtest.h>

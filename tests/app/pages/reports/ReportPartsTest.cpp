@@ -4,10 +4,10 @@
 #include "ReportChartSupport.h"
 #include "app/InkPixels.h"
 
-#include "app/kit/HomeColor.h"
-#include "app/kit/Theme.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ChartView.h"
+#include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/Theme.h"
 #include "app/pages/reports/CalendarHeat.h"
 #include "app/pages/reports/ChartFacts.h"
 #include "app/pages/reports/DeltaLabel.h"

@@ -5,7 +5,7 @@
 #include "../../Palettes.h"
 #include "../../model/ModelFixture.h"
 
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "app/pages/reports/ReportBody.h"
 #include "app/pages/reports/ReportPage.h"
 #include "app/pages/reports/ReportReceipt.h"

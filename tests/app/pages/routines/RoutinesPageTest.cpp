@@ -5,9 +5,9 @@
 #include "../../model/ModelFixture.h"
 
 #include "app/MainWindow.h"
-#include "app/kit/ClampedLabel.h"
-#include "app/kit/EditorColumns.h"
-#include "app/kit/PageWidgets.h"
+#include "app/kit/widgets/ClampedLabel.h"
+#include "app/kit/widgets/EditorColumns.h"
+#include "app/kit/widgets/PageWidgets.h"
 #include "app/model/RoutinesModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/routines/EditorParts.h"

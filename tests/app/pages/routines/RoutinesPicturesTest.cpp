@@ -5,7 +5,7 @@
 #include "../../Palettes.h"
 #include "../../model/ModelFixture.h"
 
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "app/pages/routines/RoutineEditor.h"
 #include "app/pages/routines/RoutinesPage.h"
 #include "support/Printers.h"

@@ -3,7 +3,7 @@
 // stacked bar.
 
 #include "app/pages/sleep/SleepDrawings.h"
-#include "app/kit/HealthFormat.h"
+#include "app/kit/format/HealthFormat.h"
 #include "support/Printers.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // morning, the week's need and debt, the comparison and the history.
 
 #include "app/pages/sleep/SleepRules.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ink/Theme.h"
 #include "app/model/SleepModel.h"
 #include "support/Printers.h"
 

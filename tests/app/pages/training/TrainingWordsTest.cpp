@@ -3,7 +3,7 @@
 // is lightest, and a zone without minutes, faded, yet readable and dimmer
 // than the others.
 #include "../PageWords.h"
-#include "app/kit/Card.h"
+#include "app/kit/widgets/Card.h"
 #include "app/pages/training/TrainingCards.h"
 #include "app/pages/training/TrainingText.h"
 #include "app/pages/training/TrainingWidgets.h"

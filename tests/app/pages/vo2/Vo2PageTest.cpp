@@ -4,9 +4,9 @@
 
 #include "app/pages/vo2/Vo2Page.h"
 #include "../HealthPageShots.h"
-#include "app/kit/CardTitle.h"
 #include "app/kit/chart/ChartTipLayer.h"
 #include "app/kit/chart/ExpandableChart.h"
+#include "app/kit/widgets/CardTitle.h"
 #include "app/model/ModelFixture.h"
 #include "app/model/Vo2Model.h"
 #include "app/pages/PageFactory.h"

@@ -1,0 +1,467 @@
+#include "app/kit/ink/TextInk.h"
+
+#include "app/kit/ink/InkOnFill.h"
+#include "app/kit/ink/Theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QFontInfo>
+#include <QIcon>
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRgba64>
+#include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
+#include <QToolButton>
+#include <QVariant>
+#include <QVariantList>
+#include <QWidget>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace vitrel::TextInk {
+
+namespace {
+
+constexpr const char* kIntended = "textInkIntended";
+constexpr const char* kField = "textInkField";
+constexpr const char* kGlyphShape = "textInkGlyphShape";
+constexpr const char* kGlyphIcon = "textInkGlyphIcon";
+constexpr const char* kGlyphInk = "textInkGlyphInk";
+constexpr const char* kGlyphFaces = "textInkGlyphFaces";
+constexpr const char* kGlyphFacesKey = "textInkGlyphFacesKey";
+// A moved ink aims a little past the bar: the colour lands on the screen
+// rounded to whole levels, which may take a hair off its contrast.
+constexpr double kSpare = 0.1;
+// Type under this size (the captions) aims higher than its need, by this:
+// the strongest pixels of its roundest glyphs ("0", "%") land a fifth short.
+constexpr double kSmall = 11;
+constexpr double kSmallAim = 1.3;
+// Small body type (11 and 12 px) lands with its strongest pixels a few
+// hundredths short of its ink: it aims this much past its need.
+constexpr double kSmallBody = 13;
+constexpr double kSmallBodyAim = 1.05;
+// How finely the way to black or white is walked.
+constexpr int kSteps = 100;
+
+// What a field's words lie on: its base laid over what lies under it.
+QColor fieldGround(const QWidget* field) {
+    const QColor under = InkOnFill::groundUnder(field, field->palette().color(QPalette::Window));
+    return Design::blended(field->palette().color(QPalette::Active, QPalette::Base), under);
+}
+
+void refreshField(QWidget* field) {
+    const QColor ground = fieldGround(field);
+    const QPalette& now = field->palette();
+    const QColor hint = readable(Design::secondary(now), ground, field->font());
+    const QColor typed = readable(Design::primary(now), ground, field->font());
+    bool same = true;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        same = same && now.color(group, QPalette::PlaceholderText) == hint &&
+               now.color(group, QPalette::Text) == typed;
+    if (same) return;
+    QPalette pal = now;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::PlaceholderText, hint);
+        pal.setColor(group, QPalette::Text, typed);
+    }
+    field->setPalette(pal);
+}
+
+// Picks each kept widget's ink again just before it paints, and when its
+// palette is made anew (a change of look, a style's own palette).
+class InkKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::Paint || type == QEvent::PaletteChange)
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                refresh(widget);
+                if (widget->property(kField).toBool()) refreshField(widget);
+            }
+        return false;
+    }
+};
+
+InkKeeper& keeper() {
+    static auto* k = new InkKeeper;
+    return *k;
+}
+
+void show(QWidget* widget, const QColor& ink) {
+    const QPalette& now = widget->palette();
+    bool same = true;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            same = same && now.color(group, role) == ink;
+    if (same) return;
+    QPalette pal = now;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(group, role, ink);
+    widget->setPalette(pal);
+}
+
+// An ink worked out for its grounds, kept (a page's inks repeat).
+struct PickedKey {
+    QRgba64 ink;
+    int spec = 0; // an ink that reads is handed back as it came
+    std::vector<QRgba64> grounds;
+    double ratio = 0;
+    bool operator==(const PickedKey&) const = default;
+};
+
+struct PickedHash {
+    size_t operator()(const PickedKey& key) const {
+        size_t seed = qHash(quint64(key.ink)) ^ qHash(key.ratio) ^ size_t(key.spec);
+        for (const QRgba64& g : key.grounds)
+            seed = seed * 31 + qHash(quint64(g));
+        return seed;
+    }
+};
+
+using Picked = std::unordered_map<PickedKey, QColor, PickedHash>;
+// Enough for every ink and ground of a few pages; past it they are worked out afresh.
+constexpr size_t kPickedMost = 4096;
+
+Picked& pickedInks() {
+    thread_local Picked picked;
+    return picked;
+}
+
+QColor moved(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
+    const auto worst = [&](const QColor& c) {
+        double least = 21;
+        for (const QColor& g : grounds)
+            least = std::min(least, Design::contrast(c, g));
+        return least;
+    };
+    if (worst(ink) >= ratio) return ink;
+    // Towards black or white, whichever reads sooner: the least move.
+    const QColor start = Design::blended(ink, grounds.front());
+    const double aim = ratio + kSpare;
+    QColor best;
+    int bestStep = kSteps + 1;
+    QColor fallback;
+    double fallbackWorst = -1;
+    for (const QColor end : {QColor(Qt::black), QColor(Qt::white)}) {
+        for (int step = 1; step <= kSteps && step < bestStep; ++step) {
+            const float t = float(step) / kSteps;
+            const QColor c = QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
+                                              start.greenF() + (end.greenF() - start.greenF()) * t,
+                                              start.blueF() + (end.blueF() - start.blueF()) * t);
+            if (worst(c) >= aim) {
+                best = c;
+                bestStep = step;
+                break;
+            }
+        }
+        if (worst(end) > fallbackWorst) {
+            fallbackWorst = worst(end);
+            fallback = end;
+        }
+    }
+    return best.isValid() ? best : fallback;
+}
+
+// What a glyph's ink aims at: a word's need, so that its thin strokes,
+// landing lighter, still reach the 3:1 a glyph needs.
+constexpr double kGlyphAim = 4.5;
+
+QIcon tinted(const QIcon& shape, const QSize& size, qreal ratio, const QColor& ink) {
+    QPixmap pixmap = shape.pixmap(size, ratio);
+    if (pixmap.isNull()) return shape;
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(), pixmap.size()), ink);
+    p.end();
+    return QIcon(pixmap);
+}
+
+// Whether `button` shows its icon and no words.
+bool showsIconAlone(const QAbstractButton* button) {
+    if (!button || button->icon().isNull()) return false;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button))
+        return tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->text().isEmpty();
+    return button->text().isEmpty();
+}
+
+// The control's face as its style paints it in `state` (at rest, under the
+// pointer, held down), over `under`, without its glyph: an image of the
+// control's size.
+QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State state) {
+    QImage image(button->size(), QImage::Format_RGB32);
+    image.fill(under);
+    QPainter p(&image);
+    QStyle* style = button->style();
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        QStyleOptionToolButton option;
+        option.initFrom(tool);
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On |
+                          QStyle::State_HasFocus | QStyle::State_Raised | QStyle::State_AutoRaise);
+        option.state |= state;
+        if (tool->autoRaise()) option.state |= QStyle::State_AutoRaise;
+        if (state & QStyle::State_Sunken) option.activeSubControls = QStyle::SC_ToolButton;
+        option.subControls = QStyle::SC_ToolButton;
+        option.toolButtonStyle = Qt::ToolButtonIconOnly;
+        option.iconSize = tool->iconSize();
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, tool);
+    } else if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On |
+                          QStyle::State_HasFocus | QStyle::State_Raised);
+        option.state |= state;
+        if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
+        style->drawControl(QStyle::CE_PushButtonBevel, &option, &p, push);
+    }
+    return image;
+}
+
+// What the glyph of `button` lies on: what lies under the control, and its
+// face wherever its style paints one (at rest, under the pointer and held
+// down), read where the icon sits. The style's own drawing, not the
+// palette's button colour: a style lightens or shades that as it likes.
+std::vector<QColor> grounds(QAbstractButton* button, const QColor& under) {
+    std::vector<QColor> out{under};
+    if (button->size().isEmpty()) return out;
+    // Worked out once for a look, a size and a ground: a paint asks again.
+    const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6")
+                            .arg(quintptr(button->style()))
+                            .arg(button->palette().cacheKey())
+                            .arg(button->width())
+                            .arg(button->height())
+                            .arg(under.rgba())
+                            .arg(button->property("autoRaise").toBool() ? 1 : 0);
+    if (button->property(kGlyphFacesKey).toString() == key) {
+        for (const QVariant& v : button->property(kGlyphFaces).toList())
+            out.push_back(v.value<QColor>());
+        return out;
+    }
+    QRect icon(QPoint(), button->iconSize().boundedTo(button->size()));
+    icon.moveCenter(button->rect().center());
+    icon &= button->rect().adjusted(1, 1, -1, -1);
+    QVariantList faces;
+    const QStyle::State states[] = {QStyle::State_Raised, QStyle::State_Raised | QStyle::State_MouseOver,
+                                    QStyle::State_Sunken | QStyle::State_MouseOver};
+    for (const QStyle::State state : states) {
+        const QImage face = faceIn(button, under, state | QStyle::State_Enabled);
+        for (const QPoint& at :
+             {icon.center(), icon.topLeft(), icon.topRight(), icon.bottomLeft(), icon.bottomRight()}) {
+            const QColor c = face.pixelColor(at);
+            if (c != under && !faces.contains(QVariant(c))) faces.push_back(c);
+        }
+    }
+    button->setProperty(kGlyphFacesKey, key);
+    button->setProperty(kGlyphFaces, faces);
+    for (const QVariant& v : faces)
+        out.push_back(v.value<QColor>());
+    return out;
+}
+
+void refreshGlyph(QAbstractButton* button) {
+    if (!showsIconAlone(button)) return;
+    const QIcon now = button->icon();
+    // An icon the control was given since: its new shape.
+    if (button->property(kGlyphIcon).toLongLong() != now.cacheKey() ||
+        !button->property(kGlyphShape).isValid()) {
+        button->setProperty(kGlyphShape, QVariant::fromValue(now));
+        button->setProperty(kGlyphInk, QVariant());
+    }
+    const QPalette& pal = button->palette();
+    const QColor under = InkOnFill::groundUnder(button, pal.color(QPalette::Window));
+    const QColor ink = readableOnAll(Design::secondary(pal), grounds(button, under), kGlyphAim);
+    const qreal ratio = button->devicePixelRatioF();
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(ink.rgba())
+                            .arg(button->iconSize().width())
+                            .arg(button->iconSize().height())
+                            .arg(ratio);
+    if (button->property(kGlyphInk).toString() == key) return;
+    const QIcon shown = tinted(button->property(kGlyphShape).value<QIcon>(), button->iconSize(), ratio, ink);
+    button->setProperty(kGlyphInk, key);
+    button->setProperty(kGlyphIcon, shown.cacheKey());
+    button->setIcon(shown);
+}
+
+// Picks each icon-alone control's glyph ink again just before it paints.
+class GlyphKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched)) refreshGlyph(button);
+        return false;
+    }
+};
+
+GlyphKeeper& glyphKeeper() {
+    static auto* k = new GlyphKeeper;
+    return *k;
+}
+
+// Gives every button made the keeper, as it is first polished.
+class GlyphRule : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                button->installEventFilter(&glyphKeeper());
+        return false;
+    }
+};
+
+} // namespace
+
+bool isLarge(double pixelSize, bool bold) {
+    return pixelSize >= 24 || (bold && pixelSize >= 18.66);
+}
+
+bool isLarge(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return isLarge(px, font.weight() >= QFont::Bold);
+}
+
+double needed(double pixelSize, bool bold) {
+    return isLarge(pixelSize, bold) ? 3.0 : 4.5;
+}
+
+double needed(const QFont& font) {
+    return isLarge(font) ? 3.0 : 4.5;
+}
+
+double aim(double pixelSize, bool bold) {
+    const double need = needed(pixelSize, bold);
+    return pixelSize < kSmall ? need * kSmallAim : pixelSize < kSmallBody ? need * kSmallBodyAim : need;
+}
+
+double aim(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return aim(px, font.weight() >= QFont::Bold);
+}
+
+QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
+    if (!ink.isValid() || grounds.empty()) return ink;
+    // The same few inks meet the same few grounds on every page built and
+    // every label painted: each pair is worked out once.
+    Picked& picked = pickedInks();
+    PickedKey key{ink.rgba64(), int(ink.spec()), {}, ratio};
+    key.grounds.reserve(grounds.size());
+    for (const QColor& g : grounds)
+        key.grounds.push_back(g.rgba64());
+    if (const auto it = picked.find(key); it != picked.end()) return it->second;
+    const QColor shown = moved(ink, grounds, ratio);
+    if (picked.size() >= kPickedMost) picked.clear();
+    picked.emplace(std::move(key), shown);
+    return shown;
+}
+
+QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold) {
+    if (!ground.isValid()) return ink;
+    return readableOnAll(ink, {ground}, aim(pixelSize, bold));
+}
+
+QColor readable(const QColor& ink, const QColor& ground, const QFont& font) {
+    if (!ground.isValid()) return ink;
+    return readableOnAll(ink, {ground}, aim(font));
+}
+
+QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback) {
+    const QColor base = fallback.isValid() ? fallback
+                        : widget           ? widget->palette().color(QPalette::Window)
+                                           : QColor(Qt::white);
+    return InkOnFill::groundBeneath(widget, at, true, base);
+}
+
+QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QFont& font,
+          const QColor& fill) {
+    // Read at every point: the ink must read on all of a gradient it spans.
+    const QRectF inner = rect.adjusted(1, 1, -1, -1).normalized();
+    std::vector<QColor> grounds;
+    for (const QPointF& p :
+         {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+        QColor ground = groundAt(widget, p);
+        if (fill.isValid() && fill.alpha() > 0) ground = Design::blended(fill, ground);
+        grounds.push_back(ground);
+    }
+    return readableOnAll(ink, grounds, aim(font));
+}
+
+QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font) {
+    QColor start = ink;
+    // A grey tone (the plain text and its fainter shades) is white on the
+    // selection, as strong as it was; a colour stays itself.
+    if (ink.hsvSaturation() < 40) {
+        start = QColor(Qt::white);
+        start.setAlphaF(ink.alphaF());
+    }
+    return readable(start, selection, font);
+}
+
+void keep(QWidget* widget, const QColor& ink) {
+    if (!widget || !ink.isValid()) return;
+    if (!widget->property(kIntended).isValid()) widget->installEventFilter(&keeper());
+    widget->setProperty(kIntended, ink);
+    refresh(widget);
+}
+
+void keepField(QWidget* field) {
+    if (!field || field->property(kField).toBool()) return;
+    field->setProperty(kField, true);
+    field->installEventFilter(&keeper());
+    refreshField(field);
+}
+
+void keepGlyphsReadable() {
+    static QPointer<GlyphRule> rule;
+    if (rule || !qApp) return;
+    rule = new GlyphRule(qApp);
+    qApp->installEventFilter(rule);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->installEventFilter(&glyphKeeper());
+}
+
+QColor intended(const QWidget* widget) {
+    if (!widget) return {};
+    const QVariant v = widget->property(kIntended);
+    return v.isValid() ? v.value<QColor>() : QColor();
+}
+
+void refresh(QWidget* widget) {
+    const QColor ink = intended(widget);
+    if (!ink.isValid()) return;
+    // A button that paints a face has its words on the face, at rest, lit
+    // and held, not on what lies around it.
+    if (auto* button = qobject_cast<QPushButton*>(widget); button && !button->isFlat()) {
+        const QColor under = InkOnFill::groundUnder(button, button->palette().color(QPalette::Window));
+        std::vector<QColor> faces = grounds(button, under);
+        faces.erase(faces.begin());
+        if (!faces.empty()) return show(widget, readableOnAll(ink, faces, aim(widget->font())));
+    }
+    // Read over the whole widget, as a painter's text is: its words may lie
+    // anywhere in it, over any spot of a gradient.
+    show(widget, at(widget, QRectF(widget->rect()), ink, widget->font()));
+}
+
+QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const QFont& font,
+             const QColor& rowFill, bool selected) {
+    if (selected) return onSelection(ink, rowFill, font);
+    const auto* view = qobject_cast<const QAbstractItemView*>(list);
+    const QWidget* ground = view ? view->viewport() : list;
+    return ground ? at(ground, rect, ink, font, rowFill) : ink;
+}
+
+} // namespace vitrel::TextInk

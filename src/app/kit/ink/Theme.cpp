@@ -1,0 +1,236 @@
+#include "app/kit/ink/Theme.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vitrel {
+
+namespace {
+
+QColor opaque(Rgb c) {
+    return QColor::fromRgb(c.red, c.green, c.blue);
+}
+
+} // namespace
+
+QColor DynamicColor::resolve(bool isDark) const {
+    return opaque(isDark ? dark : light);
+}
+
+QColor DynamicColor::resolve(const QPalette& palette) const {
+    return resolve(VitrelTheme::isDark(palette));
+}
+
+namespace VitrelTheme {
+
+bool isDark(const QPalette& palette) {
+    // HSL lightness below one half: a dark window background.
+    return palette.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5;
+}
+
+DynamicColor dynamic(Rgb light, Rgb dark) {
+    return DynamicColor{light, dark};
+}
+
+// Function-local statics: made once, on first use, safely from any thread.
+const DynamicColor& greenColor() {
+    static const DynamicColor c = dynamic({30, 107, 63}, {58, 155, 100});
+    return c;
+}
+
+const DynamicColor& limeColor() {
+    static const DynamicColor c = dynamic({227, 255, 107}, {227, 255, 107});
+    return c;
+}
+
+const DynamicColor& washTopColor() {
+    static const DynamicColor c = dynamic({242, 250, 245}, {17, 27, 21});
+    return c;
+}
+
+const DynamicColor& washStartColor() {
+    static const DynamicColor c = dynamic({255, 255, 255}, {20, 23, 21});
+    return c;
+}
+
+const DynamicColor& washEndColor() {
+    static const DynamicColor c = dynamic({220, 239, 227}, {23, 36, 28});
+    return c;
+}
+
+QColor green(const QPalette& palette) {
+    return greenColor().resolve(palette);
+}
+QColor lime(const QPalette& palette) {
+    return limeColor().resolve(palette);
+}
+QColor washTop(const QPalette& palette) {
+    return washTopColor().resolve(palette);
+}
+QColor washStart(const QPalette& palette) {
+    return washStartColor().resolve(palette);
+}
+QColor washEnd(const QPalette& palette) {
+    return washEndColor().resolve(palette);
+}
+
+} // namespace VitrelTheme
+
+namespace Design {
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QColor white(double opacity) {
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+QPalette clearBase() {
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::transparent);
+    return palette;
+}
+
+QColor blended(const QColor& color, const QColor& over) {
+    const float a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + over.redF() * (1 - a),
+                            color.greenF() * a + over.greenF() * (1 - a),
+                            color.blueF() * a + over.blueF() * (1 - a));
+}
+
+namespace {
+
+double relativeLuminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double contrast(const QColor& text, const QColor& background) {
+    const double a = relativeLuminance(blended(text, background));
+    const double b = relativeLuminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readable(const QColor& ink, const QColor& background, double ratio) {
+    if (contrast(ink, background) >= ratio) return ink;
+    const QColor start = blended(ink, background);
+    const QColor end = relativeLuminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 1; step <= 20; ++step) {
+        const float t = float(step) / 20;
+        const QColor c = QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
+                                          start.greenF() + (end.greenF() - start.greenF()) * t,
+                                          start.blueF() + (end.blueF() - start.blueF()) * t);
+        if (contrast(c, background) >= ratio) return c;
+    }
+    return end;
+}
+
+QColor accent(const QPalette& palette) {
+    return VitrelTheme::green(palette);
+}
+
+QColor placeholder(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor button = palette.color(QPalette::Active, QPalette::Button);
+    // Each step moves the ink away from the grounds' side (they are all light
+    // or all dark), so it keeps the contrast it had on the grounds before.
+    QColor ink = blended(secondary(palette), base);
+    for (const QColor& ground : {base, button, button.lighter(130)})
+        ink = readable(ink, ground);
+    return ink;
+}
+
+namespace {
+
+// Sets the application palette's placeholder colour, and again whenever the
+// palette changes; a palette that already has it changes nothing.
+class PlaceholderRule : public QObject {
+public:
+    using QObject::QObject;
+
+    static void apply() {
+        QPalette palette = QGuiApplication::palette();
+        const QColor wanted = placeholder(palette);
+        if (palette.color(QPalette::Active, QPalette::PlaceholderText) == wanted &&
+            palette.color(QPalette::Inactive, QPalette::PlaceholderText) == wanted)
+            return;
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::PlaceholderText, wanted);
+        QGuiApplication::setPalette(palette);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) apply();
+        return false;
+    }
+};
+
+} // namespace
+
+void keepPlaceholdersReadable() {
+    static QPointer<PlaceholderRule> rule;
+    if (rule || !qApp) return;
+    rule = new PlaceholderRule(qApp);
+    qApp->installEventFilter(rule);
+    PlaceholderRule::apply();
+}
+
+const DynamicColor& selectionColor() {
+    static const DynamicColor c = VitrelTheme::dynamic({30, 107, 63}, {38, 122, 74});
+    return c;
+}
+
+QColor selection(const QPalette& palette) {
+    return selectionColor().resolve(palette);
+}
+
+QColor reading(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+QColor card(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::Base);
+}
+
+QColor line(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.16);
+}
+
+QColor fill(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.055);
+}
+
+QColor heart() {
+    return QColor::fromRgbF(0.85f, 0.3f, 0.3f);
+}
+
+QColor primary(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::WindowText);
+}
+
+QColor secondary(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.55);
+}
+
+QColor tertiary(const QPalette& palette) {
+    return withOpacity(primary(palette), 0.25);
+}
+
+QColor gray() {
+    return QColor::fromRgb(142, 142, 147);
+}
+
+} // namespace Design
+
+} // namespace vitrel

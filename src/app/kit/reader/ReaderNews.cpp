@@ -1,0 +1,140 @@
+#include "app/kit/reader/ReaderNews.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace vitrel::kit {
+
+namespace {
+
+// Long enough for any reader to have spoken it and for a person to have
+// asked for it again (a reader's "where am I"); not so long that it stays
+// among the window's parts for good.
+constexpr int kNewsStaysMs = 20'000;
+
+// A notification of one piece of news, on show in a window: a point with
+// nothing drawn that takes no click and no focus. A reader hears it as it
+// shows.
+class NewsNote : public QWidget {
+public:
+    NewsNote(QString news, QWidget* window) : QWidget(window), m_news(std::move(news)) {
+        liveNotes().insert(this);
+        setObjectName(QStringLiteral("readerNews"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+    ~NewsNote() override { liveNotes().remove(this); }
+    const QString& news() const { return m_news; }
+
+    // The notes alive now, known by address: the face's factory is asked
+    // about every object of the application, some from libraries built
+    // without type information (the web engine's), which no cast may probe.
+    static QSet<const QObject*>& liveNotes() {
+        static QSet<const QObject*> notes;
+        return notes;
+    }
+
+private:
+    QString m_news;
+};
+
+// Its face: a notification named by the news, from the moment it exists (a
+// name given later would be told as a change of its own).
+class NewsNoteFace : public QAccessibleWidget {
+public:
+    explicit NewsNoteFace(NewsNote* note) : QAccessibleWidget(note, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<const NewsNote*>(widget())->news();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* newsNoteFace(const QString& className, QObject* object) {
+    if (!object || className != QLatin1String("QWidget") || !NewsNote::liveNotes().contains(object))
+        return nullptr;
+    return new NewsNoteFace(static_cast<NewsNote*>(object));
+}
+
+QList<QPointer<NewsNote>> shownNotes;
+
+void dropNotes() {
+    for (const QPointer<NewsNote>& note : std::exchange(shownNotes, {}))
+        delete note.data();
+}
+
+// The person's next key or click, anywhere in the application, ends what
+// was told before it; so do the keys going to another window.
+class NewsEnds : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!shownNotes.isEmpty() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+            dropNotes();
+        return false;
+    }
+};
+
+void watchOnce() {
+    static bool once = false;
+    if (once || !qApp) return;
+    once = true;
+    QAccessible::installFactory(newsNoteFace);
+    qApp->installEventFilter(new NewsEnds(qApp));
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { dropNotes(); });
+}
+
+// The window that has the keys: the sheet over the active window, even
+// before the window system hands it them, else the active window.
+QWidget* windowWithTheKeys() {
+    QWidget* active = QApplication::activeWindow();
+    if (QWidget* sheet = QApplication::activeModalWidget()) {
+        const QWidget* over = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr;
+        if (sheet == active || sheet->windowModality() == Qt::ApplicationModal || (active && over == active))
+            return sheet;
+    }
+    return active;
+}
+
+} // namespace
+
+void tellNews(const QString& news) {
+    if (news.trimmed().isEmpty()) return;
+    watchOnce();
+    QWidget* window = windowWithTheKeys();
+    if (!window || !window->isVisible()) return;
+    auto* note = new NewsNote(news, window);
+    shownNotes.removeIf([](const QPointer<NewsNote>& n) { return !n; });
+    shownNotes << note;
+    note->show();
+    QTimer::singleShot(kNewsStaysMs, note, [note] {
+        shownNotes.removeAll(note);
+        note->deleteLater();
+    });
+}
+
+QList<QWidget*> newsShown(const QWidget* window) {
+    QList<QWidget*> out;
+    for (const QPointer<NewsNote>& note : shownNotes)
+        if (note && note->window() == window && note->isVisible()) out << note.data();
+    return out;
+}
+
+} // namespace vitrel::kit

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class QAbstractButton;
+class QWidget;
+
+// What a screen reader hears a control is where Qt would tell it otherwise:
+// a card that opens something (Qt reads a frame, named by nothing it shows),
+// a card or row a person reads, a disclosure (a plain button, open or shut alike) and a row of segments a
+// person picks one of (each a box of its own, every one a Tab stop).
+namespace vitrel::kit {
+
+// Once for the application, as it starts (its application object made,
+// before the kit's first control; later calls do nothing): the kit's
+// controls read as this reader's faces say, found through Qt's accessible
+// factory as Qt's own widgets' faces are: the cards and tiles below
+// (`readCards`), and the value controls (`readValueFaces`).
+void readKitControls();
+
+// Once for the application (later calls do nothing): a card or tile that takes the focus reads as the button
+// it is. It is named by the name it was given, else by the words it shows in
+// reading order; the words it shows beyond its name are its description,
+// unless it was given one. A tile a person checks (a chip) reads as a check
+// box, checked while it is on; one picked as one of a few, as a radio button.
+// Each of these, as every control the kit reads as another kind, takes the
+// keyboard when a reader or voice control asks it to, as Tab gives it.
+void readCards();
+
+// The words `card` shows, in reading order: its labels' and its marks'
+// (a badge, say) as a reader reads each, a closing "›" left off. A part that
+// is hidden, or a stop of its own, says nothing here.
+QStringList shownWords(const QWidget* card);
+
+// `part` (a card, a row of a table) is something a person reads, as a chat's
+// turn: a Tab stop of its own that a reader hears whole, as the text it is,
+// named and described as a card is above; pressed, it does nothing. Its
+// ring's corners are its own to set (`setFocusRadius`).
+void readWhole(QWidget* part);
+// A part marked by `readWhole`.
+bool readsWhole(const QWidget* w);
+// `area` is read part by part (`readWhole`): Up and Down take the keyboard
+// from a part, or from a button (where they would move as Tab does), to the
+// part read before or after it in Tab order, as between a chat's turns; at
+// either end it stays. Controls that use the arrows themselves keep them.
+void readOnByArrows(QWidget* area);
+
+// `toggle` opens and closes what stands under it: a reader hears a button
+// that expands, expanded while `open`, collapsed otherwise, and is told of
+// each change. Call it as it is made and at each change.
+void nameDisclosure(QAbstractButton* toggle, bool open);
+
+// `segments`, in their order on screen, are a row a person picks one of. A
+// reader hears radio buttons, the chosen one checked. Tab comes to the row
+// on the chosen segment (on the first while none is) and goes on from there;
+// the arrow keys move along the row and pick the segment they come to. The
+// segments may be checkable buttons, or cards marked as options
+// (`nameOption`) whose row is made anew for each pick: the keys then go on
+// from the segment made in the place of the one they picked.
+void pickOneOf(const QList<QAbstractButton*>& segments);
+
+} // namespace vitrel::kit

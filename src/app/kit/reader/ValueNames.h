@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+
+class QAccessibleEvent;
+class QString;
+class QWidget;
+
+// What a screen reader calls a value control (a picker, a spin box, a date
+// field, the kit's stepper, a menu button that shows the choice it makes):
+// what it sets, as its label says, never its choice or its number, which it
+// reads as the control's value. Qt on Linux names a picker by its current
+// choice, whatever name it was given.
+//
+// The desktop's accessibility bus carries no value text: there a reader
+// hears the choice as the control's text (and a picker's as the selected
+// item of its list), told again whenever it changes, and finds the label
+// beside the control through a labelled-by relation.
+namespace vitrel::kit {
+
+class Tile;
+
+// Once for the application (later calls do nothing; every window calls it):
+// every picker is named by its accessible name or, without one, by the label
+// it is the buddy of, and reads its choice (or, with none, its placeholder)
+// as its value and its text; so does the kit's stepper with its number.
+// A picker says it is expanded while its list or menu is open, and a reader
+// is told as it opens and as it closes.
+// What a reader is told of them follows the keys (`guardReaderEvents`).
+// A control made anew in place of the one the keyboard is on (the same kind,
+// object name and accessible name), which takes the keyboard back, tells
+// what changed since: its choice, or whether it is the option chosen.
+void readValueControls();
+// The faces of that rule alone, without the rule over what a reader is told:
+// the kit's own controls read so from the application's start (`readKitControls`).
+void readValueFaces();
+// `control` sets what `label` says: a reader calls it that and reads what it
+// shows as its value and its text. A menu button that shows its choice counts
+// as a picker. A label beside it that says the same becomes its label.
+void nameValueControl(QWidget* control, const QString& label);
+// A menu button marked a picker by `nameValueControl`.
+bool picksByMenu(const QWidget* button);
+// `option` is one of a few cards a person picks one of: a reader hears it as
+// a radio button, checked when it is the one `chosen`.
+void nameOption(Tile* option, bool chosen);
+// A card marked one of a few to pick from by `nameOption`.
+bool isOption(const QWidget* card);
+
+// What the kit tells a reader of a change it makes (a choice, a card chosen)
+// goes to the accessibility bridge, and to `listener` while one is set: the
+// bridge hears nothing where no reader is on, as under the tests' offscreen
+// screen, and a test listens here instead. Null stops listening.
+void listenToReaderNews(std::function<void(QAccessibleEvent*)> listener);
+// Tells a reader of a change the kit makes: the bridge, and the listener.
+void tellReader(QAccessibleEvent& event);
+
+} // namespace vitrel::kit
