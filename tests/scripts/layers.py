@@ -16,7 +16,8 @@ import sys
 # and fills); the keys (the ring, the Tab order, the keyboard's place, menus
 # and the wheel); the widgets two pages share beside the chart kit; and the
 # reader on top, whose faces know the widgets' classes and reach them through
-# Qt's accessible factory, as Qt's own faces sit above its widgets. A page includes the kit, the model and itself, never another
+# Qt's accessible factory, as Qt's own faces sit above its widgets. A page
+# includes the kit, the model and itself, never another
 # page; the page factory gathers the pages. The conversation and the shell come
 # above the pages, the page window and the archive dialogs above the shell, then
 # the main window, and main.cpp, which plugs them all together, last. An entry
@@ -39,7 +40,8 @@ LAYERS = [
 RANK = {folder: i for i, layer in enumerate(LAYERS) for folder in layer}
 # Folders that may never include one another, whatever their layers.
 APART = [("app/model", "app/kit")]
-# Where two units (a header and its source) may not include each other.
+# Below here no two units (a header and its source) include each other, even
+# round a ring of several.
 UNITS_APART = "app/kit/"
 # Where each layered tree lives under src/, and how its includes are written.
 ROOTS = {"core": "", "platform": "platform/", "app": "app/"}
@@ -90,7 +92,7 @@ def check_units(includes, faults):
 def check_file(file, folder, shown, faults, includes):
     text = open(file, encoding="utf-8").read()
     includes[shown] = QUOTED.findall(text)
-    for target in QUOTED.findall(text):
+    for target in includes[shown]:
         if "/" not in target:
             faults.append(f'{shown}: "{target}" is not written "folder/File.h"')
             continue
