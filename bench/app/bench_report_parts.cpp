@@ -100,10 +100,12 @@ QApplication& app() {
     static char name[] = "bench_report_parts";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);
-    // As the app's start does.
-    static const bool read = (kit::readKitControls(), true);
-    (void)read;
+    static QApplication* a = [] {
+        auto* made = new QApplication(argc, argv);
+        // As the app's start does.
+        kit::readKitControls();
+        return made;
+    }();
     return *a;
 }
 
