@@ -6,11 +6,16 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <span>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace vitrel::InkOnFill {
@@ -42,51 +47,123 @@ QColor colorAt(const QLinearGradient& gradient, const QPointF& at) {
 
 namespace {
 
-// The ground `holder` paints at `at` (its own coordinates): what a holder
-// says, or the palette's colour of a widget that fills its background (a
-// window does). Invalid or clear for one that paints none.
-QColor ownGround(const QWidget* holder, const QPointF& at) {
-    if (const auto* ground = dynamic_cast<const Holder*>(holder)) return ground->groundAt(at);
-    if (holder->autoFillBackground() || holder->isWindow())
-        return holder->palette().color(holder->backgroundRole());
-    return {};
+// `widget` as the holder it is, if it is one. Asked for every widget a word
+// lies on or over, on every paint: whether a class is a holder is worked out
+// once for it (a dynamic cast that fails walks the whole class tree).
+const Holder* asHolder(const QWidget* widget) {
+    static std::unordered_map<const std::type_info*, bool> holders;
+    const std::type_info* type = &typeid(*widget);
+    auto it = holders.find(type);
+    if (it == holders.end()) it = holders.emplace(type, dynamic_cast<const Holder*>(widget) != nullptr).first;
+    return it->second ? dynamic_cast<const Holder*>(widget) : nullptr;
+}
+
+// A widget that paints a ground under what lies on or over it: a holder,
+// or a widget that fills its background (a window does).
+struct Ground {
+    const QWidget* widget = nullptr;
+    const Holder* holder = nullptr;
+
+    explicit Ground(const QWidget* w) : widget(w), holder(asHolder(w)) {}
+    // Whether it paints any: most widgets paint none, and are passed over
+    // without a look at each point.
+    bool paints() const { return holder || widget->autoFillBackground() || widget->isWindow(); }
+    // What it paints at `at` (its own coordinates): what a holder says, or
+    // the palette's colour. Invalid or clear where it paints none.
+    QColor at(const QPointF& p) const {
+        if (holder) return holder->groundAt(p);
+        if (widget->autoFillBackground() || widget->isWindow())
+            return widget->palette().color(widget->backgroundRole());
+        return {};
+    }
+};
+
+// The grounds met at one point on the way down, nearest first.
+struct Reading {
+    QPointF at;
+    QVarLengthArray<QColor, 4> layers;
+    bool done = false;
+
+    // Takes what `ground` paints at `p`; done at an opaque one.
+    void take(const Ground& ground, const QPointF& p) {
+        const QColor c = ground.at(p);
+        if (!c.isValid() || c.alpha() == 0) return;
+        layers.push_back(c);
+        done = c.alpha() == 255;
+    }
+
+    QColor shown(const QColor& fallback) const {
+        QColor out = layers.empty() || layers.back().alpha() < 255 ? Design::blended(fallback, Qt::white)
+                                                                   : layers.back();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            if (it->alpha() < 255) out = Design::blended(*it, out);
+        return out;
+    }
+};
+
+// The grounds from the widget down, up to the first opaque one, for every
+// point of `points` in one walk (the holders and their places are the same),
+// each into its place in `out`.
+void walkDown(const QWidget* widget, std::span<const QPointF> points, bool withSelf, const QColor& fallback,
+              std::span<QColor> out) {
+    QVarLengthArray<Reading, 5> readings;
+    for (const QPointF& p : points)
+        readings.push_back(Reading{p, {}, false});
+    qsizetype pending = readings.size();
+    const auto settle = [&pending](Reading& r, const Ground& ground, const QPointF& p) {
+        r.take(ground, p);
+        if (r.done) --pending;
+    };
+    if (widget && withSelf)
+        if (const Ground self(widget); self.paints())
+            for (Reading& r : readings)
+                settle(r, self, r.at);
+    for (const QWidget* w = widget; w && pending > 0 && !w->isWindow();) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        const QPointF shift(w->pos());
+        for (Reading& r : readings)
+            r.at += shift;
+        // What lies beneath `w` among its siblings, the nearest first: a
+        // sibling earlier in the parent's children is drawn before it.
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(w) - 1; i >= 0 && pending > 0; --i) {
+            const auto* below = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!below || below->isWindow() || !below->isVisibleTo(parent)) continue;
+            const Ground ground(below);
+            if (!ground.paints()) continue;
+            const QRect place = below->geometry();
+            const QPointF origin(below->pos());
+            for (Reading& r : readings)
+                if (!r.done && place.contains(r.at.toPoint())) settle(r, ground, r.at - origin);
+        }
+        if (const Ground ground(parent); ground.paints())
+            for (Reading& r : readings)
+                if (!r.done) settle(r, ground, r.at);
+        w = parent;
+    }
+    // Points on one flat ground met the same layers: laid over each other once.
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        qsizetype same = 0;
+        while (same < i && readings[same].layers != readings[i].layers)
+            ++same;
+        out[size_t(i)] = same < i ? out[size_t(same)] : readings[i].shown(fallback);
+    }
 }
 
 } // namespace
 
+std::vector<QColor> groundsBeneath(const QWidget* widget, const std::vector<QPointF>& points, bool withSelf,
+                                   const QColor& fallback) {
+    std::vector<QColor> out(points.size());
+    walkDown(widget, points, withSelf, fallback, out);
+    return out;
+}
+
 QColor groundBeneath(const QWidget* widget, const QPointF& at, bool withSelf, const QColor& fallback) {
-    // The grounds from the widget down, up to the first opaque one.
-    std::vector<QColor> layers;
-    const auto take = [&layers](const QWidget* holder, const QPointF& p) {
-        const QColor c = ownGround(holder, p);
-        if (!c.isValid() || c.alpha() == 0) return false;
-        layers.push_back(c);
-        return c.alpha() == 255;
-    };
-    bool done = widget && withSelf && take(widget, at);
-    QPointF p = at;
-    for (const QWidget* w = widget; w && !done && !w->isWindow();) {
-        const QWidget* parent = w->parentWidget();
-        if (!parent) break;
-        p += QPointF(w->pos());
-        // What lies beneath `w` among its siblings, the nearest first: a
-        // sibling earlier in the parent's children is drawn before it.
-        const QObjectList& siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(w) - 1; i >= 0 && !done; --i) {
-            const auto* below = qobject_cast<const QWidget*>(siblings.at(i));
-            if (!below || below->isWindow() || !below->isVisibleTo(parent) ||
-                !below->geometry().contains(p.toPoint()))
-                continue;
-            done = take(below, p - QPointF(below->pos()));
-        }
-        if (!done) done = take(parent, p);
-        w = parent;
-    }
-    QColor shown =
-        layers.empty() || layers.back().alpha() < 255 ? Design::blended(fallback, Qt::white) : layers.back();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if (it->alpha() < 255) shown = Design::blended(*it, shown);
-    return shown;
+    QColor out;
+    walkDown(widget, std::span(&at, 1), withSelf, fallback, std::span(&out, 1));
+    return out;
 }
 
 QColor groundUnder(const QWidget* widget, const QColor& fallback) {

@@ -5,6 +5,7 @@
 #include <QPointF>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -44,6 +45,10 @@ QColor colorAt(const QLinearGradient& gradient, const QPointF& at);
 // (a page's wash set behind its scroll area as a sibling), and `widget`
 // itself when `withSelf`.
 QColor groundBeneath(const QWidget* widget, const QPointF& at, bool withSelf, const QColor& fallback);
+// `groundBeneath` at each of `points` (a word's middle and corners), read in
+// one walk down from `widget`.
+std::vector<QColor> groundsBeneath(const QWidget* widget, const std::vector<QPointF>& points, bool withSelf,
+                                   const QColor& fallback);
 
 // What lies under the middle of `widget`: `groundBeneath` there, without the
 // widget itself.

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRgba64>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -81,13 +82,17 @@ void refreshField(QWidget* field) {
 
 // Picks each kept widget's ink again just before it paints, and when its
 // palette is made anew (a change of look, a style's own palette).
+// The widget `show` is giving its ink: the change of palette that makes is
+// the pick itself, not a new palette to pick against.
+const QWidget* showing = nullptr;
+
 class InkKeeper : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
         if (type == QEvent::Paint || type == QEvent::PaletteChange)
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
-                refresh(widget);
+                if (widget != showing) refresh(widget);
                 if (widget->property(kField).toBool()) refreshField(widget);
             }
         return false;
@@ -110,6 +115,7 @@ void show(QWidget* widget, const QColor& ink) {
     for (auto group : {QPalette::Active, QPalette::Inactive})
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             pal.setColor(group, role, ink);
+    const QScopedValueRollback<const QWidget*> mine(showing, widget);
     widget->setPalette(pal);
 }
 
@@ -390,13 +396,13 @@ QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QF
           const QColor& fill) {
     // Read at every point: the ink must read on all of a gradient it spans.
     const QRectF inner = rect.adjusted(1, 1, -1, -1).normalized();
-    std::vector<QColor> grounds;
-    for (const QPointF& p :
-         {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
-        QColor ground = groundAt(widget, p);
-        if (fill.isValid() && fill.alpha() > 0) ground = Design::blended(fill, ground);
-        grounds.push_back(ground);
-    }
+    const QColor base = widget ? widget->palette().color(QPalette::Window) : QColor(Qt::white);
+    std::vector<QColor> grounds = InkOnFill::groundsBeneath(
+        widget, {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()},
+        true, base);
+    if (fill.isValid() && fill.alpha() > 0)
+        for (QColor& ground : grounds)
+            ground = Design::blended(fill, ground);
     return readableOnAll(ink, grounds, aim(font));
 }
 

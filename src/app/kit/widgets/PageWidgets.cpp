@@ -290,11 +290,13 @@ QFont styled(TextStyle style, QFont::Weight weight) {
 void setInk(QWidget* widget, const QColor& color) {
     // A label in a button draws in the button's text role: every text role
     // carries the ink, in its shade that reads on what lies under the widget.
-    TextInk::keep(widget, color);
+    // The disabled roles first: the keeper picks the shade once, not again
+    // for their change.
     QPalette pal = widget->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         pal.setColor(QPalette::Disabled, role, color);
     if (pal != widget->palette()) widget->setPalette(pal);
+    TextInk::keep(widget, color);
 }
 
 QLabel* label(const QString& text, const QFont& f, const QColor& color, bool wrap, QWidget* parent) {
