@@ -81,7 +81,7 @@ struct Ground {
 // The grounds met at one point on the way down, nearest first.
 struct Reading {
     QPointF at;
-    QVarLengthArray<QColor, 4> layers;
+    QVarLengthArray<QColor, 8> layers;
     bool done = false;
 
     // Takes what `ground` paints at `p`; done at an opaque one.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRgba64>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -36,7 +37,6 @@ namespace vitrel::TextInk {
 namespace {
 
 constexpr const char* kIntended = "textInkIntended";
-constexpr const char* kField = "textInkField";
 constexpr const char* kGlyphShape = "textInkGlyphShape";
 constexpr const char* kGlyphIcon = "textInkGlyphIcon";
 constexpr const char* kGlyphInk = "textInkGlyphInk";
@@ -80,12 +80,19 @@ void refreshField(QWidget* field) {
     field->setPalette(pal);
 }
 
-// Picks each kept widget's ink again just before it paints, and when its
-// palette is made anew (a change of look, a style's own palette).
+// The fields `keepField` keeps, a few in the whole app: looked up for every
+// kept widget as it paints, so by address rather than by a property's name.
+QSet<const QObject*>& fields() {
+    static QSet<const QObject*> kept;
+    return kept;
+}
+
 // The widget `show` is giving its ink: the change of palette that makes is
 // the pick itself, not a new palette to pick against.
 const QWidget* showing = nullptr;
 
+// Picks each kept widget's ink again just before it paints, and when its
+// palette is made anew (a change of look, a style's own palette).
 class InkKeeper : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -93,7 +100,7 @@ public:
         if (type == QEvent::Paint || type == QEvent::PaletteChange)
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
                 if (widget != showing) refresh(widget);
-                if (widget->property(kField).toBool()) refreshField(widget);
+                if (!fields().isEmpty() && fields().contains(widget)) refreshField(widget);
             }
         return false;
     }
@@ -417,16 +424,37 @@ QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font
     return readable(start, selection, font);
 }
 
+namespace {
+
+// `widget`'s words in `ink`, in the shade that reads where they lie now.
+void pick(QWidget* widget, const QColor& ink) {
+    // A button that paints a face has its words on the face, at rest, lit
+    // and held, not on what lies around it.
+    if (auto* button = qobject_cast<QPushButton*>(widget); button && !button->isFlat()) {
+        const QColor under = InkOnFill::groundUnder(button, button->palette().color(QPalette::Window));
+        std::vector<QColor> faces = grounds(button, under);
+        faces.erase(faces.begin());
+        if (!faces.empty()) return show(widget, readableOnAll(ink, faces, aim(widget->font())));
+    }
+    // Read over the whole widget, as a painter's text is: its words may lie
+    // anywhere in it, over any spot of a gradient.
+    show(widget, at(widget, QRectF(widget->rect()), ink, widget->font()));
+}
+
+} // namespace
+
 void keep(QWidget* widget, const QColor& ink) {
     if (!widget || !ink.isValid()) return;
-    if (!widget->property(kIntended).isValid()) widget->installEventFilter(&keeper());
-    widget->setProperty(kIntended, ink);
-    refresh(widget);
+    const QVariant was = widget->property(kIntended);
+    if (!was.isValid()) widget->installEventFilter(&keeper());
+    if (!was.isValid() || was.value<QColor>() != ink) widget->setProperty(kIntended, ink);
+    pick(widget, ink);
 }
 
 void keepField(QWidget* field) {
-    if (!field || field->property(kField).toBool()) return;
-    field->setProperty(kField, true);
+    if (!field || fields().contains(field)) return;
+    fields().insert(field);
+    QObject::connect(field, &QObject::destroyed, &keeper(), [](QObject* gone) { fields().remove(gone); });
     field->installEventFilter(&keeper());
     refreshField(field);
 }
@@ -448,18 +476,7 @@ QColor intended(const QWidget* widget) {
 
 void refresh(QWidget* widget) {
     const QColor ink = intended(widget);
-    if (!ink.isValid()) return;
-    // A button that paints a face has its words on the face, at rest, lit
-    // and held, not on what lies around it.
-    if (auto* button = qobject_cast<QPushButton*>(widget); button && !button->isFlat()) {
-        const QColor under = InkOnFill::groundUnder(button, button->palette().color(QPalette::Window));
-        std::vector<QColor> faces = grounds(button, under);
-        faces.erase(faces.begin());
-        if (!faces.empty()) return show(widget, readableOnAll(ink, faces, aim(widget->font())));
-    }
-    // Read over the whole widget, as a painter's text is: its words may lie
-    // anywhere in it, over any spot of a gradient.
-    show(widget, at(widget, QRectF(widget->rect()), ink, widget->font()));
+    if (ink.isValid()) pick(widget, ink);
 }
 
 QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const QFont& font,
