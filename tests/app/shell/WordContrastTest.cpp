@@ -86,6 +86,7 @@ const Stop kPlaces[] = {
     {"sidebar feedback hovered", Part::sidebar, false, "shareFeedback", true},
     {"routines", Part::page, false},
     {"routine copy", Part::page, false},
+    {"routines new hovered", Part::page, false, "newRoutine"},
     {"report", Part::page, false, nullptr, true},
     {"report home focused", Part::page, false, nullptr, true, "homeLink"},
     {"chat", Part::page, false},
