@@ -43,6 +43,12 @@ QLabel* sectionHeader(const QString& text, QWidget* parent) {
     return l;
 }
 
+// "New routine": room around its words, and no arrow for its menu.
+QString newRoutineSheet() {
+    return QStringLiteral(
+        "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }");
+}
+
 } // namespace
 
 RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
@@ -96,8 +102,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     listLayout->addWidget(m_new, 0, Qt::AlignLeft);
     // Room for its ring at the window's edge.
     listLayout->addSpacing(kit::kFocusRoom);
-    m_new->setStyleSheet(QStringLiteral(
-        "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_new->setStyleSheet(newRoutineSheet());
     row->addWidget(listColumn);
 
     auto* line = new Panel(Design::line(palette()), 0, front);
@@ -312,6 +317,11 @@ bool RoutinesPage::eventFilter(QObject* watched, QEvent* event) {
 void RoutinesPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange) return;
+    // A style sheet keeps the palette its widget was polished with: "New
+    // routine" would light under the pointer in the old look's face (a light
+    // one in the dark look, under light words). Polished again in the new one.
+    m_new->setStyleSheet(QString());
+    m_new->setStyleSheet(newRoutineSheet());
     // Colours are set when the parts are made: make them again in the new look.
     m_shownRows.clear();
     showList();
