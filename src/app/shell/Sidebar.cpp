@@ -7,6 +7,7 @@
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/MenuKey.h"
+#include "app/kit/reader/ReaderEvents.h"
 #include "app/kit/symbols/Symbols.h"
 
 #include <QAction>
@@ -341,6 +342,12 @@ void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
     m_syncing = false;
     setCurrent(selected);
     m_list->viewport()->update();
+    // The keyboard was on a chat's row, which is made anew as its chat
+    // changes (an answer came): a reader still holds the row that went, and
+    // hears of the new one only if told.
+    if (const QTreeWidgetItem* at = m_list->currentItem();
+        at && at->parent() == m_chats && m_list->hasFocus())
+        kit::tellFocusAnew(m_list);
 }
 
 QTreeWidgetItem* Sidebar::item(const QString& key) const {
