@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QString>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QWidget>
 
 #include <optional>
@@ -166,31 +167,48 @@ TEST_P(PlaceHeardOnTheBus, AReportMadeAnewWithOtherNumbersKeepsTheRowByItsLabel)
     ASSERT_TRUE(window->isVisible());
 }
 
-// The keyboard on the sidebar's row of the chat on screen; an answer comes
-// and the chats' rows are made anew: the reader is told the keyboard is on
-// the row made in its place, once.
+// The keyboard on the sidebar's row of the chat on screen, under another
+// chat's row. An answer comes to the other chat, first already: the rows
+// stay, the keyboard's with them, and a reader is told nothing (it is where
+// it was). An answer to the keyboard's own chat takes its row first: the
+// rows are made anew, and a reader is told once that the keyboard is on the
+// row made in its place.
 TEST_P(PlaceHeardOnTheBus, AChatsRowMadeAnewUnderTheKeyboardIsTold) {
     launch();
     if (HasFatalFailure()) return;
-    ChatSession chat = model->sessions().front();
-    place(SidebarKey::chat(chat.id));
+    ChatSession mine = model->sessions().front();
+    ChatSession other = chatNamed(QStringLiteral("Training load"));
+    other.updatedAt = QStringLiteral("2026-12-02T08:00:00Z");
+    model->setSessions({other, mine});
+    settle();
+    place(SidebarKey::chat(mine.id));
     QTreeWidget* list = window->sidebar()->list();
     list->setFocus(Qt::TabFocusReason);
     bus->settle();
     ASSERT_TRUE(list->hasFocus());
-    ASSERT_EQ(window->sidebar()->current(), SidebarKey::chat(chat.id));
+    ASSERT_EQ(window->sidebar()->current(), SidebarKey::chat(mine.id));
+    const QTreeWidgetItem* row = window->sidebar()->item(SidebarKey::chat(mine.id));
+    ASSERT_TRUE(row);
 
-    chat.messages = {
+    other.messages = {turn(QStringLiteral("user"), QStringLiteral("How was my week?")),
+                      turn(QStringLiteral("assistant"), QStringLiteral("Three sessions, one of them long."))};
+    other.updatedAt = QStringLiteral("2026-12-14T09:31:00Z");
+    AtSpiEvents heard = bus->hearOn([&] { model->setSessions({other, mine}); });
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(window->sidebar()->item(SidebarKey::chat(mine.id)), row) << "the keyboard's row was made anew";
+    EXPECT_TRUE(heard.focus().isEmpty()) << "a reader's focus moves:\n" << heard.text();
+
+    mine.messages = {
         turn(QStringLiteral("user"), QStringLiteral("How did I sleep?")),
         turn(QStringLiteral("assistant"), QStringLiteral("A little over seven hours on most nights."))};
-    chat.updatedAt = QStringLiteral("2026-12-14T09:31:00Z");
-    const AtSpiEvents heard = bus->hearOn([&] { model->setSessions({chat}); });
+    mine.updatedAt = QStringLiteral("2026-12-14T09:32:00Z");
+    heard = bus->hearOn([&] { model->setSessions({mine, other}); });
     EXPECT_EQ(QApplication::focusWidget(), list);
-    EXPECT_EQ(window->sidebar()->current(), SidebarKey::chat(chat.id));
+    EXPECT_EQ(window->sidebar()->current(), SidebarKey::chat(mine.id));
     const AtSpiEvents focus = heard.focus();
     ASSERT_EQ(focus.size(), 1) << "the row made anew is not told once:\n" << heard.text();
     EXPECT_EQ(focus.front().object.data(), list) << heard.text();
-    EXPECT_TRUE(focus.front().source.name.startsWith(chat.title)) << heard.text();
+    EXPECT_TRUE(focus.front().source.name.startsWith(mine.title)) << heard.text();
     ASSERT_TRUE(window->isVisible());
 }
 
