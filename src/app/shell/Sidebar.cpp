@@ -384,6 +384,9 @@ void Sidebar::setCurrent(const QString& key) {
         if (QTreeWidgetItem* it = item(key)) {
             it->setSelected(true);
             m_list->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+            // A chat's row kept as it was is current already: shown all the
+            // same (a new chat asked for while the empty one shows).
+            if (it->parent() == m_chats) m_list->scrollToItem(it);
         }
     }
     // The current row's section opens to show it, with the signals blocked:
