@@ -32,6 +32,7 @@
 #include <QPalette>
 #include <QPoint>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QString>
