@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace vitrel::kit {
 
@@ -245,6 +246,13 @@ public:
             segment->installEventFilter(this);
             connect(segment, &QAbstractButton::toggled, this, &SegmentRow::placeTabStop);
         }
+        // A button of a group makes itself the group's Tab stop as it takes
+        // the focus (a reader's "move here" on a segment not chosen): the
+        // stop goes back to the chosen one once it has.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            for (const QPointer<QAbstractButton>& segment : std::as_const(m_segments))
+                if (segment && segment == now) return placeTabStop();
+        });
         placeTabStop();
     }
 

@@ -5,6 +5,7 @@
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusKeeper.h"
+#include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/TabOrder.h"
@@ -235,6 +236,8 @@ void RoutinesPage::showSelection() {
         const bool selected = shown && tile->property("routineID").toString() == shown->id;
         tile->setLook(selected ? Design::selection(pal) : QColor(Qt::transparent), Qt::transparent, 0, 6);
         tile->setProperty("selected", selected);
+        // The page opened for a routine ("Edit routine") takes the keyboard on its row.
+        kit::markCurrent(tile, selected);
         auto* name = tile->findChild<QLabel*>(QStringLiteral("routineRowName"));
         auto* subtitle = tile->findChild<QLabel*>(QStringLiteral("routineRowSubtitle"));
         // On the selection's fill the words take the selection's ink.
