@@ -45,9 +45,20 @@ void guardReaderEvents();
 // it is there, as if it had just come.
 void tellFocusAnew(QWidget* control);
 
+// News is told in `window` (`tellNews`), which a reader takes about `ms` to
+// say. A place the keyboard is told at meanwhile that is where a reader
+// already is (the control it is on made anew by the program: the same
+// window, name and role) waits until the news is said, and is told then if
+// the keyboard is still there: a reader stops speaking at each focus it is
+// told of, and this one would cut the news short to say nothing new. A move
+// to another control is told at once; the person's next key or click ends
+// the wait, as it ends the news.
+void tellingNews(QWidget* window, int ms);
+
 // What the rule waits to tell (a holder that may yet keep the focus, a
-// control whose window may yet hand the keys to one just opened) is judged
-// now, as if the wait were over: a test's clock.
+// control whose window may yet hand the keys to one just opened, a place
+// told anew while news is said) is judged now, as if the wait were over: a
+// test's clock.
 void settleReaderWaits();
 
 // For as long as it lives, where the keyboard is in `window` is not told:
