@@ -127,15 +127,23 @@ void walkDown(const QWidget* widget, std::span<const QPointF> points, bool withS
         // What lies beneath `w` among its siblings, the nearest first: a
         // sibling earlier in the parent's children is drawn before it.
         const QObjectList& siblings = parent->children();
+        // Most of them lie elsewhere: where one lies is asked first, what it
+        // paints only of one under a point still open.
         for (qsizetype i = siblings.indexOf(w) - 1; i >= 0 && pending > 0; --i) {
-            const auto* below = qobject_cast<const QWidget*>(siblings.at(i));
-            if (!below || below->isWindow() || !below->isVisibleTo(parent)) continue;
+            const QObject* child = siblings.at(i);
+            if (!child->isWidgetType()) continue;
+            const auto* below = static_cast<const QWidget*>(child);
+            const QRect place = below->geometry();
+            const auto under = [&place](const Reading& r) {
+                return !r.done && place.contains(r.at.toPoint());
+            };
+            if (std::none_of(readings.begin(), readings.end(), under)) continue;
+            if (below->isWindow() || !below->isVisibleTo(parent)) continue;
             const Ground ground(below);
             if (!ground.paints()) continue;
-            const QRect place = below->geometry();
             const QPointF origin(below->pos());
             for (Reading& r : readings)
-                if (!r.done && place.contains(r.at.toPoint())) settle(r, ground, r.at - origin);
+                if (under(r)) settle(r, ground, r.at - origin);
         }
         if (const Ground ground(parent); ground.paints())
             for (Reading& r : readings)
