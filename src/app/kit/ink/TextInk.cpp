@@ -6,18 +6,23 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBrush>
 #include <QEvent>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
+#include <QRgb>
 #include <QRgba64>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStyle>
 #include <QStyleOption>
@@ -31,6 +36,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -284,6 +291,101 @@ QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State 
     return image;
 }
 
+// The face colours where the icon of `button` sits, at rest, under the
+// pointer, held down, and with the style's own mark of the keyboard's focus,
+// over `under`: those that differ from `under`, each once.
+QVariantList paintedFaces(const QAbstractButton* button, const QColor& under) {
+    QRect icon(QPoint(), button->iconSize().boundedTo(button->size()));
+    icon.moveCenter(button->rect().center());
+    icon &= button->rect().adjusted(1, 1, -1, -1);
+    QVariantList faces;
+    const struct {
+        QStyle::State state;
+        bool focused;
+    } looks[] = {{QStyle::State_Raised, false},
+                 {QStyle::State_Raised | QStyle::State_MouseOver, false},
+                 {QStyle::State_Sunken | QStyle::State_MouseOver, false},
+                 {QStyle::State_Raised, true}};
+    for (const auto& look : looks) {
+        const QImage face = faceIn(button, under, look.state | QStyle::State_Enabled, look.focused);
+        for (const QPoint& at :
+             {icon.center(), icon.topLeft(), icon.topRight(), icon.bottomLeft(), icon.bottomRight()}) {
+            const QColor c = face.pixelColor(at);
+            if (c != under && !faces.contains(QVariant(c))) faces.push_back(c);
+        }
+    }
+    return faces;
+}
+
+// All that `faceIn` draws from, for a control of a style that draws from
+// the style option alone: controls alike (a page made anew makes the same
+// ones again) share their faces, painted once.
+struct FaceKey {
+    QPointer<const QStyle> style; // none once gone: another at its address is not it
+    bool tool = false;
+    bool raised = false; // a tool button raised under the pointer, a flat push button
+    QSize size;
+    QSize iconSize;
+    QRgb under = 0;
+    int state = 0; // what the option takes from the control, less what `faceIn` sets
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QString font;
+    std::array<QRgb, size_t(QPalette::NColorGroups) * size_t(QPalette::NColorRoles)> colors{};
+    bool operator==(const FaceKey&) const = default;
+};
+
+struct FaceKeyHash {
+    size_t operator()(const FaceKey& key) const {
+        size_t seed = qHashMulti(0, quintptr(key.style.data()), key.tool, key.raised, key.size.width(),
+                                 key.size.height(), key.iconSize.width(), key.iconSize.height(), key.under,
+                                 key.state, int(key.direction), key.font);
+        for (const QRgb c : key.colors)
+            seed = seed * 31 + c;
+        return seed;
+    }
+};
+
+// The key of `button`'s faces over `under`; none where the faces are its
+// own: a style sheet's style draws each control by the rules that match it,
+// and a palette of gradients or patterns is more than its colours.
+std::optional<FaceKey> faceKey(const QAbstractButton* button, const QColor& under) {
+    const QStyle* style = button->style();
+    if (style->inherits("QStyleSheetStyle")) return std::nullopt;
+    QStyleOption option;
+    option.initFrom(button);
+    FaceKey key;
+    key.style = style;
+    key.tool = qobject_cast<const QToolButton*>(button) != nullptr;
+    if (!key.tool && !qobject_cast<const QPushButton*>(button)) return std::nullopt;
+    key.raised = button->property(key.tool ? "autoRaise" : "flat").toBool();
+    key.size = button->size();
+    key.iconSize = button->iconSize();
+    key.under = under.rgba();
+    key.state =
+        int(option.state & ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On |
+                             QStyle::State_HasFocus | QStyle::State_Raised | QStyle::State_AutoRaise));
+    key.direction = option.direction;
+    key.font = button->font().key();
+    size_t i = 0;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& brush =
+                option.palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush) return std::nullopt;
+            key.colors[i++] = brush.color().rgba();
+        }
+    return key;
+}
+
+using SharedFaces = std::unordered_map<FaceKey, QVariantList, FaceKeyHash>;
+// Enough for every kind of control of a few pages; past it they are painted afresh.
+constexpr size_t kSharedFacesMost = 512;
+
+SharedFaces& sharedFaces() {
+    thread_local SharedFaces faces;
+    return faces;
+}
+
 // What the glyph or the words of `button` lie on: what lies under the
 // control, and its face wherever its style paints one (at rest, under the
 // pointer, held down, and with the style's own mark of the keyboard's
@@ -306,24 +408,18 @@ std::vector<QColor> grounds(QAbstractButton* button, const QColor& under) {
             out.push_back(v.value<QColor>());
         return out;
     }
-    QRect icon(QPoint(), button->iconSize().boundedTo(button->size()));
-    icon.moveCenter(button->rect().center());
-    icon &= button->rect().adjusted(1, 1, -1, -1);
     QVariantList faces;
-    const struct {
-        QStyle::State state;
-        bool focused;
-    } looks[] = {{QStyle::State_Raised, false},
-                 {QStyle::State_Raised | QStyle::State_MouseOver, false},
-                 {QStyle::State_Sunken | QStyle::State_MouseOver, false},
-                 {QStyle::State_Raised, true}};
-    for (const auto& look : looks) {
-        const QImage face = faceIn(button, under, look.state | QStyle::State_Enabled, look.focused);
-        for (const QPoint& at :
-             {icon.center(), icon.topLeft(), icon.topRight(), icon.bottomLeft(), icon.bottomRight()}) {
-            const QColor c = face.pixelColor(at);
-            if (c != under && !faces.contains(QVariant(c))) faces.push_back(c);
+    if (std::optional<FaceKey> shared = faceKey(button, under)) {
+        SharedFaces& known = sharedFaces();
+        if (const auto it = known.find(*shared); it != known.end()) {
+            faces = it->second;
+        } else {
+            faces = paintedFaces(button, under);
+            if (known.size() >= kSharedFacesMost) known.clear();
+            known.emplace(std::move(*shared), faces);
         }
+    } else {
+        faces = paintedFaces(button, under);
     }
     button->setProperty(kGlyphFacesKey, key);
     button->setProperty(kGlyphFaces, faces);
