@@ -258,12 +258,14 @@ void drawFocusMark(QPainter& p, const QAbstractButton* button, const QStyleOptio
 
 // The control's face as its style paints it in `state` (at rest, under the
 // pointer, held down), with the style's own mark of the focus over it when
-// `focused`, over `under`, without its glyph or words: an image of the
-// control's size.
-QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State state, bool focused) {
-    QImage image(button->size(), QImage::Format_RGB32);
+// `focused`, over `under`, without its glyph or words, into `image`: the
+// part of it from `origin` (the control's own coordinates) on, as much as
+// the image holds.
+void paintFace(QImage& image, const QPoint& origin, const QAbstractButton* button, const QColor& under,
+               QStyle::State state, bool focused) {
     image.fill(under);
     QPainter p(&image);
+    p.translate(-origin);
     QStyle* style = button->style();
     if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
         QStyleOptionToolButton option;
@@ -288,7 +290,6 @@ QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State 
         style->drawControl(QStyle::CE_PushButtonBevel, &option, &p, push);
         if (focused) drawFocusMark(p, button, option);
     }
-    return image;
 }
 
 // The face colours where the icon of `button` sits, at rest, under the
@@ -298,6 +299,10 @@ QVariantList paintedFaces(const QAbstractButton* button, const QColor& under) {
     QRect icon(QPoint(), button->iconSize().boundedTo(button->size()));
     icon.moveCenter(button->rect().center());
     icon &= button->rect().adjusted(1, 1, -1, -1);
+    // Only the pixels read are painted: a control as wide as a card fills
+    // no more than where its icon would sit.
+    const QRect area = icon.isEmpty() ? button->rect() : icon;
+    QImage face(area.size(), QImage::Format_RGB32);
     QVariantList faces;
     const struct {
         QStyle::State state;
@@ -307,17 +312,17 @@ QVariantList paintedFaces(const QAbstractButton* button, const QColor& under) {
                  {QStyle::State_Sunken | QStyle::State_MouseOver, false},
                  {QStyle::State_Raised, true}};
     for (const auto& look : looks) {
-        const QImage face = faceIn(button, under, look.state | QStyle::State_Enabled, look.focused);
+        paintFace(face, area.topLeft(), button, under, look.state | QStyle::State_Enabled, look.focused);
         for (const QPoint& at :
              {icon.center(), icon.topLeft(), icon.topRight(), icon.bottomLeft(), icon.bottomRight()}) {
-            const QColor c = face.pixelColor(at);
+            const QColor c = face.pixelColor(at - area.topLeft());
             if (c != under && !faces.contains(QVariant(c))) faces.push_back(c);
         }
     }
     return faces;
 }
 
-// All that `faceIn` draws from, for a control of a style that draws from
+// All that `paintFace` draws from, for a control of a style that draws from
 // the style option alone: controls alike (a page made anew makes the same
 // ones again) share their faces, painted once.
 struct FaceKey {
@@ -327,7 +332,7 @@ struct FaceKey {
     QSize size;
     QSize iconSize;
     QRgb under = 0;
-    int state = 0; // what the option takes from the control, less what `faceIn` sets
+    int state = 0; // what the option takes from the control, less what `paintFace` sets
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QString font;
     std::array<QRgb, size_t(QPalette::NColorGroups) * size_t(QPalette::NColorRoles)> colors{};
