@@ -68,32 +68,44 @@ FocusPlace::FocusPlace(QWidget* control)
     }
 }
 
+namespace {
+
+bool standsIn(const QWidget* w, const QWidget* window) {
+    return w && window && w->window() == window && (w == window || w->isVisibleTo(window)) &&
+           window->isVisible();
+}
+
+} // namespace
+
 QWidget* FocusPlace::find(QWidget* within) const {
     QWidget* window = m_window;
     if (!window) return nullptr;
-    const auto onShow = [window](const QWidget* w) {
-        return w && w->window() == window && (w == window || w->isVisibleTo(window)) && window->isVisible();
-    };
+    const auto onShow = [window](const QWidget* w) { return standsIn(w, window); };
     // A holder the program parks the focus on while it makes its controls
     // anew takes none of its own: it is never the place to come back to.
     if (m_control && onShow(m_control) && m_control->isEnabled() && m_control->focusPolicy() != Qt::NoFocus)
         return m_control;
-    if (within && onShow(within) && !m_name.isEmpty()) {
-        QList<QWidget*> twins;
-        for (QWidget* w : within->findChildren<QWidget*>(m_name))
-            if (w->metaObject() == m_kind && onShow(w) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
-                if (w->accessibleName() == m_label) return w;
-                twins << w;
-            }
-        // The one control of its kind and name, called otherwise now: what
-        // it shows changed with the choice that made it anew.
-        if (twins.size() == 1) return twins.front();
-    }
+    if (QWidget* made = twin(within)) return made;
     if (QWidget* inRow = m_row.find(window); inRow && (!within || within->isAncestorOf(inRow))) return inRow;
     for (const QPointer<QWidget>& holder : m_holders)
         if (onShow(holder))
             if (QWidget* first = firstControl(holder)) return first;
     return nullptr;
+}
+
+QWidget* FocusPlace::twin(QWidget* within) const {
+    QWidget* window = m_window;
+    if (!within || !standsIn(within, window) || m_name.isEmpty()) return nullptr;
+    QList<QWidget*> twins;
+    for (QWidget* w : within->findChildren<QWidget*>(m_name))
+        if (w->metaObject() == m_kind && standsIn(w, window) && w->isEnabled() &&
+            w->focusPolicy() != Qt::NoFocus) {
+            if (w->accessibleName() == m_label) return w;
+            twins << w;
+        }
+    // The one control of its kind and name, called otherwise now: what it
+    // shows changed with the choice that made it anew.
+    return twins.size() == 1 ? twins.front() : nullptr;
 }
 
 } // namespace vitrel::kit

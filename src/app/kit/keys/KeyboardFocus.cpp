@@ -4,6 +4,7 @@
 #include "app/kit/keys/FocusRing.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -20,8 +22,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vitrel::kit {
 
@@ -53,6 +57,43 @@ QDialog* asSheet(QObject* watched) {
     return qobject_cast<QDialog*>(w);
 }
 
+// Where the keyboard waits while the control it was on cannot take it: the
+// nearest holder around it on show and enabled that takes no focus of its
+// own (no ring, no name a reader would hear as a stop), else its window.
+QWidget* waitingPlace(QWidget* control) {
+    QWidget* window = control->window();
+    QWidget* at = control->parentWidget();
+    while (at && at != window && !(at->isVisible() && at->isEnabled() && at->focusPolicy() == Qt::NoFocus))
+        at = at->parentWidget();
+    return at && at->isVisible() && at->isEnabled() ? at : nullptr;
+}
+
+// Whether `w` can take the keyboard now.
+bool takesKeys(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+           w->window()->isVisible();
+}
+
+// The Tab stop after `from` (or before it) in its window's Tab order, found
+// as Tab finds it from a control that has the keyboard; null when none is.
+QWidget* stopFrom(QWidget* from, bool forward) {
+    QWidget* window = from->window();
+    QWidget* found = nullptr;
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled()) continue;
+        QWidget* proxy = w;
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        // A control made of parts that stand in for it is entered once, not again from its parts.
+        const bool part = proxy != w && (forward ? proxy->isAncestorOf(w) : w->isAncestorOf(proxy));
+        if (!(proxy->focusPolicy() & Qt::TabFocus) || !proxy->isEnabled() || part) continue;
+        if (forward) return w;
+        // Backwards: the last before the walk comes round again.
+        found = w;
+    }
+    return found;
+}
+
 // One filter for the whole application: the focus-in event is the only place
 // that tells Tab from a click, and it goes to the control, not to its area.
 class KeyboardFocus : public QObject {
@@ -74,7 +115,7 @@ protected:
             m_byMouse = false;
             m_keyed = true;
             tabbed(watched, static_cast<QKeyEvent*>(event));
-            return false;
+            return m_waiting && tabFromWaiting(watched, static_cast<QKeyEvent*>(event));
         case QEvent::ShortcutOverride:
             // A key a shortcut takes (Ctrl+, for Settings) comes as no key press.
             m_byMouse = false;
@@ -89,7 +130,21 @@ protected:
                     event->type() == QEvent::Show ? opened(sheet) : closed(sheet);
                 else if (event->type() == QEvent::Show)
                     openedWindow(watched);
+                else
+                    going(watched);
             }
+            if (m_waiting && event->type() == QEvent::Show) comeBack();
+            return false;
+        case QEvent::EnabledChange:
+            if (m_waiting) comeBack();
+            return false;
+        case QEvent::DeferredDelete:
+            going(watched);
+            return false;
+        case QEvent::MetaCall:
+            // A call over the desktop's bus (a reader's or voice control's)
+            // comes to the object the bridge keeps there.
+            if (!m_overTheBus && watched->inherits("QDBusVirtualObject")) return overTheBus(watched, event);
             return false;
         default:
             break;
@@ -98,6 +153,10 @@ protected:
             QWidget* widget = QApplication::focusWidget();
             if (!widget || static_cast<QObject*>(widget) != watched) return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_focus = widget;
+            // The keyboard went on from where it waited.
+            if (m_waiting && widget != m_waiting->holder) m_waiting.reset();
+            if (m_overTheBus) movedOverTheBus();
             // A dialog's button becomes its default while it has the focus:
             // seen before the button hears of it, so the style can tell.
             if (auto* button = qobject_cast<QPushButton*>(widget))
@@ -135,15 +194,26 @@ protected:
                 });
             }
             ring(widget, reason);
-        } else if (event->type() == QEvent::FocusOut && focusShownOn() &&
-                   static_cast<QObject*>(focusShownOn()) == watched) {
-            ringAround(nullptr);
-            setFocusShownOn(nullptr);
+        } else if (event->type() == QEvent::FocusOut) {
+            const bool ringed = focusShownOn() && static_cast<QObject*>(focusShownOn()) == watched;
+            if (ringed) {
+                ringAround(nullptr);
+                setFocusShownOn(nullptr);
+            }
+            // Disabled, it lets the keyboard go: Qt hands it on to the next
+            // stop (with Tab's ring, a text field then selecting its text for
+            // the next keys to replace), or to none.
+            if (m_focus && static_cast<QObject*>(m_focus.data()) == watched && !m_focus->isEnabled())
+                wait(m_focus, ringed);
         }
         return false;
     }
 
 public:
+    void onMovedOverTheBus(QObject* context, std::function<void()> moved) {
+        m_busMoves.push_back({context, std::move(moved)});
+    }
+
     void pass(QWidget* control, bool shows) {
         m_forced = shows;
         if (control->hasFocus())
@@ -154,6 +224,92 @@ public:
     }
 
 private:
+    // A control the program hides or lets go (deleted once its events have
+    // run) with the keyboard on it or inside it: Qt would hand the keyboard
+    // on to the next stop, or to none.
+    void going(QObject* watched) {
+        if (!watched->isWidgetType()) return;
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || w->isWindow() || (focus != w && !w->isAncestorOf(focus))) return;
+        if (!wait(focus, focusShows(focus))) return;
+        // What hid it may show it again or make one in its place, at once or
+        // once the layouts waiting in the loop have shown what they hold.
+        const QPointer<QWidget> holder = m_waiting->holder;
+        QTimer::singleShot(0, holder, [this, holder] {
+            QTimer::singleShot(0, holder, [this, holder] {
+                if (!m_waiting || m_waiting->holder != holder || QApplication::focusWidget() != holder)
+                    return;
+                // Still there (hidden for a while), it is waited for; gone,
+                // the page around it was made anew.
+                const Waiting& at = *m_waiting;
+                QWidget* target = takesKeys(at.control) ? at.control.data()
+                                  : at.control          ? at.place.twin(holder)
+                                                        : at.place.find(holder);
+                if (takesKeys(target)) pass(target, at.shows);
+            });
+        });
+    }
+
+    // The keyboard waits at `control`'s place, on a holder around it, while
+    // the control cannot take it: it comes back as soon as the control can,
+    // or goes to one made in its place; Tab goes on from its place, and a
+    // control still on show keeps the ring that showed on it. Whether it waits.
+    bool wait(QWidget* control, bool shows) {
+        QWidget* window = control->window();
+        // A holder the program parked the keyboard on has a place of its own to give it.
+        if (control == window || !window->isVisible() || control->focusPolicy() == Qt::NoFocus) return false;
+        QWidget* holder = waitingPlace(control);
+        if (!holder) return false;
+        m_waiting = Waiting{control, holder, FocusPlace(control), shows};
+        holder->setFocus(Qt::OtherFocusReason);
+        if (QApplication::focusWidget() != holder) {
+            m_waiting.reset();
+            return false;
+        }
+        if (shows && control->isVisible()) ringAround(control);
+        return true;
+    }
+
+    // The control the keyboard waits for takes it again once it can, if
+    // nothing moved the keyboard meanwhile.
+    void comeBack() {
+        const Waiting& at = *m_waiting;
+        if (!at.holder || QApplication::focusWidget() != at.holder || !takesKeys(at.control)) return;
+        pass(at.control, at.shows);
+    }
+
+    // Tab and Shift+Tab where the keyboard waits go on from the control's place.
+    bool tabFromWaiting(QObject* watched, const QKeyEvent* key) {
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        QWidget* holder = m_waiting->holder;
+        if (!holder || static_cast<QObject*>(holder) != watched || QApplication::focusWidget() != holder ||
+            !m_waiting->control)
+            return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        QWidget* next = stopFrom(m_waiting->control, forward);
+        if (!next) return false;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+    // The call delivered here, so that a move of the keyboard it makes (a
+    // reader's "move here") is known as the person's.
+    bool overTheBus(QObject* watched, QEvent* event) {
+        const QScopedValueRollback<bool> during(m_overTheBus, true);
+        QCoreApplication::sendEvent(watched, event);
+        return true;
+    }
+
+    void movedOverTheBus() {
+        std::erase_if(m_busMoves, [](const BusMove& m) { return !m.context; });
+        // A copy: one told may add another.
+        const std::vector<BusMove> told = m_busMoves;
+        for (const BusMove& m : told)
+            if (m.context) m.moved();
+    }
+
     // A sheet coming up: where the keyboard was, in the window it stands
     // over. A sheet that opens as another closes (a question after its
     // sheet) keeps the first one's place.
@@ -315,6 +471,25 @@ private:
         bool waiting = true;
     };
     std::optional<Return> m_return;
+    // A control the program made unable to take the keyboard while it had it.
+    struct Waiting {
+        QPointer<QWidget> control;
+        // Where the keyboard waits meanwhile.
+        QPointer<QWidget> holder;
+        FocusPlace place;
+        // It showed the ring.
+        bool shows = false;
+    };
+    std::optional<Waiting> m_waiting;
+    // The control the keyboard last came to.
+    QPointer<QWidget> m_focus;
+    // A call over the desktop's bus is being delivered.
+    bool m_overTheBus = false;
+    struct BusMove {
+        QPointer<QObject> context;
+        std::function<void()> moved;
+    };
+    std::vector<BusMove> m_busMoves;
     QPointer<QWidget> m_clicked;
     std::optional<bool> m_forced;
     // The person's last input was the mouse's (a click), not a key.
@@ -429,6 +604,11 @@ void passFocus(QWidget* control, bool shows) {
         keyboardFilter()->pass(control, shows);
     else
         control->setFocus(shows ? Qt::TabFocusReason : Qt::MouseFocusReason);
+}
+
+void onFocusMovedOverTheBus(QObject* context, std::function<void()> moved) {
+    showKeyboardFocus();
+    if (keyboardFilter()) keyboardFilter()->onMovedOverTheBus(context, std::move(moved));
 }
 
 void followKeyboardFocus(QScrollArea* area) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QScrollArea;
 class QWidget;
 
@@ -28,7 +31,21 @@ namespace vitrel::kit {
 // `FocusPlace` finds it (the sheet's parent holding what is made anew), with
 // the ring as that control showed it; unless the person went to another
 // window meanwhile.
+// A control the program disables, hides or lets go while it has the
+// keyboard keeps it: Qt would hand it on to the next stop (perhaps a text
+// field that selects its text for the next keys to replace) or to none. The
+// keyboard waits at the control's place, on the holder around it, with the
+// ring around the control if it showed one and the control is still on
+// show; the control takes it back as soon as it can (enabled or shown
+// again), else the control made in its place takes it (as `FocusPlace`
+// finds it) once what hid it has run. Tab and Shift+Tab go on from the
+// control's place. Whatever moves the keyboard meanwhile stands.
 void showKeyboardFocus();
+// Calls `moved`, for as long as `context` lives, each time a reader or voice
+// control moves the keyboard over the desktop's bus (a reader's "move
+// here"): a step of the person's, as a key or a click is, though no key or
+// button was pressed. A move the program makes is never one.
+void onFocusMovedOverTheBus(QObject* context, std::function<void()> moved);
 // `control` rings the part of itself the keyboard is on (a day of a grid, a
 // row of a list) with `drawFocusRing` or `drawRowFocus`: the shared ring
 // leaves it alone. It draws it only while `focusShows`. A control that is
