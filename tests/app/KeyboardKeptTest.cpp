@@ -16,7 +16,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDBusVirtualObject>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -287,20 +286,9 @@ TEST(KeyboardKeptTest, ABusyControlKeepsTheKeyboardAndAPressOnItDoesNothing) {
     EXPECT_EQ(clicked.size(), 2) << "no longer busy, it is pressed again";
 }
 
-namespace {
-
-// Stands in for the object Qt's bridge keeps on the desktop's bus: a call
-// from the bus is delivered to it as a queued call.
-class BusStandIn : public QDBusVirtualObject {
-public:
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return false; }
-};
-
-} // namespace
-
-// A move of the keyboard that a call over the bus makes (a reader's "move
-// here") is the person's; the program's own, queued or not, is not.
+// A move of the keyboard made while a call over the bus is delivered (a
+// reader's "move here") is the person's; the program's own, queued or not,
+// is not, nor is a call that moves nothing.
 TEST(KeyboardKeptTest, AMoveAskedOverTheBusIsThePersonsAndTheProgramsIsNot) {
     Page p;
     int moves = 0;
@@ -312,18 +300,23 @@ TEST(KeyboardKeptTest, AMoveAskedOverTheBusIsThePersonsAndTheProgramsIsNot) {
     focuswalk::settle();
     ASSERT_TRUE(p.before->hasFocus());
     EXPECT_EQ(moves, 0) << "the program moved it";
-
-    BusStandIn bus;
-    QMetaObject::invokeMethod(
-        &bus, [&p] { p.copy->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    focuswalk::settle();
-    ASSERT_TRUE(p.copy->hasFocus());
-    EXPECT_EQ(moves, 1) << "a reader moved it";
-    // A call that moves nothing (a reader reading) is no step.
-    QMetaObject::invokeMethod(
-        &bus, [&p] { p.copy->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    focuswalk::settle();
-    EXPECT_EQ(moves, 1);
+    {
+        const kit::AskedOverTheBus asked;
+        p.copy->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(p.copy->hasFocus());
+        EXPECT_EQ(moves, 1) << "a reader moved it";
+        p.copy->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(moves, 1) << "a call that moves nothing is no step";
+    }
+    p.after->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(moves, 1) << "the program moved it";
+    {
+        QObject gone;
+        kit::onFocusMovedOverTheBus(&gone, [] { ADD_FAILURE() << "told after its context went"; });
+    }
+    const kit::AskedOverTheBus asked;
+    p.before->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(moves, 2);
 }
 
 } // namespace vitrel::test::kept

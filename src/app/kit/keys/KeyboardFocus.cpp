@@ -4,7 +4,6 @@
 #include "app/kit/keys/FocusRing.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
@@ -13,7 +12,6 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -55,6 +53,12 @@ QDialog* asSheet(QObject* watched) {
     auto* w = static_cast<QWidget*>(watched);
     if (!w->isWindow() || w->windowType() == Qt::Popup) return nullptr;
     return qobject_cast<QDialog*>(w);
+}
+
+// A call over the desktop's bus is being delivered (`AskedOverTheBus`).
+bool& overTheBus() {
+    static bool asked = false;
+    return asked;
 }
 
 // Where the keyboard waits while the control it was on cannot take it: the
@@ -141,11 +145,6 @@ protected:
         case QEvent::DeferredDelete:
             going(watched);
             return false;
-        case QEvent::MetaCall:
-            // A call over the desktop's bus (a reader's or voice control's)
-            // comes to the object the bridge keeps there.
-            if (!m_overTheBus && watched->inherits("QDBusVirtualObject")) return overTheBus(watched, event);
-            return false;
         default:
             break;
         }
@@ -156,7 +155,7 @@ protected:
             m_focus = widget;
             // The keyboard went on from where it waited.
             if (m_waiting && widget != m_waiting->holder) m_waiting.reset();
-            if (m_overTheBus) movedOverTheBus();
+            if (overTheBus()) movedOverTheBus();
             // A dialog's button becomes its default while it has the focus:
             // seen before the button hears of it, so the style can tell.
             if (auto* button = qobject_cast<QPushButton*>(widget))
@@ -210,6 +209,12 @@ protected:
     }
 
 public:
+    QWidget* waitsFor(const QWidget* holder) const {
+        if (!m_waiting || !holder || m_waiting->holder != holder || QApplication::focusWidget() != holder)
+            return nullptr;
+        return m_waiting->control;
+    }
+
     void onMovedOverTheBus(QObject* context, std::function<void()> moved) {
         m_busMoves.push_back({context, std::move(moved)});
     }
@@ -291,14 +296,6 @@ private:
         QWidget* next = stopFrom(m_waiting->control, forward);
         if (!next) return false;
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-
-    // The call delivered here, so that a move of the keyboard it makes (a
-    // reader's "move here") is known as the person's.
-    bool overTheBus(QObject* watched, QEvent* event) {
-        const QScopedValueRollback<bool> during(m_overTheBus, true);
-        QCoreApplication::sendEvent(watched, event);
         return true;
     }
 
@@ -483,8 +480,6 @@ private:
     std::optional<Waiting> m_waiting;
     // The control the keyboard last came to.
     QPointer<QWidget> m_focus;
-    // A call over the desktop's bus is being delivered.
-    bool m_overTheBus = false;
     struct BusMove {
         QPointer<QObject> context;
         std::function<void()> moved;
@@ -606,9 +601,19 @@ void passFocus(QWidget* control, bool shows) {
         control->setFocus(shows ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
 
+QWidget* keyboardWaitsFor(const QWidget* holder) {
+    return keyboardFilter() ? keyboardFilter()->waitsFor(holder) : nullptr;
+}
+
 void onFocusMovedOverTheBus(QObject* context, std::function<void()> moved) {
     showKeyboardFocus();
     if (keyboardFilter()) keyboardFilter()->onMovedOverTheBus(context, std::move(moved));
+}
+
+AskedOverTheBus::AskedOverTheBus() : m_was(std::exchange(overTheBus(), true)) {}
+
+AskedOverTheBus::~AskedOverTheBus() {
+    overTheBus() = m_was;
 }
 
 void followKeyboardFocus(QScrollArea* area) {

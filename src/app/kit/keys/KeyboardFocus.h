@@ -34,18 +34,36 @@ namespace vitrel::kit {
 // A control the program disables, hides or lets go while it has the
 // keyboard keeps it: Qt would hand it on to the next stop (perhaps a text
 // field that selects its text for the next keys to replace) or to none. The
-// keyboard waits at the control's place, on the holder around it, with the
-// ring around the control if it showed one and the control is still on
-// show; the control takes it back as soon as it can (enabled or shown
-// again), else the control made in its place takes it (as `FocusPlace`
-// finds it) once what hid it has run. Tab and Shift+Tab go on from the
-// control's place. Whatever moves the keyboard meanwhile stands.
+// keyboard waits at the control's place, on the holder around it that takes
+// no focus of its own, with the ring still around a control on show that
+// showed it; the control takes it back as soon as it can (enabled or shown
+// again). Once what hid it has run, a control made in its place (its kind,
+// name and accessible name) takes it; of one let go, what `FocusPlace`
+// finds in its place. Tab and Shift+Tab go on from the control's place.
+// Whatever moves the keyboard meanwhile stands. (A control busy a while
+// keeps it on itself: `setBusy`.)
 void showKeyboardFocus();
+// The control the keyboard waits for while it waits on `holder` (the
+// control disabled, hidden or let go while it had it), or null.
+QWidget* keyboardWaitsFor(const QWidget* holder);
 // Calls `moved`, for as long as `context` lives, each time a reader or voice
 // control moves the keyboard over the desktop's bus (a reader's "move
 // here"): a step of the person's, as a key or a click is, though no key or
 // button was pressed. A move the program makes is never one.
 void onFocusMovedOverTheBus(QObject* context, std::function<void()> moved);
+// For as long as it lives, a call a reader or voice control made over the
+// desktop's bus is being delivered (the reader's rule marks each one): the
+// keyboard moved meanwhile is moved by the person.
+class AskedOverTheBus {
+public:
+    AskedOverTheBus();
+    ~AskedOverTheBus();
+    AskedOverTheBus(const AskedOverTheBus&) = delete;
+    AskedOverTheBus& operator=(const AskedOverTheBus&) = delete;
+
+private:
+    bool m_was;
+};
 // `control` rings the part of itself the keyboard is on (a day of a grid, a
 // row of a list) with `drawFocusRing` or `drawRowFocus`: the shared ring
 // leaves it alone. It draws it only while `focusShows`. A control that is
