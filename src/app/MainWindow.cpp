@@ -59,8 +59,8 @@ constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
 // Tells the app model of every step of the person's, in any of the app's
 // windows: a key, a mouse button, a menu asked for, the keyboard moved by a
 // reader or voice control over the desktop's bus. Not a press on a busy
-// control, which does nothing. Events of any kind go through it, so it
-// looks at nothing else.
+// control, nor one where the keyboard waits for a disabled control: it does
+// nothing. Events of any kind go through it, so it looks at nothing else.
 class PressWatch : public QObject {
 public:
     PressWatch(AppModel& model, QObject* parent) : QObject(parent), m_model(model) {
@@ -74,7 +74,8 @@ protected:
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (!kit::pressOnBusy(watched, event)) m_model.notePersonInput();
+            if (!kit::pressOnBusy(watched, event) && !kit::pressWhileWaiting(watched, event))
+                m_model.notePersonInput();
             break;
         case QEvent::Shortcut:
         case QEvent::ContextMenu:

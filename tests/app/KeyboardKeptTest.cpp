@@ -9,6 +9,7 @@
 // program's own moves are not.
 #include "app/FocusWalk.h"
 #include "app/kit/keys/Busy.h"
+#include "app/kit/keys/FocusKeeper.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/keys/KeyboardFocus.h"
 
@@ -17,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -188,7 +190,12 @@ TEST_P(KeyboardKept, AControlTakenAwayKeepsTheKeyboardAndTabGoesOnFromItsPlace) 
     if (away == Away::disabled || away == Away::rowDisabled) {
         EXPECT_EQ(waits->focusPolicy(), Qt::NoFocus) << focuswalk::describe(waits).toStdString();
         EXPECT_TRUE(p.ringAround(p.run)) << "the ring stays around the control it was on";
-        // A second press, or a Return, goes nowhere.
+        // A second press, or a Return, goes nowhere, and is no step elsewhere.
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        EXPECT_TRUE(kit::pressWhileWaiting(waits, &space));
+        EXPECT_FALSE(kit::pressWhileWaiting(waits, &tab));
+        EXPECT_FALSE(kit::pressWhileWaiting(p.after, &space));
         p.press(Qt::Key_Space);
         p.press(Qt::Key_Return);
         EXPECT_EQ(p.field->text(), text);
@@ -279,11 +286,37 @@ TEST(KeyboardKeptTest, ABusyControlKeepsTheKeyboardAndAPressOnItDoesNothing) {
 
     p.press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), p.copy);
+    // It looks as a disabled one does: a press on it does nothing now.
+    QPushButton resting(p.run->text());
+    resting.resize(p.run->size());
+    resting.setEnabled(false);
+    EXPECT_EQ(p.run->grab().toImage(), resting.grab().toImage());
     kit::setBusy(p.run, false);
     EXPECT_FALSE(face->state().busy);
     p.press(Qt::Key_Backtab, Qt::ShiftModifier);
     p.press(Qt::Key_Space);
     EXPECT_EQ(clicked.size(), 2) << "no longer busy, it is pressed again";
+}
+
+// The keyboard waiting for a disabled "Run" as the page is made anew
+// (`FocusKeeper`): it goes to the "Run" made in its place, with its ring.
+TEST(KeyboardKeptTest, APageMadeAnewWhileTheKeyboardWaitsGivesItToTheControlMadeInItsPlace) {
+    Page p;
+    p.run->setEnabled(false);
+    focuswalk::settle();
+    ASSERT_EQ(kit::keyboardWaitsFor(QApplication::focusWidget()), p.run);
+    {
+        const kit::FocusKeeper keeper(p.window.get());
+        auto* row = static_cast<QHBoxLayout*>(p.row->layout());
+        delete p.run;
+        p.run = Page::button(QStringLiteral("Run"), p.row);
+        row->insertWidget(0, p.run);
+    }
+    focuswalk::settle();
+    EXPECT_TRUE(p.run->hasFocus()) << "the keyboard is on "
+                                   << focuswalk::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(kit::focusShows(p.run));
+    EXPECT_FALSE(p.fieldVisited());
 }
 
 // A move of the keyboard made while a call over the bus is delivered (a

@@ -14,22 +14,6 @@ namespace {
 
 constexpr char kBusy[] = "vitrelBusy";
 
-// The keys that press a control: a busy one lets them go by.
-bool pressKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    switch (key->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Select:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool mouseButton(const QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -90,8 +74,23 @@ bool mayBeBusy(const QWidget* control) {
     return control && control->property(kBusy).isValid();
 }
 
+bool isPressKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    switch (key->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool pressOnBusy(const QObject* receiver, const QEvent* event) {
-    if (!receiver || !receiver->isWidgetType() || (!pressKey(event) && !mouseButton(event))) return false;
+    if (!receiver || !receiver->isWidgetType() || (!isPressKey(event) && !mouseButton(event))) return false;
     for (const auto* w = static_cast<const QWidget*>(receiver); w; w = w->parentWidget()) {
         if (isBusy(w)) return true;
         if (w->isWindow()) break;

@@ -22,5 +22,8 @@ bool mayBeBusy(const QWidget* control);
 // Whether `event`, on its way to `receiver`, is a press on a busy control or
 // on a part of one (a key that would press it, a mouse button): it does nothing.
 bool pressOnBusy(const QObject* receiver, const QEvent* event);
+// Whether `event` is a key that presses the control it goes to (Space,
+// Return, Enter, Select, with no modifier), pressed or let go.
+bool isPressKey(const QEvent* event);
 
 } // namespace vitrel::kit

@@ -61,7 +61,8 @@ FocusPlace::FocusPlace(QWidget* control)
     : m_control(control), m_name(control ? control->objectName() : QString()),
       m_label(control ? control->accessibleName() : QString()),
       m_kind(control ? control->metaObject() : nullptr), m_row(control),
-      m_window(control ? control->window() : nullptr), m_shows(focusShows(control)) {
+      // The ring shows on it, or stays around it while the keyboard waits for it.
+      m_window(control ? control->window() : nullptr), m_shows(control && focusShownOn() == control) {
     for (QWidget* at = control ? control->parentWidget() : nullptr; at; at = at->parentWidget()) {
         m_holders << at;
         if (at->isWindow()) break;

@@ -1,5 +1,6 @@
 #include "app/kit/keys/KeyboardFocus.h"
 
+#include "app/kit/keys/Busy.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
 
@@ -272,7 +273,11 @@ private:
             m_waiting.reset();
             return false;
         }
-        if (shows && control->isVisible()) ringAround(control);
+        // Still on show, it keeps its ring, and a place kept of it keeps that it showed one.
+        if (shows && control->isVisible()) {
+            setFocusShownOn(control);
+            ringAround(control);
+        }
         return true;
     }
 
@@ -519,20 +524,50 @@ public:
                        const QWidget* widget) const override {
         if (element == PE_FrameFocusRect && ringedByKit(widget)) return;
         const Unfocused plain(option, widget);
+        const Resting resting(option, widget);
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const Unfocused plain(option, widget);
+        const Resting resting(option, widget);
         QProxyStyle::drawControl(element, option, painter, widget);
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
         const Unfocused plain(option, widget);
+        const Resting resting(option, widget);
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
 private:
+    // Draws `option` as a disabled control's, for as long as it lives, where
+    // `widget` is busy (`setBusy`): a press on it does nothing now, as on a
+    // disabled one, though it keeps the keyboard. Put back as it was.
+    class Resting {
+    public:
+        Resting(const QStyleOption* option, const QWidget* widget)
+            : m_option(option && (option->state & State_Enabled) && isBusy(widget)
+                           ? const_cast<QStyleOption*>(option)
+                           : nullptr) {
+            if (!m_option) return;
+            m_option->state &= ~State_Enabled;
+            m_group = m_option->palette.currentColorGroup();
+            m_option->palette.setCurrentColorGroup(QPalette::Disabled);
+        }
+        ~Resting() {
+            if (!m_option) return;
+            m_option->state |= State_Enabled;
+            m_option->palette.setCurrentColorGroup(m_group);
+        }
+        Resting(const Resting&) = delete;
+        Resting& operator=(const Resting&) = delete;
+
+    private:
+        QStyleOption* m_option;
+        QPalette::ColorGroup m_group = QPalette::Active;
+    };
+
     // Draws `option` as if it had no focus, for as long as it lives, where
     // the kit rings `widget`: nor is a dialog's button drawn as its default
     // only because it has the focus (its frame would move with the focus, a
@@ -603,6 +638,11 @@ void passFocus(QWidget* control, bool shows) {
 
 QWidget* keyboardWaitsFor(const QWidget* holder) {
     return keyboardFilter() ? keyboardFilter()->waitsFor(holder) : nullptr;
+}
+
+bool pressWhileWaiting(const QObject* receiver, const QEvent* event) {
+    if (!receiver || !receiver->isWidgetType() || !isPressKey(event)) return false;
+    return keyboardWaitsFor(static_cast<const QWidget*>(receiver)) != nullptr;
 }
 
 void onFocusMovedOverTheBus(QObject* context, std::function<void()> moved) {

@@ -46,6 +46,10 @@ void showKeyboardFocus();
 // The control the keyboard waits for while it waits on `holder` (the
 // control disabled, hidden or let go while it had it), or null.
 QWidget* keyboardWaitsFor(const QWidget* holder);
+// Whether `event`, on its way to `receiver`, is a key that would press the
+// control the keyboard waits for (`isPressKey`): it does nothing, as on a
+// busy control, nor is it a step the person took elsewhere.
+bool pressWhileWaiting(const QObject* receiver, const QEvent* event);
 // Calls `moved`, for as long as `context` lives, each time a reader or voice
 // control moves the keyboard over the desktop's bus (a reader's "move
 // here"): a step of the person's, as a key or a click is, though no key or
