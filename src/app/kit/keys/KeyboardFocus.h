@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QEvent;
 class QObject;
 class QScrollArea;
 class QWidget;
