@@ -286,11 +286,15 @@ TEST(KeyboardKeptTest, ABusyControlKeepsTheKeyboardAndAPressOnItDoesNothing) {
 
     p.press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), p.copy);
-    // It looks as a disabled one does: a press on it does nothing now.
-    QPushButton resting(p.run->text());
-    resting.resize(p.run->size());
-    resting.setEnabled(false);
-    EXPECT_EQ(p.run->grab().toImage(), resting.grab().toImage());
+    // It looks as a disabled one beside it does: a press on it does nothing now.
+    auto* resting = Page::button(p.run->text(), p.row);
+    p.row->layout()->addWidget(resting);
+    resting->setEnabled(false);
+    focuswalk::settle();
+    resting->resize(p.run->size());
+    QTest::mouseMove(p.window.get(), QPoint(1, 1));
+    focuswalk::settle();
+    EXPECT_EQ(p.run->grab().toImage(), resting->grab().toImage());
     kit::setBusy(p.run, false);
     EXPECT_FALSE(face->state().busy);
     p.press(Qt::Key_Backtab, Qt::ShiftModifier);
