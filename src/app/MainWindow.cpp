@@ -29,6 +29,7 @@
 #include "common/Settings.h"
 #include "report/records/ReportRun.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -38,6 +39,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
@@ -355,8 +358,18 @@ void MainWindow::buildMenus() {
     firstMenu->setObjectName(QStringLiteral("firstMenuKey"));
     firstMenu->setContext(Qt::WindowShortcut);
     connect(firstMenu, &QShortcut::activated, this, [bar] {
-        if (const QList<QAction*> menus = bar->actions(); !menus.isEmpty())
-            bar->setActiveAction(menus.front());
+        const QList<QAction*> menus = bar->actions();
+        if (menus.isEmpty()) return;
+        bar->setActiveAction(menus.front());
+        // Open as Alt and its letter open it: on its first item, lit, where
+        // Down and Return go on from and a reader hears the menu's first choice.
+        QMenu* menu = menus.front()->menu();
+        if (!menu || !menu->isVisible()) return;
+        for (QAction* item : menu->actions())
+            if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                menu->setActiveAction(item);
+                break;
+            }
     });
 }
 
@@ -427,7 +440,8 @@ void MainWindow::showPlace() {
     const Place place = m_model.place();
     // A place opened from a control of the page it replaces (a report card,
     // a past run, "Ask Advisor") takes the keyboard at its first control in
-    // reading order, or a chat at its question box. Meanwhile the keyboard
+    // reading order, or at what it was opened for ("Edit routine": that
+    // routine's row), or a chat at its question box. Meanwhile the keyboard
     // waits on the detail column: the page that goes would hand it on to
     // whatever comes next in Tab's order (the sidebar), and a reader would
     // hear it pass there.
@@ -462,7 +476,7 @@ void MainWindow::showPlace() {
             m_conversation->focusComposer();
             if (QWidget* question = QApplication::focusWidget(); question && page->isAncestorOf(question))
                 kit::passFocus(question, shown);
-        } else if (QWidget* first = kit::firstControl(page)) {
+        } else if (QWidget* first = kit::openingControl(page)) {
             kit::passFocus(first, shown);
         }
     }

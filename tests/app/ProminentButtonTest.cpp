@@ -6,9 +6,11 @@
 #include "CommonestColour.h"
 #include "Palettes.h"
 #include "app/kit/ink/Theme.h"
+#include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/widgets/VitrelWash.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
@@ -98,5 +100,67 @@ TEST_F(ProminentButtonTest, ADisabledOneIsDimmedAndStillReadsInEveryLook) {
         EXPECT_LT(off.ratio, 0.8 * on.ratio)
             << name(off.words) << " on " << name(off.fill) << ": " << off.ratio << ", enabled " << on.ratio;
         EXPECT_GE(off.ratio, 3.0 * 0.99) << name(off.words) << " on " << name(off.fill);
+    }
+}
+
+// A sheet's default action in the prominent style ("Add to favourites") is
+// the plain accent under white words in every state a person sees it in:
+// at rest, under the pointer, held down and with the keyboard on it (with
+// the ring, and passed on to it without the ring, where the style lays its
+// own mark of the focus over the face).
+TEST_F(ProminentButtonTest, ADefaultOneIsThePlainAccentLitHeldAndWithTheKeyboard) {
+    enum class State { rest, hovered, held, keyboard, keyboardWithoutRing };
+    const struct {
+        const char* name;
+        State state;
+    } states[] = {{"at rest", State::rest},
+                  {"under the pointer", State::hovered},
+                  {"held down", State::held},
+                  {"with the keyboard", State::keyboard},
+                  {"with the keyboard, without the ring", State::keyboardWithoutRing}};
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const auto& [look, palette] :
+         {std::pair{"light", test::lightPalette()}, std::pair{"dark", test::darkPalette()},
+          std::pair{"grey-cards", test::greyCardPalette()}}) {
+        QApplication::setPalette(palette);
+        QDialog sheet;
+        sheet.resize(360, 80);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), &sheet);
+        auto* add = new QPushButton(QStringLiteral("Add to favourites"), &sheet);
+        add->setDefault(true);
+        makeProminent(add);
+        cancel->setGeometry(20, 25, 100, 30);
+        add->setGeometry(180, 25, 150, 30);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        for (const auto& row : states) {
+            SCOPED_TRACE(std::string(look) + ", " + row.name);
+            QTest::mouseMove(&sheet, row.state == State::hovered || row.state == State::held
+                                         ? add->geometry().center()
+                                         : QPoint(1, 1));
+            if (row.state == State::held) QTest::mousePress(add, Qt::LeftButton, {}, add->rect().center());
+            if (row.state == State::keyboard) {
+                cancel->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(cancel, Qt::Key_Tab);
+                ASSERT_TRUE(add->hasFocus());
+            }
+            if (row.state == State::keyboardWithoutRing) kit::passFocus(add, false);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            const QImage image = sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            image.save(out.filePath(QStringLiteral("prominent-default-%1-%2.png")
+                                        .arg(QString::fromLatin1(look), QString::fromLatin1(row.name))
+                                        .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                        .remove(QLatin1Char(','))));
+            if (row.state == State::held) QTest::mouseRelease(add, Qt::LeftButton, {}, add->rect().center());
+            const Painted on = painted(image, add);
+            const auto name = [](const QColor& c) { return c.name().toStdString(); };
+            if (row.state != State::keyboardWithoutRing) {
+                EXPECT_TRUE(near(on.fill, Design::selection(palette), 2))
+                    << name(on.fill) << ", the accent " << name(Design::selection(palette));
+            }
+            EXPECT_GE(on.ratio, 4.5) << name(on.words) << " on " << name(on.fill);
+            add->clearFocus();
+        }
     }
 }

@@ -172,6 +172,42 @@ TEST(TabOrderTest, APartMadeAnewTakesItsPlaceInTheLayoutsOrder) {
     EXPECT_EQ(window.focusPolicy(), Qt::NoFocus);
 }
 
+// A row of two segments, the one not chosen taking the focus only by a
+// click or from the program, then a button; a part made anew above them
+// puts the row in order: the program's focus on the segment not chosen
+// goes on by Tab to the button after the row, not past the part made anew
+// or out of the window.
+TEST(TabOrderTest, AControlThatTakesNoTabKeepsItsPlaceInTheOrder) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* slot = new QVBoxLayout;
+    column->addLayout(slot);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    QWidget* chosen = tabOrderStop(QStringLiteral("chosen"), &window);
+    QWidget* other = tabOrderStop(QStringLiteral("other"), &window);
+    other->setFocusPolicy(Qt::ClickFocus);
+    row->addWidget(chosen);
+    row->addWidget(other);
+    column->addWidget(tabOrderStop(QStringLiteral("after"), &window));
+    for (const QString& name : {QStringLiteral("new1"), QStringLiteral("new2")})
+        slot->addWidget(tabOrderStop(name, &window));
+    kit::tabInLayoutOrder(&window);
+    window.resize(300, 260);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    focuswalk::settle();
+    other->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("after"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("chosen"));
+}
+
 namespace {
 
 // A scrolling page narrower than what it holds: a button above a row (or a

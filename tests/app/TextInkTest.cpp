@@ -1,4 +1,5 @@
 #include "app/kit/ink/TextInk.h"
+#include "CommonestColour.h"
 #include "Palettes.h"
 #include "app/kit/ink/InkOnFill.h"
 #include "app/kit/ink/Theme.h"
@@ -9,10 +10,13 @@
 #include "app/kit/widgets/Panel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -24,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 using namespace vitrel;
 
@@ -321,6 +327,50 @@ TEST_F(TextInkWidgets, AnIconsGlyphReadsOnTheFaceItsStylePaints) {
     ASSERT_TRUE(open->underMouse());
     open->repaint();
     EXPECT_GE(glyphOn(open, ThemedFaces::face(true)), 3.0) << "under the pointer";
+}
+
+// A glyph reads by its strongest pixels, 3:1 on the face around it,
+// whatever its shape's own strokes: a theme's faint lines, or thin ones
+// scaled down to a small icon, land in the ink and not a shade of it. The
+// sleep page's "Open corpus file", a bordered icon alone, at rest and under
+// the pointer, in the light and the dark look.
+TEST_F(TextInkWidgets, AGlyphsStrokesLandInItsInkHoweverFaintItsShape) {
+    // A shape drawn at less than half strength, as a theme's thin lines land.
+    QPixmap faint(32, 32);
+    faint.fill(Qt::transparent);
+    {
+        QPainter p(&faint);
+        paintSymbol(p, QStringLiteral("square.and.arrow.down"), QRectF(0, 0, 32, 32), QColor(0, 0, 0, 110));
+    }
+    TextInk::keepGlyphsReadable();
+    const QDir out(QCoreApplication::applicationDirPath());
+    QWidget window;
+    window.resize(120, 80);
+    auto* open = new QToolButton(&window);
+    open->setObjectName(QStringLiteral("sleepOpenCorpus"));
+    open->setIcon(QIcon(faint));
+    open->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    open->setAutoRaise(false);
+    open->setGeometry(40, 20, 28, 28);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [look, palette] :
+         {std::pair{"light", test::lightPalette()}, std::pair{"dark", test::darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (const bool hovered : {false, true}) {
+            SCOPED_TRACE(std::string(look) + (hovered ? ", under the pointer" : ", at rest"));
+            QTest::mouseMove(&window, hovered ? open->geometry().center() : QPoint(1, 1));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(open->underMouse(), hovered);
+            open->repaint();
+            const QImage image = open->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            image.save(out.filePath(QStringLiteral("glyph-faint-%1-%2.png")
+                                        .arg(QString::fromLatin1(look),
+                                             hovered ? QStringLiteral("hovered") : QStringLiteral("rest"))));
+            const QColor face = test::commonestColour(image, image.rect(), [](QRgb) { return true; });
+            EXPECT_GE(glyphOn(open, face), 3.0) << "on " << face.name().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -508,13 +508,15 @@ TEST(ValueNames, APickerOrCardMadeAnewTellsTheChoiceItWasChangedTo) {
         screen = remake(&window, screen, QStringLiteral("Within a week"), true);
         ASSERT_EQ(QApplication::focusWidget(), screen.lookBack);
         EXPECT_EQ(bus.checkedChangesOf(screen.lookBack), 1);
+        // The card made anew beside it, no longer chosen, tells so too.
+        EXPECT_EQ(bus.checkedChangesOf(screen.fresh), 1);
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(screen.lookBack)->state().checked);
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(screen.fresh)->state().checked);
         // The same card told again as chosen, in place: it says so once.
         kit::nameOption(screen.lookBack, true);
         kit::nameOption(screen.fresh, true);
         EXPECT_EQ(bus.checkedChangesOf(screen.lookBack), 1);
-        EXPECT_EQ(bus.checkedChangesOf(screen.fresh), 1);
+        EXPECT_EQ(bus.checkedChangesOf(screen.fresh), 2);
         kit::nameOption(screen.fresh, false);
     }
     {

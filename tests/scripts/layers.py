@@ -2,7 +2,12 @@
 """Fails when a file under src/core, src/platform or src/app includes a folder
 that sits above its own or beside it, when two units of the app's kit include
 each other, or when one outside the widget folders of the app includes a Qt
-Widgets / Qt GUI header. Usage: layers.py <src>"""
+Widgets / Qt GUI header. An include of the project's own written in angle
+brackets (`#include <app/kit/reader/ReaderRoles.h>`) builds as a quoted one
+does, since the source folders are on the include path: it is read as a quoted
+one. Before the tree is read the check is run over small trees of its own, so
+it is known to refuse the arrows it is there for and to pass the ones it allows.
+Usage: layers.py <src>"""
 import os
 import re
 import sys
@@ -47,6 +52,10 @@ UNITS_APART = "app/kit/"
 ROOTS = {"core": "", "platform": "platform/", "app": "app/"}
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
+# The first folder of an include of the project's own, as the include path
+# finds it: the core's folders (src/core is on the path), or a tree under src/.
+# No system or library header starts with one of these.
+OWN_ROOTS = {folder.split("/")[0] for folder in RANK} | set(ROOTS)
 GUI = re.compile(r'^(QtWidgets|QtGui)(/|$)|^Q(Widget|Application|Painter|Image|Pixmap|Color|Font|Gui)\w*$')
 
 
@@ -89,9 +98,15 @@ def check_units(includes, faults):
         faults.append("include each other: " + ", ".join(ring))
 
 
-def check_file(file, folder, shown, faults, includes):
-    text = open(file, encoding="utf-8").read()
-    includes[shown] = QUOTED.findall(text)
+def own_includes(text):
+    """The project's own includes of a file: quoted, and angled ones whose
+    first folder is one of the project's."""
+    angled = [t for t in ANGLED.findall(text) if t.split("/")[0] in OWN_ROOTS and "/" in t]
+    return QUOTED.findall(text) + angled
+
+
+def check_text(text, folder, shown, faults, includes):
+    includes[shown] = own_includes(text)
     for target in includes[shown]:
         if "/" not in target:
             faults.append(f'{shown}: "{target}" is not written "folder/File.h"')
@@ -112,24 +127,82 @@ def check_file(file, folder, shown, faults, includes):
             faults.append(f"{shown}: <{target}> is a GUI header")
 
 
-def main(src):
+def check_tree(texts):
+    """The faults of a tree given as {path as shown ("app/kit/ink/Tone.h"): text}."""
     faults = []
     includes = {}
+    for shown in sorted(texts):
+        folder = folder_of(shown)
+        if folder is None:
+            faults.append(f"{shown}: a file outside the layer list")
+            continue
+        check_text(texts[shown], folder, shown, faults, includes)
+    check_units(includes, faults)
+    return sorted(faults)
+
+
+def read_tree(src):
+    texts = {}
     for root, prefix in ROOTS.items():
         base = os.path.join(src, root)
         for dirpath, _, files in os.walk(base):
             for name in sorted(files):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                file = os.path.join(dirpath, name)
-                shown = prefix + os.path.relpath(file, base)
-                folder = folder_of(shown)
-                if folder is None:
-                    faults.append(f"{shown}: a file outside the layer list")
-                    continue
-                check_file(file, folder, shown, faults, includes)
-    check_units(includes, faults)
-    for fault in sorted(faults):
+                if name.endswith((".h", ".cpp")):
+                    file = os.path.join(dirpath, name)
+                    with open(file, encoding="utf-8") as f:
+                        texts[prefix + os.path.relpath(file, base)] = f.read()
+    return texts
+
+
+# Small trees the check must refuse, and ones it must pass.
+BAD = {
+    "a widget includes the reader, quoted": {
+        "app/kit/widgets/Card.cpp": '#include "app/kit/reader/ReaderRoles.h"\n'},
+    "a widget includes the reader, angled": {
+        "app/kit/widgets/Card.cpp": "#include <app/kit/reader/ReaderRoles.h>\n"},
+    "keys include a widget, angled": {
+        "app/kit/keys/FocusRing.cpp": "#  include <app/kit/widgets/Card.h>\n"},
+    "the ink includes the model": {"app/kit/ink/Tone.cpp": '#include "app/model/AppModel.h"\n'},
+    "the model includes the kit, angled": {
+        "app/model/AppModel.cpp": "#include <app/kit/format/HealthFormat.h>\n"},
+    "the core includes a later layer, angled": {"common/Days.cpp": "#include <stores/ChatStore.h>\n"},
+    "a page includes another page, angled": {
+        "app/pages/sleep/SleepPage.cpp": "#include <app/pages/home/HomePage.h>\n"},
+    "the core includes the app, angled": {"health/Sleep.cpp": "#include <app/kit/ink/Theme.h>\n"},
+    "an include by the core's own path, angled": {"lab/Lab.cpp": "#include <core/common/Days.h>\n"},
+    "units of the kit round a ring": {
+        "app/kit/keys/A.cpp": '#include "app/kit/keys/B.h"\n',
+        "app/kit/keys/B.h": "#include <app/kit/keys/C.h>\n",
+        "app/kit/keys/C.cpp": '#include "app/kit/keys/A.h"\n'},
+    "the core draws": {"home/HomeBoard.cpp": "#include <QPainter>\n"},
+}
+GOOD = {
+    "a page on the kit, the model and the core, angled and quoted": {
+        "app/pages/sleep/SleepPage.cpp": "#include <app/kit/widgets/Card.h>\n#include <app/model/AppModel.h>\n"
+                                         '#include "health/Sleep.h"\n#include <QWidget>\n#include <memory>\n'},
+    "the reader on the widgets": {"app/kit/reader/ButtonFace.h": "#include <app/kit/widgets/Card.h>\n"},
+    "a unit on itself": {"app/kit/keys/A.cpp": "#include <app/kit/keys/A.h>\n"},
+    "the core on earlier layers": {"report/rules/Axes.cpp": "#include <common/Days.h>\n#include <QtCore/QString>\n"},
+}
+
+
+def misjudged():
+    """The samples the check judges wrongly."""
+    wrong = [f"not refused: {name}" for name, tree in BAD.items() if not check_tree(tree)]
+    for name, tree in GOOD.items():
+        faults = check_tree(tree)
+        if faults:
+            wrong.append(f"refused wrongly: {name} ({'; '.join(faults)})")
+    return wrong
+
+
+def main(src):
+    wrong = misjudged()
+    if wrong:
+        print("layers.py judges its own samples wrongly:\n  " + "\n  ".join(wrong))
+        return 1
+    faults = check_tree(read_tree(src))
+    for fault in faults:
         print(fault)
     return 1 if faults else 0
 

@@ -536,9 +536,18 @@ QDBusMessage AtSpiBus::callApp(const QString& path, const QString& interface, co
     return QDBusConnection(m_connectionName).call(call, QDBus::BlockWithGui, 15000);
 }
 
+QString AtSpiBus::pathOf(QObject* object, int child) {
+    QAccessibleInterface* face = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+    QAccessibleInterface* row = face ? face->child(child) : nullptr;
+    return row ? kPathPrefix + QString::number(QAccessible::uniqueId(row)) : QString();
+}
+
 AtSpiRead AtSpiBus::read(QObject* object) {
+    return readAt(pathOf(object));
+}
+
+AtSpiRead AtSpiBus::readAt(const QString& path) {
     AtSpiRead r;
-    const QString path = pathOf(object);
     if (path.isEmpty() || m_app.isEmpty()) {
         r.error = QStringLiteral("not on the bus");
         return r;
@@ -558,8 +567,12 @@ AtSpiRead AtSpiBus::read(QObject* object) {
 }
 
 bool AtSpiBus::grabFocus(QObject* object) {
+    return grabFocusAt(pathOf(object));
+}
+
+bool AtSpiBus::grabFocusAt(const QString& path) {
     const QDBusMessage reply =
-        callApp(pathOf(object), QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"));
+        callApp(path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"));
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 

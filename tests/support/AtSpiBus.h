@@ -145,9 +145,12 @@ public:
     // A fresh read of `object`'s face over the bus, as a reader reads it
     // when asked (the event loop runs while it waits for the answer).
     AtSpiRead read(QObject* object);
+    // The same of the object at `path` on the bus (a row of a list, say).
+    AtSpiRead readAt(const QString& path);
     // The bus's "grab focus" on `object`, as voice control and a reader's
     // "move the focus here" ask it: whether the app said it did.
     bool grabFocus(QObject* object);
+    bool grabFocusAt(const QString& path);
     // The names of the actions the bus offers on `object`, and one done by name.
     QStringList actions(QObject* object);
     bool doAction(QObject* object, const QString& action);
@@ -157,8 +160,10 @@ public:
     // `atspi::keyPassedOn`). A settle then waits for the registry's answers.
     void setKeysThroughTheRegistry(bool on);
 
-    // Where the bus finds `object` (a widget, the application).
+    // Where the bus finds `object` (a widget, the application), and its
+    // child `child` (a row of a list or tree, as its face counts them).
     static QString pathOf(QObject* object);
+    static QString pathOf(QObject* object, int child);
 
     // Whether this process runs its tests on the bus (an X server of its
     // own, the bridge on); if not, why.

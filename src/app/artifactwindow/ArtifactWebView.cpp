@@ -169,6 +169,17 @@ QString withLook(const QString& html, bool dark) {
     return out;
 }
 
+QString withTitle(const QString& html, const QString& title) {
+    if (title.isEmpty() || html.contains(QLatin1String("<title>"))) return html;
+    const QString head = QStringLiteral("<head>");
+    const qsizetype at = html.indexOf(head);
+    if (at < 0) return html;
+    QString out = html;
+    out.insert(at + head.size(),
+               QStringLiteral("\n<title>") + title.toHtmlEscaped() + QStringLiteral("</title>"));
+    return out;
+}
+
 void PageBridge::post(const QJsonValue& message) {
     const auto change = ArtifactPage::checkChange(message);
     if (change && m_handler) m_handler(change->first, change->second);
@@ -249,6 +260,8 @@ void ArtifactWebView::childEvent(QChildEvent* event) {
     auto* scene = qobject_cast<QQuickWidget*>(event->child());
     if (!scene || scene->property("vitrelWatched").toBool()) return;
     scene->setProperty("vitrelWatched", true);
+    // It takes the keyboard for the page: a reader hears the page's name there.
+    scene->setAccessibleName(accessibleName());
     connect(scene, &QQuickWidget::sceneGraphError, this,
             [this](QQuickWindow::SceneGraphError, const QString& message) {
                 qCWarning(logApp).noquote() << "A page could not be drawn:" << message;
@@ -262,14 +275,18 @@ ArtifactWebView::~ArtifactWebView() {
     m_channel->deregisterObject(m_bridge);
 }
 
-void ArtifactWebView::showPage(const QUuid& artifactID, const QString& html,
+void ArtifactWebView::showPage(const QUuid& artifactID, const QString& title, const QString& html,
                                PageBridge::CheckHandler onCheck) {
     m_bridge->setHandler(std::move(onCheck));
+    setAccessibleName(title);
+    for (QQuickWidget* scene : findChildren<QQuickWidget*>(Qt::FindDirectChildrenOnly))
+        scene->setAccessibleName(title);
     if (m_loadedID == artifactID) return;
     m_loadedID = artifactID;
     // The app's look now, where the engine still answers with the one it started with.
     const bool dark = VitrelTheme::isDark(QGuiApplication::palette());
-    m_page->loadPage(dark == engineDark() ? html : withLook(html, dark));
+    const QString titled = withTitle(html, title);
+    m_page->loadPage(dark == engineDark() ? titled : withLook(titled, dark));
 }
 
 } // namespace vitrel

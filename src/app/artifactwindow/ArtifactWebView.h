@@ -51,6 +51,9 @@ bool engineDark();
 // The page with its light or dark choice made here instead of by the engine:
 // for a page shown after the app switched its look since the engine started.
 QString withLook(const QString& html, bool dark);
+// The page titled `title`, as a reader names its document (and the title
+// bar a page's window): a page that has a title of its own keeps it.
+QString withTitle(const QString& html, const QString& title);
 
 // The receiver of the page's messages over the web channel.
 class PageBridge : public QObject {
@@ -108,7 +111,11 @@ public:
     explicit ArtifactWebView(QWidget* parent = nullptr, UrlOpener open = systemBrowser());
     ~ArtifactWebView() override;
 
-    void showPage(const QUuid& artifactID, const QString& html, PageBridge::CheckHandler onCheck);
+    // Shows the page `artifactID` (loaded from `html` unless it is the one
+    // loaded), named `title` for a reader: the view, the scene it draws into
+    // (which takes the keyboard) and the document.
+    void showPage(const QUuid& artifactID, const QString& title, const QString& html,
+                  PageBridge::CheckHandler onCheck);
 
     const std::optional<QUuid>& loadedID() const { return m_loadedID; }
     PageWebPage* webPage() const { return m_page; }

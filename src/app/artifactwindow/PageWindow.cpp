@@ -150,7 +150,7 @@ void PageWindow::refresh() {
     // The document stays while the id does, so its HTML is made only for a new one.
     const QString html =
         m_web->loadedID() == pageID ? QString() : ArtifactPage::html(page->spec, page->checks);
-    m_web->showPage(pageID, html, [model, pageID](const QString& check, bool on) {
+    m_web->showPage(pageID, page->title, html, [model, pageID](const QString& check, bool on) {
         if (model) model->setArtifactCheck(pageID, check, on);
     });
     m_stack->setCurrentWidget(m_web);

@@ -206,7 +206,11 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
                                                            bool interactive) {
     const std::optional<ReportRoutine> found = routine(id);
     if (!found || found->deleted || m_runningRoutines.contains(id)) co_return std::nullopt;
-    const ReportRoutine routine = *found;
+    // A copy whose name is being typed, blank as it starts, runs under the
+    // name it is shown by: its run, its sheet and its news are never nameless.
+    ReportRoutine named = *found;
+    named.name = named.shownName();
+    const ReportRoutine routine = std::move(named);
 
     QPointer<AppModel> self(this);
     {
@@ -290,7 +294,7 @@ QCoro::Task<std::optional<ReportRun>> AppModel::runRoutine(QString id, ReportTri
     if (stored.status == ReportRun::Status::generationFailed)
         qCWarning(logAppModel).noquote()
             << QStringLiteral("The %1 report was written by the rules: %2")
-                   .arg(routine.name, firstSentence(stored.note.value_or(QString())));
+                   .arg(routine.shownName(), firstSentence(stored.note.value_or(QString())));
 
     ReportBook book = m_reportBook;
     book.add(stored);
@@ -314,9 +318,9 @@ QCoro::Task<bool> AppModel::askReportConsent(ReportRoutine routine, ReportInput 
     PendingSend send;
     send.id = QUuid::createUuid();
     send.sessionID = QUuid::createUuid();
-    send.question = routine.name + QStringLiteral(" report");
+    send.question = routine.shownName() + QStringLiteral(" report");
     send.context = SelectedContext{QStringLiteral("Routine"), facts, {}};
-    send.payload = QStringLiteral("Facts for ") + routine.name + QStringLiteral(":\n") + facts +
+    send.payload = QStringLiteral("Facts for ") + routine.shownName() + QStringLiteral(":\n") + facts +
                    QStringLiteral("\n\nNo chart points, notes or raw days are sent.");
     send.provider = provider;
     send.report = true;
@@ -364,7 +368,7 @@ QCoro::Task<> AppModel::runRoutineNow(QString id) {
     self->m_readyReports.insert(id, stored->id);
     Q_EMIT self->readyReportsChanged();
     if (const std::optional<ReportRoutine> done = self->routine(id))
-        Q_EMIT self->news(QStringLiteral("Report ready: ") + done->name);
+        Q_EMIT self->news(QStringLiteral("Report ready: ") + done->shownName());
 }
 
 QCoro::Task<> AppModel::checkRoutines(bool afterSync) {

@@ -7,6 +7,7 @@
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/MenuKey.h"
+#include "app/kit/reader/ReaderEvents.h"
 #include "app/kit/symbols/Symbols.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QList>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,7 +33,6 @@ namespace vitrel {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
-constexpr int kUpdatedRole = Qt::UserRole + 2;
 
 // The list, with chat tooltips worked out when they are asked for.
 class SidebarList : public QTreeWidget {
@@ -314,10 +315,30 @@ void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QStrin
 }
 
 void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
+    // The same chats in the same order keep their rows, renamed where a
+    // chat's title changed: a row made anew would leave a reader on the one
+    // that went (an answer came to the chat the keyboard is on).
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < m_chats->childCount(); ++i)
+        rows << m_chats->child(i);
+    bool same = !chats.empty() && rows.size() == qsizetype(chats.size());
+    for (qsizetype i = 0; same && i < rows.size(); ++i)
+        same = rows[i]->data(0, kKeyRole).toString() == SidebarKey::chat(chats[size_t(i)].id);
+    m_chatList = chats;
+    if (same) {
+        bool renamedHere = false;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows[i]->text(0) == chats[size_t(i)].title) continue;
+            rows[i]->setText(0, chats[size_t(i)].title);
+            renamedHere = renamedHere || rows[i] == m_list->currentItem();
+        }
+        // Heard by its new name where the keyboard is on it.
+        if (renamedHere && m_list->hasFocus()) kit::tellFocusAnew(m_list);
+        return;
+    }
     // The rows are made anew: a menu open for one of them would act for a row no longer there.
     if (m_rowMenu && m_rowMenu->isVisible()) m_rowMenu->close();
     const QString selected = current();
-    m_chatList = chats;
     m_syncing = true;
     {
         const QSignalBlocker block(m_list);
@@ -331,7 +352,6 @@ void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
         for (const auto& chat : chats) {
             auto* row = new QTreeWidgetItem(m_chats, {chat.title});
             row->setData(0, kKeyRole, SidebarKey::chat(chat.id));
-            row->setData(0, kUpdatedRole, chat.updatedAt);
             row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
         // The view closes a section that loses all its rows: open or close it
@@ -341,6 +361,12 @@ void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
     m_syncing = false;
     setCurrent(selected);
     m_list->viewport()->update();
+    // The keyboard was on a chat's row, made anew in another place (the chat
+    // an answer came to goes first): a reader still holds the row that went,
+    // and hears of the new one only if told.
+    if (const QTreeWidgetItem* at = m_list->currentItem();
+        at && at->parent() == m_chats && m_list->hasFocus())
+        kit::tellFocusAnew(m_list);
 }
 
 QTreeWidgetItem* Sidebar::item(const QString& key) const {
@@ -358,6 +384,9 @@ void Sidebar::setCurrent(const QString& key) {
         if (QTreeWidgetItem* it = item(key)) {
             it->setSelected(true);
             m_list->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+            // A chat's row kept as it was is current already: shown all the
+            // same (a new chat asked for while the empty one shows).
+            if (it->parent() == m_chats) m_list->scrollToItem(it);
         }
     }
     // The current row's section opens to show it, with the signals blocked:

@@ -7,6 +7,7 @@
 #include "artifacts/ArtifactStore.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonObject>
@@ -276,6 +277,32 @@ TEST_F(PageWindowTest, AnotherPageIdLoadsItsPageAndAMissingPageIsGone) {
     EXPECT_EQ(none.findChild<QLabel*>(QStringLiteral("goneDetail"))->text(),
               QStringLiteral("It was removed with its chat."));
     EXPECT_FALSE(none.webView());
+}
+
+// A reader in a page's window: where the keyboard is as the window opens
+// (the scene the page is drawn into) is named by the page's title, and so is
+// the document it reads; another page shown there renames both.
+TEST_F(PageWindowTest, AReaderHearsThePageByItsTitleWhereTheKeyboardIsAndInItsDocument) {
+    PageWindow window(*model, first.id, nullptr, opener());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy loads(window.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(kWait));
+    for (const AdvisorArtifact& page : {first, second}) {
+        SCOPED_TRACE(page.title.toStdString());
+        if (window.webView()->loadedID() != page.id) {
+            window.showPage(page.id);
+            ASSERT_TRUE(loads.wait(kWait));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, kWait));
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_TRUE(window.isAncestorOf(keys));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(keys);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), page.title) << keys->metaObject()->className();
+        EXPECT_EQ(window.webView()->page()->title(), page.title);
+        EXPECT_EQ(js(window.webView()->webPage(), QStringLiteral("document.title")).toString(), page.title);
+    }
 }
 
 // A window open on a page whose chat is deleted says at once that the page is

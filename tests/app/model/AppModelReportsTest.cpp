@@ -621,6 +621,52 @@ TEST_F(AppModelReports, ARoutineDeletedWhileItsRunWaitsIsNeverRun) {
     EXPECT_EQ(ReportBook::load(m.filePath(ReportBook::fileName), systemClock()).book.runs.size(), 1u);
 }
 
+// A copied routine run while its name is blank (the person cleared it to
+// type another): the run, the news of it and the sheet that asks before facts
+// leave are named by the routine's template, as the built-in one is, by the
+// real runner and by any other; a name typed again names the next run.
+TEST_F(AppModelReports, ARunOfARoutineWithABlankNameIsNeverNameless) {
+    keyring->items[{QStringLiteral("vitrel.test"), QStringLiteral("anthropic")}] = "sk-test";
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real ? "the real runner" : "a scripted runner");
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        AppModel& m = real ? make() : makeScripted();
+        m.setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
+        const ReportRoutine month = *m.routine(QStringLiteral("builtin.month_review"));
+        m.duplicateRoutine(month.id);
+        ReportRoutine copy = *m.routine(*m.selectedRoutineID());
+        for (const QString& blank : {QString(), QStringLiteral("  ")}) {
+            copy.name = blank;
+            m.saveRoutine(copy);
+            // Asked from Home's side: the report waits behind its mark, told.
+            m.setPlace(Place::home());
+            QSignalSpy news(&m, &AppModel::news);
+            auto running = m.runRoutineNow(copy.id);
+            QCoro::waitFor(running);
+            ASSERT_FALSE(m.runs(copy.id).empty());
+            EXPECT_EQ(m.runs(copy.id).front().routineName, QStringLiteral("Month in review"));
+            ASSERT_EQ(news.size(), 1);
+            EXPECT_EQ(news.value(0).value(0).toString(), QStringLiteral("Report ready: Month in review"));
+        }
+        // Asked before facts leave for a cloud model: named too.
+        copy.model = QStringLiteral("anthropic");
+        m.saveRoutine(copy);
+        auto asking = m.runRoutineNow(copy.id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.pending().has_value(); }, 10'000)) << "no consent asked";
+        EXPECT_TRUE(m.pending()->payload.startsWith(QStringLiteral("Facts for Month in review:\n")))
+            << m.pending()->payload.toStdString();
+        m.cancelPending();
+        QCoro::waitFor(asking);
+        copy.model.reset();
+        copy.name = QStringLiteral("My month");
+        m.saveRoutine(copy);
+        ASSERT_TRUE(QCoro::waitFor(m.runRoutine(copy.id, ReportTrigger::onDemand, true)));
+        EXPECT_EQ(m.runs(copy.id).front().routineName, QStringLiteral("My month"));
+        model.reset();
+    }
+}
+
 // A report that waits behind its mark is news as the mark is set, once,
 // named by its routine; one that opens by itself, in its routine's place,
 // is no news: the window shows it.

@@ -37,6 +37,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QWidget>
 
 #include <algorithm>
@@ -134,6 +135,15 @@ protected:
         EXPECT_TRUE(focus.last().source.name.startsWith(readAs)) << heard.text();
         EXPECT_TRUE(kit::focusShows(w)) << "no ring on " << describe(w);
     }
+
+    // The last change of `state` carried of a control named `name` (of any
+    // made anew in its place): on or off, or none.
+    static std::optional<int> lastChange(const AtSpiEvents& heard, QStringView state, const QString& name) {
+        std::optional<int> out;
+        for (const AtSpiEvent& e : heard.stateChanges(state))
+            if (e.object && e.object->objectName() == name) out = e.detail1;
+        return out;
+    }
 };
 
 } // namespace
@@ -230,6 +240,13 @@ TEST_P(KeyboardPlaceOnTheBus, TheWizardsModesAreOneStopOnTheChosenOneWithArrowsB
         expectLandedOn(heard, shown(name), readAs);
         EXPECT_TRUE(heard.focus().last().source.has(u"checked")) << heard.text();
         EXPECT_EQ(bus->read(shown(name)).role, QStringLiteral("radio button"));
+        // As a row of radio buttons tells it: the mode picked is checked now, the one left is not.
+        const QString left = QLatin1String(name) == QLatin1String("modeFresh")
+                                 ? QStringLiteral("modeLookBack")
+                                 : QStringLiteral("modeFresh");
+        EXPECT_EQ(lastChange(heard, u"checked", QLatin1String(name)), std::optional<int>(1)) << heard.text();
+        EXPECT_EQ(lastChange(heard, u"checked", left), std::optional<int>(0)) << heard.text();
+        EXPECT_FALSE(bus->read(shown(left.toLatin1().constData())).has(u"checked"));
     }
     // Tab goes on from the chosen mode past the other.
     bus->press(Qt::Key_Left);
@@ -237,6 +254,48 @@ TEST_P(KeyboardPlaceOnTheBus, TheWizardsModesAreOneStopOnTheChosenOneWithArrowsB
     bus->press(Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), shown("modeLookBack"))
         << "the mode not chosen is a stop of its own";
+    ASSERT_TRUE(window->isVisible());
+}
+
+// The wizard's kinds of change ("Show Stack (3)", "Show Tags (4)", …): each
+// is heard as a tab that says whether its list is the one shown. Space on
+// another shows its list: a reader hears the tab it is on selected now and
+// is told the tab before no longer is; a fresh read agrees.
+TEST_P(KeyboardPlaceOnTheBus, TheWizardsKindsAreTabsThatSayWhichListIsShown) {
+    launch();
+    if (HasFatalFailure()) return;
+    QWidget* page = lab([](LabPageModel& s) {
+        s.openDescribed(s.catalog().stack.front().change, LabMetric::deep, QString());
+        s.go(1);
+    });
+    ASSERT_TRUE(page);
+    const auto shown = [page](const QString& name) -> QWidget* {
+        for (QWidget* w : page->findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    const QString stack = QStringLiteral("kindTab_stack");
+    const QString tags = QStringLiteral("kindTab_tag");
+    ASSERT_TRUE(shown(stack) && shown(tags));
+    const AtSpiRead before = bus->read(shown(stack));
+    EXPECT_EQ(before.role, QStringLiteral("page tab"));
+    EXPECT_TRUE(before.has(u"selected")) << "the list shown is not heard";
+    EXPECT_FALSE(bus->read(shown(tags)).has(u"selected"));
+
+    ASSERT_TRUE(person::tabTo(shown(tags)));
+    bus->settle();
+    const AtSpiEvents heard = bus->press(Qt::Key_Space);
+    QWidget* now = shown(tags);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(QApplication::focusWidget(), now) << describe(QApplication::focusWidget());
+    const std::optional<AtSpiEvent> landed = heard.lastFocus();
+    ASSERT_TRUE(landed) << heard.text();
+    EXPECT_EQ(landed->object.data(), now) << heard.text();
+    EXPECT_TRUE(landed->source.has(u"selected")) << landed->line().toStdString();
+    EXPECT_EQ(lastChange(heard, u"selected", tags), std::optional<int>(1)) << heard.text();
+    EXPECT_EQ(lastChange(heard, u"selected", stack), std::optional<int>(0)) << heard.text();
+    EXPECT_TRUE(bus->read(now).has(u"selected"));
+    EXPECT_FALSE(bus->read(shown(stack)).has(u"selected"));
     ASSERT_TRUE(window->isVisible());
 }
 

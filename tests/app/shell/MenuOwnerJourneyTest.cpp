@@ -2,7 +2,8 @@
 // person drives it in the real main window: a report card's menu while a
 // report run held by the local model (a fake Ollama on 127.0.0.1) finishes
 // and Home is made anew; a chat row's menu while the chat's answer comes in
-// and the sidebar's rows are made anew; the "Also watch" menu of a Lab test's
+// to the chat its row stands for, the row kept (the menu stays, and Escape
+// closes it having chosen nothing); the "Also watch" menu of a Lab test's
 // plan while the Lab's tests change and its rows are made anew. Then the
 // buttons' menus: a draft's "Expect it" while everything is forgotten. Each
 // by a right-click or a click and by Shift+F10 or Space. The app lives, the
@@ -438,10 +439,14 @@ void MenuOwnerJourney::chatRow() {
         return false;
     };
 
+    // The chat the question went to is first already: its row stands
+    // through the answer, and so does its menu.
+    menuStays = true;
     watch.menuName = QStringLiteral("chatMenu");
     watch.shown = [this](QMenu* menu) { saveMenuShot(menu, QStringLiteral("chat-row-menu")); };
     watch.letGo = [this] { ollamaServer.release(); };
     watch.madeAnew = answered;
+    watch.then = [this] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); };
     watch.start();
     if (byMouse()) {
         list->scrollToItem(row);
@@ -453,6 +458,11 @@ void MenuOwnerJourney::chatRow() {
         ASSERT_TRUE(askMenu(list));
     }
     waitForWatch();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settleUntil([] { return !QApplication::activePopupWidget(); }))
+        << "Escape left the menu open";
+    settle();
+    EXPECT_EQ(w.sidebar()->item(key), row) << "the row was made anew";
 
     // The answer is stored, and both chats stay.
     const QList<ChatSession> kept = ChatStore(dir.path(), systemClock()).load().chats;

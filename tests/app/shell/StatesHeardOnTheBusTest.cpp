@@ -70,6 +70,8 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QUrl>
 #include <QWidget>
 
@@ -295,6 +297,13 @@ TEST_P(StatesHeardOnTheBus, APickerOpenedByAKeyTellsItIsOpenAndEachArrowIsHeard)
         const AtSpiEvents opening =
             pressUntil(Qt::Key_Down, Qt::AltModifier, [&] { return picker->view()->isVisible(); });
         ASSERT_TRUE(picker->view()->isVisible());
+        // Heard where its list opens: on the row of its choice, never on a list with no name.
+        const AtSpiEvents landed = opening.focus();
+        ASSERT_FALSE(landed.isEmpty()) << "its list is not heard as it opens:\n" << opening.text();
+        for (const AtSpiEvent& e : landed)
+            EXPECT_FALSE(e.source.name.isEmpty()) << "heard with no name:\n" << opening.text();
+        EXPECT_EQ(landed.last().source.name, picker->currentText()) << opening.text();
+        EXPECT_EQ(landed.last().source.role, QStringLiteral("list item")) << opening.text();
         const AtSpiEvents opened = changesOf(opening, u"expanded", picker);
         ASSERT_EQ(opened.size(), 1) << "its opening is not carried once:\n" << opening.text();
         EXPECT_EQ(opened.front().detail1, 1);
@@ -708,6 +717,127 @@ TEST_P(StatesHeardOnTheBus, AWindowAMenuOpensByKeysIsHeardAtANamedControl) {
         }
     }
     EXPECT_EQ(opened, 5);
+    ASSERT_TRUE(window->isVisible());
+}
+
+// The sidebar by its arrows from Home down to Nutrition, each place's first
+// visit: each row is heard as the keyboard comes to it, a tree item named as
+// it reads; and the row a reader was told of stays there to be read while
+// the sidebar's other rows are made anew (a chat comes, and the chats are
+// drawn again, as they are at each change of them).
+TEST_P(StatesHeardOnTheBus, EachPlaceTheSidebarsArrowsComeToIsHeardAtARowThatStays) {
+    AppModel& m = launch(true);
+    if (HasFatalFailure()) return;
+    place(QStringLiteral("home"));
+    window->sidebar()->list()->setFocus(Qt::TabFocusReason);
+    bus->settle();
+    auto chats = m.sessions();
+    QStringList problems;
+    int rows = 0;
+    while (window->sidebar()->current() != QLatin1String("nutrition") && rows < 12) {
+        const QString from = window->sidebar()->current();
+        const AtSpiEvents heard = bus->press(Qt::Key_Down);
+        const QString key = window->sidebar()->current();
+        ASSERT_NE(key, from) << "Down stays on " << from.toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), window->sidebar()->list());
+        ++rows;
+        const QString row = window->sidebar()->item(key)->text(0);
+        const std::optional<AtSpiEvent> told = heard.lastFocus();
+        if (!told || told->source.name != row || !told->source.error.isEmpty() ||
+            told->source.role != QLatin1String("tree item") || !told->source.has(u"focused")) {
+            problems << row + QStringLiteral(": not heard at its row:\n") + heard.lines();
+            continue;
+        }
+        chats << chatNamed(QStringLiteral("Chat %1").arg(rows));
+        m.setSessions(chats);
+        settle();
+        bus->settle();
+        const AtSpiRead again = bus->readAt(told->path);
+        if (again.name != row || !again.has(u"focused"))
+            problems << row + QStringLiteral(": gone from where it was told: ") + again.name +
+                            QLatin1Char(' ') + again.error;
+    }
+    EXPECT_EQ(window->sidebar()->current(), QStringLiteral("nutrition"));
+    EXPECT_GE(rows, 7);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(window->isVisible());
+}
+
+// The bus's "grab focus" on a row of the sidebar (a place, a chat), as a
+// reader's "move the focus here" and voice control ask it, from a page: the
+// keyboard goes to the row, with its ring, the row's place opens as the
+// arrows open it, and a reader hears the row.
+TEST_P(StatesHeardOnTheBus, ASidebarRowTakesTheKeyboardFromTheBus) {
+    AppModel& m = launch();
+    if (HasFatalFailure()) return;
+    QTreeWidget* list = window->sidebar()->list();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(face);
+    const auto childNamed = [&](const QString& name) {
+        for (int i = 0; i < face->childCount(); ++i)
+            if (QAccessibleInterface* row = face->child(i); row && row->text(QAccessible::Name) == name)
+                return i;
+        return -1;
+    };
+    place(QStringLiteral("home"));
+    // A person who works the window by keys: Tab once.
+    press(Qt::Key_Tab);
+    for (const QString& key :
+         {QStringLiteral("lab"), QStringLiteral("sleep"), SidebarKey::chat(m.sessions().front().id)}) {
+        SCOPED_TRACE(key.toStdString());
+        // From the page on show, as a reader is there.
+        QWidget* first = kit::firstControl(window->currentPage());
+        ASSERT_TRUE(first);
+        first->setFocus(Qt::TabFocusReason);
+        bus->settle();
+        const QString name = window->sidebar()->item(key)->text(0);
+        const int child = childNamed(name);
+        ASSERT_GE(child, 0);
+        const qsizetype mark = bus->mark();
+        EXPECT_TRUE(bus->grabFocusAt(AtSpiBus::pathOf(list, child))) << "the bus's grab focus is refused";
+        settle();
+        bus->settle();
+        EXPECT_EQ(QApplication::focusWidget(), list) << said(QApplication::focusWidget());
+        EXPECT_EQ(window->sidebar()->current(), key);
+        EXPECT_TRUE(kit::focusShows(list)) << "no ring";
+        const std::optional<AtSpiEvent> told = bus->since(mark).lastFocus();
+        ASSERT_TRUE(told) << bus->since(mark).text();
+        EXPECT_EQ(told->source.name, name) << bus->since(mark).text();
+        EXPECT_TRUE(told->source.has(u"focused")) << told->line().toStdString();
+    }
+    ASSERT_TRUE(window->isVisible());
+}
+
+// The chat's key field says the key it takes in its name and again in its
+// description (what it shows while empty). A cloud model picked: both
+// change, and a reader is told each, so that it keeps no description of the
+// model before; a fresh read says the same.
+TEST_P(StatesHeardOnTheBus, TheKeyFieldsNameAndDescriptionAreEachToldAsAModelIsPicked) {
+    AppModel& m = launch();
+    if (HasFatalFailure()) return;
+    m.setModel(AdvisorModelKind::ollama(QStringLiteral("llama3.1:8b")));
+    place(SidebarKey::chat(m.sessions().front().id));
+    auto* key = window->findChild<QLineEdit*>(QStringLiteral("keyField"));
+    ASSERT_TRUE(key);
+    bus->settle();
+    for (const AdvisorModelKind& model : {AdvisorModelKind::anthropic(), AdvisorModelKind::openai()}) {
+        SCOPED_TRACE(model.menuTitle().toStdString());
+        const QString name = model.menuTitle() + QStringLiteral(" API key");
+        const AtSpiEvents heard = bus->hearOn([&] {
+            m.setModel(model);
+            settle();
+        });
+        ASSERT_EQ(key->accessibleName(), name);
+        const AtSpiEvents told = heard.of(key);
+        const AtSpiEvents names = told.ofType(u"object:property-change:accessible-name");
+        const AtSpiEvents descriptions = told.ofType(u"object:property-change:accessible-description");
+        ASSERT_FALSE(names.isEmpty()) << "its new name is not told:\n" << heard.text();
+        ASSERT_FALSE(descriptions.isEmpty()) << "its new description is not told:\n" << heard.text();
+        EXPECT_EQ(descriptions.last().source.description, name) << heard.text();
+        const AtSpiRead now = bus->read(key);
+        EXPECT_EQ(now.name, name);
+        EXPECT_EQ(now.description, name);
+    }
     ASSERT_TRUE(window->isVisible());
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/Palettes.h"
 #include "app/WordPixels.h"
+#include "app/kit/keys/KeyboardFocus.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"
@@ -32,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -65,6 +67,11 @@ struct Stop {
     // Read in a third look too: a dark desktop whose cards and buttons are a
     // lighter grey than its window.
     bool greyCards = false;
+    // A control the keyboard is on (the start of its name), reached by Tab:
+    // the words read as they show with its ring, and again with the
+    // keyboard passed on to it without the ring, under the style's own mark
+    // of the focus (a tint some styles lay over the control).
+    const char* focused = nullptr;
 };
 
 void PrintTo(const Stop& stop, std::ostream* os) {
@@ -75,9 +82,13 @@ const Stop kPlaces[] = {
     {"home", Part::page, false},
     {"home dial", Part::page, false},
     {"sidebar", Part::sidebar, false},
+    {"sidebar new code hovered", Part::sidebar, false, "newCode", true},
+    {"sidebar feedback hovered", Part::sidebar, false, "shareFeedback", true},
     {"routines", Part::page, false},
     {"routine copy", Part::page, false},
+    {"routines new hovered", Part::page, false, "newRoutine"},
     {"report", Part::page, false, nullptr, true},
+    {"report home focused", Part::page, false, nullptr, true, "homeLink"},
     {"chat", Part::page, false},
     {"new chat", Part::page, false},
     {"whats new", Part::window, false},
@@ -102,6 +113,9 @@ const Stop kPlaces[] = {
     {"nutrition", Part::page, true},
     {"nutrition ask hovered", Part::page, true, "nutritionAsk"},
     {"meal form", Part::window, true},
+    {"meal form filled", Part::window, true, nullptr, true},
+    {"meal form filled hovered", Part::window, true, "mealSave", true},
+    {"meal form filled focused", Part::window, true, nullptr, true, "mealSave"},
 };
 
 class WordContrastTest : public WindowFixture, public testing::WithParamInterface<Stop> {
@@ -197,12 +211,22 @@ protected:
             own.reset(ShellSheets::makers(*settings).feedback(nullptr));
         } else if (name == "update prompt") {
             own.reset(ShellSheets::makers(*settings).updatePrompt(nullptr, QStringLiteral("9.9.0")));
-        } else if (name == "meal form") {
-            // Every field empty: each shows its hint.
+        } else if (name.rfind("meal form", 0) == 0) {
+            // Every field empty: each shows its hint. Filled: a meal to add,
+            // and "Add to favourites" enabled.
             auto form = std::make_unique<MealForm>([](const MacFavorite&) {}, [this] { return now; });
+            if (name != "meal form")
+                for (const auto& [field, typed] :
+                     {std::pair{"mealName", "Porridge"}, std::pair{"mealCarbs", "54"}})
+                    if (auto* edit = form->findChild<QLineEdit*>(QLatin1String(field))) {
+                        edit->setText(QLatin1String(typed));
+                        Q_EMIT edit->textEdited(edit->text());
+                    }
             own = std::move(form);
         }
         if (own) {
+            // Clear of the main window: the pointer reaches it there.
+            own->move(window->frameGeometry().right() + 40, 0);
             own->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(own.get()));
             return own.get();
@@ -223,7 +247,7 @@ protected:
             if (std::all_of(routines.begin(), routines.end(),
                             [](const ReportRoutine& r) { return r.builtIn; }))
                 m.duplicateRoutine(routines.front().id);
-        } else if (name == "report") {
+        } else if (name.rfind("report", 0) == 0) {
             click(QStringLiteral("home"));
             m.setPlace(Place::report(reportID));
         } else if (name == "chat") {
@@ -234,7 +258,7 @@ protected:
         } else if (name == "home dial") {
             click(QStringLiteral("home"));
             if (auto* day = window->findChild<QAbstractButton*>(QStringLiteral("homeView-day"))) day->click();
-        } else if (name == "sidebar") {
+        } else if (name.rfind("sidebar", 0) == 0) {
             click(QStringLiteral("home"));
         } else {
             click(QString::fromStdString(name.substr(0, name.find(' '))));
@@ -242,15 +266,17 @@ protected:
         return window.get();
     }
 
-    // Puts the pointer on the first control whose name starts with `name`,
-    // scrolled into view; false when there is none.
-    bool hover(const char* name) {
-        QWidget* control = nullptr;
-        for (QWidget* w : window->findChildren<QWidget*>())
-            if (w->isVisible() && w->objectName().startsWith(QLatin1String(name))) {
-                control = w;
-                break;
-            }
+    // The first control in `root` shown whose name starts with `name`.
+    static QWidget* named(QWidget* root, const char* name) {
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith(QLatin1String(name))) return w;
+        return nullptr;
+    }
+
+    // Puts the pointer on the first control in `root` whose name starts with
+    // `name`, scrolled into view; false when there is none.
+    bool hover(QWidget* root, const char* name) {
+        QWidget* control = named(root, name);
         if (!control) return false;
         for (QWidget* up = control->parentWidget(); up; up = up->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
@@ -259,11 +285,79 @@ protected:
                 break;
             }
         // From off the control, so that it is entered even where the pointer was.
-        QTest::mouseMove(window.get(), QPoint(1, 1));
+        QTest::mouseMove(root, QPoint(1, 1));
         wordpixels::settle();
-        QTest::mouseMove(window.get(), control->mapTo(window.get(), control->rect().center()));
+        QTest::mouseMove(root, control->mapTo(root, control->rect().center()));
         wordpixels::settle();
         return control->underMouse();
+    }
+
+    // Walks the keyboard with Tab to the first control in `root` whose name
+    // starts with `name`; false when Tab never reaches it.
+    static bool focus(QWidget* root, const char* name) {
+        QWidget* control = named(root, name);
+        if (!control) return false;
+        root->activateWindow();
+        QApplication::setActiveWindow(root);
+        for (int i = 0; i < 120 && !control->hasFocus(); ++i) {
+            QWidget* at = QApplication::focusWidget();
+            QTest::keyClick(at ? at : root, Qt::Key_Tab);
+            wordpixels::settle();
+        }
+        return control->hasFocus();
+    }
+
+    // Saves a picture of `root` as it shows now to `file` and expects every
+    // word of the place in it, and every glyph of a control shown as an icon
+    // alone, to read on what lies under it. Returns how many words it read.
+    int expectReadable(const Stop& place, QWidget* root, const std::string& where, const QString& file) {
+        EXPECT_TRUE(root->grab().save(file));
+        const Sidebar* sidebar = window->sidebar();
+        const auto ours = [&](const QWidget* by) {
+            return root != window.get() || (place.part == Part::sidebar) == (by && sidebar->isAncestorOf(by));
+        };
+        int read = 0;
+        QStringList failing;
+        const std::vector<wordpixels::Reading> readings =
+            place.hovered || place.focused ? wordpixels::readShown(root) : wordpixels::readAll(root);
+        for (const wordpixels::Reading& r : readings) {
+            if (!ours(r.word.by)) continue;
+            ++read;
+            if (r.ratio >= r.needed && r.painted >= wordpixels::kPaintedShare * r.needed) continue;
+            failing << QStringLiteral("  \"%1\" %2 on %3: %4:1, its strongest pixel %5 %6:1 (needs %7:1, "
+                                      "%8 px, %9)")
+                           .arg(r.word.text.left(40), r.word.ink.name(QColor::HexArgb), r.ground.name())
+                           .arg(r.ratio, 0, 'f', 2)
+                           .arg(r.strongest.name())
+                           .arg(r.painted, 0, 'f', 2)
+                           .arg(r.needed, 0, 'f', 1)
+                           .arg(r.word.pixelSize, 0, 'f', 1)
+                           .arg(r.word.kind);
+        }
+        // A picture as large as a drawing may hold words the walk cannot
+        // see: a widget draws its words live, over any picture it keeps.
+        for (const wordpixels::DrawnPicture& pic : wordpixels::picturesIn(root))
+            if (pic.at.width() > wordpixels::kIconSide && pic.at.height() > wordpixels::kIconSide)
+                failing << QStringLiteral(
+                               "  a picture %1x%2 drawn by %3: its words, if any, are out of sight")
+                               .arg(pic.at.width())
+                               .arg(pic.at.height())
+                               .arg(pic.kind);
+        // A control shown as an icon alone reads by its glyph.
+        for (const wordpixels::GlyphReading& g : wordpixels::readGlyphs(root)) {
+            if (!ours(g.control) || g.ratio >= wordpixels::kGlyphNeed) continue;
+            failing << QStringLiteral(
+                           "  the glyph of %1 \"%2\": its strongest pixel %3 on %4: %5:1 (needs %6:1)")
+                           .arg(g.kind, g.control ? g.control->accessibleName() : QString(),
+                                g.strongest.name(), g.ground.name())
+                           .arg(g.ratio, 0, 'f', 2)
+                           .arg(wordpixels::kGlyphNeed, 0, 'f', 1);
+        }
+        failing.removeDuplicates();
+        EXPECT_TRUE(failing.isEmpty()) << where << (place.healthPage ? " (a health page)" : "") << ": "
+                                       << failing.size() << " words do not read\n"
+                                       << failing.join(QLatin1Char('\n')).toStdString();
+        return read;
     }
 };
 
@@ -297,52 +391,26 @@ TEST_P(WordContrastTest, EveryWordReadsOnWhatLiesUnderIt) {
                          QString::fromLatin1(look))
                     .arg(size.width());
             if (place.hovered) {
-                ASSERT_TRUE(hover(place.hovered)) << where << ": nothing to hover";
+                ASSERT_TRUE(hover(root, place.hovered)) << where << ": nothing to hover";
             }
-            EXPECT_TRUE(root->grab().save(out.filePath(shot)));
-            QStringList failing;
-            const std::vector<wordpixels::Reading> readings =
-                place.hovered ? wordpixels::readShown(root) : wordpixels::readAll(root);
-            for (const wordpixels::Reading& r : readings) {
-                const bool inSidebar = r.word.by && w.sidebar()->isAncestorOf(r.word.by);
-                if (root == &w && (place.part == Part::sidebar) != inSidebar) continue;
-                ++read;
-                if (r.ratio >= r.needed && r.painted >= wordpixels::kPaintedShare * r.needed) continue;
-                failing << QStringLiteral("  \"%1\" %2 on %3: %4:1, its strongest pixel %5 %6:1 (needs %7:1, "
-                                          "%8 px, %9)")
-                               .arg(r.word.text.left(40), r.word.ink.name(QColor::HexArgb), r.ground.name())
-                               .arg(r.ratio, 0, 'f', 2)
-                               .arg(r.strongest.name())
-                               .arg(r.painted, 0, 'f', 2)
-                               .arg(r.needed, 0, 'f', 1)
-                               .arg(r.word.pixelSize, 0, 'f', 1)
-                               .arg(r.word.kind);
+            // Read as it shows now; a control with the keyboard twice: with
+            // the ring, and with the keyboard passed on to it without the
+            // ring (as a drawing made anew does after a click), where the
+            // style's own mark of the focus shows.
+            std::vector<std::pair<std::string, QString>> states{{where, shot}};
+            if (place.focused) {
+                ASSERT_TRUE(focus(root, place.focused)) << where << ": nothing to focus";
+                states.emplace_back(
+                    where + ", without the ring",
+                    QString(shot).replace(QStringLiteral(".png"), QStringLiteral("-unringed.png")));
             }
-            // A picture as large as a drawing may hold words the walk cannot
-            // see: a widget draws its words live, over any picture it keeps.
-            for (const wordpixels::DrawnPicture& pic : wordpixels::picturesIn(root))
-                if (pic.at.width() > wordpixels::kIconSide && pic.at.height() > wordpixels::kIconSide)
-                    failing << QStringLiteral(
-                                   "  a picture %1x%2 drawn by %3: its words, if any, are out of sight")
-                                   .arg(pic.at.width())
-                                   .arg(pic.at.height())
-                                   .arg(pic.kind);
-            // A control shown as an icon alone reads by its glyph.
-            for (const wordpixels::GlyphReading& g : wordpixels::readGlyphs(root)) {
-                const bool inSidebar = g.control && w.sidebar()->isAncestorOf(g.control);
-                if (root == &w && (place.part == Part::sidebar) != inSidebar) continue;
-                if (g.ratio >= wordpixels::kGlyphNeed) continue;
-                failing << QStringLiteral(
-                               "  the glyph of %1 \"%2\": its strongest pixel %3 on %4: %5:1 (needs %6:1)")
-                               .arg(g.kind, g.control ? g.control->accessibleName() : QString(),
-                                    g.strongest.name(), g.ground.name())
-                               .arg(g.ratio, 0, 'f', 2)
-                               .arg(wordpixels::kGlyphNeed, 0, 'f', 1);
+            for (const auto& [state, picture] : states) {
+                if (state != where) {
+                    kit::passFocus(QApplication::focusWidget(), false);
+                    wordpixels::settle();
+                }
+                read += expectReadable(place, root, state, out.filePath(picture));
             }
-            failing.removeDuplicates();
-            EXPECT_TRUE(failing.isEmpty()) << where << (place.healthPage ? " (a health page)" : "") << ": "
-                                           << failing.size() << " words do not read\n"
-                                           << failing.join(QLatin1Char('\n')).toStdString();
         }
     }
     // A walk that reads nothing proves nothing.

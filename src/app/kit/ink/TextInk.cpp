@@ -18,7 +18,9 @@
 #include <QRgba64>
 #include <QString>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVariant>
@@ -179,14 +181,32 @@ QColor moved(const QColor& ink, const std::vector<QColor>& grounds, double ratio
 // landing lighter, still reach the 3:1 a glyph needs.
 constexpr double kGlyphAim = 4.5;
 
+// `shape` in `ink`, its strokes whole: a shape whose strongest pixels are
+// not opaque (thin strokes scaled down, a theme's faint lines) is made as
+// strong as it can be first, each pixel in the same proportion, so that its
+// strongest pixels land in the ink itself and its soft edges stay soft.
 QIcon tinted(const QIcon& shape, const QSize& size, qreal ratio, const QColor& ink) {
-    QPixmap pixmap = shape.pixmap(size, ratio);
+    const QPixmap pixmap = shape.pixmap(size, ratio);
     if (pixmap.isNull()) return shape;
-    QPainter p(&pixmap);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(QRect(QPoint(), pixmap.size()), ink);
-    p.end();
-    return QIcon(pixmap);
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            strongest = std::max(strongest, qAlpha(row[x]));
+    }
+    if (strongest == 0) return shape;
+    const QRgb solid = ink.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = std::min(255, (qAlpha(row[x]) * 255 + strongest / 2) / strongest);
+            row[x] = qRgba(qRed(solid), qGreen(solid), qBlue(solid), alpha);
+        }
+    }
+    QPixmap shown = QPixmap::fromImage(image);
+    shown.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return QIcon(shown);
 }
 
 // Whether `button` shows its icon and no words.
@@ -197,10 +217,30 @@ bool showsIconAlone(const QAbstractButton* button) {
     return button->text().isEmpty();
 }
 
+// The style's own mark of the keyboard's focus on `button` (a tint some
+// styles lay over the control), as it shows where the kit's ring does not
+// stand in for it: the program passed the keyboard on without the ring.
+// Drawn for no widget in particular, so that it is the same whether the
+// ring shows now or not (the kit takes the mark away where it does).
+void drawFocusMark(QPainter& p, const QAbstractButton* button, const QStyleOption& face) {
+    QStyleOptionFocusRect mark;
+    mark.QStyleOption::operator=(face);
+    mark.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    if (qobject_cast<const QPushButton*>(button)) {
+        mark.rect = button->style()->subElementRect(QStyle::SE_PushButtonFocusRect, &face, button);
+    } else {
+        // Where a tool button's focus rectangle goes in the common styles.
+        mark.rect = button->rect().adjusted(3, 3, -3, -3);
+    }
+    mark.backgroundColor = button->palette().color(QPalette::Button);
+    button->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &p, nullptr);
+}
+
 // The control's face as its style paints it in `state` (at rest, under the
-// pointer, held down), over `under`, without its glyph: an image of the
+// pointer, held down), with the style's own mark of the focus over it when
+// `focused`, over `under`, without its glyph or words: an image of the
 // control's size.
-QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State state) {
+QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State state, bool focused) {
     QImage image(button->size(), QImage::Format_RGB32);
     image.fill(under);
     QPainter p(&image);
@@ -217,6 +257,7 @@ QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State 
         option.toolButtonStyle = Qt::ToolButtonIconOnly;
         option.iconSize = tool->iconSize();
         style->drawComplexControl(QStyle::CC_ToolButton, &option, &p, tool);
+        if (focused) drawFocusMark(p, button, option);
     } else if (const auto* push = qobject_cast<const QPushButton*>(button)) {
         QStyleOptionButton option;
         option.initFrom(push);
@@ -225,25 +266,28 @@ QImage faceIn(const QAbstractButton* button, const QColor& under, QStyle::State 
         option.state |= state;
         if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
         style->drawControl(QStyle::CE_PushButtonBevel, &option, &p, push);
+        if (focused) drawFocusMark(p, button, option);
     }
     return image;
 }
 
-// What the glyph of `button` lies on: what lies under the control, and its
-// face wherever its style paints one (at rest, under the pointer and held
-// down), read where the icon sits. The style's own drawing, not the
+// What the glyph or the words of `button` lie on: what lies under the
+// control, and its face wherever its style paints one (at rest, under the
+// pointer, held down, and with the style's own mark of the keyboard's
+// focus), read where the icon sits. The style's own drawing, not the
 // palette's button colour: a style lightens or shades that as it likes.
 std::vector<QColor> grounds(QAbstractButton* button, const QColor& under) {
     std::vector<QColor> out{under};
     if (button->size().isEmpty()) return out;
     // Worked out once for a look, a size and a ground: a paint asks again.
-    const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6")
+    const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6%7")
                             .arg(quintptr(button->style()))
                             .arg(button->palette().cacheKey())
                             .arg(button->width())
                             .arg(button->height())
                             .arg(under.rgba())
-                            .arg(button->property("autoRaise").toBool() ? 1 : 0);
+                            .arg(button->property("autoRaise").toBool() ? 1 : 0)
+                            .arg(button->property("flat").toBool() ? 1 : 0);
     if (button->property(kGlyphFacesKey).toString() == key) {
         for (const QVariant& v : button->property(kGlyphFaces).toList())
             out.push_back(v.value<QColor>());
@@ -253,10 +297,15 @@ std::vector<QColor> grounds(QAbstractButton* button, const QColor& under) {
     icon.moveCenter(button->rect().center());
     icon &= button->rect().adjusted(1, 1, -1, -1);
     QVariantList faces;
-    const QStyle::State states[] = {QStyle::State_Raised, QStyle::State_Raised | QStyle::State_MouseOver,
-                                    QStyle::State_Sunken | QStyle::State_MouseOver};
-    for (const QStyle::State state : states) {
-        const QImage face = faceIn(button, under, state | QStyle::State_Enabled);
+    const struct {
+        QStyle::State state;
+        bool focused;
+    } looks[] = {{QStyle::State_Raised, false},
+                 {QStyle::State_Raised | QStyle::State_MouseOver, false},
+                 {QStyle::State_Sunken | QStyle::State_MouseOver, false},
+                 {QStyle::State_Raised, true}};
+    for (const auto& look : looks) {
+        const QImage face = faceIn(button, under, look.state | QStyle::State_Enabled, look.focused);
         for (const QPoint& at :
              {icon.center(), icon.topLeft(), icon.topRight(), icon.bottomLeft(), icon.bottomRight()}) {
             const QColor c = face.pixelColor(at);
@@ -281,7 +330,10 @@ void refreshGlyph(QAbstractButton* button) {
     }
     const QPalette& pal = button->palette();
     const QColor under = InkOnFill::groundUnder(button, pal.color(QPalette::Window));
-    const QColor ink = readableOnAll(Design::secondary(pal), grounds(button, under), kGlyphAim);
+    // Opaque, as the faint tone lands on what lies under the control: the
+    // glyph's pixels then carry the ink whatever face they land on.
+    const QColor ink =
+        readableOnAll(Design::blended(Design::secondary(pal), under), grounds(button, under), kGlyphAim);
     const qreal ratio = button->devicePixelRatioF();
     const QString key = QStringLiteral("%1|%2x%3|%4")
                             .arg(ink.rgba())
@@ -386,9 +438,11 @@ QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback
     return InkOnFill::groundBeneath(widget, at, true, base);
 }
 
-QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QFont& font,
-          const QColor& fill) {
-    // Read at every point: the ink must read on all of a gradient it spans.
+namespace {
+
+// What lies under `rect` of `widget`, with `fill` laid over it: at its
+// middle and its corners, for a gradient it spans.
+std::vector<QColor> groundsIn(const QWidget* widget, const QRectF& rect, const QColor& fill) {
     const QRectF inner = rect.adjusted(1, 1, -1, -1).normalized();
     std::vector<QColor> grounds;
     for (const QPointF& p :
@@ -397,7 +451,14 @@ QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QF
         if (fill.isValid() && fill.alpha() > 0) ground = Design::blended(fill, ground);
         grounds.push_back(ground);
     }
-    return readableOnAll(ink, grounds, aim(font));
+    return grounds;
+}
+
+} // namespace
+
+QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QFont& font,
+          const QColor& fill) {
+    return readableOnAll(ink, groundsIn(widget, rect, fill), aim(font));
 }
 
 QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font) {
@@ -443,17 +504,22 @@ QColor intended(const QWidget* widget) {
 void refresh(QWidget* widget) {
     const QColor ink = intended(widget);
     if (!ink.isValid()) return;
-    // A button that paints a face has its words on the face, at rest, lit
-    // and held, not on what lies around it.
-    if (auto* button = qobject_cast<QPushButton*>(widget); button && !button->isFlat()) {
+    // Read over the whole widget, as a painter's text is: its words may lie
+    // anywhere in it, over any spot of a gradient.
+    std::vector<QColor> all = groundsIn(widget, QRectF(widget->rect()), Qt::transparent);
+    // A button's words lie on the face its style paints too, lit, held or
+    // marked for the keyboard (a flat or raised-on-hover one shows what lies
+    // around it at rest); a push button that paints a face at rest has them
+    // on that face alone.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         const QColor under = InkOnFill::groundUnder(button, button->palette().color(QPalette::Window));
         std::vector<QColor> faces = grounds(button, under);
         faces.erase(faces.begin());
-        if (!faces.empty()) return show(widget, readableOnAll(ink, faces, aim(widget->font())));
+        const auto* push = qobject_cast<QPushButton*>(button);
+        if (push && !push->isFlat() && !faces.empty()) all.clear();
+        all.insert(all.end(), faces.begin(), faces.end());
     }
-    // Read over the whole widget, as a painter's text is: its words may lie
-    // anywhere in it, over any spot of a gradient.
-    show(widget, at(widget, QRectF(widget->rect()), ink, widget->font()));
+    show(widget, readableOnAll(ink, all, aim(widget->font())));
 }
 
 QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const QFont& font,

@@ -48,13 +48,13 @@ void showLaidOutAnew(QWidget* w) {
         showLaidOutAnew(area->widget());
 }
 
-// The controls under `area` of `kind`, `name` and accessible name `label`
+// The controls under `area` of `kind`, `name` and place name `label`
 // that can take the keyboard in `window`, in the order they were made.
 QList<QWidget*> alike(QWidget* area, QWidget* window, const QMetaObject* kind, const QString& name,
                       const QString& label) {
     QList<QWidget*> found;
     for (QWidget* w : area->findChildren<QWidget*>(name))
-        if (w->metaObject() == kind && w->accessibleName() == label && w->window() == window &&
+        if (w->metaObject() == kind && placeName(w) == label && w->window() == window &&
             w->isVisibleTo(window) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
             found << w;
     return found;
@@ -91,7 +91,7 @@ FocusKeeper::FocusKeeper(QWidget* area, const QWidget* kept) : m_area(area) {
     m_held->control = focused;
     m_held->kind = focused->metaObject();
     m_held->name = focused->objectName();
-    m_held->label = focused->accessibleName();
+    m_held->label = placeName(focused);
     if (!m_held->name.isEmpty())
         m_held->rank = alike(area, window, m_held->kind, m_held->name, m_held->label).indexOf(focused);
     for (QWidget* at = focused->parentWidget(); at && at != window; at = at->parentWidget())

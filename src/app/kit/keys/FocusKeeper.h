@@ -13,7 +13,7 @@ namespace vitrel::kit {
 // the focus would hand it on to the next stop outside, perhaps the sidebar,
 // or a text field that then selects its text for the next keys to replace).
 // At the end it goes to the control made in the focused one's place, as a
-// `FocusPlace` finds it (its kind, name and accessible name; of several
+// `FocusPlace` finds it (its kind, name and `placeName`; of several
 // alike, the one at the same rank; else the one in its place in its row),
 // shown as before, and every scrolling area around it stays where it was,
 // down and sideways, the control where it stood (an area made anew with the

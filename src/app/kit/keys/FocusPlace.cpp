@@ -8,11 +8,15 @@
 #include <QRect>
 #include <QScrollArea>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 namespace vitrel::kit {
 
 namespace {
+
+constexpr char kPlaceName[] = "vitrelPlaceName";
+constexpr char kCurrent[] = "vitrelCurrentControl";
 
 // Where `w` stands in `area` as the page is laid out, whatever its scrolling
 // areas show now: a column scrolled down leaves its first control first.
@@ -27,6 +31,15 @@ QPoint readingPlace(const QWidget* w, const QWidget* area) {
 }
 
 } // namespace
+
+void setPlaceName(QWidget* control, const QString& name) {
+    control->setProperty(kPlaceName, name);
+}
+
+QString placeName(const QWidget* control) {
+    const QVariant name = control->property(kPlaceName);
+    return name.isValid() ? name.toString() : control->accessibleName();
+}
 
 QWidget* firstTabStop(QWidget* area) {
     if (!area) return nullptr;
@@ -57,9 +70,22 @@ QWidget* firstControl(QWidget* area) {
     return first;
 }
 
+void markCurrent(QWidget* control, bool current) {
+    control->setProperty(kCurrent, current);
+}
+
+QWidget* openingControl(QWidget* area) {
+    if (!area) return nullptr;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && w->property(kCurrent).toBool() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisibleTo(area) && !w->focusProxy())
+            return w;
+    return firstControl(area);
+}
+
 FocusPlace::FocusPlace(QWidget* control)
     : m_control(control), m_name(control ? control->objectName() : QString()),
-      m_label(control ? control->accessibleName() : QString()),
+      m_label(control ? placeName(control) : QString()),
       m_kind(control ? control->metaObject() : nullptr), m_row(control),
       // The ring shows on it, or stays around it while the keyboard waits for it.
       m_window(control ? control->window() : nullptr), m_shows(control && focusShownOn() == control) {
@@ -101,7 +127,7 @@ QWidget* FocusPlace::twin(QWidget* within) const {
     for (QWidget* w : within->findChildren<QWidget*>(m_name))
         if (w->metaObject() == m_kind && standsIn(w, window) && w->isEnabled() &&
             w->focusPolicy() != Qt::NoFocus) {
-            if (w->accessibleName() == m_label) return w;
+            if (placeName(w) == m_label) return w;
             twins << w;
         }
     // The one control of its kind and name, called otherwise now: what it

@@ -20,6 +20,22 @@ QWidget* firstTabStop(QWidget* area);
 // screen the program opens puts the focus; or null.
 QWidget* firstControl(QWidget* area);
 
+// Marks `control` as its screen's current one, or no longer (the routine
+// shown, in a list of routines).
+void markCurrent(QWidget* control, bool current);
+// Where a screen the program opens for something it shows puts the focus:
+// on its control marked current, while that is on show and takes Tab (the
+// routine "Edit routine" opened the list on); else its `firstControl`.
+QWidget* openingControl(QWidget* area);
+
+// What a control made anew in the place of `control` is known by, instead of
+// its accessible name: the words of it that stay while the rest change (a
+// row of numbers by its label). Found again by it, a row whose numbers
+// changed keeps the keyboard where a row whose label changed does not.
+void setPlaceName(QWidget* control, const QString& name);
+// The name set so, else the control's accessible name.
+QString placeName(const QWidget* control);
+
 // Where the keyboard's focus is, kept to find it again when the controls
 // around it are made anew or a sheet over it closes.
 class FocusPlace {
@@ -29,7 +45,7 @@ public:
     explicit FocusPlace(QWidget* control);
 
     // The control again: itself while it is on show in its window; else one
-    // of its kind, name and accessible name made in its place under `within`,
+    // of its kind, name and `placeName` made in its place under `within`,
     // or the only one there of its kind and name (a picker called by its new
     // choice); else, in a row or grid of its kind, the one in its place there
     // (`RowPlace`: a card called by its new run, or the next after a card that

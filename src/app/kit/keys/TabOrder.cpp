@@ -49,7 +49,7 @@ void collectStops(QLayout* layout, QList<QWidget*>& stops) {
     }
 }
 
-// The stops inside `w`, which is one itself when `stop`.
+// The stops inside `w`, which is a control itself when `stop`.
 void collectInside(QWidget* w, bool stop, QList<QWidget*>& stops) {
     if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
         if (scroll->widget()) collectStops(scroll->widget(), stops);
@@ -68,8 +68,12 @@ void collectInside(QWidget* w, bool stop, QList<QWidget*>& stops) {
 
 void collectStops(QWidget* w, QList<QWidget*>& stops) {
     if (w->isWindow()) return; // a popup of its own
-    // A control whose focus goes to another is no stop of its own.
-    const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+    // A control whose focus goes to another is no stop of its own. One that
+    // takes the focus only by a click or from the program (a segment not
+    // chosen, a reader's "move here") is put in its place all the same:
+    // Tab goes on from where it stands, and it keeps that place for when
+    // it becomes a stop (the segment chosen).
+    const bool stop = w->focusPolicy() != Qt::NoFocus && !w->focusProxy();
     if (stop) stops << w;
     collectInside(w, stop, stops);
 }

@@ -18,6 +18,9 @@ namespace vitrel::kit {
 // `area` is a window, comes first in it. A holder
 // that places its widgets without a layout gives them in the order they
 // came to it; a control's own parts (a combo box's, a spin box's) keep theirs.
+// A control that takes the focus but no Tab (a segment not chosen) goes in
+// its place too, so that Tab goes on from there when the program or a click
+// gives it the focus.
 void tabInLayoutOrder(QWidget* area);
 
 // A layout's items in reading order: a grid's row by row, every other's as

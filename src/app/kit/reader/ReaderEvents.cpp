@@ -16,16 +16,18 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHash>
+#include <QItemSelectionModel>
 #include <QList>
 #include <QMenuBar>
 #include <QModelIndex>
 #include <QObject>
 #include <QPair>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRect>
 #include <QScopedValueRollback>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QTreeView>
 #include <QVariant>
@@ -227,13 +229,21 @@ struct Told {
     int child = -1;
     QString name;
     quint64 turn = 0;
+    QPointer<QWidget> window;
+    QAccessible::Role role = QAccessible::NoRole;
 };
 Told told;
 
 void tellFocus(QAccessibleEvent* event) {
     QAccessibleInterface* face = event->accessibleInterface();
-    told = {event->object(), event->child(),
-            face && face->isValid() ? face->text(QAccessible::Name) : QString(), keysTurn};
+    const bool valid = face && face->isValid();
+    auto* w = qobject_cast<QWidget*>(event->object());
+    told = {event->object(),
+            event->child(),
+            valid ? face->text(QAccessible::Name) : QString(),
+            keysTurn,
+            w ? w->window() : nullptr,
+            valid ? face->role() : QAccessible::NoRole};
     tellBeneath(event);
 }
 
@@ -297,6 +307,33 @@ bool underAPopup(const QWidget* w) {
 
 // Tells where the keyboard landed, if it is still there: a list by its
 // current row, and nothing where the reader already is.
+// News a reader is being told in a window (`tellingNews`): until when, and
+// the place the keyboard was told anew meanwhile, which waits for it.
+struct NewsTelling {
+    QPointer<QWidget> window;
+    QDeadlineTimer until;
+    Landing waiting;
+    int ticket = 0;
+};
+NewsTelling news;
+
+void tellLanding(const Landing& landing);
+
+// The news is said (or the person went on): the place that waited is told,
+// if the keyboard is still there.
+void newsSaid() {
+    const Landing waiting = std::exchange(news, {}).waiting;
+    if (waiting.control) tellLanding(waiting);
+}
+
+// Whether a place the keyboard reached in `w` must wait for news being told
+// there: it is where a reader already is (made anew: the same window, name
+// and role), so it would only cut the news short.
+bool waitsForNews(const QWidget* w, const QString& name, QAccessible::Role role) {
+    if (!news.window || news.window != w->window() || news.until.hasExpired()) return false;
+    return told.window == w->window() && told.name == name && told.role == role;
+}
+
 void tellLanding(const Landing& landing) {
     QWidget* w = landing.control;
     if (!w || QApplication::focusWidget() != w || !whereTheKeysAre(w) || underAPopup(w)) return;
@@ -309,10 +346,16 @@ void tellLanding(const Landing& landing) {
     QAccessibleEvent event(w, QAccessible::Focus);
     if (child >= 0) event.setChild(child);
     QAccessibleInterface* face = event.accessibleInterface();
-    const QString name = face && face->isValid() ? face->text(QAccessible::Name) : QString();
+    const bool valid = face && face->isValid();
+    const QString name = valid ? face->text(QAccessible::Name) : QString();
     if (!landing.anew && told.object == w && told.child == child && told.name == name &&
         told.turn == keysTurn)
         return;
+    if (waitsForNews(w, name, valid ? face->role() : QAccessible::NoRole)) {
+        news.waiting = landing;
+        news.waiting.anew = true;
+        return;
+    }
     tellFocus(&event);
 }
 
@@ -405,14 +448,59 @@ bool takesKeysAsItShows(const QWidget* w) {
     }
 }
 
+// A list open over the window with the focus (a picker's): by the row the
+// keyboard is on, not again while it stays there.
+void tellPopupList(QAbstractItemView* view, QAccessibleEvent* event) {
+    const int child = event->child() >= 0 ? event->child() : currentChild(view);
+    if (told.object == view && told.child == child && told.turn == keysTurn) return;
+    if (child < 0 || child == event->child()) return tellFocus(event);
+    QAccessibleEvent row(view, QAccessible::Focus);
+    row.setChild(child);
+    tellFocus(&row);
+}
+
+// On an object: the description a reader was last told it has.
+constexpr char kToldDescription[] = "vitrelToldDescription";
+
+// A name changed: a description that changed with it (a field's placeholder,
+// a card's words beyond its name) is told too, each on its own, for a
+// reader keeps the one it knew. Qt tells a description only as one is given.
+void tellDescriptionWithName(QWidget* w, QAccessibleEvent* event) {
+    QAccessibleInterface* face = event->accessibleInterface();
+    if (!face || !face->isValid()) return;
+    const QString description = face->text(QAccessible::Description);
+    const QVariant told = w->property(kToldDescription);
+    if (told.isValid() ? told.toString() == description : description.isEmpty()) return;
+    w->setProperty(kToldDescription, description);
+    QAccessibleEvent changed(w, QAccessible::DescriptionChanged);
+    tellBeneath(&changed);
+}
+
+// A description given is told as Qt tells it.
+void noteDescription(QWidget* w, QAccessibleEvent* event) {
+    QAccessibleInterface* face = event->accessibleInterface();
+    w->setProperty(kToldDescription,
+                   face && face->isValid() ? face->text(QAccessible::Description) : QString());
+}
+
 void readerRule(QAccessibleEvent* event) {
     auto* w = qobject_cast<QWidget*>(event->object());
+    if (w && event->child() < 0 && event->type() == QAccessible::NameChanged) {
+        tellBeneath(event);
+        return tellDescriptionWithName(w, event);
+    }
+    if (w && event->child() < 0 && event->type() == QAccessible::DescriptionChanged)
+        noteDescription(w, event);
     // The application itself, a web page's parts, a face of no widget.
     if (!w || !spoken(event)) return tellBeneath(event);
     if (!whereTheKeysAre(w)) return;
     if (event->type() != QAccessible::Focus) return tellBeneath(event);
     // A menu's item, and the menu bar's it drops from, are focused while the
-    // control under them keeps the keyboard's focus: told as they come.
+    // control under them keeps the keyboard's focus: told as they come. A
+    // list opened over its picker is told by its current row, as a list is
+    // elsewhere, and once.
+    if (auto* view = qobject_cast<QAbstractItemView*>(w); view && popupKeys(w))
+        return tellPopupList(view, event);
     if (popupKeys(w) || qobject_cast<QMenuBar*>(w)) return tellFocus(event);
     // Qt tells a list's current row as focused whether or not the list has
     // the focus, and a control that loses it (deleted, say) as focused once
@@ -433,10 +521,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
-            !held.isEmpty())
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (key && !held.isEmpty())
             for (const Held& h : std::exchange(held, {}))
                 if (h.last.control) land(h.last.control, h.last.child, h.last.anew);
+        // The news ends at the person's key or click: where the keyboard is
+        // then is told as the key is handled.
+        if ((key || event->type() == QEvent::MouseButtonPress) && news.window) {
+            const Landing waiting = std::exchange(news, {}).waiting;
+            if (waiting.control) land(waiting.control, waiting.child, true);
+        }
         if (event->type() == QEvent::Show && landingPosted && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (takesKeysAsItShows(w) && lastLanding.control && lastLanding.control->window() != w)
@@ -481,24 +575,122 @@ private:
     bool m_delivering = false;
 };
 
-// A tree's face hands out one face per row, and deletes them as its rows
-// change or it goes. Qt's own face of a tree (kept inside, and asked for all
-// the rest) makes a new face for a row each time it is asked for one and
-// never deletes it: each row an event or a reader named stays in Qt's cache
-// for as long as the app runs, no longer valid once its row or its tree has
-// gone, and the bridge calls it invalid when a reader asks about it.
+// The row shown at `row` (as `visualRow` counts them) of `tree`; invalid for none.
+QModelIndex rowAt(const QTreeView* tree, int row) {
+    const QAbstractItemModel* model = tree->model();
+    if (!model || row < 0) return {};
+    QModelIndex at = model->index(0, 0, tree->rootIndex());
+    for (int i = 0; at.isValid() && i < row; ++i)
+        at = tree->indexBelow(at);
+    return at;
+}
+
+// A row of a tree as a reader knows it: Qt's own face of the row, which
+// also takes the keyboard when a reader or voice control asks (the bus's
+// "grab focus"), as the arrows bring it there.
+class RowFace : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    RowFace(QTreeView* tree, QAccessibleInterface* qt)
+        : m_tree(tree), m_qt(qt), m_qtId(QAccessible::uniqueId(qt)) {}
+    ~RowFace() override { QAccessible::deleteAccessibleInterface(m_qtId); }
+    RowFace(const RowFace&) = delete;
+    RowFace& operator=(const RowFace&) = delete;
+
+    QAccessibleInterface* qt() const { return m_qt; }
+    // Where the row shows, counted as `visualRow` does; -1 while a closed
+    // branch hides it, and for what is not a row (a column's header).
+    int shownAt() const {
+        QAccessibleTableCellInterface* cell = m_qt->tableCellInterface();
+        return cell && m_qt->role() == QAccessible::TreeItem ? cell->rowIndex() : -1;
+    }
+
+    bool isValid() const override { return m_tree && m_qt->isValid(); }
+    QObject* object() const override { return m_qt->object(); }
+    QWindow* window() const override { return m_qt->window(); }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return m_qt->relations(match);
+    }
+    QAccessibleInterface* focusChild() const override { return m_qt->focusChild(); }
+    QAccessibleInterface* childAt(int x, int y) const override { return m_qt->childAt(x, y); }
+    QAccessibleInterface* parent() const override { return m_qt->parent(); }
+    QAccessibleInterface* child(int index) const override { return m_qt->child(index); }
+    int childCount() const override { return m_qt->childCount(); }
+    int indexOfChild(const QAccessibleInterface* part) const override { return m_qt->indexOfChild(part); }
+    QString text(QAccessible::Text t) const override { return m_qt->text(t); }
+    void setText(QAccessible::Text t, const QString& text) override { m_qt->setText(t, text); }
+    QRect rect() const override { return m_qt->rect(); }
+    QAccessible::Role role() const override { return m_qt->role(); }
+    QAccessible::State state() const override { return m_qt->state(); }
+    QColor foregroundColor() const override { return m_qt->foregroundColor(); }
+    QColor backgroundColor() const override { return m_qt->backgroundColor(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return m_qt->interface_cast(type);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = qtActions() ? qtActions()->actionNames() : QStringList();
+        if (takesFocus() && !names.contains(setFocusAction())) names << setFocusAction();
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == setFocusAction() && takesFocus()) return focusHere();
+        if (qtActions()) qtActions()->doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return qtActions() ? qtActions()->keyBindingsForAction(action) : QStringList();
+    }
+
+private:
+    QAccessibleActionInterface* qtActions() const { return m_qt->actionInterface(); }
+    bool takesFocus() const {
+        return isValid() && m_tree->isEnabled() && (m_tree->focusPolicy() & Qt::TabFocus) && shownAt() >= 0;
+    }
+    // The keyboard to the tree, on this row: a row a person can pick is
+    // picked, as the arrows pick it; the rest (a section's heading) only
+    // takes the keyboard. What the pick does may make the rows anew, this
+    // face with them: only the tree and the row are used from here on.
+    void focusHere() {
+        const QPointer<QTreeView> tree = m_tree;
+        const QPersistentModelIndex row = rowAt(tree, shownAt());
+        if (!row.isValid()) return;
+        tree->setFocus(Qt::OtherFocusReason);
+        if (!tree || !row.isValid()) return;
+        if (tree->model()->flags(row) & Qt::ItemIsSelectable)
+            tree->setCurrentIndex(row);
+        else if (QItemSelectionModel* selection = tree->selectionModel())
+            selection->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+        if (tree && row.isValid()) tree->scrollTo(row);
+    }
+
+    QPointer<QTreeView> m_tree;
+    QAccessibleInterface* m_qt;
+    QAccessible::Id m_qtId;
+};
+
+// A tree's face hands out one face per row, the same for as long as its row
+// is there, and deletes it as its row goes or the tree does: a reader that
+// was told of a row (the one the keyboard is on) can read it for as long as
+// it shows, however often the rows around it are made anew (the sidebar's
+// chats, refreshed at each pick). Qt's own face of a tree (kept inside, and
+// asked for all the rest) makes a new face for a row each time it is asked
+// for one and never deletes it: each row an event or a reader named stays in
+// Qt's cache for as long as the app runs, no longer valid once its row or its
+// tree has gone, and the bridge calls it invalid when a reader asks about it.
 class TreeFace : public QAccessibleInterface, public QAccessibleTableInterface {
 public:
     TreeFace(QTreeView* tree, QAccessibleInterface* qt)
         : m_tree(tree), m_qt(qt), m_qtId(QAccessible::uniqueId(qt)) {
         // Rows that move without rows coming or going.
-        QObject::connect(tree, &QTreeView::expanded, &m_context, [this] { forgetRows(); });
-        QObject::connect(tree, &QTreeView::collapsed, &m_context, [this] { forgetRows(); });
+        QObject::connect(tree, &QTreeView::expanded, &m_context, [this] { dropGone(); });
+        QObject::connect(tree, &QTreeView::collapsed, &m_context, [this] { dropGone(); });
         if (QAbstractItemModel* model = tree->model())
-            QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_context, [this] { forgetRows(); });
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_context, [this] { dropGone(); });
     }
     ~TreeFace() override {
-        forgetRows();
+        for (const QAccessible::Id id : std::exchange(m_rows, {}))
+            QAccessible::deleteAccessibleInterface(id);
         QAccessible::deleteAccessibleInterface(m_qtId);
     }
     TreeFace(const TreeFace&) = delete;
@@ -515,18 +707,15 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override { return adopt(m_qt->childAt(x, y)); }
     QAccessibleInterface* parent() const override { return m_qt->parent(); }
     QAccessibleInterface* child(int index) const override {
-        if (const auto kept = m_rows.constFind(index); kept != m_rows.cend()) {
-            QAccessibleInterface* face = QAccessible::accessibleInterface(*kept);
-            if (face && face->isValid()) return face;
-            m_rows.erase(kept);
-            if (face) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
-        }
-        QAccessibleInterface* made = m_qt->child(index);
-        if (made) m_rows.insert(index, QAccessible::uniqueId(made));
-        return made;
+        if (RowFace* row = keptAt(index)) return row;
+        return adopt(m_qt->child(index));
     }
     int childCount() const override { return m_qt->childCount(); }
-    int indexOfChild(const QAccessibleInterface* row) const override { return m_qt->indexOfChild(row); }
+    int indexOfChild(const QAccessibleInterface* row) const override {
+        // Qt's face reads a row's face as its own kind.
+        if (const RowFace* kept = ownRow(row)) return m_qt->indexOfChild(kept->qt());
+        return m_qt->indexOfChild(row);
+    }
     QString text(QAccessible::Text t) const override { return m_qt->text(t); }
     void setText(QAccessible::Text t, const QString& text) override { m_qt->setText(t, text); }
     QRect rect() const override { return m_qt->rect(); }
@@ -565,37 +754,64 @@ public:
     bool selectColumn(int column) override { return table()->selectColumn(column); }
     bool unselectRow(int row) override { return table()->unselectRow(row); }
     bool unselectColumn(int column) override { return table()->unselectColumn(column); }
-    // Rows came, went or were made anew: the faces of the rows that were go.
+    // Rows came, went or were made anew: the faces of the rows gone go.
     void modelChange(QAccessibleTableModelChangeEvent* event) override {
-        forgetRows();
+        dropGone();
         table()->modelChange(event);
     }
 
 private:
     QAccessibleTableInterface* table() const { return m_qt->tableInterface(); }
 
-    // The kept face of a row Qt's face made for one call, which goes.
+    // The kept faces of the rows, as they are now.
+    QList<RowFace*> keptRows() const {
+        QList<RowFace*> out;
+        for (const QAccessible::Id id : std::as_const(m_rows))
+            if (QAccessibleInterface* face = QAccessible::accessibleInterface(id))
+                out << static_cast<RowFace*>(face);
+        return out;
+    }
+    const RowFace* ownRow(const QAccessibleInterface* face) const {
+        for (const RowFace* row : keptRows())
+            if (row == face) return row;
+        return nullptr;
+    }
+    // The kept face of the row at `index` (as the tree's face counts its children).
+    RowFace* keptAt(int index) const {
+        if (index < 0) return nullptr;
+        for (RowFace* row : keptRows())
+            if (row->isValid() && m_qt->indexOfChild(row->qt()) == index && row->shownAt() >= 0) return row;
+        return nullptr;
+    }
+
+    // The kept face of the row of a face Qt's face made for one call, which
+    // goes; else that face, kept as the row's from now on.
     QAccessibleInterface* adopt(QAccessibleInterface* made) const {
-        if (!made || made == m_qt) return made;
+        if (!made || made == m_qt || ownRow(made)) return made;
         const int index = m_qt->indexOfChild(made);
-        const auto kept = m_rows.constFind(index);
-        if (kept != m_rows.cend() && QAccessible::accessibleInterface(*kept) == made) return made;
         if (index < 0) return made;
-        QAccessibleInterface* row = child(index);
-        if (row != made) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        if (RowFace* kept = keptAt(index)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+            return kept;
+        }
+        auto* row = new RowFace(m_tree, made);
+        m_rows << QAccessible::registerAccessibleInterface(row);
         return row;
     }
 
-    void forgetRows() {
-        const QHash<int, QAccessible::Id> rows = std::exchange(m_rows, {});
-        for (const QAccessible::Id id : rows)
-            QAccessible::deleteAccessibleInterface(id);
+    void dropGone() {
+        m_rows.removeIf([](QAccessible::Id id) {
+            QAccessibleInterface* face = QAccessible::accessibleInterface(id);
+            if (face && face->isValid()) return false;
+            if (face) QAccessible::deleteAccessibleInterface(id);
+            return true;
+        });
     }
 
     QPointer<QTreeView> m_tree;
     QAccessibleInterface* m_qt;
     QAccessible::Id m_qtId;
-    mutable QHash<int, QAccessible::Id> m_rows;
+    mutable QList<QAccessible::Id> m_rows;
     QObject m_context;
 };
 
@@ -635,6 +851,20 @@ void tellFocusAnew(QWidget* control) {
 void settleReaderWaits() {
     for (const Parked& p : std::exchange(parked, {}))
         judgeParked(p);
+    newsSaid();
+}
+
+void tellingNews(QWidget* window, int ms) {
+    if (!window) return;
+    // A place that waited for the news before is told before this one.
+    if (news.window && news.window != window) newsSaid();
+    static int tickets = 0;
+    news.window = window;
+    news.until = QDeadlineTimer(ms);
+    news.ticket = ++tickets;
+    QTimer::singleShot(ms, window, [ticket = news.ticket] {
+        if (news.ticket == ticket) newsSaid();
+    });
 }
 
 ReaderFocusHold::ReaderFocusHold(QWidget* window) : m_window(window) {

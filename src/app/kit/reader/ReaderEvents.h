@@ -36,6 +36,11 @@ namespace vitrel::kit {
 // checked, a window's active and disabled; every other state a control
 // shows (expanded, selected, pressed) is sent on the bridge's connection
 // from the control's own place on the bus, as the bridge sends the others.
+// A name told as changed brings the description that changed with it (a
+// field's placeholder, a card's words) along, each told on its own.
+// A row of a tree keeps its place on the bus for as long as it stays, however
+// often the rows around it are made anew, and takes the keyboard when a
+// reader or voice control asks, as the arrows bring it there.
 // A handler installed over Qt's events since the rule came goes beneath it
 // at the next call, so it hears what a reader would.
 // A call a reader or voice control makes over the bus is delivered as one
@@ -48,9 +53,20 @@ void guardReaderEvents();
 // it is there, as if it had just come.
 void tellFocusAnew(QWidget* control);
 
+// News is told in `window` (`tellNews`), which a reader takes about `ms` to
+// say. A place the keyboard is told at meanwhile that is where a reader
+// already is (the control it is on made anew by the program: the same
+// window, name and role) waits until the news is said, and is told then if
+// the keyboard is still there: a reader stops speaking at each focus it is
+// told of, and this one would cut the news short to say nothing new. A move
+// to another control is told at once; the person's next key or click ends
+// the wait, as it ends the news.
+void tellingNews(QWidget* window, int ms);
+
 // What the rule waits to tell (a holder that may yet keep the focus, a
-// control whose window may yet hand the keys to one just opened) is judged
-// now, as if the wait were over: a test's clock.
+// control whose window may yet hand the keys to one just opened, a place
+// told anew while news is said) is judged now, as if the wait were over: a
+// test's clock.
 void settleReaderWaits();
 
 // For as long as it lives, where the keyboard is in `window` is not told:

@@ -1,5 +1,7 @@
 #include "app/kit/reader/ReaderNews.h"
 
+#include "app/kit/reader/ReaderEvents.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace vitrel::kit {
@@ -25,6 +28,15 @@ namespace {
 // asked for it again (a reader's "where am I"); not so long that it stays
 // among the window's parts for good.
 constexpr int kNewsStaysMs = 20'000;
+
+// How long a reader takes to say news, at the pace readers speak by default
+// (about fifteen characters a second), from the moment it shows.
+constexpr int kSpeechStartsMs = 300;
+constexpr int kMsPerCharacter = 70;
+
+int speakingMs(const QString& news) {
+    return int(std::min<qint64>(kNewsStaysMs, kSpeechStartsMs + qint64(kMsPerCharacter) * news.size()));
+}
 
 // A notification of one piece of news, on show in a window: a point with
 // nothing drawn that takes no click and no focus. A reader hears it as it
@@ -124,6 +136,7 @@ void tellNews(const QString& news) {
     shownNotes.removeIf([](const QPointer<NewsNote>& n) { return !n; });
     shownNotes << note;
     note->show();
+    tellingNews(window, speakingMs(news));
     QTimer::singleShot(kNewsStaysMs, note, [note] {
         shownNotes.removeAll(note);
         note->deleteLater();

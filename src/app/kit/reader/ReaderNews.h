@@ -25,6 +25,8 @@ namespace vitrel::kit {
 // nothing and taking no click. It goes at the person's next key or click,
 // as the keys move to another control or window, or after a while: it never
 // stays to be told again in a place made since (a new chat, another page).
+// While a reader says it, the keyboard's place told anew where the reader
+// already is waits for it (`tellingNews`).
 // With no window of the application in front, no reader is here to tell.
 void tellNews(const QString& news);
 

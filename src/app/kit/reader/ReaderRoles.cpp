@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace vitrel::kit {
 
@@ -93,16 +94,50 @@ bool isCard(const QWidget* w) {
     return qobject_cast<const Card*>(w) && (w->focusPolicy() & Qt::TabFocus);
 }
 
+// The sentences of `word`, each without its closing stop.
+QStringList sentencesOf(const QString& word) {
+    static const QString stops = QStringLiteral(".!?\u2026");
+    QStringList out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= word.size(); ++i) {
+        const bool end =
+            i == word.size() || (stops.contains(word[i]) && (i + 1 == word.size() || word[i + 1].isSpace()));
+        if (!end) continue;
+        const QString sentence = word.mid(from, i - from).trimmed();
+        if (!sentence.isEmpty()) out << sentence;
+        from = i + 1;
+    }
+    return out;
+}
+
+// The words a card says, each once: a word said before it, or said whole as
+// a sentence of another word (a chart's title and its source inside the
+// summary of the line drawn, say), is not said again.
+QStringList saidOnce(const QStringList& words) {
+    QList<QStringList> sentences;
+    for (const QString& word : words)
+        sentences << sentencesOf(word);
+    QStringList out;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        bool again = out.contains(words[i]);
+        for (qsizetype j = 0; !again && j < words.size(); ++j)
+            again = words[j].size() > words[i].size() && sentences[j].contains(words[i]);
+        if (!again) out << words[i];
+    }
+    return out;
+}
+
 // The name of a card read whole: the name it was given, else the words it
 // shows in reading order; and its description: the one it was given, else
-// the words it shows beyond its given name. Nothing where Qt's own is read.
+// the words it shows beyond its given name. Each word is said once. Nothing
+// where Qt's own is read.
 std::optional<QString> wholeText(const QWidget* card, QAccessible::Text t) {
     const QString given = card->accessibleName();
-    if (t == QAccessible::Name) return given.isEmpty() ? joined(shownWords(card)) : given;
+    if (t == QAccessible::Name) return given.isEmpty() ? joined(saidOnce(shownWords(card))) : given;
     if (t != QAccessible::Description || !card->accessibleDescription().isEmpty() || given.isEmpty())
         return std::nullopt;
     QStringList beyond;
-    for (const QString& word : shownWords(card))
+    for (const QString& word : saidOnce(shownWords(card)))
         if (!given.contains(word)) beyond << word;
     return joined(beyond);
 }
@@ -248,6 +283,13 @@ public:
             segment->installEventFilter(this);
             connect(segment, &QAbstractButton::toggled, this, &SegmentRow::placeTabStop);
         }
+        // A button of a group makes itself the group's Tab stop as it takes
+        // the focus (a reader's "move here" on a segment not chosen): the
+        // stop goes back to the chosen one once it has.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            for (const QPointer<QAbstractButton>& segment : std::as_const(m_segments))
+                if (segment && segment == now) return placeTabStop();
+        });
         placeTabStop();
     }
 

@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <utility>
 
 namespace vitrel::kit {
@@ -48,6 +47,8 @@ constexpr char kHeard[] = "vitrelHeardChoice";
 constexpr char kWatched[] = "vitrelChoiceWatched";
 // On a card that is one of a few to pick from: whether it is the one chosen.
 constexpr char kChosen[] = "vitrelOptionChosen";
+// On such a card that is a tab: its list is the one shown while it is chosen.
+constexpr char kTab[] = "vitrelOptionTab";
 // On a menu or a picker's list: the control it opens for.
 constexpr char kPopupOf[] = "vitrelPopupOf";
 // On a picker: whether a reader was last told its list or menu is open.
@@ -255,18 +256,43 @@ public:
     explicit StepperFace(Stepper* stepper) : ValueFace(stepper, QAccessible::SpinBox) {}
 };
 
-// A card that is one of a few to pick from: a radio button, checked when chosen.
+bool isTab(const QWidget* option) {
+    return option->property(kTab).toBool();
+}
+
+// A card that is one of a few to pick from: a radio button, checked when
+// chosen; a tab, selected while its list is the one shown.
 class OptionFace : public ButtonFace {
 public:
     explicit OptionFace(Tile* card) : ButtonFace(card, QAccessible::RadioButton) {}
 
+    QAccessible::Role role() const override {
+        return isTab(widget()) ? QAccessible::PageTab : QAccessible::RadioButton;
+    }
     QAccessible::State state() const override {
         QAccessible::State s = ButtonFace::state();
-        s.checkable = true;
-        s.checked = widget()->property(kChosen).toBool();
+        const bool chosen = widget()->property(kChosen).toBool();
+        if (isTab(widget())) {
+            s.selectable = true;
+            s.selected = chosen;
+        } else {
+            s.checkable = true;
+            s.checked = chosen;
+        }
         return s;
     }
 };
+
+// Tells a reader that `option` is, or is no longer, the one chosen.
+void tellChosen(QWidget* option) {
+    QAccessible::State changed;
+    if (isTab(option))
+        changed.selected = true;
+    else
+        changed.checked = true;
+    QAccessibleStateChangeEvent event(option, changed);
+    tellReader(event);
+}
 
 bool readsValue(const QWidget* w) {
     return qobject_cast<const QComboBox*>(w) || qobject_cast<const Stepper*>(w) ||
@@ -289,7 +315,16 @@ void markChosen(QComboBox* box) {
         selection->clear();
 }
 
-// The control the keyboard was last on, as a reader last heard it.
+// An option as a reader was last told of it: whether it was the one chosen.
+struct HeardOption {
+    QPointer<QWidget> option;
+    QString name;
+    QString label;
+    bool chosen = false;
+};
+
+// The control the keyboard was last on, as a reader last heard it; with the
+// options on show in its window, when it is one of them.
 struct LastHeard {
     QPointer<QWidget> control;
     QPointer<QWidget> window;
@@ -297,7 +332,7 @@ struct LastHeard {
     QString name;
     QString label;
     QString choice;
-    std::optional<bool> chosen;
+    QList<HeardOption> options;
 };
 
 LastHeard& lastHeard() {
@@ -343,40 +378,63 @@ void takeLabelBeside(QWidget* control) {
     }
 }
 
+// The options on show in the window of `w`, as a reader hears them now.
+QList<HeardOption> optionsBeside(const QWidget* w) {
+    QList<HeardOption> out;
+    for (Tile* option : w->window()->findChildren<Tile*>())
+        if (isOption(option) && option->isVisible())
+            out << HeardOption{option, option->objectName(), option->accessibleName(),
+                               option->property(kChosen).toBool()};
+    return out;
+}
+
 LastHeard heardAt(QWidget* w) {
     LastHeard heard{w, w->window(), w->metaObject(), w->objectName(), w->accessibleName(), {}, {}};
     if (readsValue(w)) heard.choice = shownChoice(w);
-    if (isOption(w)) heard.chosen = w->property(kChosen).toBool();
+    if (isOption(w)) heard.options = optionsBeside(w);
     return heard;
 }
 
-// `w` was made in place of the control the keyboard was on (a page or a
-// row drawn anew by what that control did), which is gone from its window.
-bool madeAnewFor(const LastHeard& was, const QWidget* w) {
-    if (was.control == w || was.name.isEmpty() || !was.window) return false;
-    if (was.window != w->window() || was.kind != w->metaObject() || was.name != w->objectName() ||
-        was.label != w->accessibleName())
-        return false;
+// The control the keyboard was on is gone from its window, where `w` is now:
+// the page or row around it was drawn anew by what that control did.
+bool goneFrom(const LastHeard& was, const QWidget* w) {
+    if (was.control == w || !was.window || was.window != w->window()) return false;
     return !was.control || was.control->window() != was.window || !was.control->isVisible();
 }
 
-// Tells a reader, now that the keyboard is on `w`, what changed since it was
-// on the control `w` was made in place of.
-void tellSince(QWidget* w, const QString& choice, std::optional<bool> chosen) {
-    if (!w->hasFocus()) return;
-    if (readsValue(w)) {
-        const QString now = shownChoice(w);
-        if (now != choice) {
-            w->setProperty(kHeard, now);
-            QAccessibleTextUpdateEvent event(w, 0, choice, now);
-            tellReader(event);
-        }
-    }
-    if (chosen && isOption(w) && *chosen != w->property(kChosen).toBool()) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(w, changed);
-        tellReader(event);
+// `w` was made in place of the control the keyboard was on.
+bool madeAnewFor(const LastHeard& was, const QWidget* w) {
+    if (was.name.isEmpty() || was.kind != w->metaObject() || was.name != w->objectName() ||
+        was.label != w->accessibleName())
+        return false;
+    return goneFrom(was, w);
+}
+
+// Tells a reader, now that the keyboard is on `w`, the choice it shows, if it
+// is not the one of the control `w` was made in place of.
+void tellSince(QWidget* w, const QString& choice) {
+    if (!w->hasFocus() || !readsValue(w)) return;
+    const QString now = shownChoice(w);
+    if (now == choice) return;
+    w->setProperty(kHeard, now);
+    QAccessibleTextUpdateEvent event(w, 0, choice, now);
+    tellReader(event);
+}
+
+// The options in the window of `w`, made anew with the one the keyboard is
+// on, while the keyboard stays among them: each made in place of one a
+// reader was told of (its name and its label) tells whether it is the one
+// chosen where that changed, as a row of radio buttons tells both the one
+// picked and the one left.
+void tellOptionsSince(QWidget* w, const QList<HeardOption>& before) {
+    const QWidget* keys = QApplication::focusWidget();
+    if (!keys || keys->window() != w->window() || !isOption(keys)) return;
+    for (const HeardOption& now : optionsBeside(w)) {
+        for (const HeardOption& was : before)
+            if (was.name == now.name && was.label == now.label && was.option != now.option) {
+                if (was.chosen != now.chosen) tellChosen(now.option);
+                break;
+            }
     }
 }
 
@@ -393,15 +451,15 @@ void followKeyboard(QWidget* now) {
     if (madeAnewFor(was, now)) {
         // What the one gone last told, or else showed.
         QString choice = was.choice;
-        std::optional<bool> chosen = was.chosen;
         if (const QWidget* gone = was.control) {
             const QVariant heard = gone->property(kHeard);
             if (readsValue(gone)) choice = heard.isValid() ? heard.toString() : shownChoice(gone);
-            if (isOption(gone)) chosen = gone->property(kChosen).toBool();
         }
         // After the bus has heard of the focus, which reads the control whole.
-        QTimer::singleShot(0, now, [now, choice, chosen] { tellSince(now, choice, chosen); });
+        QTimer::singleShot(0, now, [now, choice] { tellSince(now, choice); });
     }
+    if (isOption(now) && !was.options.isEmpty() && goneFrom(was, now))
+        QTimer::singleShot(0, now, [now, before = was.options] { tellOptionsSince(now, before); });
     was = heardAt(now);
 }
 
@@ -430,8 +488,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if ((type == QEvent::Show || type == QEvent::Hide) && watched->property(kPopupOf).isValid()) {
-            if (auto* control = qobject_cast<QWidget*>(watched->property(kPopupOf).value<QObject*>()))
+            if (auto* control = qobject_cast<QWidget*>(watched->property(kPopupOf).value<QObject*>())) {
+                if (type == QEvent::Show) nameList(control);
                 tellOpen(control, type == QEvent::Show);
+            }
             return false;
         }
         auto* w = static_cast<QWidget*>(watched);
@@ -448,6 +508,14 @@ protected:
     }
 
 private:
+    // A picker's list is named by what the picker sets, as a reader hears
+    // the picker: the rows a reader reads stand in it.
+    static void nameList(QWidget* control) {
+        auto* box = qobject_cast<QComboBox*>(control);
+        QAccessibleInterface* face = box ? QAccessible::queryAccessibleInterface(box) : nullptr;
+        const QString name = face ? face->text(QAccessible::Name) : QString();
+        if (face && box->view()->accessibleName() != name) box->view()->setAccessibleName(name);
+    }
     // An open picker says so, as it opens and as it closes.
     static void tellOpen(QWidget* control, bool open) {
         if (control->property(kOpen).toBool() == open) return;
@@ -544,10 +612,15 @@ void nameOption(Tile* option, bool chosen) {
     option->setProperty(kChosen, chosen);
     if (!was.isValid()) return renewFace(option);
     if (was.toBool() == chosen) return;
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(option, changed);
-    tellReader(event);
+    tellChosen(option);
+    // What the reader now knows of it.
+    for (HeardOption& heard : lastHeard().options)
+        if (heard.option == option) heard.chosen = chosen;
+}
+
+void nameTab(Tile* tab, bool shown) {
+    tab->setProperty(kTab, true);
+    nameOption(tab, shown);
 }
 
 void listenToReaderNews(std::function<void(QAccessibleEvent*)> listener) {

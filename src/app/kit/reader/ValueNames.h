@@ -29,7 +29,12 @@ class Tile;
 // What a reader is told of them follows the keys (`guardReaderEvents`).
 // A control made anew in place of the one the keyboard is on (the same kind,
 // object name and accessible name), which takes the keyboard back, tells
-// what changed since: its choice, or whether it is the option chosen.
+// what changed since: its choice. Options made anew with the one the
+// keyboard is on (`nameOption`: the keyboard goes from a gone option to a
+// new one in its window) tell, each made in place of one a reader was told
+// of (the same object name and accessible name), whether it is the one
+// chosen where that changed: the one picked and the one left, as a row of
+// radio buttons tells them.
 void readValueControls();
 // The faces of that rule alone, without the rule over what a reader is told:
 // the kit's own controls read so from the application's start (`readKitControls`).
@@ -43,7 +48,11 @@ bool picksByMenu(const QWidget* button);
 // `option` is one of a few cards a person picks one of: a reader hears it as
 // a radio button, checked when it is the one `chosen`.
 void nameOption(Tile* option, bool chosen);
-// A card marked one of a few to pick from by `nameOption`.
+// `tab` is one of a row of tabs, each showing its own list under the row: a
+// reader hears a page tab, selected while its list is the one `shown`. It is
+// an option as above in all else.
+void nameTab(Tile* tab, bool shown);
+// A card marked one of a few to pick from by `nameOption` or `nameTab`.
 bool isOption(const QWidget* card);
 
 // What the kit tells a reader of a change it makes (a choice, a card chosen)

@@ -161,6 +161,8 @@ QWidget* kindTabs(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent)
         // Named apart from the number cards below it ("Workouts" is one of them too).
         item->setAccessibleName(tab.count ? QStringLiteral("Show %1 (%2)").arg(tab.title).arg(*tab.count)
                                           : QStringLiteral("Show ") + tab.title);
+        // Which list shows under the row: a reader hears it as the tab that is selected.
+        kit::nameTab(item, selected);
         item->setLook(selected ? Design::accent(pal) : Design::fill(pal), Qt::transparent, 0, -1);
         const QColor ink =
             selected ? QColor(Qt::white)

@@ -4,6 +4,7 @@
 #include "app/kit/ink/TextInk.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/widgets/ProminentButton.h"
 #include "app/pages/nutrition/NutritionParts.h"
 
 #include <QGridLayout>
@@ -156,14 +157,9 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_add = new QPushButton(QStringLiteral("Add to favourites"), this);
     m_add->setObjectName(QStringLiteral("mealSave"));
     m_add->setDefault(true);
-    // Bordered prominent: white on the accent (kept at 4.5:1 in dark mode);
-    // disabled, the plain button look, so it reads as unavailable.
-    QPalette prominent = m_add->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, Design::selection(palette()));
-        prominent.setColor(group, QPalette::ButtonText, Qt::white);
-    }
-    m_add->setPalette(prominent);
+    // The kit's prominent face: the accent itself, not a style's lighter
+    // shade of it as a button colour, under white words that read on it.
+    makeProminent(m_add);
     connect(m_add, &QPushButton::clicked, this, &MealForm::save);
     buttons->addWidget(m_add);
     layout->addLayout(buttons);

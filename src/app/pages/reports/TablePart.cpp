@@ -2,6 +2,7 @@
 
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
+#include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/reader/ReaderRoles.h"
 #include "app/kit/widgets/Divider.h"
@@ -64,6 +65,8 @@ TablePart::TablePart(const HydratedBlock::Table& part, const ReportMood&, const 
             m_rows.back().words << cell;
         }
         stop->setAccessibleName(spokenRow(row.label, part.columns, cells));
+        // Its numbers change with the period; its label names it.
+        kit::setPlaceName(stop, row.label);
         kit::setFocusRadius(stop, 6);
         kit::readWhole(stop);
         ++line;

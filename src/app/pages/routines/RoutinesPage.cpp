@@ -5,6 +5,7 @@
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusKeeper.h"
+#include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/TabOrder.h"
@@ -41,6 +42,12 @@ QLabel* sectionHeader(const QString& text, QWidget* parent) {
                            Design::secondary(parent->palette()), false, parent);
     l->setContentsMargins(8, 10, 8, 2);
     return l;
+}
+
+// "New routine": room around its words, and no arrow for its menu.
+QString newRoutineSheet() {
+    return QStringLiteral(
+        "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }");
 }
 
 } // namespace
@@ -96,8 +103,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     listLayout->addWidget(m_new, 0, Qt::AlignLeft);
     // Room for its ring at the window's edge.
     listLayout->addSpacing(kit::kFocusRoom);
-    m_new->setStyleSheet(QStringLiteral(
-        "QToolButton { padding: 12px; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_new->setStyleSheet(newRoutineSheet());
     row->addWidget(listColumn);
 
     auto* line = new Panel(Design::line(palette()), 0, front);
@@ -230,6 +236,8 @@ void RoutinesPage::showSelection() {
         const bool selected = shown && tile->property("routineID").toString() == shown->id;
         tile->setLook(selected ? Design::selection(pal) : QColor(Qt::transparent), Qt::transparent, 0, 6);
         tile->setProperty("selected", selected);
+        // The page opened for a routine ("Edit routine") takes the keyboard on its row.
+        kit::markCurrent(tile, selected);
         auto* name = tile->findChild<QLabel*>(QStringLiteral("routineRowName"));
         auto* subtitle = tile->findChild<QLabel*>(QStringLiteral("routineRowSubtitle"));
         // On the selection's fill the words take the selection's ink.
@@ -312,6 +320,11 @@ bool RoutinesPage::eventFilter(QObject* watched, QEvent* event) {
 void RoutinesPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange) return;
+    // A style sheet keeps the palette its widget was polished with: "New
+    // routine" would light under the pointer in the old look's face (a light
+    // one in the dark look, under light words). Polished again in the new one.
+    m_new->setStyleSheet(QString());
+    m_new->setStyleSheet(newRoutineSheet());
     // Colours are set when the parts are made: make them again in the new look.
     m_shownRows.clear();
     showList();

@@ -292,6 +292,10 @@ QString ReportRoutine::periodText() const {
     return nPeriod(periodDays, "Last ", routineTemplate == Template::sleepWeek ? " nights" : " days");
 }
 
+QString ReportRoutine::shownName() const {
+    return name.trimmed().isEmpty() ? title(routineTemplate) : name;
+}
+
 ReportRoutine ReportRoutine::duplicate() const {
     ReportRoutine copy = *this;
     copy.id = newId();

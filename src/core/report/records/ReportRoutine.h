@@ -59,6 +59,10 @@ struct ReportRoutine {
     QString comparisonText() const;
     // "Last 7 nights" for the sleep week, "Last 30 days" for the others.
     QString periodText() const;
+    // The name a run of it is shown by: its own, or while that is blank (a
+    // copy whose name is being typed) its template's, as the built-in one is
+    // called: a run is never shown without a name.
+    QString shownName() const;
     // A copy to edit: new id, " (copy)" after the name, not built in, on demand.
     ReportRoutine duplicate() const;
     // The template's actions that `actions` names, in the template's order, once each.

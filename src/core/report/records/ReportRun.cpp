@@ -60,7 +60,7 @@ ReportRun ReportRun::make(QString id, qint64 schema, const ReportRoutine& routin
     r.id = std::move(id);
     r.schema = schema;
     r.routineID = routine.id;
-    r.routineName = routine.name;
+    r.routineName = routine.shownName();
     r.question = routine.question;
     r.ranAt = std::move(ranAt);
     r.trigger = trigger;

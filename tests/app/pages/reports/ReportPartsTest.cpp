@@ -8,6 +8,7 @@
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/ink/HomeColor.h"
 #include "app/kit/ink/Theme.h"
+#include "app/kit/reader/ReaderRoles.h"
 #include "app/pages/reports/CalendarHeat.h"
 #include "app/pages/reports/ChartFacts.h"
 #include "app/pages/reports/DeltaLabel.h"
@@ -15,6 +16,7 @@
 #include "app/pages/reports/RecordRingParts.h"
 #include "app/pages/reports/ReportChart.h"
 #include "app/pages/reports/ReportChartView.h"
+#include "app/pages/reports/ReportPartViews.h"
 #include "app/pages/reports/TablePart.h"
 #include "app/pages/reports/ThenVsNowPart.h"
 #include "app/pages/reports/TimelinePart.h"
@@ -25,12 +27,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <cmath>
 #include <limits>
@@ -659,6 +665,54 @@ TEST_F(ReportParts, EveryChartShowsATipUnderThePointer) {
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->title, QStringLiteral("3 Mar"));
     EXPECT_EQ(tip->lines, QStringList{"Sleep: no data"});
+}
+
+// A chart card, as a reader hears it whole: each thing it shows is said
+// once. Its title, a series' name on its axis, a panel's caption and a
+// legend are said by each line's summary (its name, its nights and where
+// they come from, its lowest and highest); the lines under the chart
+// (how many nights, from where) are too.
+TEST_F(ReportParts, AChartCardSaysEachThingOnce) {
+    ReportSeries sleep = series("sleep", "Sleep", "hours", {{1, 7.0}, {2, 7.5}, {3, {}}, {4, 6.5}, {5, 8.0}});
+    sleep.source = QStringLiteral("Apple Watch");
+    ReportSeries hrv = series("hrv", "HRV", "count", {{1, 50.0}, {2, 60.0}, {4, 55.0}});
+    hrv.source = QStringLiteral("Oura");
+    ReportSeries pairs = sleep;
+    for (size_t i = 0; i < pairs.points.size(); ++i)
+        pairs.points[i].x = 3000.0 + 1000 * double(i);
+    for (const char* kind : {"bars", "trend_line", "range_band", "scatter", "calendar_heatmap"}) {
+        const bool scatter = kind == std::string("scatter");
+        for (const std::vector<ReportSeries>& lines :
+             {std::vector<ReportSeries>{scatter ? pairs : sleep},
+              std::vector<ReportSeries>{scatter ? pairs : sleep, hrv}}) {
+            SCOPED_TRACE(std::string(kind) + (lines.size() > 1 ? ", two lines" : ", one line"));
+            QWidget holder;
+            new QVBoxLayout(&holder);
+            QWidget* card = ReportPartViews::chart(chartOf(kind, lines), &holder);
+            holder.layout()->addWidget(card);
+            showAt(holder, 560);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(card);
+            ASSERT_TRUE(face);
+            const QString heard =
+                face->text(QAccessible::Name) + QLatin1Char(' ') + face->text(QAccessible::Description);
+            // Its title once; each line's name said on its own once at most (its
+            // summary's first sentence), where each line comes from once.
+            const QString title =
+                lines.size() > 1 ? QStringLiteral("Sleep and HRV") : QStringLiteral("Sleep");
+            EXPECT_EQ(heard.count(title), 1) << heard.toStdString();
+            QStringList parts; // as a reader pauses: at a sentence's stop or a comma
+            for (const QString& sentence : heard.split(QStringLiteral(". "), Qt::SkipEmptyParts))
+                for (const QString& part : sentence.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+                    parts << part.trimmed();
+            for (const ReportSeries& s : lines) {
+                EXPECT_LE(parts.count(s.label), 1) << heard.toStdString();
+                EXPECT_EQ(heard.count(*s.source), 1) << heard.toStdString();
+            }
+            for (const QString& word : kit::shownWords(card))
+                EXPECT_TRUE(heard.contains(word))
+                    << "\"" << word.toStdString() << "\" is not said: " << heard.toStdString();
+        }
+    }
 }
 
 TEST_F(ReportParts, ChartBlockLayoutByKind) {
