@@ -4,6 +4,7 @@
 #include "app/kit/ink/InkOnFill.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
+#include "app/kit/keys/Busy.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/InkLabel.h"
@@ -288,6 +289,49 @@ public:
         painter->fillRect(option->rect, face(option->state & State_MouseOver));
     }
 };
+
+// A style that paints a push button's face dark while the keys hold it
+// busy and light otherwise: a control drawn by more than its look, as the
+// kit's own style draws a busy control resting.
+class BusyFaces : public QProxyStyle {
+public:
+    BusyFaces() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    static QColor face(bool busy) { return busy ? QColor(0x22, 0x22, 0x24) : QColor(0xee, 0xee, 0xf0); }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element != CE_PushButtonBevel) return QProxyStyle::drawControl(element, option, painter, widget);
+        painter->fillRect(option->rect, face(kit::isBusy(widget)));
+    }
+};
+
+// Buttons alike each read their words on the face their style paints them:
+// a busy one on its own dark face, and the resting ones on their light one,
+// whichever of them was made first.
+TEST_F(TextInkWidgets, ButtonsAlikeReadTheirWordsEachOnItsOwnFace) {
+    QApplication::setPalette(test::lightPalette());
+    BusyFaces style;
+    QWidget window;
+    window.resize(420, 80);
+    const auto button = [&](int x) {
+        auto* made = new QPushButton(QStringLiteral("Run now"), &window);
+        made->setStyle(&style);
+        made->setGeometry(x, 20, 120, 36);
+        return made;
+    };
+    QPushButton* busy = button(10);
+    kit::setBusy(busy, true);
+    QPushButton* resting = button(150);
+    QPushButton* alike = button(290);
+    const QColor grey(0x55, 0x55, 0x55); // reads on the light face, not on the dark one
+    for (QPushButton* b : {busy, resting, alike})
+        TextInk::keep(b, grey);
+    const auto ink = [](const QPushButton* b) {
+        return b->palette().color(QPalette::Active, QPalette::ButtonText);
+    };
+    EXPECT_GE(Design::contrast(ink(busy), BusyFaces::face(true)), 4.5) << ink(busy).name().toStdString();
+    EXPECT_EQ(ink(resting), grey) << ink(resting).name().toStdString();
+    EXPECT_EQ(ink(alike), grey) << ink(alike).name().toStdString();
+}
 
 // The strongest pixel of a glyph in the icon's square at the middle of
 // `button`, against `face`.

@@ -51,6 +51,7 @@ constexpr const char* kGlyphIcon = "textInkGlyphIcon";
 constexpr const char* kGlyphInk = "textInkGlyphInk";
 constexpr const char* kGlyphFaces = "textInkGlyphFaces";
 constexpr const char* kGlyphFacesKey = "textInkGlyphFacesKey";
+constexpr const char* kOwnFaces = "textInkOwnFaces";
 // A moved ink aims a little past the bar: the colour lands on the screen
 // rounded to whole levels, which may take a hair off its contrast.
 constexpr double kSpare = 0.1;
@@ -352,10 +353,11 @@ struct FaceKeyHash {
 
 // The key of `button`'s faces over `under`; none where the faces are its
 // own: a style sheet's style draws each control by the rules that match it,
-// and a palette of gradients or patterns is more than its colours.
+// one marked `paintsOwnFaces` is drawn by more than its look, and a palette
+// of gradients or patterns is more than its colours.
 std::optional<FaceKey> faceKey(const QAbstractButton* button, const QColor& under) {
     const QStyle* style = button->style();
-    if (style->inherits("QStyleSheetStyle")) return std::nullopt;
+    if (style->inherits("QStyleSheetStyle") || button->property(kOwnFaces).toBool()) return std::nullopt;
     QStyleOption option;
     option.initFrom(button);
     FaceKey key;
@@ -636,6 +638,10 @@ void keepGlyphsReadable() {
     qApp->installEventFilter(rule);
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->installEventFilter(&glyphKeeper());
+}
+
+void paintsOwnFaces(QWidget* control) {
+    if (control) control->setProperty(kOwnFaces, true);
 }
 
 QColor intended(const QWidget* widget) {

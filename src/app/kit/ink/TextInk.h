@@ -88,6 +88,11 @@ void keepField(QWidget* field);
 // once for the application; an icon the control is given later is taken up
 // as its new shape.
 void keepGlyphsReadable();
+// `control` is drawn from more than its style's look, its size and what
+// lies under it (a control the keys mark busy is drawn resting): the faces
+// its words and glyph are read on are painted for it alone, never taken
+// from controls alike.
+void paintsOwnFaces(QWidget* control);
 // The ink `keep` was given (invalid when none).
 QColor intended(const QWidget* widget);
 // `widget`'s kept ink picked again now (keep does it at every paint).

@@ -1,5 +1,7 @@
 #include "app/kit/keys/Busy.h"
 
+#include "app/kit/ink/TextInk.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QEvent>
@@ -53,6 +55,8 @@ void setBusy(QWidget* control, bool busy) {
     if (!was.isValid()) {
         control->installEventFilter(&guard());
         renewFace(control);
+        // Drawn resting while busy: what its words lie on is its own.
+        TextInk::paintsOwnFaces(control);
     }
     if (was.isValid() && was.toBool() == busy) return;
     control->setProperty(kBusy, busy);
