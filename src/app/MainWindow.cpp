@@ -172,7 +172,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setMinimumSize(880, 560);
     resize(1100, 720);
     kit::showKeyboardFocus();
-    Design::keepPlaceholdersReadable();
+    TextInk::keepPlaceholdersReadable();
     TextInk::keepGlyphsReadable();
     kit::guardWheel();
     kit::readValueControls();

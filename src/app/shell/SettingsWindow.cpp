@@ -1,6 +1,6 @@
 #include "app/shell/SettingsWindow.h"
 
-#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/TextInk.h"
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/MenuKey.h"
 #include "app/kit/keys/WheelGuard.h"
@@ -360,7 +360,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
     kit::showKeyboardFocus();
-    Design::keepPlaceholdersReadable();
+    TextInk::keepPlaceholdersReadable();
     kit::guardWheel();
     kit::readValueControls();
     kit::openMenusWithShiftF10();

@@ -4,7 +4,7 @@ class QScrollArea;
 class QWidget;
 
 // Where the keyboard's focus shows and where it goes: every control that
-// takes it shows it, in the accent, and Tab never leaves it out of sight.
+// takes it shows it, in the focus colour, and Tab never leaves it out of sight.
 namespace vitrel::kit {
 
 // Once for the application (later calls do nothing; every window and page

@@ -1,7 +1,7 @@
 #include "app/kit/widgets/ProminentButton.h"
 
 #include "app/kit/ink/InkOnFill.h"
-#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/ReadableShade.h"
 #include "app/kit/ink/Theme.h"
 
 #include <QApplication>
@@ -19,10 +19,6 @@ namespace {
 constexpr const char* kProminent = "prominentButton";
 // A disabled button's fill: the accent at this strength over what lies under it.
 constexpr double kDimmedFill = 0.4;
-// A disabled button's words on its fill: still legible, yet plainly weaker
-// than an enabled one's (white on the accent, 4.5:1 and more), as the
-// desktop's disabled buttons show theirs.
-constexpr double kDimmedWords = 3.0;
 
 QString sheetFor(const QColor& accent) {
     const QColor dimmed = Design::withOpacity(accent, kDimmedFill);
@@ -50,7 +46,10 @@ void apply(QPushButton* button) {
     if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
     const QColor under = InkOnFill::groundUnder(button, look.color(QPalette::Window));
     const QColor dimmedFill = Design::blended(Design::withOpacity(accent, kDimmedFill), under);
-    const QColor dimmedWords = TextInk::readableOnAll(dimmedFill, {dimmedFill}, kDimmedWords);
+    // Its words still legible, yet plainly weaker than an enabled one's
+    // (white on the accent, 4.5:1 and more), as the desktop's disabled
+    // buttons show theirs.
+    const QColor dimmedWords = kit::readableShade(dimmedFill, dimmedFill, kit::ShadeNeed::dimmedWord);
     const QPalette& pal = button->palette();
     bool same = pal.color(QPalette::Disabled, QPalette::ButtonText) == dimmedWords;
     for (auto group : {QPalette::Active, QPalette::Inactive})
