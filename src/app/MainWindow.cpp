@@ -7,6 +7,7 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
+#include "app/kit/keys/Busy.h"
 #include "app/kit/keys/FocusKeeper.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
@@ -58,22 +59,28 @@ namespace {
 // A corpus file is read whole; anything far beyond a phone's export is not one.
 constexpr qint64 kMaxImportBytes = 256LL * 1024 * 1024;
 
-// Tells the app model of every press of the person's, in any of the app's
-// windows: a key, a mouse button, a menu asked for. Events of any kind go
-// through it, so it looks at nothing else.
+// Tells the app model of every step of the person's, in any of the app's
+// windows: a key, a mouse button, a menu asked for, the keyboard moved by a
+// reader or voice control over the desktop's bus. Not a press on a busy
+// control, nor one where the keyboard waits for a disabled control: it does
+// nothing. Events of any kind go through it, so it looks at nothing else.
 class PressWatch : public QObject {
 public:
     PressWatch(AppModel& model, QObject* parent) : QObject(parent), m_model(model) {
         qApp->installEventFilter(this);
+        kit::onFocusMovedOverTheBus(this, [this] { m_model.notePersonInput(); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::Shortcut:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (!kit::pressOnBusy(watched, event) && !kit::pressWhileWaiting(watched, event))
+                m_model.notePersonInput();
+            break;
+        case QEvent::Shortcut:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:

@@ -468,8 +468,10 @@ public:
     // and they pressed nothing since (`notePersonInput`). Otherwise it waits
     // among the ready reports.
     QCoro::Task<> runRoutineNow(QString id);
-    // The person pressed a key or a mouse button in one of the app's windows
-    // (the window tells, for every press): they started something.
+    // The person pressed a key or a mouse button in one of the app's windows,
+    // or moved the keyboard by a reader or voice control (the window tells
+    // each step; a press on a busy control, which does nothing, is none):
+    // they started something.
     void notePersonInput();
     // Whether the window shows that routine: its editor, or one of its reports.
     bool showsRoutine(const QString& id) const;

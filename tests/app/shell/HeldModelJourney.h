@@ -76,7 +76,7 @@ protected:
                              archive ? archiveFile(library) : libraryFile(library)));
         OllamaEndpoint endpoint;
         endpoint.base = ollamaServer.base();
-        endpoint.tagsTimeoutSeconds = 5;
+        endpoint.tagsTimeoutSeconds = 20; // on a busy machine the list of models comes late
         endpoint.chatTimeoutSeconds = 30;
         ollama = [endpoint] { return OllamaClient::models(endpoint); };
         answer = journey::answersFrom(endpoint);

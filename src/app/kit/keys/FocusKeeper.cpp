@@ -82,6 +82,8 @@ FocusKeeper::FocusKeeper(QWidget* area, const QWidget* kept) : m_area(area) {
     // While another window is in front (a sheet, a list that just closed),
     // the control the keyboard comes back to when this one is active again.
     if (!focused || focused->window() != window) focused = window->focusWidget();
+    // Waiting for a control disabled a moment, the keyboard is that control's.
+    if (QWidget* waited = keyboardWaitsFor(focused); waited && waited->isVisible()) focused = waited;
     if (!focused || focused == area || !area->isAncestorOf(focused) || !focused->isVisible()) return;
     if (kept && (focused == kept || kept->isAncestorOf(focused))) return;
     m_held = std::make_unique<Held>();

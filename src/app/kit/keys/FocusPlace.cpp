@@ -85,40 +85,54 @@ QWidget* openingControl(QWidget* area) {
 
 FocusPlace::FocusPlace(QWidget* control)
     : m_control(control), m_name(control ? control->objectName() : QString()),
-      m_label(control ? placeName(control) : QString()), m_kind(control ? control->metaObject() : nullptr),
-      m_row(control), m_window(control ? control->window() : nullptr), m_shows(focusShows(control)) {
+      m_label(control ? placeName(control) : QString()),
+      m_kind(control ? control->metaObject() : nullptr), m_row(control),
+      // The ring shows on it, or stays around it while the keyboard waits for it.
+      m_window(control ? control->window() : nullptr), m_shows(control && focusShownOn() == control) {
     for (QWidget* at = control ? control->parentWidget() : nullptr; at; at = at->parentWidget()) {
         m_holders << at;
         if (at->isWindow()) break;
     }
 }
 
+namespace {
+
+bool standsIn(const QWidget* w, const QWidget* window) {
+    return w && window && w->window() == window && (w == window || w->isVisibleTo(window)) &&
+           window->isVisible();
+}
+
+} // namespace
+
 QWidget* FocusPlace::find(QWidget* within) const {
     QWidget* window = m_window;
     if (!window) return nullptr;
-    const auto onShow = [window](const QWidget* w) {
-        return w && w->window() == window && (w == window || w->isVisibleTo(window)) && window->isVisible();
-    };
+    const auto onShow = [window](const QWidget* w) { return standsIn(w, window); };
     // A holder the program parks the focus on while it makes its controls
     // anew takes none of its own: it is never the place to come back to.
     if (m_control && onShow(m_control) && m_control->isEnabled() && m_control->focusPolicy() != Qt::NoFocus)
         return m_control;
-    if (within && onShow(within) && !m_name.isEmpty()) {
-        QList<QWidget*> twins;
-        for (QWidget* w : within->findChildren<QWidget*>(m_name))
-            if (w->metaObject() == m_kind && onShow(w) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
-                if (placeName(w) == m_label) return w;
-                twins << w;
-            }
-        // The one control of its kind and name, called otherwise now: what
-        // it shows changed with the choice that made it anew.
-        if (twins.size() == 1) return twins.front();
-    }
+    if (QWidget* made = twin(within)) return made;
     if (QWidget* inRow = m_row.find(window); inRow && (!within || within->isAncestorOf(inRow))) return inRow;
     for (const QPointer<QWidget>& holder : m_holders)
         if (onShow(holder))
             if (QWidget* first = firstControl(holder)) return first;
     return nullptr;
+}
+
+QWidget* FocusPlace::twin(QWidget* within) const {
+    QWidget* window = m_window;
+    if (!within || !standsIn(within, window) || m_name.isEmpty()) return nullptr;
+    QList<QWidget*> twins;
+    for (QWidget* w : within->findChildren<QWidget*>(m_name))
+        if (w->metaObject() == m_kind && standsIn(w, window) && w->isEnabled() &&
+            w->focusPolicy() != Qt::NoFocus) {
+            if (placeName(w) == m_label) return w;
+            twins << w;
+        }
+    // The one control of its kind and name, called otherwise now: what it
+    // shows changed with the choice that made it anew.
+    return twins.size() == 1 ? twins.front() : nullptr;
 }
 
 } // namespace vitrel::kit

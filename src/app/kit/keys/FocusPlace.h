@@ -54,6 +54,10 @@ public:
     // in its window (a row whose buttons changed, the page around a gone
     // section, the screen that replaced a gone page). Null when none is.
     QWidget* find(QWidget* within = nullptr) const;
+    // Only one made in its place under `within`, as `find` looks for it: of
+    // its kind, name and accessible name (or the only one of its kind and
+    // name), on show and taking the keyboard; else null.
+    QWidget* twin(QWidget* within) const;
     QWidget* window() const { return m_window; }
     // Whether the control showed the keyboard's focus (`focusShows`).
     bool shows() const { return m_shows; }

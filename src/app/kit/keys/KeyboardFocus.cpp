@@ -1,5 +1,6 @@
 #include "app/kit/keys/KeyboardFocus.h"
 
+#include "app/kit/keys/Busy.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
 
@@ -20,8 +21,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vitrel::kit {
 
@@ -53,6 +56,49 @@ QDialog* asSheet(QObject* watched) {
     return qobject_cast<QDialog*>(w);
 }
 
+// A call over the desktop's bus is being delivered (`AskedOverTheBus`).
+bool& overTheBus() {
+    static bool asked = false;
+    return asked;
+}
+
+// Where the keyboard waits while the control it was on cannot take it: the
+// nearest holder around it on show and enabled that takes no focus of its
+// own (no ring, no name a reader would hear as a stop), else its window.
+QWidget* waitingPlace(QWidget* control) {
+    QWidget* window = control->window();
+    QWidget* at = control->parentWidget();
+    while (at && at != window && !(at->isVisible() && at->isEnabled() && at->focusPolicy() == Qt::NoFocus))
+        at = at->parentWidget();
+    return at && at->isVisible() && at->isEnabled() ? at : nullptr;
+}
+
+// Whether `w` can take the keyboard now.
+bool takesKeys(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+           w->window()->isVisible();
+}
+
+// The Tab stop after `from` (or before it) in its window's Tab order, found
+// as Tab finds it from a control that has the keyboard; null when none is.
+QWidget* stopFrom(QWidget* from, bool forward) {
+    QWidget* window = from->window();
+    QWidget* found = nullptr;
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled()) continue;
+        QWidget* proxy = w;
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        // A control made of parts that stand in for it is entered once, not again from its parts.
+        const bool part = proxy != w && (forward ? proxy->isAncestorOf(w) : w->isAncestorOf(proxy));
+        if (!(proxy->focusPolicy() & Qt::TabFocus) || !proxy->isEnabled() || part) continue;
+        if (forward) return w;
+        // Backwards: the last before the walk comes round again.
+        found = w;
+    }
+    return found;
+}
+
 // One filter for the whole application: the focus-in event is the only place
 // that tells Tab from a click, and it goes to the control, not to its area.
 class KeyboardFocus : public QObject {
@@ -74,7 +120,7 @@ protected:
             m_byMouse = false;
             m_keyed = true;
             tabbed(watched, static_cast<QKeyEvent*>(event));
-            return false;
+            return m_waiting && tabFromWaiting(watched, static_cast<QKeyEvent*>(event));
         case QEvent::ShortcutOverride:
             // A key a shortcut takes (Ctrl+, for Settings) comes as no key press.
             m_byMouse = false;
@@ -89,7 +135,16 @@ protected:
                     event->type() == QEvent::Show ? opened(sheet) : closed(sheet);
                 else if (event->type() == QEvent::Show)
                     openedWindow(watched);
+                else
+                    going(watched);
             }
+            if (m_waiting && event->type() == QEvent::Show) comeBack();
+            return false;
+        case QEvent::EnabledChange:
+            if (m_waiting) comeBack();
+            return false;
+        case QEvent::DeferredDelete:
+            going(watched);
             return false;
         default:
             break;
@@ -98,6 +153,10 @@ protected:
             QWidget* widget = QApplication::focusWidget();
             if (!widget || static_cast<QObject*>(widget) != watched) return false;
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_focus = widget;
+            // The keyboard went on from where it waited.
+            if (m_waiting && widget != m_waiting->holder) m_waiting.reset();
+            if (overTheBus()) movedOverTheBus();
             // A dialog's button becomes its default while it has the focus:
             // seen before the button hears of it, so the style can tell.
             if (auto* button = qobject_cast<QPushButton*>(widget))
@@ -135,15 +194,32 @@ protected:
                 });
             }
             ring(widget, reason);
-        } else if (event->type() == QEvent::FocusOut && focusShownOn() &&
-                   static_cast<QObject*>(focusShownOn()) == watched) {
-            ringAround(nullptr);
-            setFocusShownOn(nullptr);
+        } else if (event->type() == QEvent::FocusOut) {
+            const bool ringed = focusShownOn() && static_cast<QObject*>(focusShownOn()) == watched;
+            if (ringed) {
+                ringAround(nullptr);
+                setFocusShownOn(nullptr);
+            }
+            // Disabled, it lets the keyboard go: Qt hands it on to the next
+            // stop (with Tab's ring, a text field then selecting its text for
+            // the next keys to replace), or to none.
+            if (m_focus && static_cast<QObject*>(m_focus.data()) == watched && !m_focus->isEnabled())
+                wait(m_focus, ringed);
         }
         return false;
     }
 
 public:
+    QWidget* waitsFor(const QWidget* holder) const {
+        if (!m_waiting || !holder || m_waiting->holder != holder || QApplication::focusWidget() != holder)
+            return nullptr;
+        return m_waiting->control;
+    }
+
+    void onMovedOverTheBus(QObject* context, std::function<void()> moved) {
+        m_busMoves.push_back({context, std::move(moved)});
+    }
+
     void pass(QWidget* control, bool shows) {
         m_forced = shows;
         if (control->hasFocus())
@@ -154,6 +230,88 @@ public:
     }
 
 private:
+    // A control the program hides or lets go (deleted once its events have
+    // run) with the keyboard on it or inside it: Qt would hand the keyboard
+    // on to the next stop, or to none.
+    void going(QObject* watched) {
+        if (!watched->isWidgetType()) return;
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || w->isWindow() || (focus != w && !w->isAncestorOf(focus))) return;
+        if (!wait(focus, focusShows(focus))) return;
+        // What hid it may show it again or make one in its place, at once or
+        // once the layouts waiting in the loop have shown what they hold.
+        const QPointer<QWidget> holder = m_waiting->holder;
+        QTimer::singleShot(0, holder, [this, holder] {
+            QTimer::singleShot(0, holder, [this, holder] {
+                if (!m_waiting || m_waiting->holder != holder || QApplication::focusWidget() != holder)
+                    return;
+                // Still there (hidden for a while), it is waited for; gone,
+                // the page around it was made anew.
+                const Waiting& at = *m_waiting;
+                QWidget* target = takesKeys(at.control) ? at.control.data()
+                                  : at.control          ? at.place.twin(holder)
+                                                        : at.place.find(holder);
+                if (takesKeys(target)) pass(target, at.shows);
+            });
+        });
+    }
+
+    // The keyboard waits at `control`'s place, on a holder around it, while
+    // the control cannot take it: it comes back as soon as the control can,
+    // or goes to one made in its place; Tab goes on from its place, and a
+    // control still on show keeps the ring that showed on it. Whether it waits.
+    bool wait(QWidget* control, bool shows) {
+        QWidget* window = control->window();
+        // A holder the program parked the keyboard on has a place of its own to give it.
+        if (control == window || !window->isVisible() || control->focusPolicy() == Qt::NoFocus) return false;
+        QWidget* holder = waitingPlace(control);
+        if (!holder) return false;
+        m_waiting = Waiting{control, holder, FocusPlace(control), shows};
+        holder->setFocus(Qt::OtherFocusReason);
+        if (QApplication::focusWidget() != holder) {
+            m_waiting.reset();
+            return false;
+        }
+        // Still on show, it keeps its ring, and a place kept of it keeps that it showed one.
+        if (shows && control->isVisible()) {
+            setFocusShownOn(control);
+            ringAround(control);
+        }
+        return true;
+    }
+
+    // The control the keyboard waits for takes it again once it can, if
+    // nothing moved the keyboard meanwhile.
+    void comeBack() {
+        const Waiting& at = *m_waiting;
+        if (!at.holder || QApplication::focusWidget() != at.holder || !takesKeys(at.control)) return;
+        pass(at.control, at.shows);
+    }
+
+    // Tab and Shift+Tab where the keyboard waits go on from the control's place.
+    bool tabFromWaiting(QObject* watched, const QKeyEvent* key) {
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        QWidget* holder = m_waiting->holder;
+        if (!holder || static_cast<QObject*>(holder) != watched || QApplication::focusWidget() != holder ||
+            !m_waiting->control)
+            return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        QWidget* next = stopFrom(m_waiting->control, forward);
+        if (!next) return false;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+    void movedOverTheBus() {
+        std::erase_if(m_busMoves, [](const BusMove& m) { return !m.context; });
+        // A copy: one told may add another.
+        const std::vector<BusMove> told = m_busMoves;
+        for (const BusMove& m : told)
+            if (m.context) m.moved();
+    }
+
     // A sheet coming up: where the keyboard was, in the window it stands
     // over. A sheet that opens as another closes (a question after its
     // sheet) keeps the first one's place.
@@ -315,6 +473,23 @@ private:
         bool waiting = true;
     };
     std::optional<Return> m_return;
+    // A control the program made unable to take the keyboard while it had it.
+    struct Waiting {
+        QPointer<QWidget> control;
+        // Where the keyboard waits meanwhile.
+        QPointer<QWidget> holder;
+        FocusPlace place;
+        // It showed the ring.
+        bool shows = false;
+    };
+    std::optional<Waiting> m_waiting;
+    // The control the keyboard last came to.
+    QPointer<QWidget> m_focus;
+    struct BusMove {
+        QPointer<QObject> context;
+        std::function<void()> moved;
+    };
+    std::vector<BusMove> m_busMoves;
     QPointer<QWidget> m_clicked;
     std::optional<bool> m_forced;
     // The person's last input was the mouse's (a click), not a key.
@@ -349,20 +524,50 @@ public:
                        const QWidget* widget) const override {
         if (element == PE_FrameFocusRect && ringedByKit(widget)) return;
         const Unfocused plain(option, widget);
+        const Resting resting(option, widget);
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const Unfocused plain(option, widget);
+        const Resting resting(option, widget);
         QProxyStyle::drawControl(element, option, painter, widget);
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
         const Unfocused plain(option, widget);
+        const Resting resting(option, widget);
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
 private:
+    // Draws `option` as a disabled control's, for as long as it lives, where
+    // `widget` is busy (`setBusy`): a press on it does nothing now, as on a
+    // disabled one, though it keeps the keyboard. Put back as it was.
+    class Resting {
+    public:
+        Resting(const QStyleOption* option, const QWidget* widget)
+            : m_option(option && (option->state & State_Enabled) && isBusy(widget)
+                           ? const_cast<QStyleOption*>(option)
+                           : nullptr) {
+            if (!m_option) return;
+            m_option->state &= ~State_Enabled;
+            m_group = m_option->palette.currentColorGroup();
+            m_option->palette.setCurrentColorGroup(QPalette::Disabled);
+        }
+        ~Resting() {
+            if (!m_option) return;
+            m_option->state |= State_Enabled;
+            m_option->palette.setCurrentColorGroup(m_group);
+        }
+        Resting(const Resting&) = delete;
+        Resting& operator=(const Resting&) = delete;
+
+    private:
+        QStyleOption* m_option;
+        QPalette::ColorGroup m_group = QPalette::Active;
+    };
+
     // Draws `option` as if it had no focus, for as long as it lives, where
     // the kit rings `widget`: nor is a dialog's button drawn as its default
     // only because it has the focus (its frame would move with the focus, a
@@ -429,6 +634,26 @@ void passFocus(QWidget* control, bool shows) {
         keyboardFilter()->pass(control, shows);
     else
         control->setFocus(shows ? Qt::TabFocusReason : Qt::MouseFocusReason);
+}
+
+QWidget* keyboardWaitsFor(const QWidget* holder) {
+    return keyboardFilter() ? keyboardFilter()->waitsFor(holder) : nullptr;
+}
+
+bool pressWhileWaiting(const QObject* receiver, const QEvent* event) {
+    if (!receiver || !receiver->isWidgetType() || !isPressKey(event)) return false;
+    return keyboardWaitsFor(static_cast<const QWidget*>(receiver)) != nullptr;
+}
+
+void onFocusMovedOverTheBus(QObject* context, std::function<void()> moved) {
+    showKeyboardFocus();
+    if (keyboardFilter()) keyboardFilter()->onMovedOverTheBus(context, std::move(moved));
+}
+
+AskedOverTheBus::AskedOverTheBus() : m_was(std::exchange(overTheBus(), true)) {}
+
+AskedOverTheBus::~AskedOverTheBus() {
+    overTheBus() = m_was;
 }
 
 void followKeyboardFocus(QScrollArea* area) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class QEvent;
+class QObject;
 class QScrollArea;
 class QWidget;
 
@@ -28,7 +32,43 @@ namespace vitrel::kit {
 // `FocusPlace` finds it (the sheet's parent holding what is made anew), with
 // the ring as that control showed it; unless the person went to another
 // window meanwhile.
+// A control the program disables, hides or lets go while it has the
+// keyboard keeps it: Qt would hand it on to the next stop (perhaps a text
+// field that selects its text for the next keys to replace) or to none. The
+// keyboard waits at the control's place, on the holder around it that takes
+// no focus of its own, with the ring still around a control on show that
+// showed it; the control takes it back as soon as it can (enabled or shown
+// again). Once what hid it has run, a control made in its place (its kind,
+// name and accessible name) takes it; of one let go, what `FocusPlace`
+// finds in its place. Tab and Shift+Tab go on from the control's place.
+// Whatever moves the keyboard meanwhile stands. (A control busy a while
+// keeps it on itself: `setBusy`.)
 void showKeyboardFocus();
+// The control the keyboard waits for while it waits on `holder` (the
+// control disabled, hidden or let go while it had it), or null.
+QWidget* keyboardWaitsFor(const QWidget* holder);
+// Whether `event`, on its way to `receiver`, is a key that would press the
+// control the keyboard waits for (`isPressKey`): it does nothing, as on a
+// busy control, nor is it a step the person took elsewhere.
+bool pressWhileWaiting(const QObject* receiver, const QEvent* event);
+// Calls `moved`, for as long as `context` lives, each time a reader or voice
+// control moves the keyboard over the desktop's bus (a reader's "move
+// here"): a step of the person's, as a key or a click is, though no key or
+// button was pressed. A move the program makes is never one.
+void onFocusMovedOverTheBus(QObject* context, std::function<void()> moved);
+// For as long as it lives, a call a reader or voice control made over the
+// desktop's bus is being delivered (the reader's rule marks each one): the
+// keyboard moved meanwhile is moved by the person.
+class AskedOverTheBus {
+public:
+    AskedOverTheBus();
+    ~AskedOverTheBus();
+    AskedOverTheBus(const AskedOverTheBus&) = delete;
+    AskedOverTheBus& operator=(const AskedOverTheBus&) = delete;
+
+private:
+    bool m_was;
+};
 // `control` rings the part of itself the keyboard is on (a day of a grid, a
 // row of a list) with `drawFocusRing` or `drawRowFocus`: the shared ring
 // leaves it alone. It draws it only while `focusShows`. A control that is

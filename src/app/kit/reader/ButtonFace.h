@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/kit/keys/Busy.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -9,8 +11,9 @@
 namespace vitrel::kit {
 
 // What a reader is told of a button the kit reads as another kind of button
-// (a radio button, a disclosure): named by its text when it has no name of
-// its own, pressed while held down; a reader's press clicks it, and a
+// (a radio button, a disclosure), or that may be busy: named by its text when
+// it has no name of its own, pressed while held down, busy while it is
+// (`setBusy`); a reader's press clicks it, save while it is busy, and a
 // reader (or voice control) gives it the keyboard as Qt's own buttons take it.
 class ButtonFace : public QAccessibleWidget {
 public:
@@ -24,15 +27,16 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.pressed = button()->isDown();
+        s.busy = isBusy(button());
         return s;
     }
     QStringList actionNames() const override {
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        if (action == pressAction())
-            button()->click();
-        else
+        if (action == pressAction()) {
+            if (!isBusy(button())) button()->click();
+        } else
             QAccessibleWidget::doAction(action);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

@@ -1,5 +1,7 @@
 #include "app/kit/reader/ReaderEvents.h"
 
+#include "app/kit/keys/KeyboardFocus.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -23,6 +25,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRect>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -503,7 +506,9 @@ void readerRule(QAccessibleEvent* event) {
     // the focus, and a control that loses it (deleted, say) as focused once
     // it has gone.
     if (QApplication::focusWidget() != w) return;
-    if (w->focusPolicy() == Qt::NoFocus) return holdParked(w);
+    // Waiting there for a control disabled or hidden a moment: the reader
+    // stays with that control, as the keyboard does.
+    if (w->focusPolicy() == Qt::NoFocus) return keyboardWaitsFor(w) ? void() : holdParked(w);
     land(w, event->child(), false);
 }
 
@@ -533,6 +538,41 @@ protected:
         }
         return false;
     }
+};
+
+// The object Qt's bridge keeps on the desktop's bus for the app's faces,
+// once the bridge is there: looked for at most once a second until then.
+QObject* bridgeObject() {
+    static QPointer<QObject> found;
+    static QDeadlineTimer next;
+    if (found || !QAccessible::isActive() || !next.hasExpired()) return found;
+    next.setRemainingTime(1000);
+    const QString path = QString::fromLatin1(kObjectPrefix).chopped(1);
+    found = QDBusConnection(QString::fromLatin1(kBridgeConnection)).objectRegisteredAt(path);
+    return found;
+}
+
+// A call a reader or voice control makes over the bus reaches the bridge's
+// object as a queued call: delivered here, within the keys' mark, so that a
+// move of the keyboard it makes ("move here") is known as the person's.
+class BusCalls : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // Nothing is asked of `watched` (it may be half made or half gone): it
+    // is only compared with the bridge's object.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MetaCall || m_delivering || !watched || watched != bridgeObject())
+            return false;
+        const QScopedValueRollback<bool> delivering(m_delivering, true);
+        const AskedOverTheBus asked;
+        QCoreApplication::sendEvent(watched, event);
+        return true;
+    }
+
+private:
+    bool m_delivering = false;
 };
 
 // The row shown at `row` (as `visualRow` counts them) of `tree`; invalid for none.
@@ -801,6 +841,7 @@ void guardReaderEvents() {
     QAccessible::installFactory(treeFace);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { ++keysTurn; });
     qApp->installEventFilter(new KeysAndWindows(qApp));
+    qApp->installEventFilter(new BusCalls(qApp));
 }
 
 void tellFocusAnew(QWidget* control) {

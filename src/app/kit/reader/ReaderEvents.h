@@ -43,6 +43,9 @@ namespace vitrel::kit {
 // reader or voice control asks, as the arrows bring it there.
 // A handler installed over Qt's events since the rule came goes beneath it
 // at the next call, so it hears what a reader would.
+// A call a reader or voice control makes over the bus is delivered as one
+// the person asked (`AskedOverTheBus`): a move of the keyboard it makes (a
+// reader's "move here") is a step of theirs.
 void guardReaderEvents();
 
 // The keyboard stays on `control` (it has the focus), which now stands for

@@ -1,5 +1,6 @@
 #include "app/kit/reader/ReaderRoles.h"
 
+#include "app/kit/keys/Busy.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/reader/ButtonFace.h"
 #include "app/kit/reader/ValueNames.h"
@@ -237,6 +238,8 @@ QAccessibleInterface* roleFace(const QString& className, QObject* object) {
         auto* button = static_cast<QAbstractButton*>(object);
         if (button->property(kDisclosure).isValid()) return new DisclosureFace(button);
         if (button->property(kSegment).toBool()) return new SegmentFace(button);
+        // Qt's own face knows nothing of a busy button.
+        if (mayBeBusy(button)) return new ButtonFace(button, QAccessible::Button);
         return nullptr;
     }
     // A part read whole that no class of Qt's or ours answers for first.

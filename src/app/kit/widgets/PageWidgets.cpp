@@ -448,6 +448,8 @@ void parkFocusAround(QLayout* layout) {
     if (!window) return;
     QWidget* focused = QApplication::focusWidget();
     if (!focused || focused->window() != window) focused = window->focusWidget();
+    // Waiting for a control disabled a moment, the keyboard is that control's.
+    if (QWidget* waited = keyboardWaitsFor(focused); waited && waited->isVisible()) focused = waited;
     if (!focused || !laidOutIn(layout, focused)) return;
     const FocusPlace place(focused);
     holder->setFocus(Qt::OtherFocusReason);

@@ -5,6 +5,7 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
+#include "app/kit/keys/Busy.h"
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"
@@ -214,6 +215,7 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
     m_run = kit::prominentButton(QStringLiteral("Run now"), m_buttons);
     m_run->setObjectName(QStringLiteral("routineRunNow"));
     m_run->setMinimumWidth(m_run->sizeHint().width());
+    kit::setBusy(m_run, false);
     m_spinner = new Spinner(14, m_run);
     m_spinner->setObjectName(QStringLiteral("routineRunSpinner"));
     m_spinner->hide();
@@ -258,8 +260,10 @@ void RoutineEditor::syncHeader() {
         m_name->setText(m_draft.name);
     }
     if (auto* title = qobject_cast<ClampedLabel*>(m_title)) title->setFullText(m_draft.name);
+    // Running, it keeps the keyboard, busy: a second press (as of a person
+    // who thinks the first was lost) does nothing.
     const bool running = m_routines.app().runningRoutines().contains(m_draft.id);
-    m_run->setEnabled(!running);
+    kit::setBusy(m_run, running);
     m_run->setText(running ? QString() : QStringLiteral("Run now"));
     m_run->setAccessibleName(QStringLiteral("Run now"));
     m_spinner->setVisible(running);

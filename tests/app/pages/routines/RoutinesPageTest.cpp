@@ -5,6 +5,7 @@
 #include "../../model/ModelFixture.h"
 
 #include "app/MainWindow.h"
+#include "app/kit/keys/Busy.h"
 #include "app/kit/widgets/ClampedLabel.h"
 #include "app/kit/widgets/EditorColumns.h"
 #include "app/kit/widgets/PageWidgets.h"
@@ -253,13 +254,19 @@ TEST_F(RoutinesPageTest, DuplicateDeleteAndRunNow) {
     model->setReportBook(book);
     open();
 
-    // While a run is in progress the button spins and cannot be pressed.
+    // While a run is in progress the button spins, busy, and a press on it
+    // does nothing; it keeps the keyboard, so it stays enabled.
     model->setRunningRoutines({mine.id});
     auto* run = find<QPushButton>(QStringLiteral("routineRunNow"));
     ASSERT_TRUE(run);
-    EXPECT_FALSE(run->isEnabled());
+    EXPECT_TRUE(kit::isBusy(run));
+    EXPECT_TRUE(run->isEnabled());
     EXPECT_TRUE(find<QWidget>(QStringLiteral("routineRunSpinner"))->isVisible());
+    QSignalSpy pressed(run, &QPushButton::clicked);
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(pressed.size(), 0) << "a press on a running Run now does something";
     model->setRunningRoutines({});
+    EXPECT_FALSE(kit::isBusy(run));
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(run->text(), QStringLiteral("Run now"));
 
