@@ -16,7 +16,7 @@
 #include "app/kit/keys/WheelGuard.h"
 #include "app/kit/reader/ReaderEvents.h"
 #include "app/kit/reader/ReaderNews.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/VitrelWash.h"
 #include "app/model/AppModel.h"

@@ -9,7 +9,7 @@
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/TabOrder.h"
 #include "app/kit/reader/ReaderNews.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"

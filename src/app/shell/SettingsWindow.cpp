@@ -4,7 +4,7 @@
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/MenuKey.h"
 #include "app/kit/keys/WheelGuard.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"

@@ -6,7 +6,7 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusKeeper.h"
 #include "app/kit/keys/KeyboardFocus.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/model/AppModel.h"
 #include "app/model/ReportPageModel.h"

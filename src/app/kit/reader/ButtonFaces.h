@@ -4,29 +4,30 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QAccessibleInterface;
+class QObject;
+class QString;
 class QWidget;
 
-// What a screen reader hears a control is where Qt would tell it otherwise:
-// a card that opens something (Qt reads a frame, named by nothing it shows),
-// a card or row a person reads, a disclosure (a plain button, open or shut alike) and a row of segments a
-// person picks one of (each a box of its own, every one a Tab stop).
+// The faces of what a screen reader hears as a button of some kind where Qt
+// would tell it otherwise: a card that opens something (Qt reads a frame,
+// named by nothing it shows), a disclosure (a plain button, open or shut
+// alike), a row of segments a person picks one of (each a box of its own,
+// every one a Tab stop), a button that may be busy; and a card or row a
+// person reads, which is named as a card is.
 namespace vitrel::kit {
 
-// Once for the application, as it starts (its application object made,
-// before the kit's first control; later calls do nothing): the kit's
-// controls read as this reader's faces say, found through Qt's accessible
-// factory as Qt's own widgets' faces are: the cards and tiles below
-// (`readCards`), and the value controls (`readValueFaces`).
-void readKitControls();
-
-// Once for the application (later calls do nothing): a card or tile that takes the focus reads as the button
-// it is. It is named by the name it was given, else by the words it shows in
-// reading order; the words it shows beyond its name are its description,
-// unless it was given one. A tile a person checks (a chip) reads as a check
-// box, checked while it is on; one picked as one of a few, as a radio button.
+// The factory Qt asks for these faces (`installFaces` gives it to Qt): the
+// kit's clickable card reads as the button it is by its class, whatever it
+// was when a reader first looked (Qt keeps the first face it makes); so does
+// any other card or tile that takes the focus as a reader first looks. It is
+// named by the name it was given, else by the words it shows in reading
+// order; the words it shows beyond its name are its description, unless it
+// was given one. A tile a person checks (a chip) reads as a check box,
+// checked while it is on; one picked as one of a few, as a radio button.
 // Each of these, as every control the kit reads as another kind, takes the
 // keyboard when a reader or voice control asks it to, as Tab gives it.
-void readCards();
+QAccessibleInterface* buttonFaces(const QString& className, QObject* object);
 
 // The words `card` shows, in reading order: its labels' and its marks'
 // (a badge, say) as a reader reads each, a closing "›" left off. A part that

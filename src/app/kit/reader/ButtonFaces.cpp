@@ -1,10 +1,11 @@
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 
 #include "app/kit/keys/Busy.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/reader/ButtonFace.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/ClickableCard.h"
 #include "app/kit/widgets/PageWidgets.h"
 
 #include <QAbstractButton>
@@ -227,11 +228,13 @@ public:
     }
 };
 
+} // namespace
+
 // Asked about every object a reader looks at, the web view's own parts too
 // (some of them half made or half gone): nothing but the class's name is
 // read until it names one of ours. A button is answered for at the class of
 // Qt's it is (ours add none of their own), a card at the kit's.
-QAccessibleInterface* roleFace(const QString& className, QObject* object) {
+QAccessibleInterface* buttonFaces(const QString& className, QObject* object) {
     if (!object) return nullptr;
     if (className == QLatin1String("QToolButton") || className == QLatin1String("QPushButton") ||
         className == QLatin1String("QAbstractButton")) {
@@ -247,6 +250,14 @@ QAccessibleInterface* roleFace(const QString& className, QObject* object) {
         auto* w = static_cast<QWidget*>(object);
         return w->property(kWhole).toBool() ? new ReadingFace(w) : nullptr;
     }
+    // The clickable card is a button by its class: Qt keeps the first face
+    // it makes for a control, and a card may be named or shown before it is
+    // a Tab stop.
+    if (className == QLatin1String(ClickableCard::staticMetaObject.className())) {
+        auto* card = static_cast<QWidget*>(object);
+        if (card->property(kWhole).toBool()) return new ReadingFace(card);
+        return new CardFace(card);
+    }
     if (className != QLatin1String(Card::staticMetaObject.className()) &&
         className != QLatin1String(Tile::staticMetaObject.className()))
         return nullptr;
@@ -254,6 +265,8 @@ QAccessibleInterface* roleFace(const QString& className, QObject* object) {
     if (w->property(kWhole).toBool()) return new ReadingFace(w);
     return isCard(w) ? new CardFace(w) : nullptr;
 }
+
+namespace {
 
 // A face made for `w` before it was marked gives way to the rule's.
 template <typename Face> void renewFace(QWidget* w) {
@@ -398,18 +411,6 @@ private:
 
 } // namespace
 
-void readKitControls() {
-    readValueFaces();
-    readCards();
-}
-
-void readCards() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QAccessible::installFactory(roleFace);
-}
-
 QStringList shownWords(const QWidget* card) {
     QStringList out;
     if (const QLayout* layout = card->layout()) collectWords(card, layout, out);
@@ -417,7 +418,6 @@ QStringList shownWords(const QWidget* card) {
 }
 
 void readWhole(QWidget* part) {
-    readCards();
     part->setProperty(kWhole, true);
     part->setFocusPolicy(Qt::StrongFocus);
     renewFace<ReadingFace>(part);
@@ -432,7 +432,6 @@ void readOnByArrows(QWidget* area) {
 }
 
 void nameDisclosure(QAbstractButton* toggle, bool open) {
-    readCards();
     const QVariant was = toggle->property(kDisclosure);
     toggle->setProperty(kDisclosure, open);
     if (!was.isValid()) return renewFace<DisclosureFace>(toggle);
@@ -446,7 +445,6 @@ void nameDisclosure(QAbstractButton* toggle, bool open) {
 
 void pickOneOf(const QList<QAbstractButton*>& segments) {
     if (segments.isEmpty()) return;
-    readCards();
     new SegmentRow(segments, segments.front());
 }
 
