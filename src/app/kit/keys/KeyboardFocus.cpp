@@ -213,9 +213,8 @@ private:
         // The window system still gives the keys to the sheet it hides.
         back.keys = sheet->windowHandle() && QGuiApplication::focusWindow() == sheet->windowHandle();
         m_return = back;
-        // A key that comes before the window is active again goes to the
-        // window's own focus: the opener's place from now on, not the control
-        // Qt would pick as the window comes back (its first, the sidebar).
+        // A key the window system sends the window before it is active again
+        // goes to the window's own focus: the opener's place from now on.
         QWidget* window = back.place.window();
         if (window->isVisible() && !window->isActiveWindow())
             if (QWidget* target = back.place.find(back.within)) target->setFocus(Qt::OtherFocusReason);

@@ -27,7 +27,9 @@ namespace vitrel::kit {
 // closes gives the keyboard back where it was as the sheet opened, on the control that opened it, found as a
 // `FocusPlace` finds it (the sheet's parent holding what is made anew), with
 // the ring as that control showed it; unless the person went to another
-// window meanwhile.
+// window meanwhile. The window is given the keys back as the sheet that had
+// them goes, without waiting for the window system, and its own focus is
+// that place from the moment the sheet hides: the very next key goes there.
 void showKeyboardFocus();
 // `control` rings the part of itself the keyboard is on (a day of a grid, a
 // row of a list) with `drawFocusRing` or `drawRowFocus`: the shared ring
