@@ -2,6 +2,7 @@
 
 #include "app/kit/keys/Busy.h"
 #include "app/kit/keys/FocusPlace.h"
+#include "app/kit/keys/PartArrows.h"
 #include "app/kit/reader/ButtonFace.h"
 #include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
@@ -293,7 +294,6 @@ public:
             segment->setProperty(kSegment, true);
             // A card picked as one of a few reads so already.
             if (!isOption(segment)) renewFace<SegmentFace>(segment);
-            segment->installEventFilter(this);
             connect(segment, &QAbstractButton::toggled, this, &SegmentRow::placeTabStop);
         }
         // A button of a group makes itself the group's Tab stop as it takes
@@ -304,43 +304,15 @@ public:
                 if (segment && segment == now) return placeTabStop();
         });
         placeTabStop();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-        int step = 0;
-        switch (key->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            step = -1;
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            step = 1;
-            break;
-        default:
-            return false;
-        }
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < m_segments.size(); ++i)
-            if (m_segments[i] == watched) at = i;
-        for (qsizetype i = at + step; at >= 0 && i >= 0 && i < m_segments.size(); i += step) {
-            const QPointer<QAbstractButton> next = m_segments[i];
-            if (!next || !next->isVisible() || !next->isEnabled()) continue;
-            // Picked first, then focused, as a radio group moves: the reader
-            // lands on a segment that already says it is the one chosen. A
-            // row drawn anew for the pick has the segment made in its place.
-            const FocusPlace place(next);
-            if (!segmentChosen(next)) next->click();
-            QWidget* to = next && next->isVisible() ? next : place.find();
-            if (to) to->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-            break;
-        }
-        // At either end the keys stay in the row.
-        return true;
+        // Picked first, then focused, as a radio group moves: the reader
+        // lands on a segment that already says it is the one chosen.
+        new PartArrows(
+            QList<QWidget*>(segments.cbegin(), segments.cend()), PartArrows::Keys::allFour,
+            [](QWidget* next) {
+                auto* segment = static_cast<QAbstractButton*>(next);
+                if (!segmentChosen(segment)) segment->click();
+            },
+            this);
     }
 
 private:
@@ -357,58 +329,6 @@ private:
     QList<QPointer<QAbstractButton>> m_segments;
 };
 
-// A page read part by part: Up and Down take the keyboard from a part, or
-// from a button, to the part read before or after it.
-class ReadOn : public QObject {
-public:
-    explicit ReadOn(QWidget* area) : QObject(area), m_area(area) {
-        // Each control the keyboard comes to in the area hears its keys here first.
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && m_area && m_area->isAncestorOf(now) && takesArrows(now)) now->installEventFilter(this);
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-        const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
-        auto* from = qobject_cast<QWidget*>(watched);
-        if (step == 0 || !from || !m_area || !m_area->isAncestorOf(from) || !takesArrows(from)) return false;
-        if (QWidget* to = partFrom(from, step))
-            to->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        // At either end the keyboard stays where it is.
-        return true;
-    }
-
-private:
-    // Whether Up and Down on `w` are the area's: on a part read whole they
-    // would scroll the page, on a button move as Tab does. A segment, or a
-    // button of a group, moves along its row with them.
-    static bool takesArrows(const QWidget* w) {
-        if (readsWhole(w)) return true;
-        const auto* button = qobject_cast<const QAbstractButton*>(w);
-        return button && !button->property(kSegment).toBool() && !button->autoExclusive() && !button->group();
-    }
-
-    // The part read `step` parts from `from`, in Tab order; null at an end.
-    QWidget* partFrom(QWidget* from, int step) const {
-        QList<QWidget*> stops;
-        QWidget* window = from->window();
-        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-            const bool stop = w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
-            if (m_area->isAncestorOf(w) && (stop || w == from)) stops << w;
-        }
-        const qsizetype at = stops.indexOf(from);
-        for (qsizetype i = at + step; at >= 0 && i >= 0 && i < stops.size(); i += step)
-            if (readsWhole(stops[i])) return stops[i];
-        return nullptr;
-    }
-
-    QPointer<QWidget> m_area;
-};
-
 } // namespace
 
 QStringList shownWords(const QWidget* card) {
@@ -420,15 +340,8 @@ QStringList shownWords(const QWidget* card) {
 void readWhole(QWidget* part) {
     part->setProperty(kWhole, true);
     part->setFocusPolicy(Qt::StrongFocus);
+    PartArrows::markPart(part);
     renewFace<ReadingFace>(part);
-}
-
-bool readsWhole(const QWidget* w) {
-    return w && w->property(kWhole).toBool();
-}
-
-void readOnByArrows(QWidget* area) {
-    new ReadOn(area);
 }
 
 void nameDisclosure(QAbstractButton* toggle, bool open) {

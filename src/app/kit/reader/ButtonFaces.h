@@ -37,15 +37,9 @@ QStringList shownWords(const QWidget* card);
 // `part` (a card, a row of a table) is something a person reads, as a chat's
 // turn: a Tab stop of its own that a reader hears whole, as the text it is,
 // named and described as a card is above; pressed, it does nothing. Its
-// ring's corners are its own to set (`setFocusRadius`).
+// ring's corners are its own to set (`setFocusRadius`). It is one of the
+// parts the arrows go between in an area read part by part (`PartArrows`).
 void readWhole(QWidget* part);
-// A part marked by `readWhole`.
-bool readsWhole(const QWidget* w);
-// `area` is read part by part (`readWhole`): Up and Down take the keyboard
-// from a part, or from a button (where they would move as Tab does), to the
-// part read before or after it in Tab order, as between a chat's turns; at
-// either end it stays. Controls that use the arrows themselves keep them.
-void readOnByArrows(QWidget* area);
 
 // `toggle` opens and closes what stands under it: a reader hears a button
 // that expands, expanded while `open`, collapsed otherwise, and is told of
@@ -55,7 +49,8 @@ void nameDisclosure(QAbstractButton* toggle, bool open);
 // `segments`, in their order on screen, are a row a person picks one of. A
 // reader hears radio buttons, the chosen one checked. Tab comes to the row
 // on the chosen segment (on the first while none is) and goes on from there;
-// the arrow keys move along the row and pick the segment they come to. The
+// the arrow keys move along the row (`PartArrows`) and pick the segment they
+// come to. The
 // segments may be checkable buttons, or cards marked as options
 // (`nameOption`) whose row is made anew for each pick: the keys then go on
 // from the segment made in the place of the one they picked.
