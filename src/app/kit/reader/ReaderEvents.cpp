@@ -26,6 +26,7 @@
 #include <QTreeView>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
