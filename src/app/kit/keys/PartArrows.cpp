@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace vitrel::kit {
@@ -112,10 +113,12 @@ void PartArrows::land(QWidget* part, int step) const {
     const Qt::FocusReason reason = step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason;
     if (!m_arrive) return part->setFocus(reason);
     // What arriving does may make the part anew: the keyboard goes to the
-    // one made in its place.
+    // one made in its place. It may make the row anew too, this rule with
+    // it: nothing of the rule is used once it has run.
     const FocusPlace place(part);
     const QPointer<QWidget> at = part;
-    m_arrive(part);
+    const std::function<void(QWidget*)> arrive = m_arrive;
+    arrive(part);
     QWidget* to = at && at->isVisible() ? at.data() : place.find();
     if (to) to->setFocus(reason);
 }
