@@ -96,4 +96,5 @@ QColor placeholder(const QPalette& palette = QGuiApplication::palette());
 // Once for the application (later calls do nothing): its palette's
 // placeholder colour is `placeholder`, now and after every change of look.
 void keepPlaceholdersReadable();
+
 } // namespace vitrel::TextInk
