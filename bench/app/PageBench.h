@@ -7,7 +7,7 @@
 // runs the benchmarks offscreen.
 
 #include "../BenchLibrary.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/Faces.h"
 #include "app/model/AppModel.h"
 #include "common/Settings.h"
 #include "phone/PhoneSettings.h"
@@ -97,7 +97,7 @@ inline int runPageBenchmarks(int argc, char** argv) {
         if (QByteArray(argv[i]).startsWith("--benchmark_min_time=0.0")) qputenv("VITREL_BENCH_SMOKE", "1");
     QApplication app(argc, argv);
     // As the app's start does.
-    kit::readKitControls();
+    kit::installFaces();
     QStandardPaths::setTestModeEnabled(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,7 +2,7 @@
 // its body within one frame (16.7 ms) from blocks already hydrated; painting
 // it draws the marks already made and builds nothing.
 
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/Faces.h"
 #include "app/pages/reports/ReportBody.h"
 #include "app/pages/reports/ReportChart.h"
 
@@ -103,7 +103,7 @@ QApplication& app() {
     static QApplication* a = [] {
         auto* made = new QApplication(argc, argv);
         // As the app's start does.
-        kit::readKitControls();
+        kit::installFaces();
         return made;
     }();
     return *a;

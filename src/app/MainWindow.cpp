@@ -16,7 +16,7 @@
 #include "app/kit/keys/WheelGuard.h"
 #include "app/kit/reader/ReaderEvents.h"
 #include "app/kit/reader/ReaderNews.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/VitrelWash.h"
 #include "app/model/AppModel.h"
@@ -179,7 +179,7 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setMinimumSize(880, 560);
     resize(1100, 720);
     kit::showKeyboardFocus();
-    Design::keepPlaceholdersReadable();
+    TextInk::keepPlaceholdersReadable();
     TextInk::keepGlyphsReadable();
     kit::guardWheel();
     kit::readValueControls();

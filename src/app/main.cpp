@@ -2,7 +2,7 @@
 #include "app/archive/WidgetArchiveDialogs.h"
 #include "app/artifactwindow/ArtifactWebView.h"
 #include "app/artifactwindow/PageWindow.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/Faces.h"
 #include "app/model/AppModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/shell/AppMenus.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(vitrel::AppVersion::current());
     QApplication::setApplicationDisplayName(QStringLiteral("Vitrel Advisor"));
     // The kit's controls read as its reader's faces say, from the first one made.
-    vitrel::kit::readKitControls();
+    vitrel::kit::installFaces();
 
     // One app per user: a second launch shows the running one's window and
     // ends before it reads or writes any store.

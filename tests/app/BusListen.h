@@ -5,7 +5,7 @@
 // nothing then): each event's control, type, the new text of a text change
 // and whether a state change is one of the checked state, as the desktop's
 // bus would carry them.
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 
 #include <QAccessible>
 #include <QList>

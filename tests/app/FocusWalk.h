@@ -16,7 +16,7 @@
 #include "app/Whole.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/keys/FocusRing.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/PageWidgets.h"
 
 #include <QAbstractButton>

@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QColor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <ostream>
@@ -316,8 +318,19 @@ TEST(KeyboardFocusTest, TheRingStandsOutOnWhatItCovers) {
 namespace {
 
 // A page of two sections in a window, each with a button that opens a sheet
-// over the page; and what the sheet's closing does to the page first.
-enum class Meanwhile { nothing, openerMadeAnew, sectionMadeAnew, otherWindowActive };
+// over the page; and what the sheet's closing does to the page first, or
+// where the keys are as it closes.
+enum class Meanwhile {
+    nothing,
+    openerMadeAnew,
+    sectionMadeAnew,
+    otherWindowActive,
+    // The window manager gives the window no keys back after the sheet.
+    noWindowManager,
+    // A window of no widget of the application's (another application's,
+    // as far as the widgets know) took the keys from the sheet.
+    otherApplicationActive,
+};
 
 struct SheetCase {
     const char* name;
@@ -346,8 +359,9 @@ QPushButton* addButton(QBoxLayout* into, QWidget* parent, const QString& name) {
 
 // A sheet that closes gives the keyboard back to its opener, or to the one
 // made in its place, or to the first control of the section still there; with
-// the ring as the opener showed it; and leaves it alone once the person went
-// on in another window.
+// the ring as the opener showed it; its window takes the keys back at once,
+// window manager or not; and it leaves the keys alone once the person went
+// on in another window, or another application.
 TEST_P(SheetReturnTest, ASheetGivesTheKeyboardBack) {
     const SheetCase& c = GetParam();
     kit::showKeyboardFocus();
@@ -387,6 +401,7 @@ TEST_P(SheetReturnTest, ASheetGivesTheKeyboardBack) {
     focuswalk::settle();
 
     QWidget other;
+    QWindow elsewhere;
     switch (c.meanwhile) {
     case Meanwhile::nothing:
         break;
@@ -405,12 +420,29 @@ TEST_P(SheetReturnTest, ASheetGivesTheKeyboardBack) {
         sheet->setWindowModality(Qt::NonModal);
         QApplication::setActiveWindow(&other);
         break;
+    case Meanwhile::otherApplicationActive:
+        elsewhere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        break;
+    case Meanwhile::noWindowManager:
+        break;
     }
     focuswalk::settle();
     sheet->reject();
+    // A key the window system sends the window before it is active again
+    // goes to the window's own focus: the opener's place already.
+    if (c.meanwhile != Meanwhile::otherWindowActive && c.meanwhile != Meanwhile::otherApplicationActive) {
+        const QWidget* own = window.focusWidget();
+        EXPECT_TRUE(own && own->objectName() == QLatin1String(c.back))
+            << "the window's own focus is on " << (own ? focuswalk::describe(own).toStdString() : "nothing");
+    }
     focuswalk::settle();
     // As a window manager brings the window back once the sheet is gone.
-    if (c.meanwhile != Meanwhile::otherWindowActive) QApplication::setActiveWindow(&window);
+    const bool manager = c.meanwhile != Meanwhile::noWindowManager &&
+                         c.meanwhile != Meanwhile::otherWindowActive &&
+                         c.meanwhile != Meanwhile::otherApplicationActive;
+    if (manager) QApplication::setActiveWindow(&window);
     focuswalk::settle();
 
     if (c.meanwhile == Meanwhile::otherWindowActive) {
@@ -418,6 +450,14 @@ TEST_P(SheetReturnTest, ASheetGivesTheKeyboardBack) {
         EXPECT_FALSE(window.isAncestorOf(QApplication::focusWidget()));
         return;
     }
+    if (c.meanwhile == Meanwhile::otherApplicationActive) {
+        EXPECT_EQ(QGuiApplication::focusWindow(), &elsewhere) << "the window took the keys back";
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        // Its own focus, for when the person comes back to it.
+        EXPECT_EQ(window.focusWidget(), opener);
+        return;
+    }
+    EXPECT_EQ(QApplication::activeWindow(), &window) << "the window did not take the keys back";
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus);
     EXPECT_EQ(focus->objectName(), QLatin1String(c.back)) << focuswalk::describe(focus).toStdString();
@@ -431,7 +471,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SheetCase{"OpenerMadeAnew", true, Meanwhile::openerMadeAnew, "opener", true},
                     SheetCase{"ClickedOpenerMadeAnew", false, Meanwhile::openerMadeAnew, "opener", false},
                     SheetCase{"OpenerGone", true, Meanwhile::sectionMadeAnew, "beside", true},
-                    SheetCase{"AnotherWindowActive", true, Meanwhile::otherWindowActive, "", false}),
+                    SheetCase{"AnotherWindowActive", true, Meanwhile::otherWindowActive, "", false},
+                    SheetCase{"NoWindowManager", true, Meanwhile::noWindowManager, "opener", true},
+                    SheetCase{"ClickedNoWindowManager", false, Meanwhile::noWindowManager, "opener", false},
+                    SheetCase{"AnotherApplicationActive", true, Meanwhile::otherApplicationActive, "",
+                              false}),
     [](const testing::TestParamInfo<SheetCase>& info) { return std::string(info.param.name); });
 
 // A window of its own that the program opens from another by a key (a menu's

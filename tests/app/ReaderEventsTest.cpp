@@ -8,7 +8,7 @@
 // reaches it.
 #include "app/kit/reader/ReaderEvents.h"
 #include "app/ReaderBus.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 
 #include <gtest/gtest.h>
 

@@ -31,6 +31,9 @@ TEST(Theme, ThemeColoursFollowThePalette) {
     EXPECT_EQ(VitrelTheme::washEnd(light), QColor(220, 239, 227));
     EXPECT_EQ(VitrelTheme::washEnd(dark), QColor(23, 36, 28));
     EXPECT_EQ(Design::accent(dark), VitrelTheme::green(dark));
+    // The keyboard's focus is the accent's green as the theme comes.
+    EXPECT_EQ(Design::focus(light), Design::accent(light));
+    EXPECT_EQ(Design::focus(dark), Design::accent(dark));
     EXPECT_EQ(Design::card(light), QColor(255, 255, 255));
     EXPECT_EQ(Design::card(dark), QColor(30, 30, 30));
     EXPECT_EQ(Design::heart(), QColor::fromRgbF(0.85f, 0.3f, 0.3f));

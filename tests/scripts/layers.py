@@ -3,7 +3,7 @@
 that sits above its own or beside it, when two units of the app's kit include
 each other, or when one outside the widget folders of the app includes a Qt
 Widgets / Qt GUI header. An include of the project's own written in angle
-brackets (`#include <app/kit/reader/ReaderRoles.h>`) builds as a quoted one
+brackets (`#include <app/kit/reader/ButtonFaces.h>`) builds as a quoted one
 does, since the source folders are on the include path: it is read as a quoted
 one. Before the tree is read the check is run over small trees of its own, so
 it is known to refuse the arrows it is there for and to pass the ones it allows.
@@ -157,9 +157,9 @@ def read_tree(src):
 # Small trees the check must refuse, and ones it must pass.
 BAD = {
     "a widget includes the reader, quoted": {
-        "app/kit/widgets/Card.cpp": '#include "app/kit/reader/ReaderRoles.h"\n'},
+        "app/kit/widgets/Card.cpp": '#include "app/kit/reader/ButtonFaces.h"\n'},
     "a widget includes the reader, angled": {
-        "app/kit/widgets/Card.cpp": "#include <app/kit/reader/ReaderRoles.h>\n"},
+        "app/kit/widgets/Card.cpp": "#include <app/kit/reader/ButtonFaces.h>\n"},
     "keys include a widget, angled": {
         "app/kit/keys/FocusRing.cpp": "#  include <app/kit/widgets/Card.h>\n"},
     "the ink includes the model": {"app/kit/ink/Tone.cpp": '#include "app/model/AppModel.h"\n'},

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 #ifdef VITREL_TEST_WIDGETS
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/Faces.h"
 #include "support/AtSpiBus.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     TestApp::setApplicationName(QStringLiteral("VitrelAdvisorTests"));
 #ifdef VITREL_TEST_WIDGETS
     // As the app's start does.
-    vitrel::kit::readKitControls();
+    vitrel::kit::installFaces();
 #endif
     QStandardPaths::setTestModeEnabled(true);
     vitrel::test::keepTestsOnThisMachine();

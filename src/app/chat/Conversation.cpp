@@ -7,9 +7,10 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusKeeper.h"
 #include "app/kit/keys/KeyboardFocus.h"
+#include "app/kit/keys/PartArrows.h"
 #include "app/kit/keys/TabOrder.h"
 #include "app/kit/reader/ReaderNews.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"
@@ -20,10 +21,8 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,7 +37,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 
 namespace vitrel {
@@ -176,6 +174,8 @@ QWidget* Conversation::buildTranscript() {
     // view follows the keyboard among them.
     m_scroll->setAccessibleName(QStringLiteral("Conversation"));
     kit::followKeyboardFocus(m_scroll);
+    // Up and Down go from turn to turn, as between a report's parts.
+    new kit::PartArrows(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -446,7 +446,7 @@ void Conversation::refreshTurns(bool followNewTurns) {
         m_rows[i]->setTurn(turns[qsizetype(i)]);
     for (qsizetype i = qsizetype(m_rows.size()); i < turns.size(); ++i) {
         auto* row = new MessageRow(turns[i], m_host);
-        row->turnText()->installEventFilter(this);
+        kit::PartArrows::markPart(row->turnText());
         // Rows go after the empty state and before the progress circle.
         m_turns->insertWidget(1 + int(i), row);
         m_rows.push_back(row);
@@ -504,21 +504,6 @@ void Conversation::numberTurns() {
     int answers = 0;
     for (MessageRow* row : m_rows)
         row->setNumber(MessageText::isUserTurn(row->turn()) ? ++questions : ++answers);
-}
-
-bool Conversation::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
-    if (step == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return QWidget::eventFilter(watched, event);
-    const auto at = std::find_if(m_rows.cbegin(), m_rows.cend(),
-                                 [watched](const MessageRow* row) { return row->turnText() == watched; });
-    if (at == m_rows.cend()) return QWidget::eventFilter(watched, event);
-    // At either end the keyboard stays where it is.
-    const auto to = (at - m_rows.cbegin()) + step;
-    if (to >= 0 && to < std::ssize(m_rows)) m_rows[size_t(to)]->turnText()->setFocus(Qt::TabFocusReason);
-    return true;
 }
 
 void Conversation::refreshWaiting() {

@@ -50,10 +50,6 @@ public:
 Q_SIGNALS:
     void titleChanged(const QString& title);
 
-protected:
-    // Up and Down on a turn go to the turn before or after it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildHeader();
     QWidget* buildTranscript();

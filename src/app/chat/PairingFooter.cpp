@@ -1,6 +1,7 @@
 #include "app/chat/PairingFooter.h"
 
 #include "app/kit/format/SyncTime.h"
+#include "app/kit/ink/ReadableShade.h"
 #include "app/kit/ink/TextInk.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
@@ -45,7 +46,8 @@ void LayoutButton::paintEvent(QPaintEvent*) {
 
 QColor PairingFooter::greyText(const QPalette& palette) {
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
-    return Design::readable(Design::secondary(palette), Design::blended(Design::fill(palette), window));
+    return kit::readableShade(Design::secondary(palette), Design::blended(Design::fill(palette), window),
+                              kit::ShadeNeed::word);
 }
 
 QString PairingFooter::groupedCode(const QString& code) {

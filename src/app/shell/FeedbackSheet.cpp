@@ -1,5 +1,7 @@
 #include "app/shell/FeedbackSheet.h"
 
+#include "app/kit/ink/ReadableShade.h"
+#include "app/kit/ink/TextInk.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/widgets/ProminentButton.h"
 #include "app/shell/FeatureRequest.h"
@@ -82,7 +84,8 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     // The hint reads on the editor's own fill, laid over the sheet's ground.
     QPalette pal = m_editor->palette();
     const QColor ground = Design::blended(Design::fill(palette()), palette().color(QPalette::Window));
-    pal.setColor(QPalette::PlaceholderText, Design::readable(Design::placeholder(pal), ground));
+    pal.setColor(QPalette::PlaceholderText,
+                 kit::readableShade(TextInk::placeholder(pal), ground, kit::ShadeNeed::hint));
     m_editor->setPalette(pal);
     m_editor->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; border-radius: 10px; padding: 8px; }")

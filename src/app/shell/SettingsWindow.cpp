@@ -1,10 +1,10 @@
 #include "app/shell/SettingsWindow.h"
 
-#include "app/kit/ink/Theme.h"
+#include "app/kit/ink/TextInk.h"
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/MenuKey.h"
 #include "app/kit/keys/WheelGuard.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"
@@ -360,7 +360,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
     kit::showKeyboardFocus();
-    Design::keepPlaceholdersReadable();
+    TextInk::keepPlaceholdersReadable();
     kit::guardWheel();
     kit::readValueControls();
     kit::openMenusWithShiftF10();

@@ -305,8 +305,8 @@ class SheetsFromMenusOnTheBus : public OnTheBus<MenusFixture>,
 
 // The item's menu opened, Down to the item, Return: the sheet is heard,
 // and from the Return until it goes, nothing of the window under it; Escape
-// closes it, and once the window has the keys again the answer the keyboard
-// was on is heard.
+// closes it, and once the window has the keys again (given back as the sheet
+// goes, or by a window manager) the answer the keyboard was on is heard.
 TEST_P(SheetsFromMenusOnTheBus, TheSheetIsHeardAndTheControlUnderTheMenuOnlyOnceItGoes) {
     const auto& [look, item] = GetParam();
     launch(look);
@@ -336,6 +336,8 @@ TEST_P(SheetsFromMenusOnTheBus, TheSheetIsHeardAndTheControlUnderTheMenuOnlyOnce
     AtSpiEvents whileOpen;
     bool heardInSheet = false;
     const qsizetype chosen = bus->mark();
+    // Where the bus stood as Escape closed the sheet.
+    qsizetype closing = -1;
     std::function<void(int)> whenUp = [&](int tries) {
         sheet = shownWindow(QLatin1String(item.sheet));
         if (!sheet) {
@@ -358,8 +360,10 @@ TEST_P(SheetsFromMenusOnTheBus, TheSheetIsHeardAndTheControlUnderTheMenuOnlyOnce
             EXPECT_TRUE(windowOf(e) == sheet.data())
                 << "heard while the sheet opens, with the answer under the menu:\n"
                 << whileOpen.text();
-        if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == sheet)
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == sheet) {
+            closing = bus->mark();
             QTest::keyClick(focus, Qt::Key_Escape);
+        }
     };
     QTimer::singleShot(10, &scope, [&whenUp] { whenUp(300); });
     QTest::keyClick(target, Qt::Key_Return);
@@ -368,13 +372,15 @@ TEST_P(SheetsFromMenusOnTheBus, TheSheetIsHeardAndTheControlUnderTheMenuOnlyOnce
     scope.disconnect();
     EXPECT_TRUE(heardInSheet) << "nothing in the sheet heard as the focus:\n" << whileOpen.text();
 
-    // The window given the keys back as a window manager gives them: the
-    // answer is heard again.
-    const AtSpiEvents back = bus->hearOn([&] {
+    // The window given the keys back as the sheet goes, else as a window
+    // manager gives them: the answer is heard again.
+    const qsizetype gone = closing >= 0 ? closing : bus->mark();
+    bus->hearOn([&] {
         if (QApplication::activeWindow() != window.get()) {
             EXPECT_TRUE(person::bringToFront(window.get()));
         }
     });
+    const AtSpiEvents back = bus->since(gone);
     EXPECT_EQ(QApplication::focusWidget(), under);
     const AtSpiEvents focus = back.focus();
     ASSERT_FALSE(focus.isEmpty()) << "the answer is not heard again:\n" << back.text();

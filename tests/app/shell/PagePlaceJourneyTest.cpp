@@ -38,11 +38,13 @@
 #include <QDialog>
 #include <QList>
 #include <QMenu>
+#include <QObject>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUuid>
@@ -418,6 +420,12 @@ INSTANTIATE_TEST_SUITE_P(Cards, HomeCardPlace, testing::ValuesIn(cardCases),
                              return std::string(info.param.name);
                          });
 
+// Where the keyboard is, for a failure's message.
+std::string keyboardAt() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focuswalk::describe(focus).toStdString() : std::string("nothing");
+}
+
 // The sheet on show by its name.
 QDialog* sheetNamed(const QString& name) {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -467,6 +475,68 @@ TEST_F(PagePlaceFixture, AMealAddedByTheKeyboardLeavesItOnNewMeal) {
     expectKeptPlace(was, page);
     EXPECT_TRUE(person::focusLandsInView());
     person::saveShot(&w, QStringLiteral("page-place/NutritionMealAdded-light"));
+}
+
+// Nutrition, "New meal" by the keyboard, the form filled and "Add to
+// favourites" pressed, and the next keys at once, one turn of the loop
+// later, while the boards of the new meal are still being built: the form
+// gave the keyboard back to "New meal" as it closed, with its ring, in the
+// window taking the keys again. Space there opens the form anew and Escape
+// closes it; the keyboard never went to the sidebar. Once the boards arrive
+// it is on the "New meal" made in its place.
+TEST_F(PagePlaceFixture, KeysPressedAsTheMealFormClosesGoToNewMeal) {
+    MainWindow& w = launch(true);
+    if (HasFatalFailure()) return;
+    click(QStringLiteral("nutrition"));
+    settle();
+    QWidget* page = w.currentPage();
+    QWidget* newMeal = shown(QStringLiteral("nutritionNewMeal"));
+    ASSERT_TRUE(newMeal);
+    ASSERT_TRUE(tabTo(newMeal));
+    const Spot was(newMeal);
+    press(Qt::Key_Space);
+    QDialog* form = nullptr;
+    ASSERT_TRUE(settleUntil([&] { return (form = sheetNamed(QStringLiteral("mealForm"))) != nullptr; }));
+    ASSERT_TRUE(bringToFront(form));
+    const QPointer<QDialog> held = form;
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tea"));
+    ASSERT_TRUE(tabTo(form->findChild<QWidget*>(QStringLiteral("mealCalories"))));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QWidget* save = form->findChild<QWidget*>(QStringLiteral("mealSave"));
+    ASSERT_TRUE(tabTo(save));
+
+    // Every control the keyboard goes to from here on.
+    QStringList went;
+    bool sidebar = false;
+    const QObject watch;
+    QObject::connect(qApp, &QApplication::focusChanged, &watch, [&](QWidget*, QWidget* now) {
+        if (!now) return;
+        went << focuswalk::describe(now);
+        if (now == w.sidebar() || w.sidebar()->isAncestorOf(now)) sidebar = true;
+    });
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_TRUE(!held || !held->isVisible()) << "the form is still open";
+    settle(1);
+    ASSERT_TRUE(was.control) << "Nutrition was made anew before the next key: the boards came too soon";
+    EXPECT_EQ(QApplication::activeWindow(), &w) << "the window does not take the keys";
+    ASSERT_EQ(QApplication::focusWidget(), newMeal) << "the keyboard is on " << keyboardAt();
+    EXPECT_TRUE(kit::focusShows(newMeal)) << "no ring on \"New meal\"";
+    press(Qt::Key_Space);
+    QDialog* again = sheetNamed(QStringLiteral("mealForm"));
+    ASSERT_TRUE(again) << "Space did not open the form again";
+    ASSERT_TRUE(again->isAncestorOf(QApplication::focusWidget())) << "the keyboard is on " << keyboardAt();
+    const QPointer<QDialog> second = again;
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settleUntil([&] { return !second || !second->isVisible(); })) << "Escape left the form open";
+
+    ASSERT_TRUE(settleUntil([&] { return !was.control && boardsOfTheData(*model); }, kRebuildWait))
+        << "Nutrition was not made anew with the boards of the new meal";
+    settle();
+    ASSERT_EQ(model->macFavorites().size(), 1u);
+    expectKeptPlace(was, page);
+    EXPECT_FALSE(sidebar) << "the keyboard went to the sidebar: "
+                          << went.join(QStringLiteral(" → ")).toStdString();
+    person::saveShot(&w, QStringLiteral("page-place/NutritionKeysAsTheMealFormCloses-dark"));
 }
 
 // The keyboard elsewhere stays there: in the sidebar as the page is made

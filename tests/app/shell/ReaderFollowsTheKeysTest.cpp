@@ -15,7 +15,7 @@
 #include "app/FocusWalk.h"
 #include "app/ReaderBus.h"
 #include "app/kit/keys/FocusPlace.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/PageWidgets.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"

@@ -16,7 +16,7 @@
 #include "app/ReaderBus.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/reader/ReaderEvents.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/PageWidgets.h"
 #include "app/model/HomeModel.h"
 #include "app/model/LabPageModel.h"

@@ -1,5 +1,6 @@
 #include "app/kit/ink/InkOnFill.h"
 
+#include "app/kit/ink/ReadableShade.h"
 #include "app/kit/ink/Theme.h"
 
 #include <QLabel>
@@ -180,9 +181,7 @@ QColor groundUnder(const QWidget* widget, const QColor& fallback) {
 
 QColor mark(QWidget* badge, const QColor& ink, const QColor& fill, const QColor& fallback) {
     const QColor under = fill.alpha() == 255 ? fill : Design::blended(fill, groundUnder(badge, fallback));
-    // A little over 4.5:1: a fill that is not opaque lands on the screen
-    // rounded to whole levels, which may take a hair off the contrast.
-    const QColor shown = Design::readable(ink, under, 4.6);
+    const QColor shown = kit::readableShade(ink, under, kit::ShadeNeed::badge);
     if (badge) {
         badge->setProperty(kInk, shown);
         badge->setProperty(kFill, under);

@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QEvent>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QObject>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRect>
 #include <QRgb>
-#include <QRgba64>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSize>
@@ -52,19 +52,10 @@ constexpr const char* kGlyphInk = "textInkGlyphInk";
 constexpr const char* kGlyphFaces = "textInkGlyphFaces";
 constexpr const char* kGlyphFacesKey = "textInkGlyphFacesKey";
 constexpr const char* kOwnFaces = "textInkOwnFaces";
-// A moved ink aims a little past the bar: the colour lands on the screen
-// rounded to whole levels, which may take a hair off its contrast.
-constexpr double kSpare = 0.1;
-// Type under this size (the captions) aims higher than its need, by this:
-// the strongest pixels of its roundest glyphs ("0", "%") land a fifth short.
+// Type under this size (the captions) and under this one (small body type)
+// lands on the screen lighter than its ink: each asks more of it.
 constexpr double kSmall = 11;
-constexpr double kSmallAim = 1.3;
-// Small body type (11 and 12 px) lands with its strongest pixels a few
-// hundredths short of its ink: it aims this much past its need.
 constexpr double kSmallBody = 13;
-constexpr double kSmallBodyAim = 1.05;
-// How finely the way to black or white is walked.
-constexpr int kSteps = 100;
 
 // What a field's words lie on: its base laid over what lies under it.
 QColor fieldGround(const QWidget* field) {
@@ -136,71 +127,9 @@ void show(QWidget* widget, const QColor& ink) {
     widget->setPalette(pal);
 }
 
-// An ink worked out for its grounds, kept (a page's inks repeat).
-struct PickedKey {
-    QRgba64 ink;
-    int spec = 0; // an ink that reads is handed back as it came
-    std::vector<QRgba64> grounds;
-    double ratio = 0;
-    bool operator==(const PickedKey&) const = default;
-};
-
-struct PickedHash {
-    size_t operator()(const PickedKey& key) const {
-        size_t seed = qHash(quint64(key.ink)) ^ qHash(key.ratio) ^ size_t(key.spec);
-        for (const QRgba64& g : key.grounds)
-            seed = seed * 31 + qHash(quint64(g));
-        return seed;
-    }
-};
-
-using Picked = std::unordered_map<PickedKey, QColor, PickedHash>;
-// Enough for every ink and ground of a few pages; past it they are worked out afresh.
-constexpr size_t kPickedMost = 4096;
-
-Picked& pickedInks() {
-    thread_local Picked picked;
-    return picked;
-}
-
-QColor moved(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
-    const auto worst = [&](const QColor& c) {
-        double least = 21;
-        for (const QColor& g : grounds)
-            least = std::min(least, Design::contrast(c, g));
-        return least;
-    };
-    if (worst(ink) >= ratio) return ink;
-    // Towards black or white, whichever reads sooner: the least move.
-    const QColor start = Design::blended(ink, grounds.front());
-    const double aim = ratio + kSpare;
-    QColor best;
-    int bestStep = kSteps + 1;
-    QColor fallback;
-    double fallbackWorst = -1;
-    for (const QColor end : {QColor(Qt::black), QColor(Qt::white)}) {
-        for (int step = 1; step <= kSteps && step < bestStep; ++step) {
-            const float t = float(step) / kSteps;
-            const QColor c = QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
-                                              start.greenF() + (end.greenF() - start.greenF()) * t,
-                                              start.blueF() + (end.blueF() - start.blueF()) * t);
-            if (worst(c) >= aim) {
-                best = c;
-                bestStep = step;
-                break;
-            }
-        }
-        if (worst(end) > fallbackWorst) {
-            fallbackWorst = worst(end);
-            fallback = end;
-        }
-    }
-    return best.isValid() ? best : fallback;
-}
-
 // What a glyph's ink aims at: a word's need, so that its thin strokes,
 // landing lighter, still reach the 3:1 a glyph needs.
-constexpr double kGlyphAim = 4.5;
+constexpr kit::ShadeNeed kGlyphNeed = kit::ShadeNeed::word;
 
 // `shape` in `ink`, its strokes whole: a shape whose strongest pixels are
 // not opaque (thin strokes scaled down, a theme's faint lines) is made as
@@ -448,8 +377,8 @@ void refreshGlyph(QAbstractButton* button) {
     const QColor under = InkOnFill::groundUnder(button, pal.color(QPalette::Window));
     // Opaque, as the faint tone lands on what lies under the control: the
     // glyph's pixels then carry the ink whatever face they land on.
-    const QColor ink =
-        readableOnAll(Design::blended(Design::secondary(pal), under), grounds(button, under), kGlyphAim);
+    const QColor ink = kit::readableShade(Design::blended(Design::secondary(pal), under),
+                                          grounds(button, under), kGlyphNeed);
     const qreal ratio = button->devicePixelRatioF();
     const QString key = QStringLiteral("%1|%2x%3|%4")
                             .arg(ink.rgba())
@@ -503,48 +432,32 @@ bool isLarge(const QFont& font) {
     return isLarge(px, font.weight() >= QFont::Bold);
 }
 
+kit::ShadeNeed need(double pixelSize, bool bold) {
+    if (isLarge(pixelSize, bold)) return kit::ShadeNeed::largeWord;
+    return pixelSize < kSmall       ? kit::ShadeNeed::caption
+           : pixelSize < kSmallBody ? kit::ShadeNeed::smallWord
+                                    : kit::ShadeNeed::word;
+}
+
+kit::ShadeNeed need(const QFont& font) {
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return need(px, font.weight() >= QFont::Bold);
+}
+
 double needed(double pixelSize, bool bold) {
-    return isLarge(pixelSize, bold) ? 3.0 : 4.5;
+    return kit::shadeRatio(need(pixelSize, bold));
 }
 
 double needed(const QFont& font) {
-    return isLarge(font) ? 3.0 : 4.5;
-}
-
-double aim(double pixelSize, bool bold) {
-    const double need = needed(pixelSize, bold);
-    return pixelSize < kSmall ? need * kSmallAim : pixelSize < kSmallBody ? need * kSmallBodyAim : need;
-}
-
-double aim(const QFont& font) {
-    const double px = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    return aim(px, font.weight() >= QFont::Bold);
-}
-
-QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio) {
-    if (!ink.isValid() || grounds.empty()) return ink;
-    // The same few inks meet the same few grounds on every page built and
-    // every label painted: each pair is worked out once.
-    Picked& picked = pickedInks();
-    PickedKey key{ink.rgba64(), int(ink.spec()), {}, ratio};
-    key.grounds.reserve(grounds.size());
-    for (const QColor& g : grounds)
-        key.grounds.push_back(g.rgba64());
-    if (const auto it = picked.find(key); it != picked.end()) return it->second;
-    const QColor shown = moved(ink, grounds, ratio);
-    if (picked.size() >= kPickedMost) picked.clear();
-    picked.emplace(std::move(key), shown);
-    return shown;
+    return kit::shadeRatio(need(font));
 }
 
 QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold) {
-    if (!ground.isValid()) return ink;
-    return readableOnAll(ink, {ground}, aim(pixelSize, bold));
+    return kit::readableShade(ink, ground, need(pixelSize, bold));
 }
 
 QColor readable(const QColor& ink, const QColor& ground, const QFont& font) {
-    if (!ground.isValid()) return ink;
-    return readableOnAll(ink, {ground}, aim(font));
+    return kit::readableShade(ink, ground, need(font));
 }
 
 QColor groundAt(const QWidget* widget, const QPointF& at, const QColor& fallback) {
@@ -574,7 +487,7 @@ std::vector<QColor> groundsIn(const QWidget* widget, const QRectF& rect, const Q
 
 QColor at(const QWidget* widget, const QRectF& rect, const QColor& ink, const QFont& font,
           const QColor& fill) {
-    return readableOnAll(ink, groundsIn(widget, rect, fill), aim(font));
+    return kit::readableShade(ink, groundsIn(widget, rect, fill), need(font));
 }
 
 QColor onSelection(const QColor& ink, const QColor& selection, const QFont& font) {
@@ -605,12 +518,12 @@ void pick(QWidget* widget, const QColor& ink) {
         const auto* push = qobject_cast<QPushButton*>(button);
         faceAlone = push && !push->isFlat() && !faces.empty();
     }
-    if (faceAlone) return show(widget, readableOnAll(ink, faces, aim(widget->font())));
+    if (faceAlone) return show(widget, kit::readableShade(ink, faces, need(widget->font())));
     // Read over the whole widget, as a painter's text is: its words may lie
     // anywhere in it, over any spot of a gradient.
     std::vector<QColor> all = groundsIn(widget, QRectF(widget->rect()), Qt::transparent);
     all.insert(all.end(), faces.begin(), faces.end());
-    show(widget, readableOnAll(ink, all, aim(widget->font())));
+    show(widget, kit::readableShade(ink, all, need(widget->font())));
 }
 
 } // namespace
@@ -661,6 +574,53 @@ QColor inRow(const QWidget* list, const QRectF& rect, const QColor& ink, const Q
     const auto* view = qobject_cast<const QAbstractItemView*>(list);
     const QWidget* ground = view ? view->viewport() : list;
     return ground ? at(ground, rect, ink, font, rowFill) : ink;
+}
+
+QColor placeholder(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor button = palette.color(QPalette::Active, QPalette::Button);
+    // Each step moves the ink away from the grounds' side (they are all light
+    // or all dark), so it keeps the contrast it had on the grounds before.
+    QColor ink = Design::blended(Design::secondary(palette), base);
+    for (const QColor& ground : {base, button, button.lighter(130)})
+        ink = kit::readableShade(ink, ground, kit::ShadeNeed::hint);
+    return ink;
+}
+
+namespace {
+
+// Sets the application palette's placeholder colour, and again whenever the
+// palette changes; a palette that already has it changes nothing.
+class PlaceholderRule : public QObject {
+public:
+    using QObject::QObject;
+
+    static void apply() {
+        QPalette palette = QGuiApplication::palette();
+        const QColor wanted = placeholder(palette);
+        if (palette.color(QPalette::Active, QPalette::PlaceholderText) == wanted &&
+            palette.color(QPalette::Inactive, QPalette::PlaceholderText) == wanted)
+            return;
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::PlaceholderText, wanted);
+        QGuiApplication::setPalette(palette);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) apply();
+        return false;
+    }
+};
+
+} // namespace
+
+void keepPlaceholdersReadable() {
+    static QPointer<PlaceholderRule> rule;
+    if (rule || !qApp) return;
+    rule = new PlaceholderRule(qApp);
+    qApp->installEventFilter(rule);
+    PlaceholderRule::apply();
 }
 
 } // namespace vitrel::TextInk

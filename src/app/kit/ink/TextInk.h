@@ -1,21 +1,23 @@
 #pragma once
 
+#include "app/kit/ink/ReadableShade.h"
+
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QPointF>
 #include <QRectF>
-
-#include <vector>
 
 class QWidget;
 
 // The ink of every word the app draws, as InkOnFill is for badges: a word
 // reads 4.5:1 on what really lies under it (3:1 when it is large: 24 px, or
 // 18.7 px bold), in its own colour where that reads, else in that colour
-// moved towards black or white just far enough (its hue kept). The grounds
-// come from the holders a word lies on (cards, panels, heroes, the wash),
-// so a word picks its ink wherever it is put.
+// moved towards black or white just far enough (its hue kept), as
+// kit::readableShade finds it for the word's need. The grounds come from the
+// holders a word lies on (cards, panels, heroes, the wash), so a word picks
+// its ink wherever it is put.
 namespace vitrel::TextInk {
 
 // The contrast a text of this size needs.
@@ -24,22 +26,16 @@ bool isLarge(const QFont& font);
 double needed(double pixelSize, bool bold);
 double needed(const QFont& font);
 
-// What a moved ink aims at: the need, and more for the small sizes, whose
-// thin strokes land on the screen lighter than their ink (the captions'
-// strongest pixels fall up to a fifth short, small body type's a few
-// hundredths), so that what is painted reads too.
-double aim(double pixelSize, bool bold);
-double aim(const QFont& font);
+// What a text of this size asks of its ink: a word's, a large word's, or,
+// for the small sizes, whose thin strokes land on the screen lighter than
+// their ink, more than a word's, so that what is painted reads too.
+kit::ShadeNeed need(double pixelSize, bool bold);
+kit::ShadeNeed need(const QFont& font);
 
-// `ink` as text on the opaque `ground`: unchanged when it reaches its aim,
-// else made opaque and moved towards black or white, whichever reads
-// sooner, just far enough that it does (a hair to spare for rounding to
-// whole levels).
+// `ink` as text on the opaque `ground`, in the shade that reads there at
+// the need of its size.
 QColor readable(const QColor& ink, const QColor& ground, double pixelSize, bool bold);
 QColor readable(const QColor& ink, const QColor& ground, const QFont& font);
-// The same on every one of `grounds` at once (the points of a gradient);
-// where no shade reads on all, the one of black and white that reads best.
-QColor readableOnAll(const QColor& ink, const std::vector<QColor>& grounds, double ratio);
 
 // What is painted at `at` (in `widget`'s coordinates): `widget` itself when
 // it is a holder, then the holders it lies on or over, as
@@ -97,5 +93,13 @@ void paintsOwnFaces(QWidget* control);
 QColor intended(const QWidget* widget);
 // `widget`'s kept ink picked again now (keep does it at every paint).
 void refresh(QWidget* widget);
+
+// The hint a field shows while empty ("Choose a model"): the secondary
+// tone, in the shade that reads 4.5:1 on every ground a field or picker is
+// drawn on (the base, the button colour and a style's lighter shade of it).
+QColor placeholder(const QPalette& palette = QGuiApplication::palette());
+// Once for the application (later calls do nothing): its palette's
+// placeholder colour is `placeholder`, now and after every change of look.
+void keepPlaceholdersReadable();
 
 } // namespace vitrel::TextInk

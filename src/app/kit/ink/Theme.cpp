@@ -1,9 +1,5 @@
 #include "app/kit/ink/Theme.h"
 
-#include <QEvent>
-#include <QObject>
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -104,86 +100,42 @@ QColor blended(const QColor& color, const QColor& over) {
                             color.blueF() * a + over.blueF() * (1 - a));
 }
 
-namespace {
-
-double relativeLuminance(const QColor& c) {
+double luminance(const QColor& c) {
     const auto channel = [](double v) {
         return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
-} // namespace
-
 double contrast(const QColor& text, const QColor& background) {
-    const double a = relativeLuminance(blended(text, background));
-    const double b = relativeLuminance(background);
+    const double a = luminance(blended(text, background));
+    const double b = luminance(background);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-QColor readable(const QColor& ink, const QColor& background, double ratio) {
-    if (contrast(ink, background) >= ratio) return ink;
-    const QColor start = blended(ink, background);
-    const QColor end = relativeLuminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-    for (int step = 1; step <= 20; ++step) {
-        const float t = float(step) / 20;
-        const QColor c = QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
-                                          start.greenF() + (end.greenF() - start.greenF()) * t,
-                                          start.blueF() + (end.blueF() - start.blueF()) * t);
-        if (contrast(c, background) >= ratio) return c;
-    }
-    return end;
 }
 
 QColor accent(const QPalette& palette) {
     return VitrelTheme::green(palette);
 }
 
-QColor placeholder(const QPalette& palette) {
-    const QColor base = palette.color(QPalette::Active, QPalette::Base);
-    const QColor button = palette.color(QPalette::Active, QPalette::Button);
-    // Each step moves the ink away from the grounds' side (they are all light
-    // or all dark), so it keeps the contrast it had on the grounds before.
-    QColor ink = blended(secondary(palette), base);
-    for (const QColor& ground : {base, button, button.lighter(130)})
-        ink = readable(ink, ground);
-    return ink;
-}
-
 namespace {
 
-// Sets the application palette's placeholder colour, and again whenever the
-// palette changes; a palette that already has it changes nothing.
-class PlaceholderRule : public QObject {
-public:
-    using QObject::QObject;
-
-    static void apply() {
-        QPalette palette = QGuiApplication::palette();
-        const QColor wanted = placeholder(palette);
-        if (palette.color(QPalette::Active, QPalette::PlaceholderText) == wanted &&
-            palette.color(QPalette::Inactive, QPalette::PlaceholderText) == wanted)
-            return;
-        for (auto group : {QPalette::Active, QPalette::Inactive})
-            palette.setColor(group, QPalette::PlaceholderText, wanted);
-        QGuiApplication::setPalette(palette);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) apply();
-        return false;
-    }
-};
+DynamicColor& focusEntry() {
+    static DynamicColor c = VitrelTheme::greenColor();
+    return c;
+}
 
 } // namespace
 
-void keepPlaceholdersReadable() {
-    static QPointer<PlaceholderRule> rule;
-    if (rule || !qApp) return;
-    rule = new PlaceholderRule(qApp);
-    qApp->installEventFilter(rule);
-    PlaceholderRule::apply();
+const DynamicColor& focusColor() {
+    return focusEntry();
+}
+
+QColor focus(const QPalette& palette) {
+    return focusEntry().resolve(palette);
+}
+
+void setFocusColor(const DynamicColor& color) {
+    focusEntry() = color;
 }
 
 const DynamicColor& selectionColor() {

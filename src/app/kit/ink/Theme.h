@@ -51,6 +51,13 @@ QColor washEnd(const QPalette& palette = QGuiApplication::palette());
 namespace Design {
 
 QColor accent(const QPalette& palette = QGuiApplication::palette());
+// The keyboard's focus: the colour of the shared ring and of every mark of
+// the focus a control draws itself, each in the shade of it that stands out
+// where it lies (kit::focusColor). The accent's green.
+const DynamicColor& focusColor();
+QColor focus(const QPalette& palette = QGuiApplication::palette());
+// The focus in another colour, for a test that every mark of it follows.
+void setFocusColor(const DynamicColor& color);
 // The fill of a selected row under white text: the accent, a shade darker in
 // dark mode so the text keeps a 4.5:1 contrast.
 const DynamicColor& selectionColor();
@@ -80,20 +87,10 @@ QColor white(double opacity);
 
 // `over` with `color` laid on it (its alpha blended in): opaque.
 QColor blended(const QColor& color, const QColor& over);
+// The relative luminance of `color` (0 for black to 1 for white), its alpha left out.
+double luminance(const QColor& color);
 // The contrast of text in `text` on `background` (1 to 21), `text`'s alpha blended in.
 double contrast(const QColor& text, const QColor& background);
-// `ink` as text on the opaque `background`: unchanged when it reaches
-// `ratio` (4.5:1), else made opaque and moved towards black (on a light
-// ground) or white (on a dark one) just far enough that it does.
-QColor readable(const QColor& ink, const QColor& background, double ratio = 4.5);
-
-// The hint a field shows while empty ("Choose a model"): the secondary
-// tone, made to read 4.5:1 on every ground a field or picker is drawn on
-// (the base, the button colour and a style's lighter shade of it).
-QColor placeholder(const QPalette& palette = QGuiApplication::palette());
-// Once for the application (later calls do nothing): its palette's
-// placeholder colour is `placeholder`, now and after every change of look.
-void keepPlaceholdersReadable();
 
 // A palette that sets only a clear base, for a list drawn over its page: every
 // other colour still follows the window's palette when the appearance changes.

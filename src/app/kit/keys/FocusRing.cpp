@@ -1,5 +1,6 @@
 #include "app/kit/keys/FocusRing.h"
 
+#include "app/kit/ink/ReadableShade.h"
 #include "app/kit/ink/Theme.h"
 
 #include <QAbstractScrollArea>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vitrel::kit {
 
@@ -27,9 +29,6 @@ constexpr char kRadiusKey[] = "vitrelFocusRadius";
 constexpr int kOutside = 3;
 // The ring's width.
 constexpr int kRing = 2;
-// The share of what a ring covers that it must stand 3:1 against: all but
-// a few stray pixels (a letter's tail, a corner's soft edge).
-constexpr double kShare = 0.97;
 
 // The ring's path in `rect`, as every ring of the kit draws it.
 QPainterPath ringPath(const QRectF& rect, double radius) {
@@ -47,27 +46,9 @@ void strokeRing(QPainter& p, const QRectF& rect, double radius, const QColor& co
     p.restore();
 }
 
-// How much of `covered` (colour -> pixels) `ring` stands 3:1 against.
-double ringStandsOut(const QColor& ring, const QHash<QRgb, int>& covered) {
-    int all = 0;
-    int out = 0;
-    for (auto it = covered.cbegin(); it != covered.cend(); ++it) {
-        all += it.value();
-        if (Design::contrast(ring, QColor(it.key())) >= 3.0) out += it.value();
-    }
-    return all ? double(out) / all : 1.0;
-}
-
-QColor shadeTowards(const QColor& a, const QColor& b, float t) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
-// The accent, or the nearest shade of it towards white or black (the
-// look's own way first) that stands out on nearly all of `covered` and
-// on the window and the cards; failing that, the shade that does best.
+// The theme's focus colour, or the shade of it that stands out on nearly all
+// of `covered` (colour -> pixels) and on the window and the cards.
 QColor pickRingColor(const QPalette& palette, QHash<QRgb, int> covered) {
-    const QColor accent = Design::accent(palette);
     // The window and the cards count as a fair share of what any ring covers.
     int weight = 0;
     for (int n : std::as_const(covered))
@@ -75,22 +56,11 @@ QColor pickRingColor(const QPalette& palette, QHash<QRgb, int> covered) {
     const int grounds = std::max(1, weight / 10);
     covered[palette.color(QPalette::Active, QPalette::Window).rgb()] += grounds;
     covered[Design::card(palette).rgb()] += grounds;
-    const QColor first = VitrelTheme::isDark(palette) ? QColor(Qt::white) : QColor(Qt::black);
-    const QColor second = VitrelTheme::isDark(palette) ? QColor(Qt::black) : QColor(Qt::white);
-    QColor best = accent;
-    double bestShare = ringStandsOut(accent, covered);
-    if (bestShare >= kShare) return accent;
-    for (const QColor& end : {first, second})
-        for (int step = 1; step <= 20; ++step) {
-            const QColor c = shadeTowards(accent, end, float(step) / 20);
-            const double share = ringStandsOut(c, covered);
-            if (share >= kShare) return c;
-            if (share > bestShare + 0.01) {
-                best = c;
-                bestShare = share;
-            }
-        }
-    return best;
+    std::vector<ShadeGround> lies;
+    lies.reserve(size_t(covered.size()));
+    for (auto it = covered.cbegin(); it != covered.cend(); ++it)
+        lies.push_back({QColor(it.key()), it.value()});
+    return readableShade(Design::focus(palette), lies, ShadeNeed::ring);
 }
 
 // The shared ring: a widget above the focused control and a little larger,

@@ -9,8 +9,9 @@ class QPainter;
 class QWidget;
 
 // The keyboard's focus as it is drawn: the shared ring around the control
-// that has it, in the accent or the shade of it that stands out on what it
-// covers, and the rings a control draws around a part of itself.
+// that has it, in the theme's focus colour (Design::focus) or the shade of it
+// that stands out on what it covers, and the rings a control draws around a
+// part of itself.
 namespace vitrel::kit {
 
 // The room a control needs around it for the ring where nothing else leaves
@@ -24,12 +25,13 @@ void setFocusRadius(QWidget* control, double radius);
 // the focus came as the shared ring's rule says (the keyboard, not a click).
 bool focusShows(const QWidget* control);
 
-// The colour of a focus ring on `palette`'s window and cards: the accent,
-// or a stronger shade of it where it would not stand 3:1 against them.
+// The colour of a focus ring on `palette`'s window and cards (and of any
+// mark of the focus a control draws itself there): the focus colour, or a
+// stronger shade of it where it would not stand 3:1 against them.
 QColor focusColor(const QPalette& palette);
 // The colour of a focus ring drawn over `covered` (the colours it replaces,
-// as often as each is covered): the accent, or the nearest stronger shade of
-// it that stands 3:1 against nearly all of them.
+// as often as each is covered): the focus colour, or the nearest stronger
+// shade of it that stands 3:1 against nearly all of them (the ring's need).
 QColor focusColor(const QPalette& palette, const QList<QColor>& covered);
 // The focus ring of a part of a control that draws itself: 2 px in the focus
 // colour, just inside `rect` (3 px larger than the part all round), with corners of `radius` (a capsule for

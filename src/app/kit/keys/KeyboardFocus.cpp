@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -366,7 +368,14 @@ private:
         // the sheet stands over.
         if (QWidget* page = sheet->parentWidget())
             back.within = page->isWindow() ? back.place.window() : page;
+        // The window system still gives the keys to the sheet it hides.
+        back.keys = sheet->windowHandle() && QGuiApplication::focusWindow() == sheet->windowHandle();
         m_return = back;
+        // A key the window system sends the window before it is active again
+        // goes to the window's own focus: the opener's place from now on.
+        QWidget* window = back.place.window();
+        if (window->isVisible() && !window->isActiveWindow())
+            if (QWidget* target = back.place.find(back.within)) target->setFocus(Qt::OtherFocusReason);
         QTimer::singleShot(0, this, [this] { giveBack(); });
     }
 
@@ -387,6 +396,11 @@ private:
         } else {
             // Its focus when it is active again (the ring as the opener showed it).
             target->setFocus(Qt::OtherFocusReason);
+            // The sheet had the keys and no other window took them since:
+            // its window takes them back now, not when the window system
+            // gets round to it, seconds later on a busy machine.
+            const QWindow* keys = QGuiApplication::focusWindow();
+            if (m_return->keys && (!keys || !keys->isVisible())) window->activateWindow();
         }
     }
 
@@ -471,6 +485,8 @@ private:
         QPointer<QWidget> within;
         // What the sheet's closing set off is still to run.
         bool waiting = true;
+        // The sheet had the keys as it closed.
+        bool keys = false;
     };
     std::optional<Return> m_return;
     // A control the program made unable to take the keyboard while it had it.

@@ -8,7 +8,7 @@ class QScrollArea;
 class QWidget;
 
 // Where the keyboard's focus shows and where it goes: every control that
-// takes it shows it, in the accent, and Tab never leaves it out of sight.
+// takes it shows it, in the focus colour, and Tab never leaves it out of sight.
 namespace vitrel::kit {
 
 // Once for the application (later calls do nothing; every window and page
@@ -31,7 +31,9 @@ namespace vitrel::kit {
 // closes gives the keyboard back where it was as the sheet opened, on the control that opened it, found as a
 // `FocusPlace` finds it (the sheet's parent holding what is made anew), with
 // the ring as that control showed it; unless the person went to another
-// window meanwhile.
+// window meanwhile. The window is given the keys back as the sheet that had
+// them goes, without waiting for the window system, and its own focus is
+// that place from the moment the sheet hides: the very next key goes there.
 // A control the program disables, hides or lets go while it has the
 // keyboard keeps it: Qt would hand it on to the next stop (perhaps a text
 // field that selects its text for the next keys to replace) or to none. The

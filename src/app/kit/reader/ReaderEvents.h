@@ -38,9 +38,6 @@ namespace vitrel::kit {
 // from the control's own place on the bus, as the bridge sends the others.
 // A name told as changed brings the description that changed with it (a
 // field's placeholder, a card's words) along, each told on its own.
-// A row of a tree keeps its place on the bus for as long as it stays, however
-// often the rows around it are made anew, and takes the keyboard when a
-// reader or voice control asks, as the arrows bring it there.
 // A handler installed over Qt's events since the rule came goes beneath it
 // at the next call, so it hears what a reader would.
 // A call a reader or voice control makes over the bus is delivered as one

@@ -1,9 +1,8 @@
 #include "app/kit/reader/ReaderNews.h"
 
+#include "app/kit/reader/NewsFaces.h"
 #include "app/kit/reader/ReaderEvents.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -38,54 +36,10 @@ int speakingMs(const QString& news) {
     return int(std::min<qint64>(kNewsStaysMs, kSpeechStartsMs + qint64(kMsPerCharacter) * news.size()));
 }
 
-// A notification of one piece of news, on show in a window: a point with
-// nothing drawn that takes no click and no focus. A reader hears it as it
-// shows.
-class NewsNote : public QWidget {
-public:
-    NewsNote(QString news, QWidget* window) : QWidget(window), m_news(std::move(news)) {
-        liveNotes().insert(this);
-        setObjectName(QStringLiteral("readerNews"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(0, 0, 1, 1);
-    }
-    ~NewsNote() override { liveNotes().remove(this); }
-    const QString& news() const { return m_news; }
-
-    // The notes alive now, known by address: the face's factory is asked
-    // about every object of the application, some from libraries built
-    // without type information (the web engine's), which no cast may probe.
-    static QSet<const QObject*>& liveNotes() {
-        static QSet<const QObject*> notes;
-        return notes;
-    }
-
-private:
-    QString m_news;
-};
-
-// Its face: a notification named by the news, from the moment it exists (a
-// name given later would be told as a change of its own).
-class NewsNoteFace : public QAccessibleWidget {
-public:
-    explicit NewsNoteFace(NewsNote* note) : QAccessibleWidget(note, QAccessible::Notification) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return static_cast<const NewsNote*>(widget())->news();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* newsNoteFace(const QString& className, QObject* object) {
-    if (!object || className != QLatin1String("QWidget") || !NewsNote::liveNotes().contains(object))
-        return nullptr;
-    return new NewsNoteFace(static_cast<NewsNote*>(object));
-}
-
-QList<QPointer<NewsNote>> shownNotes;
+QList<QPointer<QWidget>> shownNotes;
 
 void dropNotes() {
-    for (const QPointer<NewsNote>& note : std::exchange(shownNotes, {}))
+    for (const QPointer<QWidget>& note : std::exchange(shownNotes, {}))
         delete note.data();
 }
 
@@ -108,7 +62,6 @@ void watchOnce() {
     static bool once = false;
     if (once || !qApp) return;
     once = true;
-    QAccessible::installFactory(newsNoteFace);
     qApp->installEventFilter(new NewsEnds(qApp));
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { dropNotes(); });
 }
@@ -132,8 +85,8 @@ void tellNews(const QString& news) {
     watchOnce();
     QWidget* window = windowWithTheKeys();
     if (!window || !window->isVisible()) return;
-    auto* note = new NewsNote(news, window);
-    shownNotes.removeIf([](const QPointer<NewsNote>& n) { return !n; });
+    QWidget* note = newsNote(news, window);
+    shownNotes.removeIf([](const QPointer<QWidget>& n) { return !n; });
     shownNotes << note;
     note->show();
     tellingNews(window, speakingMs(news));
@@ -145,7 +98,7 @@ void tellNews(const QString& news) {
 
 QList<QWidget*> newsShown(const QWidget* window) {
     QList<QWidget*> out;
-    for (const QPointer<NewsNote>& note : shownNotes)
+    for (const QPointer<QWidget>& note : shownNotes)
         if (note && note->window() == window && note->isVisible()) out << note.data();
     return out;
 }

@@ -1,7 +1,7 @@
 #include "app/kit/widgets/ProminentButton.h"
 
 #include "app/kit/ink/InkOnFill.h"
-#include "app/kit/ink/TextInk.h"
+#include "app/kit/ink/ReadableShade.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/keys/Busy.h"
 
@@ -20,10 +20,6 @@ namespace {
 constexpr const char* kProminent = "prominentButton";
 // A disabled button's fill: the accent at this strength over what lies under it.
 constexpr double kDimmedFill = 0.4;
-// A disabled button's words on its fill: still legible, yet plainly weaker
-// than an enabled one's (white on the accent, 4.5:1 and more), as the
-// desktop's disabled buttons show theirs.
-constexpr double kDimmedWords = 3.0;
 
 // A busy one (`kit::setBusy`) is filled as a disabled one: a press on it does nothing.
 QString sheetFor(const QColor& accent, bool busy) {
@@ -46,7 +42,7 @@ QString sheetFor(const QColor& accent, bool busy) {
 // The fill and the words of a prominent button for the look it is shown in
 // and what lies under it: the fill by its style sheet, the words by its
 // palette (enabled white, disabled the dimmed fill's own hue moved just far
-// enough to read at kDimmedWords on it).
+// enough to read on it as dimmed words do).
 void apply(QPushButton* button) {
     // The look from the application's palette: the button's own takes its
     // style sheet's fill as its window colour.
@@ -58,7 +54,10 @@ void apply(QPushButton* button) {
     if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
     const QColor under = InkOnFill::groundUnder(button, look.color(QPalette::Window));
     const QColor dimmedFill = Design::blended(Design::withOpacity(accent, kDimmedFill), under);
-    const QColor dimmedWords = TextInk::readableOnAll(dimmedFill, {dimmedFill}, kDimmedWords);
+    // Its words still legible, yet plainly weaker than an enabled one's
+    // (white on the accent, 4.5:1 and more), as the desktop's disabled
+    // buttons show theirs.
+    const QColor dimmedWords = kit::readableShade(dimmedFill, dimmedFill, kit::ShadeNeed::dimmedWord);
     const QColor words = busy ? dimmedWords : QColor(Qt::white);
     const QPalette& pal = button->palette();
     bool same = pal.color(QPalette::Disabled, QPalette::ButtonText) == dimmedWords;

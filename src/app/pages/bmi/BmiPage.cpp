@@ -5,7 +5,7 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/widgets/AskRow.h"
 #include "app/kit/widgets/BandScale.h"
 #include "app/kit/widgets/CardTitle.h"

@@ -1,6 +1,7 @@
 #include "app/pages/home/BaguaMap.h"
 
 #include "app/kit/ink/HomeColor.h"
+#include "app/kit/ink/ReadableShade.h"
 #include "app/kit/ink/TextInk.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Typography.h"
@@ -56,7 +57,7 @@ QPointF designCentre() {
 // `ink` for a text in `font` drawn at `scale` that reads on each of `grounds`.
 QColor baguaInk(const QColor& ink, const QFont& font, double scale, const std::vector<QColor>& grounds) {
     const double px = (font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()) * scale;
-    return TextInk::readableOnAll(ink, grounds, TextInk::aim(px, font.weight() >= QFont::Bold));
+    return kit::readableShade(ink, grounds, TextInk::need(px, font.weight() >= QFont::Bold));
 }
 
 } // namespace
@@ -248,14 +249,15 @@ void BaguaMap::paintMap(QPainter& p) const {
         if (area.score) p.fillPath(wedge(i, fillFraction(*area.score), frame), wedgeColor(area, selected));
     }
     paintGrid(p, c);
-    // The keyboard's arrows pick areas here: an accent edge shows it has the
-    // focus, 2.5 px wide and 3 px clear of the map's own edge at any scale
-    // (the sides of an octagon stand cos 22.5° of its radius out).
+    // The keyboard's arrows pick areas here: an edge in the focus colour (as
+    // the shared ring would draw it) shows it has the focus, 2.5 px wide and
+    // 3 px clear of the map's own edge at any scale (the sides of an octagon
+    // stand cos 22.5° of its radius out).
     if (kit::focusShows(this) && scale() > 0) {
         const double px = 1 / scale();
         const double out = (3 + 2.5 / 2) * px / std::cos(std::numbers::pi / 8);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Design::accent(palette()), 2.5 * px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(kit::focusColor(palette()), 2.5 * px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(octagon(c, kRadius + out));
     }
     for (const auto& area : m_home.areas)

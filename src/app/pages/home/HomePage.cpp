@@ -2,7 +2,7 @@
 
 #include "app/kit/format/HealthFormat.h"
 #include "app/kit/ink/Theme.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Divider.h"
 #include "app/model/AppModel.h"

@@ -4,8 +4,8 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
 #include "app/kit/keys/MenuKey.h"
-#include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"
+#include "app/kit/widgets/ClickableCard.h"
 #include "app/kit/widgets/ReadyMark.h"
 #include "app/model/AppModel.h"
 #include "app/model/HomeModel.h"
@@ -17,9 +17,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -31,33 +29,12 @@ using namespace HomeParts;
 namespace {
 
 // One card: the whole card is the button; its menu hides the run.
-class RunCard : public Card {
+class RunCard : public kit::ClickableCard {
 public:
-    RunCard(std::function<void()> open, std::function<void()> hide, QWidget* parent)
-        : Card(14, parent), m_open(std::move(open)), m_hide(std::move(hide)) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-    // Hovered, its words lie on the fill over the card.
-    QColor groundAt(const QPointF& at) const override {
-        const QColor card = Card::groundAt(at);
-        return underMouse() ? Design::blended(Design::fill(palette()), card) : card;
-    }
+    RunCard(std::function<void()> hide, QWidget* parent)
+        : ClickableCard(14, parent), m_hide(std::move(hide)) {}
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_open();
-        event->accept();
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-            m_open();
-            return;
-        }
-        Card::keyPressEvent(event);
-    }
     // Home may be made anew while the menu is open (a run that finishes):
     // the menu goes with the card, and its action runs only on a card that stands.
     void contextMenuEvent(QContextMenuEvent* event) override {
@@ -68,26 +45,8 @@ protected:
         kit::popUpMenu(menu, this, event->globalPos());
         event->accept();
     }
-    void paintEvent(QPaintEvent* event) override {
-        Card::paintEvent(event);
-        if (!underMouse()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-        p.fillPath(shape, Design::fill(palette()));
-    }
-    void enterEvent(QEnterEvent* event) override {
-        update();
-        Card::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        update();
-        Card::leaveEvent(event);
-    }
 
 private:
-    std::function<void()> m_open;
     std::function<void()> m_hide;
 };
 
@@ -180,8 +139,8 @@ ReportCards::ReportCards(const std::vector<ReportRun>& runs, HomeModel& home, QW
 
 QWidget* ReportCards::card(const ReportRun& run) {
     const QString id = run.id;
-    auto* card = new RunCard([this, id] { m_home.open(Place::report(id)); },
-                             [this, id] { m_home.app().hideReport(id); }, this);
+    auto* card = new RunCard([this, id] { m_home.app().hideReport(id); }, this);
+    connect(card, &kit::ClickableCard::clicked, this, [this, id] { m_home.open(Place::report(id)); });
     card->setObjectName(QStringLiteral("reportCard-") + id);
     const bool ready = m_home.app().readyReports().values().contains(id);
     auto* column = card->content();

@@ -6,7 +6,7 @@
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/ScrollPlace.h"
 #include "app/kit/keys/TabOrder.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/Divider.h"
 #include "app/kit/widgets/PageWidgets.h"

@@ -8,7 +8,7 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/keys/KeyboardFocus.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 
 #include <QEvent>
 #include <QHelpEvent>

@@ -2,8 +2,8 @@
 #include "app/pages/lab/LabWizard.h"
 
 #include "app/kit/ink/Theme.h"
-#include "app/kit/reader/ReaderRoles.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ButtonFaces.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/FlowLayout.h"
 #include "app/kit/widgets/Panel.h"

@@ -3,7 +3,7 @@
 #include "app/kit/format/HealthFormat.h"
 #include "app/kit/ink/TextInk.h"
 #include "app/kit/ink/Theme.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/widgets/ProminentButton.h"
 #include "app/pages/nutrition/NutritionParts.h"
 

@@ -5,7 +5,7 @@
 #include "app/kit/chart/ExpandableChart.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/keys/FocusKeeper.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/AskRow.h"
 #include "app/kit/widgets/BandScale.h"

@@ -5,7 +5,7 @@
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusRing.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/widgets/FitLabel.h"
 #include "app/pages/reports/ReportScene.h"
 #include "report/checks/ReportLinter.h"

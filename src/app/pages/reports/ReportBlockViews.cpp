@@ -4,7 +4,7 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/FitLabel.h"
 #include "app/pages/reports/CoverPart.h"

@@ -6,7 +6,7 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusKeeper.h"
 #include "app/kit/keys/KeyboardFocus.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/keys/PartArrows.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/model/AppModel.h"
 #include "app/model/ReportPageModel.h"
@@ -73,7 +73,7 @@ ReportPage::ReportPage(QString runID, AppModel& model, QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     kit::followKeyboardFocus(m_scroll);
     // Up and Down read on from card to card, row to row, as in a chat.
-    kit::readOnByArrows(this);
+    new kit::PartArrows(this);
     m_stack->addWidget(m_scroll);
     m_stack->addWidget(m_empty);
     connect(&m_model, &AppModel::reportBookChanged, this, &ReportPage::sync);

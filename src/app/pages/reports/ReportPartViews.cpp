@@ -1,6 +1,6 @@
 #include "app/pages/reports/ReportPartViews.h"
 
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/pages/reports/OnePicturePart.h"
 #include "app/pages/reports/RecordRingParts.h"
 #include "app/pages/reports/ReportChartView.h"

@@ -3,7 +3,7 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/Divider.h"

@@ -4,7 +4,7 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/widgets/Divider.h"
 #include "app/pages/reports/DeltaLabel.h"
 #include "app/pages/reports/ReportControls.h"

@@ -7,7 +7,7 @@
 #include "app/kit/ink/HomeColor.h"
 #include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Typography.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/PageWidgets.h"
 #include "app/model/AppModel.h"

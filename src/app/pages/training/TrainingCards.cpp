@@ -8,6 +8,7 @@
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/CardTitle.h"
+#include "app/kit/widgets/ClickableCard.h"
 #include "app/kit/widgets/Divider.h"
 #include "app/pages/training/TrainingCharts.h"
 #include "app/pages/training/TrainingText.h"
@@ -17,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -184,7 +186,8 @@ QWidget* hero(const TrainingSession& session, QWidget* parent) {
 }
 
 QWidget* askRow(std::function<void()> ask, QWidget* parent) {
-    auto* c = new ActionCard(14, std::move(ask), parent);
+    auto* c = new kit::ClickableCard(14, parent);
+    if (ask) QObject::connect(c, &kit::ClickableCard::clicked, c, std::move(ask));
     c->setObjectName(QStringLiteral("trainingAsk"));
     c->setAccessibleName(QStringLiteral("Ask about this workout"));
     auto* row = new QHBoxLayout;

@@ -6,7 +6,7 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/keys/KeyboardFocus.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/model/AppModel.h"
 #include "app/pages/training/TrainingText.h"

@@ -6,10 +6,7 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/symbols/Symbols.h"
 
-#include <QEnterEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -348,60 +345,6 @@ void CostRowView::paintEvent(QPaintEvent*) {
     const QRect differenceAt(width() - kCostDiff, 0, kCostDiff, height());
     word(differenceAt, textFont(TextStyle::Caption, QFont::DemiBold), tone);
     p.drawText(differenceAt, Qt::AlignRight | Qt::AlignVCenter, TrainingText::costDifference(m_row));
-}
-
-// ---- Action card ----
-
-ActionCard::ActionCard(int padding, std::function<void()> action, QWidget* parent)
-    : Card(padding, parent), m_action(std::move(action)) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void ActionCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action) {
-        m_action();
-        return;
-    }
-    Card::mouseReleaseEvent(event);
-}
-
-void ActionCard::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_action) {
-        m_action();
-        return;
-    }
-    Card::keyPressEvent(event);
-}
-
-void ActionCard::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    Card::enterEvent(event);
-}
-
-void ActionCard::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    Card::leaveEvent(event);
-}
-
-QColor ActionCard::groundAt(const QPointF& at) const {
-    const QColor card = Card::groundAt(at);
-    return m_hover ? Design::blended(Design::fill(palette()), card) : card;
-}
-
-void ActionCard::paintEvent(QPaintEvent* event) {
-    Card::paintEvent(event);
-    if (!m_hover) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    QPainterPath path;
-    path.addRoundedRect(r, radius(), radius());
-    p.fillPath(path, Design::fill(palette()));
 }
 
 } // namespace vitrel::TrainingWidgets

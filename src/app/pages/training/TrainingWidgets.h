@@ -2,14 +2,12 @@
 
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
-#include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/Panel.h"
 #include "app/pages/training/TrainingText.h"
 
 #include <QColor>
 #include <QLabel>
 #include <QPalette>
-#include <QPointF>
 #include <QWidget>
 
 #include <functional>
@@ -132,26 +130,6 @@ protected:
 
 private:
     WorkoutInsights::CostRow m_row;
-};
-
-// A card that is one button: click, Return or Space runs the action.
-class ActionCard : public Card {
-    Q_OBJECT
-public:
-    ActionCard(int padding, std::function<void()> action, QWidget* parent = nullptr);
-    // Hovered, its words lie on the fill over the card.
-    QColor groundAt(const QPointF& at) const override;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::function<void()> m_action;
-    bool m_hover = false;
 };
 
 } // namespace vitrel::TrainingWidgets

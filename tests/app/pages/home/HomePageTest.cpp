@@ -23,6 +23,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -99,9 +101,7 @@ protected:
     void useRealisticLibrary() {
         ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), realisticFile()));
     }
-    void clickAt(QWidget* w, const QPointF& at) {
-        QTest::mouseClick(w, Qt::LeftButton, {}, at.toPoint());
-    }
+    void clickAt(QWidget* w, const QPointF& at) { QTest::mouseClick(w, Qt::LeftButton, {}, at.toPoint()); }
 };
 
 } // namespace
@@ -293,7 +293,8 @@ TEST_F(HomePageTest, ThePanelShowsTheAreaAndItsActionsRespectTheLock) {
     auto* open = named<QPushButton>(&panel, QStringLiteral("areaOpen"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("Open Sleep"));
-    EXPECT_EQ(named<QPushButton>(&panel, QStringLiteral("areaAsk"))->text(), QStringLiteral("Ask about sleep"));
+    EXPECT_EQ(named<QPushButton>(&panel, QStringLiteral("areaAsk"))->text(),
+              QStringLiteral("Ask about sleep"));
 
     m.setSelectionLocks(1);
     open->click();
@@ -415,7 +416,8 @@ TEST_F(HomePageTest, PicturesOfTheMapViewInLightAndDarkAtTwoWidths) {
             settle(3);
             const QImage shot = page.grab().toImage();
             EXPECT_FALSE(shot.isNull());
-            const QString file = QDir(folder).filePath(QStringLiteral("home-map-%1-%2.png").arg(mode).arg(width));
+            const QString file =
+                QDir(folder).filePath(QStringLiteral("home-map-%1-%2.png").arg(mode).arg(width));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
         }
     }
@@ -456,6 +458,88 @@ TEST_F(HomePageTest, EveryControlThatTakesTheFocusShowsIt) {
         page.setFocus(Qt::OtherFocusReason);
         settle(1);
         EXPECT_NE(map->grab().toImage(), focusedMap) << "the map shows when it has the focus";
+    }
+    QApplication::setPalette(original);
+}
+
+namespace {
+
+// The colour most of `with`'s pixels that differ from `without` are drawn
+// in: a mark shown in one picture and not in the other.
+QColor markColour(const QImage& with, const QImage& without) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) ++counts[with.pixel(x, y)];
+    QRgb most = 0;
+    int seen = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > seen) {
+            most = it.key();
+            seen = it.value();
+        }
+    return seen ? QColor(most) : QColor();
+}
+
+// The theme's focus colour, as a test sets it, put back however the test ends.
+class FocusColourFor {
+public:
+    explicit FocusColourFor(const DynamicColor& colour) { Design::setFocusColor(colour); }
+    ~FocusColourFor() { Design::setFocusColor(m_was); }
+    FocusColourFor(const FocusColourFor&) = delete;
+    FocusColourFor& operator=(const FocusColourFor&) = delete;
+
+private:
+    DynamicColor m_was = Design::focusColor();
+};
+
+} // namespace
+
+// The focus colour is one entry of the theme: the shared ring and the map's
+// own edge are drawn in it, the accent's green as it comes, and both follow
+// when it changes.
+TEST_F(HomePageTest, TheRingAndTheMapsEdgeDrawTheThemesFocusColour) {
+    ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
+    AppModel& m = make();
+    const QPalette original = QApplication::palette();
+    const DynamicColor violet = VitrelTheme::dynamic({110, 40, 170}, {190, 150, 255});
+    for (const auto& [mode, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        SCOPED_TRACE(mode);
+        QApplication::setPalette(palette);
+        EXPECT_EQ(Design::focus(palette), Design::accent(palette));
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(changed ? "violet" : "as it comes");
+            const FocusColourFor focus(changed ? violet : Design::focusColor());
+            const QColor expected = changed ? violet.resolve(palette) : Design::accent(palette);
+            HomePage page(m);
+            page.resize(1100, 900);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            QApplication::setActiveWindow(&page);
+            settle(3);
+            ASSERT_FALSE(page.showsEmptyState());
+            // The map's edge, with the keyboard on it and without.
+            BaguaMap* map = page.mapView()->map();
+            map->setFocus(Qt::TabFocusReason);
+            settle(1);
+            const QImage edged = map->grab().toImage();
+            page.setFocus(Qt::OtherFocusReason);
+            settle(1);
+            EXPECT_EQ(markColour(edged, map->grab().toImage()).name(), expected.name());
+            // The shared ring around the next control Tab reaches.
+            map->setFocus(Qt::TabFocusReason);
+            settle(1);
+            QTest::keyClick(map, Qt::Key_Tab);
+            settle(2);
+            const QWidget* ring = page.findChild<QWidget*>(QStringLiteral("keyboardFocusFrame"));
+            ASSERT_TRUE(ring && ring->isVisible());
+            const QImage shown = page.grab().toImage();
+            // The middle of its top edge, where its 2 px lie whole.
+            const QPoint top = ring->mapTo(&page, QPoint(ring->width() / 2, 0));
+            EXPECT_EQ(QColor(shown.pixel(top)).name(), expected.name());
+            EXPECT_EQ(QColor(shown.pixel(top + QPoint(0, 1))).name(), expected.name());
+        }
     }
     QApplication::setPalette(original);
 }

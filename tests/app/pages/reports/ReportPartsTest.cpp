@@ -8,7 +8,7 @@
 #include "app/kit/chart/ChartView.h"
 #include "app/kit/ink/HomeColor.h"
 #include "app/kit/ink/Theme.h"
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 #include "app/pages/reports/CalendarHeat.h"
 #include "app/pages/reports/ChartFacts.h"
 #include "app/pages/reports/DeltaLabel.h"

@@ -1,10 +1,12 @@
-#include "app/kit/reader/ReaderRoles.h"
+#include "app/kit/reader/ButtonFaces.h"
 
 #include "app/kit/keys/Busy.h"
 #include "app/kit/keys/FocusPlace.h"
+#include "app/kit/keys/PartArrows.h"
 #include "app/kit/reader/ButtonFace.h"
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/ClickableCard.h"
 #include "app/kit/widgets/PageWidgets.h"
 
 #include <QAbstractButton>
@@ -227,11 +229,13 @@ public:
     }
 };
 
+} // namespace
+
 // Asked about every object a reader looks at, the web view's own parts too
 // (some of them half made or half gone): nothing but the class's name is
 // read until it names one of ours. A button is answered for at the class of
 // Qt's it is (ours add none of their own), a card at the kit's.
-QAccessibleInterface* roleFace(const QString& className, QObject* object) {
+QAccessibleInterface* buttonFaces(const QString& className, QObject* object) {
     if (!object) return nullptr;
     if (className == QLatin1String("QToolButton") || className == QLatin1String("QPushButton") ||
         className == QLatin1String("QAbstractButton")) {
@@ -247,6 +251,14 @@ QAccessibleInterface* roleFace(const QString& className, QObject* object) {
         auto* w = static_cast<QWidget*>(object);
         return w->property(kWhole).toBool() ? new ReadingFace(w) : nullptr;
     }
+    // The clickable card is a button by its class: Qt keeps the first face
+    // it makes for a control, and a card may be named or shown before it is
+    // a Tab stop.
+    if (className == QLatin1String(ClickableCard::staticMetaObject.className())) {
+        auto* card = static_cast<QWidget*>(object);
+        if (card->property(kWhole).toBool()) return new ReadingFace(card);
+        return new CardFace(card);
+    }
     if (className != QLatin1String(Card::staticMetaObject.className()) &&
         className != QLatin1String(Tile::staticMetaObject.className()))
         return nullptr;
@@ -254,6 +266,8 @@ QAccessibleInterface* roleFace(const QString& className, QObject* object) {
     if (w->property(kWhole).toBool()) return new ReadingFace(w);
     return isCard(w) ? new CardFace(w) : nullptr;
 }
+
+namespace {
 
 // A face made for `w` before it was marked gives way to the rule's.
 template <typename Face> void renewFace(QWidget* w) {
@@ -280,7 +294,6 @@ public:
             segment->setProperty(kSegment, true);
             // A card picked as one of a few reads so already.
             if (!isOption(segment)) renewFace<SegmentFace>(segment);
-            segment->installEventFilter(this);
             connect(segment, &QAbstractButton::toggled, this, &SegmentRow::placeTabStop);
         }
         // A button of a group makes itself the group's Tab stop as it takes
@@ -291,43 +304,15 @@ public:
                 if (segment && segment == now) return placeTabStop();
         });
         placeTabStop();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-        int step = 0;
-        switch (key->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            step = -1;
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            step = 1;
-            break;
-        default:
-            return false;
-        }
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < m_segments.size(); ++i)
-            if (m_segments[i] == watched) at = i;
-        for (qsizetype i = at + step; at >= 0 && i >= 0 && i < m_segments.size(); i += step) {
-            const QPointer<QAbstractButton> next = m_segments[i];
-            if (!next || !next->isVisible() || !next->isEnabled()) continue;
-            // Picked first, then focused, as a radio group moves: the reader
-            // lands on a segment that already says it is the one chosen. A
-            // row drawn anew for the pick has the segment made in its place.
-            const FocusPlace place(next);
-            if (!segmentChosen(next)) next->click();
-            QWidget* to = next && next->isVisible() ? next : place.find();
-            if (to) to->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-            break;
-        }
-        // At either end the keys stay in the row.
-        return true;
+        // Picked first, then focused, as a radio group moves: the reader
+        // lands on a segment that already says it is the one chosen.
+        new PartArrows(
+            QList<QWidget*>(segments.cbegin(), segments.cend()), PartArrows::Keys::allFour,
+            [](QWidget* next) {
+                auto* segment = static_cast<QAbstractButton*>(next);
+                if (!segmentChosen(segment)) segment->click();
+            },
+            this);
     }
 
 private:
@@ -344,71 +329,7 @@ private:
     QList<QPointer<QAbstractButton>> m_segments;
 };
 
-// A page read part by part: Up and Down take the keyboard from a part, or
-// from a button, to the part read before or after it.
-class ReadOn : public QObject {
-public:
-    explicit ReadOn(QWidget* area) : QObject(area), m_area(area) {
-        // Each control the keyboard comes to in the area hears its keys here first.
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && m_area && m_area->isAncestorOf(now) && takesArrows(now)) now->installEventFilter(this);
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-        const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
-        auto* from = qobject_cast<QWidget*>(watched);
-        if (step == 0 || !from || !m_area || !m_area->isAncestorOf(from) || !takesArrows(from)) return false;
-        if (QWidget* to = partFrom(from, step))
-            to->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        // At either end the keyboard stays where it is.
-        return true;
-    }
-
-private:
-    // Whether Up and Down on `w` are the area's: on a part read whole they
-    // would scroll the page, on a button move as Tab does. A segment, or a
-    // button of a group, moves along its row with them.
-    static bool takesArrows(const QWidget* w) {
-        if (readsWhole(w)) return true;
-        const auto* button = qobject_cast<const QAbstractButton*>(w);
-        return button && !button->property(kSegment).toBool() && !button->autoExclusive() && !button->group();
-    }
-
-    // The part read `step` parts from `from`, in Tab order; null at an end.
-    QWidget* partFrom(QWidget* from, int step) const {
-        QList<QWidget*> stops;
-        QWidget* window = from->window();
-        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-            const bool stop = w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
-            if (m_area->isAncestorOf(w) && (stop || w == from)) stops << w;
-        }
-        const qsizetype at = stops.indexOf(from);
-        for (qsizetype i = at + step; at >= 0 && i >= 0 && i < stops.size(); i += step)
-            if (readsWhole(stops[i])) return stops[i];
-        return nullptr;
-    }
-
-    QPointer<QWidget> m_area;
-};
-
 } // namespace
-
-void readKitControls() {
-    readValueFaces();
-    readCards();
-}
-
-void readCards() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QAccessible::installFactory(roleFace);
-}
 
 QStringList shownWords(const QWidget* card) {
     QStringList out;
@@ -417,22 +338,13 @@ QStringList shownWords(const QWidget* card) {
 }
 
 void readWhole(QWidget* part) {
-    readCards();
     part->setProperty(kWhole, true);
     part->setFocusPolicy(Qt::StrongFocus);
+    PartArrows::markPart(part);
     renewFace<ReadingFace>(part);
 }
 
-bool readsWhole(const QWidget* w) {
-    return w && w->property(kWhole).toBool();
-}
-
-void readOnByArrows(QWidget* area) {
-    new ReadOn(area);
-}
-
 void nameDisclosure(QAbstractButton* toggle, bool open) {
-    readCards();
     const QVariant was = toggle->property(kDisclosure);
     toggle->setProperty(kDisclosure, open);
     if (!was.isValid()) return renewFace<DisclosureFace>(toggle);
@@ -446,7 +358,6 @@ void nameDisclosure(QAbstractButton* toggle, bool open) {
 
 void pickOneOf(const QList<QAbstractButton*>& segments) {
     if (segments.isEmpty()) return;
-    readCards();
     new SegmentRow(segments, segments.front());
 }
 

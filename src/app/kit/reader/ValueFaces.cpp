@@ -1,4 +1,4 @@
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 
 #include "app/kit/reader/ButtonFace.h"
 #include "app/kit/reader/ReaderEvents.h"
@@ -542,9 +542,11 @@ void watchChoice(QWidget* w) {
         QObject::connect(box, &QComboBox::currentTextChanged, watcher, [box] { tellChoice(box); });
 }
 
+} // namespace
+
 // Asked about every object a reader looks at, the web view's own parts too:
 // nothing but the class's name is read until it names one of ours.
-QAccessibleInterface* valueFace(const QString& className, QObject* object) {
+QAccessibleInterface* valueFaces(const QString& className, QObject* object) {
     if (!object) return nullptr;
     if (className == QLatin1String("QComboBox")) {
         auto* box = static_cast<QComboBox*>(object);
@@ -564,6 +566,8 @@ QAccessibleInterface* valueFace(const QString& className, QObject* object) {
     return nullptr;
 }
 
+namespace {
+
 // A face made for `w` before the rule came (or before it was marked) gives
 // way to the rule's.
 void renewFace(QWidget* w) {
@@ -577,17 +581,9 @@ void renewFace(QWidget* w) {
 void readValueControls() {
     // A reader hears a picker's change from the picker alone.
     guardReaderEvents();
-    readValueFaces();
-}
-
-void readValueFaces() {
-    static bool installed = false;
-    if (installed || !qApp) return;
-    installed = true;
-    // Asked before Qt's own widgets' faces, which came with the application.
-    QAccessible::installFactory(valueFace);
-    for (QWidget* w : QApplication::allWidgets())
-        if (readsValue(w)) renewFace(w);
+    static bool once = false;
+    if (once || !qApp) return;
+    once = true;
     QObject::connect(qApp, &QApplication::focusChanged, ChoiceWatch::instance(),
                      [](QWidget*, QWidget* now) { followKeyboard(now); });
 }

@@ -3,10 +3,12 @@
 #include <functional>
 
 class QAccessibleEvent;
+class QAccessibleInterface;
+class QObject;
 class QString;
 class QWidget;
 
-// What a screen reader calls a value control (a picker, a spin box, a date
+// The faces of the value controls: what a screen reader calls a value control (a picker, a spin box, a date
 // field, the kit's stepper, a menu button that shows the choice it makes):
 // what it sets, as its label says, never its choice or its number, which it
 // reads as the control's value. Qt on Linux names a picker by its current
@@ -20,13 +22,17 @@ namespace vitrel::kit {
 
 class Tile;
 
-// Once for the application (later calls do nothing; every window calls it):
+// The factory Qt asks for these faces (`installFaces` gives it to Qt):
 // every picker is named by its accessible name or, without one, by the label
 // it is the buddy of, and reads its choice (or, with none, its placeholder)
 // as its value and its text; so does the kit's stepper with its number.
 // A picker says it is expanded while its list or menu is open, and a reader
 // is told as it opens and as it closes.
-// What a reader is told of them follows the keys (`guardReaderEvents`).
+QAccessibleInterface* valueFaces(const QString& className, QObject* object);
+
+// Once for the application (later calls do nothing; every window calls it):
+// what a reader is told of the value controls follows the keys
+// (`guardReaderEvents`).
 // A control made anew in place of the one the keyboard is on (the same kind,
 // object name and accessible name), which takes the keyboard back, tells
 // what changed since: its choice. Options made anew with the one the
@@ -36,9 +42,6 @@ class Tile;
 // chosen where that changed: the one picked and the one left, as a row of
 // radio buttons tells them.
 void readValueControls();
-// The faces of that rule alone, without the rule over what a reader is told:
-// the kit's own controls read so from the application's start (`readKitControls`).
-void readValueFaces();
 // `control` sets what `label` says: a reader calls it that and reads what it
 // shows as its value and its text. A menu button that shows its choice counts
 // as a picker. A label beside it that says the same becomes its label.

@@ -5,7 +5,7 @@
 // a control read by its value or whose choice or label the bus does not
 // carry. Then Shift+F10, which asks the focused control for its menu as the
 // Menu key does.
-#include "app/kit/reader/ValueNames.h"
+#include "app/kit/reader/ValueFaces.h"
 #include "app/BusListen.h"
 #include "app/FocusWalk.h"
 #include "app/kit/keys/KeyboardFocus.h"
@@ -87,18 +87,15 @@ struct ValueCase {
 TEST(ValueNames, AValueControlIsReadByWhatItSetsAndItsValueAsItsValue) {
     const QDate day(2026, 12, 16);
     const QList<ValueCase> cases = {
-        {"picker",
-         QStringLiteral("Period"),
+        {"picker", QStringLiteral("Period"),
          [](QWidget* form, const QString& label) {
              QComboBox* box = periodPicker(form);
              kit::nameValueControl(box, label);
              return box;
          },
-         QStringLiteral("Last 7 nights"),
-         [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(2); },
+         QStringLiteral("Last 7 nights"), [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(2); },
          QStringLiteral("Last 28 nights")},
-        {"picker with nothing chosen",
-         QStringLiteral("Default model"),
+        {"picker with nothing chosen", QStringLiteral("Default model"),
          [](QWidget* form, const QString& label) {
              QComboBox* box = periodPicker(form);
              box->setPlaceholderText(QStringLiteral("Choose a model"));
@@ -106,21 +103,17 @@ TEST(ValueNames, AValueControlIsReadByWhatItSetsAndItsValueAsItsValue) {
              kit::nameValueControl(box, label);
              return box;
          },
-         QStringLiteral("Choose a model"),
-         [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
+         QStringLiteral("Choose a model"), [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
          QStringLiteral("Last 14 nights")},
-        {"picker named by its form's label alone",
-         QStringLiteral("Period"),
+        {"picker named by its form's label alone", QStringLiteral("Period"),
          [](QWidget* form, const QString& label) {
              QComboBox* box = periodPicker(form);
              static_cast<QFormLayout*>(form->layout())->addRow(label, box);
              return box;
          },
-         QStringLiteral("Last 7 nights"),
-         [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
+         QStringLiteral("Last 7 nights"), [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
          QStringLiteral("Last 14 nights")},
-        {"menu button that picks",
-         QStringLiteral("Model"),
+        {"menu button that picks", QStringLiteral("Model"),
          [](QWidget* form, const QString& label) {
              QToolButton* button = modelMenuButton(form);
              kit::nameValueControl(button, label);
@@ -129,19 +122,16 @@ TEST(ValueNames, AValueControlIsReadByWhatItSetsAndItsValueAsItsValue) {
          QStringLiteral("Choose a model"),
          [](QWidget* w) { static_cast<QToolButton*>(w)->setText(QStringLiteral("GPT-6 Luna")); },
          QStringLiteral("GPT-6 Luna")},
-        {"stepper",
-         QStringLiteral("Days before"),
+        {"stepper", QStringLiteral("Days before"),
          [](QWidget* form, const QString& label) {
              auto* stepper = new kit::Stepper(
                  14, 5, 42, 1, [](double v) { return QStringLiteral("%1 days").arg(v); }, 70, form);
              stepper->setName(label);
              return stepper;
          },
-         QStringLiteral("14 days"),
-         [](QWidget* w) { static_cast<kit::Stepper*>(w)->up()->click(); },
+         QStringLiteral("14 days"), [](QWidget* w) { static_cast<kit::Stepper*>(w)->up()->click(); },
          QStringLiteral("15 days")},
-        {"date field",
-         QStringLiteral("Day"),
+        {"date field", QStringLiteral("Day"),
          [day](QWidget* form, const QString& label) {
              auto* date = new QDateEdit(day, form);
              date->setDisplayFormat(QStringLiteral("d MMM yyyy"));
@@ -151,16 +141,14 @@ TEST(ValueNames, AValueControlIsReadByWhatItSetsAndItsValueAsItsValue) {
          QStringLiteral("16 Dec 2026"),
          [day](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(day.addDays(-2)); },
          QStringLiteral("14 Dec 2026")},
-        {"spin box",
-         QStringLiteral("Servings"),
+        {"spin box", QStringLiteral("Servings"),
          [](QWidget* form, const QString& label) {
              auto* spin = new QSpinBox(form);
              spin->setValue(2);
              kit::nameValueControl(spin, label);
              return spin;
          },
-         QStringLiteral("2"),
-         [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(3); },
+         QStringLiteral("2"), [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(3); },
          QStringLiteral("3")},
     };
     for (const ValueCase& c : cases) {
