@@ -98,18 +98,18 @@ private:
 
 // A page another part of the app has not built yet: its name, nothing else.
 QWidget* placeholder(const QString& name, const QString& key) {
-    auto* page = new VitrelWash;
+    auto* page = new kit::VitrelWash;
     page->setObjectName(QStringLiteral("placeholder:") + key);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
     auto* title = new QLabel(name, page);
     title->setObjectName(QStringLiteral("placeholderTitle"));
-    title->setFont(textFont(TextStyle::Title2, QFont::DemiBold));
+    title->setFont(kit::textFont(kit::TextStyle::Title2, QFont::DemiBold));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto* note = new QLabel(QStringLiteral("This page is not available yet."), page);
     note->setAlignment(Qt::AlignCenter);
-    setTone(note, Tone::Secondary);
+    kit::setTone(note, kit::Tone::Secondary);
     column->addWidget(note);
     column->addStretch(1);
     return page;
@@ -179,8 +179,8 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     setMinimumSize(880, 560);
     resize(1100, 720);
     kit::showKeyboardFocus();
-    TextInk::keepPlaceholdersReadable();
-    TextInk::keepGlyphsReadable();
+    kit::TextInk::keepPlaceholdersReadable();
+    kit::TextInk::keepGlyphsReadable();
     kit::guardWheel();
     kit::readValueControls();
     kit::openMenusWithShiftF10();
@@ -217,11 +217,11 @@ MainWindow::MainWindow(AppModel& model, Hooks hooks, QWidget* parent)
     auto* noticeRow = new QHBoxLayout(m_noticeBar);
     noticeRow->setContentsMargins(16, 6, 8, 6);
     auto* noticeIcon = new QLabel(m_noticeBar);
-    noticeIcon->setPixmap(symbolIcon(QStringLiteral("exclamationmark.circle")).pixmap(14, 14));
+    noticeIcon->setPixmap(kit::symbolIcon(QStringLiteral("exclamationmark.circle")).pixmap(14, 14));
     m_notice = new QLabel(m_noticeBar);
     m_notice->setObjectName(QStringLiteral("windowNoticeText"));
     m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setFont(textFont(TextStyle::Callout));
+    m_notice->setFont(kit::textFont(kit::TextStyle::Callout));
     auto* dismiss = new QToolButton(m_noticeBar);
     dismiss->setObjectName(QStringLiteral("windowNoticeClose"));
     dismiss->setText(QStringLiteral("\u2715"));
@@ -621,7 +621,7 @@ void MainWindow::applyTint() {
     // Every control of the window takes the accent: selections and highlights
     // (in the shade that keeps white text readable).
     QPalette pal = palette();
-    const QColor accent = Design::selection(QApplication::palette());
+    const QColor accent = kit::Design::selection(QApplication::palette());
     if (pal.color(QPalette::Active, QPalette::Highlight) == accent &&
         pal.color(QPalette::Inactive, QPalette::Highlight) == accent)
         return;
@@ -633,7 +633,7 @@ void MainWindow::applyTint() {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    if (isPaletteChange(event)) applyTint();
+    if (kit::isPaletteChange(event)) applyTint();
     // Back from another window (a terminal that started Ollama, say): look
     // for the local server again if it was marked not running.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) (void)m_model.noticeOllama();

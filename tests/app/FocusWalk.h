@@ -17,7 +17,7 @@
 #include "app/kit/ink/Theme.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/reader/ValueFaces.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Stepper.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -348,7 +348,7 @@ inline Change compare(const QImage& focused, const QImage& plain,
         for (int x = 0; x < a.width(); ++x) {
             if (ra[x] == rb[x] || ra[x] != c.color || !candidate(x, y)) continue;
             ++c.ring;
-            if (Design::contrast(QColor(ra[x]), QColor(rb[x])) >= 3.0) ++c.marked;
+            if (kit::Design::contrast(QColor(ra[x]), QColor(rb[x])) >= 3.0) ++c.marked;
         }
     }
     return c;
@@ -519,7 +519,8 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
             // Outside its control, what lies in the gap is the holder's (or a
             // neighbour's): it only must not be the control's own edge (what
             // it paints: a rounded control leaves its rectangle's corners).
-            if (side.outside ? straight && paints(gap) : Design::contrast(QColor(a.pixel(gap)), ring) < 1.5)
+            if (side.outside ? straight && paints(gap)
+                             : kit::Design::contrast(QColor(a.pixel(gap)), ring) < 1.5)
                 ++touching;
             // Just inside the gap: what turned the ring's colour with the focus.
             for (int more = 1; more <= 3; ++more) {
@@ -527,8 +528,8 @@ inline QString ringShape(const QImage& focusedImage, const QImage& plainImage,
                 if (!image.contains(q)) break;
                 const QRgb f = a.pixel(q);
                 const QRgb p = b.pixel(q);
-                if (f != p && Design::contrast(QColor(f), ring) < 1.2 &&
-                    Design::contrast(QColor(p), ring) >= 1.2) {
+                if (f != p && kit::Design::contrast(QColor(f), ring) < 1.2 &&
+                    kit::Design::contrast(QColor(p), ring) >= 1.2) {
                     ++doubled;
                     break;
                 }

@@ -74,10 +74,10 @@ inline std::optional<Reading> read(const QImage& picture, const QRect& at, const
     Reading out;
     out.ground = commonestColour(image, inner, [](QRgb) { return true; });
     out.ink = ink;
-    out.ratio = Design::contrast(ink, out.ground);
+    out.ratio = kit::Design::contrast(ink, out.ground);
     // The text is drawn in that ink: its pixels lie on the way from the
     // ground to the ink as it lands there (antialiased edges part of the way).
-    const QColor landed = Design::blended(ink, out.ground);
+    const QColor landed = kit::Design::blended(ink, out.ground);
     const double way[3] = {double(landed.red() - out.ground.red()),
                            double(landed.green() - out.ground.green()),
                            double(landed.blue() - out.ground.blue())};
@@ -118,7 +118,7 @@ inline void readAll(QWidget* root, const std::function<void(QWidget*, const std:
         if (area->isVisible() && area->widget()) area->widget()->grab();
     std::vector<QWidget*> left;
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (w->isVisibleTo(root) && InkOnFill::of(w)) left.push_back(w);
+        if (w->isVisibleTo(root) && kit::InkOnFill::of(w)) left.push_back(w);
     while (!left.empty()) {
         // The first one left scrolled into view; then all those that show whole.
         QWidget* first = left.front();
@@ -136,7 +136,7 @@ inline void readAll(QWidget* root, const std::function<void(QWidget*, const std:
                 continue;
             }
             any = true;
-            check(w, read(shot, at, InkOnFill::of(w)->ink));
+            check(w, read(shot, at, kit::InkOnFill::of(w)->ink));
         }
         if (!any) {
             // Out of reach of any scrolling: read as it is, cut or not.

@@ -241,7 +241,7 @@ inline QColor groundUnder(const QImage& picture, const Word& word) {
     if (!ground.isValid()) return {};
     // The text shows: some pixel goes at least a third of the way from the
     // ground towards its ink (else it lies under something drawn later).
-    const QColor landed = Design::blended(word.ink, ground);
+    const QColor landed = kit::Design::blended(word.ink, ground);
     const double way[3] = {double(landed.red() - ground.red()), double(landed.green() - ground.green()),
                            double(landed.blue() - ground.blue())};
     const double length = way[0] * way[0] + way[1] * way[1] + way[2] * way[2];
@@ -262,7 +262,7 @@ inline QColor groundUnder(const QImage& picture, const Word& word) {
 // The pixel of `word` that goes furthest from `ground` towards its ink.
 inline QColor strongestPixel(const QImage& picture, const Word& word, const QColor& ground) {
     const QRect inner = word.at & picture.rect();
-    const QColor landed = Design::blended(word.ink, ground);
+    const QColor landed = kit::Design::blended(word.ink, ground);
     const double way[3] = {double(landed.red() - ground.red()), double(landed.green() - ground.green()),
                            double(landed.blue() - ground.blue())};
     const double length = way[0] * way[0] + way[1] * way[1] + way[2] * way[2];
@@ -303,10 +303,10 @@ inline std::vector<Reading> readShown(QWidget* root) {
         Reading r;
         r.word = w;
         r.ground = ground;
-        r.ratio = Design::contrast(w.ink, ground);
+        r.ratio = kit::Design::contrast(w.ink, ground);
         r.strongest = strongestPixel(picture, w, ground);
-        r.painted = Design::contrast(r.strongest, ground);
-        r.needed = TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
+        r.painted = kit::Design::contrast(r.strongest, ground);
+        r.needed = kit::TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
         out.push_back(r);
     }
     return out;
@@ -400,7 +400,7 @@ inline std::vector<GlyphReading> readGlyphs(QWidget* root) {
         for (int y = icon.top(); y <= icon.bottom(); ++y)
             for (int x = icon.left(); x <= icon.right(); ++x) {
                 const QColor c(picture.pixel(x, y));
-                if (const double ratio = Design::contrast(c, r.ground); ratio > most) {
+                if (const double ratio = kit::Design::contrast(c, r.ground); ratio > most) {
                     most = ratio;
                     r.strongest = c;
                 }

@@ -146,7 +146,7 @@ void chooseWebRendering() {
     // page is light, even in a dark app.
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     const QByteArray extra = (softwareRenderingFlags(gpuUsable, flags) + ' ' +
-                              colorSchemeFlags(VitrelTheme::isDark(QGuiApplication::palette()), flags))
+                              colorSchemeFlags(kit::Theme::isDark(QGuiApplication::palette()), flags))
                                  .trimmed();
     const QByteArray all = (flags + ' ' + extra).trimmed();
     if (!extra.isEmpty()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", all);
@@ -284,7 +284,7 @@ void ArtifactWebView::showPage(const QUuid& artifactID, const QString& title, co
     if (m_loadedID == artifactID) return;
     m_loadedID = artifactID;
     // The app's look now, where the engine still answers with the one it started with.
-    const bool dark = VitrelTheme::isDark(QGuiApplication::palette());
+    const bool dark = kit::Theme::isDark(QGuiApplication::palette());
     const QString titled = withTitle(html, title);
     m_page->loadPage(dark == engineDark() ? titled : withLook(titled, dark));
 }

@@ -26,14 +26,14 @@ QWidget* messageView(const QString& name, const QString& heading, const QString&
     v->setSpacing(8);
     v->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(symbolIcon(QStringLiteral("doc.text")).pixmap(40, 40));
+    icon->setPixmap(kit::symbolIcon(QStringLiteral("doc.text")).pixmap(40, 40));
     icon->setAlignment(Qt::AlignHCenter);
     v->addWidget(icon);
-    auto* title = new ToneLabel(heading, TextStyle::Title2, QFont::DemiBold);
+    auto* title = new ToneLabel(heading, kit::TextStyle::Title2, QFont::DemiBold);
     title->setObjectName(name + QStringLiteral("Title"));
     title->setAlignment(Qt::AlignHCenter);
     v->addWidget(title);
-    auto* detail = new ToneLabel(text, TextStyle::Body, Tone::Secondary);
+    auto* detail = new ToneLabel(text, kit::TextStyle::Body, kit::Tone::Secondary);
     detail->setObjectName(name + QStringLiteral("Detail"));
     detail->setAlignment(Qt::AlignHCenter);
     detail->setWordWrap(true);
@@ -89,7 +89,7 @@ void PageWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The look changed while the window is open: its background goes with it,
     // or the gone view's text would be light on white.
-    if (isPaletteChange(event)) followLook();
+    if (kit::isPaletteChange(event)) followLook();
 }
 
 void PageWindow::showPage(std::optional<QUuid> id) {

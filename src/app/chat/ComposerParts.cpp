@@ -20,7 +20,7 @@ QuestionField::QuestionField(QWidget* parent) : QPlainTextEdit(parent) {
     // A screen reader reads no placeholder: the field says what it is for itself.
     setAccessibleName(QStringLiteral("Question"));
     setFrameShape(QFrame::NoFrame);
-    setFont(textFont(TextStyle::Body));
+    setFont(kit::textFont(kit::TextStyle::Body));
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -78,8 +78,8 @@ SendButton::SendButton(QWidget* parent) : QAbstractButton(parent) {
 void SendButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill =
-        isEnabled() ? Design::accent(palette()) : Design::withOpacity(Design::secondary(palette()), 0.35);
+    const QColor fill = isEnabled() ? kit::Design::accent(palette())
+                                    : kit::Design::withOpacity(kit::Design::secondary(palette()), 0.35);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawEllipse(QRectF(rect()));
@@ -101,7 +101,7 @@ SuggestionChip::SuggestionChip(const QString& question, QWidget* parent) : QPush
     setText(question);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setFont(textFont(TextStyle::Body));
+    setFont(kit::textFont(kit::TextStyle::Body));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -126,13 +126,13 @@ void SuggestionChip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, Design::card(palette()));
-    if (underMouse() || isDown()) p.fillPath(shape, Design::fill(palette()));
+    p.fillPath(shape, kit::Design::card(palette()));
+    if (underMouse() || isDown()) p.fillPath(shape, kit::Design::fill(palette()));
     QPainterPath border;
     border.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 9.75, 9.75);
-    p.strokePath(border, QPen(Design::withOpacity(Design::line(palette()), 0.7), 0.5));
-    p.setPen(
-        InkOnFill::mark(this, Design::primary(palette()), Design::card(palette()), Design::card(palette())));
+    p.strokePath(border, QPen(kit::Design::withOpacity(kit::Design::line(palette()), 0.7), 0.5));
+    p.setPen(kit::InkOnFill::mark(this, kit::Design::primary(palette()), kit::Design::card(palette()),
+                                  kit::Design::card(palette())));
     p.drawText(rect().adjusted(kChipH, kChipV, -kChipH, -kChipV),
                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -14,7 +14,7 @@
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Layouts.h"
 #include "app/kit/widgets/Spinner.h"
 #include "app/kit/widgets/VitrelWash.h"
 #include "app/model/AppModel.h"
@@ -60,10 +60,10 @@ protected:
         }
         QPainterPath shape;
         shape.addRoundedRect(box, 14, 14);
-        p.fillPath(shape, Design::card(palette()));
+        p.fillPath(shape, kit::Design::card(palette()));
         QPainterPath border;
         border.addRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), 13.75, 13.75);
-        p.strokePath(border, QPen(Design::line(palette()), 0.5));
+        p.strokePath(border, QPen(kit::Design::line(palette()), 0.5));
     }
 };
 
@@ -91,7 +91,7 @@ const ChatSession* findChat(const AppModel& model, const QUuid& id) {
 Conversation::Conversation(AppModel& model, const PageHost& host, QWidget* parent)
     : QWidget(parent), m_model(model), m_host(host) {
     setObjectName(QStringLiteral("conversation"));
-    auto* wash = new VitrelWash(this);
+    auto* wash = new kit::VitrelWash(this);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(wash);
@@ -149,14 +149,14 @@ QWidget* Conversation::buildHeader() {
     row->setContentsMargins(20, 10, 14, 6);
     m_titleLabel = new QLabel(header);
     m_titleLabel->setObjectName(QStringLiteral("chatTitle"));
-    m_titleLabel->setFont(textFont(TextStyle::Headline));
+    m_titleLabel->setFont(kit::textFont(kit::TextStyle::Headline));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_titleLabel, 1);
     m_pages = new QToolButton(header);
     m_pages->setObjectName(QStringLiteral("pagesButton"));
     m_pages->setText(QStringLiteral("Pages"));
-    m_pages->setIcon(symbolIcon(QStringLiteral("doc.text.image")));
+    m_pages->setIcon(kit::symbolIcon(QStringLiteral("doc.text.image")));
     m_pages->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_pages->setToolTip(QStringLiteral("Pages made in this chat"));
     m_pages->setPopupMode(QToolButton::InstantPopup);
@@ -199,12 +199,12 @@ QWidget* Conversation::buildTranscript() {
     intro->setSpacing(6);
     auto* heading = new QLabel(QStringLiteral("Ask about your health data"), m_empty);
     heading->setObjectName(QStringLiteral("emptyHeading"));
-    heading->setFont(textFont(TextStyle::Title2, QFont::DemiBold));
+    heading->setFont(kit::textFont(kit::TextStyle::Title2, QFont::DemiBold));
     m_emptyText = new QLabel(m_empty);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setWordWrap(true);
     m_emptyText->setTextFormat(Qt::PlainText);
-    setTone(m_emptyText, Tone::Secondary);
+    kit::setTone(m_emptyText, kit::Tone::Secondary);
     intro->addWidget(heading);
     intro->addWidget(m_emptyText);
     empty->addLayout(intro);
@@ -216,7 +216,7 @@ QWidget* Conversation::buildTranscript() {
     empty->addWidget(m_chips);
     m_turns->addWidget(m_empty);
 
-    m_waiting = new Spinner(16, column);
+    m_waiting = new kit::Spinner(16, column);
     m_waiting->setObjectName(QStringLiteral("waitingIndicator"));
     auto* waitingRow = new QHBoxLayout;
     waitingRow->setContentsMargins(2, 0, 0, 0);
@@ -275,14 +275,14 @@ QWidget* Conversation::buildComposer() {
     bannerRow->setContentsMargins(0, 0, 0, 0);
     bannerRow->setSpacing(6);
     auto* bannerIcon = new QLabel(m_bannerRow);
-    bannerIcon->setPixmap(symbolIcon(QStringLiteral("exclamationmark.circle")).pixmap(14, 14));
+    bannerIcon->setPixmap(kit::symbolIcon(QStringLiteral("exclamationmark.circle")).pixmap(14, 14));
     bannerIcon->setAlignment(Qt::AlignTop);
     m_banner = new QLabel(m_bannerRow);
     m_banner->setObjectName(QStringLiteral("chatBanner"));
     m_banner->setTextFormat(Qt::PlainText);
     m_banner->setWordWrap(true);
-    m_banner->setFont(textFont(TextStyle::Callout));
-    setTone(m_banner, Tone::Secondary);
+    m_banner->setFont(kit::textFont(kit::TextStyle::Callout));
+    kit::setTone(m_banner, kit::Tone::Secondary);
     bannerRow->addWidget(bannerIcon, 0, Qt::AlignTop);
     bannerRow->addWidget(m_banner, 1);
     column->addWidget(m_bannerRow);
@@ -344,15 +344,15 @@ QWidget* Conversation::buildComposer() {
     m_modelMenu->setPopupMode(QToolButton::InstantPopup);
     m_modelMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_modelMenu->setAutoRaise(true);
-    m_modelMenu->setFont(textFont(TextStyle::Caption));
+    m_modelMenu->setFont(kit::textFont(kit::TextStyle::Caption));
     m_modelMenu->setMenu(new QMenu(m_modelMenu));
     m_modelMenu->menu()->setObjectName(QStringLiteral("modelChoices"));
     // Opening the menu looks for a local server started since the last look.
     connect(m_modelMenu->menu(), &QMenu::aboutToShow, this, [this] { (void)m_model.noticeOllama(); });
-    m_modelNote = new ClampedLabel(1, composer);
+    m_modelNote = new kit::ClampedLabel(1, composer);
     m_modelNote->setObjectName(QStringLiteral("modelNote"));
-    m_modelNote->setFont(textFont(TextStyle::Caption));
-    setTone(m_modelNote, Tone::Secondary);
+    m_modelNote->setFont(kit::textFont(kit::TextStyle::Caption));
+    kit::setTone(m_modelNote, kit::Tone::Secondary);
     modelRow->addWidget(m_modelMenu);
     modelRow->addWidget(m_modelNote, 1);
     column->addLayout(modelRow);
@@ -397,7 +397,7 @@ QWidget* Conversation::buildWayForward(QWidget* parent) {
     wrapper->setObjectName(QStringLiteral("wayForward"));
     auto* inset = new QHBoxLayout(wrapper);
     inset->setContentsMargins(4, 0, 4, 0);
-    auto* card = new Card(12, wrapper);
+    auto* card = new kit::Card(12, wrapper);
     inset->addWidget(card);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
@@ -405,7 +405,7 @@ QWidget* Conversation::buildWayForward(QWidget* parent) {
     m_wayForwardText->setObjectName(QStringLiteral("wayForwardText"));
     m_wayForwardText->setTextFormat(Qt::PlainText);
     m_wayForwardText->setWordWrap(true);
-    m_wayForwardText->setFont(textFont(TextStyle::Callout));
+    m_wayForwardText->setFont(kit::textFont(kit::TextStyle::Callout));
     auto* open = new QPushButton(QStringLiteral("Choose a Model\u2026"), card);
     open->setObjectName(QStringLiteral("chooseModel"));
     connect(open, &QPushButton::clicked, this, [this] {
@@ -572,8 +572,8 @@ void Conversation::refreshModelMenu() {
     // An on-device model this computer lacks is no choice: the menu asks for one.
     const bool offered = m_model.offers(current);
     m_modelMenu->setText(offered ? current.menuTitle() : QStringLiteral("Choose a model"));
-    m_modelMenu->setIcon(
-        symbolIcon(ConversationText::modelSymbol(offered ? current : AdvisorModelKind::ollama(QString()))));
+    m_modelMenu->setIcon(kit::symbolIcon(
+        ConversationText::modelSymbol(offered ? current : AdvisorModelKind::ollama(QString()))));
     QMenu* menu = m_modelMenu->menu();
     menu->clear();
     auto* group = new QActionGroup(menu);

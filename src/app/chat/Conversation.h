@@ -21,10 +21,12 @@ class QVBoxLayout;
 namespace vitrel {
 
 class AppModel;
+namespace kit {
 class ClampedLabel;
+class Spinner;
+} // namespace kit
 class QuestionField;
 class SendButton;
-class Spinner;
 
 // The detail column for a chat: its turns (or the introduction with suggested
 // questions while it has none), a progress circle while the model answers,
@@ -88,7 +90,7 @@ private:
     QWidget* m_chips = nullptr;
     QGridLayout* m_chipGrid = nullptr;
     QStringList m_chipQuestions;
-    Spinner* m_waiting = nullptr;
+    kit::Spinner* m_waiting = nullptr;
     std::vector<MessageRow*> m_rows;
     QPropertyAnimation* m_scrollAnimation = nullptr;
     Follow m_follow = Follow::none;
@@ -106,7 +108,7 @@ private:
     QuestionField* m_field = nullptr;
     SendButton* m_send = nullptr;
     QToolButton* m_modelMenu = nullptr;
-    ClampedLabel* m_modelNote = nullptr;
+    kit::ClampedLabel* m_modelNote = nullptr;
     bool m_syncingDraft = false;
 };
 

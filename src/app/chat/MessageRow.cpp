@@ -46,12 +46,12 @@ void fill(QTextDocument& document, const ChatMarkdown::RichText& text, const QPa
         if (run.style.strikethrough) format.setFontStrikeOut(true);
         if (run.style.code) {
             format.setFontFamilies(fixed);
-            format.setBackground(Design::fill(palette));
+            format.setBackground(kit::Design::fill(palette));
         }
         if (!run.link.isEmpty()) {
             format.setAnchor(true);
             format.setAnchorHref(run.link);
-            format.setForeground(Design::accent(palette));
+            format.setForeground(kit::Design::accent(palette));
             format.setFontUnderline(true);
         }
         cursor.insertText(run.text, format);
@@ -126,7 +126,7 @@ Bubble::Bubble(const QString& text, QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::StrongFocus);
     kit::setFocusRadius(this, 16);
     setContentsMargins(14, 9, 14, 9);
-    setFont(textFont(TextStyle::Body));
+    setFont(kit::textFont(kit::TextStyle::Body));
     setMaximumWidth(kMaxWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -152,7 +152,7 @@ void Bubble::paintEvent(QPaintEvent* event) {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 16, 16);
-        p.fillPath(shape, Design::withOpacity(Design::accent(palette()), 0.09));
+        p.fillPath(shape, kit::Design::withOpacity(kit::Design::accent(palette()), 0.09));
     }
     QLabel::paintEvent(event);
 }
@@ -187,7 +187,7 @@ void MessageRow::buildAnswer() {
     m_text->setObjectName(QStringLiteral("answerText"));
     m_text->setTextFormat(Qt::RichText);
     m_text->setWordWrap(true);
-    m_text->setFont(textFont(TextStyle::Body));
+    m_text->setFont(kit::textFont(kit::TextStyle::Body));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     // A stop of its own that a reader reads whole, its ring a ring's width
     // clear of the words.
@@ -209,9 +209,9 @@ void MessageRow::buildAnswer() {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
-    const QFont small = textFont(TextStyle::Callout);
+    const QFont small = kit::textFont(kit::TextStyle::Callout);
     m_openPage =
-        new QPushButton(symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Open page"), this);
+        new QPushButton(kit::symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Open page"), this);
     m_openPage->setObjectName(QStringLiteral("openPage"));
     connect(m_openPage, &QPushButton::clicked, this, [this] {
         if (m_turn.artifactID && m_host.openPage) m_host.openPage(*m_turn.artifactID);
@@ -221,13 +221,13 @@ void MessageRow::buildAnswer() {
     auto* making = new QHBoxLayout(m_making);
     making->setContentsMargins(0, 0, 0, 0);
     making->setSpacing(6);
-    making->addWidget(new Spinner(12, m_making));
+    making->addWidget(new kit::Spinner(12, m_making));
     auto* makingText = new QLabel(QStringLiteral("Making the page\u2026"), m_making);
-    makingText->setFont(textFont(TextStyle::Caption));
-    setTone(makingText, Tone::Secondary);
+    makingText->setFont(kit::textFont(kit::TextStyle::Caption));
+    kit::setTone(makingText, kit::Tone::Secondary);
     making->addWidget(makingText);
-    m_makePage =
-        new QPushButton(symbolIcon(QStringLiteral("doc.text.image")), QStringLiteral("Make a page"), this);
+    m_makePage = new QPushButton(kit::symbolIcon(QStringLiteral("doc.text.image")),
+                                 QStringLiteral("Make a page"), this);
     m_makePage->setObjectName(QStringLiteral("makePage"));
     m_makePage->setToolTip(QStringLiteral("Turn this answer into a page with charts from your data"));
     connect(m_makePage, &QPushButton::clicked, this, [this] {
@@ -237,7 +237,7 @@ void MessageRow::buildAnswer() {
         b->setFont(small);
     m_copy = new QToolButton(this);
     m_copy->setObjectName(QStringLiteral("copyAnswer"));
-    m_copy->setIcon(symbolIcon(QStringLiteral("doc.on.doc")));
+    m_copy->setIcon(kit::symbolIcon(QStringLiteral("doc.on.doc")));
     m_copy->setAutoRaise(true);
     m_copy->setToolTip(QStringLiteral("Copy"));
     m_copy->setAccessibleName(QStringLiteral("Copy answer"));
@@ -313,7 +313,7 @@ void MessageRow::refreshActions() {
 }
 
 void MessageRow::changeEvent(QEvent* event) {
-    if (isPaletteChange(event)) renderAnswer();
+    if (kit::isPaletteChange(event)) renderAnswer();
     QWidget::changeEvent(event);
 }
 

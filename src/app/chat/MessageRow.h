@@ -17,7 +17,9 @@ class QToolButton;
 
 namespace vitrel {
 
+namespace kit {
 class Spinner;
+} // namespace kit
 
 // What a row asks of the app model about pages made from answers.
 struct PageHost {

@@ -28,7 +28,7 @@ constexpr int kSide = 14;
 
 QFont codeFont() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(textFont(TextStyle::Title3).pixelSize());
+    f.setPixelSize(kit::textFont(kit::TextStyle::Title3).pixelSize());
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -40,14 +40,14 @@ void LayoutButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Design::fill(palette()));
+    p.setBrush(kit::Design::fill(palette()));
     p.drawRoundedRect(QRectF(rect()), 5, 5);
 }
 
 QColor PairingFooter::greyText(const QPalette& palette) {
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
-    return kit::readableShade(Design::secondary(palette), Design::blended(Design::fill(palette), window),
-                              kit::ShadeNeed::word);
+    return kit::readableShade(kit::Design::secondary(palette),
+                              kit::Design::blended(kit::Design::fill(palette), window), kit::ShadeNeed::word);
 }
 
 QString PairingFooter::groupedCode(const QString& code) {
@@ -59,7 +59,7 @@ QString PairingFooter::status(const QString& statusLine, const QString& lastErro
                               const QDateTime& now) {
     if (!lastError.isEmpty()) return lastError;
     QStringList parts{statusLine};
-    if (!updatedAt.isEmpty()) parts << QStringLiteral("Last sync ") + SyncTime::when(updatedAt, now);
+    if (!updatedAt.isEmpty()) parts << QStringLiteral("Last sync ") + kit::SyncTime::when(updatedAt, now);
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -73,7 +73,7 @@ PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(divider(this));
+    column->addWidget(kit::divider(this));
 
     auto* codeRow = new QHBoxLayout;
     codeRow->setContentsMargins(kSide, 0, kSide, 0);
@@ -81,7 +81,7 @@ PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* pa
     codeColumn->setSpacing(1);
     auto* caption = new QLabel(QStringLiteral("iPhone code"), this);
     caption->setObjectName(QStringLiteral("pairingCaption"));
-    caption->setFont(textFont(TextStyle::Caption));
+    caption->setFont(kit::textFont(kit::TextStyle::Caption));
     m_code = new QLabel(this);
     m_code->setObjectName(QStringLiteral("pairingCode"));
     m_code->setFont(codeFont());
@@ -94,19 +94,19 @@ PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* pa
     m_newCode = new QToolButton(this);
     m_newCode->setObjectName(QStringLiteral("newCode"));
     m_newCode->setText(QStringLiteral("New code"));
-    m_newCode->setIcon(symbolIcon(QStringLiteral("key.horizontal")));
+    m_newCode->setIcon(kit::symbolIcon(QStringLiteral("key.horizontal")));
     m_newCode->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newCode->setAutoRaise(true);
-    m_newCode->setFont(textFont(TextStyle::Caption));
+    m_newCode->setFont(kit::textFont(kit::TextStyle::Caption));
     m_newCode->setToolTip(QStringLiteral("Make a new pairing code. This does not refresh your data."));
     // A new code never asks first: the stored data stay, only the pairing changes.
     connect(m_newCode, &QToolButton::clicked, this, [this] { m_listener.regenerateCode(); });
     codeRow->addWidget(m_newCode);
     column->addLayout(codeRow);
 
-    m_status = new ClampedLabel(2, this);
+    m_status = new kit::ClampedLabel(2, this);
     m_status->setObjectName(QStringLiteral("pairingStatus"));
-    m_status->setFont(textFont(TextStyle::Caption));
+    m_status->setFont(kit::textFont(kit::TextStyle::Caption));
     m_status->setContentsMargins(kSide, 0, kSide, 0);
     column->addWidget(m_status);
 
@@ -125,10 +125,10 @@ PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* pa
     versionColumn->setSpacing(1);
     m_versionLine = new QLabel(QStringLiteral("Version ") + kVersion, m_version);
     m_versionLine->setObjectName(QStringLiteral("versionLine"));
-    m_versionLine->setFont(textFont(TextStyle::Caption));
+    m_versionLine->setFont(kit::textFont(kit::TextStyle::Caption));
     m_requirement = new QLabel(phoneRequirement(), m_version);
     m_requirement->setObjectName(QStringLiteral("phoneRequirement"));
-    m_requirement->setFont(textFont(TextStyle::Caption2));
+    m_requirement->setFont(kit::textFont(kit::TextStyle::Caption2));
     m_requirement->setWordWrap(true);
     for (QLabel* label : {m_versionLine, m_requirement})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -144,7 +144,7 @@ PairingFooter::PairingFooter(SessionListener& listener, Clock clock, QWidget* pa
     m_feedback->setObjectName(QStringLiteral("shareFeedback"));
     m_feedback->setText(QStringLiteral("Share feedback"));
     m_feedback->setAutoRaise(true);
-    m_feedback->setFont(textFont(TextStyle::Caption));
+    m_feedback->setFont(kit::textFont(kit::TextStyle::Caption));
     m_feedback->setToolTip(QStringLiteral("Send an anonymous note"));
     connect(m_feedback, &QToolButton::clicked, this, [this] {
         if (m_onFeedback) m_onFeedback();
@@ -172,7 +172,7 @@ void PairingFooter::refresh() {
 
 QColor PairingFooter::statusColor() const {
     const QPalette& app = QApplication::palette();
-    return m_listener.lastError().isEmpty() ? greyText(app) : warningOrange(app);
+    return m_listener.lastError().isEmpty() ? greyText(app) : kit::warningOrange(app);
 }
 
 void PairingFooter::applyColors() {
@@ -182,22 +182,22 @@ void PairingFooter::applyColors() {
     m_status->setMaxLines(warning ? 5 : 2);
     // The grey small print stays readable on the window and on a link's hover fill.
     const QColor grey = greyText(QApplication::palette());
-    setTextColor(m_status, statusColor());
+    kit::setTextColor(m_status, statusColor());
     for (QWidget* w : std::initializer_list<QWidget*>{findChild<QLabel*>(QStringLiteral("pairingCaption")),
                                                       m_newCode, m_versionLine, m_requirement, m_feedback})
-        setTextColor(w, grey);
+        kit::setTextColor(w, grey);
 }
 
 void PairingFooter::changeEvent(QEvent* event) {
-    if (isPaletteChange(event)) applyColors();
+    if (kit::isPaletteChange(event)) applyColors();
     QWidget::changeEvent(event);
 }
 
 bool PairingFooter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_status && isPaletteChange(event)) {
+    if (watched == m_status && kit::isPaletteChange(event)) {
         const QColor wanted = statusColor();
         // Setting it is itself a palette change: only a colour that differs is set.
-        if (TextInk::intended(m_status) != wanted) setTextColor(m_status, wanted);
+        if (kit::TextInk::intended(m_status) != wanted) kit::setTextColor(m_status, wanted);
     }
     return QWidget::eventFilter(watched, event);
 }

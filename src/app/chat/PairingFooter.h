@@ -13,7 +13,9 @@ class QToolButton;
 
 namespace vitrel {
 
+namespace kit {
 class ClampedLabel;
+} // namespace kit
 class SessionListener;
 
 // The block at the foot of the sidebar: the phone's pairing code with "New
@@ -56,7 +58,7 @@ private:
     Clock m_clock;
     QLabel* m_code;
     QToolButton* m_newCode;
-    ClampedLabel* m_status;
+    kit::ClampedLabel* m_status;
     QAbstractButton* m_version;
     QLabel* m_versionLine;
     QLabel* m_requirement;

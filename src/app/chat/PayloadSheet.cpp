@@ -28,7 +28,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(shape, Design::fill(palette()));
+        p.fillPath(shape, kit::Design::fill(palette()));
     }
 };
 
@@ -75,11 +75,11 @@ PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool
     heading->setSpacing(4);
     auto* titleLabel = new QLabel(title(provider), this);
     titleLabel->setObjectName(QStringLiteral("payloadTitle"));
-    titleLabel->setFont(textFont(TextStyle::Title3, QFont::DemiBold));
+    titleLabel->setFont(kit::textFont(kit::TextStyle::Title3, QFont::DemiBold));
     auto* note = new QLabel(explanation(report), this);
     note->setObjectName(QStringLiteral("payloadExplanation"));
     note->setWordWrap(true);
-    setTone(note, Tone::Secondary);
+    kit::setTone(note, kit::Tone::Secondary);
     heading->addWidget(titleLabel);
     heading->addWidget(note);
     column->addLayout(heading);
@@ -95,7 +95,7 @@ PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setPlainText(payload);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(textFont(TextStyle::Callout).pixelSize());
+    mono.setPixelSize(kit::textFont(kit::TextStyle::Callout).pixelSize());
     m_text->setFont(mono);
     m_text->document()->setDocumentMargin(14);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -116,7 +116,7 @@ PayloadSheet::PayloadSheet(const QString& provider, const QString& payload, bool
     send->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
                        " padding: 5px 16px; }")
-            .arg(Design::accent(palette()).name()));
+            .arg(kit::Design::accent(palette()).name()));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(cancel);

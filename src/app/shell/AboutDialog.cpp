@@ -34,17 +34,17 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     column->addWidget(icon);
     column->addSpacing(4);
 
-    auto* name = new ToneLabel(QStringLiteral("Vitrel Advisor"), TextStyle::Title2, QFont::DemiBold);
+    auto* name = new ToneLabel(QStringLiteral("Vitrel Advisor"), kit::TextStyle::Title2, QFont::DemiBold);
     name->setObjectName(QStringLiteral("aboutName"));
     name->setAlignment(Qt::AlignHCenter);
     column->addWidget(name);
-    auto* version = new ToneLabel(versionLine(), TextStyle::Callout, Tone::Secondary);
+    auto* version = new ToneLabel(versionLine(), kit::TextStyle::Callout, kit::Tone::Secondary);
     version->setObjectName(QStringLiteral("aboutVersion"));
     version->setAlignment(Qt::AlignHCenter);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(version);
     column->addSpacing(8);
-    auto* line = new ToneLabel(summary(), TextStyle::Body);
+    auto* line = new ToneLabel(summary(), kit::TextStyle::Body);
     line->setObjectName(QStringLiteral("aboutSummary"));
     line->setAlignment(Qt::AlignHCenter);
     line->setWordWrap(true);

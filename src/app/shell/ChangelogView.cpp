@@ -42,7 +42,7 @@ protected:
         const QRectF r = QRectF(rect());
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.end();
-        InkOnFill::markLabel(this, m_ink, m_fill, palette().color(QPalette::Window));
+        kit::InkOnFill::markLabel(this, m_ink, m_fill, palette().color(QPalette::Window));
         QLabel::paintEvent(event);
     }
 
@@ -61,8 +61,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(m_current ? Design::accent(palette())
-                             : Design::withOpacity(Design::secondary(palette()), 0.45));
+        p.setBrush(m_current ? kit::Design::accent(palette())
+                             : kit::Design::withOpacity(kit::Design::secondary(palette()), 0.45));
         p.drawEllipse(QRectF(0, 0, 6, 6));
     }
     void changeEvent(QEvent* event) override {
@@ -81,7 +81,7 @@ QWidget* changeRow(const QString& text, bool current) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    auto* label = new ToneLabel(text, TextStyle::Callout);
+    auto* label = new ToneLabel(text, kit::TextStyle::Callout);
     label->setWordWrap(true);
     label->setAccessibleName(text);
     const double ascent = QFontMetricsF(label->font()).ascent();
@@ -103,28 +103,28 @@ QWidget* entryBlock(const Changelog::Entry& entry, bool current) {
 
     auto* badges = new QHBoxLayout;
     badges->setSpacing(8);
-    const QColor accent = Design::accent(block->palette());
+    const QColor accent = kit::Design::accent(block->palette());
     auto* version =
-        new Pill(QStringLiteral("v") + entry.version, textFont(TextStyle::Caption, QFont::DemiBold),
-                 Design::withOpacity(accent, 0.14), Design::primary(block->palette()), 8, 3);
+        new Pill(QStringLiteral("v") + entry.version, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+                 kit::Design::withOpacity(accent, 0.14), kit::Design::primary(block->palette()), 8, 3);
     version->setObjectName(QStringLiteral("version"));
     badges->addWidget(version, 0, Qt::AlignVCenter);
     if (current) {
-        auto* beta = new Pill(QStringLiteral("BETA"), textFont(TextStyle::Caption2, QFont::Bold), accent,
-                              Qt::white, 7, 3);
+        auto* beta = new Pill(QStringLiteral("BETA"), kit::textFont(kit::TextStyle::Caption2, QFont::Bold),
+                              accent, Qt::white, 7, 3);
         beta->setObjectName(QStringLiteral("beta"));
         badges->addWidget(beta, 0, Qt::AlignVCenter);
     }
-    badges->addWidget(new ToneLabel(entry.date, TextStyle::Caption, Tone::Secondary), 0,
+    badges->addWidget(new ToneLabel(entry.date, kit::TextStyle::Caption, kit::Tone::Secondary), 0,
                       Qt::AlignVCenter);
     badges->addStretch(1);
     v->addLayout(badges);
 
-    auto* title = new ToneLabel(entry.title, TextStyle::Title3, QFont::DemiBold);
+    auto* title = new ToneLabel(entry.title, kit::TextStyle::Title3, QFont::DemiBold);
     title->setWordWrap(true);
     v->addWidget(title);
-    auto* needs = new ToneLabel(AppVersion::phoneRequirement(entry.requiresIos), TextStyle::Callout,
-                                Tone::Secondary);
+    auto* needs = new ToneLabel(AppVersion::phoneRequirement(entry.requiresIos), kit::TextStyle::Callout,
+                                kit::Tone::Secondary);
     needs->setWordWrap(true);
     v->addWidget(needs);
 
@@ -153,7 +153,7 @@ ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(24 - kNotesInset, 22, 24 - kNotesInset, 8);
-    header->addWidget(new ToneLabel(QStringLiteral("What's New"), TextStyle::Title2, QFont::DemiBold), 0,
+    header->addWidget(new ToneLabel(QStringLiteral("What's New"), kit::TextStyle::Title2, QFont::DemiBold), 0,
                       Qt::AlignBaseline);
     header->addStretch(1);
     auto* done = new QPushButton(QStringLiteral("Done"));
@@ -171,10 +171,10 @@ ChangelogView::ChangelogView(QWidget* parent) : QDialog(parent) {
     const QList<Changelog::Entry>& entries = Changelog::entries();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         column->addWidget(entryBlock(entries.at(i), i == 0));
-        if (i + 1 < entries.size()) column->addWidget(divider());
+        if (i + 1 < entries.size()) column->addWidget(kit::divider());
     }
     auto* footer = new ToneLabel(QStringLiteral("Experimental beta · More updates coming soon"),
-                                 TextStyle::Caption, Tone::Secondary);
+                                 kit::TextStyle::Caption, kit::Tone::Secondary);
     footer->setObjectName(QStringLiteral("footer"));
     footer->setContentsMargins(0, 4, 0, 0);
     column->addWidget(footer);

@@ -62,18 +62,18 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     QWidget* writing = column(16);
     auto* heading = column(4);
     heading->layout()->addWidget(
-        new ToneLabel(QStringLiteral("Share feedback"), TextStyle::Title3, QFont::DemiBold));
+        new ToneLabel(QStringLiteral("Share feedback"), kit::TextStyle::Title3, QFont::DemiBold));
     auto* about = new ToneLabel(
         QStringLiteral(
             "Anonymous. No account, no name, no device ID. It goes to the same inbox as the iPhone app."),
-        TextStyle::Body, Tone::Secondary);
+        kit::TextStyle::Body, kit::Tone::Secondary);
     about->setWordWrap(true);
     heading->layout()->addWidget(about);
     writing->layout()->addWidget(heading);
 
     m_editor = new QPlainTextEdit;
     m_editor->setObjectName(QStringLiteral("note"));
-    m_editor->setFont(textFont(TextStyle::Body));
+    m_editor->setFont(kit::textFont(kit::TextStyle::Body));
     m_editor->setMinimumHeight(140);
     m_editor->setPlaceholderText(QStringLiteral("What would you like to see in Vitrel?"));
     // A reader reads no placeholder: the box says what it asks by its name.
@@ -83,17 +83,18 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     m_editor->setFrameShape(QFrame::NoFrame);
     // The hint reads on the editor's own fill, laid over the sheet's ground.
     QPalette pal = m_editor->palette();
-    const QColor ground = Design::blended(Design::fill(palette()), palette().color(QPalette::Window));
+    const QColor ground =
+        kit::Design::blended(kit::Design::fill(palette()), palette().color(QPalette::Window));
     pal.setColor(QPalette::PlaceholderText,
-                 kit::readableShade(TextInk::placeholder(pal), ground, kit::ShadeNeed::hint));
+                 kit::readableShade(kit::TextInk::placeholder(pal), ground, kit::ShadeNeed::hint));
     m_editor->setPalette(pal);
     m_editor->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; border-radius: 10px; padding: 8px; }")
-            .arg(rgba(Design::fill(palette()))));
+            .arg(rgba(kit::Design::fill(palette()))));
     connect(m_editor, &QPlainTextEdit::textChanged, this, &FeedbackSheet::refresh);
     writing->layout()->addWidget(m_editor);
 
-    m_status = new ToneLabel(QString(), TextStyle::Caption, Tone::Warning);
+    m_status = new ToneLabel(QString(), kit::TextStyle::Caption, kit::Tone::Warning);
     m_status->setObjectName(QStringLiteral("status"));
     writing->layout()->addWidget(m_status);
 
@@ -106,7 +107,7 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     m_send = new QPushButton(QStringLiteral("Send anonymously"));
     m_send->setObjectName(QStringLiteral("send"));
     m_send->setDefault(true);
-    makeProminent(m_send);
+    kit::makeProminent(m_send);
     connect(m_send, &QPushButton::clicked, this, &FeedbackSheet::send);
     row->addWidget(m_cancel);
     row->addWidget(m_send);
@@ -117,9 +118,9 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QWidget* parent)
     QWidget* thanked = column(16);
     thanked->setObjectName(QStringLiteral("thanked"));
     thanked->layout()->addWidget(
-        new ToneLabel(QStringLiteral("Got it — thank you"), TextStyle::Title3, QFont::DemiBold));
+        new ToneLabel(QStringLiteral("Got it — thank you"), kit::TextStyle::Title3, QFont::DemiBold));
     thanked->layout()->addWidget(new ToneLabel(QStringLiteral("Your anonymous note is in the inbox."),
-                                               TextStyle::Body, Tone::Secondary));
+                                               kit::TextStyle::Body, kit::Tone::Secondary));
     auto* doneRow = new QHBoxLayout;
     doneRow->addStretch(1);
     auto* done = new QPushButton(QStringLiteral("Done"));

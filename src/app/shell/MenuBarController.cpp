@@ -107,7 +107,7 @@ void MenuBarController::refreshTitle() {
 void MenuBarController::rebuildMenu() {
     if (!m_menu) return;
     // The data rows are disabled (nothing to click) but must stay readable.
-    m_menu->setPalette(readableDisabledText(QApplication::palette()));
+    m_menu->setPalette(kit::readableDisabledText(QApplication::palette()));
     m_menu->clear();
     const MenuBarFacts f = facts();
     for (const QString& line : MenuBarMenu::lines(f)) {

@@ -36,7 +36,7 @@ QStringList lines(const MenuBarFacts& facts, const QLocale& locale) {
     if (facts.movement) {
         out.append(locale.toString(facts.movement->count) + QLatin1Char(' ') +
                    (facts.movement->pushes ? QStringLiteral("pushes") : QStringLiteral("steps")) +
-                   QStringLiteral(" · ") + HealthFormat::day(facts.movement->date));
+                   QStringLiteral(" · ") + kit::HealthFormat::day(facts.movement->date));
     }
     const Finding* sentinel = first(facts.findings, QStringLiteral("sentinel"));
     if (sentinel && sentinel->severity > Finding::Severity::info)
@@ -46,7 +46,8 @@ QStringList lines(const MenuBarFacts& facts, const QLocale& locale) {
 
 QString syncLine(const QString& updatedAt, const QString& statusLine, const QDateTime& now) {
     if (updatedAt.isEmpty()) return statusLine;
-    return QStringLiteral("Last sync ") + SyncTime::when(updatedAt, now) + QStringLiteral(" · ") + statusLine;
+    return QStringLiteral("Last sync ") + kit::SyncTime::when(updatedAt, now) + QStringLiteral(" · ") +
+           statusLine;
 }
 
 } // namespace vitrel::MenuBarMenu

@@ -82,7 +82,7 @@ QString storedDefault(const Settings& settings) {
 }
 
 ToneLabel* footer(const QString& text) {
-    auto* label = new ToneLabel(text, TextStyle::Caption, Tone::Secondary);
+    auto* label = new ToneLabel(text, kit::TextStyle::Caption, kit::Tone::Secondary);
     label->setWordWrap(true);
     return label;
 }
@@ -247,7 +247,8 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         column->setContentsMargins(0, 0, 0, 0);
         auto* h = new QHBoxLayout;
         column->addLayout(h);
-        auto* savedLabel = new ToneLabel(QStringLiteral("Key saved"), TextStyle::Body, Tone::Secondary);
+        auto* savedLabel =
+            new ToneLabel(QStringLiteral("Key saved"), kit::TextStyle::Body, kit::Tone::Secondary);
         savedLabel->setObjectName(QStringLiteral("saved-") + *account);
         auto* removeButton = new QPushButton(QStringLiteral("Remove"));
         removeButton->setObjectName(QStringLiteral("remove-") + *account);
@@ -268,7 +269,7 @@ KeySettings::KeySettings(AppModel& model, const QList<AdvisorModelKind>& provide
         h->addWidget(saveButton);
         h->addStretch(1);
         // Why the keyring did not take the key, until the next try.
-        auto* errorLabel = new ToneLabel(QString(), TextStyle::Caption, Tone::Warning);
+        auto* errorLabel = new ToneLabel(QString(), kit::TextStyle::Caption, kit::Tone::Warning);
         errorLabel->setObjectName(QStringLiteral("error-") + *account);
         errorLabel->setWordWrap(true);
         errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -360,7 +361,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Settings"));
     kit::showKeyboardFocus();
-    TextInk::keepPlaceholdersReadable();
+    kit::TextInk::keepPlaceholdersReadable();
     kit::guardWheel();
     kit::readValueControls();
     kit::openMenusWithShiftF10();
@@ -378,8 +379,8 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     m_general = new GeneralSettings(model);
     m_keys = new KeySettings(
         model, {AdvisorModelKind::anthropic(), AdvisorModelKind::openai(), AdvisorModelKind::gemini()});
-    m_tabs->addTab(m_general, symbolIcon(QStringLiteral("gearshape")), QStringLiteral("General"));
-    m_tabs->addTab(m_keys, symbolIcon(QStringLiteral("key")), QStringLiteral("Cloud Keys"));
+    m_tabs->addTab(m_general, kit::symbolIcon(QStringLiteral("gearshape")), QStringLiteral("General"));
+    m_tabs->addTab(m_keys, kit::symbolIcon(QStringLiteral("key")), QStringLiteral("Cloud Keys"));
     v->addWidget(m_tabs);
     v->setSizeConstraint(QLayout::SetFixedSize);
     // Escape closes it, as it closes every dialog.

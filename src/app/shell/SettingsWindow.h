@@ -46,7 +46,7 @@ void defaultModelChanged(AppModel& model, const QString& value);
 } // namespace SettingsRules
 
 // The "General" tab: the default model, the tray item and opening at login.
-class GeneralSettings : public QWidget, public InkOnFill::Holder {
+class GeneralSettings : public QWidget, public kit::InkOnFill::Holder {
     Q_OBJECT
 public:
     explicit GeneralSettings(AppModel& model, QWidget* parent = nullptr);
@@ -75,7 +75,7 @@ private:
 };
 
 // The "Cloud Keys" tab: store or remove each cloud provider's API key.
-class KeySettings : public QWidget, public InkOnFill::Holder {
+class KeySettings : public QWidget, public kit::InkOnFill::Holder {
     Q_OBJECT
 public:
     KeySettings(AppModel& model, const QList<AdvisorModelKind>& providers, QWidget* parent = nullptr);

@@ -150,7 +150,7 @@ QIcon disclosureArrow(bool open, const QColor& color) {
 // The arrow and the text a screen reader gives, from whether the rows show.
 void showDisclosure(QTreeWidgetItem* section, const QPalette& palette) {
     const bool open = section->isExpanded();
-    section->setIcon(0, disclosureArrow(open, Design::secondary(palette)));
+    section->setIcon(0, disclosureArrow(open, kit::Design::secondary(palette)));
     section->setData(0, Qt::AccessibleDescriptionRole,
                      open ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
 }
@@ -158,8 +158,8 @@ void showDisclosure(QTreeWidgetItem* section, const QPalette& palette) {
 QTreeWidgetItem* section(QTreeWidget* list, const QString& title) {
     auto* item = new QTreeWidgetItem(list, {title});
     item->setFlags(Qt::ItemIsEnabled);
-    item->setFont(0, textFont(TextStyle::Caption, QFont::DemiBold));
-    item->setForeground(0, Design::secondary(list->palette()));
+    item->setFont(0, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold));
+    item->setForeground(0, kit::Design::secondary(list->palette()));
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
 }
@@ -191,7 +191,7 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
     bar->setContentsMargins(8, 6, 8, 2);
     bar->addStretch(1);
     m_newChat =
-        new QAction(symbolIcon(QStringLiteral("square.and.pencil")), QStringLiteral("&New chat"), this);
+        new QAction(kit::symbolIcon(QStringLiteral("square.and.pencil")), QStringLiteral("&New chat"), this);
     m_newChat->setObjectName(QStringLiteral("newChatAction"));
     m_newChat->setShortcut(QKeySequence::New);
     m_newChat->setShortcutContext(Qt::WindowShortcut);
@@ -284,7 +284,7 @@ Sidebar::Sidebar(QWidget* footer, Clock clock, QWidget* parent) : QWidget(parent
 }
 
 void Sidebar::applyStyle() {
-    const QColor accent = Design::selection(palette());
+    const QColor accent = kit::Design::selection(palette());
     m_list->setStyleSheet(
         QStringLiteral(
             "QTreeWidget { background: transparent; outline: 0; selection-background-color: transparent; } "
@@ -295,9 +295,9 @@ void Sidebar::applyStyle() {
 }
 
 void Sidebar::changeEvent(QEvent* event) {
-    if (isPaletteChange(event)) {
+    if (kit::isPaletteChange(event)) {
         applyStyle();
-        const QColor secondary = Design::secondary(QApplication::palette());
+        const QColor secondary = kit::Design::secondary(QApplication::palette());
         for (QTreeWidgetItemIterator it(m_list); *it; ++it)
             if (!((*it)->flags() & Qt::ItemIsSelectable)) (*it)->setForeground(0, secondary);
         for (QTreeWidgetItem* header : {m_health, m_chats})
@@ -309,7 +309,7 @@ void Sidebar::changeEvent(QEvent* event) {
 void Sidebar::addPlace(QTreeWidgetItem* parent, const QString& key, const QString& title,
                        const QString& symbol) {
     auto* item = parent ? new QTreeWidgetItem(parent, {title}) : new QTreeWidgetItem(m_list, {title});
-    item->setIcon(0, symbolIcon(symbol));
+    item->setIcon(0, kit::symbolIcon(symbol));
     item->setData(0, kKeyRole, key);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
 }
@@ -346,7 +346,7 @@ void Sidebar::setChats(const std::vector<SidebarChat>& chats) {
         if (chats.empty()) {
             auto* none = new QTreeWidgetItem(m_chats, {QStringLiteral("No chats yet")});
             none->setFlags(Qt::ItemIsEnabled);
-            none->setForeground(0, Design::secondary(palette()));
+            none->setForeground(0, kit::Design::secondary(palette()));
             none->setData(0, kKeyRole, QStringLiteral("none"));
         }
         for (const auto& chat : chats) {
@@ -406,7 +406,7 @@ QString Sidebar::current() const {
 QMenu* Sidebar::chatMenu(const QUuid& id) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("chatMenu"));
-    QAction* del = menu->addAction(symbolIcon(QStringLiteral("trash")), QStringLiteral("Delete"));
+    QAction* del = menu->addAction(kit::symbolIcon(QStringLiteral("trash")), QStringLiteral("Delete"));
     del->setObjectName(QStringLiteral("deleteChat"));
     connect(del, &QAction::triggered, this, [this, id] { Q_EMIT deleteChat(id); });
     return menu;

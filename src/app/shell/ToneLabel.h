@@ -12,14 +12,15 @@ namespace vitrel {
 class ToneLabel : public QLabel {
     Q_OBJECT
 public:
-    ToneLabel(const QString& text, TextStyle style, Tone tone = Tone::Primary, QWidget* parent = nullptr);
-    ToneLabel(const QString& text, TextStyle style, QFont::Weight weight, Tone tone = Tone::Primary,
+    ToneLabel(const QString& text, kit::TextStyle style, kit::Tone tone = kit::Tone::Primary,
               QWidget* parent = nullptr);
+    ToneLabel(const QString& text, kit::TextStyle style, QFont::Weight weight,
+              kit::Tone tone = kit::Tone::Primary, QWidget* parent = nullptr);
 
-    Tone tone() const { return m_tone; }
+    kit::Tone tone() const { return m_tone; }
 
 private:
-    Tone m_tone;
+    kit::Tone m_tone;
 };
 
 } // namespace vitrel

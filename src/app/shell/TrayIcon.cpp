@@ -43,7 +43,7 @@ QPixmap draw(std::optional<qint64> balance, int size) {
     const double inset = std::max(1.0, size / 16.0);
     const QRectF box(inset, inset, size - 2 * inset, size - 2 * inset);
     const QPainterPath shape = octagon(box);
-    const QColor green = Design::accent(QGuiApplication::palette());
+    const QColor green = kit::Design::accent(QGuiApplication::palette());
     if (!balance) {
         // No data yet: the outline alone.
         p.setPen(QPen(green, std::max(1.5, size / 10.0)));

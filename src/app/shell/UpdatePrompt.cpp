@@ -27,8 +27,8 @@ UpdatePrompt::UpdatePrompt(QString remote, QWidget* parent, UrlOpener open)
     v->setSpacing(16);
     v->setSizeConstraint(QLayout::SetFixedSize);
     v->addWidget(
-        new ToneLabel(QStringLiteral("A new version is available"), TextStyle::Title3, QFont::DemiBold));
-    auto* text = new ToneLabel(message(m_remote), TextStyle::Body, Tone::Secondary);
+        new ToneLabel(QStringLiteral("A new version is available"), kit::TextStyle::Title3, QFont::DemiBold));
+    auto* text = new ToneLabel(message(m_remote), kit::TextStyle::Body, kit::Tone::Secondary);
     text->setObjectName(QStringLiteral("message"));
     text->setWordWrap(true);
     text->setFixedWidth(400 - 48);
@@ -43,7 +43,7 @@ UpdatePrompt::UpdatePrompt(QString remote, QWidget* parent, UrlOpener open)
     auto* download = new QPushButton(QStringLiteral("Download"));
     download->setObjectName(QStringLiteral("download"));
     download->setDefault(true);
-    makeProminent(download);
+    kit::makeProminent(download);
     connect(download, &QPushButton::clicked, this, [this] {
         if (m_open) m_open(UpdateCheck::pageURL());
         accept();

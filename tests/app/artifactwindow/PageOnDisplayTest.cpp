@@ -342,7 +342,7 @@ TEST_F(PageOnDisplayTest, TheFaintWordsReadAsPainted) {
                     QColor pixel;
                     for (int y = at.top(); y <= at.bottom(); ++y)
                         for (int x = at.left(); x <= at.right(); ++x)
-                            if (const double r = Design::contrast(QColor(image.pixel(x, y)), ground);
+                            if (const double r = kit::Design::contrast(QColor(image.pixel(x, y)), ground);
                                 r > strongest) {
                                 strongest = r;
                                 pixel = QColor(image.pixel(x, y));

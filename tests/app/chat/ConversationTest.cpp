@@ -96,7 +96,7 @@ TEST_F(ConversationTest, ReturnSendsShiftReturnBreaksTheLineBlankAndWaitingDoNot
     model->setWaitingIDs({chat});
     QTest::keyClicks(field, QStringLiteral("And last week?"));
     EXPECT_FALSE(send->isEnabled());
-    EXPECT_FALSE(view->findChild<Spinner*>(QStringLiteral("waitingIndicator"))->isHidden());
+    EXPECT_FALSE(view->findChild<kit::Spinner*>(QStringLiteral("waitingIndicator"))->isHidden());
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(model->draft(), QStringLiteral("And last week?"));
@@ -104,7 +104,7 @@ TEST_F(ConversationTest, ReturnSendsShiftReturnBreaksTheLineBlankAndWaitingDoNot
     // Free again: the round button sends.
     model->setWaitingIDs({});
     EXPECT_TRUE(send->isEnabled());
-    EXPECT_TRUE(view->findChild<Spinner*>(QStringLiteral("waitingIndicator"))->isHidden());
+    EXPECT_TRUE(view->findChild<kit::Spinner*>(QStringLiteral("waitingIndicator"))->isHidden());
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(settle());
     EXPECT_EQ(asked, 2);
@@ -131,7 +131,7 @@ TEST_F(ConversationTest, BannerShowsOnlyInItsOwnChatAndTheModelMenuFollowsTheMod
               (QStringList{QStringLiteral("Apple Intelligence"), QStringLiteral("Ollama"),
                            AdvisorModelKind::anthropic().menuTitle(), AdvisorModelKind::openai().menuTitle(),
                            AdvisorModelKind::gemini().menuTitle()}));
-    auto* note = view->findChild<ClampedLabel*>(QStringLiteral("modelNote"));
+    auto* note = view->findChild<kit::ClampedLabel*>(QStringLiteral("modelNote"));
     model->setAppleNote(QStringLiteral("Apple Intelligence is not available on this computer."));
     EXPECT_EQ(note->fullText(), *model->appleNote());
     // Picked, the menu is made anew and its actions deleted: found first, then triggered.

@@ -33,7 +33,7 @@ TEST(PairingFooterText, GroupsOnlySixCharacterCodes) {
 TEST(PairingFooterText, StatusIsTheErrorAloneElseStatusAndLastSync) {
     const QDateTime now = QDateTime::currentDateTime();
     const QString today = now.toUTC().toString(Qt::ISODate);
-    const QString todayTime = SyncTime::when(today, now);
+    const QString todayTime = kit::SyncTime::when(today, now);
     EXPECT_EQ(todayTime, now.toString(QStringLiteral("HH:mm")));
     EXPECT_EQ(PairingFooter::status(QStringLiteral("Paired"), QString(), today, now),
               QStringLiteral("Paired \u00B7 Last sync ") + todayTime);
@@ -45,17 +45,18 @@ TEST(PairingFooterText, StatusIsTheErrorAloneElseStatusAndLastSync) {
         PairingFooter::status(QStringLiteral("Paired"), QString(), QStringLiteral("yesterday-ish"), now),
         QStringLiteral("Paired \u00B7 Last sync yesterday-ish"));
     const QDateTime march(QDate(2026, 3, 3), QTime(9, 30));
-    EXPECT_EQ(SyncTime::when(march.toUTC().toString(Qt::ISODateWithMs), now), QStringLiteral("3 Mar 09:30"));
+    EXPECT_EQ(kit::SyncTime::when(march.toUTC().toString(Qt::ISODateWithMs), now),
+              QStringLiteral("3 Mar 09:30"));
 }
 
 TEST(PairingFooterText, LongStatusIsCutAfterTwoLines) {
     QFont font;
     font.setPixelSize(10);
     const QString longText = QString(QStringLiteral("word ")).repeated(80).trimmed();
-    const QString shown = ClampedLabel::clamp(longText, font, 150, 2);
+    const QString shown = kit::ClampedLabel::clamp(longText, font, 150, 2);
     EXPECT_EQ(shown.count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
-    EXPECT_EQ(ClampedLabel::clamp(QStringLiteral("Paired"), font, 150, 2), QStringLiteral("Paired"));
+    EXPECT_EQ(kit::ClampedLabel::clamp(QStringLiteral("Paired"), font, 150, 2), QStringLiteral("Paired"));
 }
 
 class FooterTest : public ::testing::Test {
@@ -81,7 +82,7 @@ TEST_F(FooterTest, ShowsTheGroupedCodeAndFollowsTheListener) {
     footer.resize(240, 160);
     footer.show();
     auto* code = footer.findChild<QLabel*>(QStringLiteral("pairingCode"));
-    auto* status = footer.findChild<ClampedLabel*>(QStringLiteral("pairingStatus"));
+    auto* status = footer.findChild<kit::ClampedLabel*>(QStringLiteral("pairingStatus"));
     ASSERT_TRUE(code && status);
     const QString before = listener->pairingCode();
     ASSERT_EQ(before.size(), 6);

@@ -14,6 +14,7 @@
 #include "app/chat/ComposerParts.h"
 #include "app/chat/Conversation.h"
 #include "app/chat/MessageRow.h"
+#include "app/kit/widgets/Buttons.h"
 #include "artifacts/ArtifactStore.h"
 #include "artifacts/PageNarrative.h"
 #include "stores/ChatStore.h"

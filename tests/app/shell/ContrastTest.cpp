@@ -115,11 +115,11 @@ TEST_F(ContrastTest, ReadableTextsInLightAndDark) {
         tray->rebuildMenu();
         const QColor window = palette.color(QPalette::Window);
         // The footer's links show a faint fill under the pointer: their text must read on it too.
-        const QColor hovered = Design::blended(Design::fill(palette), window);
+        const QColor hovered = kit::Design::blended(kit::Design::fill(palette), window);
         const auto textOf = [](const QWidget* w) {
             return w->palette().color(QPalette::Active, QPalette::WindowText);
         };
-        auto* status = footer.findChild<ClampedLabel*>(QStringLiteral("pairingStatus"));
+        auto* status = footer.findChild<kit::ClampedLabel*>(QStringLiteral("pairingStatus"));
         ASSERT_TRUE(status);
         EXPECT_TRUE(status->property("warning").toBool());
         // The whole advice fits a sidebar's width: it is not cut before "what to do".
@@ -149,7 +149,7 @@ TEST_F(ContrastTest, ReadableTextsInLightAndDark) {
             {"advertising warning", textOf(status), window},
             {"tray information rows", tray->menu()->palette().color(QPalette::Disabled, QPalette::Text),
              tray->menu()->palette().color(QPalette::Active, QPalette::Window)},
-            {"selected sidebar row", QColor(Qt::white), Design::selection(palette)},
+            {"selected sidebar row", QColor(Qt::white), kit::Design::selection(palette)},
         };
         for (const auto& row : rows) {
             const double ratio = contrast(row.foreground, row.background);
@@ -213,7 +213,7 @@ protected:
             save);
         // A new badge, chip or pill is drawn through the same ink.
         for (QWidget* w : root->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(root) || InkOnFill::of(w)) continue;
+            if (!w->isVisibleTo(root) || kit::InkOnFill::of(w)) continue;
             const QString kind = inkpixels::kindOf(w);
             const auto* label = qobject_cast<QLabel*>(w);
             const QString text = label ? label->text() : w->accessibleName();
@@ -274,8 +274,8 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
              [&] { click(QStringLiteral("training")); },
              &w,
              {QStringLiteral("vitrel::TrainingWidgets::Badge")}},
-            {"vo2", [&] { click(QStringLiteral("vo2")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
-            {"bmi", [&] { click(QStringLiteral("bmi")); }, &w, {QStringLiteral("vitrel::CapsuleLabel")}},
+            {"vo2", [&] { click(QStringLiteral("vo2")); }, &w, {QStringLiteral("vitrel::kit::CapsuleLabel")}},
+            {"bmi", [&] { click(QStringLiteral("bmi")); }, &w, {QStringLiteral("vitrel::kit::CapsuleLabel")}},
             {"sleep", [&] { click(QStringLiteral("sleep")); }, &w, {QStringLiteral("vitrel::SleepChip")}},
             {"nutrition", [&] { click(QStringLiteral("nutrition")); }, &w, {}},
             {"lab test",
@@ -327,12 +327,13 @@ TEST_F(InkOnFillTest, EveryBadgePillChipAndTagReadsOnItsFillInLightAndDark) {
         for (BadgeTone tone : {BadgeTone::secondary, BadgeTone::accent, BadgeTone::orange}) {
             const QColor ink = LabBadge::ink(tone, palette);
             const QColor fill = LabBadge::fill(tone, palette);
-            EXPECT_GE(Design::contrast(ink, fill), 4.5) << "Lab badge tone " << int(tone);
+            EXPECT_GE(kit::Design::contrast(ink, fill), 4.5) << "Lab badge tone " << int(tone);
         }
         using LabDetailText::VerdictTone;
         auto* row = new QHBoxLayout(&host);
         for (VerdictTone tone : {VerdictTone::quiet, VerdictTone::small, VerdictTone::strong})
-            row->addWidget(new lab::Tag(QStringLiteral("Small"), textFont(TextStyle::Callout, QFont::Bold),
+            row->addWidget(new lab::Tag(QStringLiteral("Small"),
+                                        kit::textFont(kit::TextStyle::Callout, QFont::Bold),
                                         lab::verdictColor(tone, palette), 0.15, 12, 6, 8, &host));
         host.resize(360, 100);
         host.show();
@@ -377,21 +378,21 @@ TEST_F(WarningNoteTest, TheSidebarsWarningKeepsItsColourAfterALookSwitch) {
         SCOPED_TRACE(row.name);
         QApplication::setPalette(row.from);
         MainWindow& w = open();
-        auto* status = w.sidebar()->findChild<ClampedLabel*>(QStringLiteral("pairingStatus"));
+        auto* status = w.sidebar()->findChild<kit::ClampedLabel*>(QStringLiteral("pairingStatus"));
         ASSERT_TRUE(status);
         ASSERT_TRUE(QTest::qWaitFor([&] { return status->property("warning").toBool(); }, 5000));
         QApplication::setPalette(row.to);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         const auto ink = [&] { return status->palette().color(QPalette::Active, QPalette::WindowText); };
-        EXPECT_EQ(ink(), warningOrange(row.to)) << ink().name().toStdString();
+        EXPECT_EQ(ink(), kit::warningOrange(row.to)) << ink().name().toStdString();
         EXPECT_GE(contrast(ink(), row.to.color(QPalette::Window)), 4.5);
         // The desktop's change reaches each widget in its own order, and a
         // style or a theme may make the note's own palette again after the
         // footer's: it comes back in the warning colour all the same.
         status->setPalette(row.to);
         QCoreApplication::processEvents();
-        EXPECT_EQ(ink(), warningOrange(row.to)) << ink().name().toStdString();
+        EXPECT_EQ(ink(), kit::warningOrange(row.to)) << ink().name().toStdString();
         // As drawn: the text's most coloured pixels are the warning colour.
         const QImage drawn = status->grab().toImage();
         int orange = 0;

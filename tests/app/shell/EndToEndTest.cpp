@@ -38,7 +38,7 @@ protected:
     }
 
     QString footerStatus() const {
-        return window->findChild<ClampedLabel*>(QStringLiteral("pairingStatus"))->fullText();
+        return window->findChild<kit::ClampedLabel*>(QStringLiteral("pairingStatus"))->fullText();
     }
 
     void save(const char* name) {
@@ -78,7 +78,8 @@ TEST_F(EndToEndTest, APhoneSendReachesTheFooterTheChatAndTheRoutines) {
 
     const QString stamp = listener.corpus().updatedAt;
     ASSERT_FALSE(stamp.isEmpty());
-    EXPECT_EQ(footerStatus(), QStringLiteral("Corpus received \u00B7 Last sync ") + SyncTime::when(stamp, model->clock()()));
+    EXPECT_EQ(footerStatus(), QStringLiteral("Corpus received \u00B7 Last sync ") +
+                                  kit::SyncTime::when(stamp, model->clock()()));
     EXPECT_EQ(afterSyncPasses, 1);
     EXPECT_TRUE(emptyText->text().startsWith(QStringLiteral("Each question sends only")));
     auto chips = w.conversation()->findChildren<SuggestionChip*>();

@@ -165,8 +165,8 @@ TEST(FeedbackSheet, TheHintReadsOnTheNotesFillInBothLooks) {
         const QPlainTextEdit* editor = partsOf(sheet).editor;
         ASSERT_TRUE(editor);
         const QColor ground =
-            Design::blended(Design::fill(sheet.palette()), sheet.palette().color(QPalette::Window));
-        EXPECT_GE(Design::contrast(editor->palette().color(QPalette::PlaceholderText), ground), 4.5)
+            kit::Design::blended(kit::Design::fill(sheet.palette()), sheet.palette().color(QPalette::Window));
+        EXPECT_GE(kit::Design::contrast(editor->palette().color(QPalette::PlaceholderText), ground), 4.5)
             << (look.color(QPalette::Window).lightness() < 128 ? "dark" : "light");
     }
     QApplication::setPalette(original);

@@ -126,7 +126,7 @@ protected:
             }
             if (!w->isVisible()) continue;
             out << w->toolTip() << w->accessibleName();
-            if (auto* l = qobject_cast<ClampedLabel*>(w)) out << l->fullText();
+            if (auto* l = qobject_cast<kit::ClampedLabel*>(w)) out << l->fullText();
             if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
             if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
             if (auto* t = qobject_cast<QToolButton*>(w); t && t->menu()) menuTexts(menuTexts, t->menu());
@@ -168,7 +168,7 @@ TEST_F(FirstStartTest, NoModelReachableShowsTheWayForwardAndPostsNothing) {
                              "Settings."));
     // The on-device model this computer lacks is named nowhere: no line beside
     // the menu, and no choice in it.
-    EXPECT_TRUE(w.conversation()->findChild<ClampedLabel*>(QStringLiteral("modelNote"))->isHidden());
+    EXPECT_TRUE(w.conversation()->findChild<kit::ClampedLabel*>(QStringLiteral("modelNote"))->isHidden());
     auto* menuButton = w.conversation()->findChild<QToolButton*>(QStringLiteral("modelMenu"));
     ASSERT_TRUE(menuButton);
     EXPECT_EQ(menuButton->text(), QStringLiteral("Choose a model"));

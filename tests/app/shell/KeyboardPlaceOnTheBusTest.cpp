@@ -16,6 +16,7 @@
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/FitLabel.h"
+#include "app/kit/widgets/Layouts.h"
 #include "app/model/LabDraft.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/Place.h"
@@ -73,7 +74,7 @@ QStringList wordsOn(const QWidget* part) {
         QString word;
         if (const auto* label = qobject_cast<const QLabel*>(w))
             word = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-        else if (const auto* number = qobject_cast<const FitLabel*>(w))
+        else if (const auto* number = qobject_cast<const kit::FitLabel*>(w))
             word = number->text();
         if (!word.simplified().isEmpty()) out << word.simplified();
     }
@@ -318,7 +319,7 @@ TEST_P(KeyboardPlaceOnTheBus, AReportIsReadCardByCardAndRowByRow) {
         if (!w->isVisible()) continue;
         if (w->objectName() == QLatin1String("table"))
             rows << tableRows(w);
-        else if (qobject_cast<Card*>(w) || w->objectName() == QLatin1String("coverPart"))
+        else if (qobject_cast<kit::Card*>(w) || w->objectName() == QLatin1String("coverPart"))
             cards << w;
     }
     ASSERT_GE(cards.size(), 3) << "too few cards on the report";

@@ -232,10 +232,10 @@ protected:
     // a colour of the other look's palette that this look does not use.
     static QStringList staleInks(QWidget* root, const QPalette& left) {
         const QPalette now = QApplication::palette();
-        const QList<QColor> before{Design::primary(left), Design::secondary(left), Design::tertiary(left),
-                                   Design::accent(left)};
-        const QList<QColor> after{Design::primary(now), Design::secondary(now), Design::tertiary(now),
-                                  Design::accent(now)};
+        const QList<QColor> before{kit::Design::primary(left), kit::Design::secondary(left),
+                                   kit::Design::tertiary(left), kit::Design::accent(left)};
+        const QList<QColor> after{kit::Design::primary(now), kit::Design::secondary(now),
+                                  kit::Design::tertiary(now), kit::Design::accent(now)};
         const auto stale = [&](const QColor& c) { return before.contains(c) && !after.contains(c); };
         QStringList out;
         for (QLabel* l : root->findChildren<QLabel*>())
@@ -678,7 +678,7 @@ TEST_P(LabLaterJourneyTest, TheLookSwitchedWhileTheWizardIsOpen) {
         for (QLabel* l : current->findChildren<QLabel*>())
             if (!l->text().isEmpty() && l->objectName() != QStringLiteral("stepBadge")) title = l;
         ASSERT_TRUE(title);
-        EXPECT_EQ(title->palette().color(QPalette::WindowText), Design::primary(window->palette()))
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), kit::Design::primary(window->palette()))
             << (dark ? "dark" : "light") << " at step " << step;
         EXPECT_EQ(staleInks(shown(QStringLiteral("labWizard")), dark ? lightPalette() : darkPalette()),
                   QStringList())

@@ -86,11 +86,12 @@ TEST(MenuBarMenu, LinesFromTheBoard) {
 TEST(MenuBarMenu, WhenAndTheSyncLine) {
     test::ZoneGuard zone("UTC");
     const QDateTime now = QDateTime(QDate(2026, 3, 7), QTime(18, 0), Qt::UTC);
-    EXPECT_EQ(SyncTime::when(QStringLiteral("2026-03-05T14:05:00Z"), now), QStringLiteral("5 Mar 14:05"));
-    EXPECT_EQ(SyncTime::when(QStringLiteral("2026-03-07T14:05:09.250Z"), now), QStringLiteral("14:05"));
-    EXPECT_EQ(SyncTime::when(QStringLiteral("2026-03-07T09:05:00-05:00"), now), QStringLiteral("14:05"));
-    EXPECT_EQ(SyncTime::when(QStringLiteral("yesterday"), now), QStringLiteral("yesterday"));
-    EXPECT_EQ(SyncTime::when(QStringLiteral("2026-03-05"), now), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(kit::SyncTime::when(QStringLiteral("2026-03-05T14:05:00Z"), now),
+              QStringLiteral("5 Mar 14:05"));
+    EXPECT_EQ(kit::SyncTime::when(QStringLiteral("2026-03-07T14:05:09.250Z"), now), QStringLiteral("14:05"));
+    EXPECT_EQ(kit::SyncTime::when(QStringLiteral("2026-03-07T09:05:00-05:00"), now), QStringLiteral("14:05"));
+    EXPECT_EQ(kit::SyncTime::when(QStringLiteral("yesterday"), now), QStringLiteral("yesterday"));
+    EXPECT_EQ(kit::SyncTime::when(QStringLiteral("2026-03-05"), now), QStringLiteral("2026-03-05"));
 
     EXPECT_EQ(MenuBarMenu::syncLine(QString(), QStringLiteral("Listening"), now),
               QStringLiteral("Listening"));
@@ -104,8 +105,9 @@ TEST(MenuBarMenu, WhenReadsTheInstantInLocalTime) {
     test::ZoneGuard zone("Europe/Berlin");
     const QDateTime now = QDateTime(QDate(2026, 3, 7), QTime(12, 0), Qt::UTC);
     // 23:30 UTC on the 6th is already the 7th in Berlin.
-    EXPECT_EQ(SyncTime::when(QStringLiteral("2026-03-06T23:30:00Z"), now), QStringLiteral("00:30"));
-    EXPECT_EQ(SyncTime::when(QStringLiteral("2026-03-06T22:30:00Z"), now), QStringLiteral("6 Mar 23:30"));
+    EXPECT_EQ(kit::SyncTime::when(QStringLiteral("2026-03-06T23:30:00Z"), now), QStringLiteral("00:30"));
+    EXPECT_EQ(kit::SyncTime::when(QStringLiteral("2026-03-06T22:30:00Z"), now),
+              QStringLiteral("6 Mar 23:30"));
 }
 
 TEST(TrayIcon, DrawsTheBalanceIntoTheOctagon) {

@@ -21,6 +21,7 @@
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/widgets/HealthPage.h"
+#include "app/kit/widgets/Labels.h"
 #include "app/model/AppModel.h"
 #include "app/model/BoardsOfTheData.h"
 #include "app/pages/PageFactory.h"

@@ -16,7 +16,6 @@
 #include "app/ReaderBus.h"
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/reader/ValueFaces.h"
-#include "app/kit/widgets/PageWidgets.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/lab/LabPage.h"

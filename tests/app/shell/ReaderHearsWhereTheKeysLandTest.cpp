@@ -17,7 +17,6 @@
 #include "app/kit/keys/FocusPlace.h"
 #include "app/kit/reader/ReaderEvents.h"
 #include "app/kit/reader/ValueFaces.h"
-#include "app/kit/widgets/PageWidgets.h"
 #include "app/model/HomeModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/lab/LabPage.h"

@@ -448,7 +448,7 @@ TEST_F(SettingsTest, ThePickersPlaceholderReadsInBothLooks) {
             if (it.value() > counts.value(fill)) fill = it.key();
         double best = 1;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            best = std::max(best, Design::contrast(QColor(it.key()), QColor(fill)));
+            best = std::max(best, kit::Design::contrast(QColor(it.key()), QColor(fill)));
         EXPECT_GE(best, 4.5) << "placeholder on " << QColor(fill).name().toStdString();
         const QString folder =
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("settings"));

@@ -164,10 +164,12 @@ const Sheet sheets[] = {
      "receiptSheet", "sheetDone", nullptr},
     {"LabReadNotes", true, [](SheetFocusFixture& f) { return f.labTest(QStringLiteral("readNotes")); }, space,
      "contextSheet", "sheetDone", nullptr},
-    {"DeleteQuestion", true, [](SheetFocusFixture& f) { return f.labTest(QStringLiteral("deleteTest")); }, space,
-     "deleteConfirm", "Cancel", nullptr},
+    {"DeleteQuestion", true, [](SheetFocusFixture& f) { return f.labTest(QStringLiteral("deleteTest")); },
+     space, "deleteConfirm", "Cancel", nullptr},
     {"MealForm", false,
-     [](SheetFocusFixture& f) { return f.at(QStringLiteral("nutrition"), QStringLiteral("nutritionNewMeal")); },
+     [](SheetFocusFixture& f) {
+         return f.at(QStringLiteral("nutrition"), QStringLiteral("nutritionNewMeal"));
+     },
      space, "mealForm", "mealCancel", nullptr},
     // Added: the page draws its meals anew, "New meal" with them.
     {"MealFormAdded", false,
@@ -191,7 +193,7 @@ const Sheet sheets[] = {
          return kit::firstControl(f.window->currentPage());
      },
      [](SheetFocusFixture& f) {
-         auto* chart = f.window->currentPage()->findChild<chart::ExpandableChart*>();
+         auto* chart = f.window->currentPage()->findChild<kit::ExpandableChart*>();
          ASSERT_TRUE(chart);
          auto* bigger = chart->findChild<QAbstractButton*>(QStringLiteral("openBigger"));
          ASSERT_TRUE(bigger);

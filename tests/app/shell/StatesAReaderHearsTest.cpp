@@ -29,7 +29,7 @@
 #include "app/kit/reader/ReaderEvents.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Tile.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/Place.h"
 #include "app/pages/lab/LabPage.h"
@@ -238,7 +238,7 @@ TEST_P(StatesAReaderHearsTest, ACardIsHeardAsAButtonNamedByWhatItShows) {
             QWidget* at = QApplication::focusWidget();
             if (!at || seen.contains(at)) break;
             seen << at;
-            const bool card = (qobject_cast<Card*>(at) != nullptr) ||
+            const bool card = (qobject_cast<kit::Card*>(at) != nullptr) ||
                               (qobject_cast<kit::Tile*>(at) && !qobject_cast<kit::Tile*>(at)->isCheckable());
             if (card && page->isAncestorOf(at)) {
                 ++cards;
@@ -270,7 +270,7 @@ TEST_P(StatesAReaderHearsTest, ACardIsHeardAsAButtonNamedByWhatItShows) {
             // The quiet card: its top line and its line, as shown.
             QWidget* quiet = shown(QStringLiteral("reportCard-QUIET"));
             ASSERT_TRUE(quiet);
-            auto* top = quiet->findChild<ClampedLabel*>(QStringLiteral("reportTop"));
+            auto* top = quiet->findChild<kit::ClampedLabel*>(QStringLiteral("reportTop"));
             auto* line = quiet->findChild<QLabel*>(QStringLiteral("reportHeadline"));
             ASSERT_TRUE(top && line);
             EXPECT_TRUE(line->text().startsWith(QLatin1String("Not enough data yet: 3 of 5 days")))

@@ -33,7 +33,7 @@
 #include "app/kit/keys/FocusRing.h"
 #include "app/kit/reader/ReaderEvents.h"
 #include "app/kit/widgets/Card.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Tile.h"
 #include "app/model/LabPageModel.h"
 #include "app/model/Place.h"
 #include "app/pages/lab/LabPage.h"
@@ -523,7 +523,7 @@ TEST_P(StatesHeardOnTheBus, EveryControlThatTakesTheKeyboardTakesItFromTheBus) {
     grab(testCard(kCaffeineTest), QStringLiteral("the Lab's test card"));
     place(QStringLiteral("home"));
     QWidget* card = nullptr;
-    for (Card* c : window->currentPage()->findChildren<Card*>())
+    for (kit::Card* c : window->currentPage()->findChildren<kit::Card*>())
         if (!card && c->isVisible() && (c->focusPolicy() & Qt::TabFocus)) card = c;
     grab(card, QStringLiteral("a card of Home"));
     place(QStringLiteral("routines"));
@@ -579,7 +579,7 @@ TEST_P(StatesHeardOnTheBus, ACardIsHeardAsAButtonNamedByWhatItShows) {
             QWidget* at = QApplication::focusWidget();
             if (!at || seen.contains(at) || !page->isAncestorOf(at)) break;
             seen << at;
-            const bool card = qobject_cast<Card*>(at) != nullptr ||
+            const bool card = qobject_cast<kit::Card*>(at) != nullptr ||
                               (qobject_cast<kit::Tile*>(at) && !qobject_cast<kit::Tile*>(at)->isCheckable());
             if (card) {
                 ++cards;

@@ -295,7 +295,7 @@ TEST_P(TabStopTest, EveryStopShowsItsFocusAndLiesInView) {
         } else if (kind == QLatin1String("chart")) {
             walkSheet(screen, QStringLiteral("chartSheet"), [&] {
                 place(QStringLiteral("sleep"));
-                if (auto* chart = window->currentPage()->findChild<chart::ExpandableChart*>())
+                if (auto* chart = window->currentPage()->findChild<kit::ExpandableChart*>())
                     if (auto* bigger = chart->findChild<QAbstractButton*>(QStringLiteral("openBigger")))
                         bigger->click();
             });

@@ -276,11 +276,11 @@ protected:
             ASSERT_TRUE(ground.isValid())
                 << w.text.toStdString() << " does not show in " << w.kind.toStdString();
             ++read;
-            const double needed = TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
-            EXPECT_GE(Design::contrast(w.ink, ground), needed)
+            const double needed = kit::TextInk::needed(w.pixelSize, w.font.weight() >= QFont::Bold);
+            EXPECT_GE(kit::Design::contrast(w.ink, ground), needed)
                 << w.text.toStdString() << " in " << w.kind.toStdString() << ": "
                 << w.ink.name().toStdString() << " on " << ground.name().toStdString();
-            EXPECT_GE(Design::contrast(wordpixels::strongestPixel(picture, w, ground), ground),
+            EXPECT_GE(kit::Design::contrast(wordpixels::strongestPixel(picture, w, ground), ground),
                       wordpixels::kPaintedShare * needed)
                 << w.text.toStdString() << " as painted, in " << w.kind.toStdString();
         }

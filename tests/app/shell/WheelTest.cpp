@@ -11,7 +11,7 @@
 #include "WindowFixture.h"
 
 #include "app/Wheel.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Stepper.h"
 #include "app/model/HomeModel.h"
 #include "app/model/LabPageModel.h"
 #include "app/pages/PageFactory.h"

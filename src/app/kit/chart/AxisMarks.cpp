@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::vector<bool> spacedLabels(const std::vector<double>& centres, const std::ve
     return shown;
 }
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

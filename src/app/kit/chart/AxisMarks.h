@@ -11,7 +11,7 @@
 // The axis marks every chart of the training, body and nutrition pages shares,
 // and the curve their lines and areas are drawn with. A chart chooses where
 // its marks go; these decide how one mark looks.
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 // A date axis: a label such as "3 Mar" under each mark, no vertical grid
 // line. Labels that would touch a neighbour are left out when drawn.
@@ -38,4 +38,4 @@ QPainterPath curvePath(const std::vector<QPointF>& points, Curve curve);
 std::vector<bool> spacedLabels(const std::vector<double>& centres, const std::vector<double>& widths,
                                double gap);
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel::chart::ChartTips {
+namespace vitrel::kit::ChartTips {
 
 QRectF plot(const ChartGeometry& geometry, const QSizeF& layer) {
     if (const auto frame = geometry.plotFrame()) return *frame;
@@ -79,4 +79,4 @@ std::optional<QString> click(TipState& state, const ChartTip* tip, bool hasPick)
     return std::nullopt;
 }
 
-} // namespace vitrel::chart::ChartTips
+} // namespace vitrel::kit::ChartTips

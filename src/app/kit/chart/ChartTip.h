@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 // One inspectable point or column of a chart, in the chart's own values
 // (a day axis takes the day's Julian number as x).
@@ -69,4 +69,4 @@ std::optional<QString> click(TipState& state, const ChartTip* tip, bool hasPick)
 
 } // namespace ChartTips
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

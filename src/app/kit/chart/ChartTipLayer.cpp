@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr double kPadY = 6;
 constexpr double kSpacing = 2;
 constexpr double kRadius = 7;
 constexpr double kDot = 10;
-constexpr double kRing = 2;
+constexpr double kDotRing = 2;
 
 QFont titleFont() {
     return textFont(TextStyle::Caption, QFont::DemiBold);
@@ -135,7 +135,7 @@ void ChartTipLayer::paintEvent(QPaintEvent*) {
     painter.setBrush(Design::card(pal));
     painter.drawEllipse(*p, kDot / 2, kDot / 2);
     painter.setBrush(tip->color.isValid() ? tip->color : Design::accent(pal));
-    painter.drawEllipse(*p, kDot / 2 - kRing, kDot / 2 - kRing);
+    painter.drawEllipse(*p, kDot / 2 - kDotRing, kDot / 2 - kDotRing);
     if (const auto box = bubbleRect()) paintBubble(painter, *tip, *box);
 }
 
@@ -191,4 +191,4 @@ ChartTipLayer* attachChartTips(ChartView* chart, std::vector<ChartTip> tips, Cha
     return attachChartTips(chart, chart, std::move(tips), match, std::move(onPick));
 }
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

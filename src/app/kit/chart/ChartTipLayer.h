@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 class ChartView;
 
@@ -68,4 +68,4 @@ ChartTipLayer* attachChartTips(QWidget* chart, const ChartGeometry* geometry, st
 ChartTipLayer* attachChartTips(ChartView* chart, std::vector<ChartTip> tips, ChartTipMatch match,
                                TipPick onPick);
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

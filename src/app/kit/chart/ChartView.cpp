@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 void paintChart(QPainter& painter, const ChartSpec& spec, const QRectF& bounds, const QPalette& palette) {
     const QRectF plot = plotRect(spec, bounds);
@@ -77,4 +77,4 @@ void ChartView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

@@ -2,13 +2,14 @@
 
 #include "app/kit/chart/ChartGeometry.h"
 #include "app/kit/chart/Marks.h"
+#include "app/kit/chart/ScaleGeometry.h"
 
 #include <QPalette>
 #include <QWidget>
 
 class QPainter;
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 // Draws the grid, the marks (clipped to the plot when the spec asks) and the
 // axis labels. Usable on any paint device, so charts can be checked as images.
@@ -43,4 +44,4 @@ private:
     ChartSpec m_spec;
 };
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

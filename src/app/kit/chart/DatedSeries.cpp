@@ -10,7 +10,7 @@
 #include <cmath>
 #include <optional>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 std::vector<DatedValue> datedValues(const std::vector<MetricPoint>& points) {
     std::vector<DatedValue> out;
@@ -34,4 +34,4 @@ ExpandableChart* expandableChart(const QString& title, int height, TippedChart c
     return new ExpandableChart(title, height, std::nullopt, factory, parent);
 }
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 class ExpandableChart;
 
@@ -41,4 +41,4 @@ struct TippedChart {
 ExpandableChart* expandableChart(const QString& title, int height, TippedChart chart,
                                  const QString& objectName, QWidget* parent);
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 namespace {
 
@@ -340,4 +340,4 @@ void MarkPainter::draw(const TextMark& m) {
     m_painter.drawText(QPointF(box.left(), box.top() + fm.ascent()), m.text);
 }
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

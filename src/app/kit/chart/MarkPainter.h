@@ -2,6 +2,7 @@
 
 #include "app/kit/chart/ChartGeometry.h"
 #include "app/kit/chart/Marks.h"
+#include "app/kit/chart/ScaleGeometry.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,7 +13,7 @@
 
 class QPainter;
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 // The plot rectangle of a chart drawn into `bounds`: room is left for the
 // axis labels (trailing or leading y labels, x labels below) and for half a
@@ -62,4 +63,4 @@ private:
     QPalette m_palette;
 };
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

@@ -14,7 +14,7 @@
 // The marks a chart is drawn with, as plain values in data coordinates. An
 // invalid (default) colour means the palette's primary colour, so a chart
 // follows light and dark without rebuilding its marks.
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 // How a line or an area's edges run between their points: straight, or a
 // smooth curve through every point that never overshoots between two points
@@ -143,4 +143,4 @@ struct ChartSpec {
     bool operator==(const ChartSpec&) const = default;
 };
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 namespace {
 
@@ -94,21 +94,21 @@ std::optional<double> LinearScale::fraction(double value) const {
     return (value - lower) / (upper - lower);
 }
 
-std::optional<double> BandScale::fraction(double value) const {
+std::optional<double> SlotScale::fraction(double value) const {
     if (count <= 0 || !std::isfinite(value)) return std::nullopt;
     return (value - double(first) + 0.5) / double(count);
 }
 
-std::optional<Range> BandScale::band(double value) const {
+std::optional<Range> SlotScale::band(double value) const {
     if (count <= 0 || !std::isfinite(value) || value != std::floor(value)) return std::nullopt;
     const double slot = value - double(first);
     if (slot < 0 || slot >= double(count)) return std::nullopt;
     return Range{slot / double(count), (slot + 1) / double(count)};
 }
 
-BandScale BandScale::days(const QDate& first, const QDate& last) {
+SlotScale SlotScale::days(const QDate& first, const QDate& last) {
     if (!first.isValid() || !last.isValid() || last < first) return {};
-    return BandScale{first.toJulianDay(), first.daysTo(last) + 1};
+    return SlotScale{first.toJulianDay(), first.daysTo(last) + 1};
 }
 
 std::optional<double> fraction(const Scale& scale, double value) {
@@ -116,7 +116,7 @@ std::optional<double> fraction(const Scale& scale, double value) {
 }
 
 std::optional<Range> band(const Scale& scale, double value) {
-    if (const auto* b = std::get_if<BandScale>(&scale)) return b->band(value);
+    if (const auto* b = std::get_if<SlotScale>(&scale)) return b->band(value);
     return std::nullopt;
 }
 
@@ -214,4 +214,4 @@ QString dayLabel(const QDate& day) {
     return HealthFormat::day(dayKey(day));
 }
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

@@ -11,7 +11,7 @@
 // The scales of the chart kit: pure value -> position maps and tick rules,
 // free of widgets. A scale maps a value to a fraction of the axis length
 // (0 at the start, 1 at the end); the geometry turns fractions into points.
-namespace vitrel::chart {
+namespace vitrel::kit {
 
 struct Range {
     double lower = 0;
@@ -35,20 +35,20 @@ struct LinearScale {
 // Whole-numbered slots first, first + 1, ..., first + count - 1, each one band
 // of equal width: bars by index, or by day with the day's Julian number. A
 // value sits in the middle of its slot; a fraction between slots is linear.
-struct BandScale {
+struct SlotScale {
     qint64 first = 0;
     qint64 count = 0;
 
     std::optional<double> fraction(double value) const;
     // The band of a whole value inside the slots, as fractions; none otherwise.
     std::optional<Range> band(double value) const;
-    bool operator==(const BandScale&) const = default;
+    bool operator==(const SlotScale&) const = default;
 
     // Slots for the days first ... last (inclusive), keyed by Julian day number.
-    static BandScale days(const QDate& first, const QDate& last);
+    static SlotScale days(const QDate& first, const QDate& last);
 };
 
-using Scale = std::variant<LinearScale, BandScale>;
+using Scale = std::variant<LinearScale, SlotScale>;
 
 std::optional<double> fraction(const Scale& scale, double value);
 std::optional<Range> band(const Scale& scale, double value);
@@ -87,4 +87,4 @@ std::vector<Tick> dayTicks(const QDate& first, const QDate& last, int maxCount,
 // "5 Mar": the default label of a day tick.
 QString dayLabel(const QDate& day);
 
-} // namespace vitrel::chart
+} // namespace vitrel::kit

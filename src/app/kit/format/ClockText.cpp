@@ -4,7 +4,7 @@
 #include "common/Numbers.h"
 #include "home/Fmt.h"
 
-namespace vitrel::home {
+namespace vitrel::kit::ClockText {
 
 QString clock(double hour) {
     // The rhythm board writes its own clock texts the same way.
@@ -24,4 +24,4 @@ QString hm(double hours) {
     return sign + QString::number(absH) + QStringLiteral(" h ") + QString::asprintf("%02lld", absN);
 }
 
-} // namespace vitrel::home
+} // namespace vitrel::kit::ClockText

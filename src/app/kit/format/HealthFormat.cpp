@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-namespace vitrel::HealthFormat {
+namespace vitrel::kit::HealthFormat {
 
 namespace {
 
@@ -118,4 +118,4 @@ QColor stage(const QString& name) {
     return faded;
 }
 
-} // namespace vitrel::HealthFormat
+} // namespace vitrel::kit::HealthFormat

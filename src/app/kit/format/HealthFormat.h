@@ -11,7 +11,7 @@
 // names come from one fixed English table, never from the locale. Every
 // number goes through here: a value that is not finite or does not fit shows
 // `missing` instead of being converted.
-namespace vitrel::HealthFormat {
+namespace vitrel::kit::HealthFormat {
 
 // "–" (U+2013): the text of a number that cannot be shown.
 const QString& missing();
@@ -46,4 +46,4 @@ QColor awake();
 // The colour of a stage name, case-insensitive; an unknown name gets awake at 0.45.
 QColor stage(const QString& name);
 
-} // namespace vitrel::HealthFormat
+} // namespace vitrel::kit::HealthFormat

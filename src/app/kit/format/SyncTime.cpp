@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-namespace vitrel::SyncTime {
+namespace vitrel::kit::SyncTime {
 
 QString when(const QString& instant, const QDateTime& now) {
     auto at = parseInstant(instant, Fraction::Allowed);
@@ -15,4 +15,4 @@ QString when(const QString& instant, const QDateTime& now) {
     return british.toString(local, today ? QStringLiteral("HH:mm") : QStringLiteral("d MMM HH:mm"));
 }
 
-} // namespace vitrel::SyncTime
+} // namespace vitrel::kit::SyncTime

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace vitrel::SyncTime {
+namespace vitrel::kit::SyncTime {
 
 // A short time for a status line from an ISO 8601 instant (with or without
 // fractional seconds): "HH:mm" when it falls on today's local calendar day,
@@ -11,4 +11,4 @@ namespace vitrel::SyncTime {
 // is no instant comes back unchanged.
 QString when(const QString& instant, const QDateTime& now);
 
-} // namespace vitrel::SyncTime
+} // namespace vitrel::kit::SyncTime

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 CrispWord CrispWord::place(const QString& text, const QFont& font, const QRectF& box, Qt::Alignment align,
                            const QTransform& toWidget) {
@@ -35,4 +35,4 @@ void CrispWord::paint(QPainter& painter) const {
     painter.drawText(origin, text);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

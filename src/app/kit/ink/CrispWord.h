@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // A word a widget paints itself, placed so that it lands crisp: at the size
 // it shows at and from a whole pixel. A word placed between pixels (centred
@@ -32,4 +32,4 @@ struct CrispWord {
     void paint(QPainter& painter) const;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

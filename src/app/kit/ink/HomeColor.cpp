@@ -3,7 +3,7 @@
 #include "app/kit/format/HealthFormat.h"
 #include "app/kit/ink/Theme.h"
 
-namespace vitrel::HomeColor {
+namespace vitrel::kit::HomeColor {
 
 QColor ok() {
     return QColor::fromRgb(169, 216, 184);
@@ -66,4 +66,4 @@ QColor mark(RhythmBoard::MarkKind kind) {
     return Design::gray();
 }
 
-} // namespace vitrel::HomeColor
+} // namespace vitrel::kit::HomeColor

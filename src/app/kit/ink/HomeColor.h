@@ -5,7 +5,7 @@
 #include <QColor>
 
 // The Home page's fixed sRGB palette, the same in light and dark.
-namespace vitrel::HomeColor {
+namespace vitrel::kit::HomeColor {
 
 QColor ok();        // at or above usual (fills)
 QColor okStrong();  // at or above usual, emphasised
@@ -24,4 +24,4 @@ QColor alcohol();
 // and awake, gray for anything else.
 QColor mark(RhythmBoard::MarkKind kind);
 
-} // namespace vitrel::HomeColor
+} // namespace vitrel::kit::HomeColor

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vitrel::InkOnFill {
+namespace vitrel::kit::InkOnFill {
 
 namespace {
 constexpr const char* kInk = "inkOnFillInk";
@@ -209,4 +209,4 @@ std::optional<Pair> of(const QWidget* widget) {
     return Pair{ink.value<QColor>(), fill.value<QColor>()};
 }
 
-} // namespace vitrel::InkOnFill
+} // namespace vitrel::kit::InkOnFill

@@ -15,7 +15,7 @@ class QWidget;
 // fill as it lands on what lies under the badge (a card, a hero's green, a
 // tinted panel), and leaves the pair on the widget, so one check over a
 // page's widgets finds every such text, a new badge included.
-namespace vitrel::InkOnFill {
+namespace vitrel::kit::InkOnFill {
 
 struct Pair {
     QColor ink;
@@ -66,4 +66,4 @@ void markLabel(QLabel* badge, const QColor& ink, const QColor& fill, const QColo
 // The pair a maker recorded on the widget; none for other widgets.
 std::optional<Pair> of(const QWidget* widget);
 
-} // namespace vitrel::InkOnFill
+} // namespace vitrel::kit::InkOnFill

@@ -41,7 +41,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vitrel::TextInk {
+namespace vitrel::kit::TextInk {
 
 namespace {
 
@@ -623,4 +623,4 @@ void keepPlaceholdersReadable() {
     PlaceholderRule::apply();
 }
 
-} // namespace vitrel::TextInk
+} // namespace vitrel::kit::TextInk

@@ -18,7 +18,7 @@ class QWidget;
 // kit::readableShade finds it for the word's need. The grounds come from the
 // holders a word lies on (cards, panels, heroes, the wash), so a word picks
 // its ink wherever it is put.
-namespace vitrel::TextInk {
+namespace vitrel::kit::TextInk {
 
 // The contrast a text of this size needs.
 bool isLarge(double pixelSize, bool bold);
@@ -102,4 +102,4 @@ QColor placeholder(const QPalette& palette = QGuiApplication::palette());
 // placeholder colour is `placeholder`, now and after every change of look.
 void keepPlaceholdersReadable();
 
-} // namespace vitrel::TextInk
+} // namespace vitrel::kit::TextInk

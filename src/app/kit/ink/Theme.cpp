@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -18,10 +18,10 @@ QColor DynamicColor::resolve(bool isDark) const {
 }
 
 QColor DynamicColor::resolve(const QPalette& palette) const {
-    return resolve(VitrelTheme::isDark(palette));
+    return resolve(Theme::isDark(palette));
 }
 
-namespace VitrelTheme {
+namespace Theme {
 
 bool isDark(const QPalette& palette) {
     // HSL lightness below one half: a dark window background.
@@ -74,7 +74,7 @@ QColor washEnd(const QPalette& palette) {
     return washEndColor().resolve(palette);
 }
 
-} // namespace VitrelTheme
+} // namespace Theme
 
 namespace Design {
 
@@ -114,13 +114,13 @@ double contrast(const QColor& text, const QColor& background) {
 }
 
 QColor accent(const QPalette& palette) {
-    return VitrelTheme::green(palette);
+    return Theme::green(palette);
 }
 
 namespace {
 
 DynamicColor& focusEntry() {
-    static DynamicColor c = VitrelTheme::greenColor();
+    static DynamicColor c = Theme::greenColor();
     return c;
 }
 
@@ -139,7 +139,7 @@ void setFocusColor(const DynamicColor& color) {
 }
 
 const DynamicColor& selectionColor() {
-    static const DynamicColor c = VitrelTheme::dynamic({30, 107, 63}, {38, 122, 74});
+    static const DynamicColor c = Theme::dynamic({30, 107, 63}, {38, 122, 74});
     return c;
 }
 
@@ -185,4 +185,4 @@ QColor gray() {
 
 } // namespace Design
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -8,7 +8,7 @@
 // hint, so "dark" is read from the lightness of the palette's window colour;
 // every colour is resolved against the palette it is drawn with, so a widget
 // that repaints on a palette change follows the appearance at once.
-namespace vitrel {
+namespace vitrel::kit {
 
 struct Rgb {
     int red = 0;
@@ -26,7 +26,7 @@ struct DynamicColor {
     bool operator==(const DynamicColor&) const = default;
 };
 
-namespace VitrelTheme {
+namespace Theme {
 
 bool isDark(const QPalette& palette);
 
@@ -45,7 +45,7 @@ QColor washTop(const QPalette& palette = QGuiApplication::palette());
 QColor washStart(const QPalette& palette = QGuiApplication::palette());
 QColor washEnd(const QPalette& palette = QGuiApplication::palette());
 
-} // namespace VitrelTheme
+} // namespace Theme
 
 // The semantic colours the views use.
 namespace Design {
@@ -98,4 +98,4 @@ QPalette clearBase();
 
 } // namespace Design
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -90,7 +90,7 @@ QPalette readableDisabledText(QPalette palette) {
 QColor warningOrange(const QPalette& palette) {
     // Dark enough on a light window for a caption's aim (5.85:1), so a small
     // warning shows in this very colour.
-    return VitrelTheme::isDark(palette) ? QColor(255, 159, 10) : QColor(141, 72, 0);
+    return Theme::isDark(palette) ? QColor(255, 159, 10) : QColor(141, 72, 0);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

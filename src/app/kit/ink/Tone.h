@@ -6,7 +6,7 @@
 class QEvent;
 class QWidget;
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // Gives a label or flat button one text colour (a warning colour, say), in
 // the shade of it that reads on what lies under the widget (TextInk::keep).
@@ -29,4 +29,4 @@ QPalette readableDisabledText(QPalette palette);
 // The warning orange of status lines, for a light or dark palette.
 QColor warningOrange(const QPalette& palette);
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -61,4 +61,4 @@ QFont legibleAt(QFont font, double scale) {
     return font;
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

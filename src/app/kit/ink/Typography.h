@@ -5,7 +5,7 @@
 // The text styles of the pages, as pixel sizes and weights on the
 // application's font. Qt 6.4 has no font-feature switch for tabular digits;
 // the bundled DejaVu fonts already draw digits of equal width.
-namespace vitrel {
+namespace vitrel::kit {
 
 enum class TextStyle { Body, Callout, Subheadline, Caption, Caption2, Headline, Title3, Title2 };
 
@@ -18,4 +18,4 @@ QFont displayFont(int pixels, QFont::Weight weight);
 // text style (a caption), so a word of a small dial or map still reads.
 QFont legibleAt(QFont font, double scale);
 
-} // namespace vitrel
+} // namespace vitrel::kit

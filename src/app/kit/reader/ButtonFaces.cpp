@@ -5,9 +5,10 @@
 #include "app/kit/keys/PartArrows.h"
 #include "app/kit/reader/ButtonFace.h"
 #include "app/kit/reader/ValueFaces.h"
+#include "app/kit/widgets/Buttons.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClickableCard.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Tile.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

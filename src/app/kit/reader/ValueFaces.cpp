@@ -2,7 +2,9 @@
 
 #include "app/kit/reader/ButtonFace.h"
 #include "app/kit/reader/ReaderEvents.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Buttons.h"
+#include "app/kit/widgets/Stepper.h"
+#include "app/kit/widgets/Tile.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -352,4 +352,4 @@ bool symbolShape(const QString& name, QPainterPath& path) {
     return true;
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

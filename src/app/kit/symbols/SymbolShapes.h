@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <QString>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The desktop theme's icon name for a symbol; empty when there is none.
 QString symbolThemeName(const QString& name);
@@ -16,4 +16,4 @@ bool pageSymbolShape(const QString& name, QPainterPath& path);
 // The same for the Home page's event symbols; a ".fill" name gives the outline to fill.
 bool homeSymbolShape(const QString& name, QPainterPath& path);
 
-} // namespace vitrel
+} // namespace vitrel::kit

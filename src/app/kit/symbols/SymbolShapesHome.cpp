@@ -8,7 +8,7 @@
 #include <functional>
 #include <numbers>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool homeSymbolShape(const QString& name, QPainterPath& path) {
     return base != name && pageSymbolShape(base, path);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

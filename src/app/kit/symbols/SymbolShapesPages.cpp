@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -340,4 +340,4 @@ bool pageSymbolShape(const QString& name, QPainterPath& path) {
     return true;
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -66,4 +66,4 @@ QIcon symbolIcon(const QString& name) {
     return drawn(name);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

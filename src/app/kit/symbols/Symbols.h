@@ -8,7 +8,7 @@
 
 class QPainter;
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The icon of a symbol name the pages use ("square.and.arrow.down"): the
 // desktop theme's icon for it when the theme has one, else a small drawn
@@ -22,4 +22,4 @@ void paintSymbol(QPainter& painter, const QString& name, const QRectF& box, cons
 // size, colour and pixel ratio.
 QPixmap symbolPixmap(const QString& name, int size, const QColor& color, qreal pixelRatio = 1);
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -5,6 +5,7 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/HealthPage.h"
+#include "app/kit/widgets/Labels.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,12 +15,12 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
 // The symbol drawn in one colour.
-QPixmap tinted(const QString& symbol, int size, const QColor& color) {
+QPixmap tintedSymbol(const QString& symbol, int size, const QColor& color) {
     QPixmap pixmap = symbolIcon(symbol).pixmap(size, size);
     QPainter p(&pixmap);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -44,8 +45,9 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* bubble = new QLabel(this);
-    bubble->setPixmap(tinted(m_look.symbol, m_look.symbolSize,
-                             m_look.symbolColor.isValid() ? m_look.symbolColor : Design::accent(palette())));
+    bubble->setPixmap(
+        tintedSymbol(m_look.symbol, m_look.symbolSize,
+                     m_look.symbolColor.isValid() ? m_look.symbolColor : Design::accent(palette())));
     row->addWidget(bubble);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -66,8 +68,8 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
     row->addStretch(1);
     auto* chevron = new QLabel(this);
     chevron->setPixmap(
-        tinted(QStringLiteral("chevron.right"), m_look.chevronSize,
-               m_look.chevronColor.isValid() ? m_look.chevronColor : Design::tertiary(palette())));
+        tintedSymbol(QStringLiteral("chevron.right"), m_look.chevronSize,
+                     m_look.chevronColor.isValid() ? m_look.chevronColor : Design::tertiary(palette())));
     row->addWidget(chevron);
     content()->addLayout(row);
     // The labels pass the pointer to the card, so the whole row is one target.
@@ -156,4 +158,4 @@ void AskRow::trigger() {
     if (m_action) m_action();
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // A card that asks the chat a fixed question: a speech-bubble symbol, a
 // title over a subtitle, and a chevron. The whole card takes the click (and
@@ -63,4 +63,4 @@ private:
     bool m_pressed = false;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -190,4 +190,4 @@ void BandScale::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

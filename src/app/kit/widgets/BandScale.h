@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // A horizontal bar cut into coloured bands over a drawn range, a filled
 // marker at a value, an optional hollow marker at a starting value, and (when
@@ -92,4 +92,4 @@ private:
     std::vector<Segment> m_segments;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 Card::Card(int padding, QWidget* parent)
     : QFrame(parent), m_padding(padding), m_layout(new QVBoxLayout(this)) {
@@ -58,4 +58,4 @@ void Card::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

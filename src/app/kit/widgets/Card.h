@@ -7,7 +7,7 @@
 
 class QVBoxLayout;
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The one card look of every page: content inset by `padding` on all sides,
 // the full width of its column with the content at the leading edge, a
@@ -42,4 +42,4 @@ private:
     QVBoxLayout* m_layout;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -74,4 +74,4 @@ void CardTitle::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

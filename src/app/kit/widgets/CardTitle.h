@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The header row of a card: the title in the headline style at the leading
 // edge and, when given, a detail in the caption style and the secondary
@@ -32,4 +32,4 @@ private:
     std::optional<QString> m_detail;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

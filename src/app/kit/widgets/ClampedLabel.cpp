@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <QTextLayout>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 ClampedLabel::ClampedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {
     setTextFormat(Qt::PlainText);
@@ -63,4 +63,4 @@ void ClampedLabel::relayout() {
     setToolTip(shown == m_full ? QString() : m_full);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // A wrapping plain-text label cut after a number of lines: the last line
 // shown ends in "…" when the text goes on. `fullText()` keeps the whole text
@@ -30,4 +30,4 @@ private:
     QString m_full;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

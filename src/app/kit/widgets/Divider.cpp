@@ -2,9 +2,10 @@
 
 #include "app/kit/ink/Theme.h"
 
+#include <QFrame>
 #include <QPainter>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -29,4 +30,16 @@ QWidget* divider(QWidget* parent) {
     return new Divider(parent);
 }
 
-} // namespace vitrel
+QFrame* hairline(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("hairline"));
+    line->setFixedHeight(1);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, Design::line(pal));
+    line->setPalette(pal);
+    return line;
+}
+
+} // namespace vitrel::kit

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -58,4 +58,4 @@ void EditorColumns::setGeometry(const QRect& rect) {
     }
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -2,7 +2,7 @@
 
 #include "app/kit/widgets/ItemListLayout.h"
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // Two widgets side by side in equal columns once the width reaches
 // `stackBelow`, else one above the other; any other number of widgets always
@@ -27,4 +27,4 @@ private:
     int m_stackBelow;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

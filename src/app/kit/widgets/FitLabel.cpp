@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 FitLabel::FitLabel(QString text, const QFont& font, QColor color, double minimumScale, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_font(font), m_color(std::move(color)),
@@ -57,4 +57,4 @@ void FitLabel::paintEvent(QPaintEvent*) {
     p.drawText(QPointF(0, ascent()), m_text);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // One line of text that never wraps nor elides: when the width it gets is
 // too small, the text is drawn smaller, down to `minimumScale` of its font
@@ -35,4 +35,4 @@ private:
     double m_minimumScale;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

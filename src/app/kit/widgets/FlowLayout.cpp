@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 FlowLayout::FlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent)
     : ItemListLayout(parent), m_hSpace(horizontalSpacing), m_vSpace(verticalSpacing) {}
@@ -68,4 +68,4 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     return std::max(0, y - rect.y() - m_vSpace);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

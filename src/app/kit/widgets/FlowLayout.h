@@ -2,7 +2,7 @@
 
 #include "app/kit/widgets/ItemListLayout.h"
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // Widgets left to right at their preferred sizes, wrapping to a new line when
 // the next one would not fit; each line's items centred on the line.
@@ -25,4 +25,4 @@ private:
     int m_vSpace;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

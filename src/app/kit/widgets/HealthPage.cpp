@@ -1,196 +1,25 @@
 #include "app/kit/widgets/HealthPage.h"
 
-#include "app/kit/ink/InkOnFill.h"
-#include "app/kit/ink/Theme.h"
 #include "app/kit/ink/Tone.h"
+#include "app/kit/ink/Typography.h"
 #include "app/kit/keys/FocusKeeper.h"
-#include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/TabOrder.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/kit/widgets/Divider.h"
-#include "app/kit/widgets/OpenCorpusAction.h"
+#include "app/kit/widgets/Labels.h"
 
 #include <QEvent>
-#include <QFontMetrics>
-#include <QFontMetricsF>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
-namespace vitrel {
-
-QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool wrap) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setWordWrap(wrap);
-    return label;
-}
-
-QLabel* toned(QLabel* label, Tone tone) {
-    setTone(label, tone);
-    return label;
-}
-
-QLabel* colored(QLabel* label, const QColor& color) {
-    setTextColor(label, color);
-    return label;
-}
-
-QFrame* hairline(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("hairline"));
-    line->setFixedHeight(1);
-    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Design::line(pal));
-    line->setPalette(pal);
-    return line;
-}
-
-void lineUpBaselines(const std::vector<QLabel*>& labels) {
-    int deepest = 0;
-    for (QLabel* label : labels)
-        deepest = std::max(deepest, QFontMetrics(label->font()).descent());
-    for (QLabel* label : labels) {
-        QMargins m = label->contentsMargins();
-        m.setBottom(deepest - QFontMetrics(label->font()).descent());
-        label->setContentsMargins(m);
-    }
-}
-
-CapsuleLabel::CapsuleLabel(const QString& text, const QFont& font, Look look, QWidget* parent)
-    : QLabel(text, parent), m_look(std::move(look)) {
-    setTextFormat(Qt::PlainText);
-    setFont(font);
-    setAlignment(Qt::AlignCenter);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
-}
-
-QSize CapsuleLabel::sizeHint() const {
-    const QFontMetricsF fm(font());
-    return {int(std::ceil(fm.horizontalAdvance(text()))) + 2 * m_look.horizontal,
-            int(std::ceil(fm.height())) + 2 * m_look.vertical};
-}
-
-QSize CapsuleLabel::minimumSizeHint() const {
-    return sizeHint();
-}
-
-void CapsuleLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect());
-    QPainterPath capsule;
-    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    p.fillPath(capsule, m_look.fill);
-    const QColor ink = InkOnFill::mark(this, m_look.text, m_look.fill, Design::card(palette()));
-    if (m_look.border.isValid()) {
-        QPainterPath edge;
-        const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
-        edge.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
-        p.strokePath(edge, QPen(m_look.border, 1));
-    }
-    p.setPen(ink);
-    p.setFont(font());
-    p.drawText(box, Qt::AlignCenter, text());
-}
-
-PageColumn::PageColumn(const QString& name, Frame frame, QWidget* parent) : QScrollArea(parent) {
-    setObjectName(name + QStringLiteral("Scroll"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(frame.horizontal);
-    setVerticalScrollBarPolicy(frame.vertical);
-    viewport()->setAutoFillBackground(false);
-    kit::followKeyboardFocus(this);
-    m_holder = new QWidget;
-    m_holder->setObjectName(name + QStringLiteral("ScrollContent"));
-    m_holder->setAutoFillBackground(false);
-    m_centre = new QVBoxLayout(m_holder);
-    m_centre->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(m_holder);
-    m_column->setObjectName(name + QStringLiteral("Column"));
-    m_column->setMaximumWidth(frame.width);
-    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(frame.side, frame.top, frame.side, frame.top);
-    m_columnLayout->setSpacing(frame.spacing);
-    m_centre->addWidget(m_column);
-    m_centre->addStretch(1);
-    // The column keeps to its width, centred in whatever the window gives.
-    m_holder->installEventFilter(this);
-    setWidget(m_holder);
-}
-
-void PageColumn::setColumnWidth(int width) {
-    m_column->setMaximumWidth(width);
-    centre();
-}
-
-void PageColumn::clear() {
-    const auto drop = [](QWidget* w) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-    };
-    while (QLayoutItem* item = m_columnLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            drop(w);
-        } else if (QLayout* l = item->layout()) {
-            // Widgets of a nested row belong to the column widget.
-            while (QLayoutItem* inner = l->takeAt(0)) {
-                if (QWidget* w = inner->widget()) drop(w);
-                delete inner;
-            }
-        }
-        delete item;
-    }
-}
-
-void PageColumn::centre() {
-    const int side = std::max(0, (m_holder->width() - m_column->maximumWidth()) / 2);
-    const QMargins margins(side, 0, side, 0);
-    if (m_centre->contentsMargins() != margins) m_centre->setContentsMargins(margins);
-}
-
-bool PageColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_holder && event->type() == QEvent::Resize) centre();
-    return QScrollArea::eventFilter(watched, event);
-}
-
-PageToolbar pageToolbar(const QString& name, const QString& title, std::function<void()> openCorpus,
-                        PageToolbar::Tool tool, QWidget* parent) {
-    PageToolbar made;
-    made.bar = new QWidget(parent);
-    made.bar->setObjectName(name + QStringLiteral("Toolbar"));
-    auto* row = new QHBoxLayout(made.bar);
-    row->setContentsMargins(20, 10, 20, 10);
-    made.title = textLabel(title, textFont(TextStyle::Title3, QFont::Bold), made.bar);
-    made.title->setObjectName(name + QStringLiteral("Title"));
-    setTone(made.title, Tone::Primary);
-    row->addWidget(made.title);
-    row->addStretch(1);
-    made.openCorpus = new QToolButton(made.bar);
-    made.openCorpus->setObjectName(name + QStringLiteral("OpenCorpus"));
-    made.openCorpus->setDefaultAction(openCorpusAction(made.openCorpus, std::move(openCorpus)));
-    made.openCorpus->setToolButtonStyle(tool.style);
-    made.openCorpus->setAutoRaise(tool.autoRaise);
-    row->addWidget(made.openCorpus);
-    return made;
-}
+namespace vitrel::kit {
 
 QWidget* HealthPage::emptyState(const QString& name, const EmptyText& text, QWidget* parent) {
     auto* empty = new QWidget(parent);
@@ -362,4 +191,4 @@ void HealthPage::changeEvent(QEvent* event) {
     VitrelWash::changeEvent(event);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -1,80 +1,17 @@
 #pragma once
 
-#include "app/kit/ink/Tone.h"
-#include "app/kit/ink/Typography.h"
+#include "app/kit/widgets/PageColumn.h"
+#include "app/kit/widgets/PageToolbar.h"
 #include "app/kit/widgets/VitrelWash.h"
 
-#include <QColor>
-#include <QLabel>
 #include <QScrollArea>
 #include <QString>
 
-#include <functional>
-#include <vector>
-
-class QFrame;
 class QHBoxLayout;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 
-namespace vitrel {
-
-// The scrolling column of a page: a scroll area over the wash whose content
-// is one column of cards, at most `Frame::width` wide and centred in
-// whatever width the window gives. Named "<name>Scroll", "<name>ScrollContent"
-// and "<name>Column".
-class PageColumn : public QScrollArea {
-    Q_OBJECT
-public:
-    struct Frame {
-        int width = 860;
-        int side = 32; // left and right of the cards
-        int top = 28;  // above and below them
-        int spacing = 16;
-        Qt::ScrollBarPolicy vertical = Qt::ScrollBarAsNeeded;
-        // What the column cannot fit into a narrow window scrolls into view.
-        Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAsNeeded;
-    };
-
-    PageColumn(const QString& name, Frame frame, QWidget* parent = nullptr);
-
-    QWidget* column() const { return m_column; }
-    QVBoxLayout* columnLayout() const { return m_columnLayout; }
-    // The scrolled widget that holds the column and its side margins.
-    QWidget* holder() const { return m_holder; }
-    // A page whose column changes width with its view.
-    void setColumnWidth(int width);
-    // Takes the content out. Its widgets go on the next turn of the event
-    // loop: a control of the old content may be what asked for the new one.
-    void clear();
-    // Centres the column again (after the content changed).
-    void centre();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* m_holder = nullptr;
-    QVBoxLayout* m_centre = nullptr;
-    QWidget* m_column = nullptr;
-    QVBoxLayout* m_columnLayout = nullptr;
-};
-
-// The header row of a health page, 20 by 10 in from its edges: the title
-// (title 3, bold) at the leading edge and "Open corpus file" at the trailing
-// one. Named "<name>Toolbar", "<name>Title" and "<name>OpenCorpus".
-struct PageToolbar {
-    struct Tool {
-        Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
-        bool autoRaise = true;
-    };
-    QWidget* bar = nullptr;
-    QLabel* title = nullptr;
-    QToolButton* openCorpus = nullptr;
-};
-PageToolbar pageToolbar(const QString& name, const QString& title, std::function<void()> openCorpus,
-                        PageToolbar::Tool tool, QWidget* parent);
+namespace vitrel::kit {
 
 // The frame of a health page over the shared wash: a header row with the
 // page's title and "Open corpus file" (or a row of the page's own), then
@@ -171,43 +108,4 @@ private:
     quint64 m_builds = 0;
 };
 
-// A plain-text label in a text style; the colour comes from the palette
-// (primary) unless given with `setTextColor` or `setTone`.
-QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, bool wrap = false);
-
-// The label given the tone's colour, or a fixed colour, and handed back.
-QLabel* toned(QLabel* label, Tone tone);
-QLabel* colored(QLabel* label, const QColor& color);
-
-// A thin horizontal line between the entries of a card.
-QFrame* hairline(QWidget* parent);
-
-// Labels of different sizes in one row, bottom-aligned, standing on one text
-// baseline: each gets a bottom margin of the largest descent less its own.
-void lineUpBaselines(const std::vector<QLabel*>& labels);
-
-// A short text on a filled capsule (a chip), with an optional border drawn
-// inside its edge. The colours are fixed when it is made.
-class CapsuleLabel : public QLabel {
-    Q_OBJECT
-public:
-    struct Look {
-        QColor text;
-        QColor fill;
-        QColor border; // invalid: none
-        int horizontal = 6;
-        int vertical = 2;
-    };
-    CapsuleLabel(const QString& text, const QFont& font, Look look, QWidget* parent = nullptr);
-    const Look& look() const { return m_look; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Look m_look;
-};
-
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 Ink primaryInk() {
     return [](const QPalette& p) { return Design::primary(p); };
@@ -61,4 +61,4 @@ void InkLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

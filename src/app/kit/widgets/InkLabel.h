@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // A colour worked out from the palette, so it follows light and dark.
 using Ink = std::function<QColor(const QPalette&)>;
@@ -34,4 +34,4 @@ private:
     bool m_applying = false;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

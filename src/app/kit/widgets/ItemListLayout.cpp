@@ -1,6 +1,6 @@
 #include "app/kit/widgets/ItemListLayout.h"
 
-namespace vitrel {
+namespace vitrel::kit {
 
 ItemListLayout::ItemListLayout(QWidget* parent) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
@@ -31,4 +31,4 @@ int ItemListLayout::itemHeight(const QLayoutItem* item, int width) {
     return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QList>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The bookkeeping of a custom layout: its items in order, owned and deleted
 // with it. Subclasses measure and place them.
@@ -28,4 +28,4 @@ private:
     QList<QLayoutItem*> m_items;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -2,7 +2,7 @@
 
 #include "app/kit/symbols/Symbols.h"
 
-namespace vitrel {
+namespace vitrel::kit {
 
 QAction* openCorpusAction(QObject* parent, std::function<void()> showImporter) {
     auto* action = new QAction(symbolIcon(QStringLiteral("square.and.arrow.down")),
@@ -16,4 +16,4 @@ QAction* openCorpusAction(QObject* parent, std::function<void()> showImporter) {
     return action;
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The toolbar action the health pages add to the window: open a corpus file
 // from disk in place of a send from the phone. Triggering it only asks the
 // window to show its importer (the callback raises the app model's flag).
 QAction* openCorpusAction(QObject* parent, std::function<void()> showImporter);
 
-} // namespace vitrel
+} // namespace vitrel::kit

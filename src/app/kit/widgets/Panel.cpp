@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 Panel::Panel(QColor fill, double radius, QWidget* parent) : Panel(fill, fill, radius, parent) {}
 
@@ -36,4 +36,4 @@ QColor Panel::groundAt(const QPointF& at) const {
     return m_top == m_bottom ? m_top : InkOnFill::colorAt(gradient(), at);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

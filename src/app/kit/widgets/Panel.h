@@ -7,7 +7,7 @@
 #include <QPointF>
 #include <QWidget>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // A rounded rectangle behind its layout, filled with one colour or with a
 // diagonal gradient from the top-left corner to the bottom-right one (a
@@ -32,4 +32,4 @@ private:
     double m_radius;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QString>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -107,4 +107,4 @@ void makeProminent(QPushButton* button) {
     apply(button);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -2,7 +2,7 @@
 
 class QPushButton;
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The filled accent look of a sheet's main action ("Download", "Send
 // anonymously"), its white text reading on the fill in either look, kept
@@ -12,4 +12,4 @@ namespace vitrel {
 // an enabled one's yet still legible.
 void makeProminent(QPushButton* button);
 
-} // namespace vitrel
+} // namespace vitrel::kit

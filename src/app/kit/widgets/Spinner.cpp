@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 Spinner::Spinner(int diameter, QWidget* parent) : QWidget(parent), m_diameter(diameter) {
     setFixedSize(diameter, diameter);
@@ -40,4 +40,4 @@ void Spinner::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

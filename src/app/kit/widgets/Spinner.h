@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // A small indeterminate progress circle: an arc that turns while shown.
 class Spinner : public QWidget {
@@ -23,4 +23,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

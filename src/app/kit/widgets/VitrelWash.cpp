@@ -5,18 +5,18 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 VitrelWash::VitrelWash(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QGradientStops VitrelWash::stops(bool dark) {
-    const QColor start = VitrelTheme::washStartColor().resolve(dark);
+    const QColor start = Theme::washStartColor().resolve(dark);
     return {{0.0, start},
             {0.5, start},
-            {0.72, VitrelTheme::washTopColor().resolve(dark)},
-            {1.0, VitrelTheme::washEndColor().resolve(dark)}};
+            {0.72, Theme::washTopColor().resolve(dark)},
+            {1.0, Theme::washEndColor().resolve(dark)}};
 }
 
 QLinearGradient VitrelWash::gradient(const QRectF& rect, bool dark) {
@@ -26,12 +26,12 @@ QLinearGradient VitrelWash::gradient(const QRectF& rect, bool dark) {
 }
 
 QColor VitrelWash::groundAt(const QPointF& at) const {
-    return InkOnFill::colorAt(gradient(QRectF(rect()), VitrelTheme::isDark(palette())), at);
+    return InkOnFill::colorAt(gradient(QRectF(rect()), Theme::isDark(palette())), at);
 }
 
 void VitrelWash::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), gradient(QRectF(rect()), VitrelTheme::isDark(palette())));
+    p.fillRect(rect(), gradient(QRectF(rect()), Theme::isDark(palette())));
 }
 
 void VitrelWash::changeEvent(QEvent* event) {
@@ -39,4 +39,4 @@ void VitrelWash::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit

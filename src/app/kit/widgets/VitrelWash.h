@@ -8,7 +8,7 @@
 #include <QRectF>
 #include <QWidget>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 // The soft diagonal gradient behind every page: flat washStart over the first
 // half of the diagonal, then through washTop (at 0.72) to washEnd in the
@@ -28,4 +28,4 @@ protected:
     void changeEvent(QEvent* event) override;
 };
 
-} // namespace vitrel
+} // namespace vitrel::kit

@@ -10,40 +10,40 @@ namespace vitrel::BmiCharts {
 
 namespace {
 
-using chart::DatedValue;
+using kit::DatedValue;
 
 // The x axis over the days that read, and the fixed y axis over `range`.
-void setAxes(chart::ChartSpec& spec, const std::vector<DatedValue>& dated, const BodyReport::Range& range) {
+void setAxes(kit::ChartSpec& spec, const std::vector<DatedValue>& dated, const BodyReport::Range& range) {
     if (!dated.empty()) {
-        spec.x = chart::LinearScale{dated.front().x, dated.back().x};
-        spec.xAxis = chart::dateAxis(dated.front().day, dated.back().day, 5);
+        spec.x = kit::LinearScale{dated.front().x, dated.back().x};
+        spec.xAxis = kit::dateAxis(dated.front().day, dated.back().day, 5);
     }
-    spec.y = chart::LinearScale{range.lower, range.upper};
-    spec.yAxis = chart::valueAxis(range.lower, range.upper, 3);
+    spec.y = kit::LinearScale{range.lower, range.upper};
+    spec.yAxis = kit::valueAxis(range.lower, range.upper, 3);
 }
 
-chart::LineMark line(const std::vector<DatedValue>& dated, const QColor& color, double width) {
-    chart::LineMark m;
+kit::LineMark line(const std::vector<DatedValue>& dated, const QColor& color, double width) {
+    kit::LineMark m;
     m.points.reserve(dated.size());
     for (const DatedValue& d : dated)
         m.points.emplace_back(d.x, d.value);
     m.color = color;
     m.lineWidth = width;
-    m.curve = chart::kSharedCurve;
+    m.curve = kit::kSharedCurve;
     return m;
 }
 
 } // namespace
 
-chart::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette& palette) {
-    chart::TippedChart out;
+kit::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette& palette) {
+    kit::TippedChart out;
     const auto range = BmiRules::trendRange(points);
     if (!range) return out;
-    const QColor accent = Design::accent(palette);
-    const std::vector<DatedValue> dated = chart::datedValues(points);
+    const QColor accent = kit::Design::accent(palette);
+    const std::vector<DatedValue> dated = kit::datedValues(points);
     setAxes(out.spec, dated, *range);
 
-    chart::RectangleMark band;
+    kit::RectangleMark band;
     band.yStart = BmiRules::kHealthyLow;
     band.yEnd = BmiRules::kHealthyHigh;
     band.color = accent;
@@ -51,7 +51,7 @@ chart::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette&
     out.spec.marks.push_back(band);
     out.spec.marks.push_back(line(dated, accent, 2));
     if (!dated.empty() && dated.back().key == points.back().date) {
-        chart::PointMark dot;
+        kit::PointMark dot;
         dot.x = dated.back().x;
         dot.y = dated.back().value;
         dot.size = 50;
@@ -62,27 +62,26 @@ chart::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette&
         out.tips.push_back({d.key,
                             d.x,
                             d.value,
-                            HealthFormat::day(d.key),
+                            kit::HealthFormat::day(d.key),
                             {QStringLiteral("BMI ") + fixed(d.value, 1)},
                             accent});
     return out;
 }
 
-chart::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit,
-                         const QPalette& palette) {
-    chart::TippedChart out;
+kit::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit, const QPalette& palette) {
+    kit::TippedChart out;
     const auto range = BmiRules::smallRange(points);
     if (!range) return out;
-    const QColor secondary = Design::secondary(palette);
-    const std::vector<DatedValue> dated = chart::datedValues(points);
+    const QColor secondary = kit::Design::secondary(palette);
+    const std::vector<DatedValue> dated = kit::datedValues(points);
     setAxes(out.spec, dated, *range);
     out.spec.marks.push_back(line(dated, secondary, 2));
     for (const DatedValue& d : dated)
         out.tips.push_back({d.key,
                             d.x,
                             d.value,
-                            HealthFormat::day(d.key),
-                            {HealthFormat::number(d.value) + unit},
+                            kit::HealthFormat::day(d.key),
+                            {kit::HealthFormat::number(d.value) + unit},
                             secondary});
     return out;
 }

@@ -16,10 +16,9 @@ inline constexpr int kSmallHeight = 110;
 
 // The BMI readings as a line over their days, the healthy band behind them
 // and the latest reading marked. Needs at least one reading.
-chart::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette& palette);
+kit::TippedChart trend(const std::vector<MetricPoint>& points, const QPalette& palette);
 
 // One dated series as a plain line; `unit` follows every number ("72.5 kg", "23%").
-chart::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit,
-                         const QPalette& palette);
+kit::TippedChart small(const std::vector<MetricPoint>& points, const QString& unit, const QPalette& palette);
 
 } // namespace vitrel::BmiCharts

@@ -8,7 +8,10 @@
 #include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/widgets/AskRow.h"
 #include "app/kit/widgets/BandScale.h"
+#include "app/kit/widgets/CapsuleLabel.h"
 #include "app/kit/widgets/CardTitle.h"
+#include "app/kit/widgets/Divider.h"
+#include "app/kit/widgets/Labels.h"
 #include "app/model/AppModel.h"
 #include "app/model/BmiModel.h"
 #include "app/model/Place.h"
@@ -31,29 +34,31 @@ namespace {
 
 // The red of a rising BMI, deep enough to read on a light card.
 QColor riseRed(const QPalette& palette) {
-    return VitrelTheme::isDark(palette) ? QColor(255, 105, 97) : QColor(208, 44, 36);
+    return kit::Theme::isDark(palette) ? QColor(255, 105, 97) : QColor(208, 44, 36);
 }
 
 // "WHAT IT MEANS" and the report's paragraph on a faint accent panel with a
 // stripe down its leading edge.
-class MeaningBox : public QWidget, public InkOnFill::Holder {
+class MeaningBox : public QWidget, public kit::InkOnFill::Holder {
 public:
     MeaningBox(const QString& meaning, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("bmiMeaning"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(4);
-        column->addWidget(colored(
-            textLabel(QStringLiteral("WHAT IT MEANS"), textFont(TextStyle::Caption2, QFont::Bold), this),
-            Design::accent(palette())));
-        auto* text = toned(textLabel(meaning, textFont(TextStyle::Callout), this, true), Tone::Primary);
+        column->addWidget(
+            kit::colored(kit::textLabel(QStringLiteral("WHAT IT MEANS"),
+                                        kit::textFont(kit::TextStyle::Caption2, QFont::Bold), this),
+                         kit::Design::accent(palette())));
+        auto* text = kit::toned(kit::textLabel(meaning, kit::textFont(kit::TextStyle::Callout), this, true),
+                                kit::Tone::Primary);
         text->setObjectName(QStringLiteral("bmiMeaningText"));
         column->addWidget(text);
     }
 
     // Its words lie on its faint accent, laid over the card.
     QColor groundAt(const QPointF&) const override {
-        return Design::withOpacity(Design::accent(palette()), 0.08);
+        return kit::Design::withOpacity(kit::Design::accent(palette()), 0.08);
     }
 
 protected:
@@ -62,7 +67,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 10, 10);
-        const QColor accent = Design::accent(palette());
+        const QColor accent = kit::Design::accent(palette());
         p.fillPath(box, groundAt({}));
         p.fillRect(QRectF(0, 6, 2.5, std::max(0, height() - 12)), accent);
     }
@@ -71,13 +76,14 @@ protected:
 } // namespace
 
 BmiPage::BmiPage(AppModel& model, QWidget* parent)
-    : HealthPage(QStringLiteral("bmi"), QStringLiteral("BMI"),
-                 {QStringLiteral("scalemass"), QStringLiteral("No body history yet"),
-                  QStringLiteral("Weight, body fat, and waist arrive with the next send from the iPhone.")},
-                 parent),
+    : kit::HealthPage(
+          QStringLiteral("bmi"), QStringLiteral("BMI"),
+          {QStringLiteral("scalemass"), QStringLiteral("No body history yet"),
+           QStringLiteral("Weight, body fat, and waist arrive with the next send from the iPhone.")},
+          parent),
       m_model(model), m_bmi(model.feature<BmiModel>()) {
     connect(&m_model, &AppModel::boardInputsChanged, this, &BmiPage::scheduleBuild);
-    connect(this, &HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
+    connect(this, &kit::HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
     rebuild();
 }
 
@@ -87,7 +93,7 @@ bool BmiPage::build(QVBoxLayout* column) {
     const BodyReport& report = *board.body;
     QWidget* parent = column->parentWidget();
     column->addWidget(hero(report));
-    auto* ask = new AskRow(
+    auto* ask = new kit::AskRow(
         QStringLiteral("Ask about your BMI"), QStringLiteral("Starts a chat with your body numbers"),
         [this] { m_bmi.ask(); }, parent);
     ask->setObjectName(QStringLiteral("bmiAsk"));
@@ -96,7 +102,9 @@ bool BmiPage::build(QVBoxLayout* column) {
     column->addWidget(new BmiTrendCard(report.bmiSeries, m_bmi, parent));
     if (!board.weight.empty() || !board.bodyFat.empty())
         column->addWidget(smallCharts(board.weight, board.bodyFat));
-    auto* footnote = toned(textLabel(kFootnote, textFont(TextStyle::Caption), parent, true), Tone::Secondary);
+    auto* footnote =
+        kit::toned(kit::textLabel(kFootnote, kit::textFont(kit::TextStyle::Caption), parent, true),
+                   kit::Tone::Secondary);
     footnote->setObjectName(QStringLiteral("bmiFootnote"));
     footnote->setAlignment(Qt::AlignCenter);
     column->addWidget(footnote);
@@ -105,7 +113,7 @@ bool BmiPage::build(QVBoxLayout* column) {
 
 QWidget* BmiPage::hero(const BodyReport& report) {
     const QPalette& pal = palette();
-    auto* card = new Card(18);
+    auto* card = new kit::Card(18);
     card->setObjectName(QStringLiteral("bmiHero"));
     QVBoxLayout* stack = card->content();
     stack->setSpacing(14);
@@ -115,32 +123,34 @@ QWidget* BmiPage::hero(const BodyReport& report) {
     left->setSpacing(6);
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(10);
-    QFont big = textFont(TextStyle::Body, QFont::Bold);
+    QFont big = kit::textFont(kit::TextStyle::Body, QFont::Bold);
     big.setPixelSize(52);
-    auto* value = toned(textLabel(BmiRules::bmiText(report.bmi), big, card), Tone::Primary);
+    auto* value = kit::toned(kit::textLabel(BmiRules::bmiText(report.bmi), big, card), kit::Tone::Primary);
     value->setObjectName(QStringLiteral("bmiValue"));
     numbers->addWidget(value, 0, Qt::AlignBottom);
     std::vector<QLabel*> line{value};
     if (const auto change = BmiRules::change(report.bmi, report.startBmi)) {
-        auto* figure = colored(textLabel(change->text, textFont(TextStyle::Headline), card),
-                               change->fell ? Design::accent(pal) : riseRed(pal));
+        auto* figure =
+            kit::colored(kit::textLabel(change->text, kit::textFont(kit::TextStyle::Headline), card),
+                         change->fell ? kit::Design::accent(pal) : riseRed(pal));
         figure->setObjectName(QStringLiteral("bmiChange"));
         numbers->addWidget(figure, 0, Qt::AlignBottom);
         line.push_back(figure);
     }
-    lineUpBaselines(line);
+    kit::lineUpBaselines(line);
     numbers->addStretch(1);
     left->addLayout(numbers);
     if (report.bmi) {
         auto* bandRow = new QHBoxLayout;
         bandRow->setSpacing(6);
         const BodyReport::Band& band = BodyReport::band(*report.bmi, BodyReport::bmiBands());
-        auto* name = colored(textLabel(band.label, textFont(TextStyle::Headline), card),
-                             BandScale::toneColor(band.tone, pal));
+        auto* name = kit::colored(kit::textLabel(band.label, kit::textFont(kit::TextStyle::Headline), card),
+                                  kit::BandScale::toneColor(band.tone, pal));
         name->setObjectName(QStringLiteral("bmiBand"));
         bandRow->addWidget(name);
         if (const auto distance = BmiRules::distance(report.toHealthy())) {
-            auto* text = toned(textLabel(*distance, textFont(TextStyle::Body), card), Tone::Secondary);
+            auto* text = kit::toned(kit::textLabel(*distance, kit::textFont(kit::TextStyle::Body), card),
+                                    kit::Tone::Secondary);
             text->setObjectName(QStringLiteral("bmiDistance"));
             bandRow->addWidget(text);
         }
@@ -156,28 +166,30 @@ QWidget* BmiPage::hero(const BodyReport& report) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         right->addWidget(label, 0, Qt::AlignRight);
     };
-    trailing(toned(textLabel(QStringLiteral("FROM"), textFont(TextStyle::Caption2, QFont::DemiBold), card),
-                   Tone::Secondary),
+    trailing(kit::toned(kit::textLabel(QStringLiteral("FROM"),
+                                       kit::textFont(kit::TextStyle::Caption2, QFont::DemiBold), card),
+                        kit::Tone::Secondary),
              "bmiFrom");
-    trailing(toned(textLabel(BmiRules::weightText(report.weight),
-                             textFont(TextStyle::Callout, QFont::DemiBold), card),
-                   Tone::Primary),
+    trailing(kit::toned(kit::textLabel(BmiRules::weightText(report.weight),
+                                       kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), card),
+                        kit::Tone::Primary),
              "bmiWeight");
     if (const auto height = BmiRules::heightText(report.heightM))
         trailing(
-            toned(textLabel(*height, textFont(TextStyle::Callout, QFont::DemiBold), card), Tone::Primary),
+            kit::toned(kit::textLabel(*height, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), card),
+                       kit::Tone::Primary),
             "bmiHeight");
-    auto* derived =
-        new CapsuleLabel(QStringLiteral("Derived"), textFont(TextStyle::Caption2, QFont::DemiBold),
-                         {Design::secondary(pal), Design::fill(pal), QColor(), 6, 2}, card);
+    auto* derived = new kit::CapsuleLabel(
+        QStringLiteral("Derived"), kit::textFont(kit::TextStyle::Caption2, QFont::DemiBold),
+        {kit::Design::secondary(pal), kit::Design::fill(pal), QColor(), 6, 2}, card);
     derived->setObjectName(QStringLiteral("bmiDerived"));
     right->addWidget(derived, 0, Qt::AlignRight);
     top->addLayout(right);
     stack->addLayout(top);
 
     if (report.bmi) {
-        auto* scale = new BandScale(*report.bmi, report.startBmi, BodyReport::bmiBands(), BodyReport::scale(),
-                                    12, true, card);
+        auto* scale = new kit::BandScale(*report.bmi, report.startBmi, BodyReport::bmiBands(),
+                                         BodyReport::scale(), 12, true, card);
         scale->setObjectName(QStringLiteral("bmiScale"));
         stack->addWidget(scale);
     }
@@ -187,14 +199,14 @@ QWidget* BmiPage::hero(const BodyReport& report) {
 
 QWidget* BmiPage::signalsCard(const BodyReport& report) {
     const QPalette& pal = palette();
-    auto* card = new Card(16);
+    auto* card = new kit::Card(16);
     card->setObjectName(QStringLiteral("bmiSignals"));
     QVBoxLayout* stack = card->content();
     stack->setSpacing(14);
-    stack->addWidget(new CardTitle(QStringLiteral("What BMI can't see"), std::nullopt, card));
+    stack->addWidget(new kit::CardTitle(QStringLiteral("What BMI can't see"), std::nullopt, card));
     bool first = true;
     for (const BodyReport::Signal& signal : report.signals) {
-        if (!first) stack->addWidget(hairline(card));
+        if (!first) stack->addWidget(kit::hairline(card));
         first = false;
         auto* entry = new QWidget(card);
         entry->setObjectName(QStringLiteral("bmiSignal-") + signal.id);
@@ -202,40 +214,47 @@ QWidget* BmiPage::signalsCard(const BodyReport& report) {
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(8);
         auto* header = new QHBoxLayout;
-        auto* label = toned(textLabel(signal.label, textFont(TextStyle::Callout, QFont::DemiBold), entry),
-                            Tone::Primary);
+        auto* label = kit::toned(
+            kit::textLabel(signal.label, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), entry),
+            kit::Tone::Primary);
         header->addWidget(label, 0, Qt::AlignBottom);
         std::vector<QLabel*> line{label};
         if (signal.derived) {
-            auto* derived = toned(textLabel(QStringLiteral("Derived"), textFont(TextStyle::Caption2), entry),
-                                  Tone::Secondary);
+            auto* derived = kit::toned(
+                kit::textLabel(QStringLiteral("Derived"), kit::textFont(kit::TextStyle::Caption2), entry),
+                kit::Tone::Secondary);
             header->addWidget(derived, 0, Qt::AlignBottom);
             line.push_back(derived);
         }
         header->addStretch(1);
-        auto* value = toned(
-            textLabel(BmiRules::signalValue(signal), textFont(TextStyle::Title3, QFont::DemiBold), entry),
-            Tone::Primary);
+        auto* value =
+            kit::toned(kit::textLabel(BmiRules::signalValue(signal),
+                                      kit::textFont(kit::TextStyle::Title3, QFont::DemiBold), entry),
+                       kit::Tone::Primary);
         value->setObjectName(QStringLiteral("signalValue"));
         header->addWidget(value, 0, Qt::AlignBottom);
         line.push_back(value);
-        lineUpBaselines(line);
-        const QColor tone = BandScale::toneColor(signal.tone, pal);
-        auto* verdict = new CapsuleLabel(signal.verdict, textFont(TextStyle::Caption, QFont::DemiBold),
-                                         {tone, Design::withOpacity(tone, 0.12), QColor(), 7, 2}, entry);
+        kit::lineUpBaselines(line);
+        const QColor tone = kit::BandScale::toneColor(signal.tone, pal);
+        auto* verdict =
+            new kit::CapsuleLabel(signal.verdict, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+                                  {tone, kit::Design::withOpacity(tone, 0.12), QColor(), 7, 2}, entry);
         verdict->setObjectName(QStringLiteral("signalVerdict"));
         header->addWidget(verdict, 0, Qt::AlignVCenter);
         rows->addLayout(header);
         rows->addWidget(
-            new BandScale(signal.value, std::nullopt, signal.bands, signal.scale, 8, false, entry));
+            new kit::BandScale(signal.value, std::nullopt, signal.bands, signal.scale, 8, false, entry));
         auto* note =
-            toned(textLabel(signal.note, textFont(TextStyle::Callout), entry, true), Tone::Secondary);
+            kit::toned(kit::textLabel(signal.note, kit::textFont(kit::TextStyle::Callout), entry, true),
+                       kit::Tone::Secondary);
         note->setObjectName(QStringLiteral("signalNote"));
         rows->addWidget(note);
         stack->addWidget(entry);
     }
     if (!report.whtr) {
-        auto* missing = toned(textLabel(kNoWaist, textFont(TextStyle::Caption), card, true), Tone::Secondary);
+        auto* missing =
+            kit::toned(kit::textLabel(kNoWaist, kit::textFont(kit::TextStyle::Caption), card, true),
+                       kit::Tone::Secondary);
         missing->setObjectName(QStringLiteral("bmiNoWaist"));
         stack->addWidget(missing);
     }
@@ -261,12 +280,13 @@ QWidget* BmiPage::smallCharts(const std::vector<MetricPoint>& weight,
 // ---- The trend card ----
 
 BmiTrendCard::BmiTrendCard(std::vector<MetricPoint> series, BmiModel& bmi, QWidget* parent)
-    : Card(16, parent), m_series(std::move(series)), m_bmi(bmi) {
+    : kit::Card(16, parent), m_series(std::move(series)), m_bmi(bmi) {
     setObjectName(QStringLiteral("bmiTrend"));
     content()->setSpacing(12);
     auto* header = new QHBoxLayout;
-    header->addWidget(toned(textLabel(QStringLiteral("BMI over time"), textFont(TextStyle::Headline), this),
-                            Tone::Primary));
+    header->addWidget(kit::toned(
+        kit::textLabel(QStringLiteral("BMI over time"), kit::textFont(kit::TextStyle::Headline), this),
+        kit::Tone::Primary));
     header->addStretch(1);
     auto* picker = new QWidget(this);
     picker->setObjectName(QStringLiteral("bmiRange"));
@@ -310,20 +330,20 @@ void BmiTrendCard::refreshBody() {
     rows->setSpacing(12);
     const std::vector<MetricPoint> points = BmiRules::trendPoints(m_series, m_bmi.recent());
     if (points.size() < 2) {
-        auto* text = toned(
-            textLabel(points.empty() ? kNoReading : kOneReading, textFont(TextStyle::Body), m_body, true),
-            Tone::Secondary);
+        auto* text = kit::toned(kit::textLabel(points.empty() ? kNoReading : kOneReading,
+                                               kit::textFont(kit::TextStyle::Body), m_body, true),
+                                kit::Tone::Secondary);
         text->setObjectName(QStringLiteral("bmiTrendText"));
         rows->addWidget(text);
     } else {
-        auto* chart = chart::expandableChart(QStringLiteral("BMI over time"), BmiCharts::kTrendHeight,
-                                             BmiCharts::trend(points, palette()),
-                                             QStringLiteral("bmiTrendChart"), m_body);
+        auto* chart = kit::expandableChart(QStringLiteral("BMI over time"), BmiCharts::kTrendHeight,
+                                           BmiCharts::trend(points, palette()),
+                                           QStringLiteral("bmiTrendChart"), m_body);
         chart->setObjectName(QStringLiteral("bmiTrendBox"));
         rows->addWidget(chart);
-        auto* caption = toned(textLabel(QStringLiteral("Shaded: the healthy band, 18.5\u201325."),
-                                        textFont(TextStyle::Caption), m_body),
-                              Tone::Secondary);
+        auto* caption = kit::toned(kit::textLabel(QStringLiteral("Shaded: the healthy band, 18.5\u201325."),
+                                                  kit::textFont(kit::TextStyle::Caption), m_body),
+                                   kit::Tone::Secondary);
         caption->setObjectName(QStringLiteral("bmiTrendCaption"));
         rows->addWidget(caption);
     }
@@ -332,25 +352,28 @@ void BmiTrendCard::refreshBody() {
 
 QWidget* makeSmallChartCard(const QString& title, const std::vector<MetricPoint>& points, const QString& unit,
                             const QString& name, QWidget* parent) {
-    auto* card = new Card(16, parent);
+    auto* card = new kit::Card(16, parent);
     card->setObjectName(name);
     QVBoxLayout* stack = card->content();
     stack->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(toned(textLabel(title, textFont(TextStyle::Headline), card), Tone::Primary), 0,
-                      Qt::AlignBottom);
+    header->addWidget(
+        kit::toned(kit::textLabel(title, kit::textFont(kit::TextStyle::Headline), card), kit::Tone::Primary),
+        0, Qt::AlignBottom);
     header->addStretch(1);
-    auto* latest = toned(textLabel(BmiRules::smallHeader(points, unit), textFont(TextStyle::Headline), card),
-                         Tone::Primary);
+    auto* latest = kit::toned(
+        kit::textLabel(BmiRules::smallHeader(points, unit), kit::textFont(kit::TextStyle::Headline), card),
+        kit::Tone::Primary);
     latest->setObjectName(QStringLiteral("smallLatest"));
     header->addWidget(latest, 0, Qt::AlignBottom);
     stack->addLayout(header);
-    auto* chart = chart::expandableChart(title, BmiCharts::kSmallHeight,
-                                         BmiCharts::small(points, unit, card->palette()),
-                                         name + QStringLiteral("Chart"), card);
+    auto* chart =
+        kit::expandableChart(title, BmiCharts::kSmallHeight, BmiCharts::small(points, unit, card->palette()),
+                             name + QStringLiteral("Chart"), card);
     stack->addWidget(chart);
-    auto* caption = toned(textLabel(BmiRules::smallCaption(points, unit), textFont(TextStyle::Caption), card),
-                          Tone::Secondary);
+    auto* caption = kit::toned(
+        kit::textLabel(BmiRules::smallCaption(points, unit), kit::textFont(kit::TextStyle::Caption), card),
+        kit::Tone::Secondary);
     caption->setObjectName(QStringLiteral("smallCaption"));
     stack->addWidget(caption);
     stack->addStretch(1);

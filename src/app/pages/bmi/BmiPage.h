@@ -23,7 +23,7 @@ class Place;
 // the small weight and body-fat charts, and a footnote on what BMI is. Without
 // a body history, "No body history yet". Built from the app model's health
 // board, again when it changes; never on a paint or a hover.
-class BmiPage : public HealthPage {
+class BmiPage : public kit::HealthPage {
     Q_OBJECT
 public:
     static inline const QString kFootnote =
@@ -49,7 +49,7 @@ private:
 // The BMI trend card: "BMI over time" with the range switch ("8 weeks" or
 // "All"), and the chart of the BMI readings over the healthy band. Switching
 // the range redraws only the card's body, so the switch keeps its focus.
-class BmiTrendCard : public Card {
+class BmiTrendCard : public kit::Card {
     Q_OBJECT
 public:
     static inline const QString kOneReading =

@@ -14,7 +14,7 @@ namespace {
 const QString kDash = QStringLiteral("\u2014");
 
 QString oneDecimal(double x) {
-    return std::isfinite(x) ? fixed(x, 1) : HealthFormat::missing();
+    return std::isfinite(x) ? fixed(x, 1) : kit::HealthFormat::missing();
 }
 
 // The lowest and highest finite value; none when there is none.
@@ -74,12 +74,12 @@ QString weightText(double kg) {
 std::optional<QString> heightText(std::optional<double> metres) {
     if (!metres) return std::nullopt;
     const auto cm = roundedInt(*metres * 100);
-    return (cm ? QString::number(*cm) : HealthFormat::missing()) + QStringLiteral(" cm");
+    return (cm ? QString::number(*cm) : kit::HealthFormat::missing()) + QStringLiteral(" cm");
 }
 
 QString signalValue(const BodyReport::Signal& signal) {
     const int decimals = int(std::clamp<qint64>(signal.decimals, 0, 6));
-    QString text = std::isfinite(signal.value) ? fixed(signal.value, decimals) : HealthFormat::missing();
+    QString text = std::isfinite(signal.value) ? fixed(signal.value, decimals) : kit::HealthFormat::missing();
     if (signal.unit == QLatin1String("%"))
         text += signal.unit;
     else if (signal.unit != QLatin1String("ratio") && !signal.unit.isEmpty())
@@ -107,8 +107,8 @@ std::optional<Range> smallRange(const std::vector<MetricPoint>& points) {
 }
 
 QString smallHeader(const std::vector<MetricPoint>& points, const QString& unit) {
-    if (points.empty()) return HealthFormat::missing() + unit;
-    return HealthFormat::number(points.back().value) + unit;
+    if (points.empty()) return kit::HealthFormat::missing() + unit;
+    return kit::HealthFormat::number(points.back().value) + unit;
 }
 
 QString smallCaption(const std::vector<MetricPoint>& points, const QString& unit) {

@@ -42,11 +42,11 @@ bool AreaPanel::isLow(const std::optional<qint64>& score, const std::optional<qi
 }
 
 QColor AreaPanel::verdictInk(bool low, const QPalette& palette) {
-    return low ? HomeParts::lowInk(palette) : Design::accent(palette);
+    return low ? HomeParts::lowInk(palette) : kit::Design::accent(palette);
 }
 
 QColor AreaPanel::verdictFill(bool low) {
-    return Design::withOpacity(low ? HomeColor::low() : HomeColor::ok(), 0.35);
+    return kit::Design::withOpacity(low ? kit::HomeColor::low() : kit::HomeColor::ok(), 0.35);
 }
 
 AreaPanel::Bars AreaPanel::bars(const HomeBoard::Area& area) {
@@ -87,42 +87,42 @@ QString AreaPanel::tipTitle(const QString& asOf, qsizetype count, qsizetype inde
     return QString::number(back) + QStringLiteral(" days back");
 }
 
-std::vector<chart::ChartTip> AreaPanel::tips(const HomeBoard::Area& area, const QString& asOf,
-                                             const QPalette& palette) {
+std::vector<kit::ChartTip> AreaPanel::tips(const HomeBoard::Area& area, const QString& asOf,
+                                           const QPalette& palette) {
     const Bars b = bars(area);
     const QString unit = area.unit.isEmpty() ? QString() : u' ' + area.unit;
-    std::vector<chart::ChartTip> out;
+    std::vector<kit::ChartTip> out;
     for (const auto& bar : b.bars) {
-        chart::ChartTip tip;
+        kit::ChartTip tip;
         tip.id = QString::number(bar.slot);
         tip.x = bar.slot;
         tip.y = bar.value;
-        tip.color = Design::accent(palette);
+        tip.color = kit::Design::accent(palette);
         tip.title = tipTitle(asOf, qsizetype(area.days.size()), bar.slot);
-        tip.lines = {HealthFormat::number(bar.value) + unit,
-                     QStringLiteral("Usual ") + HealthFormat::number(b.mean) + unit};
+        tip.lines = {kit::HealthFormat::number(bar.value) + unit,
+                     QStringLiteral("Usual ") + kit::HealthFormat::number(b.mean) + unit};
         out.push_back(std::move(tip));
     }
     return out;
 }
 
-chart::ChartSpec AreaPanel::chartSpec(const HomeBoard::Area& area, const QPalette& palette) {
+kit::ChartSpec AreaPanel::chartSpec(const HomeBoard::Area& area, const QPalette& palette) {
     const Bars b = bars(area);
-    chart::ChartSpec spec;
-    spec.x = chart::LinearScale{-0.5, 13.5};
-    spec.y = chart::LinearScale{b.lower, b.upper};
+    kit::ChartSpec spec;
+    spec.x = kit::LinearScale{-0.5, 13.5};
+    spec.y = kit::LinearScale{b.lower, b.upper};
     spec.xAxis.visible = false;
-    spec.yAxis = chart::Axis{false, {}, false, true};
+    spec.yAxis = kit::Axis{false, {}, false, true};
     for (const auto& bar : b.bars) {
-        chart::BarMark m;
+        kit::BarMark m;
         m.x = bar.slot;
         m.yStart = b.floor;
         m.yEnd = bar.value;
         m.width = 14;
         m.cornerRadius = 3;
-        m.color = bar.tone == BarTone::Accent ? Design::accent(palette)
-                  : bar.tone == BarTone::Low  ? HomeColor::low()
-                                              : HomeColor::ok();
+        m.color = bar.tone == BarTone::Accent ? kit::Design::accent(palette)
+                  : bar.tone == BarTone::Low  ? kit::HomeColor::low()
+                                              : kit::HomeColor::ok();
         spec.marks.emplace_back(m);
     }
     return spec;
@@ -131,12 +131,12 @@ chart::ChartSpec AreaPanel::chartSpec(const HomeBoard::Area& area, const QPalett
 // ---- The panel ----
 
 AreaPanel::AreaPanel(const HomeBoard::Area& area, const QString& asOf, HomeModel& home, QWidget* parent)
-    : Card(20, parent), m_area(area), m_asOf(asOf), m_home(home) {
+    : kit::Card(20, parent), m_area(area), m_asOf(asOf), m_home(home) {
     setObjectName(QStringLiteral("areaPanel"));
     content()->setSpacing(14);
     addHeader();
     addScore();
-    auto* note = new InkLabel(m_area.note, textFont(TextStyle::Callout), primaryInk(), this);
+    auto* note = new kit::InkLabel(m_area.note, kit::textFont(kit::TextStyle::Callout), primaryInk(), this);
     note->setObjectName(QStringLiteral("areaNote"));
     note->setWordWrap(true);
     content()->addWidget(note);
@@ -148,10 +148,11 @@ AreaPanel::AreaPanel(const HomeBoard::Area& area, const QString& asOf, HomeModel
 void AreaPanel::addHeader() {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    auto* trigram = new InkLabel(HomeBoard::trigram(m_area.kind), textFont(TextStyle::Title2), secondaryInk(), this);
+    auto* trigram = new kit::InkLabel(HomeBoard::trigram(m_area.kind), kit::textFont(kit::TextStyle::Title2),
+                                      secondaryInk(), this);
     row->addWidget(trigram, 0, Qt::AlignVCenter);
-    auto* title =
-        new InkLabel(HomeBoard::title(m_area.kind), textFont(TextStyle::Title3, QFont::Bold), primaryInk(), this);
+    auto* title = new kit::InkLabel(HomeBoard::title(m_area.kind),
+                                    kit::textFont(kit::TextStyle::Title3, QFont::Bold), primaryInk(), this);
     title->setObjectName(QStringLiteral("areaTitle"));
     row->addWidget(title, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -167,14 +168,14 @@ void AreaPanel::addHeader() {
 void AreaPanel::addScore() {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    QFont big = textFont(TextStyle::Body, QFont::Bold);
+    QFont big = kit::textFont(kit::TextStyle::Body, QFont::Bold);
     big.setPixelSize(46);
-    auto* score = new InkLabel(HomeText::score(m_area.score), big, primaryInk(), this);
+    auto* score = new kit::InkLabel(HomeText::score(m_area.score), big, primaryInk(), this);
     score->setObjectName(QStringLiteral("areaScore"));
     row->addWidget(score, 0, Qt::AlignBaseline);
     if (m_area.usual) {
-        auto* usual = new InkLabel(QStringLiteral("usual ") + HomeText::score(m_area.usual),
-                                   textFont(TextStyle::Body), secondaryInk(), this);
+        auto* usual = new kit::InkLabel(QStringLiteral("usual ") + HomeText::score(m_area.usual),
+                                        kit::textFont(kit::TextStyle::Body), secondaryInk(), this);
         usual->setObjectName(QStringLiteral("areaUsual"));
         row->addWidget(usual, 0, Qt::AlignBaseline);
     }
@@ -188,21 +189,24 @@ void AreaPanel::addFacts() {
     facts->setSpacing(0);
     int index = 0;
     for (const auto& fact : m_area.facts) {
-        facts->addWidget(divider(this));
+        facts->addWidget(kit::divider(this));
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 8, 0, 8);
-        auto* label = new InkLabel(fact.label, textFont(TextStyle::Callout), secondaryInk(), this);
+        auto* label =
+            new kit::InkLabel(fact.label, kit::textFont(kit::TextStyle::Callout), secondaryInk(), this);
         label->setObjectName(QStringLiteral("factLabel%1").arg(index));
         label->setWordWrap(true);
         row->addWidget(label, 1, Qt::AlignTop);
         auto* right = new QVBoxLayout;
         right->setSpacing(1);
-        auto* value = new InkLabel(fact.value, textFont(TextStyle::Callout, QFont::DemiBold), primaryInk(), this);
+        auto* value = new kit::InkLabel(fact.value, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold),
+                                        primaryInk(), this);
         value->setObjectName(QStringLiteral("factValue%1").arg(index));
         value->setAlignment(Qt::AlignRight);
         right->addWidget(value, 0, Qt::AlignRight);
         if (!fact.hint.isEmpty()) {
-            auto* hint = new InkLabel(fact.hint, textFont(TextStyle::Caption2), secondaryInk(), this);
+            auto* hint =
+                new kit::InkLabel(fact.hint, kit::textFont(kit::TextStyle::Caption2), secondaryInk(), this);
             hint->setObjectName(QStringLiteral("factHint%1").arg(index));
             hint->setAlignment(Qt::AlignRight);
             right->addWidget(hint, 0, Qt::AlignRight);
@@ -221,24 +225,27 @@ void AreaPanel::addBars() {
     auto* section = new QVBoxLayout;
     section->setSpacing(6);
     auto* head = new QHBoxLayout;
-    head->addWidget(new InkLabel(QStringLiteral("Last 14 days"), textFont(TextStyle::Caption2), secondaryInk(), this));
+    head->addWidget(new kit::InkLabel(QStringLiteral("Last 14 days"), kit::textFont(kit::TextStyle::Caption2),
+                                      secondaryInk(), this));
     head->addStretch(1);
-    auto* unit = new InkLabel(m_area.unit, textFont(TextStyle::Caption2), secondaryInk(), this);
+    auto* unit =
+        new kit::InkLabel(m_area.unit, kit::textFont(kit::TextStyle::Caption2), secondaryInk(), this);
     unit->setObjectName(QStringLiteral("areaUnit"));
     head->addWidget(unit);
     section->addLayout(head);
     const HomeBoard::Area area = m_area;
     const QString asOf = m_asOf;
     // Made once for the card and again for the larger sheet.
-    const chart::ChartFactory factory = [area, asOf]() -> QWidget* {
-        auto* view = new chart::ChartView(chartSpec(area, QApplication::palette()));
+    const kit::ChartFactory factory = [area, asOf]() -> QWidget* {
+        auto* view = new kit::ChartView(chartSpec(area, QApplication::palette()));
         view->setObjectName(QStringLiteral("areaBars"));
-        chart::attachChartTips(view, tips(area, asOf, QApplication::palette()), chart::ChartTipMatch::Column,
-                               nullptr);
+        kit::attachChartTips(view, tips(area, asOf, QApplication::palette()), kit::ChartTipMatch::Column,
+                             nullptr);
         return view;
     };
-    auto* chartBox = new chart::ExpandableChart(HomeBoard::title(m_area.kind) + QStringLiteral(", last 14 days"),
-                                                kChartHeight, std::nullopt, factory, this);
+    auto* chartBox =
+        new kit::ExpandableChart(HomeBoard::title(m_area.kind) + QStringLiteral(", last 14 days"),
+                                 kChartHeight, std::nullopt, factory, this);
     chartBox->setObjectName(QStringLiteral("areaChart"));
     section->addWidget(chartBox);
     content()->addLayout(section);
@@ -255,7 +262,7 @@ void AreaPanel::addActions() {
         connect(open, &QPushButton::clicked, this, [this, place = *place] { m_home.open(place); });
         row->addWidget(open);
     }
-    auto* ask = new QPushButton(symbolIcon(QStringLiteral("sparkles")),
+    auto* ask = new QPushButton(kit::symbolIcon(QStringLiteral("sparkles")),
                                 QStringLiteral("Ask about ") + HomeBoard::title(kind).toLower(), this);
     ask->setObjectName(QStringLiteral("areaAsk"));
     ask->setMinimumHeight(30);

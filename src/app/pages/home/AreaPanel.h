@@ -18,7 +18,7 @@ class HomeModel;
 // The panel beside the week map: one life area's verdict against the usual,
 // its score, note and facts, a 14-day bar chart of its day values with tips,
 // and the buttons that open its page and ask the advisor about it.
-class AreaPanel : public Card {
+class AreaPanel : public kit::Card {
     Q_OBJECT
 public:
     static constexpr int kWidth = 340;
@@ -49,10 +49,10 @@ public:
     };
     static Bars bars(const HomeBoard::Area& area);
     // The tips of the bars: the day (or "n days back") and the value against the mean.
-    static std::vector<chart::ChartTip> tips(const HomeBoard::Area& area, const QString& asOf,
-                                             const QPalette& palette);
+    static std::vector<kit::ChartTip> tips(const HomeBoard::Area& area, const QString& asOf,
+                                           const QPalette& palette);
     static QString tipTitle(const QString& asOf, qsizetype count, qsizetype index);
-    static chart::ChartSpec chartSpec(const HomeBoard::Area& area, const QPalette& palette);
+    static kit::ChartSpec chartSpec(const HomeBoard::Area& area, const QPalette& palette);
 
     AreaPanel(const HomeBoard::Area& area, const QString& asOf, HomeModel& home, QWidget* parent = nullptr);
 

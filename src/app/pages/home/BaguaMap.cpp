@@ -33,19 +33,19 @@ constexpr double kDegree = std::numbers::pi / 180;
 const QString kDiscTip = QStringLiteral("Average of the areas with a score, except Light (a watch estimate)");
 
 QFont trigramFont() {
-    QFont f = textFont(TextStyle::Body);
+    QFont f = kit::textFont(kit::TextStyle::Body);
     f.setPixelSize(16);
     return f;
 }
 
 QFont balanceFont() {
-    QFont f = textFont(TextStyle::Body, QFont::Bold);
+    QFont f = kit::textFont(kit::TextStyle::Body, QFont::Bold);
     f.setPixelSize(44);
     return f;
 }
 
 QFont captionTwoTracked() {
-    QFont f = textFont(TextStyle::Caption2, QFont::DemiBold);
+    QFont f = kit::textFont(kit::TextStyle::Caption2, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return f;
 }
@@ -57,7 +57,7 @@ QPointF designCentre() {
 // `ink` for a text in `font` drawn at `scale` that reads on each of `grounds`.
 QColor baguaInk(const QColor& ink, const QFont& font, double scale, const std::vector<QColor>& grounds) {
     const double px = (font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()) * scale;
-    return kit::readableShade(ink, grounds, TextInk::need(px, font.weight() >= QFont::Bold));
+    return kit::readableShade(ink, grounds, kit::TextInk::need(px, font.weight() >= QFont::Bold));
 }
 
 } // namespace
@@ -99,8 +99,8 @@ double BaguaMap::fillFraction(qint64 score) {
 }
 
 QColor BaguaMap::wedgeColor(const HomeBoard::Area& area, bool selected) {
-    if (area.below()) return selected ? HomeColor::lowStrong() : HomeColor::low();
-    return selected ? HomeColor::okStrong() : HomeColor::ok();
+    if (area.below()) return selected ? kit::HomeColor::lowStrong() : kit::HomeColor::low();
+    return selected ? kit::HomeColor::okStrong() : kit::HomeColor::ok();
 }
 
 std::optional<QLineF> BaguaMap::usualMark(const HomeBoard::Area& area, const QPointF& c, double r) {
@@ -201,13 +201,13 @@ QPointF BaguaMap::fromDesign(const QPointF& point) const {
 }
 
 QFont BaguaMap::legible(const QFont& font) const {
-    return legibleAt(font, scale());
+    return kit::legibleAt(font, scale());
 }
 
 QSizeF BaguaMap::labelContent(const HomeBoard::Area& area) const {
     const QFontMetricsF trigram(legible(trigramFont()));
-    const QFontMetricsF title(legible(textFont(TextStyle::Caption, QFont::DemiBold)));
-    const QFontMetricsF score(legible(textFont(TextStyle::Title2, QFont::Bold)));
+    const QFontMetricsF title(legible(kit::textFont(kit::TextStyle::Caption, QFont::DemiBold)));
+    const QFontMetricsF score(legible(kit::textFont(kit::TextStyle::Title2, QFont::Bold)));
     const double w = std::max({trigram.horizontalAdvance(HomeBoard::trigram(area.kind)),
                                title.horizontalAdvance(HomeBoard::title(area.kind)),
                                score.horizontalAdvance(HomeText::score(area.score))});
@@ -240,12 +240,12 @@ void BaguaMap::paintEvent(QPaintEvent*) {
 void BaguaMap::paintMap(QPainter& p) const {
     const QPointF c = designCentre();
     const QRectF frame(c.x() - kRadius, c.y() - kRadius, 2 * kRadius, 2 * kRadius);
-    const QColor primary = Design::primary(palette());
+    const QColor primary = kit::Design::primary(palette());
     // Wedges, in board order.
     for (const auto& area : m_home.areas) {
         const int i = HomeBoard::index(area.kind);
         const bool selected = m_selected == area.kind;
-        p.fillPath(wedge(i, 1, frame), Design::withOpacity(primary, selected ? 0.1 : 0.055));
+        p.fillPath(wedge(i, 1, frame), kit::Design::withOpacity(primary, selected ? 0.1 : 0.055));
         if (area.score) p.fillPath(wedge(i, fillFraction(*area.score), frame), wedgeColor(area, selected));
     }
     paintGrid(p, c);
@@ -269,22 +269,22 @@ void BaguaMap::paintMap(QPainter& p) const {
 }
 
 void BaguaMap::paintGrid(QPainter& p, const QPointF& c) const {
-    const QColor reading = Design::reading(palette());
+    const QColor reading = kit::Design::reading(palette());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Design::withOpacity(reading, 0.7), 1));
+    p.setPen(QPen(kit::Design::withOpacity(reading, 0.7), 1));
     for (double f : {0.4, 0.6, 0.8})
         p.drawPath(octagon(c, kRadius * f));
     p.setPen(QPen(reading, 3));
     for (int k = 0; k < 8; ++k)
         p.drawLine(c, polar(c, kRadius, 22.5 + 45.0 * k));
-    p.setPen(QPen(Design::line(palette()), 1));
+    p.setPen(QPen(kit::Design::line(palette()), 1));
     p.drawPath(octagon(c, kRadius));
 }
 
 void BaguaMap::paintArea(QPainter& p, const HomeBoard::Area& area, const QPointF& c) const {
     const int i = HomeBoard::index(area.kind);
     if (const auto mark = usualMark(area, c, kRadius)) {
-        p.setPen(QPen(Design::primary(palette()), 3, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kit::Design::primary(palette()), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(*mark);
     }
     for (size_t j = 0; j < area.week.size(); ++j) {
@@ -292,15 +292,15 @@ void BaguaMap::paintArea(QPainter& p, const HomeBoard::Area& area, const QPointF
         const auto& day = area.week[j];
         if (day && *day) {
             p.setPen(Qt::NoPen);
-            p.setBrush(HomeColor::dot());
+            p.setBrush(kit::HomeColor::dot());
             p.drawEllipse(q, 4, 4);
         } else if (day) {
-            p.setPen(QPen(HomeColor::lowStrong(), 1.5));
+            p.setPen(QPen(kit::HomeColor::lowStrong(), 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(q, 3.25, 3.25);
         } else {
             p.setPen(Qt::NoPen);
-            p.setBrush(Design::withOpacity(Design::secondary(palette()), 0.5));
+            p.setBrush(kit::Design::withOpacity(kit::Design::secondary(palette()), 0.5));
             p.drawEllipse(q, 2, 2);
         }
     }
@@ -312,7 +312,7 @@ void BaguaMap::paintLabel(QPainter& p, const HomeBoard::Area& area, const QRectF
     if (selected) {
         QPainterPath back;
         back.addRoundedRect(box, 10, 10);
-        p.fillPath(back, Design::withOpacity(Design::accent(palette()), 0.12));
+        p.fillPath(back, kit::Design::withOpacity(kit::Design::accent(palette()), 0.12));
     }
     const QSizeF content = labelContent(area);
     double y = box.center().y() - content.height() / 2;
@@ -321,10 +321,12 @@ void BaguaMap::paintLabel(QPainter& p, const HomeBoard::Area& area, const QRectF
     std::vector<QColor> grounds;
     const QRectF shown = p.transform().mapRect(box).adjusted(2, 2, -2, -2);
     for (const QPointF& at : {shown.center(), shown.topLeft(), shown.bottomRight()}) {
-        QColor ground =
-            Design::blended(Design::withOpacity(Design::primary(palette()), selected ? 0.1 : 0.055),
-                            TextInk::groundAt(this, at));
-        if (selected) ground = Design::blended(Design::withOpacity(Design::accent(palette()), 0.12), ground);
+        QColor ground = kit::Design::blended(
+            kit::Design::withOpacity(kit::Design::primary(palette()), selected ? 0.1 : 0.055),
+            kit::TextInk::groundAt(this, at));
+        if (selected)
+            ground =
+                kit::Design::blended(kit::Design::withOpacity(kit::Design::accent(palette()), 0.12), ground);
         grounds.push_back(ground);
     }
     const auto line = [&](const QFont& designed, const QColor& color, const QString& text) {
@@ -336,10 +338,12 @@ void BaguaMap::paintLabel(QPainter& p, const HomeBoard::Area& area, const QRectF
                    text);
         y += fm.height();
     };
-    line(trigramFont(), Design::secondary(palette()), HomeBoard::trigram(area.kind));
-    line(textFont(TextStyle::Caption, QFont::DemiBold),
-         selected ? Design::accent(palette()) : Design::secondary(palette()), HomeBoard::title(area.kind));
-    line(textFont(TextStyle::Title2, QFont::Bold), Design::primary(palette()), HomeText::score(area.score));
+    line(trigramFont(), kit::Design::secondary(palette()), HomeBoard::trigram(area.kind));
+    line(kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+         selected ? kit::Design::accent(palette()) : kit::Design::secondary(palette()),
+         HomeBoard::title(area.kind));
+    line(kit::textFont(kit::TextStyle::Title2, QFont::Bold), kit::Design::primary(palette()),
+         HomeText::score(area.score));
 }
 
 void BaguaMap::paintDisc(QPainter& p, const QPointF& c) const {
@@ -353,10 +357,10 @@ void BaguaMap::paintDisc(QPainter& p, const QPointF& c) const {
     p.setPen(Qt::NoPen);
     p.setBrush(shadow);
     p.drawEllipse(shadowCentre, kDiscRadius + 12, kDiscRadius + 12);
-    p.setBrush(Design::card(palette()));
+    p.setBrush(kit::Design::card(palette()));
     p.drawEllipse(c, kDiscRadius, kDiscRadius);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Design::withOpacity(Design::line(palette()), 0.6), 0.5));
+    p.setPen(QPen(kit::Design::withOpacity(kit::Design::line(palette()), 0.6), 0.5));
     p.drawEllipse(c, kDiscRadius - 0.25, kDiscRadius - 0.25);
 
     struct Line {
@@ -365,11 +369,11 @@ void BaguaMap::paintDisc(QPainter& p, const QPointF& c) const {
         QString text;
     };
     std::vector<Line> lines{
-        {legible(captionTwoTracked()), Design::secondary(palette()), QStringLiteral("BALANCE")},
-        {legible(balanceFont()), Design::accent(palette()), HomeText::score(m_home.balance)},
+        {legible(captionTwoTracked()), kit::Design::secondary(palette()), QStringLiteral("BALANCE")},
+        {legible(balanceFont()), kit::Design::accent(palette()), HomeText::score(m_home.balance)},
     };
     if (m_home.usualBalance)
-        lines.push_back({legible(textFont(TextStyle::Caption)), Design::secondary(palette()),
+        lines.push_back({legible(kit::textFont(kit::TextStyle::Caption)), kit::Design::secondary(palette()),
                          QStringLiteral("usual ") + HomeText::score(m_home.usualBalance)});
     double height = 2.0 * double(lines.size() - 1);
     for (const auto& l : lines)
@@ -378,7 +382,7 @@ void BaguaMap::paintDisc(QPainter& p, const QPointF& c) const {
     for (const auto& l : lines) {
         const double h = QFontMetricsF(l.font).height();
         p.setFont(l.font);
-        p.setPen(baguaInk(l.color, l.font, scale(), {Design::card(palette())}));
+        p.setPen(baguaInk(l.color, l.font, scale(), {kit::Design::card(palette())}));
         p.drawText(QRectF(c.x() - kDiscRadius, y, 2 * kDiscRadius, h), Qt::AlignCenter, l.text);
         y += h + 2;
     }

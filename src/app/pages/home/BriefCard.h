@@ -15,7 +15,7 @@ class HomeModel;
 // "Since your last sync": the home brief's lines, each with its area, a "New"
 // mark and its question as a link to the advisor, with "Explain" for the whole
 // brief and a hide button that keeps the card away until the brief changes.
-class BriefCard : public Card {
+class BriefCard : public kit::Card {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 964;

@@ -84,9 +84,9 @@ const SleepNight* DialDetail::nightOf(const HealthBoard& health, const RhythmBoa
 
 QString DialDetail::when(const RhythmBoard& rhythm, const std::optional<Mark>& mark) {
     if (mark) {
-        QString text = home::clock(mark->hour);
+        QString text = kit::ClockText::clock(mark->hour);
         if (mark->minutes && *mark->minutes >= 1)
-            text += u'\u2013' + home::clock(mark->hour + *mark->minutes / 60);
+            text += u'\u2013' + kit::ClockText::clock(mark->hour + *mark->minutes / 60);
         if (mark->before) text += QStringLiteral(" \u00B7 yesterday");
         return text;
     }
@@ -97,7 +97,7 @@ QString DialDetail::when(const RhythmBoard& rhythm, const std::optional<Mark>& m
         if (!awake && m.kind == MarkKind::Awake) awake = &m;
     }
     if (!asleep || !awake) return {};
-    return home::clock(asleep->hour) + u'\u2013' + home::clock(awake->hour);
+    return kit::ClockText::clock(asleep->hour) + u'\u2013' + kit::ClockText::clock(awake->hour);
 }
 
 std::vector<DialDetail::Fact> DialDetail::facts(const std::optional<Mark>& mark,
@@ -129,7 +129,7 @@ std::vector<DialDetail::Fact> DialDetail::facts(const std::optional<Mark>& mark,
 std::vector<DialDetail::Fact> DialDetail::sleepFacts(const SleepNight* night) {
     if (!night) return {};
     std::vector<Fact> rows;
-    if (night->hours) rows.push_back({QStringLiteral("Asleep"), home::hm(*night->hours)});
+    if (night->hours) rows.push_back({QStringLiteral("Asleep"), kit::ClockText::hm(*night->hours)});
     if (night->deep)
         rows.push_back({QStringLiteral("Deep"), QString::number(*night->deep) + QStringLiteral(" min")});
     if (night->rem)
@@ -138,8 +138,9 @@ std::vector<DialDetail::Fact> DialDetail::sleepFacts(const SleepNight* night) {
         rows.push_back({QStringLiteral("Awakenings"), QString::number(*night->awakenings)});
     if (night->resting) {
         const auto bpm = roundedInt(*night->resting);
-        rows.push_back({QStringLiteral("Resting heart rate"),
-                        (bpm ? QString::number(*bpm) : HealthFormat::missing()) + QStringLiteral(" bpm")});
+        rows.push_back(
+            {QStringLiteral("Resting heart rate"),
+             (bpm ? QString::number(*bpm) : kit::HealthFormat::missing()) + QStringLiteral(" bpm")});
     }
     if (night->recovery)
         rows.push_back({QStringLiteral("Recovery"), QString::number(night->recovery->score) +
@@ -162,7 +163,7 @@ std::optional<DialDetail::Link> DialDetail::link(const std::optional<Mark>& mark
 
 QString DialDetail::question(const std::optional<Mark>& mark) {
     if (!mark) return QStringLiteral("How did I sleep last night, and what shaped it?");
-    const QString at = QStringLiteral(" at ") + home::clock(mark->hour);
+    const QString at = QStringLiteral(" at ") + kit::ClockText::clock(mark->hour);
     if (mark->kind == MarkKind::Workout)
         return QStringLiteral("How did my ") + mark->title.toLower() + at +
                QStringLiteral(" go, and how does it fit my week?");
@@ -189,7 +190,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(m_color);
         p.drawEllipse(QRectF(0, 0, 28, 28));
-        paintSymbol(p, m_symbol, QRectF(7, 7, 14, 14), Qt::white);
+        kit::paintSymbol(p, m_symbol, QRectF(7, 7, 14, 14), Qt::white);
     }
 
 private:
@@ -222,15 +223,16 @@ DialDetail::DialDetail(const RhythmBoard& rhythm, std::optional<Mark> mark, Home
 void DialDetail::addHeader(QVBoxLayout* column, const RhythmBoard& rhythm) {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    const QColor color = m_mark ? HomeColor::mark(m_mark->kind) : HealthFormat::deep();
+    const QColor color = m_mark ? kit::HomeColor::mark(m_mark->kind) : kit::HealthFormat::deep();
     header->addWidget(new Badge(symbol(m_mark ? std::optional(m_mark->kind) : std::nullopt), color, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    auto* title = new InkLabel(m_mark ? m_mark->title : QStringLiteral("Last night"),
-                               textFont(TextStyle::Headline), primaryInk(), this);
+    auto* title = new kit::InkLabel(m_mark ? m_mark->title : QStringLiteral("Last night"),
+                                    kit::textFont(kit::TextStyle::Headline), primaryInk(), this);
     title->setObjectName(QStringLiteral("dialDetailTitle"));
     titles->addWidget(title);
-    auto* time = new InkLabel(when(rhythm, m_mark), textFont(TextStyle::Caption), secondaryInk(), this);
+    auto* time =
+        new kit::InkLabel(when(rhythm, m_mark), kit::textFont(kit::TextStyle::Caption), secondaryInk(), this);
     time->setObjectName(QStringLiteral("dialDetailWhen"));
     time->setMinimumHeight(time->fontMetrics().height());
     titles->addWidget(time);
@@ -245,9 +247,10 @@ void DialDetail::addFacts(QVBoxLayout* column, const std::vector<Fact>& facts) {
     grid->setVerticalSpacing(5);
     int row = 0;
     for (const auto& fact : facts) {
-        auto* label = new InkLabel(fact.label, textFont(TextStyle::Callout), secondaryInk(), this);
-        auto* value =
-            new InkLabel(fact.value, textFont(TextStyle::Callout, QFont::DemiBold), primaryInk(), this);
+        auto* label =
+            new kit::InkLabel(fact.label, kit::textFont(kit::TextStyle::Callout), secondaryInk(), this);
+        auto* value = new kit::InkLabel(fact.value, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold),
+                                        primaryInk(), this);
         value->setObjectName(QStringLiteral("dialFact-") + fact.label);
         grid->addWidget(label, row, 0);
         grid->addWidget(value, row, 1);
@@ -261,14 +264,15 @@ void DialDetail::addActions(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     if (m_link) {
-        auto* open = new QPushButton(symbolIcon(QStringLiteral("arrow.up.right")),
+        auto* open = new QPushButton(kit::symbolIcon(QStringLiteral("arrow.up.right")),
                                      QStringLiteral("Open ") + m_link->name, this);
         open->setObjectName(QStringLiteral("dialDetailOpen"));
         open->setDefault(true);
         connect(open, &QPushButton::clicked, this, &DialDetail::openLink);
         row->addWidget(open);
     }
-    auto* ask = new QPushButton(symbolIcon(QStringLiteral("sparkles")), QStringLiteral("Ask Advisor"), this);
+    auto* ask =
+        new QPushButton(kit::symbolIcon(QStringLiteral("sparkles")), QStringLiteral("Ask Advisor"), this);
     ask->setObjectName(QStringLiteral("dialDetailAsk"));
     ask->setAutoDefault(!m_link);
     connect(ask, &QPushButton::clicked, this, &DialDetail::ask);

@@ -133,34 +133,35 @@ std::optional<Anchor> anchorOf(const QString& spotId, const RhythmBoard& board, 
 
 QString spotTip(const QString& spotId, const RhythmLive& live) {
     if (const auto mark = markOf(spotId, live))
-        return mark->title + QStringLiteral(" at ") + home::clock(mark->hour);
+        return mark->title + QStringLiteral(" at ") + kit::ClockText::clock(mark->hour);
     return QStringLiteral("Last night \u2013 click for details");
 }
 
 QString markLabel(const Mark& mark) {
-    return mark.title + QStringLiteral(", ") + home::clock(mark.hour) + QStringLiteral(", ") + mark.detail;
+    return mark.title + QStringLiteral(", ") + kit::ClockText::clock(mark.hour) + QStringLiteral(", ") +
+           mark.detail;
 }
 
 QString hubDuration(const RhythmBoard& board) {
-    if (board.nights.empty() || !board.nights.back().asleepHours) return HealthFormat::missing();
-    return home::hm(*board.nights.back().asleepHours);
+    if (board.nights.empty() || !board.nights.back().asleepHours) return kit::HealthFormat::missing();
+    return kit::ClockText::hm(*board.nights.back().asleepHours);
 }
 
 std::optional<QString> hubMidpoint(const RhythmBoard& board) {
     if (board.nights.empty()) return std::nullopt;
     const auto& span = board.nights.back().sleep;
-    return QStringLiteral("midpoint ") + home::clock((span.start + span.end) / 2 + 12);
+    return QStringLiteral("midpoint ") + kit::ClockText::clock((span.start + span.end) / 2 + 12);
 }
 
 std::optional<QString> hubDaylight(const RhythmBoard& board) {
     if (!board.daylight) return std::nullopt;
     const auto minutes = roundedInt(*board.daylight);
-    const QString n = minutes ? QString::number(*minutes) : HealthFormat::missing();
+    const QString n = minutes ? QString::number(*minutes) : kit::HealthFormat::missing();
     return n + QStringLiteral(" min daylight");
 }
 
 QString summary(const RhythmBoard& board) {
-    QStringList pieces{QStringLiteral("24-hour dial ending ") + HealthFormat::day(board.date)};
+    QStringList pieces{QStringLiteral("24-hour dial ending ") + kit::HealthFormat::day(board.date)};
     const auto first = [&](MarkKind kind) -> const Mark* {
         const auto it = std::find_if(board.marks.begin(), board.marks.end(),
                                      [kind](const Mark& m) { return m.kind == kind; });
@@ -169,8 +170,8 @@ QString summary(const RhythmBoard& board) {
     const Mark* asleep = first(MarkKind::Asleep);
     const Mark* awake = first(MarkKind::Awake);
     if (asleep && awake)
-        pieces.append(QStringLiteral("asleep ") + home::clock(asleep->hour) + QStringLiteral(" to ") +
-                      home::clock(awake->hour));
+        pieces.append(QStringLiteral("asleep ") + kit::ClockText::clock(asleep->hour) +
+                      QStringLiteral(" to ") + kit::ClockText::clock(awake->hour));
     const auto logged = std::count_if(board.marks.begin(), board.marks.end(), hasSpot);
     pieces.append(QString::number(logged) + QStringLiteral(" things logged"));
     return pieces.join(QStringLiteral(", "));

@@ -38,16 +38,16 @@ const QString kSwitchTip = QStringLiteral("Switch between the map of your week a
 QString HomePage::subtitle(HomeModel::View view, const HomeBoard& home, const RhythmBoard& rhythm) {
     const QString& key = view == HomeModel::View::map ? home.asOf : rhythm.date;
     if (key.isEmpty()) return {};
-    const QString day = HealthFormat::day(key);
+    const QString day = kit::HealthFormat::day(key);
     return view == HomeModel::View::map ? QStringLiteral("Last 7 days to ") + day : day;
 }
 
 HomePage::HomePage(AppModel& model, QWidget* parent)
-    : HealthPage(QStringLiteral("home"), QStringLiteral("Home"),
-                 {QStringLiteral("circle.hexagongrid"), QStringLiteral("Nothing here yet"),
-                  QStringLiteral("Your Home fills in with the next send from the iPhone.")},
-                 {{kMapColumnWidth, 28, 24, 22, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded}, {}, true},
-                 parent),
+    : kit::HealthPage(QStringLiteral("home"), QStringLiteral("Home"),
+                      {QStringLiteral("circle.hexagongrid"), QStringLiteral("Nothing here yet"),
+                       QStringLiteral("Your Home fills in with the next send from the iPhone.")},
+                      {{kMapColumnWidth, 28, 24, 22, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded}, {}, true},
+                      parent),
       m_model(model), m_home(model.feature<HomeModel>()) {
     m_column = column();
     setToolbar(makeToolbar());
@@ -69,8 +69,10 @@ QWidget* HomePage::makeToolbar() {
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(new InkLabel(QStringLiteral("Home"), textFont(TextStyle::Title3, QFont::Bold), primaryInk(), bar));
-    auto* subtitle = new InkLabel(QString(), textFont(TextStyle::Caption), secondaryInk(), bar);
+    titles->addWidget(new kit::InkLabel(
+        QStringLiteral("Home"), kit::textFont(kit::TextStyle::Title3, QFont::Bold), primaryInk(), bar));
+    auto* subtitle =
+        new kit::InkLabel(QString(), kit::textFont(kit::TextStyle::Caption), secondaryInk(), bar);
     subtitle->setObjectName(QStringLiteral("homeSubtitle"));
     m_subtitle = subtitle;
     titles->addWidget(subtitle);
@@ -94,7 +96,7 @@ QWidget* HomePage::makeToolbar() {
         auto* button = new QToolButton(segments);
         button->setObjectName(QStringLiteral("homeView-") + HomeModel::rawValue(view));
         button->setText(title);
-        button->setIcon(symbolIcon(symbol));
+        button->setIcon(kit::symbolIcon(symbol));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
         button->setToolTip(kSwitchTip);
@@ -108,7 +110,8 @@ QWidget* HomePage::makeToolbar() {
     row->addWidget(segments);
     row->addStretch(1);
 
-    auto* ask = new QPushButton(symbolIcon(QStringLiteral("sparkles")), QStringLiteral("Ask Advisor"), bar);
+    auto* ask =
+        new QPushButton(kit::symbolIcon(QStringLiteral("sparkles")), QStringLiteral("Ask Advisor"), bar);
     ask->setObjectName(QStringLiteral("homeAskAdvisor"));
     connect(ask, &QPushButton::clicked, this, &HomePage::askAdvisor);
     row->addWidget(ask);
@@ -122,14 +125,14 @@ QWidget* HomePage::makeIntro(const QString& headline, HomeModel::View view) {
     auto* column = new QVBoxLayout(intro);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QFont big = textFont(TextStyle::Body, QFont::Bold);
+    QFont big = kit::textFont(kit::TextStyle::Body, QFont::Bold);
     big.setPixelSize(28);
-    auto* title = new InkLabel(headline, big, primaryInk(), intro);
+    auto* title = new kit::InkLabel(headline, big, primaryInk(), intro);
     title->setObjectName(QStringLiteral("homeHeadline"));
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* text = new InkLabel(view == HomeModel::View::map ? kMapIntro : kDayIntro, textFont(TextStyle::Callout),
-                              secondaryInk(), intro);
+    auto* text = new kit::InkLabel(view == HomeModel::View::map ? kMapIntro : kDayIntro,
+                                   kit::textFont(kit::TextStyle::Callout), secondaryInk(), intro);
     text->setObjectName(QStringLiteral("homeExplanation"));
     text->setWordWrap(true);
     column->addWidget(text);

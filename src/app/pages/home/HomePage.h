@@ -26,7 +26,7 @@ class Place;
 // view's content. Built from the app model's boards; rebuilt when they, the
 // report book or the page's settings change, never on a paint or a hover.
 // Switching the view starts the new one at the top.
-class HomePage : public HealthPage {
+class HomePage : public kit::HealthPage {
     Q_OBJECT
 public:
     static constexpr int kMapColumnWidth = 1020;

@@ -16,17 +16,17 @@
 namespace vitrel::HomeParts {
 
 QColor lowInk(const QPalette& palette) {
-    return VitrelTheme::isDark(palette) ? HomeColor::low() : HomeColor::lowInk();
+    return kit::Theme::isDark(palette) ? kit::HomeColor::low() : kit::HomeColor::lowInk();
 }
 
 Pill::Pill(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
-    setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+    setFont(kit::textFont(kit::TextStyle::Caption, QFont::DemiBold));
     setAlignment(Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void Pill::setLook(const QString& text, Ink ink, Ink fill) {
+void Pill::setLook(const QString& text, kit::Ink ink, kit::Ink fill) {
     setText(text);
     setAccessibleName(text);
     m_ink = std::move(ink);
@@ -52,8 +52,8 @@ void Pill::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
     const QColor fill = m_fill ? m_fill(palette()) : QColor(Qt::transparent);
     if (m_fill) p.fillPath(capsule, fill);
-    p.setPen(InkOnFill::mark(this, m_ink ? m_ink(palette()) : Design::primary(palette()), fill,
-                             Design::card(palette())));
+    p.setPen(kit::InkOnFill::mark(this, m_ink ? m_ink(palette()) : kit::Design::primary(palette()), fill,
+                                  kit::Design::card(palette())));
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, text());
 }
@@ -98,9 +98,9 @@ protected:
 private:
     void applyAccent() {
         const QString colour =
-            TextInk::readable(Design::accent(QApplication::palette()),
-                              InkOnFill::groundUnder(this, QApplication::palette().color(QPalette::Window)),
-                              font())
+            kit::TextInk::readable(
+                kit::Design::accent(QApplication::palette()),
+                kit::InkOnFill::groundUnder(this, QApplication::palette().color(QPalette::Window)), font())
                 .name();
         const QString html = QStringLiteral("<a href=\"ask\" style=\"color:%1; text-decoration:none\">%2</a>")
                                  .arg(colour, m_text.toHtmlEscaped());

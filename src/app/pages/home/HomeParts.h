@@ -16,12 +16,12 @@ class QPushButton;
 namespace vitrel::HomeParts {
 
 // The kit's inks and ink label, under the names the Home cards use.
-using vitrel::Ink;
-using vitrel::InkLabel;
-using vitrel::accentInk;
-using vitrel::fixedInk;
-using vitrel::primaryInk;
-using vitrel::secondaryInk;
+using vitrel::kit::accentInk;
+using vitrel::kit::fixedInk;
+using vitrel::kit::Ink;
+using vitrel::kit::InkLabel;
+using vitrel::kit::primaryInk;
+using vitrel::kit::secondaryInk;
 
 // Text pointing at something below usual: the palette's warning ink, lifted
 // on a dark palette where the dark brown would not read.
@@ -32,7 +32,7 @@ class Pill : public QLabel {
     Q_OBJECT
 public:
     Pill(QWidget* parent = nullptr);
-    void setLook(const QString& text, Ink ink, Ink fill);
+    void setLook(const QString& text, kit::Ink ink, kit::Ink fill);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -41,8 +41,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    Ink m_ink;
-    Ink m_fill;
+    kit::Ink m_ink;
+    kit::Ink m_fill;
 };
 
 // A wrapping label whose text is one link: activating it (click, or Return

@@ -5,8 +5,8 @@
 namespace vitrel::HomeText {
 
 QString score(const std::optional<qint64>& value) {
-    if (!value) return HealthFormat::missing();
-    return HealthFormat::number(double(*value));
+    if (!value) return kit::HealthFormat::missing();
+    return kit::HealthFormat::number(double(*value));
 }
 
 } // namespace vitrel::HomeText

@@ -63,21 +63,21 @@ MapLegend::MapLegend(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(18);
     const std::array<std::pair<QSize, Swatch::Paint>, 4> swatches = {{
-        {QSize(12, 12), square(HomeColor::ok())},
-        {QSize(12, 12), square(HomeColor::low())},
+        {QSize(12, 12), square(kit::HomeColor::ok())},
+        {QSize(12, 12), square(kit::HomeColor::low())},
         {QSize(16, 3),
          [](QPainter& p, const QPalette& palette) {
              QPainterPath path;
              path.addRoundedRect(QRectF(0, 0, 16, 3), 1.5, 1.5);
-             p.fillPath(path, Design::primary(palette));
+             p.fillPath(path, kit::Design::primary(palette));
          }},
         {QSize(19, 8),
          [](QPainter& p, const QPalette&) {
              p.setPen(Qt::NoPen);
-             p.setBrush(HomeColor::dot());
+             p.setBrush(kit::HomeColor::dot());
              p.drawEllipse(QRectF(0, 0, 8, 8));
              p.setBrush(Qt::NoBrush);
-             p.setPen(QPen(HomeColor::lowStrong(), 1.5));
+             p.setPen(QPen(kit::HomeColor::lowStrong(), 1.5));
              p.drawEllipse(QRectF(11.75, 0.75, 6.5, 6.5));
          }},
     }};
@@ -86,8 +86,8 @@ MapLegend::MapLegend(QWidget* parent) : QWidget(parent) {
         item->setSpacing(6);
         item->addWidget(new Swatch(swatches[i].first, swatches[i].second, this), 0, Qt::AlignVCenter);
         auto* label = new QLabel(labels()[qsizetype(i)], this);
-        label->setFont(textFont(TextStyle::Caption));
-        setTone(label, Tone::Secondary);
+        label->setFont(kit::textFont(kit::TextStyle::Caption));
+        kit::setTone(label, kit::Tone::Secondary);
         item->addWidget(label, 0, Qt::AlignVCenter);
         row->addLayout(item);
     }

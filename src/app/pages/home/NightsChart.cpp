@@ -44,31 +44,31 @@ protected:
         p.setPen(Qt::NoPen);
         const double w = width();
         const double h = height();
-        p.setBrush(Design::withOpacity(Design::primary(palette()), 0.04));
+        p.setBrush(kit::Design::withOpacity(kit::Design::primary(palette()), 0.04));
         p.drawRoundedRect(QRectF(0, 0, w, h), 4, 4);
         if (m_midpoint) {
-            p.setBrush(Design::withOpacity(HealthFormat::core(), 0.8));
+            p.setBrush(kit::Design::withOpacity(kit::HealthFormat::core(), 0.8));
             p.drawRect(QRectF(NightsChart::x(*m_midpoint, w) - 0.75, 0, 1.5, h));
         }
         const double x0 = NightsChart::x(m_night.sleep.start, w);
         const double x1 = NightsChart::x(m_night.sleep.end, w);
         const double barWidth = std::max(x1 - x0, 2.0);
-        p.setBrush(HealthFormat::deep());
+        p.setBrush(kit::HealthFormat::deep());
         p.drawRoundedRect(QRectF(x0, 3, barWidth, h - 6), 3, 3);
         if (m_last) {
-            p.setPen(QPen(VitrelTheme::lime(palette()), 2));
+            p.setPen(QPen(kit::Theme::lime(palette()), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(x0 - 1.5, 1.5, barWidth + 3, h - 3), 4, 4);
             p.setPen(Qt::NoPen);
         }
-        p.setBrush(HomeColor::workout());
+        p.setBrush(kit::HomeColor::workout());
         for (const auto& span : m_night.workouts) {
             const double a = NightsChart::x(span.start, w);
             const double b = NightsChart::x(span.end, w);
             p.drawRoundedRect(QRectF(a, h / 2 - 2, std::max(b - a, 3.0), 4), 2, 2);
         }
         if (m_night.lastCaffeine) {
-            p.setBrush(HomeColor::caffeine());
+            p.setBrush(kit::HomeColor::caffeine());
             p.drawEllipse(QRectF(NightsChart::x(*m_night.lastCaffeine, w) - 4, h / 2 - 4, 8, 8));
         }
     }
@@ -85,7 +85,7 @@ public:
     explicit NightAxis(QWidget* parent) : QWidget(parent) {
         setFixedHeight(14);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFont(textFont(TextStyle::Caption2));
+        setFont(kit::textFont(kit::TextStyle::Caption2));
     }
 
 protected:
@@ -100,7 +100,7 @@ protected:
             const double left =
                 std::clamp(width() * double(i) * 0.25 - tw / 2, 0.0, std::max(0.0, width() - tw));
             const QRectF box(left, 0, tw + 1, height());
-            p.setPen(TextInk::at(this, box, Design::secondary(palette()), font()));
+            p.setPen(kit::TextInk::at(this, box, kit::Design::secondary(palette()), font()));
             p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
         }
     }
@@ -150,14 +150,15 @@ QString NightsChart::title(const RhythmBoard& rhythm) {
 }
 
 QString NightsChart::summary(const NightRow& night) {
-    QStringList pieces{night.label + QStringLiteral(": asleep ") + home::clock(night.sleep.start + 12) +
-                       QStringLiteral(" to ") + home::clock(night.sleep.end + 12)};
-    if (night.asleepHours) pieces.append(home::hm(*night.asleepHours));
+    QStringList pieces{night.label + QStringLiteral(": asleep ") +
+                       kit::ClockText::clock(night.sleep.start + 12) + QStringLiteral(" to ") +
+                       kit::ClockText::clock(night.sleep.end + 12)};
+    if (night.asleepHours) pieces.append(kit::ClockText::hm(*night.asleepHours));
     for (const auto& span : night.workouts)
-        pieces.append(QStringLiteral("workout ") + home::clock(span.start + 12) + u'\u2013' +
-                      home::clock(span.end + 12));
+        pieces.append(QStringLiteral("workout ") + kit::ClockText::clock(span.start + 12) + u'\u2013' +
+                      kit::ClockText::clock(span.end + 12));
     if (night.lastCaffeine)
-        pieces.append(QStringLiteral("last caffeine ") + home::clock(*night.lastCaffeine + 12));
+        pieces.append(QStringLiteral("last caffeine ") + kit::ClockText::clock(*night.lastCaffeine + 12));
     return pieces.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -165,14 +166,14 @@ NightsChart::NightsChart(const RhythmBoard& rhythm, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("nightsChart"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new Card(20, this);
+    auto* card = new kit::Card(20, this);
     outer->addWidget(card);
     auto* column = card->content();
     column->setSpacing(10);
     column->addWidget(makeHeader(card));
     if (m_board.nights.empty()) {
-        auto* empty = new InkLabel(QStringLiteral("Nights with a start and end time appear here."),
-                                   textFont(TextStyle::Callout), secondaryInk(), card);
+        auto* empty = new kit::InkLabel(QStringLiteral("Nights with a start and end time appear here."),
+                                        kit::textFont(kit::TextStyle::Callout), secondaryInk(), card);
         empty->setObjectName(QStringLiteral("nightsEmpty"));
         column->addWidget(empty);
         return;
@@ -189,11 +190,12 @@ QWidget* NightsChart::makeHeader(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title =
-        new InkLabel(NightsChart::title(m_board), textFont(TextStyle::Headline), primaryInk(), header);
+    auto* title = new kit::InkLabel(NightsChart::title(m_board), kit::textFont(kit::TextStyle::Headline),
+                                    primaryInk(), header);
     title->setObjectName(QStringLiteral("nightsTitle"));
     titles->addWidget(title);
-    auto* note = new InkLabel(m_board.nightsNote, textFont(TextStyle::Callout), secondaryInk(), header);
+    auto* note =
+        new kit::InkLabel(m_board.nightsNote, kit::textFont(kit::TextStyle::Callout), secondaryInk(), header);
     note->setObjectName(QStringLiteral("nightsNote"));
     note->setWordWrap(true);
     titles->addWidget(note);
@@ -202,23 +204,23 @@ QWidget* NightsChart::makeHeader(QWidget* parent) {
     auto* legend = new QWidget(header);
     legend->setObjectName(QStringLiteral("nightsLegend"));
     // One line where there is room; in a narrow column the entries wrap.
-    auto* entries = new FlowLayout(14, 4, legend);
+    auto* entries = new kit::FlowLayout(14, 4, legend);
     const auto entry = [&](LegendMark::Shape shape, QColor color, const QString& label) {
         auto* box = new QWidget(legend);
         auto* item = new QHBoxLayout(box);
         item->setContentsMargins(0, 0, 0, 0);
         item->setSpacing(6);
         item->addWidget(new LegendMark(shape, color, box), 0, Qt::AlignVCenter);
-        item->addWidget(new InkLabel(label, textFont(TextStyle::Caption), secondaryInk(), box), 0,
-                        Qt::AlignVCenter);
+        item->addWidget(new kit::InkLabel(label, kit::textFont(kit::TextStyle::Caption), secondaryInk(), box),
+                        0, Qt::AlignVCenter);
         entries->addWidget(box);
     };
-    entry(LegendMark::Shape::bar, HealthFormat::deep(), QStringLiteral("Asleep"));
-    entry(LegendMark::Shape::capsule, HomeColor::workout(), QStringLiteral("Workout"));
-    entry(LegendMark::Shape::dot, HomeColor::caffeine(), QStringLiteral("Last caffeine"));
+    entry(LegendMark::Shape::bar, kit::HealthFormat::deep(), QStringLiteral("Asleep"));
+    entry(LegendMark::Shape::capsule, kit::HomeColor::workout(), QStringLiteral("Workout"));
+    entry(LegendMark::Shape::dot, kit::HomeColor::caffeine(), QStringLiteral("Last caffeine"));
     if (m_board.usualMidpoint)
-        entry(LegendMark::Shape::rule, HealthFormat::core(),
-              QStringLiteral("Usual midpoint ") + home::clock(*m_board.usualMidpoint + 12));
+        entry(LegendMark::Shape::rule, kit::HealthFormat::core(),
+              QStringLiteral("Usual midpoint ") + kit::ClockText::clock(*m_board.usualMidpoint + 12));
     row->addWidget(legend, 0, Qt::AlignTop);
     return header;
 }
@@ -243,16 +245,17 @@ QWidget* NightsChart::makeRow(const NightRow& night, bool last, QWidget* parent)
     auto* row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto* label = new InkLabel(night.label, textFont(TextStyle::Caption, last ? QFont::Bold : QFont::Normal),
-                               primaryInk(), rowWidget);
+    auto* label = new kit::InkLabel(
+        night.label, kit::textFont(kit::TextStyle::Caption, last ? QFont::Bold : QFont::Normal), primaryInk(),
+        rowWidget);
     label->setFixedWidth(kLabelWidth);
     row->addWidget(label);
     row->addWidget(new NightBar(night, m_board.usualMidpoint, last, rowWidget), 1);
     const bool shortNight = night.asleepHours && *night.asleepHours < 7.0;
-    auto* total =
-        new InkLabel(night.asleepHours ? home::hm(*night.asleepHours) : HealthFormat::missing(),
-                     textFont(TextStyle::Caption, QFont::DemiBold),
-                     shortNight ? Ink([](const QPalette& p) { return lowInk(p); }) : primaryInk(), rowWidget);
+    auto* total = new kit::InkLabel(
+        night.asleepHours ? kit::ClockText::hm(*night.asleepHours) : kit::HealthFormat::missing(),
+        kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+        shortNight ? kit::Ink([](const QPalette& p) { return lowInk(p); }) : primaryInk(), rowWidget);
     total->setObjectName(QStringLiteral("nightTotal"));
     total->setFixedWidth(kTotalWidth);
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -41,19 +41,19 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double w = width();
         const double mid = height() / 2.0;
-        const QColor primary = Design::primary(palette());
+        const QColor primary = kit::Design::primary(palette());
         const auto capsule = [&](double x, double width, QColor color) {
             if (width <= 0) return;
             QPainterPath path;
             path.addRoundedRect(QRectF(x, mid - 4, width, 8), 4, 4);
             p.fillPath(path, color);
         };
-        capsule(0, w, Design::withOpacity(primary, 0.07));
+        capsule(0, w, kit::Design::withOpacity(primary, 0.07));
         const double x = OppositeSides::markerX(m_gap, w);
         capsule(std::min(w / 2, x), std::fabs(x - w / 2),
-                OppositeSides::strong(m_gap) ? HomeColor::lowStrong() : HomeColor::okStrong());
-        p.fillRect(QRectF(w / 2 - 0.5, mid - 8, 1, 16), Design::withOpacity(primary, 0.3));
-        p.setBrush(Design::card(palette()));
+                OppositeSides::strong(m_gap) ? kit::HomeColor::lowStrong() : kit::HomeColor::okStrong());
+        p.fillRect(QRectF(w / 2 - 0.5, mid - 8, 1, 16), kit::Design::withOpacity(primary, 0.3));
+        p.setBrush(kit::Design::card(palette()));
         p.setPen(QPen(primary, 2));
         p.drawEllipse(QPointF(x, mid), 7, 7);
     }
@@ -93,25 +93,26 @@ QString OppositeSides::rowText(const HomeBoard& home, const HomeBoard::Pair& pai
            QStringLiteral(". ") + pair.note;
 }
 
-OppositeSides::OppositeSides(const HomeBoard& home, QWidget* parent) : Card(20, parent) {
+OppositeSides::OppositeSides(const HomeBoard& home, QWidget* parent) : kit::Card(20, parent) {
     setObjectName(QStringLiteral("oppositeSides"));
     auto* column = content();
     column->setSpacing(4);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 6);
-    header->addWidget(new InkLabel(QStringLiteral("Opposite sides"), textFont(TextStyle::Headline), primaryInk(), this),
+    header->addWidget(new kit::InkLabel(QStringLiteral("Opposite sides"),
+                                        kit::textFont(kit::TextStyle::Headline), primaryInk(), this),
                       0, Qt::AlignBaseline);
     header->addStretch(1);
-    header->addWidget(new InkLabel(QStringLiteral("The marker leans toward the stronger side"),
-                                   textFont(TextStyle::Caption), secondaryInk(), this),
+    header->addWidget(new kit::InkLabel(QStringLiteral("The marker leans toward the stronger side"),
+                                        kit::textFont(kit::TextStyle::Caption), secondaryInk(), this),
                       0, Qt::AlignBaseline);
     column->addLayout(header);
 
-    const QFont callout = textFont(TextStyle::Callout);
-    const QFont bold = textFont(TextStyle::Callout, QFont::DemiBold);
+    const QFont callout = kit::textFont(kit::TextStyle::Callout);
+    const QFont bold = kit::textFont(kit::TextStyle::Callout, QFont::DemiBold);
     int index = 0;
     for (const auto& pair : home.pairs) {
-        column->addWidget(divider(this));
+        column->addWidget(kit::divider(this));
         auto* rowWidget = new QWidget(this);
         rowWidget->setObjectName(QStringLiteral("oppositeRow%1").arg(index++));
         rowWidget->setAccessibleName(rowText(home, pair));
@@ -127,8 +128,9 @@ OppositeSides::OppositeSides(const HomeBoard& home, QWidget* parent) : Card(20, 
         leftRow->setContentsMargins(0, 0, 0, 0);
         leftRow->setSpacing(4);
         leftRow->addStretch(1);
-        leftRow->addWidget(new InkLabel(HomeBoard::title(pair.left), bold, primaryInk(), leftBox));
-        leftRow->addWidget(new InkLabel(HomeText::score(left), callout, left ? primaryInk() : secondaryInk(), leftBox));
+        leftRow->addWidget(new kit::InkLabel(HomeBoard::title(pair.left), bold, primaryInk(), leftBox));
+        leftRow->addWidget(
+            new kit::InkLabel(HomeText::score(left), callout, left ? primaryInk() : secondaryInk(), leftBox));
         row->addWidget(leftBox, 0, Qt::AlignVCenter);
 
         row->addWidget(new LeanBar(gap(home, pair), rowWidget), 0, Qt::AlignVCenter);
@@ -138,13 +140,13 @@ OppositeSides::OppositeSides(const HomeBoard& home, QWidget* parent) : Card(20, 
         auto* rightRow = new QHBoxLayout(rightBox);
         rightRow->setContentsMargins(0, 0, 0, 0);
         rightRow->setSpacing(4);
-        rightRow->addWidget(
-            new InkLabel(HomeText::score(right), callout, right ? primaryInk() : secondaryInk(), rightBox));
-        rightRow->addWidget(new InkLabel(HomeBoard::title(pair.right), bold, primaryInk(), rightBox));
+        rightRow->addWidget(new kit::InkLabel(HomeText::score(right), callout,
+                                              right ? primaryInk() : secondaryInk(), rightBox));
+        rightRow->addWidget(new kit::InkLabel(HomeBoard::title(pair.right), bold, primaryInk(), rightBox));
         rightRow->addStretch(1);
         row->addWidget(rightBox, 0, Qt::AlignVCenter);
 
-        auto* note = new InkLabel(pair.note, callout, secondaryInk(), rowWidget);
+        auto* note = new kit::InkLabel(pair.note, callout, secondaryInk(), rowWidget);
         note->setWordWrap(true);
         note->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         note->setMinimumWidth(120);

@@ -8,7 +8,7 @@ namespace vitrel {
 // "Opposite sides": for each pair of areas that pull against each other, the
 // two scores either side of a bar whose marker leans toward the stronger side,
 // and the pair's note. Display only.
-class OppositeSides : public Card {
+class OppositeSides : public kit::Card {
     Q_OBJECT
 public:
     static constexpr double kBarWidth = 240;

@@ -59,7 +59,7 @@ public:
         const QFontMetricsF fm(font());
         setFixedSize(int(std::ceil(fm.horizontalAdvance(QStringLiteral("NEW")))) + 10, int(std::ceil(fm.height())) + 4);
     }
-    QFont font() const { return textFont(TextStyle::Caption2, QFont::Bold); }
+    QFont font() const { return kit::textFont(kit::TextStyle::Caption2, QFont::Bold); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -67,8 +67,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath back;
         back.addRoundedRect(QRectF(rect()), 4, 4);
-        p.fillPath(back, Design::accent(palette()));
-        p.setPen(InkOnFill::mark(this, Qt::white, Design::accent(palette()), Design::card(palette())));
+        p.fillPath(back, kit::Design::accent(palette()));
+        p.setPen(kit::InkOnFill::mark(this, Qt::white, kit::Design::accent(palette()),
+                                      kit::Design::card(palette())));
         p.setFont(font());
         p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("NEW"));
     }
@@ -122,10 +123,12 @@ ReportCards::ReportCards(const std::vector<ReportRun>& runs, HomeModel& home, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
-    header->addWidget(new InkLabel(QStringLiteral("Reports"), textFont(TextStyle::Headline), primaryInk(), this));
+    header->addWidget(new kit::InkLabel(QStringLiteral("Reports"), kit::textFont(kit::TextStyle::Headline),
+                                        primaryInk(), this));
     header->addStretch(1);
-    auto* all = linkLabel(QStringLiteral("All routines \u203a"), textFont(TextStyle::Callout),
-                          [this] { m_home.open(Place::routines()); }, this);
+    auto* all = linkLabel(
+        QStringLiteral("All routines \u203a"), kit::textFont(kit::TextStyle::Callout),
+        [this] { m_home.open(Place::routines()); }, this);
     all->setObjectName(QStringLiteral("allRoutines"));
     all->setWordWrap(false);
     header->addWidget(all);
@@ -153,13 +156,13 @@ QWidget* ReportCards::card(const ReportRun& run) {
 
     auto* top = new QHBoxLayout;
     // One line, cut with "…" when the card is narrow.
-    auto* line = new ClampedLabel(1, card);
+    auto* line = new kit::ClampedLabel(1, card);
     line->setObjectName(QStringLiteral("reportTop"));
-    line->setFont(textFont(TextStyle::Caption, QFont::DemiBold));
+    line->setFont(kit::textFont(kit::TextStyle::Caption, QFont::DemiBold));
     if (quiet)
-        setTone(line, Tone::Secondary);
+        kit::setTone(line, kit::Tone::Secondary);
     else
-        setTextColor(line, Design::accent(palette()));
+        kit::setTextColor(line, kit::Design::accent(palette()));
     line->setFullText(topLine(run));
     line->setMinimumWidth(40);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -167,8 +170,10 @@ QWidget* ReportCards::card(const ReportRun& run) {
     if (showsBadge(run)) top->addWidget(new NewBadge(card));
     column->addLayout(top);
 
-    auto* headline = quiet ? new InkLabel(quietLine(run), textFont(TextStyle::Callout), secondaryInk(), card)
-                           : new InkLabel(run.headline(), textFont(TextStyle::Headline), primaryInk(), card);
+    auto* headline =
+        quiet
+            ? new kit::InkLabel(quietLine(run), kit::textFont(kit::TextStyle::Callout), secondaryInk(), card)
+            : new kit::InkLabel(run.headline(), kit::textFont(kit::TextStyle::Headline), primaryInk(), card);
     headline->setObjectName(QStringLiteral("reportHeadline"));
     headline->setWordWrap(true);
     column->addWidget(headline);
@@ -178,17 +183,19 @@ QWidget* ReportCards::card(const ReportRun& run) {
         const auto [large, small] = tileTexts(*tile);
         auto* number = new QHBoxLayout;
         number->setSpacing(8);
-        auto* big = new InkLabel(large, textFont(TextStyle::Title2, QFont::Bold), primaryInk(), card);
+        auto* big =
+            new kit::InkLabel(large, kit::textFont(kit::TextStyle::Title2, QFont::Bold), primaryInk(), card);
         big->setObjectName(QStringLiteral("reportNumber"));
         number->addWidget(big, 0, Qt::AlignBaseline);
-        auto* label = new InkLabel(small, textFont(TextStyle::Caption), secondaryInk(), card);
+        auto* label = new kit::InkLabel(small, kit::textFont(kit::TextStyle::Caption), secondaryInk(), card);
         label->setObjectName(QStringLiteral("reportNumberLabel"));
         label->setWordWrap(true);
         number->addWidget(label, 1, Qt::AlignBaseline);
         column->addLayout(number);
     }
-    auto* link = new InkLabel(QStringLiteral("Open report \u203a"), textFont(TextStyle::Callout, QFont::DemiBold),
-                              accentInk(), card);
+    auto* link =
+        new kit::InkLabel(QStringLiteral("Open report \u203a"),
+                          kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), accentInk(), card);
     link->setObjectName(QStringLiteral("reportOpen"));
     if (!ready) {
         column->addWidget(link);

@@ -63,7 +63,7 @@ QRectF centredBox(const QString& text, QPointF at, const QFont& font) {
 }
 
 QFont sized(double pixels, QFont::Weight weight) {
-    QFont f = textFont(TextStyle::Body, weight);
+    QFont f = kit::textFont(kit::TextStyle::Body, weight);
     f.setPixelSize(int(std::lround(pixels)));
     return f;
 }
@@ -145,7 +145,8 @@ bool RhythmDial::faceIsKept(qreal pixelRatio) const {
     const QRectF whole(rect());
     size_t i = 0;
     for (const QPointF& at : {whole.center(), whole.topLeft(), whole.bottomRight()})
-        if (i >= m_faceKey->grounds.size() || m_faceKey->grounds[i++] != TextInk::groundAt(this, at).rgb())
+        if (i >= m_faceKey->grounds.size() ||
+            m_faceKey->grounds[i++] != kit::TextInk::groundAt(this, at).rgb())
             return false;
     return true;
 }
@@ -156,13 +157,13 @@ void RhythmDial::keepFace(qreal pixelRatio) {
     key.live.nowHour.reset();
     const QRectF whole(rect());
     for (const QPointF& at : {whole.center(), whole.topLeft(), whole.bottomRight()})
-        key.grounds.push_back(TextInk::groundAt(this, at).rgb());
+        key.grounds.push_back(kit::TextInk::groundAt(this, at).rgb());
     m_numerals = numerals();
     m_nowAt.reset();
     m_hubWords.clear();
     m_hubSymbol.reset();
     // Every word of the hub lies on its card.
-    const QColor hub = Design::card(palette());
+    const QColor hub = kit::Design::card(palette());
     for (const HubLine& line : hubLines()) {
         m_hubWords.push_back(word(line.text, line.box, line.font, line.ink, hub, Qt::AlignLeft));
         if (line.symbol) m_hubSymbol = Symbol{*line.symbol, m_hubWords.back().ink};
@@ -207,7 +208,7 @@ void RhythmDial::paintEvent(QPaintEvent*) {
         p.restore();
     };
     layer(m_face, &RhythmDial::paintFace);
-    for (const CrispWord& numeral : m_numerals)
+    for (const kit::CrispWord& numeral : m_numerals)
         numeral.paint(p);
     p.save();
     placeOnCanvas(p);
@@ -215,14 +216,14 @@ void RhythmDial::paintEvent(QPaintEvent*) {
     paintHighlights(p);
     p.restore();
     layer(m_hub, &RhythmDial::paintHub);
-    for (const CrispWord& line : m_hubWords)
+    for (const kit::CrispWord& line : m_hubWords)
         line.paint(p);
     paintNow(p);
     if (hasFocus() && m_spots.hovered) {
         // The spot picked from the keyboard.
         if (const auto anchor = Dial::anchorOf(*m_spots.hovered, m_board, m_live)) {
             placeOnCanvas(p);
-            p.setPen(QPen(Design::accent(palette()), 2, Qt::DotLine));
+            p.setPen(QPen(kit::Design::accent(palette()), 2, Qt::DotLine));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(anchor->at, 19, 19);
         }
@@ -248,7 +249,7 @@ void RhythmDial::paintFace(QPainter& p) const {
 }
 
 void RhythmDial::paintTicks(QPainter& p) const {
-    const QColor secondary = Design::secondary(palette());
+    const QColor secondary = kit::Design::secondary(palette());
     for (int i = 0; i < 24; ++i) {
         const bool quarter = i % 6 == 0;
         p.setPen(QPen(secondary, quarter ? 1.5 : 1));
@@ -258,23 +259,23 @@ void RhythmDial::paintTicks(QPainter& p) const {
 }
 
 QFont RhythmDial::legible(const QFont& font) const {
-    return legibleAt(font, scale());
+    return kit::legibleAt(font, scale());
 }
 
-CrispWord RhythmDial::word(const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
-                           const QColor& fill, Qt::Alignment align) const {
-    CrispWord placed = CrispWord::place(text, font, box, align, canvas());
+kit::CrispWord RhythmDial::word(const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
+                                const QColor& fill, Qt::Alignment align) const {
+    kit::CrispWord placed = kit::CrispWord::place(text, font, box, align, canvas());
     // The ink is picked for the size the word shows at.
-    placed.ink = TextInk::at(this, placed.box, ink, placed.font, fill);
+    placed.ink = kit::TextInk::at(this, placed.box, ink, placed.font, fill);
     return placed;
 }
 
-std::vector<CrispWord> RhythmDial::numerals() const {
-    const QColor secondary = Design::secondary(palette());
-    const QColor primary = Design::primary(palette());
-    const QFont major = legible(textFont(TextStyle::Callout, QFont::Bold));
-    const QFont minor = legible(textFont(TextStyle::Caption));
-    std::vector<CrispWord> words;
+std::vector<kit::CrispWord> RhythmDial::numerals() const {
+    const QColor secondary = kit::Design::secondary(palette());
+    const QColor primary = kit::Design::primary(palette());
+    const QFont major = legible(kit::textFont(kit::TextStyle::Callout, QFont::Bold));
+    const QFont minor = legible(kit::textFont(kit::TextStyle::Caption));
+    std::vector<kit::CrispWord> words;
     for (int i = 0; i < 24; i += 2) {
         const bool quarter = i % 6 == 0;
         const QString text = QString::asprintf("%02d", i);
@@ -286,65 +287,67 @@ std::vector<CrispWord> RhythmDial::numerals() const {
 }
 
 void RhythmDial::paintLogged(QPainter& p) const {
-    const QColor primary = Design::primary(palette());
-    strokeCircle(p, Dial::kLoggedRadius, 30, Design::withOpacity(primary, 0.04));
+    const QColor primary = kit::Design::primary(palette());
+    strokeCircle(p, Dial::kLoggedRadius, 30, kit::Design::withOpacity(primary, 0.04));
     const double energyScale = Dial::scaleOf(m_live.energy);
     for (int h = 0; h < 24; ++h)
         if (const auto& v = m_live.energy[size_t(h)]; v && *v > 0)
             strokeArc(p, h + 0.03, h + 0.97, Dial::kLoggedRadius, 30,
-                      Design::withOpacity(HomeColor::session(), 0.08 + 0.42 * *v / energyScale));
+                      kit::Design::withOpacity(kit::HomeColor::session(), 0.08 + 0.42 * *v / energyScale));
     for (const Mark& mark : m_live.marks)
         if (Dial::hasSpot(mark) && mark.minutes && *mark.minutes >= 10)
             strokeArc(p, mark.hour, mark.hour + *mark.minutes / 60, Dial::kLoggedRadius, 22,
-                      Design::withOpacity(HomeColor::mark(mark.kind), 0.85), Qt::RoundCap);
-    const QColor rim = Design::reading(palette());
+                      kit::Design::withOpacity(kit::HomeColor::mark(mark.kind), 0.85), Qt::RoundCap);
+    const QColor rim = kit::Design::reading(palette());
     for (const Mark& mark : m_live.marks) {
         if (!Dial::hasSpot(mark)) continue;
         const QPointF at = Dial::point(mark.hour, Dial::kLoggedRadius);
         p.setPen(QPen(rim, 2));
-        p.setBrush(HomeColor::mark(mark.kind));
+        p.setBrush(kit::HomeColor::mark(mark.kind));
         p.drawEllipse(at, 11, 11);
-        paintSymbol(p, DialDetail::symbol(mark.kind), QRectF(at.x() - 6.5, at.y() - 6.5, 13, 13), Qt::white);
+        kit::paintSymbol(p, DialDetail::symbol(mark.kind), QRectF(at.x() - 6.5, at.y() - 6.5, 13, 13),
+                         Qt::white);
     }
 }
 
 void RhythmDial::paintSleep(QPainter& p) const {
-    strokeCircle(p, Dial::kSleepRadius, 28, Design::withOpacity(Design::primary(palette()), 0.04));
+    strokeCircle(p, Dial::kSleepRadius, 28, kit::Design::withOpacity(kit::Design::primary(palette()), 0.04));
     for (const auto& arc : m_board.sleep)
-        strokeArc(p, arc.start, arc.end, Dial::kSleepRadius, 28, HealthFormat::stage(arc.stage));
+        strokeArc(p, arc.start, arc.end, Dial::kSleepRadius, 28, kit::HealthFormat::stage(arc.stage));
 }
 
 void RhythmDial::paintHeart(QPainter& p) const {
-    const QColor primary = Design::primary(palette());
+    const QColor primary = kit::Design::primary(palette());
     const auto asleep = Dial::sleepHours(m_board.sleep);
     for (int h = 0; h < 24; ++h) {
         const double hour = h + 0.5;
         if (size_t(h) < m_board.heartUsual.size())
             if (const auto& usual = m_board.heartUsual[size_t(h)])
                 ray(p, hour, Dial::kBarBase, Dial::barOuterRadius(*usual), 14,
-                    Design::withOpacity(primary, 0.09));
+                    kit::Design::withOpacity(primary, 0.09));
         if (const auto& v = m_live.heart[size_t(h)])
             ray(p, hour, Dial::kBarBase, Dial::barOuterRadius(*v), 9,
-                Design::withOpacity(HomeColor::workout(), Dial::todayBarOpacity(*v, asleep[size_t(h)])));
+                kit::Design::withOpacity(kit::HomeColor::workout(),
+                                         Dial::todayBarOpacity(*v, asleep[size_t(h)])));
     }
     const double stepsScale = Dial::scaleOf(m_live.steps, m_board.stepsUsual);
-    const QColor accent = Design::accent(palette());
+    const QColor accent = kit::Design::accent(palette());
     for (int h = 0; h < 24; ++h) {
-        QColor color = Design::withOpacity(primary, 0.04);
+        QColor color = kit::Design::withOpacity(primary, 0.04);
         const auto& today = m_live.steps[size_t(h)];
         const auto usual =
             size_t(h) < m_board.stepsUsual.size() ? m_board.stepsUsual[size_t(h)] : std::nullopt;
         if (today && *today > 0)
-            color = Design::withOpacity(accent, 0.15 + 0.85 * *today / stepsScale);
+            color = kit::Design::withOpacity(accent, 0.15 + 0.85 * *today / stepsScale);
         else if (usual && *usual > 0)
-            color = Design::withOpacity(primary, 0.04 + 0.1 * *usual / stepsScale);
+            color = kit::Design::withOpacity(primary, 0.04 + 0.1 * *usual / stepsScale);
         strokeArc(p, h + 0.05, h + 0.95, Dial::kStepsRadius, 14, color);
     }
 }
 
 void RhythmDial::paintHand(QPainter& p) const {
     if (!m_live.nowHour) return;
-    const QColor primary = Design::primary(palette());
+    const QColor primary = kit::Design::primary(palette());
     const double hour = *m_live.nowHour;
     ray(p, hour, Dial::kHandInner, Dial::kHandOuter, 2, primary);
     p.setPen(Qt::NoPen);
@@ -356,29 +359,29 @@ void RhythmDial::paintNow(QPainter& p) {
     // Over the hub's rim, so the word stays whole.
     if (!m_live.nowHour) return;
     if (m_nowAt != m_live.nowHour) {
-        const QFont font = legible(textFont(TextStyle::Caption2, QFont::DemiBold));
+        const QFont font = legible(kit::textFont(kit::TextStyle::Caption2, QFont::DemiBold));
         const QString now = QStringLiteral("now");
         m_now = word(now, centredBox(now, Dial::point(*m_live.nowHour, Dial::kNowRadius), font), font,
-                     Design::secondary(palette()));
+                     kit::Design::secondary(palette()));
         m_nowAt = m_live.nowHour;
     }
     // On a small dial the hub's words grow out to its rim: where one lies
     // there, the hand alone shows now.
     if (std::any_of(m_hubWords.begin(), m_hubWords.end(),
-                    [this](const CrispWord& w) { return w.box.intersects(m_now.box); }))
+                    [this](const kit::CrispWord& w) { return w.box.intersects(m_now.box); }))
         return;
     m_now.paint(p);
 }
 
 void RhythmDial::paintHighlights(QPainter& p) const {
-    const QColor primary = Design::primary(palette());
+    const QColor primary = kit::Design::primary(palette());
     if (m_showSleep && m_spots.sleepLit())
         for (const auto& arc : m_board.sleep)
             strokeArc(p, arc.start, arc.end, Dial::kSleepRadius, Dial::kSleepSpotWidth,
-                      Design::withOpacity(primary, 0.1));
+                      kit::Design::withOpacity(primary, 0.1));
     if (!m_showLogged || !m_spots.hovered) return;
     if (const auto mark = Dial::markOf(*m_spots.hovered, m_live)) {
-        p.setPen(QPen(Design::withOpacity(primary, 0.55), 2));
+        p.setPen(QPen(kit::Design::withOpacity(primary, 0.55), 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(Dial::point(mark->hour, Dial::kLoggedRadius), 14, 14);
     }
@@ -393,20 +396,20 @@ void RhythmDial::paintHub(QPainter& p) const {
         p.setBrush(QColor(0, 0, 0, int(std::lround(0.12 * 255 / 6))));
         p.drawEllipse(Dial::kCentre + QPointF(0, 4), r + i * 1.5, r + i * 1.5);
     }
-    p.setBrush(Design::card(pal));
+    p.setBrush(kit::Design::card(pal));
     p.drawEllipse(Dial::kCentre, r, r);
-    p.setPen(QPen(Design::withOpacity(Design::line(pal), 0.6), 0.5));
+    p.setPen(QPen(kit::Design::withOpacity(kit::Design::line(pal), 0.6), 0.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(Dial::kCentre, r - 0.25, r - 0.25);
-    if (m_hubSymbol) paintSymbol(p, QStringLiteral("sun.max"), m_hubSymbol->box, m_hubSymbol->ink);
+    if (m_hubSymbol) kit::paintSymbol(p, QStringLiteral("sun.max"), m_hubSymbol->box, m_hubSymbol->ink);
 }
 
 std::vector<RhythmDial::HubLine> RhythmDial::hubLines() const {
     const QPalette& pal = palette();
-    QFont heading = legible(textFont(TextStyle::Caption2, QFont::DemiBold));
+    QFont heading = legible(kit::textFont(kit::TextStyle::Caption2, QFont::DemiBold));
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     const QFont duration = sized(34, QFont::Bold);
-    const QFont caption = legible(textFont(TextStyle::Caption));
+    const QFont caption = legible(kit::textFont(kit::TextStyle::Caption));
     const auto midpoint = Dial::hubMidpoint(m_board);
     const auto daylight = Dial::hubDaylight(m_board);
     const double gap = 3;
@@ -424,9 +427,9 @@ std::vector<RhythmDial::HubLine> RhythmDial::hubLines() const {
         lines.push_back(std::move(made));
         y += fm.height() + gap;
     };
-    const QColor secondary = Design::secondary(pal);
+    const QColor secondary = kit::Design::secondary(pal);
     line(QStringLiteral("LAST NIGHT"), heading, secondary);
-    line(Dial::hubDuration(m_board), duration, Design::accent(pal));
+    line(Dial::hubDuration(m_board), duration, kit::Design::accent(pal));
     if (midpoint) line(*midpoint, caption, secondary);
     if (daylight) {
         y += 2;

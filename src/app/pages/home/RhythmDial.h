@@ -98,10 +98,10 @@ private:
     // A word of the dial in `font` (design units) in `box`, placed to show
     // crisp, in the shade of `ink` that reads on `fill` (what the dial
     // painted under it) over what lies under the dial.
-    CrispWord word(const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
-                   const QColor& fill = Qt::transparent, Qt::Alignment align = Qt::AlignCenter) const;
+    kit::CrispWord word(const QString& text, const QRectF& box, const QFont& font, const QColor& ink,
+                        const QColor& fill = Qt::transparent, Qt::Alignment align = Qt::AlignCenter) const;
     // The hour numerals.
-    std::vector<CrispWord> numerals() const;
+    std::vector<kit::CrispWord> numerals() const;
     QFont legible(const QFont& font) const;
     void paintLogged(QPainter& p) const;
     void paintSleep(QPainter& p) const;
@@ -135,15 +135,15 @@ private:
     QPixmap m_face;
     QPixmap m_hub;
     // The words of the kept face, their inks picked as it was made.
-    std::vector<CrispWord> m_numerals;
-    std::vector<CrispWord> m_hubWords;
+    std::vector<kit::CrispWord> m_numerals;
+    std::vector<kit::CrispWord> m_hubWords;
     struct Symbol {
         QRectF box; // design units
         QColor ink;
     };
     std::optional<Symbol> m_hubSymbol;
     std::optional<double> m_nowAt;
-    CrispWord m_now;
+    kit::CrispWord m_now;
 };
 
 } // namespace vitrel

@@ -31,7 +31,7 @@ using Layer = HomeModel::Layer;
 // A 10 × 10 rounded square of the legend.
 class Swatch : public QWidget {
 public:
-    Swatch(Ink ink, QWidget* parent) : QWidget(parent), m_ink(std::move(ink)) { setFixedSize(10, 10); }
+    Swatch(kit::Ink ink, QWidget* parent) : QWidget(parent), m_ink(std::move(ink)) { setFixedSize(10, 10); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -43,31 +43,32 @@ protected:
     }
 
 private:
-    Ink m_ink;
+    kit::Ink m_ink;
 };
 
-QWidget* swatch(Ink ink, const QString& label, QWidget* parent) {
+QWidget* swatch(kit::Ink ink, const QString& label, QWidget* parent) {
     auto* entry = new QWidget(parent);
     auto* row = new QHBoxLayout(entry);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new Swatch(std::move(ink), entry), 0, Qt::AlignVCenter);
-    row->addWidget(new InkLabel(label, textFont(TextStyle::Caption), primaryInk(), entry), 0,
+    row->addWidget(new kit::InkLabel(label, kit::textFont(kit::TextStyle::Caption), primaryInk(), entry), 0,
                    Qt::AlignVCenter);
     row->addStretch(1);
     return entry;
 }
 
-Ink faded(Ink ink, double opacity) {
-    return
-        [ink = std::move(ink), opacity](const QPalette& p) { return Design::withOpacity(ink(p), opacity); };
+kit::Ink faded(kit::Ink ink, double opacity) {
+    return [ink = std::move(ink), opacity](const QPalette& p) {
+        return kit::Design::withOpacity(ink(p), opacity);
+    };
 }
 
 } // namespace
 
 QString RhythmSide::listTitle(const RhythmBoard& rhythm, const RhythmLive& live) {
     if (live.nowHour) return QStringLiteral("Last 24 hours");
-    return QStringLiteral("On ") + HealthFormat::day(rhythm.date);
+    return QStringLiteral("On ") + kit::HealthFormat::day(rhythm.date);
 }
 
 RhythmSide::RhythmSide(const RhythmBoard& rhythm, HomeModel& model, QWidget* parent)
@@ -78,7 +79,7 @@ RhythmSide::RhythmSide(const RhythmBoard& rhythm, HomeModel& model, QWidget* par
     column->setSpacing(16);
     column->addWidget(makeLayersCard());
     if (!m_board.stats.empty()) column->addWidget(makeFigures());
-    m_list = new Card(16, this);
+    m_list = new kit::Card(16, this);
     m_list->setObjectName(QStringLiteral("rhythmList"));
     m_list->content()->setSpacing(0);
     column->addWidget(m_list);
@@ -88,12 +89,13 @@ RhythmSide::RhythmSide(const RhythmBoard& rhythm, HomeModel& model, QWidget* par
 }
 
 QWidget* RhythmSide::makeLayersCard() {
-    auto* card = new Card(16, this);
+    auto* card = new kit::Card(16, this);
     card->setObjectName(QStringLiteral("rhythmLayers"));
     auto* column = card->content();
     column->setSpacing(10);
-    column->addWidget(new InkLabel(QStringLiteral("Show on the dial"),
-                                   textFont(TextStyle::Caption, QFont::DemiBold), secondaryInk(), card));
+    column->addWidget(new kit::InkLabel(QStringLiteral("Show on the dial"),
+                                        kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+                                        secondaryInk(), card));
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     const std::array<std::pair<QString, Layer>, 3> layers = {{
@@ -108,7 +110,7 @@ QWidget* RhythmSide::makeLayersCard() {
         button->setText(title);
         button->setCheckable(true);
         button->setAutoRaise(false);
-        button->setFont(textFont(TextStyle::Caption));
+        button->setFont(kit::textFont(kit::TextStyle::Caption));
         connect(button, &QToolButton::clicked, this,
                 [this, layer = layer](bool on) { m_model.setLayer(layer, on); });
         m_layers[i] = button;
@@ -122,15 +124,15 @@ QWidget* RhythmSide::makeLayersCard() {
     legend->setHorizontalSpacing(14);
     legend->setVerticalSpacing(6);
     const auto fixed = [](QColor c) { return fixedInk(c); };
-    const std::array<std::pair<Ink, QString>, 8> entries = {{
-        {fixed(HealthFormat::deep()), QStringLiteral("Deep")},
-        {fixed(HealthFormat::core()), QStringLiteral("Core")},
-        {fixed(HealthFormat::rem()), QStringLiteral("REM")},
-        {fixed(HealthFormat::awake()), QStringLiteral("Awake")},
-        {fixed(HomeColor::workout()), QStringLiteral("Heart rate")},
+    const std::array<std::pair<kit::Ink, QString>, 8> entries = {{
+        {fixed(kit::HealthFormat::deep()), QStringLiteral("Deep")},
+        {fixed(kit::HealthFormat::core()), QStringLiteral("Core")},
+        {fixed(kit::HealthFormat::rem()), QStringLiteral("REM")},
+        {fixed(kit::HealthFormat::awake()), QStringLiteral("Awake")},
+        {fixed(kit::HomeColor::workout()), QStringLiteral("Heart rate")},
         {accentInk(), QStringLiteral("Steps")},
         {faded(primaryInk(), 0.12), QStringLiteral("Usual hour")},
-        {faded(fixed(HomeColor::session()), 0.45), QStringLiteral("Active energy")},
+        {faded(fixed(kit::HomeColor::session()), 0.45), QStringLiteral("Active energy")},
     }};
     for (size_t i = 0; i < entries.size(); ++i)
         legend->addWidget(swatch(entries[i].first, entries[i].second, card), int(i / 2), int(i % 2));
@@ -148,18 +150,19 @@ QWidget* RhythmSide::makeFigures() {
     grid->setColumnStretch(1, 1);
     int i = 0;
     for (const auto& stat : m_board.stats) {
-        auto* tile = new Card(12, figures);
+        auto* tile = new kit::Card(12, figures);
         tile->setObjectName(QStringLiteral("rhythmStat-") + stat.label);
         tile->setMinimumWidth(10);
         auto* column = tile->content();
         column->setSpacing(2);
-        column->addWidget(new InkLabel(stat.label, textFont(TextStyle::Caption), secondaryInk(), tile));
         column->addWidget(
-            new InkLabel(stat.value, textFont(TextStyle::Title3, QFont::Bold), primaryInk(), tile));
-        Ink ink = stat.warn ? Ink([](const QPalette& p) { return lowInk(p); }) : secondaryInk();
-        auto* hint = new InkLabel(stat.hint,
-                                  textFont(TextStyle::Caption2, stat.warn ? QFont::DemiBold : QFont::Normal),
-                                  std::move(ink), tile);
+            new kit::InkLabel(stat.label, kit::textFont(kit::TextStyle::Caption), secondaryInk(), tile));
+        column->addWidget(new kit::InkLabel(stat.value, kit::textFont(kit::TextStyle::Title3, QFont::Bold),
+                                            primaryInk(), tile));
+        kit::Ink ink = stat.warn ? kit::Ink([](const QPalette& p) { return lowInk(p); }) : secondaryInk();
+        auto* hint = new kit::InkLabel(
+            stat.hint, kit::textFont(kit::TextStyle::Caption2, stat.warn ? QFont::DemiBold : QFont::Normal),
+            std::move(ink), tile);
         hint->setObjectName(QStringLiteral("rhythmStatHint"));
         hint->setWordWrap(true);
         column->addWidget(hint);
@@ -196,41 +199,44 @@ void RhythmSide::fillList() {
         }
         delete item;
     }
-    auto* title =
-        new InkLabel(listTitle(m_board, m_live), textFont(TextStyle::Headline), primaryInk(), m_list);
+    auto* title = new kit::InkLabel(listTitle(m_board, m_live), kit::textFont(kit::TextStyle::Headline),
+                                    primaryInk(), m_list);
     title->setObjectName(QStringLiteral("rhythmListTitle"));
     title->setContentsMargins(0, 0, 0, 8);
     column->addWidget(title);
     if (m_live.marks.empty()) {
-        auto* none = new InkLabel(QStringLiteral("Nothing logged."), textFont(TextStyle::Callout),
-                                  secondaryInk(), m_list);
+        auto* none = new kit::InkLabel(QStringLiteral("Nothing logged."),
+                                       kit::textFont(kit::TextStyle::Callout), secondaryInk(), m_list);
         none->setObjectName(QStringLiteral("rhythmListEmpty"));
         column->addWidget(none);
         return;
     }
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     for (const auto& mark : m_live.marks) {
-        column->addWidget(divider(m_list));
+        column->addWidget(kit::divider(m_list));
         auto* row = new QWidget(m_list);
         row->setObjectName(QStringLiteral("rhythmRow-") + mark.id);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 6, 0, 6);
         line->setSpacing(10);
-        auto* time = new InkLabel(home::clock(mark.hour), textFont(TextStyle::Caption, QFont::DemiBold),
-                                  mark.before ? secondaryInk() : primaryInk(), row);
+        auto* time = new kit::InkLabel(kit::ClockText::clock(mark.hour),
+                                       kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+                                       mark.before ? secondaryInk() : primaryInk(), row);
         time->setObjectName(QStringLiteral("rhythmRowTime"));
         time->setFixedWidth(42);
         line->addWidget(time);
         auto* icon = new QLabel(row);
-        icon->setPixmap(symbolPixmap(DialDetail::symbol(mark.kind), 12, HomeColor::mark(mark.kind), ratio));
+        icon->setPixmap(
+            kit::symbolPixmap(DialDetail::symbol(mark.kind), 12, kit::HomeColor::mark(mark.kind), ratio));
         icon->setFixedWidth(14);
         icon->setAlignment(Qt::AlignCenter);
         line->addWidget(icon);
-        auto* name = new InkLabel(mark.title, textFont(TextStyle::Callout), primaryInk(), row);
+        auto* name = new kit::InkLabel(mark.title, kit::textFont(kit::TextStyle::Callout), primaryInk(), row);
         name->setObjectName(QStringLiteral("rhythmRowTitle"));
         line->addWidget(name);
         line->addStretch(1);
-        auto* detail = new InkLabel(mark.detail, textFont(TextStyle::Caption), secondaryInk(), row);
+        auto* detail =
+            new kit::InkLabel(mark.detail, kit::textFont(kit::TextStyle::Caption), secondaryInk(), row);
         detail->setObjectName(QStringLiteral("rhythmRowDetail"));
         line->addWidget(detail);
         column->addWidget(row);

@@ -12,7 +12,9 @@ class QVBoxLayout;
 
 namespace vitrel {
 
+namespace kit {
 class Card;
+} // namespace kit
 class HomeModel;
 
 // The column beside the dial: the three switches of the dial's layers with
@@ -44,7 +46,7 @@ private:
     RhythmLive m_live;
     bool m_listed = false;
     std::array<QAbstractButton*, 3> m_layers{};
-    Card* m_list = nullptr;
+    kit::Card* m_list = nullptr;
 };
 
 } // namespace vitrel

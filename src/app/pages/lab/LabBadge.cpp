@@ -20,25 +20,27 @@ LabBadge::LabBadge(const LabExperiment& test, const LabResult& result, QWidget* 
 QColor LabBadge::color(LabWizardText::BadgeTone tone, const QPalette& palette) {
     switch (tone) {
     case LabWizardText::BadgeTone::accent:
-        return Design::accent(palette);
+        return kit::Design::accent(palette);
     case LabWizardText::BadgeTone::orange:
         return QColor(255, 149, 0);
     case LabWizardText::BadgeTone::secondary:
         break;
     }
-    return Design::secondary(palette);
+    return kit::Design::secondary(palette);
 }
 
 QColor LabBadge::fill(LabWizardText::BadgeTone tone, const QPalette& palette) {
-    return Design::blended(Design::withOpacity(color(tone, palette), 0.14), Design::card(palette));
+    return kit::Design::blended(kit::Design::withOpacity(color(tone, palette), 0.14),
+                                kit::Design::card(palette));
 }
 
 QColor LabBadge::ink(LabWizardText::BadgeTone tone, const QPalette& palette) {
-    return InkOnFill::mark(nullptr, color(tone, palette), fill(tone, palette), Design::card(palette));
+    return kit::InkOnFill::mark(nullptr, color(tone, palette), fill(tone, palette),
+                                kit::Design::card(palette));
 }
 
 QSize LabBadge::sizeHint() const {
-    const QFontMetrics metrics(textFont(TextStyle::Caption2, QFont::Bold));
+    const QFontMetrics metrics(kit::textFont(kit::TextStyle::Caption2, QFont::Bold));
     return {metrics.horizontalAdvance(m_style.word) + 14, metrics.height() + 6};
 }
 
@@ -47,10 +49,10 @@ void LabBadge::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
-    p.fillPath(shape, Design::withOpacity(color(m_style.tone, palette()), 0.14));
-    p.setFont(textFont(TextStyle::Caption2, QFont::Bold));
-    p.setPen(InkOnFill::mark(this, color(m_style.tone, palette()), fill(m_style.tone, palette()),
-                             Design::card(palette())));
+    p.fillPath(shape, kit::Design::withOpacity(color(m_style.tone, palette()), 0.14));
+    p.setFont(kit::textFont(kit::TextStyle::Caption2, QFont::Bold));
+    p.setPen(kit::InkOnFill::mark(this, color(m_style.tone, palette()), fill(m_style.tone, palette()),
+                                  kit::Design::card(palette())));
     p.drawText(rect(), Qt::AlignCenter, m_style.word);
 }
 

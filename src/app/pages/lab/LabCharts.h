@@ -19,14 +19,16 @@ namespace vitrel::lab::LabCharts {
 
 using LabDetailText::Point;
 
-chart::ChartSpec sideBySide(const std::vector<Point>& points, const LabMetricResult& primary,
-                            const QPalette& palette);
-std::vector<chart::ChartTip> sideTips(const std::vector<Point>& points, LabMetric metric, const QPalette& palette);
+kit::ChartSpec sideBySide(const std::vector<Point>& points, const LabMetricResult& primary,
+                          const QPalette& palette);
+std::vector<kit::ChartTip> sideTips(const std::vector<Point>& points, LabMetric metric,
+                                    const QPalette& palette);
 // `sorted`: the points in day order.
-chart::ChartSpec dayByDay(const std::vector<Point>& sorted, const QPalette& palette);
-std::vector<chart::ChartTip> dayTips(const std::vector<Point>& sorted, LabMetric metric, const QPalette& palette);
+kit::ChartSpec dayByDay(const std::vector<Point>& sorted, const QPalette& palette);
+std::vector<kit::ChartTip> dayTips(const std::vector<Point>& sorted, LabMetric metric,
+                                   const QPalette& palette);
 // The value axis of the health charts: about three values with faint grid lines.
-chart::Axis valueAxis(double lower, double upper);
+kit::Axis valueAxis(double lower, double upper);
 
 // The row of the two chart cards, or nothing when no day can be drawn.
 QWidget* chartsRow(const LabExperiment& test, const LabResult& result, QWidget* parent);

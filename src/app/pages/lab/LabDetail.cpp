@@ -9,7 +9,6 @@
 #include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/Divider.h"
-#include "app/kit/widgets/PageWidgets.h"
 #include "app/kit/widgets/Panel.h"
 #include "app/model/AppModel.h"
 #include "app/model/LabDetailModel.h"
@@ -62,9 +61,9 @@ QHBoxLayout* countRow(const QString& name, const QString& value, const QPalette&
                       const QString& objectName) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(label(name, styled(TextStyle::Callout), Design::secondary(pal), false, parent), 0,
-                   Qt::AlignTop);
-    auto* v = label(value, styled(TextStyle::Callout), Design::primary(pal), true, parent);
+    row->addWidget(label(name, styled(kit::TextStyle::Callout), kit::Design::secondary(pal), false, parent),
+                   0, Qt::AlignTop);
+    auto* v = label(value, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, parent);
     v->setAlignment(Qt::AlignRight | Qt::AlignTop);
     v->setObjectName(objectName);
     row->addWidget(v, 1, Qt::AlignTop);
@@ -87,7 +86,7 @@ LabDetail::LabDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     // The plan and the notes side by side; the name field lives as long as the page.
     auto* planRow = new QHBoxLayout;
     planRow->setSpacing(16);
-    auto* plan = new Card(18, this);
+    auto* plan = new kit::Card(18, this);
     plan->setObjectName(QStringLiteral("planCard"));
     plan->content()->setSpacing(0);
     auto* rowsHost = new QWidget(plan);
@@ -97,21 +96,21 @@ LabDetail::LabDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     plan->content()->addWidget(rowsHost);
     auto* nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 8, 0, 8);
-    m_nameLabel =
-        label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(palette()), false, plan);
+    m_nameLabel = label(QStringLiteral("Name"), styled(kit::TextStyle::Callout),
+                        kit::Design::secondary(palette()), false, plan);
     m_nameLabel->setFixedWidth(110);
     nameRow->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
     m_name = new QLineEdit(test.name, plan);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setAccessibleName(QStringLiteral("Name"));
     m_name->setPlaceholderText(QStringLiteral("Name"));
-    m_name->setFont(styled(TextStyle::Callout));
+    m_name->setFont(styled(kit::TextStyle::Callout));
     // Only the person's typing saves: a refresh setting the text does not.
     connect(m_name, &QLineEdit::textEdited, m_model, &LabDetailModel::rename);
     nameRow->addWidget(m_name, 1, Qt::AlignVCenter);
     plan->content()->addLayout(nameRow);
     planRow->addWidget(plan, 1, Qt::AlignTop);
-    auto* notes = new Card(18, this);
+    auto* notes = new kit::Card(18, this);
     notes->setObjectName(QStringLiteral("notesCard"));
     notes->setMaximumWidth(320);
     notes->content()->setSpacing(10);
@@ -149,7 +148,7 @@ void LabDetail::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, [this] {
         m_lookQueued = false;
         // The one text made once with the page.
-        setInk(m_nameLabel, Design::secondary(palette()));
+        setInk(m_nameLabel, kit::Design::secondary(palette()));
         refresh();
     });
 }
@@ -217,8 +216,8 @@ void LabDetail::buildHeader(const LabExperiment& test, const LabResult& result) 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     // A long name (a copy's "… without …") ends in "…" before the badge.
-    auto* name =
-        named(elidedLabel(test.name, titleFont(), Design::primary(pal), host), QStringLiteral("detailName"));
+    auto* name = named(elidedLabel(test.name, titleFont(), kit::Design::primary(pal), host),
+                       QStringLiteral("detailName"));
     name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     titleRow->addWidget(name, 0, Qt::AlignVCenter);
     titleRow->addWidget(new LabBadge(test, result, host), 0, Qt::AlignVCenter);
@@ -230,11 +229,12 @@ void LabDetail::buildHeader(const LabExperiment& test, const LabResult& result) 
     const QStringList progress = Text::progress(test, result, LabEngine::dayKey(now));
     const QStringList names{QStringLiteral("dayLine"), QStringLiteral("countedLine")};
     for (qsizetype i = 0; i < progress.size(); ++i)
-        info->addWidget(named(label(progress[i], styled(TextStyle::Callout), Design::primary(pal), false, host),
-                              names[i]));
+        info->addWidget(
+            named(label(progress[i], styled(kit::TextStyle::Callout), kit::Design::primary(pal), false, host),
+                  names[i]));
     if (const std::optional<QDateTime> updated = m_app.listener().corpus().updatedDate())
-        info->addWidget(named(label(Text::dataUpTo(*updated, now), styled(TextStyle::Callout),
-                                    Design::secondary(pal), false, host),
+        info->addWidget(named(label(Text::dataUpTo(*updated, now), styled(kit::TextStyle::Callout),
+                                    kit::Design::secondary(pal), false, host),
                               QStringLiteral("dataUpTo")));
     info->addStretch(1);
     m_header->addLayout(info);
@@ -243,15 +243,16 @@ void LabDetail::buildHeader(const LabExperiment& test, const LabResult& result) 
 void LabDetail::buildDraft() {
     QWidget* host = m_draft->parentWidget();
     const QPalette pal = palette();
-    auto* card = new Card(16, host);
+    auto* card = new kit::Card(16, host);
     card->setObjectName(QStringLiteral("draftCard"));
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(label(QStringLiteral("This test is a draft."), styled(TextStyle::Callout, QFont::DemiBold),
-                           Design::primary(pal), true, card));
+    texts->addWidget(label(QStringLiteral("This test is a draft."),
+                           styled(kit::TextStyle::Callout, QFont::DemiBold), kit::Design::primary(pal), true,
+                           card));
     texts->addWidget(label(QStringLiteral("Start it to lock the plan and begin counting days."),
-                           styled(TextStyle::Caption), Design::secondary(pal), true, card));
+                           styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
     row->addLayout(texts, 1);
     auto* startButton = prominentButton(QStringLiteral("Start"), card);
     startButton->setObjectName(QStringLiteral("draftStart"));
@@ -270,9 +271,10 @@ void LabDetail::buildResult(const LabExperiment& test, const LabResult& result) 
     buildCounts(test, result, m_result);
     if (const std::optional<LabRepeat::Group> group = m_app.labRepeat(test)) buildRepeat(test, *group, m_result);
     buildTiming(test, result, m_result);
-    auto* dataCard = new Card(16, m_result->parentWidget());
+    auto* dataCard = new kit::Card(16, m_result->parentWidget());
     dataCard->setObjectName(QStringLiteral("dataUsedCard"));
-    auto* used = label(result.dataUsed, styled(TextStyle::Callout), Design::secondary(palette()), true, dataCard);
+    auto* used = label(result.dataUsed, styled(kit::TextStyle::Callout), kit::Design::secondary(palette()),
+                       true, dataCard);
     used->setObjectName(QStringLiteral("dataUsed"));
     auto* disclosure = new Disclosure(QStringLiteral("Data used"), used, dataCard);
     disclosure->setObjectName(QStringLiteral("dataUsedGroup"));
@@ -283,7 +285,7 @@ void LabDetail::buildResult(const LabExperiment& test, const LabResult& result) 
 
 void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, QVBoxLayout* into) {
     const QPalette pal = palette();
-    auto* card = new Card(22, into->parentWidget());
+    auto* card = new kit::Card(22, into->parentWidget());
     card->setObjectName(QStringLiteral("answerCard"));
     auto* row = new QHBoxLayout;
     row->setSpacing(20);
@@ -291,19 +293,20 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
     left->setSpacing(8);
     if (const std::optional<LabExperiment> parent = m_model->parent()) {
         const LabResult parentResult = m_model->result(*parent);
-        left->addWidget(label(QStringLiteral("With those days in"), styled(TextStyle::Caption),
-                              Design::secondary(pal), true, card));
-        left->addWidget(named(label(parentResult.headline, styled(TextStyle::Callout), Design::primary(pal), true,
-                                    card),
+        left->addWidget(label(QStringLiteral("With those days in"), styled(kit::TextStyle::Caption),
+                              kit::Design::secondary(pal), true, card));
+        left->addWidget(named(label(parentResult.headline, styled(kit::TextStyle::Callout),
+                                    kit::Design::primary(pal), true, card),
                               QStringLiteral("parentHeadline")));
-        left->addWidget(label(QStringLiteral("With those days left out"), styled(TextStyle::Caption),
-                              Design::secondary(pal), true, card));
+        left->addWidget(label(QStringLiteral("With those days left out"), styled(kit::TextStyle::Caption),
+                              kit::Design::secondary(pal), true, card));
     }
-    left->addWidget(named(label(result.headline, styled(TextStyle::Title3, QFont::DemiBold), Design::primary(pal),
-                                true, card),
+    left->addWidget(named(label(result.headline, styled(kit::TextStyle::Title3, QFont::DemiBold),
+                                kit::Design::primary(pal), true, card),
                           QStringLiteral("headline")));
-    left->addWidget(named(label(result.detail, styled(TextStyle::Callout), Design::secondary(pal), true, card),
-                          QStringLiteral("detail")));
+    left->addWidget(
+        named(label(result.detail, styled(kit::TextStyle::Callout), kit::Design::secondary(pal), true, card),
+              QStringLiteral("detail")));
     std::optional<LabSource> source;
     if (const std::optional<LabReceiptRecord> kept = LabFreeze::current(test))
         source = kept->source;
@@ -313,14 +316,14 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
         const QString line = source->line(test.metric, result.primary.nWithout + result.primary.nWith);
         if (!line.isEmpty()) {
             const bool warn = Text::deviceWarning(*source);
-            const QColor ink = warn ? orange() : Design::secondary(pal);
+            const QColor ink = warn ? orange() : kit::Design::secondary(pal);
             auto* sourceRow = new QHBoxLayout;
             sourceRow->setSpacing(5);
             auto* icon = symbol(warn ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("applewatch"), 12,
                                 ink, card);
             icon->setObjectName(QStringLiteral("sourceIcon"));
             sourceRow->addWidget(icon, 0, Qt::AlignTop);
-            sourceRow->addWidget(named(label(line, styled(TextStyle::Caption), ink, true, card),
+            sourceRow->addWidget(named(label(line, styled(kit::TextStyle::Caption), ink, true, card),
                                        QStringLiteral("sourceLine")),
                                  1);
             left->addLayout(sourceRow);
@@ -334,12 +337,13 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
     const std::optional<QString> explainText =
         explanation.reply ? explanation.reply : keptExplain ? std::optional(keptExplain->reply) : std::nullopt;
     if (explainText) {
-        auto* box = new Panel(Design::withOpacity(systemBlue(), 0.06), 8, card);
+        auto* box = new kit::Panel(kit::Design::withOpacity(systemBlue(), 0.06), 8, card);
         box->setObjectName(QStringLiteral("explanationBox"));
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(10, 10, 10, 10);
         inner->setSpacing(4);
-        auto* cited = citedLabel(*explainText, styled(TextStyle::Callout), Design::primary(pal), box);
+        auto* cited =
+            citedLabel(*explainText, styled(kit::TextStyle::Callout), kit::Design::primary(pal), box);
         cited->setObjectName(QStringLiteral("explanation"));
         inner->addWidget(cited);
         if (keptExplain)
@@ -347,17 +351,18 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
                 named(label(QStringLiteral("Every number checked against the receipt \u00B7 ") +
                                 keptExplain->model +
                                 (keptExplain->cloud ? QString() : QStringLiteral(", on this computer")),
-                            styled(TextStyle::Caption2), Design::secondary(pal), true, box),
+                            styled(kit::TextStyle::Caption2), kit::Design::secondary(pal), true, box),
                       QStringLiteral("explanationChecked")));
         left->addWidget(box);
     }
     if (explanation.failed)
-        left->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
+        left->addWidget(named(label(LabReceipt::refusal, styled(kit::TextStyle::Callout),
+                                    kit::Design::secondary(pal), true, card),
                               QStringLiteral("explainRefusal")));
     const LabDetailModel::Reading& comparison = m_model->comparison();
     if (comparison.waiting) {
-        left->addWidget(named(label(QStringLiteral("Reading both results\u2026"), styled(TextStyle::Caption),
-                                    Design::secondary(pal), true, card),
+        left->addWidget(named(label(QStringLiteral("Reading both results\u2026"),
+                                    styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card),
                               QStringLiteral("comparing")));
     } else {
         std::optional<QString> compareText = comparison.reply;
@@ -366,26 +371,29 @@ void LabDetail::buildAnswer(const LabExperiment& test, const LabResult& result, 
                 if (const std::optional<LabReply> kept = m_app.savedLabReply(test, LabReply::Kind::compare, *both))
                     compareText = kept->reply;
         if (compareText) {
-            auto* cited = citedLabel(*compareText, styled(TextStyle::Callout), Design::primary(pal), card);
+            auto* cited =
+                citedLabel(*compareText, styled(kit::TextStyle::Callout), kit::Design::primary(pal), card);
             cited->setObjectName(QStringLiteral("comparison"));
             left->addWidget(cited);
         }
     }
     if (comparison.failed)
-        left->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true, card),
+        left->addWidget(named(label(LabReceipt::refusal, styled(kit::TextStyle::Callout),
+                                    kit::Design::secondary(pal), true, card),
                               QStringLiteral("compareRefusal")));
     if (const std::optional<QString> early = Text::endedEarly(test, result))
-        left->addWidget(named(label(*early, styled(TextStyle::Caption), Design::secondary(pal), true, card),
-                              QStringLiteral("endedEarly")));
+        left->addWidget(
+            named(label(*early, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card),
+                  QStringLiteral("endedEarly")));
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
-    auto* pill = new Tag(result.primary.strength(), styled(TextStyle::Callout, QFont::Bold),
+    auto* pill = new Tag(result.primary.strength(), styled(kit::TextStyle::Callout, QFont::Bold),
                          verdictColor(Text::tone(result.primary.verdict), pal), 0.15, 12, 6, 8, card);
     pill->setObjectName(QStringLiteral("verdictPill"));
     right->addWidget(pill, 0, Qt::AlignRight);
-    right->addWidget(named(label(Text::countsLine(result.primary), styled(TextStyle::Caption),
-                                 Design::secondary(pal), false, card),
+    right->addWidget(named(label(Text::countsLine(result.primary), styled(kit::TextStyle::Caption),
+                                 kit::Design::secondary(pal), false, card),
                            QStringLiteral("daysWithNumber")),
                      0, Qt::AlignRight);
     right->addStretch(1);
@@ -399,11 +407,12 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
     const QPalette pal = palette();
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
-    auto* counted = new Card(16, host);
+    auto* counted = new kit::Card(16, host);
     counted->setObjectName(QStringLiteral("countedCard"));
     counted->content()->setSpacing(8);
-    counted->content()->addWidget(label(QStringLiteral("Days counted"), styled(TextStyle::Subheadline, QFont::DemiBold),
-                                        Design::primary(pal), false, counted));
+    counted->content()->addWidget(label(QStringLiteral("Days counted"),
+                                        styled(kit::TextStyle::Subheadline, QFont::DemiBold),
+                                        kit::Design::primary(pal), false, counted));
     counted->content()->addLayout(countRow(QStringLiteral("Without"),
                                            QStringLiteral("%1 of %2").arg(result.countedWithout).arg(result.plannedWithout),
                                            pal, counted, QStringLiteral("countedWithout")));
@@ -415,12 +424,12 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
     counted->content()->addStretch(1);
     row->addWidget(counted, 1);
 
-    auto* also = new Card(16, host);
+    auto* also = new kit::Card(16, host);
     also->setObjectName(QStringLiteral("alsoCard"));
     also->content()->setSpacing(8);
     also->content()->addWidget(label(QStringLiteral("Also watched \u00B7 also changed"),
-                                     styled(TextStyle::Subheadline, QFont::DemiBold), Design::primary(pal), false,
-                                     also));
+                                     styled(kit::TextStyle::Subheadline, QFont::DemiBold),
+                                     kit::Design::primary(pal), false, also));
     for (const LabMetricResult& m : result.also)
         also->content()->addLayout(
             countRow(label(m.metric), Text::alsoLine(m), pal, also, QStringLiteral("also_") + m.id()));
@@ -433,7 +442,7 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
             // alignment in the layout gets the height of its preferred width,
             // and its second line was cut.
             auto* refusal =
-                named(label(*gate, styled(TextStyle::Caption), Design::secondary(pal), true, also),
+                named(label(*gate, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, also),
                       QStringLiteral("rivalGate"));
             refusal->setAlignment(Qt::AlignRight | Qt::AlignTop);
             block->addWidget(refusal);
@@ -450,9 +459,10 @@ void LabDetail::buildCounts(const LabExperiment&, const LabResult& result, QVBox
         also->content()->addLayout(block);
     }
     if (result.also.empty() && result.rivals.empty())
-        also->content()->addWidget(named(label(QStringLiteral("Nothing else to show."), styled(TextStyle::Caption),
-                                               Design::secondary(pal), true, also),
-                                         QStringLiteral("nothingElse")));
+        also->content()->addWidget(
+            named(label(QStringLiteral("Nothing else to show."), styled(kit::TextStyle::Caption),
+                        kit::Design::secondary(pal), true, also),
+                  QStringLiteral("nothingElse")));
     also->content()->addStretch(1);
     row->addWidget(also, 1);
     into->addLayout(row);
@@ -465,23 +475,26 @@ void LabDetail::buildTiming(const LabExperiment& test, const LabResult& result, 
     case Text::TimingForm::nothing:
         return;
     case Text::TimingForm::note:
-        into->addWidget(named(label(Text::timingNote, styled(TextStyle::Caption), Design::secondary(pal), true, host),
-                              QStringLiteral("timingNote")));
+        into->addWidget(named(
+            label(Text::timingNote, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, host),
+            QStringLiteral("timingNote")));
         return;
     case Text::TimingForm::card:
         break;
     }
     const std::vector<LabWindow>& windows = *result.timing;
     const auto [low, high] = Text::timingScale(windows);
-    auto* card = new Card(16, host);
+    auto* card = new kit::Card(16, host);
     card->setObjectName(QStringLiteral("timingCard"));
     card->content()->setSpacing(10);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Timing"), styled(TextStyle::Headline), Design::primary(pal), false, card),
+    head->addWidget(label(QStringLiteral("Timing"), styled(kit::TextStyle::Headline),
+                          kit::Design::primary(pal), false, card),
                     0, Qt::AlignBaseline);
     head->addStretch(1);
-    head->addWidget(label(LabTiming::line, styled(TextStyle::Caption), Design::secondary(pal), false, card), 0,
-                    Qt::AlignBaseline);
+    head->addWidget(
+        label(LabTiming::line, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), false, card), 0,
+        Qt::AlignBaseline);
     card->content()->addLayout(head);
     for (const LabWindow& w : windows) {
         auto* row = new QHBoxLayout;
@@ -493,36 +506,38 @@ void LabDetail::buildTiming(const LabExperiment& test, const LabResult& result, 
         text->setSpacing(2);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
-        nameRow->addWidget(named(label(Text::windowName(w),
-                                       styled(TextStyle::Callout, w.index == 1 ? QFont::DemiBold : QFont::Normal),
-                                       Design::primary(pal), false, textHost),
-                                 QStringLiteral("windowName")));
+        nameRow->addWidget(
+            named(label(Text::windowName(w),
+                        styled(kit::TextStyle::Callout, w.index == 1 ? QFont::DemiBold : QFont::Normal),
+                        kit::Design::primary(pal), false, textHost),
+                  QStringLiteral("windowName")));
         if (w.index == 1)
-            nameRow->addWidget(named(label(QStringLiteral("your test"), styled(TextStyle::Caption2, QFont::Bold),
-                                           Design::accent(pal), false, textHost),
-                                     QStringLiteral("yourTest")));
+            nameRow->addWidget(
+                named(label(QStringLiteral("your test"), styled(kit::TextStyle::Caption2, QFont::Bold),
+                            kit::Design::accent(pal), false, textHost),
+                      QStringLiteral("yourTest")));
         nameRow->addStretch(1);
         text->addLayout(nameRow);
-        text->addWidget(named(label(Text::timingMeta(w), styled(TextStyle::Caption), Design::secondary(pal), true,
-                                    textHost),
+        text->addWidget(named(label(Text::timingMeta(w), styled(kit::TextStyle::Caption),
+                                    kit::Design::secondary(pal), true, textHost),
                               QStringLiteral("windowMeta")));
         row->addWidget(textHost, 0, Qt::AlignVCenter);
         auto* track = new ScaleTrack(w.result.medianWithout, w.result.medianWith, low, high, card);
         track->setObjectName(QStringLiteral("windowTrack"));
         row->addWidget(track, 1, Qt::AlignVCenter);
-        auto* value = named(label(Text::windowValue(w, test.metric), styled(TextStyle::Callout),
-                                  Design::primary(pal), true, card),
+        auto* value = named(label(Text::windowValue(w, test.metric), styled(kit::TextStyle::Callout),
+                                  kit::Design::primary(pal), true, card),
                             QStringLiteral("windowValue"));
         value->setFixedWidth(220);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(value, 0, Qt::AlignVCenter);
         card->content()->addLayout(row);
     }
-    card->content()->addWidget(named(label(Text::expectedLine(test), styled(TextStyle::Caption),
-                                           Design::secondary(pal), true, card),
+    card->content()->addWidget(named(label(Text::expectedLine(test), styled(kit::TextStyle::Caption),
+                                           kit::Design::secondary(pal), true, card),
                                      QStringLiteral("expectedLine")));
     card->content()->addWidget(
-        label(Text::timingFooter, styled(TextStyle::Caption), Design::secondary(pal), true, card));
+        label(Text::timingFooter, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
     into->addWidget(card);
 }
 
@@ -531,11 +546,12 @@ void LabDetail::buildTiming(const LabExperiment& test, const LabResult& result, 
 void LabDetail::buildDays(const LabExperiment& test, const LabResult& result) {
     QWidget* host = m_days->parentWidget();
     const QPalette pal = palette();
-    auto* card = new Card(18, host);
+    auto* card = new kit::Card(18, host);
     card->setObjectName(QStringLiteral("dayStripCard"));
     card->content()->setSpacing(12);
     auto* head = new QHBoxLayout;
-    head->addWidget(named(label(Text::stripTitle(test), styled(TextStyle::Headline), Design::primary(pal), false, card),
+    head->addWidget(named(label(Text::stripTitle(test), styled(kit::TextStyle::Headline),
+                                kit::Design::primary(pal), false, card),
                           QStringLiteral("stripTitle")),
                     0, Qt::AlignVCenter);
     head->addStretch(1);
@@ -544,16 +560,17 @@ void LabDetail::buildDays(const LabExperiment& test, const LabResult& result) {
     const struct {
         QColor swatch;
         const char* text;
-    } chips[] = {{Design::withOpacity(Design::secondary(pal), 0.35), "Without"},
-                 {Design::accent(pal), "With"},
+    } chips[] = {{kit::Design::withOpacity(kit::Design::secondary(pal), 0.35), "Without"},
+                 {kit::Design::accent(pal), "With"},
                  {notCounted(), "Not counted"}};
     for (const auto& chip : chips) {
         auto* c = new QHBoxLayout;
         c->setSpacing(5);
-        auto* swatch = new Panel(chip.swatch, 3, card);
+        auto* swatch = new kit::Panel(chip.swatch, 3, card);
         swatch->setFixedSize(10, 10);
         c->addWidget(swatch, 0, Qt::AlignVCenter);
-        c->addWidget(label(QLatin1String(chip.text), styled(TextStyle::Caption), Design::secondary(pal), false, card),
+        c->addWidget(label(QLatin1String(chip.text), styled(kit::TextStyle::Caption),
+                           kit::Design::secondary(pal), false, card),
                      0, Qt::AlignVCenter);
         legend->addLayout(c);
     }
@@ -564,18 +581,20 @@ void LabDetail::buildDays(const LabExperiment& test, const LabResult& result) {
     connect(grid, &DayGrid::picked, m_model, &LabDetailModel::select);
     card->content()->addWidget(grid);
     if (const std::optional<Text::DayBox> box = Text::dayBox(test, result, m_model->selected())) {
-        auto* panel = new Panel(Design::withOpacity(Design::secondary(pal), 0.07), 10, card);
+        auto* panel = new kit::Panel(kit::Design::withOpacity(kit::Design::secondary(pal), 0.07), 10, card);
         panel->setObjectName(QStringLiteral("dayBox"));
         auto* col = new QVBoxLayout(panel);
         col->setContentsMargins(12, 12, 12, 12);
         col->setSpacing(8);
-        auto* first = richLabel({{box->day, true}, {QStringLiteral(" \u2014 ") + box->sentence, false}},
-                                styled(TextStyle::Callout), Design::primary(pal), std::nullopt, panel);
+        auto* first =
+            richLabel({{box->day, true}, {QStringLiteral(" \u2014 ") + box->sentence, false}},
+                      styled(kit::TextStyle::Callout), kit::Design::primary(pal), std::nullopt, panel);
         first->setObjectName(QStringLiteral("dayBoxLine"));
         col->addWidget(first);
         if (box->note)
-            col->addWidget(named(label(*box->note, styled(TextStyle::Callout), Design::primary(pal), true, panel),
-                                 QStringLiteral("dayBoxNote")));
+            col->addWidget(named(
+                label(*box->note, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, panel),
+                QStringLiteral("dayBoxNote")));
         if (box->offerLeaveOut) {
             auto* leave = linkButton(QStringLiteral("Leave this day out"), panel);
             leave->setObjectName(QStringLiteral("leaveDayOut"));
@@ -600,8 +619,9 @@ void LabDetail::buildSteward(const LabExperiment& test, const LabResult& result)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     for (const QString& line : LabSteward::lines(test, result, LabEngine::dayKey(m_app.clock()())))
-        col->addWidget(named(label(line, styled(TextStyle::Callout), Design::primary(pal), true, steward),
-                             QStringLiteral("stewardLine")));
+        col->addWidget(
+            named(label(line, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, steward),
+                  QStringLiteral("stewardLine")));
     const LabDetailModel::Reading& reading = m_model->steward();
     if (m_model->modelReady()) {
         auto* ask = button(reading.waiting ? QStringLiteral("Reading the days\u2026")
@@ -613,57 +633,60 @@ void LabDetail::buildSteward(const LabExperiment& test, const LabResult& result)
         col->addWidget(ask, 0, Qt::AlignLeft);
     }
     if (reading.reply) {
-        auto* cited = citedLabel(*reading.reply, styled(TextStyle::Callout), Design::secondary(pal), steward);
+        auto* cited =
+            citedLabel(*reading.reply, styled(kit::TextStyle::Callout), kit::Design::secondary(pal), steward);
         cited->setObjectName(QStringLiteral("stewardReply"));
         col->addWidget(cited);
     }
     if (reading.failed)
-        col->addWidget(named(label(LabReceipt::refusal, styled(TextStyle::Callout), Design::secondary(pal), true,
-                                   steward),
+        col->addWidget(named(label(LabReceipt::refusal, styled(kit::TextStyle::Callout),
+                                   kit::Design::secondary(pal), true, steward),
                              QStringLiteral("stewardRefusal")));
     m_days->addWidget(steward);
 }
 
 void LabDetail::buildRepeat(const LabExperiment& test, const LabRepeat::Group& group, QVBoxLayout* into) {
     const QPalette pal = palette();
-    auto* card = new Card(16, into->parentWidget());
+    auto* card = new kit::Card(16, into->parentWidget());
     card->setObjectName(QStringLiteral("repeatPanel"));
     card->content()->setSpacing(10);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Same question, other tries"), styled(TextStyle::Headline),
-                          Design::primary(pal), false, card),
+    head->addWidget(label(QStringLiteral("Same question, other tries"), styled(kit::TextStyle::Headline),
+                          kit::Design::primary(pal), false, card),
                     0, Qt::AlignBaseline);
     head->addStretch(1);
-    const QColor badge =
-        group.label == LabRepeat::Label::pointedSameWay ? Design::accent(pal) : Design::secondary(pal);
-    auto* tag = new Tag(LabRepeat::title(group.label), styled(TextStyle::Caption, QFont::Bold), badge, 0.12, 8, 4, 6,
-                        card);
+    const QColor badge = group.label == LabRepeat::Label::pointedSameWay ? kit::Design::accent(pal)
+                                                                         : kit::Design::secondary(pal);
+    auto* tag = new Tag(LabRepeat::title(group.label), styled(kit::TextStyle::Caption, QFont::Bold), badge,
+                        0.12, 8, 4, 6, card);
     tag->setObjectName(QStringLiteral("repeatLabel"));
     head->addWidget(tag, 0, Qt::AlignVCenter);
     card->content()->addLayout(head);
-    card->content()->addWidget(named(label(group.line, styled(TextStyle::Callout), Design::primary(pal), true, card),
-                                     QStringLiteral("repeatLine")));
+    card->content()->addWidget(
+        named(label(group.line, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, card),
+              QStringLiteral("repeatLine")));
     for (const LabRepeat::Try& t : group.tries) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         const bool mine = Text::isThisTry(t, test.id);
         auto* icon = symbol(mine ? QStringLiteral("smallcircle.filled.circle") : QStringLiteral("circle"), 10,
-                            Design::accent(pal), card);
+                            kit::Design::accent(pal), card);
         icon->setObjectName(QStringLiteral("tryIcon"));
         row->addWidget(icon, 0, Qt::AlignVCenter);
-        row->addWidget(label(Text::trySpan(t), styled(TextStyle::Callout), Design::primary(pal), false, card));
+        row->addWidget(
+            label(Text::trySpan(t), styled(kit::TextStyle::Callout), kit::Design::primary(pal), false, card));
         row->addWidget(label(QStringLiteral("%1 + %2 days").arg(t.metric.nWithout).arg(t.metric.nWith),
-                             styled(TextStyle::Caption), Design::secondary(pal), false, card));
+                             styled(kit::TextStyle::Caption), kit::Design::secondary(pal), false, card));
         // The rest of the row, right-aligned: it wraps only when there is no room.
-        auto* line = named(label(Text::tryLine(t, test.metric), styled(TextStyle::Callout), Design::primary(pal), true,
-                                 card),
+        auto* line = named(label(Text::tryLine(t, test.metric), styled(kit::TextStyle::Callout),
+                                 kit::Design::primary(pal), true, card),
                            QStringLiteral("tryLine"));
         line->setAlignment(Qt::AlignRight);
         row->addWidget(line, 1);
         card->content()->addLayout(row);
     }
-    card->content()->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal),
-                                     true, card));
+    card->content()->addWidget(label(LabRepeat::rule(group.label), styled(kit::TextStyle::Caption),
+                                     kit::Design::secondary(pal), true, card));
     auto* buttons = new QHBoxLayout;
     auto* open = button(QStringLiteral("Open side by side"), card);
     open->setObjectName(QStringLiteral("openRepeat"));
@@ -690,11 +713,12 @@ void LabDetail::buildPlan(const LabExperiment& test) {
     QWidget* host = m_planRows->parentWidget();
     const QPalette pal = palette();
     const bool draft = test.status == LabExperiment::Status::draft;
-    auto* title = label(QStringLiteral("Plan"), styled(TextStyle::Headline), Design::primary(pal), false, host);
+    auto* title = label(QStringLiteral("Plan"), styled(kit::TextStyle::Headline), kit::Design::primary(pal),
+                        false, host);
     title->setContentsMargins(0, 0, 0, 8);
     m_planRows->addWidget(title);
     const auto lock = [&](const QString& help) {
-        auto* l = symbol(QStringLiteral("lock"), 11, Design::tertiary(pal), host);
+        auto* l = symbol(QStringLiteral("lock"), 11, kit::Design::tertiary(pal), host);
         l->setObjectName(QStringLiteral("planLock"));
         l->setToolTip(help);
         return l;
@@ -703,18 +727,18 @@ void LabDetail::buildPlan(const LabExperiment& test) {
     const auto row = [&](const QString& name, QWidget* value, QWidget* trailing, const QString& objectName) {
         auto* r = new QHBoxLayout;
         r->setContentsMargins(0, 8, 0, 8);
-        auto* l = label(name, styled(TextStyle::Callout), Design::secondary(pal), false, host);
+        auto* l = label(name, styled(kit::TextStyle::Callout), kit::Design::secondary(pal), false, host);
         l->setFixedWidth(110);
         r->addWidget(l, 0, Qt::AlignTop);
         value->setObjectName(objectName);
         r->addWidget(value, 1, Qt::AlignTop);
         if (trailing) r->addWidget(trailing, 0, Qt::AlignTop);
         m_planRows->addLayout(r);
-        m_planRows->addWidget(divider(host));
+        m_planRows->addWidget(kit::divider(host));
     };
     const auto text = [&](const QString& value, bool muted) {
-        return label(value, styled(TextStyle::Callout), muted ? Design::secondary(pal) : Design::primary(pal), true,
-                     host);
+        return label(value, styled(kit::TextStyle::Callout),
+                     muted ? kit::Design::secondary(pal) : kit::Design::primary(pal), true, host);
     };
     const QString locked = QStringLiteral("Locked while the test runs");
     row(QStringLiteral("Change"), text(test.change.label, false), draft ? nullptr : lock(locked),
@@ -755,7 +779,7 @@ void LabDetail::buildPlan(const LabExperiment& test) {
         kit::nameValueControl(pick, QStringLiteral("Expect it"));
         pick->setAutoRaise(true);
         pick->setPopupMode(QToolButton::InstantPopup);
-        pick->setFont(styled(TextStyle::Callout));
+        pick->setFont(styled(kit::TextStyle::Callout));
         pick->setCursor(Qt::PointingHandCursor);
         auto* windows = new QMenu(pick);
         windows->setObjectName(QStringLiteral("expectMenu"));
@@ -789,8 +813,9 @@ void LabDetail::buildNotes(const LabExperiment& test) {
     QWidget* host = m_notes->parentWidget();
     const QPalette pal = palette();
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Notes"), styled(TextStyle::Headline), Design::primary(pal), false, host), 0,
-                    Qt::AlignVCenter);
+    head->addWidget(label(QStringLiteral("Notes"), styled(kit::TextStyle::Headline),
+                          kit::Design::primary(pal), false, host),
+                    0, Qt::AlignVCenter);
     head->addStretch(1);
     auto* add = linkButton(QStringLiteral("Add a note"), host);
     add->setObjectName(QStringLiteral("addNote"));
@@ -798,17 +823,19 @@ void LabDetail::buildNotes(const LabExperiment& test) {
     head->addWidget(add, 0, Qt::AlignVCenter);
     m_notes->addLayout(head);
     if (test.notes.empty()) {
-        m_notes->addWidget(named(label(Text::notesHint, styled(TextStyle::Caption), Design::secondary(pal), true, host),
-                                 QStringLiteral("notesHint")));
+        m_notes->addWidget(named(
+            label(Text::notesHint, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, host),
+            QStringLiteral("notesHint")));
         return;
     }
     for (const LabNote& note : Text::notesNewestFirst(test.notes)) {
         auto* entry = new QVBoxLayout;
         entry->setSpacing(2);
-        entry->addWidget(label(HealthFormat::day(note.date), styled(TextStyle::Caption), Design::secondary(pal), false,
-                               host));
-        entry->addWidget(named(label(note.text, styled(TextStyle::Callout), Design::primary(pal), true, host),
-                               QStringLiteral("noteText")));
+        entry->addWidget(label(kit::HealthFormat::day(note.date), styled(kit::TextStyle::Caption),
+                               kit::Design::secondary(pal), false, host));
+        entry->addWidget(
+            named(label(note.text, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, host),
+                  QStringLiteral("noteText")));
         m_notes->addLayout(entry);
     }
 }

@@ -41,19 +41,19 @@ QColor verdictColor(LabDetailText::VerdictTone tone, const QPalette& palette) {
     case LabDetailText::VerdictTone::small:
         return QColor::fromRgbF(0.7f, 0.4f, 0.04f);
     case LabDetailText::VerdictTone::strong:
-        return Design::accent(palette);
+        return kit::Design::accent(palette);
     case LabDetailText::VerdictTone::quiet:
         break;
     }
-    return Design::secondary(palette);
+    return kit::Design::secondary(palette);
 }
 
 QColor tileFill(TileLook look, const QPalette& palette) {
     switch (look) {
     case TileLook::with:
-        return Design::accent(palette);
+        return kit::Design::accent(palette);
     case TileLook::without:
-        return Design::withOpacity(Design::secondary(palette), 0.3);
+        return kit::Design::withOpacity(kit::Design::secondary(palette), 0.3);
     case TileLook::notCounted:
         return notCounted();
     case TileLook::toCome:
@@ -61,19 +61,19 @@ QColor tileFill(TileLook look, const QPalette& palette) {
     case TileLook::gap:
         break;
     }
-    return Design::withOpacity(Design::secondary(palette), 0.08);
+    return kit::Design::withOpacity(kit::Design::secondary(palette), 0.08);
 }
 
 QColor tileBorder(TileLook look, const QPalette& palette) {
-    return look == TileLook::toCome ? Design::withOpacity(Design::secondary(palette), 0.5)
+    return look == TileLook::toCome ? kit::Design::withOpacity(kit::Design::secondary(palette), 0.5)
                                     : QColor(Qt::transparent);
 }
 
 QColor miniColor(const LabDay& day, const QPalette& palette) {
     if (day.state.state != LabDayState::Case::counted)
-        return Design::withOpacity(Design::secondary(palette), 0.15);
-    if (day.part == LabPart::with) return Design::accent(palette);
-    return Design::withOpacity(Design::secondary(palette), 0.55);
+        return kit::Design::withOpacity(kit::Design::secondary(palette), 0.15);
+    if (day.part == LabPart::with) return kit::Design::accent(palette);
+    return kit::Design::withOpacity(kit::Design::secondary(palette), 0.55);
 }
 
 // ---- Tag ----
@@ -96,10 +96,10 @@ void Tag::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    const QColor fill = Design::withOpacity(m_color, m_fillOpacity);
+    const QColor fill = kit::Design::withOpacity(m_color, m_fillOpacity);
     p.fillPath(path, fill);
     p.setFont(m_font);
-    p.setPen(InkOnFill::mark(this, m_color, fill, Design::card(palette())));
+    p.setPen(kit::InkOnFill::mark(this, m_color, fill, kit::Design::card(palette())));
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
@@ -120,15 +120,15 @@ void ScaleTrack::paintEvent(QPaintEvent*) {
     const double mid = height() / 2.0;
     QPainterPath track;
     track.addRoundedRect(QRectF(0, mid - 2, w, 4), 2, 2);
-    p.fillPath(track, Design::withOpacity(Design::secondary(palette()), 0.12));
+    p.fillPath(track, kit::Design::withOpacity(kit::Design::secondary(palette()), 0.12));
     if (!m_without || !m_with || !std::isfinite(*m_without) || !std::isfinite(*m_with)) return;
     const double x0 = LabDetailText::trackX(*m_without, m_low, m_high, w);
     const double x1 = LabDetailText::trackX(*m_with, m_low, m_high, w);
-    const QColor accent = Design::accent(palette());
-    p.setPen(QPen(Design::withOpacity(accent, 0.35), 3, Qt::SolidLine, Qt::FlatCap));
+    const QColor accent = kit::Design::accent(palette());
+    p.setPen(QPen(kit::Design::withOpacity(accent, 0.35), 3, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(x0, mid), QPointF(x1, mid));
     p.setPen(Qt::NoPen);
-    p.setBrush(Design::secondary(palette()));
+    p.setBrush(kit::Design::secondary(palette()));
     p.drawEllipse(QPointF(x0, mid), 4.5, 4.5);
     p.setBrush(accent);
     p.drawEllipse(QPointF(x1, mid), 5.5, 5.5);
@@ -148,7 +148,7 @@ DayGrid::DayGrid(std::vector<LabDay> days, std::optional<QString> selected, QWid
 }
 
 QString DayGrid::tip(const LabDay& day) {
-    return HealthFormat::day(day.date) + QStringLiteral(": ") + LabDetailText::daySentence(day);
+    return kit::HealthFormat::day(day.date) + QStringLiteral(": ") + LabDetailText::daySentence(day);
 }
 
 double DayGrid::columnWidth(int width) const {
@@ -186,8 +186,8 @@ void DayGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette pal = palette();
-    const QFont number = textFont(TextStyle::Caption, QFont::DemiBold);
-    const QFont mark = textFont(TextStyle::Caption2);
+    const QFont number = kit::textFont(kit::TextStyle::Caption, QFont::DemiBold);
+    const QFont mark = kit::textFont(kit::TextStyle::Caption2);
     const QFontMetricsF nfm(number);
     const QFontMetricsF mfm(mark);
     for (qsizetype i = 0; i < qsizetype(m_days.size()); ++i) {
@@ -198,9 +198,9 @@ void DayGrid::paintEvent(QPaintEvent*) {
         QPainterPath path;
         path.addRoundedRect(r, 8, 8);
         p.fillPath(path, tileFill(look, pal));
-        if (m_hover == i) p.fillPath(path, Design::withOpacity(Design::primary(pal), 0.06));
+        if (m_hover == i) p.fillPath(path, kit::Design::withOpacity(kit::Design::primary(pal), 0.06));
         const double bw = selected ? 2 : 0.8;
-        QPen border(selected ? Design::primary(pal) : tileBorder(look, pal), bw);
+        QPen border(selected ? kit::Design::primary(pal) : tileBorder(look, pal), bw);
         if (look == TileLook::toCome && !selected) border.setDashPattern({3 / bw, 2 / bw});
         p.setPen(border);
         p.setBrush(Qt::NoBrush);
@@ -210,16 +210,17 @@ void DayGrid::paintEvent(QPaintEvent*) {
         // text stays dark to keep its contrast.
         const QColor ink = look == TileLook::with         ? QColor(Qt::white)
                            : look == TileLook::notCounted ? QColor(28, 28, 30)
-                                                          : Design::primary(pal);
+                                                          : kit::Design::primary(pal);
         // In the shade of that ink that reads on the tile's fill (the accent
         // of a counted day is lighter in dark mode).
         QColor under = tileFill(look, pal);
         if (m_hover == i)
-            under = Design::blended(Design::withOpacity(Design::primary(pal), 0.06),
-                                    Design::blended(under, TextInk::groundAt(this, r.center())));
+            under =
+                kit::Design::blended(kit::Design::withOpacity(kit::Design::primary(pal), 0.06),
+                                     kit::Design::blended(under, kit::TextInk::groundAt(this, r.center())));
         const auto word = [&](const QString& text, const QRectF& at, const QFont& font) {
-            CrispWord placed = CrispWord::place(text, font, at, Qt::AlignCenter);
-            placed.ink = TextInk::at(this, placed.box, ink, font, under);
+            kit::CrispWord placed = kit::CrispWord::place(text, font, at, Qt::AlignCenter);
+            placed.ink = kit::TextInk::at(this, placed.box, ink, font, under);
             placed.paint(p);
         };
         const QString mk = LabDetailText::tileMark(day);
@@ -331,7 +332,7 @@ bool MiniStrip::event(QEvent* event) {
         const int row = help->pos().y() / (kMiniSide + kMiniGap);
         const size_t i = size_t(row * kMiniColumns + col);
         if (col < kMiniColumns && i < m_days.size())
-            QToolTip::showText(help->globalPos(), HealthFormat::day(m_days[i].date), this);
+            QToolTip::showText(help->globalPos(), kit::HealthFormat::day(m_days[i].date), this);
         else
             QToolTip::hideText();
         return true;
@@ -350,7 +351,7 @@ Disclosure::Disclosure(const QString& title, QWidget* content, QWidget* parent)
     m_toggle->setAutoRaise(true);
     m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toggle->setArrowType(Qt::RightArrow);
-    m_toggle->setFont(textFont(TextStyle::Headline));
+    m_toggle->setFont(kit::textFont(kit::TextStyle::Headline));
     m_toggle->setCursor(Qt::PointingHandCursor);
     col->addWidget(m_toggle, 0, Qt::AlignLeft);
     content->setParent(this);

@@ -34,13 +34,13 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
 
     auto* header = new QWidget(this);
     auto* headerColumn = column(header, 4);
-    auto* title = label(QStringLiteral("Lab"), titleFont(), Design::primary(pal), false, header);
+    auto* title = label(QStringLiteral("Lab"), titleFont(), kit::Design::primary(pal), false, header);
     title->setObjectName(QStringLiteral("labTitle"));
     headerColumn->addWidget(title);
     headerColumn->addWidget(
         label(QStringLiteral("Pick one change, watch one number, and see what your own days say. "
                              "You keep logging on your iPhone as usual. Nothing new to log."),
-              styled(TextStyle::Body), Design::secondary(pal), true, header));
+              styled(kit::TextStyle::Body), kit::Design::secondary(pal), true, header));
     layout->addWidget(header);
 
     auto* ways = new QWidget(this);
@@ -51,8 +51,8 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
     m_describe->setObjectName(QStringLiteral("describe"));
     auto* describeColumn = column(m_describe, 8);
     describeColumn->addWidget(label(QStringLiteral("Or describe it"),
-                                    styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal), false,
-                                    m_describe));
+                                    styled(kit::TextStyle::Headline, QFont::DemiBold),
+                                    kit::Design::primary(pal), false, m_describe));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     m_field = new QLineEdit(m_describe);
@@ -61,7 +61,7 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
     m_field->setPlaceholderText(QStringLiteral("Sauna nights and deep sleep"));
     m_field->setClearButtonEnabled(true);
     QPalette fieldPalette = m_field->palette();
-    fieldPalette.setColor(QPalette::PlaceholderText, Design::secondary(pal));
+    fieldPalette.setColor(QPalette::PlaceholderText, kit::Design::secondary(pal));
     m_field->setPalette(fieldPalette);
     m_setUp = button(QStringLiteral("Set it up"), m_describe);
     m_setUp->setObjectName(QStringLiteral("setItUp"));
@@ -73,8 +73,9 @@ LabHome::LabHome(LabPageModel& page, QWidget* parent) : QWidget(parent), m_page(
     auto* waitingRow = new QHBoxLayout(m_waiting);
     waitingRow->setContentsMargins(0, 0, 0, 0);
     waitingRow->setSpacing(6);
-    waitingRow->addWidget(new Spinner(12, m_waiting));
-    m_waitingText = label(QString(), styled(TextStyle::Caption), Design::secondary(pal), true, m_waiting);
+    waitingRow->addWidget(new kit::Spinner(12, m_waiting));
+    m_waitingText =
+        label(QString(), styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, m_waiting);
     m_waitingText->setObjectName(QStringLiteral("waitingText"));
     waitingRow->addWidget(m_waitingText, 1);
     describeColumn->addWidget(m_waiting);
@@ -131,29 +132,29 @@ void LabHome::refresh() {
 }
 
 QWidget* LabHome::newTestCard() {
-    auto* card = new Card(22, this);
+    auto* card = new kit::Card(22, this);
     card->setObjectName(QStringLiteral("newTestCard"));
     const QPalette pal = palette();
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(label(QStringLiteral("NEW TEST"), styled(TextStyle::Caption, QFont::DemiBold),
-                           Design::secondary(pal), false, card));
+    texts->addWidget(label(QStringLiteral("NEW TEST"), styled(kit::TextStyle::Caption, QFont::DemiBold),
+                           kit::Design::secondary(pal), false, card));
     T::Pieces question{{QStringLiteral("Does "), false},
                        {QStringLiteral("a change"), true},
                        {QStringLiteral(" go with a different "), false},
                        {QStringLiteral("number"), true},
                        {QStringLiteral("?"), false}};
-    texts->addWidget(richLabel(question, styled(TextStyle::Title2, QFont::DemiBold), Design::primary(pal),
-                               Design::accent(pal), card));
-    texts->addWidget(label(QStringLiteral("Four short steps. About two minutes."), styled(TextStyle::Caption),
-                           Design::secondary(pal), false, card));
+    texts->addWidget(richLabel(question, styled(kit::TextStyle::Title2, QFont::DemiBold),
+                               kit::Design::primary(pal), kit::Design::accent(pal), card));
+    texts->addWidget(label(QStringLiteral("Four short steps. About two minutes."),
+                           styled(kit::TextStyle::Caption), kit::Design::secondary(pal), false, card));
     row->addLayout(texts, 1);
     auto* start = prominentButton(QStringLiteral("Start"), card);
     start->setObjectName(QStringLiteral("startButton"));
     start->setMinimumSize(96, 34);
-    start->setFont(styled(TextStyle::Body, QFont::DemiBold));
+    start->setFont(styled(kit::TextStyle::Body, QFont::DemiBold));
     connect(start, &QPushButton::clicked, &m_page, [this] { m_page.begin(); });
     row->addWidget(start, 0, Qt::AlignVCenter);
     card->content()->addLayout(row);
@@ -168,16 +169,17 @@ QWidget* LabHome::proposalCard() {
         m_model.labExperiments(), [this, now](const LabExperiment& t) { return m_model.labResult(t, now); },
         catalog, m_model.listener().library(), today);
     if (!proposal) return nullptr;
-    auto* card = new Card(16, this);
+    auto* card = new kit::Card(16, this);
     card->setObjectName(QStringLiteral("proposalCard"));
     const QPalette pal = palette();
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(label(proposal->reason, styled(TextStyle::Caption), Design::secondary(pal), true, card));
-    auto* sentence =
-        label(proposal->sentence, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), true, card);
+    texts->addWidget(
+        label(proposal->reason, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
+    auto* sentence = label(proposal->sentence, styled(kit::TextStyle::Body, QFont::DemiBold),
+                           kit::Design::primary(pal), true, card);
     sentence->setObjectName(QStringLiteral("proposalSentence"));
     texts->addWidget(sentence);
     row->addLayout(texts, 1);
@@ -191,19 +193,20 @@ QWidget* LabHome::proposalCard() {
 
 QWidget* LabHome::lookBackCard() {
     const LabLookBack lookBack = *m_page.catalog().lookBack;
-    auto* card = new Card(16, this);
+    auto* card = new kit::Card(16, this);
     card->setObjectName(QStringLiteral("lookBackCard"));
     const QPalette pal = palette();
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(symbol(QStringLiteral("clock.arrow.circlepath"), 22, Design::accent(pal), card), 0,
+    row->addWidget(symbol(QStringLiteral("clock.arrow.circlepath"), 22, kit::Design::accent(pal), card), 0,
                    Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(label(QStringLiteral("Look back \u2014 no waiting"),
-                           styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), true, card));
-    auto* text =
-        label(T::lookBackText(lookBack), styled(TextStyle::Caption), Design::secondary(pal), true, card);
+                           styled(kit::TextStyle::Body, QFont::DemiBold), kit::Design::primary(pal), true,
+                           card));
+    auto* text = label(T::lookBackText(lookBack), styled(kit::TextStyle::Caption),
+                       kit::Design::secondary(pal), true, card);
     text->setObjectName(QStringLiteral("lookBackText"));
     texts->addWidget(text);
     row->addLayout(texts, 1);
@@ -220,17 +223,17 @@ QWidget* LabHome::testsSection() {
     section->setObjectName(QStringLiteral("yourTests"));
     const QPalette pal = palette();
     auto* layout = column(section, 8);
-    layout->addWidget(label(QStringLiteral("Your tests"), styled(TextStyle::Headline, QFont::DemiBold),
-                            Design::primary(pal), false, section));
+    layout->addWidget(label(QStringLiteral("Your tests"), styled(kit::TextStyle::Headline, QFont::DemiBold),
+                            kit::Design::primary(pal), false, section));
     const std::vector<LabExperiment>& tests = m_model.labExperiments();
     if (tests.empty()) {
-        auto* none = label(QStringLiteral("No tests yet."), styled(TextStyle::Body), Design::secondary(pal),
-                           false, section);
+        auto* none = label(QStringLiteral("No tests yet."), styled(kit::TextStyle::Body),
+                           kit::Design::secondary(pal), false, section);
         none->setObjectName(QStringLiteral("noTests"));
         layout->addWidget(none);
         return section;
     }
-    auto* card = new Card(16, section);
+    auto* card = new kit::Card(16, section);
     card->setObjectName(QStringLiteral("testList"));
     card->content()->setContentsMargins(16, 4, 16, 4);
     const QDateTime now = m_model.clock()();
@@ -248,20 +251,20 @@ QWidget* LabHome::testsSection() {
         content->setContentsMargins(4, 12, 4, 12);
         content->setSpacing(12);
         content->addWidget(new LabBadge(test, result, row), 0, Qt::AlignVCenter);
-        auto* name =
-            elidedLabel(test.name, styled(TextStyle::Body, QFont::DemiBold), Design::primary(pal), row);
+        auto* name = elidedLabel(test.name, styled(kit::TextStyle::Body, QFont::DemiBold),
+                                 kit::Design::primary(pal), row);
         name->setObjectName(QStringLiteral("testName"));
         content->addWidget(name, 1);
-        auto* summary = label(T::summary(test, result, today), styled(TextStyle::Caption),
-                              Design::secondary(pal), false, row);
+        auto* summary = label(T::summary(test, result, today), styled(kit::TextStyle::Caption),
+                              kit::Design::secondary(pal), false, row);
         summary->setObjectName(QStringLiteral("testSummary"));
         content->addWidget(summary);
-        content->addWidget(symbol(QStringLiteral("chevron.right"), 12, Design::tertiary(pal), row));
+        content->addWidget(symbol(QStringLiteral("chevron.right"), 12, kit::Design::tertiary(pal), row));
         row->finish();
         connect(row, &Tile::clicked, &m_page,
                 [this, id = test.id] { m_page.setScreen(LabScreen::detail(id)); });
         card->content()->addWidget(row);
-        if (test.id != lastID) card->content()->addWidget(divider(card));
+        if (test.id != lastID) card->content()->addWidget(kit::divider(card));
     }
     layout->addWidget(card);
     return section;

@@ -12,7 +12,9 @@ namespace vitrel {
 
 class AppModel;
 class LabPageModel;
+namespace kit {
 class Spinner;
+} // namespace kit
 
 // The Lab's first screen: the header, the ways into a new test (or a notice
 // that there is nothing to test yet) and the list of the person's tests. It

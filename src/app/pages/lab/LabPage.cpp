@@ -53,12 +53,12 @@ QWidget* plainDetail(LabPageModel& page, const LabExperiment& test, QWidget* par
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(new LabBadge(test, result, host), 0, Qt::AlignVCenter);
-    auto* name = label(test.name, titleFont(), Design::primary(pal), true, host);
+    auto* name = label(test.name, titleFont(), kit::Design::primary(pal), true, host);
     name->setObjectName(QStringLiteral("detailName"));
     row->addWidget(name, 1);
     col->addLayout(row);
     col->addWidget(label(LabWizardText::summary(test, result, LabEngine::dayKey(now)),
-                         styled(TextStyle::Body), Design::secondary(pal), true, host));
+                         styled(kit::TextStyle::Body), kit::Design::secondary(pal), true, host));
     auto* again = button(QStringLiteral("Test it again"), host);
     again->setObjectName(QStringLiteral("detailAgain"));
     QObject::connect(again, &QPushButton::clicked, &page, [&page, test] { page.again(test); });
@@ -98,7 +98,7 @@ LabPage::LabPage(AppModel& model, DetailFactory detail, QWidget* parent)
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false); // the wash shows through
     stack->addWidget(m_scroll);
-    auto* wash = new VitrelWash(this);
+    auto* wash = new kit::VitrelWash(this);
     stack->addWidget(wash);
     stack->setCurrentWidget(m_scroll);
     wash->lower();

@@ -92,7 +92,8 @@ Frame frame(QDialog* sheet, const QString& name, const QString& title, QSize siz
     col->setSpacing(14);
     auto* head = new QVBoxLayout;
     head->setSpacing(4);
-    head->addWidget(label(title, styled(TextStyle::Title2, QFont::Bold), Design::primary(sheet->palette()), false, sheet));
+    head->addWidget(label(title, styled(kit::TextStyle::Title2, QFont::Bold),
+                          kit::Design::primary(sheet->palette()), false, sheet));
     col->addLayout(head);
     return {col, head};
 }
@@ -124,9 +125,11 @@ LabNoteSheet::LabNoteSheet(LabDetailModel& model, QWidget* parent) : QDialog(par
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(12);
-    col->addWidget(label(QStringLiteral("Add a note"), styled(TextStyle::Headline), Design::primary(pal), false, this));
+    col->addWidget(label(QStringLiteral("Add a note"), styled(kit::TextStyle::Headline),
+                         kit::Design::primary(pal), false, this));
     auto* dayRow = new QHBoxLayout;
-    dayRow->addWidget(label(QStringLiteral("Day"), styled(TextStyle::Callout), Design::primary(pal), false, this));
+    dayRow->addWidget(label(QStringLiteral("Day"), styled(kit::TextStyle::Callout), kit::Design::primary(pal),
+                            false, this));
     auto* day = new QDateEdit(model.app().clock()().toLocalTime().date(), this);
     day->setObjectName(QStringLiteral("noteDay"));
     kit::nameValueControl(day, QStringLiteral("Day"));
@@ -181,10 +184,11 @@ LabReceiptSheet::LabReceiptSheet(LabDetailModel& model, QWidget* parent)
     auto* top = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(QStringLiteral("Receipt"), styled(TextStyle::Title2, QFont::Bold), Design::primary(pal),
-                            false, this));
-    m_header = named(label(QString(), styled(TextStyle::Callout), Design::secondary(pal), true, this),
-                     QStringLiteral("receiptHeader"));
+    titles->addWidget(label(QStringLiteral("Receipt"), styled(kit::TextStyle::Title2, QFont::Bold),
+                            kit::Design::primary(pal), false, this));
+    m_header =
+        named(label(QString(), styled(kit::TextStyle::Callout), kit::Design::secondary(pal), true, this),
+              QStringLiteral("receiptHeader"));
     titles->addWidget(m_header);
     top->addLayout(titles, 1);
     auto* modes = new QButtonGroup(this);
@@ -236,22 +240,23 @@ void LabReceiptSheet::rebuild() {
     clear(m_body);
     QWidget* host = m_body->parentWidget();
     if (m_raw) {
-        auto* box = new Panel(Design::withOpacity(Design::secondary(pal), 0.08), 8, host);
+        auto* box = new kit::Panel(kit::Design::withOpacity(kit::Design::secondary(pal), 0.08), 8, host);
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(12, 12, 12, 12);
-        QFont mono = styled(TextStyle::Caption);
+        QFont mono = styled(kit::TextStyle::Caption);
         mono.setFamily(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
-        auto* raw = named(label(receipt, mono, Design::primary(pal), true, box), QStringLiteral("receiptText"));
+        auto* raw =
+            named(label(receipt, mono, kit::Design::primary(pal), true, box), QStringLiteral("receiptText"));
         raw->setTextInteractionFlags(Qt::TextSelectableByMouse);
         inner->addWidget(raw);
         m_body->addWidget(box);
         m_body->addWidget(label(QStringLiteral("This is all a model gets: no health samples, no other days."),
-                                styled(TextStyle::Caption), Design::secondary(pal), true, host));
+                                styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, host));
     } else {
         auto* lines = new QVBoxLayout;
         lines->setSpacing(0);
-        QFont mono = styled(TextStyle::Caption);
+        QFont mono = styled(kit::TextStyle::Caption);
         mono.setFamily(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
         const std::vector<LabReceipt::Line> parsed = LabReceipt::parseLines(receipt);
@@ -267,34 +272,37 @@ void LabReceiptSheet::rebuild() {
             auto* id = named(label(line.id, mono, systemBlue(), false, host), QStringLiteral("receiptId"));
             id->setFixedWidth(idWidth);
             row->addWidget(id, 0, Qt::AlignTop);
-            row->addWidget(label(line.text, styled(TextStyle::Callout), Design::primary(pal), true, host), 1);
+            row->addWidget(
+                label(line.text, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, host), 1);
             lines->addLayout(row);
-            lines->addWidget(divider(host));
+            lines->addWidget(kit::divider(host));
         }
         m_body->addLayout(lines);
     }
     if (!test->replies.empty()) {
-        m_body->addWidget(label(QStringLiteral("What a model said about it"), styled(TextStyle::Headline),
-                                Design::primary(pal), false, host));
+        m_body->addWidget(label(QStringLiteral("What a model said about it"),
+                                styled(kit::TextStyle::Headline), kit::Design::primary(pal), false, host));
         for (auto it = test->replies.rbegin(); it != test->replies.rend(); ++it) {
-            auto* box = new Panel(Design::withOpacity(Design::secondary(pal), 0.06), 8, host);
+            auto* box = new kit::Panel(kit::Design::withOpacity(kit::Design::secondary(pal), 0.06), 8, host);
             box->setObjectName(QStringLiteral("keptReply"));
             auto* inner = new QVBoxLayout(box);
             inner->setContentsMargins(10, 10, 10, 10);
             inner->setSpacing(3);
             auto* head = new QHBoxLayout;
-            head->addWidget(label(Text::replyTitle(it->kind), styled(TextStyle::Callout, QFont::DemiBold),
-                                  Design::primary(pal), false, box));
+            head->addWidget(label(Text::replyTitle(it->kind),
+                                  styled(kit::TextStyle::Callout, QFont::DemiBold), kit::Design::primary(pal),
+                                  false, box));
             head->addStretch(1);
-            head->addWidget(named(label(Text::replyCheck(it->shown), styled(TextStyle::Caption),
+            head->addWidget(named(label(Text::replyCheck(it->shown), styled(kit::TextStyle::Caption),
                                         it->shown ? QColor(52, 168, 83) : orange(), false, box),
                                   QStringLiteral("replyCheck")));
             inner->addLayout(head);
-            inner->addWidget(named(label(Text::replyMeta(*it), styled(TextStyle::Caption), Design::secondary(pal),
-                                         true, box),
+            inner->addWidget(named(label(Text::replyMeta(*it), styled(kit::TextStyle::Caption),
+                                         kit::Design::secondary(pal), true, box),
                                    QStringLiteral("replyMeta")));
-            inner->addWidget(citedLabel(it->reply, styled(TextStyle::Callout),
-                                        it->shown ? Design::primary(pal) : Design::secondary(pal), box));
+            inner->addWidget(citedLabel(it->reply, styled(kit::TextStyle::Callout),
+                                        it->shown ? kit::Design::primary(pal) : kit::Design::secondary(pal),
+                                        box));
             m_body->addWidget(box);
         }
     }
@@ -302,15 +310,17 @@ void LabReceiptSheet::rebuild() {
     if (!rows.empty()) {
         auto* history = new QVBoxLayout;
         history->setSpacing(6);
-        history->addWidget(label(QStringLiteral("Receipt history"), styled(TextStyle::Headline), Design::primary(pal),
-                                 false, host));
+        history->addWidget(label(QStringLiteral("Receipt history"), styled(kit::TextStyle::Headline),
+                                 kit::Design::primary(pal), false, host));
         for (const Text::HistoryRow& r : rows) {
             auto* row = new QHBoxLayout;
-            row->addWidget(named(label(r.when, styled(TextStyle::Callout), Design::primary(pal), false, host),
-                                 QStringLiteral("historyWhen")));
+            row->addWidget(
+                named(label(r.when, styled(kit::TextStyle::Callout), kit::Design::primary(pal), false, host),
+                      QStringLiteral("historyWhen")));
             row->addStretch(1);
-            row->addWidget(named(label(r.value, styled(TextStyle::Callout), Design::secondary(pal), false, host),
-                                 QStringLiteral("historyValue")));
+            row->addWidget(named(
+                label(r.value, styled(kit::TextStyle::Callout), kit::Design::secondary(pal), false, host),
+                QStringLiteral("historyValue")));
             history->addLayout(row);
         }
         m_body->addLayout(history);
@@ -326,8 +336,10 @@ LabRepeatSheet::LabRepeatSheet(LabDetailModel& model, const LabRepeat::Group& gr
     const QPalette pal = palette();
     const auto [col, head] =
         frame(this, QStringLiteral("repeatSheet"), QStringLiteral("Same question, other tries"), QSize(760, 560));
-    head->addWidget(label(group.line, styled(TextStyle::Callout), Design::primary(pal), true, this));
-    head->addWidget(label(LabRepeat::rule(group.label), styled(TextStyle::Caption), Design::secondary(pal), true, this));
+    head->addWidget(
+        label(group.line, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, this));
+    head->addWidget(label(LabRepeat::rule(group.label), styled(kit::TextStyle::Caption),
+                          kit::Design::secondary(pal), true, this));
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(QStringLiteral("Tries"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -345,41 +357,46 @@ LabRepeatSheet::LabRepeatSheet(LabDetailModel& model, const LabRepeat::Group& gr
                 stored = e;
                 break;
             }
-        auto* card = new Card(16, strip);
+        auto* card = new kit::Card(16, strip);
         card->setObjectName(QStringLiteral("tryColumn"));
         card->setFixedWidth(220);
         card->content()->setSpacing(8);
         auto* name = new QHBoxLayout;
-        name->addWidget(label(Text::tryName(group, t.id), styled(TextStyle::Headline), Design::primary(pal), false, card));
+        name->addWidget(label(Text::tryName(group, t.id), styled(kit::TextStyle::Headline),
+                              kit::Design::primary(pal), false, card));
         if (Text::isThisTry(t, current))
-            name->addWidget(named(label(QStringLiteral("this one"), styled(TextStyle::Caption2, QFont::Bold),
-                                        Design::accent(pal), false, card),
-                                  QStringLiteral("thisOne")));
+            name->addWidget(
+                named(label(QStringLiteral("this one"), styled(kit::TextStyle::Caption2, QFont::Bold),
+                            kit::Design::accent(pal), false, card),
+                      QStringLiteral("thisOne")));
         name->addStretch(1);
         card->content()->addLayout(name);
-        card->content()->addWidget(label(Text::trySpan(t), styled(TextStyle::Callout), Design::primary(pal), true, card));
+        card->content()->addWidget(
+            label(Text::trySpan(t), styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, card));
         const LabMetric metric = stored ? stored->metric : LabMetric::deep;
         if (t.metric.medianWithout && t.metric.medianWith)
-            card->content()->addWidget(named(label(format(metric, *t.metric.medianWithout) +
-                                                       QStringLiteral(" without \u2192 ") +
-                                                       format(metric, *t.metric.medianWith) + QStringLiteral(" with"),
-                                                   styled(TextStyle::Callout), Design::primary(pal), true, card),
-                                             QStringLiteral("tryMiddles")));
-        card->content()->addWidget(label(t.metric.strength() + QStringLiteral(" \u00B7 %1 + %2 days")
-                                                                   .arg(t.metric.nWithout)
-                                                                   .arg(t.metric.nWith),
-                                         styled(TextStyle::Caption), Design::secondary(pal), true, card));
+            card->content()->addWidget(
+                named(label(format(metric, *t.metric.medianWithout) + QStringLiteral(" without \u2192 ") +
+                                format(metric, *t.metric.medianWith) + QStringLiteral(" with"),
+                            styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, card),
+                      QStringLiteral("tryMiddles")));
+        card->content()->addWidget(
+            label(t.metric.strength() +
+                      QStringLiteral(" \u00B7 %1 + %2 days").arg(t.metric.nWithout).arg(t.metric.nWith),
+                  styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
         if (t.device)
-            card->content()->addWidget(label(QStringLiteral("From ") + *t.device, styled(TextStyle::Caption),
-                                             Design::secondary(pal), true, card));
+            card->content()->addWidget(label(QStringLiteral("From ") + *t.device,
+                                             styled(kit::TextStyle::Caption), kit::Design::secondary(pal),
+                                             true, card));
         if (stored) {
             auto* mini = new MiniStrip(model.result(*stored).days, card);
             mini->setObjectName(QStringLiteral("miniStrip"));
             card->content()->addWidget(mini);
         }
         if (!t.versions.isEmpty())
-            card->content()->addWidget(label(Text::versionsLine(t.versions.size()), styled(TextStyle::Caption),
-                                             Design::secondary(pal), true, card));
+            card->content()->addWidget(label(Text::versionsLine(t.versions.size()),
+                                             styled(kit::TextStyle::Caption), kit::Design::secondary(pal),
+                                             true, card));
         card->content()->addStretch(1);
         row->addWidget(card, 0, Qt::AlignTop);
     }
@@ -389,15 +406,18 @@ LabRepeatSheet::LabRepeatSheet(LabDetailModel& model, const LabRepeat::Group& gr
     if (!group.pairs.empty()) {
         auto* pairs = new QVBoxLayout;
         pairs->setSpacing(4);
-        pairs->addWidget(label(QStringLiteral("Shared days"), styled(TextStyle::Headline), Design::primary(pal), false, this));
+        pairs->addWidget(label(QStringLiteral("Shared days"), styled(kit::TextStyle::Headline),
+                               kit::Design::primary(pal), false, this));
         for (const LabRepeat::Pair& p : group.pairs)
-            pairs->addWidget(named(label(Text::pairLine(group, p), styled(TextStyle::Callout),
-                                         Text::pairOverlaps(p) ? orange() : Design::primary(pal), true, this),
-                                   QStringLiteral("pairLine")));
+            pairs->addWidget(
+                named(label(Text::pairLine(group, p), styled(kit::TextStyle::Callout),
+                            Text::pairOverlaps(p) ? orange() : kit::Design::primary(pal), true, this),
+                      QStringLiteral("pairLine")));
         col->addLayout(pairs);
     }
-    col->addWidget(label(QStringLiteral("Tries are never added together. To combine them, start a new test on purpose."),
-                         styled(TextStyle::Caption), Design::secondary(pal), true, this));
+    col->addWidget(
+        label(QStringLiteral("Tries are never added together. To combine them, start a new test on purpose."),
+              styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, this));
     auto* buttons = new QHBoxLayout;
     auto* tryAgain = button(QStringLiteral("Try it again later"), this);
     tryAgain->setObjectName(QStringLiteral("repeatAgain"));
@@ -423,16 +443,17 @@ LabContextSheet::LabContextSheet(LabDetailModel& detail, const LabExperiment& te
     head->addWidget(
         label(QStringLiteral("The model reads only the notes you tick and names one context with its dates. "
                              "This computer does any comparison, and nothing is left out until you say so."),
-              styled(TextStyle::Callout), Design::secondary(pal), true, this));
+              styled(kit::TextStyle::Callout), kit::Design::secondary(pal), true, this));
     const LabContext::Coverage coverage = LabContext::coverage(test, result);
-    m_coverage = named(label(coverage.line(), styled(TextStyle::Callout), Design::primary(pal), true, this),
-                       QStringLiteral("coverageLine"));
+    m_coverage =
+        named(label(coverage.line(), styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, this),
+              QStringLiteral("coverageLine"));
     head->addWidget(m_coverage);
     if (const std::optional<QString> warning = coverage.warning()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(5);
         row->addWidget(symbol(QStringLiteral("exclamationmark.triangle"), 11, orange(), this), 0, Qt::AlignTop);
-        row->addWidget(named(label(*warning, styled(TextStyle::Caption), orange(), true, this),
+        row->addWidget(named(label(*warning, styled(kit::TextStyle::Caption), orange(), true, this),
                              QStringLiteral("coverageWarning")),
                        1);
         head->addLayout(row);
@@ -472,56 +493,60 @@ void LabContextSheet::rebuild() {
         auto* row = new QHBoxLayout;
         auto* box = new QCheckBox(host);
         box->setObjectName(QStringLiteral("noteTick"));
-        box->setAccessibleName(HealthFormat::day(note.date) + QStringLiteral(": ") + note.text);
+        box->setAccessibleName(kit::HealthFormat::day(note.date) + QStringLiteral(": ") + note.text);
         box->setChecked(m.ticked().contains(note.id));
         const QString id = note.id;
         connect(box, &QCheckBox::toggled, m_model, [this, id](bool on) { m_model->tick(id, on); });
         row->addWidget(box, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(named(label(HealthFormat::day(note.date) + QStringLiteral(" \u00B7 ") +
-                                         Text::sideTag(m.result(), note.date),
-                                     styled(TextStyle::Caption), Design::secondary(pal), true, host),
-                               QStringLiteral("noteSide")));
-        texts->addWidget(label(note.text, styled(TextStyle::Callout), Design::primary(pal), true, host));
+        texts->addWidget(
+            named(label(kit::HealthFormat::day(note.date) + QStringLiteral(" \u00B7 ") +
+                            Text::sideTag(m.result(), note.date),
+                        styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, host),
+                  QStringLiteral("noteSide")));
+        texts->addWidget(
+            label(note.text, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, host));
         row->addLayout(texts, 1);
         notes->addLayout(row);
     }
     m_body->addLayout(notes);
     if (const std::optional<LabContextProposal>& p = m.proposal()) {
-        auto* card = new Panel(Design::withOpacity(systemBlue(), 0.06), 8, host);
+        auto* card = new kit::Panel(kit::Design::withOpacity(systemBlue(), 0.06), 8, host);
         card->setObjectName(QStringLiteral("proposalCard"));
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 12, 12, 12);
         inner->setSpacing(8);
-        inner->addWidget(named(label(p->label, styled(TextStyle::Headline), Design::primary(pal), true, card),
-                               QStringLiteral("proposalLabel")));
+        inner->addWidget(
+            named(label(p->label, styled(kit::TextStyle::Headline), kit::Design::primary(pal), true, card),
+                  QStringLiteral("proposalLabel")));
         for (const LabContextDate& d : p->dates) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
-            auto* box = new QCheckBox(HealthFormat::day(d.date) + QStringLiteral(" \u00B7 ") +
+            auto* box = new QCheckBox(kit::HealthFormat::day(d.date) + QStringLiteral(" \u00B7 ") +
                                           Text::sideTag(m.result(), d.date),
                                       card);
             box->setObjectName(QStringLiteral("dayKeep"));
-            box->setFont(styled(TextStyle::Callout));
+            box->setFont(styled(kit::TextStyle::Callout));
             box->setChecked(m.kept().contains(d.date));
             const QString day = d.date;
             connect(box, &QCheckBox::toggled, m_model, [this, day](bool on) { m_model->keep(day, on); });
             row->addWidget(box);
             if (d.fragment)
                 row->addWidget(label(QStringLiteral("\u201C") + *d.fragment + QStringLiteral("\u201D"),
-                                     styled(TextStyle::Callout), Design::secondary(pal), true, card),
+                                     styled(kit::TextStyle::Callout), kit::Design::secondary(pal), true,
+                                     card),
                                1);
             else
                 row->addStretch(1);
             inner->addLayout(row);
         }
         if (p->unclear)
-            inner->addWidget(label(QStringLiteral("Unclear: ") + *p->unclear, styled(TextStyle::Caption),
-                                   Design::secondary(pal), true, card));
+            inner->addWidget(label(QStringLiteral("Unclear: ") + *p->unclear, styled(kit::TextStyle::Caption),
+                                   kit::Design::secondary(pal), true, card));
         if (p->test)
-            inner->addWidget(label(QStringLiteral("A next test: ") + *p->test, styled(TextStyle::Caption),
-                                   Design::secondary(pal), true, card));
+            inner->addWidget(label(QStringLiteral("A next test: ") + *p->test,
+                                   styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
         auto* leaveRow = new QHBoxLayout;
         auto* leave = button(QStringLiteral("Leave these days out"), card);
         leave->setObjectName(QStringLiteral("contextLeaveOut"));
@@ -534,20 +559,21 @@ void LabContextSheet::rebuild() {
         });
         leaveRow->addWidget(leave);
         leaveRow->addWidget(label(QStringLiteral("A new copy is made. This test stays as it is."),
-                                  styled(TextStyle::Caption), Design::secondary(pal), true, card),
+                                  styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card),
                             1);
         inner->addLayout(leaveRow);
         if (m.tooShort())
-            inner->addWidget(named(label(QStringLiteral("Leaving these out leaves fewer than %1 days on a side.")
-                                             .arg(LabEngine::minimumPerSide),
-                                         styled(TextStyle::Caption), orange(), true, card),
-                                   QStringLiteral("tooShort")));
+            inner->addWidget(
+                named(label(QStringLiteral("Leaving these out leaves fewer than %1 days on a side.")
+                                .arg(LabEngine::minimumPerSide),
+                            styled(kit::TextStyle::Caption), orange(), true, card),
+                      QStringLiteral("tooShort")));
         m_body->addWidget(card);
     }
     if (m.failed())
         m_body->addWidget(named(
             label(QStringLiteral("No context this computer could check came back. Nothing was changed."),
-                  styled(TextStyle::Callout), Design::secondary(pal), true, host),
+                  styled(kit::TextStyle::Callout), kit::Design::secondary(pal), true, host),
             QStringLiteral("contextFailed")));
     m_body->addStretch(1);
     // The notes made anew go before "Read" and "Done" under them.

@@ -28,8 +28,8 @@ void Dot::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(m_fill);
     p.drawEllipse(QRectF(rect()));
-    p.setPen(InkOnFill::mark(this, m_ink, m_fill, Design::card(palette())));
-    p.setFont(styled(TextStyle::Caption, QFont::Bold));
+    p.setPen(kit::InkOnFill::mark(this, m_ink, m_fill, kit::Design::card(palette())));
+    p.setFont(styled(kit::TextStyle::Caption, QFont::Bold));
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
@@ -76,8 +76,8 @@ void DayStrip::paintEvent(QPaintEvent*) {
     const double gap = 1.5;
     const double n = double(m_days.size());
     const double bar = std::max(0.5, (width() - gap * (n - 1)) / n);
-    const QColor on = Design::withOpacity(Design::accent(palette()), m_chosen ? 1.0 : 0.75);
-    const QColor off = Design::withOpacity(Design::secondary(palette()), 0.14);
+    const QColor on = kit::Design::withOpacity(kit::Design::accent(palette()), m_chosen ? 1.0 : 0.75);
+    const QColor off = kit::Design::withOpacity(kit::Design::secondary(palette()), 0.14);
     for (size_t i = 0; i < m_days.size(); ++i) {
         QPainterPath path;
         path.addRoundedRect(QRectF(double(i) * (bar + gap), 0, bar, height()), 1, 1);
@@ -106,7 +106,7 @@ void TimelineBar::paintEvent(QPaintEvent*) {
     const double w = width() - gap * (hasBreak ? 2 : 1);
     const double withoutWidth = w * double(m_timeline.without) / total;
     const double breakWidth = hasBreak ? w * 3.0 / total : 0;
-    const QColor secondary = Design::secondary(palette());
+    const QColor secondary = kit::Design::secondary(palette());
     const auto segment = [&](double x, double width, const QColor& fill, const QString& text, const QFont& f,
                              const QColor& ink, bool centred) {
         if (width <= 0) return;
@@ -115,28 +115,28 @@ void TimelineBar::paintEvent(QPaintEvent*) {
         p.setFont(f);
         const QRectF inner = centred ? r : r.adjusted(8, 0, -4, 0);
         // In the shade of its ink that reads on its segment.
-        p.setPen(TextInk::at(this, inner, ink, f, fill));
+        p.setPen(kit::TextInk::at(this, inner, ink, f, fill));
         const QString shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, int(inner.width()));
         p.drawText(inner, (centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter), shown);
     };
-    const QFont semibold = styled(TextStyle::Caption, QFont::DemiBold);
-    segment(0, withoutWidth, Design::withOpacity(secondary, 0.28),
+    const QFont semibold = styled(kit::TextStyle::Caption, QFont::DemiBold);
+    segment(0, withoutWidth, kit::Design::withOpacity(secondary, 0.28),
             QStringLiteral("Without \u00B7 %1 days").arg(m_timeline.without), semibold,
-            Design::primary(palette()), false);
+            kit::Design::primary(palette()), false);
     double x = withoutWidth + gap;
     if (hasBreak) {
-        segment(x, breakWidth, Design::withOpacity(secondary, 0.10), QStringLiteral("Break"),
-                styled(TextStyle::Caption), Design::primary(palette()), true);
+        segment(x, breakWidth, kit::Design::withOpacity(secondary, 0.10), QStringLiteral("Break"),
+                styled(kit::TextStyle::Caption), kit::Design::primary(palette()), true);
         x += breakWidth + gap;
     }
-    segment(x, width() - x, Design::accent(palette()),
+    segment(x, width() - x, kit::Design::accent(palette()),
             QStringLiteral("With \u00B7 %1 days").arg(m_timeline.with), semibold, Qt::white, false);
 }
 
 // ---- Helpers ----
 
 QFont titleFont() {
-    QFont f = textFont(TextStyle::Title2, QFont::Bold);
+    QFont f = kit::textFont(kit::TextStyle::Title2, QFont::Bold);
     f.setPixelSize(26);
     return f;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Buttons.h"
+#include "app/kit/widgets/EmptyState.h"
+#include "app/kit/widgets/FlowGrid.h"
+#include "app/kit/widgets/Labels.h"
+#include "app/kit/widgets/Layouts.h"
+#include "app/kit/widgets/Stepper.h"
+#include "app/kit/widgets/Tile.h"
 #include "app/model/LabWizardText.h"
 
 #include <QColor>

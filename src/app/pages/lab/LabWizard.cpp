@@ -284,16 +284,17 @@ QWidget* LabWizard::stepsBar() {
         auto* content = new QHBoxLayout(item);
         content->setContentsMargins(2, 2, 6, 2);
         content->setSpacing(7);
-        auto* dot =
-            new lab::Dot(22, now ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.15),
-                         now ? QColor(Qt::white) : Design::primary(pal),
-                         n < current ? QStringLiteral("\u2713") : QString::number(n), item);
+        auto* dot = new lab::Dot(
+            22, now ? kit::Design::accent(pal) : kit::Design::withOpacity(kit::Design::secondary(pal), 0.15),
+            now ? QColor(Qt::white) : kit::Design::primary(pal),
+            n < current ? QStringLiteral("\u2713") : QString::number(n), item);
         dot->setObjectName(QStringLiteral("stepBadge"));
         dot->setAccessibleName(n < current ? QStringLiteral("\u2713") : QString::number(n));
         content->addWidget(dot);
-        content->addWidget(lab::label(WizardText::titles[i],
-                                      lab::styled(TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
-                                      now ? Design::primary(pal) : Design::secondary(pal), false, item));
+        content->addWidget(
+            lab::label(WizardText::titles[i],
+                       lab::styled(kit::TextStyle::Callout, now ? QFont::DemiBold : QFont::Normal),
+                       now ? kit::Design::primary(pal) : kit::Design::secondary(pal), false, item));
         item->finish();
         // Earlier steps go back; the current one takes the keyboard as a
         // step opens and does nothing; later ones wait for this one.
@@ -347,40 +348,42 @@ QWidget* LabWizard::planCard() {
     const LabDraft& draft = m_page.draft();
     const LabCatalog& catalog = m_page.catalog();
     const QPalette pal = palette();
-    auto* card = new Card(16, this);
+    auto* card = new kit::Card(16, this);
     card->setObjectName(QStringLiteral("planCard"));
     card->setFixedWidth(kPlanWidth);
     QVBoxLayout* column = card->content();
     column->setSpacing(12);
     column->addWidget(lab::label(QStringLiteral("YOUR PLAN SO FAR"),
-                                 lab::styled(TextStyle::Caption, QFont::DemiBold), Design::secondary(pal),
-                                 false, card));
-    auto* question = lab::richLabel(WizardText::smallQuestion(draft), lab::styled(TextStyle::Callout),
-                                    Design::primary(pal), std::nullopt, card);
+                                 lab::styled(kit::TextStyle::Caption, QFont::DemiBold),
+                                 kit::Design::secondary(pal), false, card));
+    auto* question = lab::richLabel(WizardText::smallQuestion(draft), lab::styled(kit::TextStyle::Callout),
+                                    kit::Design::primary(pal), std::nullopt, card);
     question->setObjectName(QStringLiteral("planQuestion"));
     column->addWidget(question);
     QLabel* dates = nullptr;
     if (const std::optional<QString> line = WizardText::datesLine(step(), draft))
-        dates = lab::label(*line, lab::styled(TextStyle::Callout), Design::primary(pal), true, card);
+        dates =
+            lab::label(*line, lab::styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, card);
     else
-        dates = lab::label(QStringLiteral("Dates come in step 2."), lab::styled(TextStyle::Caption),
-                           Design::secondary(pal), true, card);
+        dates = lab::label(QStringLiteral("Dates come in step 2."), lab::styled(kit::TextStyle::Caption),
+                           kit::Design::secondary(pal), true, card);
     dates->setObjectName(QStringLiteral("planDates"));
     column->addWidget(dates);
-    column->addWidget(divider(card));
+    column->addWidget(kit::divider(card));
     column->addWidget(lab::label(QStringLiteral("Data check"),
-                                 lab::styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal),
-                                 false, card));
+                                 lab::styled(kit::TextStyle::Callout, QFont::DemiBold),
+                                 kit::Design::primary(pal), false, card));
     for (const WizardText::Note& note :
          WizardText::dataCheck(draft, catalog, m_page.app().listener().corpus().updatedDate())) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        const QColor ink = note.good ? Design::accent(pal) : lab::orange();
+        const QColor ink = note.good ? kit::Design::accent(pal) : lab::orange();
         row->addWidget(
             lab::symbol(note.good ? QStringLiteral("checkmark") : QStringLiteral("exclamationmark"), 12, ink,
                         card),
             0, Qt::AlignTop);
-        auto* text = lab::label(note.text, lab::styled(TextStyle::Caption), Design::primary(pal), true, card);
+        auto* text = lab::label(note.text, lab::styled(kit::TextStyle::Caption), kit::Design::primary(pal),
+                                true, card);
         text->setObjectName(note.good ? QStringLiteral("checkGood") : QStringLiteral("checkWarning"));
         row->addWidget(text, 1);
         column->addLayout(row);

@@ -41,8 +41,8 @@ namespace {
 constexpr int kChoiceColumn = 230;
 
 QLabel* heading(const QString& text, QWidget* parent) {
-    return label(text, styled(TextStyle::Title2, QFont::DemiBold), Design::primary(parent->palette()), true,
-                 parent);
+    return label(text, styled(kit::TextStyle::Title2, QFont::DemiBold),
+                 kit::Design::primary(parent->palette()), true, parent);
 }
 
 QString daysText(double v) {
@@ -56,12 +56,13 @@ QWidget* sectionTitle(int n, const QString& title, const QString& detail, QWidge
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(new Dot(22, Design::accent(pal), Qt::white, QString::number(n), host), 0, Qt::AlignTop);
+    row->addWidget(new Dot(22, kit::Design::accent(pal), Qt::white, QString::number(n), host), 0,
+                   Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        label(title, styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal), true, host));
-    texts->addWidget(label(detail, styled(TextStyle::Caption), Design::secondary(pal), true, host));
+    texts->addWidget(label(title, styled(kit::TextStyle::Headline, QFont::DemiBold),
+                           kit::Design::primary(pal), true, host));
+    texts->addWidget(label(detail, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, host));
     row->addLayout(texts, 1);
     return host;
 }
@@ -72,18 +73,19 @@ void chooseLook(Tile* tile, bool chosen) {
     kit::nameOption(tile, chosen);
     const QPalette pal = tile->palette();
     if (chosen)
-        tile->setLook(Design::withOpacity(Design::accent(pal), 0.08), Design::accent(pal), 2, 12);
+        tile->setLook(kit::Design::withOpacity(kit::Design::accent(pal), 0.08), kit::Design::accent(pal), 2,
+                      12);
     else
-        tile->setLook(Design::card(pal), Design::line(pal), 0.5, 12);
+        tile->setLook(kit::Design::card(pal), kit::Design::line(pal), 0.5, 12);
 }
 
-QWidget* noteRow(const T::Note& note, TextStyle style, QWidget* parent, const QString& good,
+QWidget* noteRow(const T::Note& note, kit::TextStyle style, QWidget* parent, const QString& good,
                  const QString& bad) {
     auto* host = new QWidget(parent);
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    const QColor ink = note.good ? Design::accent(parent->palette()) : orange();
+    const QColor ink = note.good ? kit::Design::accent(parent->palette()) : orange();
     row->addWidget(symbol(note.good ? good : bad, 11, ink, host), 0, Qt::AlignVCenter);
     auto* text = label(note.text, styled(style), ink, true, host);
     text->setObjectName(QStringLiteral("noteText"));
@@ -116,8 +118,8 @@ QWidget* changeCard(LabWizard& wizard, const LabChoice& choice, bool chosen, QWi
     col->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    const QColor accent = Design::accent(pal);
-    auto* square = new Panel(chosen ? accent : Design::withOpacity(accent, 0.12), 8, card);
+    const QColor accent = kit::Design::accent(pal);
+    auto* square = new kit::Panel(chosen ? accent : kit::Design::withOpacity(accent, 0.12), 8, card);
     square->setFixedSize(30, 30);
     auto* squareLayout = new QVBoxLayout(square);
     squareLayout->setContentsMargins(0, 0, 0, 0);
@@ -127,17 +129,17 @@ QWidget* changeCard(LabWizard& wizard, const LabChoice& choice, bool chosen, QWi
     header->addWidget(square, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(choice.change.label, styled(TextStyle::Callout, QFont::DemiBold),
-                           Design::primary(pal), true, card));
+    texts->addWidget(label(choice.change.label, styled(kit::TextStyle::Callout, QFont::DemiBold),
+                           kit::Design::primary(pal), true, card));
     auto* meta = label(QStringLiteral("%1 of the last 60 days").arg(choice.recentDays),
-                       styled(TextStyle::Caption), Design::secondary(pal), false, card);
+                       styled(kit::TextStyle::Caption), kit::Design::secondary(pal), false, card);
     meta->setObjectName(QStringLiteral("changeMeta"));
     texts->addWidget(meta);
     header->addLayout(texts, 1);
     header->addWidget(checkMark(chosen, accent, card), 0, Qt::AlignTop);
     col->addLayout(header);
     col->addWidget(new DayStrip(choice.recentMask, chosen, card));
-    col->addWidget(noteRow(T::balanceNote(choice.recentDays), TextStyle::Caption2, card,
+    col->addWidget(noteRow(T::balanceNote(choice.recentDays), kit::TextStyle::Caption2, card,
                            QStringLiteral("checkmark"), QStringLiteral("exclamationmark.circle")));
     card->finish();
     QObject::connect(card, &Tile::clicked, &wizard, [&wizard, change = choice.change] {
@@ -152,7 +154,7 @@ QWidget* kindTabs(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent)
     // The tabs wrap to a second line where the column is narrow: none is cut off.
     auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("kindTabs"));
-    auto* row = new FlowLayout(6, 6, strip);
+    auto* row = new kit::FlowLayout(6, 6, strip);
     row->setContentsMargins(0, 0, 0, 0);
     for (const T::KindTab& tab : T::kindTabs(catalog)) {
         const bool selected = wizard.view().kind == tab.kind;
@@ -163,23 +165,24 @@ QWidget* kindTabs(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent)
                                           : QStringLiteral("Show ") + tab.title);
         // Which list shows under the row: a reader hears it as the tab that is selected.
         kit::nameTab(item, selected);
-        item->setLook(selected ? Design::accent(pal) : Design::fill(pal), Qt::transparent, 0, -1);
-        const QColor ink =
-            selected ? QColor(Qt::white)
-                     : (tab.count && *tab.count == 0 ? Design::secondary(pal) : Design::primary(pal));
+        item->setLook(selected ? kit::Design::accent(pal) : kit::Design::fill(pal), Qt::transparent, 0, -1);
+        const QColor ink = selected ? QColor(Qt::white)
+                                    : (tab.count && *tab.count == 0 ? kit::Design::secondary(pal)
+                                                                    : kit::Design::primary(pal));
         auto* content = new QHBoxLayout(item);
         content->setContentsMargins(12, 7, 12, 7);
         content->setSpacing(6);
         content->addWidget(symbol(tab.symbol, 12, ink, item));
         content->addWidget(label(tab.title,
-                                 styled(TextStyle::Callout, selected ? QFont::DemiBold : QFont::Normal), ink,
-                                 false, item));
+                                 styled(kit::TextStyle::Callout, selected ? QFont::DemiBold : QFont::Normal),
+                                 ink, false, item));
         if (tab.count) {
-            auto* count = new Panel(selected ? QColor(255, 255, 255, 64) : Design::fill(pal), 8, item);
+            auto* count =
+                new kit::Panel(selected ? QColor(255, 255, 255, 64) : kit::Design::fill(pal), 8, item);
             auto* countLayout = new QHBoxLayout(count);
             countLayout->setContentsMargins(6, 1, 6, 1);
-            auto* number = label(QString::number(*tab.count), styled(TextStyle::Caption2, QFont::DemiBold),
-                                 ink, false, count);
+            auto* number = label(QString::number(*tab.count),
+                                 styled(kit::TextStyle::Caption2, QFont::DemiBold), ink, false, count);
             number->setObjectName(QStringLiteral("tabCount"));
             countLayout->addWidget(number);
             content->addWidget(count);
@@ -199,7 +202,7 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
     auto* col = column(host, 12);
     if (catalog.measures.empty()) {
         col->addWidget(label(QStringLiteral("There are not enough days with workouts, steps or energy yet."),
-                             styled(TextStyle::Callout), Design::secondary(pal), true, host));
+                             styled(kit::TextStyle::Callout), kit::Design::secondary(pal), true, host));
         return host;
     }
     const LabMeasureBuilder& builder = wizard.view().builder;
@@ -208,10 +211,10 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
     auto* sentence = new QWidget(host);
     sentence->setObjectName(QStringLiteral("builderSentence"));
     sentence->setMinimumWidth(kChoiceColumn);
-    auto* controls = new FlowLayout(10, 8, sentence);
+    auto* controls = new kit::FlowLayout(10, 8, sentence);
     controls->setContentsMargins(0, 0, 0, 0);
-    controls->addWidget(
-        label(QStringLiteral("A day when"), styled(TextStyle::Callout), Design::primary(pal), false, host));
+    controls->addWidget(label(QStringLiteral("A day when"), styled(kit::TextStyle::Callout),
+                              kit::Design::primary(pal), false, host));
     auto* metric = new QComboBox(host);
     metric->setObjectName(QStringLiteral("builderMetric"));
     kit::nameValueControl(metric, QStringLiteral("Number"));
@@ -247,28 +250,28 @@ QWidget* measureBuilder(LabWizard& wizard, const LabCatalog& catalog, QWidget* p
     col->addWidget(sentence);
 
     const LabEngine::RecentCounts counts = wizard.page().app().labPreview(builder.change());
-    auto* preview = noteRow(T::previewNote(counts.with, counts.without), TextStyle::Callout, host,
+    auto* preview = noteRow(T::previewNote(counts.with, counts.without), kit::TextStyle::Callout, host,
                             QStringLiteral("checkmark.circle"), QStringLiteral("exclamationmark.circle"));
     preview->setObjectName(QStringLiteral("builderPreview"));
     // The sentence itself stays in the text colour; only the symbol carries the tone.
     if (auto* text = preview->findChild<QLabel*>(QStringLiteral("noteText"))) {
         QPalette textPalette = text->palette();
-        textPalette.setColor(QPalette::WindowText, Design::primary(pal));
+        textPalette.setColor(QPalette::WindowText, kit::Design::primary(pal));
         text->setPalette(textPalette);
     }
     col->addWidget(preview);
     const auto typical = std::find_if(catalog.measures.begin(), catalog.measures.end(),
                                       [&](const LabMeasure& e) { return e.metric == builder.metric; });
     if (typical != catalog.measures.end())
-        col->addWidget(label(T::typicalLine(builder.metric, typical->typical), styled(TextStyle::Caption),
-                             Design::secondary(pal), true, host));
+        col->addWidget(label(T::typicalLine(builder.metric, typical->typical),
+                             styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, host));
     return host;
 }
 
 QWidget* changeCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent) {
     const QPalette pal = parent->palette();
     const LabDraft& draft = wizard.page().draft();
-    auto* card = new Card(16, parent);
+    auto* card = new kit::Card(16, parent);
     card->setObjectName(QStringLiteral("changeBox"));
     QVBoxLayout* col = card->content();
     col->setSpacing(14);
@@ -279,8 +282,8 @@ QWidget* changeCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
     if (kind == LabChange::Kind::measure) {
         col->addWidget(measureBuilder(wizard, catalog, card));
     } else if (const std::vector<LabChoice>& list = T::choices(catalog, kind); list.empty()) {
-        auto* none = label(QStringLiteral("Nothing logged here yet."), styled(TextStyle::Callout),
-                           Design::secondary(pal), false, card);
+        auto* none = label(QStringLiteral("Nothing logged here yet."), styled(kit::TextStyle::Callout),
+                           kit::Design::secondary(pal), false, card);
         none->setObjectName(QStringLiteral("nothingLogged"));
         col->addWidget(none);
     } else {
@@ -294,7 +297,7 @@ QWidget* changeCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
     col->addWidget(
         label(QStringLiteral("Only things you log on your iPhone are shown, so this computer can tell which "
                              "days you did them."),
-              styled(TextStyle::Caption), Design::secondary(pal), true, card));
+              styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
     return card;
 }
 
@@ -309,30 +312,32 @@ QWidget* metricCard(LabWizard& wizard, const LabMetricChoice& choice, bool chose
     col->setSpacing(6);
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
-    auto* name = label(label(choice.metric), styled(TextStyle::Callout, QFont::DemiBold),
-                       Design::primary(pal), false, card);
+    auto* name = label(label(choice.metric), styled(kit::TextStyle::Callout, QFont::DemiBold),
+                       kit::Design::primary(pal), false, card);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(name, 1);
-    top->addWidget(checkMark(chosen, Design::accent(pal), card), 0, Qt::AlignVCenter);
+    top->addWidget(checkMark(chosen, kit::Design::accent(pal), card), 0, Qt::AlignVCenter);
     col->addLayout(top);
     if (choice.typical) {
         auto* usual = new QHBoxLayout;
         usual->setSpacing(4);
-        auto* value = label(format(choice.metric, *choice.typical),
-                            styled(TextStyle::Title3, QFont::DemiBold), Design::primary(pal), false, card);
+        auto* value =
+            label(format(choice.metric, *choice.typical), styled(kit::TextStyle::Title3, QFont::DemiBold),
+                  kit::Design::primary(pal), false, card);
         value->setObjectName(QStringLiteral("metricTypical"));
         usual->addWidget(value, 0, Qt::AlignBaseline);
-        usual->addWidget(
-            label(QStringLiteral("usual"), styled(TextStyle::Caption), Design::secondary(pal), false, card),
-            0, Qt::AlignBaseline);
+        usual->addWidget(label(QStringLiteral("usual"), styled(kit::TextStyle::Caption),
+                               kit::Design::secondary(pal), false, card),
+                         0, Qt::AlignBaseline);
         usual->addStretch();
         col->addLayout(usual);
     }
-    col->addWidget(new Sparkline(
-        choice.recent, chosen ? Design::accent(pal) : Design::withOpacity(Design::secondary(pal), 0.7), 26,
-        card));
+    col->addWidget(new Sparkline(choice.recent,
+                                 chosen ? kit::Design::accent(pal)
+                                        : kit::Design::withOpacity(kit::Design::secondary(pal), 0.7),
+                                 26, card));
     col->addWidget(label(QStringLiteral("%1 of the last 60 days").arg(choice.recentDays),
-                         styled(TextStyle::Caption2), Design::secondary(pal), false, card));
+                         styled(kit::TextStyle::Caption2), kit::Design::secondary(pal), false, card));
     card->finish();
     QObject::connect(card, &Tile::clicked, &wizard, [&wizard, metric = choice.metric] {
         wizard.edit([&](LabDraft& d) { d.pickMetric(metric); });
@@ -343,7 +348,7 @@ QWidget* metricCard(LabWizard& wizard, const LabMetricChoice& choice, bool chose
 QWidget* numberCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* parent) {
     const QPalette pal = parent->palette();
     const LabDraft& draft = wizard.page().draft();
-    auto* card = new Card(16, parent);
+    auto* card = new kit::Card(16, parent);
     card->setObjectName(QStringLiteral("numberBox"));
     QVBoxLayout* col = card->content();
     col->setSpacing(16);
@@ -356,9 +361,9 @@ QWidget* numberCardBox(LabWizard& wizard, const LabCatalog& catalog, QWidget* pa
         auto* sectionColumn = column(section, 8);
         auto* title = new QHBoxLayout;
         title->setSpacing(5);
-        title->addWidget(symbol(T::groupSymbol(group.name), 12, Design::secondary(pal), section));
-        title->addWidget(label(group.name, styled(TextStyle::Subheadline, QFont::DemiBold),
-                               Design::secondary(pal), false, section));
+        title->addWidget(symbol(T::groupSymbol(group.name), 12, kit::Design::secondary(pal), section));
+        title->addWidget(label(group.name, styled(kit::TextStyle::Subheadline, QFont::DemiBold),
+                               kit::Design::secondary(pal), false, section));
         title->addStretch();
         sectionColumn->addLayout(title);
         auto* gridHost = new QWidget(section);
@@ -386,13 +391,13 @@ Tile* modeCard(LabWizard& wizard, const QString& title, const QString& text, Lab
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(10);
     row->addWidget(symbol(selected ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"), 16,
-                          selected ? Design::accent(pal) : Design::secondary(pal), card),
+                          selected ? kit::Design::accent(pal) : kit::Design::secondary(pal), card),
                    0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(
-        label(title, styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), true, card));
-    texts->addWidget(label(text, styled(TextStyle::Caption), Design::secondary(pal), true, card));
+    texts->addWidget(label(title, styled(kit::TextStyle::Callout, QFont::DemiBold), kit::Design::primary(pal),
+                           true, card));
+    texts->addWidget(label(text, styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
     row->addLayout(texts, 1);
     card->finish();
     card->setEnabled(enabled);
@@ -416,17 +421,17 @@ QWidget* dayStepper(LabWizard& wizard, const QString& title, const QString& name
     auto* col = column(host, 6);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* swatch = new Panel(color, 3, host);
+    auto* swatch = new kit::Panel(color, 3, host);
     swatch->setFixedSize(10, 10);
     // A long change's name takes a second line where the row is narrow,
     // rather than pushing the row wider than the column; the swatch stays by its first line.
-    const QFont font = styled(TextStyle::Callout, QFont::DemiBold);
+    const QFont font = styled(kit::TextStyle::Callout, QFont::DemiBold);
     auto* swatchColumn = new QVBoxLayout;
     swatchColumn->setContentsMargins(0, std::max(0, (QFontMetrics(font).height() - 10) / 2), 0, 0);
     swatchColumn->addWidget(swatch);
     swatchColumn->addStretch();
     header->addLayout(swatchColumn);
-    header->addWidget(label(title, font, Design::primary(pal), true, host), 1);
+    header->addWidget(label(title, font, kit::Design::primary(pal), true, host), 1);
     col->addLayout(header);
     auto* stepper = new Stepper(double(value), low, high, 1, daysText, 70, host);
     stepper->setObjectName(name + QStringLiteral("Stepper"));
@@ -442,23 +447,23 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     const QPalette pal = parent->palette();
     const LabDraft& draft = wizard.page().draft();
     const QString phrase = T::changePhrase(draft, QStringLiteral("it"));
-    auto* card = new Card(20, parent);
+    auto* card = new kit::Card(20, parent);
     card->setObjectName(QStringLiteral("freshCard"));
     QVBoxLayout* col = card->content();
     col->setSpacing(18);
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
     row->addWidget(dayStepper(wizard, QStringLiteral("Without ") + phrase, QStringLiteral("without"),
-                              draft.without, Design::withOpacity(Design::secondary(pal), 0.5), 5, 42, false,
-                              card),
+                              draft.without, kit::Design::withOpacity(kit::Design::secondary(pal), 0.5), 5,
+                              42, false, card),
                    0, Qt::AlignBottom);
     row->addWidget(dayStepper(wizard, QStringLiteral("With ") + phrase, QStringLiteral("with"), draft.with,
-                              Design::accent(pal), 5, 42, true, card),
+                              kit::Design::accent(pal), 5, 42, true, card),
                    0, Qt::AlignBottom);
     auto* starts = new QVBoxLayout;
     starts->setSpacing(6);
-    starts->addWidget(label(QStringLiteral("Starts"), styled(TextStyle::Callout, QFont::DemiBold),
-                            Design::primary(pal), false, card));
+    starts->addWidget(label(QStringLiteral("Starts"), styled(kit::TextStyle::Callout, QFont::DemiBold),
+                            kit::Design::primary(pal), false, card));
     auto* date = new QDateEdit(card);
     date->setObjectName(QStringLiteral("startDate"));
     kit::nameValueControl(date, QStringLiteral("Starts"));
@@ -483,14 +488,15 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     col->addLayout(row);
     col->addWidget(LabSteps::timeline(draft, card));
     const T::Note hint = T::hint(draft);
-    auto* hintBox = new Panel(Design::withOpacity(Design::accent(pal), 0.07), 10, card);
+    auto* hintBox = new kit::Panel(kit::Design::withOpacity(kit::Design::accent(pal), 0.07), 10, card);
     hintBox->setObjectName(QStringLiteral("hint"));
     auto* hintRow = new QHBoxLayout(hintBox);
     hintRow->setContentsMargins(12, 12, 12, 12);
     hintRow->setSpacing(10);
-    hintRow->addWidget(symbol(QStringLiteral("info.circle"), 14, Design::accent(pal), hintBox), 0,
+    hintRow->addWidget(symbol(QStringLiteral("info.circle"), 14, kit::Design::accent(pal), hintBox), 0,
                        Qt::AlignTop);
-    auto* hintText = label(hint.text, styled(TextStyle::Callout), Design::primary(pal), true, hintBox);
+    auto* hintText =
+        label(hint.text, styled(kit::TextStyle::Callout), kit::Design::primary(pal), true, hintBox);
     hintText->setObjectName(QStringLiteral("hintText"));
     hintRow->addWidget(hintText, 1);
     col->addWidget(hintBox);
@@ -498,7 +504,7 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     gapRow->setSpacing(2);
     auto* gap = new QCheckBox(QStringLiteral("Add a 3-day break in between"), card);
     gap->setObjectName(QStringLiteral("gapSwitch"));
-    gap->setFont(styled(TextStyle::Callout, QFont::DemiBold));
+    gap->setFont(styled(kit::TextStyle::Callout, QFont::DemiBold));
     gap->setChecked(draft.gap);
     QObject::connect(gap, &QCheckBox::toggled, &wizard,
                      [&wizard](bool on) { wizard.edit([&](LabDraft& d) { d.gap = on; }); });
@@ -506,7 +512,7 @@ QWidget* freshCard(LabWizard& wizard, QWidget* parent) {
     auto* gapNote =
         label(QStringLiteral("Helps when a change may still work for a few days after you stop. Break days "
                              "are not counted."),
-              styled(TextStyle::Caption), Design::secondary(pal), true, card);
+              styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card);
     gapNote->setContentsMargins(24, 0, 0, 0);
     gapRow->addWidget(gapNote);
     col->addLayout(gapRow);
@@ -517,44 +523,47 @@ QWidget* lookBackCard(LabWizard& wizard, const std::optional<QString>& firstDay,
                       QWidget* parent) {
     const QPalette pal = parent->palette();
     const LabDraft& draft = wizard.page().draft();
-    auto* card = new Card(20, parent);
+    auto* card = new kit::Card(20, parent);
     card->setObjectName(QStringLiteral("lookBackPlan"));
     QVBoxLayout* col = card->content();
     col->setSpacing(14);
-    auto* sentence = label(QStringLiteral("You first logged %1 on %2.")
-                               .arg(T::changePhrase(draft, QStringLiteral("it")),
-                                    T::lookBackDay(draft, firstDay, wizard.page().app().clock()())),
-                           styled(TextStyle::Callout, QFont::DemiBold), Design::primary(pal), true, card);
+    auto* sentence =
+        label(QStringLiteral("You first logged %1 on %2.")
+                  .arg(T::changePhrase(draft, QStringLiteral("it")),
+                       T::lookBackDay(draft, firstDay, wizard.page().app().clock()())),
+              styled(kit::TextStyle::Callout, QFont::DemiBold), kit::Design::primary(pal), true, card);
     sentence->setObjectName(QStringLiteral("lookBackSentence"));
     col->addWidget(sentence);
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
     row->addWidget(dayStepper(wizard, QStringLiteral("Days before"), QStringLiteral("before"), draft.without,
-                              Design::withOpacity(Design::secondary(pal), 0.5), 7, 90, false, card));
+                              kit::Design::withOpacity(kit::Design::secondary(pal), 0.5), 7, 90, false,
+                              card));
     row->addWidget(dayStepper(wizard, QStringLiteral("Days since"), QStringLiteral("since"), draft.with,
-                              Design::accent(pal), 7, 90, true, card));
+                              kit::Design::accent(pal), 7, 90, true, card));
     row->addStretch();
     col->addLayout(row);
     col->addWidget(
         label(QStringLiteral("We compare the days before with the days since that had a number. If your "
                              "history has fewer days, the result uses what there is."),
-              styled(TextStyle::Caption), Design::secondary(pal), true, card));
+              styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
     if (!matching)
         col->addWidget(
             label(QStringLiteral("Tip: a look back works best when you have at least 14 days of numbers "
                                  "before the first day you logged it."),
-                  styled(TextStyle::Caption), Design::secondary(pal), true, card));
+                  styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, card));
     return card;
 }
 
 QWidget* noteCard(const QString& symbolName, const T::Pieces& text, QWidget* parent, const QString& name) {
     const QPalette pal = parent->palette();
-    auto* card = new Card(16, parent);
+    auto* card = new kit::Card(16, parent);
     card->setObjectName(name);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(symbol(symbolName, 14, Design::secondary(pal), card), 0, Qt::AlignTop);
-    row->addWidget(richLabel(text, styled(TextStyle::Callout), Design::primary(pal), std::nullopt, card), 1);
+    row->addWidget(symbol(symbolName, 14, kit::Design::secondary(pal), card), 0, Qt::AlignTop);
+    row->addWidget(
+        richLabel(text, styled(kit::TextStyle::Callout), kit::Design::primary(pal), std::nullopt, card), 1);
     card->content()->addLayout(row);
     return card;
 }
@@ -563,15 +572,15 @@ QWidget* noteCard(const QString& symbolName, const T::Pieces& text, QWidget* par
 
 QWidget* rule(const QColor& color, const T::Pieces& text, QWidget* parent) {
     const QPalette pal = parent->palette();
-    auto* box = new Panel(Design::withOpacity(Design::secondary(pal), 0.07), 10, parent);
+    auto* box = new kit::Panel(kit::Design::withOpacity(kit::Design::secondary(pal), 0.07), 10, parent);
     box->setObjectName(QStringLiteral("rule"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    auto* swatch = new Panel(color, 3, box);
+    auto* swatch = new kit::Panel(color, 3, box);
     swatch->setFixedSize(12, 12);
     row->addWidget(swatch, 0, Qt::AlignVCenter);
-    auto* text_ = richLabel(text, styled(TextStyle::Body), Design::primary(pal), std::nullopt, box);
+    auto* text_ = richLabel(text, styled(kit::TextStyle::Body), kit::Design::primary(pal), std::nullopt, box);
     text_->setObjectName(QStringLiteral("ruleText"));
     row->addWidget(text_, 1);
     return box;
@@ -587,13 +596,14 @@ QWidget* chip(LabWizard& wizard, LabMetric metric, QWidget* parent) {
     item->setAccessibleName(label(metric));
     item->setCheckable(true);
     item->setChecked(on);
-    item->setLook(on ? Design::accent(pal) : QColor(Qt::transparent),
-                  on ? Design::accent(pal) : Design::line(pal), 0.5, -1);
+    item->setLook(on ? kit::Design::accent(pal) : QColor(Qt::transparent),
+                  on ? kit::Design::accent(pal) : kit::Design::line(pal), 0.5, -1);
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(12, 8, 12, 8);
-    auto* text = label(label(metric), styled(TextStyle::Callout),
-                       on ? QColor(Qt::white) : (disabled ? Design::secondary(pal) : Design::primary(pal)),
-                       false, item);
+    auto* text =
+        label(label(metric), styled(kit::TextStyle::Callout),
+              on ? QColor(Qt::white) : (disabled ? kit::Design::secondary(pal) : kit::Design::primary(pal)),
+              false, item);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(text);
     item->finish();
@@ -613,8 +623,8 @@ QWidget* timeline(const LabDraft& draft, QWidget* parent) {
     auto* col = column(host, 6);
     col->addWidget(new TimelineBar(t, host));
     auto* dates = new QHBoxLayout;
-    const QFont f = styled(TextStyle::Caption);
-    const QColor ink = Design::secondary(pal);
+    const QFont f = styled(kit::TextStyle::Caption);
+    const QColor ink = kit::Design::secondary(pal);
     auto* start = label(t.startDay, f, ink, false, host);
     start->setObjectName(QStringLiteral("timelineStart"));
     auto* change = label(QStringLiteral("Switch on ") + t.switchDay, f, ink, false, host);
@@ -635,8 +645,9 @@ QWidget* what(LabWizard& wizard, QWidget* parent) {
     auto* host = new QWidget(parent);
     auto* col = column(host, 16);
     const QPalette pal = host->palette();
-    auto* question = richLabel(T::question(wizard.page().draft()), styled(TextStyle::Title2, QFont::DemiBold),
-                               Design::primary(pal), Design::accent(pal), host);
+    auto* question =
+        richLabel(T::question(wizard.page().draft()), styled(kit::TextStyle::Title2, QFont::DemiBold),
+                  kit::Design::primary(pal), kit::Design::accent(pal), host);
     question->setObjectName(QStringLiteral("questionLine"));
     col->addWidget(question);
     col->addWidget(changeCardBox(wizard, catalog, host));
@@ -690,41 +701,41 @@ QWidget* days(LabWizard& wizard, QWidget* parent) {
     top->addWidget(heading(QStringLiteral("Which days count?"), host));
     auto* source = label(QStringLiteral("This computer reads this from %1. You don't tick anything extra.")
                              .arg(T::sourceName(draft)),
-                         styled(TextStyle::Body), Design::secondary(pal), true, host);
+                         styled(kit::TextStyle::Body), kit::Design::secondary(pal), true, host);
     source->setObjectName(QStringLiteral("sourceLine"));
     top->addWidget(source);
     col->addLayout(top);
 
     const QString name = T::changePhrase(draft, QStringLiteral("it"));
-    auto* rules = new Card(16, host);
+    auto* rules = new kit::Card(16, host);
     rules->setObjectName(QStringLiteral("rulesCard"));
     rules->content()->setSpacing(10);
     rules->content()->addWidget(rule(
-        Design::withOpacity(Design::secondary(pal), 0.5),
+        kit::Design::withOpacity(kit::Design::secondary(pal), 0.5),
         T::markdown(QStringLiteral("**Without days** count when %1 is **not** logged that day."), {name}),
         rules));
     rules->content()->addWidget(rule(
-        Design::accent(pal),
+        kit::Design::accent(pal),
         T::markdown(QStringLiteral("**With days** count when %1 **is** logged that day."), {name}), rules));
     rules->content()->addWidget(
         label(QStringLiteral("A day that does not match its part is not counted. You will see it "
                              "on the day strip."),
-              styled(TextStyle::Caption), Design::secondary(pal), true, rules));
+              styled(kit::TextStyle::Caption), kit::Design::secondary(pal), true, rules));
     col->addWidget(rules);
 
-    auto* extra = new Card(16, host);
+    auto* extra = new kit::Card(16, host);
     extra->setObjectName(QStringLiteral("alsoCard"));
     extra->content()->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(label(QStringLiteral("Also watch"), styled(TextStyle::Headline, QFont::DemiBold),
-                            Design::primary(pal), false, extra));
-    header->addWidget(label(QStringLiteral("optional, up to 2"), styled(TextStyle::Caption),
-                            Design::secondary(pal), false, extra));
+    header->addWidget(label(QStringLiteral("Also watch"), styled(kit::TextStyle::Headline, QFont::DemiBold),
+                            kit::Design::primary(pal), false, extra));
+    header->addWidget(label(QStringLiteral("optional, up to 2"), styled(kit::TextStyle::Caption),
+                            kit::Design::secondary(pal), false, extra));
     header->addStretch();
     auto* mainLine = label((draft.metric ? label(*draft.metric) : QStringLiteral("The number")) +
                                QStringLiteral(" stays the main number."),
-                           styled(TextStyle::Caption), Design::secondary(pal), false, extra);
+                           styled(kit::TextStyle::Caption), kit::Design::secondary(pal), false, extra);
     mainLine->setObjectName(QStringLiteral("mainNumber"));
     header->addWidget(mainLine);
     extra->content()->addLayout(header);
@@ -751,14 +762,14 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
     auto* col = column(host, 16);
     col->addWidget(heading(QStringLiteral("Check and start"), host));
 
-    auto* plan = new Card(22, host);
+    auto* plan = new kit::Card(22, host);
     plan->setObjectName(QStringLiteral("yourPlan"));
     QVBoxLayout* planColumn = plan->content();
     planColumn->setSpacing(12);
-    planColumn->addWidget(label(QStringLiteral("YOUR PLAN"), styled(TextStyle::Caption, QFont::DemiBold),
-                                Design::secondary(pal), false, plan));
-    auto* sentence = richLabel(T::planSentence(draft), styled(TextStyle::Title3), Design::primary(pal),
-                               Design::accent(pal), plan);
+    planColumn->addWidget(label(QStringLiteral("YOUR PLAN"), styled(kit::TextStyle::Caption, QFont::DemiBold),
+                                kit::Design::secondary(pal), false, plan));
+    auto* sentence = richLabel(T::planSentence(draft), styled(kit::TextStyle::Title3),
+                               kit::Design::primary(pal), kit::Design::accent(pal), plan);
     sentence->setText(QStringLiteral("<p style=\"line-height:140%\">") + sentence->text() +
                       QStringLiteral("</p>"));
     sentence->setObjectName(QStringLiteral("planSentence"));
@@ -770,15 +781,15 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
     planColumn->addSpacing(6);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    nameRow->addWidget(
-        label(QStringLiteral("Name"), styled(TextStyle::Callout), Design::secondary(pal), false, plan));
+    nameRow->addWidget(label(QStringLiteral("Name"), styled(kit::TextStyle::Callout),
+                             kit::Design::secondary(pal), false, plan));
     auto* name = new QLineEdit(plan);
     name->setObjectName(QStringLiteral("nameField"));
     name->setAccessibleName(QStringLiteral("Name"));
     name->setMaximumWidth(320);
     name->setPlaceholderText(draft.autoName());
     QPalette namePalette = name->palette();
-    namePalette.setColor(QPalette::PlaceholderText, Design::secondary(pal));
+    namePalette.setColor(QPalette::PlaceholderText, kit::Design::secondary(pal));
     name->setPalette(namePalette);
     name->setText(draft.name);
     QObject::connect(name, &QLineEdit::textEdited, &wizard,
@@ -801,21 +812,21 @@ QWidget* check(LabWizard& wizard, QWidget* parent) {
     planColumn->addLayout(links);
     col->addWidget(plan);
 
-    auto* next = new Card(16, host);
+    auto* next = new kit::Card(16, host);
     next->setObjectName(QStringLiteral("whatHappensNext"));
     next->content()->setSpacing(10);
     next->content()->addWidget(label(QStringLiteral("What happens next"),
-                                     styled(TextStyle::Headline, QFont::DemiBold), Design::primary(pal),
-                                     false, next));
+                                     styled(kit::TextStyle::Headline, QFont::DemiBold),
+                                     kit::Design::primary(pal), false, next));
     const std::vector<T::Pieces> lines = T::nextLines(draft);
     for (size_t i = 0; i < lines.size(); ++i) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new Dot(22, Design::withOpacity(Design::accent(pal), 0.12), Design::accent(pal),
-                               QString::number(i + 1), next),
+        row->addWidget(new Dot(22, kit::Design::withOpacity(kit::Design::accent(pal), 0.12),
+                               kit::Design::accent(pal), QString::number(i + 1), next),
                        0, Qt::AlignTop);
-        auto* text =
-            richLabel(lines[i], styled(TextStyle::Callout), Design::primary(pal), std::nullopt, next);
+        auto* text = richLabel(lines[i], styled(kit::TextStyle::Callout), kit::Design::primary(pal),
+                               std::nullopt, next);
         text->setObjectName(QStringLiteral("nextLine"));
         row->addWidget(text, 1);
         next->content()->addLayout(row);

@@ -26,7 +26,7 @@ namespace {
 // The rounded field background behind a text field and its unit.
 Plate* fieldPanel(QWidget* parent) {
     return new Plate(
-        10, [](const QPalette& p) { return Design::fill(p); }, parent);
+        10, [](const QPalette& p) { return kit::Design::fill(p); }, parent);
 }
 
 QLineEdit* plainEdit(const QString& name, const QFont& font, QWidget* parent) {
@@ -39,7 +39,7 @@ QLineEdit* plainEdit(const QString& name, const QFont& font, QWidget* parent) {
     pal.setColor(QPalette::Base, Qt::transparent);
     edit->setPalette(pal);
     // Its words lie on the plate, not on a field's usual base.
-    TextInk::keepField(edit);
+    kit::TextInk::keepField(edit);
     return edit;
 }
 
@@ -57,21 +57,21 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
 
     auto* head = new QVBoxLayout;
     head->setSpacing(4);
-    head->addWidget(
-        text(QStringLiteral("New meal"), textFont(TextStyle::Title2, QFont::DemiBold), primary(), this));
+    head->addWidget(text(QStringLiteral("New meal"), kit::textFont(kit::TextStyle::Title2, QFont::DemiBold),
+                         primary(), this));
     auto* sub = text(QStringLiteral("Saved as a favourite on this computer. It is not added to a day."),
-                     TextStyle::Callout, secondary(), this);
+                     kit::TextStyle::Callout, secondary(), this);
     sub->setWordWrap(true);
     head->addWidget(sub);
     layout->addLayout(head);
 
     auto* nameBox = new QVBoxLayout;
     nameBox->setSpacing(6);
-    nameBox->addWidget(text(QStringLiteral("Name"), TextStyle::Caption, secondary(), this));
+    nameBox->addWidget(text(QStringLiteral("Name"), kit::TextStyle::Caption, secondary(), this));
     auto* namePanel = fieldPanel(this);
     auto* nameRow = new QHBoxLayout(namePanel);
     nameRow->setContentsMargins(12, 12, 12, 12);
-    m_name = plainEdit(QStringLiteral("mealName"), textFont(TextStyle::Title3), namePanel);
+    m_name = plainEdit(QStringLiteral("mealName"), kit::textFont(kit::TextStyle::Title3), namePanel);
     m_name->setPlaceholderText(QStringLiteral("Oats with milk"));
     m_name->setAccessibleName(QStringLiteral("Name"));
     nameRow->addWidget(m_name);
@@ -94,17 +94,17 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     auto* hintLine = new QHBoxLayout(m_hintRow);
     hintLine->setContentsMargins(0, 0, 0, 0);
     hintLine->setSpacing(8);
-    m_hint = text(QString(), TextStyle::Callout, secondary(), m_hintRow, QStringLiteral("mealHint"));
+    m_hint = text(QString(), kit::TextStyle::Callout, secondary(), m_hintRow, QStringLiteral("mealHint"));
     m_hint->setWordWrap(true);
     hintLine->addWidget(m_hint, 1, Qt::AlignBaseline);
     m_use = new QPushButton(m_hintRow);
     m_use->setObjectName(QStringLiteral("mealUse"));
     m_use->setFlat(true);
     m_use->setAutoDefault(false);
-    m_use->setFont(textFont(TextStyle::Callout, QFont::DemiBold));
+    m_use->setFont(kit::textFont(kit::TextStyle::Callout, QFont::DemiBold));
     m_use->setCursor(Qt::PointingHandCursor);
     QPalette link = m_use->palette();
-    link.setColor(QPalette::ButtonText, Design::accent(palette()));
+    link.setColor(QPalette::ButtonText, kit::Design::accent(palette()));
     m_use->setPalette(link);
     connect(m_use, &QPushButton::clicked, this, &MealForm::useEstimate);
     hintLine->addWidget(m_use, 0, Qt::AlignBaseline);
@@ -113,7 +113,7 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_more = new QToolButton(this);
     m_more->setObjectName(QStringLiteral("mealMore"));
     m_more->setText(QStringLiteral("Saturated fat, fiber, sugar, sodium"));
-    m_more->setFont(textFont(TextStyle::Callout, QFont::Medium));
+    m_more->setFont(kit::textFont(kit::TextStyle::Callout, QFont::Medium));
     m_more->setAutoRaise(true);
     m_more->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_more->setArrowType(Qt::RightArrow);
@@ -143,7 +143,7 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
         adjustSize();
     });
 
-    m_invalid = text(MealFormRules::invalidSentence(), TextStyle::Caption, secondary(), this,
+    m_invalid = text(MealFormRules::invalidSentence(), kit::TextStyle::Caption, secondary(), this,
                      QStringLiteral("mealInvalid"));
     layout->addWidget(m_invalid);
 
@@ -159,7 +159,7 @@ MealForm::MealForm(OnSave onSave, Clock clock, QWidget* parent)
     m_add->setDefault(true);
     // The kit's prominent face: the accent itself, not a style's lighter
     // shade of it as a button colour, under white words that read on it.
-    makeProminent(m_add);
+    kit::makeProminent(m_add);
     connect(m_add, &QPushButton::clicked, this, &MealForm::save);
     buttons->addWidget(m_add);
     layout->addLayout(buttons);
@@ -181,19 +181,19 @@ QLineEdit* MealForm::numberField(const QString& title, const QString& unit, cons
         tint->setParent(box);
         label->addWidget(tint, 0, Qt::AlignVCenter);
     }
-    label->addWidget(text(title, TextStyle::Caption, secondary(), box), 0, Qt::AlignVCenter);
+    label->addWidget(text(title, kit::TextStyle::Caption, secondary(), box), 0, Qt::AlignVCenter);
     label->addStretch(1);
     layout->addLayout(label);
     auto* panel = fieldPanel(box);
     auto* value = new QHBoxLayout(panel);
     value->setContentsMargins(12, 10, 12, 10);
     value->setSpacing(6);
-    QLineEdit* edit = plainEdit(name, textFont(TextStyle::Title3), panel);
+    QLineEdit* edit = plainEdit(name, kit::textFont(kit::TextStyle::Title3), panel);
     edit->setPlaceholderText(QStringLiteral("0"));
     edit->setAccessibleName(title);
     value->addWidget(edit, 1, Qt::AlignBaseline);
     // A caption's thin strokes land too light on the plate: the unit is a size up.
-    value->addWidget(text(unit, TextStyle::Subheadline, secondary(), panel), 0, Qt::AlignBaseline);
+    value->addWidget(text(unit, kit::TextStyle::Subheadline, secondary(), panel), 0, Qt::AlignBaseline);
     layout->addWidget(panel);
     grid->addWidget(box, row, column);
     return edit;

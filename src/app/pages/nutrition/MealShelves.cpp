@@ -30,13 +30,13 @@ const QString kMacroIds[3] = {QStringLiteral("protein"), QStringLiteral("carbs")
 // The tile's mark: a rounded plate of the card colour behind a star or the count.
 Plate* markPlate(QSize size, QWidget* parent) {
     auto* plate = new Plate(
-        8, [](const QPalette& p) { return Design::card(p); }, parent);
+        8, [](const QPalette& p) { return kit::Design::card(p); }, parent);
     plate->setFixedSize(size);
     return plate;
 }
 
-QWidget* shelf(const QString& title, const QString& symbol, Ink tint, const std::vector<FoodTemplate>& meals,
-               bool favourite, QWidget* parent) {
+QWidget* shelf(const QString& title, const QString& symbol, kit::Ink tint,
+               const std::vector<FoodTemplate>& meals, bool favourite, QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(favourite ? QStringLiteral("nutritionShelf-favourites")
                                  : QStringLiteral("nutritionShelf-repeated"));
@@ -51,10 +51,10 @@ QWidget* shelf(const QString& title, const QString& symbol, Ink tint, const std:
     icon->setAlignment(Qt::AlignCenter);
     icon->setAccessibleName(title);
     head->addWidget(icon, 0, Qt::AlignVCenter);
-    head->addWidget(text(title, textFont(TextStyle::Subheadline, QFont::DemiBold), primary(), box), 0,
-                    Qt::AlignVCenter);
+    head->addWidget(text(title, kit::textFont(kit::TextStyle::Subheadline, QFont::DemiBold), primary(), box),
+                    0, Qt::AlignVCenter);
     head->addStretch(1);
-    head->addWidget(text(QString::number(meals.size()), TextStyle::Subheadline, secondary(), box,
+    head->addWidget(text(QString::number(meals.size()), kit::TextStyle::Subheadline, secondary(), box,
                          box->objectName() + QStringLiteral("Count")),
                     0, Qt::AlignVCenter);
     layout->addLayout(head);
@@ -82,7 +82,7 @@ MealTile::MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent)
     top->addWidget(mark(), 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    auto* name = text(meal.name, textFont(TextStyle::Body, QFont::Medium), primary(), this,
+    auto* name = text(meal.name, kit::textFont(kit::TextStyle::Body, QFont::Medium), primary(), this,
                       QStringLiteral("mealTileName"));
     name->setWordWrap(true);
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -92,10 +92,10 @@ MealTile::MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent)
     words->addWidget(name);
     auto* energy = new QHBoxLayout;
     energy->setSpacing(4);
-    energy->addWidget(text(QString::number(meal.kcal), textFont(TextStyle::Title3, QFont::DemiBold),
+    energy->addWidget(text(QString::number(meal.kcal), kit::textFont(kit::TextStyle::Title3, QFont::DemiBold),
                            primary(), this, QStringLiteral("mealTileKcal")),
                       0, Qt::AlignBaseline);
-    energy->addWidget(text(QStringLiteral("kcal"), TextStyle::Caption, secondary(), this), 0,
+    energy->addWidget(text(QStringLiteral("kcal"), kit::TextStyle::Caption, secondary(), this), 0,
                       Qt::AlignBaseline);
     energy->addStretch(1);
     words->addLayout(energy);
@@ -103,12 +103,12 @@ MealTile::MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent)
     layout->addLayout(top);
 
     const auto parts = T::keptShares(meal);
-    std::vector<Ink> inks;
+    std::vector<kit::Ink> inks;
     for (const auto& part : parts)
         inks.push_back(macroInk(kMacroIds[part.first]));
     auto* bar = new CapsuleBar(
         5, 2, std::move(inks), [parts](double w) { return T::keptWidths(parts, w); },
-        [](const QPalette& p) { return Design::withOpacity(Design::line(p), 0.55); }, this);
+        [](const QPalette& p) { return kit::Design::withOpacity(kit::Design::line(p), 0.55); }, this);
     bar->setObjectName(QStringLiteral("mealTileBar"));
     layout->addWidget(bar);
 
@@ -119,7 +119,8 @@ MealTile::MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent)
     figures->addWidget(macroFigure(QStringLiteral("Fat"), meal.fat, kMacroIds[2]), 1, Qt::AlignTop);
     layout->addLayout(figures);
     if (const auto note = T::footnote(meal, favourite)) {
-        auto* foot = text(*note, TextStyle::Caption, secondary(), this, QStringLiteral("mealTileFootnote"));
+        auto* foot =
+            text(*note, kit::TextStyle::Caption, secondary(), this, QStringLiteral("mealTileFootnote"));
         foot->setWordWrap(true);
         layout->addWidget(foot);
     }
@@ -130,7 +131,7 @@ QWidget* MealTile::mark() {
     if (m_favourite) {
         auto* plate = markPlate(QSize(32, 32), this);
         auto* star = new QLabel(plate);
-        star->setPixmap(nutrition::tinted(QStringLiteral("star.fill"), 13, Design::accent(palette())));
+        star->setPixmap(nutrition::tinted(QStringLiteral("star.fill"), 13, kit::Design::accent(palette())));
         star->setAlignment(Qt::AlignCenter);
         star->setGeometry(plate->rect());
         return plate;
@@ -141,11 +142,12 @@ QWidget* MealTile::mark() {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
     const qint64 count = m_meal.count.value_or(0);
-    auto* number = new FitLabel(QString::number(count), textFont(TextStyle::Callout, QFont::DemiBold),
-                                Design::primary(palette()), 0.7, plate);
+    auto* number =
+        new kit::FitLabel(QString::number(count), kit::textFont(kit::TextStyle::Callout, QFont::DemiBold),
+                          kit::Design::primary(palette()), 0.7, plate);
     layout->addWidget(number, 0, Qt::AlignHCenter);
-    auto* word =
-        text(T::timesWord(count), TextStyle::Caption2, secondary(), plate, QStringLiteral("mealTileTimes"));
+    auto* word = text(T::timesWord(count), kit::TextStyle::Caption2, secondary(), plate,
+                      QStringLiteral("mealTileTimes"));
     layout->addWidget(word, 0, Qt::AlignHCenter);
     return plate;
 }
@@ -158,11 +160,11 @@ QWidget* MealTile::macroFigure(const QString& label, qint64 grams, const QString
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     row->addWidget(new nutrition::Dot(6, macroInk(macroId), figure), 0, Qt::AlignVCenter);
-    row->addWidget(text(label, TextStyle::Caption2, secondary(), figure), 0, Qt::AlignVCenter);
+    row->addWidget(text(label, kit::TextStyle::Caption2, secondary(), figure), 0, Qt::AlignVCenter);
     row->addStretch(1);
     layout->addLayout(row);
     layout->addWidget(text(QString::number(grams) + QStringLiteral(" g"),
-                           textFont(TextStyle::Caption, QFont::DemiBold), primary(), figure,
+                           kit::textFont(kit::TextStyle::Caption, QFont::DemiBold), primary(), figure,
                            QStringLiteral("mealTile-") + macroId));
     return figure;
 }
@@ -180,7 +182,8 @@ void MealTile::leaveEvent(QEvent* event) {
 }
 
 QColor MealTile::groundAt(const QPointF&) const {
-    return m_hovering ? Design::withOpacity(Design::primary(palette()), 0.08) : Design::fill(palette());
+    return m_hovering ? kit::Design::withOpacity(kit::Design::primary(palette()), 0.08)
+                      : kit::Design::fill(palette());
 }
 
 void MealTile::paintEvent(QPaintEvent*) {
@@ -192,7 +195,7 @@ void MealTile::paintEvent(QPaintEvent*) {
 }
 
 QWidget* mealsCard(const NutritionBoard& board, std::function<void()> onNewMeal, QWidget* parent) {
-    auto* card = new Card(16, parent);
+    auto* card = new kit::Card(16, parent);
     card->setObjectName(QStringLiteral("nutritionMeals"));
     QVBoxLayout* layout = card->content();
     layout->setSpacing(16);
@@ -200,18 +203,18 @@ QWidget* mealsCard(const NutritionBoard& board, std::function<void()> onNewMeal,
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
     auto* row = new QHBoxLayout;
-    row->addWidget(text(QStringLiteral("What you eat"), TextStyle::Headline, primary(), card), 0,
+    row->addWidget(text(QStringLiteral("What you eat"), kit::TextStyle::Headline, primary(), card), 0,
                    Qt::AlignBaseline);
     row->addStretch(1);
     auto* add = new QPushButton(QStringLiteral("New meal"), card);
     add->setObjectName(QStringLiteral("nutritionNewMeal"));
-    add->setFont(textFont(TextStyle::Callout));
+    add->setFont(kit::textFont(kit::TextStyle::Callout));
     QObject::connect(add, &QPushButton::clicked, card, [onNewMeal] { onNewMeal(); });
     row->addWidget(add, 0, Qt::AlignBaseline);
     header->addLayout(row);
     auto* intro = text(
         QStringLiteral("Meals you have saved or logged again. A new meal is a favourite on this computer."),
-        TextStyle::Callout, secondary(), card);
+        kit::TextStyle::Callout, secondary(), card);
     intro->setWordWrap(true);
     header->addWidget(intro);
     layout->addLayout(header);
@@ -219,13 +222,13 @@ QWidget* mealsCard(const NutritionBoard& board, std::function<void()> onNewMeal,
     if (!board.favourites.empty())
         layout->addWidget(shelf(QStringLiteral("Favourites"), QStringLiteral("star.fill"), accent(),
                                 board.favourites, true, card));
-    if (!board.favourites.empty() && !board.repeated.empty()) layout->addWidget(divider(card));
+    if (!board.favourites.empty() && !board.repeated.empty()) layout->addWidget(kit::divider(card));
     if (!board.repeated.empty())
         layout->addWidget(shelf(QStringLiteral("Logged most"), QStringLiteral("repeat"), secondary(),
                                 board.repeated, false, card));
     if (board.favourites.empty() && board.repeated.empty()) {
         auto* none = text(QStringLiteral("No saved meals yet. New meal asks for a name and the macros."),
-                          TextStyle::Callout, secondary(), card, QStringLiteral("nutritionNoMeals"));
+                          kit::TextStyle::Callout, secondary(), card, QStringLiteral("nutritionNoMeals"));
         none->setWordWrap(true);
         layout->addWidget(none);
     }
@@ -233,11 +236,11 @@ QWidget* mealsCard(const NutritionBoard& board, std::function<void()> onNewMeal,
 }
 
 QWidget* eveningsCard(const std::vector<EveningRow>& evenings, QWidget* parent) {
-    auto* card = new Card(16, parent);
+    auto* card = new kit::Card(16, parent);
     card->setObjectName(QStringLiteral("nutritionEvenings"));
     QVBoxLayout* layout = card->content();
     layout->setSpacing(10);
-    layout->addWidget(new CardTitle(QStringLiteral("Evenings"), std::nullopt, card));
+    layout->addWidget(new kit::CardTitle(QStringLiteral("Evenings"), std::nullopt, card));
     for (const EveningRow& e : evenings) {
         auto* row = new QWidget(card);
         row->setObjectName(QStringLiteral("nutritionEvening-") + e.date);
@@ -245,13 +248,14 @@ QWidget* eveningsCard(const std::vector<EveningRow>& evenings, QWidget* parent) 
         column->setContentsMargins(0, 4, 0, 4);
         column->setSpacing(2);
         auto* line = new QHBoxLayout;
-        line->addWidget(
-            text(HealthFormat::day(e.date), textFont(TextStyle::Callout, QFont::DemiBold), primary(), row), 0,
-            Qt::AlignVCenter);
+        line->addWidget(text(kit::HealthFormat::day(e.date),
+                             kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), primary(), row),
+                        0, Qt::AlignVCenter);
         line->addStretch(1);
-        line->addWidget(text(T::kcal(e.kcal), TextStyle::Callout, secondary(), row), 0, Qt::AlignVCenter);
+        line->addWidget(text(T::kcal(e.kcal), kit::TextStyle::Callout, secondary(), row), 0,
+                        Qt::AlignVCenter);
         column->addLayout(line);
-        auto* detail = text(T::eveningDetail(e), TextStyle::Caption, secondary(), row,
+        auto* detail = text(T::eveningDetail(e), kit::TextStyle::Caption, secondary(), row,
                             QStringLiteral("nutritionEveningDetail"));
         detail->setWordWrap(true);
         column->addWidget(detail);

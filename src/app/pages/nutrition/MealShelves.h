@@ -19,7 +19,7 @@ namespace vitrel {
 // One meal: its mark (a star on a favourite, else the times logged), name,
 // calories, macro bar, the three macros and a footnote. It tints on hover and
 // has no click action; it reads as one element with the meal in words.
-class MealTile : public QWidget, public InkOnFill::Holder {
+class MealTile : public QWidget, public kit::InkOnFill::Holder {
     Q_OBJECT
 public:
     MealTile(const FoodTemplate& meal, bool favourite, QWidget* parent = nullptr);

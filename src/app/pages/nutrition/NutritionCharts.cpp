@@ -20,9 +20,10 @@ std::optional<double> valueOf(const WeekColumn& column, Measure measure) {
     return measure == Measure::Kcal ? column.kcal : column.protein;
 }
 
-chart::ChartTip tipFor(const QString& key, const QDate& day, double value, const QString& unit,
-                       const QColor& color) {
-    return chart::ChartTip{key, chart::dayValue(day), value, HealthFormat::day(key), {tipLine(value, unit)}, color};
+kit::ChartTip tipFor(const QString& key, const QDate& day, double value, const QString& unit,
+                     const QColor& color) {
+    return kit::ChartTip{key,  kit::dayValue(day), value, kit::HealthFormat::day(key), {tipLine(value, unit)},
+                         color};
 }
 
 } // namespace
@@ -54,26 +55,26 @@ Block weekChart(const std::vector<WeekColumn>& week, Measure measure, const QStr
     b.height = 120;
     const auto [first, last] = weekDomain(week, today);
     const double upper = weekTop(week, measure) * 1.15;
-    b.spec.x = chart::BandScale::days(first, last);
-    b.spec.y = chart::LinearScale{0, upper};
+    b.spec.x = kit::SlotScale::days(first, last);
+    b.spec.y = kit::LinearScale{0, upper};
     for (const WeekColumn& c : week) {
         const auto v = valueOf(c, measure);
         const auto day = dayOf(c.date);
         if (!v || !day) continue;
-        chart::BarMark bar;
-        bar.x = chart::dayValue(*day);
+        kit::BarMark bar;
+        bar.x = kit::dayValue(*day);
         bar.yEnd = *v;
         bar.color = color;
         bar.cornerRadius = 3;
         b.spec.marks.push_back(bar);
         b.tips.push_back(tipFor(c.date, *day, *v, unit, color));
     }
-    b.spec.xAxis = chart::dateAxis(first, last, 5);
-    b.spec.yAxis = chart::valueAxis(0, upper, 3);
+    b.spec.xAxis = kit::dateAxis(first, last, 5);
+    b.spec.yAxis = kit::valueAxis(0, upper, 3);
     return b;
 }
 
-chart::Range trendRange(const std::vector<MetricPoint>& points) {
+kit::Range trendRange(const std::vector<MetricPoint>& points) {
     double lo = 0;
     double hi = 1;
     if (!points.empty()) {
@@ -92,10 +93,10 @@ Block trendChart(const QString& title, const std::vector<MetricPoint>& points, c
     Block b;
     b.title = title + QStringLiteral(", logged days");
     b.height = 140;
-    const chart::Range y = trendRange(points);
-    chart::LineMark line;
+    const kit::Range y = trendRange(points);
+    kit::LineMark line;
     line.color = color;
-    line.curve = chart::kSharedCurve;
+    line.curve = kit::kSharedCurve;
     std::vector<QDate> days;
     days.reserve(points.size());
     line.points.reserve(points.size());
@@ -103,17 +104,18 @@ Block trendChart(const QString& title, const std::vector<MetricPoint>& points, c
     for (const MetricPoint& p : points) {
         const auto day = dayOf(p.date);
         if (!day) continue;
-        line.points.emplace_back(chart::dayValue(*day), p.value);
+        line.points.emplace_back(kit::dayValue(*day), p.value);
         days.push_back(*day);
         b.tips.push_back(tipFor(p.date, *day, p.value, unit, color));
     }
     QDate first = days.empty() ? QDate() : *std::min_element(days.begin(), days.end());
     QDate last = days.empty() ? QDate() : *std::max_element(days.begin(), days.end());
-    b.spec.x = chart::LinearScale{first.isValid() ? chart::dayValue(first) : 0, last.isValid() ? chart::dayValue(last) : 1};
-    b.spec.y = chart::LinearScale{y.lower, y.upper};
+    b.spec.x = kit::LinearScale{first.isValid() ? kit::dayValue(first) : 0,
+                                last.isValid() ? kit::dayValue(last) : 1};
+    b.spec.y = kit::LinearScale{y.lower, y.upper};
     b.spec.marks.push_back(line);
-    if (first.isValid()) b.spec.xAxis = chart::dateAxis(first, last, 5);
-    b.spec.yAxis = chart::valueAxis(y.lower, y.upper, 3);
+    if (first.isValid()) b.spec.xAxis = kit::dateAxis(first, last, 5);
+    b.spec.yAxis = kit::valueAxis(y.lower, y.upper, 3);
     return b;
 }
 

@@ -20,8 +20,8 @@ namespace vitrel::NutritionCharts {
 struct Block {
     QString title; // the expandable chart's title
     int height = 120;
-    chart::ChartSpec spec;
-    std::vector<chart::ChartTip> tips;
+    kit::ChartSpec spec;
+    std::vector<kit::ChartTip> tips;
     bool operator==(const Block&) const = default;
 };
 
@@ -41,7 +41,7 @@ Block weekChart(const std::vector<WeekColumn>& week, Measure measure, const QStr
                 const QDate& today);
 
 // The y range of a trend line: lo − pad … hi + pad, pad = 0.2 × (hi − lo), at least 1.
-chart::Range trendRange(const std::vector<MetricPoint>& points);
+kit::Range trendRange(const std::vector<MetricPoint>& points);
 
 // The line chart of logged days ("<title>, logged days"), 140 high.
 Block trendChart(const QString& title, const std::vector<MetricPoint>& points, const QString& unit,

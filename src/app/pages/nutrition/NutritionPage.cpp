@@ -38,13 +38,13 @@ namespace T = NutritionText;
 
 namespace {
 
-QVBoxLayout* stack(Card* card, int spacing) {
+QVBoxLayout* stack(kit::Card* card, int spacing) {
     card->content()->setSpacing(spacing);
     return card->content();
 }
 
-Card* card(int padding, const QString& name, QWidget* parent) {
-    auto* c = new Card(padding, parent);
+kit::Card* card(int padding, const QString& name, QWidget* parent) {
+    auto* c = new kit::Card(padding, parent);
     c->setObjectName(name);
     return c;
 }
@@ -59,11 +59,11 @@ Text* wrapped(Text* label) {
 QWidget* chartBlock(NutritionCharts::Block block, QWidget* parent) {
     const auto shared = std::make_shared<const NutritionCharts::Block>(std::move(block));
     const auto factory = [shared]() -> QWidget* {
-        auto* view = new chart::ChartView(shared->spec);
-        chart::attachChartTips(view, shared->tips, chart::ChartTipMatch::Column, {});
+        auto* view = new kit::ChartView(shared->spec);
+        kit::attachChartTips(view, shared->tips, kit::ChartTipMatch::Column, {});
         return view;
     };
-    auto* expandable = new chart::ExpandableChart(shared->title, shared->height, std::nullopt, factory, parent);
+    auto* expandable = new kit::ExpandableChart(shared->title, shared->height, std::nullopt, factory, parent);
     expandable->setAccessibleName(shared->title);
     return expandable;
 }
@@ -71,14 +71,14 @@ QWidget* chartBlock(NutritionCharts::Block block, QWidget* parent) {
 } // namespace
 
 NutritionPage::NutritionPage(AppModel& model, QWidget* parent)
-    : HealthPage(
+    : kit::HealthPage(
           QStringLiteral("nutrition"), QStringLiteral("Nutrition"), {},
           {{kColumnWidth, 32, 28, 16, Qt::ScrollBarAlwaysOn}, {Qt::ToolButtonTextBesideIcon, false}, true},
           parent),
       m_model(model), m_nutrition(model.feature<NutritionModel>()) {
     m_column = column();
     m_columnLayout = pageColumn()->columnLayout();
-    connect(this, &HealthPage::openCorpusFile, this, [this] { m_nutrition.showImporter(); });
+    connect(this, &kit::HealthPage::openCorpusFile, this, [this] { m_nutrition.showImporter(); });
     connect(&m_model, &AppModel::boardInputsChanged, this, &NutritionPage::boardMayHaveChanged);
     // The meal being made goes with the meals forgotten: the form closes unsaved.
     connect(&m_model, &AppModel::everythingForgotten, this, [this] {
@@ -124,7 +124,7 @@ bool NutritionPage::upToDate() const {
 }
 
 void NutritionPage::showEvent(QShowEvent* event) {
-    HealthPage::showEvent(event);
+    kit::HealthPage::showEvent(event);
     if (m_dirty) {
         m_dirty = false;
         scheduleBuild();
@@ -134,7 +134,7 @@ void NutritionPage::showEvent(QShowEvent* event) {
 void NutritionPage::changeEvent(QEvent* event) {
     // The charts take their colours when they are made.
     if (event->type() == QEvent::PaletteChange) m_shown.reset();
-    HealthPage::changeEvent(event);
+    kit::HealthPage::changeEvent(event);
 }
 
 bool NutritionPage::build(QVBoxLayout* column) {
@@ -152,7 +152,7 @@ bool NutritionPage::build(QVBoxLayout* column) {
     if (show.notes) column->addWidget(notesCard(*board.notes));
     if (show.net) column->addWidget(netCard(*board.net, board));
     if (show.missingBurn)
-        column->addWidget(wrapped(text(*board.missingBurnNote, TextStyle::Caption, secondary(), m_column,
+        column->addWidget(wrapped(text(*board.missingBurnNote, kit::TextStyle::Caption, secondary(), m_column,
                                        QStringLiteral("nutritionMissingBurn"))));
     if (show.header) {
         m_monthCard = monthCard(board);
@@ -186,17 +186,18 @@ QWidget* NutritionPage::emptyState() {
     column->setSpacing(8);
     column->addStretch(1);
     auto* icon = new QLabel(empty);
-    icon->setPixmap(symbolIcon(QStringLiteral("fork.knife")).pixmap(44, 44));
+    icon->setPixmap(kit::symbolIcon(QStringLiteral("fork.knife")).pixmap(44, 44));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title =
-        text(QStringLiteral("No logged days on this computer yet"), textFont(TextStyle::Title2, QFont::Bold),
-             primary(), empty, QStringLiteral("nutritionEmptyTitle"));
+    auto* title = text(QStringLiteral("No logged days on this computer yet"),
+                       kit::textFont(kit::TextStyle::Title2, QFont::Bold), primary(), empty,
+                       QStringLiteral("nutritionEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* description = wrapped(text(QStringLiteral("Daily calories arrive with a send from the iPhone. You can "
-                                                    "still save a meal as a favourite."),
-                                     TextStyle::Body, secondary(), empty));
+    auto* description =
+        wrapped(text(QStringLiteral("Daily calories arrive with a send from the iPhone. You can "
+                                    "still save a meal as a favourite."),
+                     kit::TextStyle::Body, secondary(), empty));
     description->setAlignment(Qt::AlignCenter);
     column->addWidget(description);
     column->addStretch(1);
@@ -204,9 +205,9 @@ QWidget* NutritionPage::emptyState() {
 }
 
 QWidget* NutritionPage::header(const NutritionBoard& board) {
-    Card* c = card(18, QStringLiteral("nutritionHeader"), m_column);
+    kit::Card* c = card(18, QStringLiteral("nutritionHeader"), m_column);
     QVBoxLayout* layout = stack(c, 14);
-    layout->addWidget(text(T::dateLine(board), TextStyle::Subheadline, secondary(), c,
+    layout->addWidget(text(T::dateLine(board), kit::TextStyle::Subheadline, secondary(), c,
                            QStringLiteral("nutritionDateLine")));
 
     auto* row = new QHBoxLayout;
@@ -215,21 +216,22 @@ QWidget* NutritionPage::header(const NutritionBoard& board) {
     calories->setSpacing(6);
     auto* figure = new QHBoxLayout;
     figure->setSpacing(8);
-    QFont big = textFont(TextStyle::Body, QFont::Bold);
+    QFont big = kit::textFont(kit::TextStyle::Body, QFont::Bold);
     big.setPixelSize(52);
     figure->addWidget(text(T::kcalText(board), big, primary(), c, QStringLiteral("nutritionKcal")), 0,
                       Qt::AlignBaseline);
-    figure->addWidget(text(QStringLiteral("kcal"), TextStyle::Title3, secondary(), c), 0, Qt::AlignBaseline);
+    figure->addWidget(text(QStringLiteral("kcal"), kit::TextStyle::Title3, secondary(), c), 0,
+                      Qt::AlignBaseline);
     figure->addStretch(1);
     calories->addLayout(figure);
     if (board.goalKcal)
-        calories->addWidget(text(T::goalLine(*board.goalKcal), TextStyle::Callout, secondary(), c,
+        calories->addWidget(text(T::goalLine(*board.goalKcal), kit::TextStyle::Callout, secondary(), c,
                                  QStringLiteral("nutritionGoal")));
     if (board.status) {
-        Ink ink = board.status->kind == KcalStatus::Kind::OnTarget ? accent()
-                  : board.status->kind == KcalStatus::Kind::Over   ? fixedInk(NutritionColor::warm())
-                                                                   : secondary();
-        calories->addWidget(text(T::statusText(*board.status), TextStyle::Headline, std::move(ink), c,
+        kit::Ink ink = board.status->kind == KcalStatus::Kind::OnTarget ? accent()
+                       : board.status->kind == KcalStatus::Kind::Over ? kit::fixedInk(NutritionColor::warm())
+                                                                      : secondary();
+        calories->addWidget(text(T::statusText(*board.status), kit::TextStyle::Headline, std::move(ink), c,
                                  QStringLiteral("nutritionStatus")));
     }
     row->addLayout(calories);
@@ -241,14 +243,16 @@ QWidget* NutritionPage::header(const NutritionBoard& board) {
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         protein->addWidget(label, 0, Qt::AlignRight);
     };
-    trailing(text(QStringLiteral("PROTEIN"), textFont(TextStyle::Caption2, QFont::DemiBold), secondary(), c));
-    QFont title = textFont(TextStyle::Body, QFont::DemiBold);
+    trailing(text(QStringLiteral("PROTEIN"), kit::textFont(kit::TextStyle::Caption2, QFont::DemiBold),
+                  secondary(), c));
+    QFont title = kit::textFont(kit::TextStyle::Body, QFont::DemiBold);
     title.setPixelSize(22);
     trailing(text(T::proteinText(board.proteinGrams), title, primary(), c, QStringLiteral("nutritionProtein")));
-    trailing(text(T::mapTargetLine(board), TextStyle::Caption, secondary(), c, QStringLiteral("nutritionMapTarget")));
+    trailing(text(T::mapTargetLine(board), kit::TextStyle::Caption, secondary(), c,
+                  QStringLiteral("nutritionMapTarget")));
     if (board.setProteinGrams) {
-        auto* set = text(T::setLine(*board.setProteinGrams, board.mapProteinTarget), TextStyle::Caption, secondary(),
-                         c, QStringLiteral("nutritionSetLine"));
+        auto* set = text(T::setLine(*board.setProteinGrams, board.mapProteinTarget), kit::TextStyle::Caption,
+                         secondary(), c, QStringLiteral("nutritionSetLine"));
         trailing(set);
     }
     protein->addStretch(1);
@@ -256,19 +260,19 @@ QWidget* NutritionPage::header(const NutritionBoard& board) {
     layout->addLayout(row);
 
     if (const auto approach = T::approachLine(board))
-        layout->addWidget(wrapped(text(*approach, TextStyle::Callout, secondary(), c,
-                                       QStringLiteral("nutritionApproach"))));
+        layout->addWidget(wrapped(
+            text(*approach, kit::TextStyle::Callout, secondary(), c, QStringLiteral("nutritionApproach"))));
     if (!board.net && board.hunger)
-        layout->addWidget(wrapped(text(T::hungerLine(*board.hunger), TextStyle::Callout, primary(), c,
+        layout->addWidget(wrapped(text(T::hungerLine(*board.hunger), kit::TextStyle::Callout, primary(), c,
                                        QStringLiteral("nutritionHunger"))));
     return c;
 }
 
 QWidget* NutritionPage::askRow() {
-    AskRow::Look look;
+    kit::AskRow::Look look;
     look.symbolSize = 18;
     look.chevronSize = 12;
-    auto* row = new AskRow(
+    auto* row = new kit::AskRow(
         QStringLiteral("Ask about your eating"),
         QStringLiteral("Starts a chat with calories, protein, and caffeine"), [this] { m_nutrition.ask(); },
         look, m_column);
@@ -277,15 +281,15 @@ QWidget* NutritionPage::askRow() {
 }
 
 QWidget* NutritionPage::dayCard(const NutritionBoard& board) {
-    Card* c = card(16, QStringLiteral("nutritionDay"), m_column);
+    kit::Card* c = card(16, QStringLiteral("nutritionDay"), m_column);
     QVBoxLayout* layout = stack(c, 12);
-    layout->addWidget(new CardTitle(QStringLiteral("This day"), std::nullopt, c));
+    layout->addWidget(new kit::CardTitle(QStringLiteral("This day"), std::nullopt, c));
     if (T::caloriesOnly(board))
-        layout->addWidget(wrapped(text(T::caloriesOnlySentence(), TextStyle::Callout, secondary(), c,
+        layout->addWidget(wrapped(text(T::caloriesOnlySentence(), kit::TextStyle::Callout, secondary(), c,
                                        QStringLiteral("nutritionCaloriesOnly"))));
     if (!board.macros.empty()) {
         if (T::showsMacroBar(board.macros)) {
-            std::vector<Ink> inks;
+            std::vector<kit::Ink> inks;
             for (const MacroLine& l : board.macros)
                 inks.push_back(macroInk(l.id));
             const std::vector<MacroLine> macros = board.macros;
@@ -297,56 +301,56 @@ QWidget* NutritionPage::dayCard(const NutritionBoard& board) {
         for (const MacroLine& l : board.macros) {
             auto* row = new QHBoxLayout;
             row->addWidget(new Dot(8, macroInk(l.id), c), 0, Qt::AlignVCenter);
-            row->addWidget(text(l.name, TextStyle::Callout, primary(), c), 0, Qt::AlignBaseline);
+            row->addWidget(text(l.name, kit::TextStyle::Callout, primary(), c), 0, Qt::AlignBaseline);
             row->addStretch(1);
-            row->addWidget(text(T::macroDetail(l), TextStyle::Callout, secondary(), c,
+            row->addWidget(text(T::macroDetail(l), kit::TextStyle::Callout, secondary(), c,
                                 QStringLiteral("nutritionMacro-") + l.id),
                            0, Qt::AlignBaseline);
             layout->addLayout(row);
         }
     }
     if (!board.extras.empty()) {
-        layout->addWidget(divider(c));
+        layout->addWidget(kit::divider(c));
         for (const NutrientLine& n : board.extras)
             layout->addWidget(labeled(n.name, n.text, c, QStringLiteral("nutritionExtra-") + n.id));
     }
     if (board.water) {
-        layout->addWidget(divider(c));
+        layout->addWidget(kit::divider(c));
         layout->addWidget(labeled(QStringLiteral("Water"), T::waterText(*board.water), c,
                                   QStringLiteral("nutritionWater")));
     }
     if (T::showsCaffeine(board)) {
-        layout->addWidget(divider(c));
+        layout->addWidget(kit::divider(c));
         layout->addWidget(labeled(QStringLiteral("Caffeine"), T::caffeineText(board), c,
                                   QStringLiteral("nutritionCaffeine")));
     }
     if (board.alcohol) {
-        layout->addWidget(divider(c));
+        layout->addWidget(kit::divider(c));
         layout->addWidget(labeled(QStringLiteral("Alcohol"), *board.alcohol, c, QStringLiteral("nutritionAlcohol")));
     }
     return c;
 }
 
 QWidget* NutritionPage::weekCard(const NutritionBoard& board) {
-    Card* c = card(16, QStringLiteral("nutritionWeek"), m_column);
+    kit::Card* c = card(16, QStringLiteral("nutritionWeek"), m_column);
     QVBoxLayout* layout = stack(c, 12);
-    auto* title = new CardTitle(QStringLiteral("Last 7 days"), T::weekDetail(board), c);
+    auto* title = new kit::CardTitle(QStringLiteral("Last 7 days"), T::weekDetail(board), c);
     title->setObjectName(QStringLiteral("nutritionWeekTitle"));
     layout->addWidget(title);
     const QDate today = m_model.clock()().date();
-    const QColor green = Design::accent(palette());
+    const QColor green = kit::Design::accent(palette());
     QWidget* kcal = chartBlock(
         NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Kcal, QStringLiteral("kcal"), green, today),
         c);
     kcal->setObjectName(QStringLiteral("nutritionWeekKcal"));
     layout->addWidget(kcal);
-    layout->addWidget(text(T::proteinWeekDetail(board), TextStyle::Caption, secondary(), c,
+    layout->addWidget(text(T::proteinWeekDetail(board), kit::TextStyle::Caption, secondary(), c,
                            QStringLiteral("nutritionWeekProteinDetail")));
     if (board.weekProteinLogged >= 1) {
-        QWidget* protein = chartBlock(NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Protein,
-                                                                 QStringLiteral("g"),
-                                                                 Design::withOpacity(green, 0.75), today),
-                                      c);
+        QWidget* protein = chartBlock(
+            NutritionCharts::weekChart(board.week, NutritionCharts::Measure::Protein, QStringLiteral("g"),
+                                       kit::Design::withOpacity(green, 0.75), today),
+            c);
         protein->setObjectName(QStringLiteral("nutritionWeekProtein"));
         layout->addWidget(protein);
     }
@@ -354,43 +358,48 @@ QWidget* NutritionPage::weekCard(const NutritionBoard& board) {
 }
 
 QWidget* NutritionPage::notesCard(const QString& notes) {
-    Card* c = card(16, QStringLiteral("nutritionNotes"), m_column);
+    kit::Card* c = card(16, QStringLiteral("nutritionNotes"), m_column);
     QVBoxLayout* layout = stack(c, 8);
-    layout->addWidget(new CardTitle(QStringLiteral("Your notes"), std::nullopt, c));
-    auto* body = wrapped(text(notes, TextStyle::Callout, primary(), c, QStringLiteral("nutritionNotesText")));
+    layout->addWidget(new kit::CardTitle(QStringLiteral("Your notes"), std::nullopt, c));
+    auto* body =
+        wrapped(text(notes, kit::TextStyle::Callout, primary(), c, QStringLiteral("nutritionNotesText")));
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(body);
     return c;
 }
 
 QWidget* NutritionPage::netCard(const NetRead& net, const NutritionBoard& board) {
-    Card* c = card(16, QStringLiteral("nutritionNet"), m_column);
+    kit::Card* c = card(16, QStringLiteral("nutritionNet"), m_column);
     QVBoxLayout* layout = stack(c, 12);
     auto* row = new QHBoxLayout;
-    row->addWidget(text(T::netTitle(net), TextStyle::Headline, primary(), c, QStringLiteral("nutritionNetTitle")), 0,
-                   Qt::AlignBaseline);
+    row->addWidget(
+        text(T::netTitle(net), kit::TextStyle::Headline, primary(), c, QStringLiteral("nutritionNetTitle")),
+        0, Qt::AlignBaseline);
     row->addStretch(1);
     row->addWidget(text(T::signedWhole(net.net) + QStringLiteral(" kcal"),
-                        textFont(TextStyle::Title2, QFont::DemiBold), primary(), c, QStringLiteral("nutritionNetValue")),
+                        kit::textFont(kit::TextStyle::Title2, QFont::DemiBold), primary(), c,
+                        QStringLiteral("nutritionNetValue")),
                    0, Qt::AlignBaseline);
     layout->addLayout(row);
     if (net.soFar)
-        layout->addWidget(wrapped(text(QStringLiteral("Resting burn still to come is not included."),
-                                       TextStyle::Callout, secondary(), c, QStringLiteral("nutritionNetSoFar"))));
+        layout->addWidget(
+            wrapped(text(QStringLiteral("Resting burn still to come is not included."),
+                         kit::TextStyle::Callout, secondary(), c, QStringLiteral("nutritionNetSoFar"))));
     layout->addWidget(labeled(QStringLiteral("Intake"), T::kcal(net.intake), c, QStringLiteral("nutritionNetIntake")));
     layout->addWidget(labeled(QStringLiteral("Resting"), T::kcal(net.basal), c, QStringLiteral("nutritionNetResting")));
     layout->addWidget(labeled(QStringLiteral("Active"), T::kcal(net.active), c, QStringLiteral("nutritionNetActive")));
     if (net.tef)
-        layout->addWidget(wrapped(text(T::tefLine(*net.tef), TextStyle::Caption, secondary(), c,
+        layout->addWidget(wrapped(text(T::tefLine(*net.tef), kit::TextStyle::Caption, secondary(), c,
                                        QStringLiteral("nutritionNetTef"))));
     if (net.bandLow && net.bandHigh) {
         const NutritionText::NetBand band = T::netBand(net.net, *net.bandLow, *net.bandHigh);
-        auto* scale = new BandScale(net.net, std::nullopt, band.bands, BodyReport::Range{band.lower, band.upper}, 12, true, c);
+        auto* scale = new kit::BandScale(net.net, std::nullopt, band.bands,
+                                         BodyReport::Range{band.lower, band.upper}, 12, true, c);
         scale->setObjectName(QStringLiteral("nutritionNetBand"));
         layout->addWidget(scale);
     }
     if (board.hunger)
-        layout->addWidget(wrapped(text(T::hungerLine(*board.hunger), TextStyle::Callout, primary(), c,
+        layout->addWidget(wrapped(text(T::hungerLine(*board.hunger), kit::TextStyle::Callout, primary(), c,
                                        QStringLiteral("nutritionHunger"))));
     return c;
 }
@@ -402,23 +411,26 @@ QWidget* NutritionPage::trend(const QString& title, const std::vector<MetricPoin
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(text(title, textFont(TextStyle::Subheadline, QFont::DemiBold), primary(), block));
+    layout->addWidget(
+        text(title, kit::textFont(kit::TextStyle::Subheadline, QFont::DemiBold), primary(), block));
     if (points.size() < 2) {
-        layout->addWidget(wrapped(text(T::oneDaySentence(), TextStyle::Callout, secondary(), block,
+        layout->addWidget(wrapped(text(T::oneDaySentence(), kit::TextStyle::Callout, secondary(), block,
                                        QStringLiteral("nutritionOneDay"))));
         return block;
     }
-    QWidget* chart = chartBlock(NutritionCharts::trendChart(title, points, unit, Design::accent(palette())), block);
+    QWidget* chart =
+        chartBlock(NutritionCharts::trendChart(title, points, unit, kit::Design::accent(palette())), block);
     chart->setObjectName(QStringLiteral("nutritionTrendChart-") + unit);
     layout->addWidget(chart);
     return block;
 }
 
 QWidget* NutritionPage::monthCard(const NutritionBoard& board) {
-    Card* c = card(16, QStringLiteral("nutritionMonth"), m_column);
+    kit::Card* c = card(16, QStringLiteral("nutritionMonth"), m_column);
     QVBoxLayout* layout = stack(c, 12);
     auto* row = new QHBoxLayout;
-    row->addWidget(text(QStringLiteral("Logged days"), TextStyle::Headline, primary(), c), 0, Qt::AlignVCenter);
+    row->addWidget(text(QStringLiteral("Logged days"), kit::TextStyle::Headline, primary(), c), 0,
+                   Qt::AlignVCenter);
     row->addStretch(1);
     auto* picker = new QWidget(c);
     picker->setObjectName(QStringLiteral("nutritionRange"));
@@ -447,7 +459,8 @@ QWidget* NutritionPage::monthCard(const NutritionBoard& board) {
 
     const std::vector<MetricPoint> calories = T::monthCalories(board.monthKcal, m_recent);
     const std::vector<MetricPoint> protein = T::monthProtein(board.monthProtein, calories);
-    layout->addWidget(text(T::span(calories), TextStyle::Caption, secondary(), c, QStringLiteral("nutritionSpan")));
+    layout->addWidget(
+        text(T::span(calories), kit::TextStyle::Caption, secondary(), c, QStringLiteral("nutritionSpan")));
     layout->addWidget(trend(QStringLiteral("Calories"), calories, QStringLiteral("kcal"), c));
     if (protein.size() >= 2) layout->addWidget(trend(QStringLiteral("Protein"), protein, QStringLiteral("g"), c));
     return c;

@@ -24,7 +24,7 @@ class Place;
 // the meals and the evenings, or the empty state when nothing is logged.
 // Built from the app model's nutrition board; built again only when that
 // board changes or the palette does, never on a paint or a hover.
-class NutritionPage : public HealthPage {
+class NutritionPage : public kit::HealthPage {
     Q_OBJECT
 public:
     static constexpr int kColumnWidth = 860;

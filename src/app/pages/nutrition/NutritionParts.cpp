@@ -19,30 +19,30 @@ QColor warm() {
 }
 
 QColor tint(const QString& macroId, const QPalette& palette) {
-    if (macroId == QStringLiteral("protein")) return Design::accent(palette);
-    if (macroId == QStringLiteral("carbs")) return HealthFormat::awake();
-    return HealthFormat::core();
+    if (macroId == QStringLiteral("protein")) return kit::Design::accent(palette);
+    if (macroId == QStringLiteral("carbs")) return kit::HealthFormat::awake();
+    return kit::HealthFormat::core();
 }
 
 } // namespace vitrel::NutritionColor
 
 namespace vitrel::nutrition {
 
-Ink macroInk(const QString& macroId) {
+kit::Ink macroInk(const QString& macroId) {
     return [macroId](const QPalette& p) { return NutritionColor::tint(macroId, p); };
 }
 
-Text* text(const QString& value, TextStyle style, Ink ink, QWidget* parent, const QString& name) {
-    return text(value, textFont(style), std::move(ink), parent, name);
+Text* text(const QString& value, kit::TextStyle style, kit::Ink ink, QWidget* parent, const QString& name) {
+    return text(value, kit::textFont(style), std::move(ink), parent, name);
 }
 
-Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, const QString& name) {
+Text* text(const QString& value, const QFont& font, kit::Ink ink, QWidget* parent, const QString& name) {
     auto* label = new Text(value, font, std::move(ink), parent);
     if (!name.isEmpty()) label->setObjectName(name);
     return label;
 }
 
-Plate::Plate(double radius, Ink fill, QWidget* parent)
+Plate::Plate(double radius, kit::Ink fill, QWidget* parent)
     : QWidget(parent), m_radius(radius), m_fill(std::move(fill)) {}
 
 QColor Plate::groundAt(const QPointF&) const {
@@ -57,7 +57,7 @@ void Plate::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
 
-Dot::Dot(int size, Ink ink, QWidget* parent) : QWidget(parent), m_ink(std::move(ink)) {
+Dot::Dot(int size, kit::Ink ink, QWidget* parent) : QWidget(parent), m_ink(std::move(ink)) {
     setFixedSize(size, size);
 }
 
@@ -69,7 +69,7 @@ void Dot::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(rect()));
 }
 
-CapsuleBar::CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty,
+CapsuleBar::CapsuleBar(int height, double gap, std::vector<kit::Ink> inks, Widths widths, kit::Ink empty,
                        QWidget* parent)
     : QWidget(parent), m_height(height), m_gap(gap), m_inks(std::move(inks)), m_widths(std::move(widths)),
       m_empty(std::move(empty)) {
@@ -105,9 +105,9 @@ QWidget* labeled(const QString& label, const QString& value, QWidget* parent, co
     if (!name.isEmpty()) row->setObjectName(name);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(text(label, TextStyle::Callout, primary(), row), 0, Qt::AlignBaseline);
+    layout->addWidget(text(label, kit::TextStyle::Callout, primary(), row), 0, Qt::AlignBaseline);
     layout->addStretch(1);
-    auto* v = text(value, TextStyle::Callout, secondary(), row,
+    auto* v = text(value, kit::TextStyle::Callout, secondary(), row,
                    name.isEmpty() ? QString() : name + QStringLiteral("Value"));
     layout->addWidget(v, 0, Qt::AlignBaseline);
     row->setAccessibleName(label + QStringLiteral(": ") + value);
@@ -132,7 +132,7 @@ QPixmap tinted(const QString& symbol, int size, const QColor& color) {
     const QString key = symbol + u'|' + QString::number(size) + u'|' + color.name(QColor::HexArgb) + u'|' +
                         QString::number(ratio);
     if (const auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
-    QPixmap pixmap = symbolIcon(symbol).pixmap(QSize(size, size), ratio);
+    QPixmap pixmap = kit::symbolIcon(symbol).pixmap(QSize(size, size), ratio);
     if (!pixmap.isNull()) {
         QPainter p(&pixmap);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -29,31 +29,32 @@ QColor tint(const QString& macroId, const QPalette& palette);
 namespace vitrel::nutrition {
 
 // The kit's ink label under a short name, and the page's inks.
-using Text = InkLabel;
-inline Ink primary() {
-    return primaryInk();
+using Text = kit::InkLabel;
+inline kit::Ink primary() {
+    return kit::primaryInk();
 }
-inline Ink secondary() {
-    return secondaryInk();
+inline kit::Ink secondary() {
+    return kit::secondaryInk();
 }
-inline Ink tertiary() {
-    return tertiaryInk();
+inline kit::Ink tertiary() {
+    return kit::tertiaryInk();
 }
-inline Ink accent() {
-    return accentInk();
+inline kit::Ink accent() {
+    return kit::accentInk();
 }
-Ink macroInk(const QString& macroId);
+kit::Ink macroInk(const QString& macroId);
 
-Text* text(const QString& value, TextStyle style, Ink ink, QWidget* parent, const QString& name = {});
-Text* text(const QString& value, const QFont& font, Ink ink, QWidget* parent, const QString& name = {});
+Text* text(const QString& value, kit::TextStyle style, kit::Ink ink, QWidget* parent,
+           const QString& name = {});
+Text* text(const QString& value, const QFont& font, kit::Ink ink, QWidget* parent, const QString& name = {});
 
 // A rounded rectangle filled with one ink behind its children: the meal
 // sheet's field backgrounds and a meal tile's mark. The words on it take
 // their ink against that fill.
-class Plate : public QWidget, public InkOnFill::Holder {
+class Plate : public QWidget, public kit::InkOnFill::Holder {
     Q_OBJECT
 public:
-    Plate(double radius, Ink fill, QWidget* parent = nullptr);
+    Plate(double radius, kit::Ink fill, QWidget* parent = nullptr);
     QColor groundAt(const QPointF& at) const override;
 
 protected:
@@ -61,20 +62,20 @@ protected:
 
 private:
     double m_radius;
-    Ink m_fill;
+    kit::Ink m_fill;
 };
 
 // A filled circle `size` across.
 class Dot : public QWidget {
     Q_OBJECT
 public:
-    Dot(int size, Ink ink, QWidget* parent = nullptr);
+    Dot(int size, kit::Ink ink, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Ink m_ink;
+    kit::Ink m_ink;
 };
 
 // A horizontal run of coloured parts, clipped to a capsule: the day's macro
@@ -85,7 +86,7 @@ class CapsuleBar : public QWidget {
     Q_OBJECT
 public:
     using Widths = std::function<std::vector<double>(double width)>;
-    CapsuleBar(int height, double gap, std::vector<Ink> inks, Widths widths, Ink empty,
+    CapsuleBar(int height, double gap, std::vector<kit::Ink> inks, Widths widths, kit::Ink empty,
                QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
@@ -96,9 +97,9 @@ protected:
 private:
     int m_height;
     double m_gap;
-    std::vector<Ink> m_inks;
+    std::vector<kit::Ink> m_inks;
     Widths m_widths;
-    Ink m_empty;
+    kit::Ink m_empty;
 };
 
 // The label-and-value row: the label at the leading edge, the value in the

@@ -22,7 +22,7 @@ QString joined(const QStringList& parts) {
 
 // "%.1f", guarded like the whole numbers.
 QString oneDecimal(double x) {
-    return std::isfinite(x) ? fixed(x, 1) : HealthFormat::missing();
+    return std::isfinite(x) ? fixed(x, 1) : kit::HealthFormat::missing();
 }
 
 } // namespace
@@ -34,12 +34,12 @@ const QString& absent() {
 
 QString whole(double x) {
     const auto n = roundedInt(x);
-    return n ? QString::number(*n) : HealthFormat::missing();
+    return n ? QString::number(*n) : kit::HealthFormat::missing();
 }
 
 QString signedWhole(double x) {
     const auto n = roundedInt(x);
-    if (!n) return HealthFormat::missing();
+    if (!n) return kit::HealthFormat::missing();
     return *n >= 1 ? u'+' + QString::number(*n) : QString::number(*n);
 }
 
@@ -203,8 +203,8 @@ QString span(const std::vector<MetricPoint>& points) {
     if (points.empty()) return QStringLiteral("No logged days");
     const QString& first = points.front().date;
     const QString& last = points.back().date;
-    if (first == last) return HealthFormat::day(first);
-    return HealthFormat::day(first) + QStringLiteral(" \u2013 ") + HealthFormat::day(last);
+    if (first == last) return kit::HealthFormat::day(first);
+    return kit::HealthFormat::day(first) + QStringLiteral(" \u2013 ") + kit::HealthFormat::day(last);
 }
 
 QString oneDaySentence() {
@@ -261,7 +261,7 @@ std::vector<double> keptWidths(const std::vector<std::pair<int, double>>& parts,
 
 std::optional<QString> footnote(const FoodTemplate& meal, bool favourite) {
     if (favourite) return meal.extras;
-    if (meal.lastDate) return QStringLiteral("Last ") + HealthFormat::day(*meal.lastDate);
+    if (meal.lastDate) return QStringLiteral("Last ") + kit::HealthFormat::day(*meal.lastDate);
     return std::nullopt;
 }
 
@@ -273,7 +273,7 @@ QString accessibilityText(const FoodTemplate& meal) {
                       QString::number(meal.fat) + QStringLiteral(" grams of fat")};
     if (meal.count)
         parts << QStringLiteral("logged ") + QString::number(*meal.count) + u' ' + timesWord(*meal.count);
-    if (meal.lastDate) parts << QStringLiteral("last ") + HealthFormat::day(*meal.lastDate);
+    if (meal.lastDate) parts << QStringLiteral("last ") + kit::HealthFormat::day(*meal.lastDate);
     return parts.join(QStringLiteral(", "));
 }
 

@@ -24,12 +24,12 @@ constexpr int kSwatchWidth = 14;
 constexpr int kSwatchHeight = 10;
 
 QColor shareColor(double share, const QPalette& palette) {
-    if (!(share > 0)) return Design::withOpacity(Design::secondary(palette), 0.15);
-    return Design::withOpacity(Design::accent(palette), 0.25 + 0.75 * std::min(share, 1.0));
+    if (!(share > 0)) return kit::Design::withOpacity(kit::Design::secondary(palette), 0.15);
+    return kit::Design::withOpacity(kit::Design::accent(palette), 0.25 + 0.75 * std::min(share, 1.0));
 }
 
 QFont smallFont() {
-    return textFont(TextStyle::Caption2);
+    return kit::textFont(kit::TextStyle::Caption2);
 }
 
 void roundedFill(QPainter& p, const QRectF& r, double radius, const QColor& c) {
@@ -145,7 +145,7 @@ void CalendarHeat::paintEvent(QPaintEvent*) {
     const QFont font = smallFont();
     const QFontMetrics fm(font);
     p.setFont(font);
-    p.setPen(Design::secondary(pal));
+    p.setPen(kit::Design::secondary(pal));
     static const char* letters[] = {"M", "T", "W", "T", "F", "S", "S"};
     for (int d = 0; d < 7; ++d)
         p.drawText(QRect(tileRect(0, d).left(), 0, kTileWidth, headerHeight()), Qt::AlignCenter,
@@ -154,7 +154,7 @@ void CalendarHeat::paintEvent(QPaintEvent*) {
         const QRect row(0, rowTop(w), kLabelWidth, kTileHeight);
         const QString label = rowLabel(w);
         if (!label.isEmpty()) {
-            p.setPen(Design::secondary(pal));
+            p.setPen(kit::Design::secondary(pal));
             p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, label);
         }
         for (int d = 0; d < 7; ++d) {
@@ -163,7 +163,7 @@ void CalendarHeat::paintEvent(QPaintEvent*) {
             const QRectF tile = tileRect(w, d);
             roundedFill(p, tile, 4, *color);
             if (m_hover && m_hover->first == w && m_hover->second == d) {
-                p.setPen(QPen(Design::primary(pal), 1.5));
+                p.setPen(QPen(kit::Design::primary(pal), 1.5));
                 p.setBrush(Qt::NoBrush);
                 p.drawRoundedRect(tile.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
             }
@@ -173,7 +173,7 @@ void CalendarHeat::paintEvent(QPaintEvent*) {
     const int top = rowTop(m_weeks) + kLegendTop;
     const int line = std::max(fm.height(), kSwatchHeight);
     int x = 0;
-    p.setPen(Design::secondary(pal));
+    p.setPen(kit::Design::secondary(pal));
     const QString less = QStringLiteral("Less");
     p.drawText(QRect(x, top, fm.horizontalAdvance(less), line), Qt::AlignVCenter, less);
     x += fm.horizontalAdvance(less) + 6;
@@ -182,7 +182,7 @@ void CalendarHeat::paintEvent(QPaintEvent*) {
                     shareColor(v, pal));
         x += kSwatchWidth + 6;
     }
-    p.setPen(Design::secondary(pal));
+    p.setPen(kit::Design::secondary(pal));
     const QString all = QStringLiteral("All items");
     p.drawText(QRect(x, top, fm.horizontalAdvance(all) + 2, line), Qt::AlignVCenter, all);
 }

@@ -17,10 +17,10 @@ namespace {
 
 // Cells in as many columns of at least `minimum` pixels as fit, filled row
 // by row from the leading edge.
-class AdaptiveGrid : public ItemListLayout {
+class AdaptiveGrid : public kit::ItemListLayout {
 public:
     AdaptiveGrid(int minimum, int hSpace, int vSpace, QWidget* parent)
-        : ItemListLayout(parent), m_minimum(minimum), m_hSpace(hSpace), m_vSpace(vSpace) {
+        : kit::ItemListLayout(parent), m_minimum(minimum), m_hSpace(hSpace), m_vSpace(vSpace) {
         setContentsMargins(0, 0, 0, 0);
     }
 
@@ -72,24 +72,24 @@ ChartFacts::ChartFacts(std::vector<ReportSeries> series, QString range, QString 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     for (const QString& line : lines(m_series, m_range)) {
-        QLabel* label = textLabel(line, textFont(TextStyle::Caption), this, Tone::Secondary);
+        QLabel* label = textLabel(line, kit::textFont(kit::TextStyle::Caption), this, kit::Tone::Secondary);
         label->setObjectName(QStringLiteral("factsLine"));
         layout->addWidget(label);
     }
     for (const QString& note : notes(m_series, kind, axis)) {
-        QLabel* label = textLabel(note, textFont(TextStyle::Caption), this, Tone::Secondary);
+        QLabel* label = textLabel(note, kit::textFont(kit::TextStyle::Caption), this, kit::Tone::Secondary);
         label->setObjectName(QStringLiteral("axisNote"));
         layout->addWidget(label);
     }
     m_toggle->setObjectName(QStringLiteral("valuesToggle"));
     m_toggle->setFlat(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
-    m_toggle->setFont(textFont(TextStyle::Caption));
+    m_toggle->setFont(kit::textFont(kit::TextStyle::Caption));
     m_toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"
                                            "QPushButton:hover { text-decoration: underline; }"
                                            "QPushButton:focus { text-decoration: underline; }"));
     // The accent of the look shown, in the shade that reads on the card.
-    setTone(m_toggle, Tone::Accent);
+    kit::setTone(m_toggle, kit::Tone::Accent);
     m_toggle->setText(toggleText(false));
     layout->addWidget(m_toggle, 0, Qt::AlignLeft);
     connect(m_toggle, &QPushButton::clicked, this, [this] { setValuesShown(!m_open); });
@@ -148,13 +148,13 @@ void ChartFacts::setValuesShown(bool open) {
     auto* list = new QVBoxLayout(m_values);
     list->setContentsMargins(0, 2, 0, 0);
     list->setSpacing(6);
-    const QFont font = textFont(TextStyle::Caption);
+    const QFont font = kit::textFont(kit::TextStyle::Caption);
     for (const ReportSeries& s : m_series) {
         auto* grid = new QWidget(m_values);
         grid->setObjectName(QStringLiteral("valuesGrid"));
         auto* cells = new AdaptiveGrid(120, 8, 2, grid);
         for (const QString& cell : ChartFacts::cells(s, m_range)) {
-            QLabel* label = textLabel(cell, font, grid, Tone::Primary, false);
+            QLabel* label = textLabel(cell, font, grid, kit::Tone::Primary, false);
             label->setObjectName(QStringLiteral("valueCell"));
             cells->addWidget(label);
         }

@@ -25,7 +25,7 @@ namespace vitrel {
 // ---- CoverLayout ----
 
 CoverLayout::CoverLayout(int sceneWidth, int stackBelow, QWidget* parent)
-    : ItemListLayout(parent), m_sceneWidth(sceneWidth), m_stackBelow(stackBelow) {}
+    : kit::ItemListLayout(parent), m_sceneWidth(sceneWidth), m_stackBelow(stackBelow) {}
 
 QSize CoverLayout::sizeFor(int width) const {
     if (items().size() != 2) return {0, 0};
@@ -68,12 +68,12 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     l->setText(text);
     l->setFont(font);
     l->setWordWrap(wrap);
-    setTextColor(l, color);
+    kit::setTextColor(l, color);
     return l;
 }
 
 QFont heavy(int pixels) {
-    return displayFont(pixels, QFont::Black);
+    return kit::displayFont(pixels, QFont::Black);
 }
 
 // The badge's disc with a star, 64 × 64; decoration only.
@@ -117,9 +117,9 @@ QColor coverTint(const ReportFact& hero, const ReportMood& mood, const QPalette&
     if (!ReportLinter::isDelta(hero)) return mood.accent;
     switch (ReportLinter::delta(hero).tone) {
     case ReportLinter::Tone::good:
-        return Design::accent(palette);
+        return kit::Design::accent(palette);
     case ReportLinter::Tone::bad:
-        return HomeColor::lowStrong();
+        return kit::HomeColor::lowStrong();
     case ReportLinter::Tone::neutral:
         break;
     }
@@ -146,7 +146,7 @@ QWidget* CoverPart::textColumn(const HydratedBlock::Cover& cover,
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(12);
-    QFont kickerFont = textFont(TextStyle::Caption, QFont::Black);
+    QFont kickerFont = kit::textFont(kit::TextStyle::Caption, QFont::Black);
     kickerFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     QLabel* kicker = label(context.kicker, kickerFont, m_mood.soft, box);
     kicker->setObjectName(QStringLiteral("coverKicker"));
@@ -169,7 +169,7 @@ void CoverPart::addHero(QVBoxLayout* column, const ReportFact& hero,
 
     if (context.hero == QLatin1String("quiet")) {
         QLabel* quiet = label(hero.label + QStringLiteral(": ") + hero.display,
-                              textFont(TextStyle::Title3, QFont::DemiBold), m_mood.soft, box);
+                              kit::textFont(kit::TextStyle::Title3, QFont::DemiBold), m_mood.soft, box);
         quiet->setObjectName(QStringLiteral("coverHeroQuiet"));
         column->addWidget(quiet);
         return;
@@ -181,13 +181,13 @@ void CoverPart::addHero(QVBoxLayout* column, const ReportFact& hero,
         QColor disc = m_mood.accent;
         disc.setAlphaF(0.9f);
         row->addWidget(new StarBadge(disc, m_mood.deep, box), 0, Qt::AlignVCenter);
-        auto* number = new FitLabel(hero.display, heavy(context.poster ? 60 : 50), tint, 0.5, box);
+        auto* number = new kit::FitLabel(hero.display, heavy(context.poster ? 60 : 50), tint, 0.5, box);
         number->setObjectName(QStringLiteral("coverHeroNumber"));
         row->addWidget(number, 1, Qt::AlignVCenter);
         column->addLayout(row);
         QString line = lowerLabel;
         if (delta) line += QStringLiteral(" \u00B7 ") + delta->text();
-        QLabel* below = label(line, textFont(TextStyle::Callout), m_mood.soft, box);
+        QLabel* below = label(line, kit::textFont(kit::TextStyle::Callout), m_mood.soft, box);
         below->setObjectName(QStringLiteral("coverHeroLabel"));
         column->addWidget(below);
         return;
@@ -195,17 +195,18 @@ void CoverPart::addHero(QVBoxLayout* column, const ReportFact& hero,
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    auto* number = new FitLabel(hero.display, heavy(context.poster ? 68 : 56), tint, 0.5, box);
+    auto* number = new kit::FitLabel(hero.display, heavy(context.poster ? 68 : 56), tint, 0.5, box);
     number->setObjectName(QStringLiteral("coverHeroNumber"));
     row->addWidget(number, 0, Qt::AlignTop);
     auto* side = new QVBoxLayout;
     side->setSpacing(2);
-    const QFont callout = textFont(TextStyle::Callout);
+    const QFont callout = kit::textFont(kit::TextStyle::Callout);
     // Room for a few words a line beside the number, which shrinks to give
     // it (else a wide figure leaves the side a word a line).
     const int least = QFontMetrics(callout).averageCharWidth() * 14;
     if (delta) {
-        QLabel* words = label(delta->text(), textFont(TextStyle::Callout, QFont::DemiBold), tint, box);
+        QLabel* words =
+            label(delta->text(), kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), tint, box);
         words->setObjectName(QStringLiteral("coverHeroChange"));
         words->setMinimumWidth(least);
         side->addWidget(words);

@@ -18,7 +18,7 @@ namespace vitrel {
 // `sceneWidth` beside it; under `stackBelow` the scene (180 high) sits above
 // the text. Exactly two widgets, text first; any other count is neither
 // measured nor placed.
-class CoverLayout : public ItemListLayout {
+class CoverLayout : public kit::ItemListLayout {
     Q_OBJECT
 public:
     static constexpr int kStackedSceneHeight = 180;
@@ -48,7 +48,7 @@ QColor coverTint(const ReportFact& hero, const ReportMood& mood, const QPalette&
 // The opening panel of a report: kicker, cover sentence, the hero number in
 // one of three styles, and the drawn scene, on the mood's surface. A Tab stop
 // that a reader hears whole.
-class CoverPart : public QWidget, public InkOnFill::Holder {
+class CoverPart : public QWidget, public kit::InkOnFill::Holder {
     Q_OBJECT
 public:
     static constexpr double kRadius = 24;

@@ -17,19 +17,19 @@ DeltaLabel::DeltaLabel(const ReportFact& fact, const QFont& font, QWidget* paren
     setAccessibleName(spoken(fact));
     switch (delta.tone) {
     case ReportLinter::Tone::good:
-        m_tone = Design::accent(palette());
+        m_tone = kit::Design::accent(palette());
         break;
     case ReportLinter::Tone::bad:
-        m_tone = HomeColor::lowStrong();
+        m_tone = kit::HomeColor::lowStrong();
         break;
     case ReportLinter::Tone::neutral:
-        setTone(this, Tone::Secondary);
+        kit::setTone(this, kit::Tone::Secondary);
         break;
     }
 }
 
 void DeltaLabel::paintEvent(QPaintEvent* event) {
-    if (m_tone) InkOnFill::markLabel(this, *m_tone, Qt::transparent, Design::card(palette()));
+    if (m_tone) kit::InkOnFill::markLabel(this, *m_tone, Qt::transparent, kit::Design::card(palette()));
     QLabel::paintEvent(event);
 }
 

@@ -27,14 +27,14 @@ FeedbackRow::FeedbackRow(const ReportRun& run, AppModel& model, QWidget* parent)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     auto* title = new QLabel(QStringLiteral("Was this useful?"), this);
-    title->setFont(textFont(TextStyle::Headline));
+    title->setFont(kit::textFont(kit::TextStyle::Headline));
     line->addWidget(title, 0, Qt::AlignVCenter);
     m_chips->setObjectName(QStringLiteral("feedbackChips"));
-    new FlowLayout(10, 6, m_chips);
+    new kit::FlowLayout(10, 6, m_chips);
     line->addWidget(m_chips, 1);
     m_note->setObjectName(QStringLiteral("feedbackNote"));
     m_note->setTextFormat(Qt::PlainText);
-    m_note->setFont(textFont(TextStyle::Caption));
+    m_note->setFont(kit::textFont(kit::TextStyle::Caption));
     m_note->setWordWrap(true);
     m_note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(m_note, 0, Qt::AlignVCenter);
@@ -119,7 +119,7 @@ void FeedbackRow::answer(bool useful, const std::optional<QString>& reason) {
 void FeedbackRow::showSaveState() {
     const std::optional<QString>& problem = m_model.saveMessage();
     m_note->setText(problem ? *problem : QStringLiteral("Stays on this computer"));
-    setTone(m_note, problem ? Tone::Warning : Tone::Secondary);
+    kit::setTone(m_note, problem ? kit::Tone::Warning : kit::Tone::Secondary);
 }
 
 } // namespace vitrel

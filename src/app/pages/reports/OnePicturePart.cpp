@@ -29,11 +29,13 @@ bool isClock(const ReportSeries& series) {
 OnePicturePart::OnePicturePart(const ReportSeries& series, const ReportMood& mood, QWidget* parent)
     : PartCard(parent) {
     setObjectName(QStringLiteral("onePicture"));
-    auto* plot = makeReportPlot(spec(series, mood, palette()), 240, ReportLinter::summary(series, QStringLiteral("full")),
-                                tips(series, mood), chart::ChartTipMatch::Column, this);
+    auto* plot = makeReportPlot(spec(series, mood, palette()), 240,
+                                ReportLinter::summary(series, QStringLiteral("full")), tips(series, mood),
+                                kit::ChartTipMatch::Column, this);
     content()->addWidget(plot);
     if (smallSample(series)) {
-        QLabel* small = textLabel(QStringLiteral("Small sample"), textFont(TextStyle::Caption2), this, Tone::Secondary);
+        QLabel* small = textLabel(QStringLiteral("Small sample"), kit::textFont(kit::TextStyle::Caption2),
+                                  this, kit::Tone::Secondary);
         small->setObjectName(QStringLiteral("smallSample"));
         content()->addWidget(small);
     }
@@ -64,45 +66,47 @@ bool OnePicturePart::dimmed(const ReportSeries& series, const ReportPoint& point
     return !isClock(series) && series.currentFrom && point.date < *series.currentFrom;
 }
 
-chart::ChartSpec OnePicturePart::spec(const ReportSeries& series, const ReportMood& mood, const QPalette& palette) {
-    chart::ChartSpec s;
+kit::ChartSpec OnePicturePart::spec(const ReportSeries& series, const ReportMood& mood,
+                                    const QPalette& palette) {
+    kit::ChartSpec s;
     QStringList keys;
     for (const ReportPoint& p : series.points)
         keys << p.date;
     const double high = top(series);
     s.x = ReportChart::dayScale(keys);
-    s.y = chart::LinearScale{0, high};
-    s.xAxis = chart::Axis{true, ReportChart::dayTicks(keys, 6), false, true};
-    s.yAxis = chart::Axis{
-        true, ReportChart::valueTicks({0, high}, 3, [&](double v) { return ReportFormat::compact(v, series.format); }),
-        true, true};
+    s.y = kit::LinearScale{0, high};
+    s.xAxis = kit::Axis{true, ReportChart::dayTicks(keys, 6), false, true};
+    s.yAxis = kit::Axis{true,
+                        ReportChart::valueTicks(
+                            {0, high}, 3, [&](double v) { return ReportFormat::compact(v, series.format); }),
+                        true, true};
     for (const ReportPoint& p : series.points) {
         if (p.value) continue;
-        chart::PointMark cross;
+        kit::PointMark cross;
         cross.x = ReportChart::dayX(p.date);
         cross.y = 0;
-        cross.symbol = chart::PointMark::Symbol::Cross;
-        cross.color = Design::secondary(palette);
+        cross.symbol = kit::PointMark::Symbol::Cross;
+        cross.color = kit::Design::secondary(palette);
         cross.opacity = 0.6;
         s.marks.emplace_back(cross);
     }
     for (const ReportPoint& p : series.points) {
         if (!p.value) continue;
         if (isClock(series)) {
-            chart::PointMark dot;
+            kit::PointMark dot;
             dot.x = ReportChart::dayX(p.date);
             dot.y = *p.value;
             dot.color = mood.art;
             s.marks.emplace_back(dot);
             continue;
         }
-        chart::BarMark bar;
+        kit::BarMark bar;
         bar.x = ReportChart::dayX(p.date);
         bar.yEnd = *p.value;
         bar.cornerRadius = 4;
         bar.widthRatio = 0.7;
         if (dimmed(series, p)) {
-            bar.color = Design::secondary(palette);
+            bar.color = kit::Design::secondary(palette);
             bar.opacity = 0.4;
         } else {
             bar.color = mood.art;
@@ -112,7 +116,7 @@ chart::ChartSpec OnePicturePart::spec(const ReportSeries& series, const ReportMo
     return s;
 }
 
-std::vector<chart::ChartTip> OnePicturePart::tips(const ReportSeries& series, const ReportMood& mood) {
+std::vector<kit::ChartTip> OnePicturePart::tips(const ReportSeries& series, const ReportMood& mood) {
     return ReportChart::pointTips(
         series.points, 0, [&](double v) { return ReportFormat::compact(v, series.format); },
         series.label + QStringLiteral(": "), mood.art);

@@ -28,8 +28,8 @@ public:
     static QString markKind(const ReportSeries& series);
     // Whether a day's bar is dimmed as the earlier period.
     static bool dimmed(const ReportSeries& series, const ReportPoint& point);
-    static chart::ChartSpec spec(const ReportSeries& series, const ReportMood& mood, const QPalette& palette);
-    static std::vector<chart::ChartTip> tips(const ReportSeries& series, const ReportMood& mood);
+    static kit::ChartSpec spec(const ReportSeries& series, const ReportMood& mood, const QPalette& palette);
+    static std::vector<kit::ChartTip> tips(const ReportSeries& series, const ReportMood& mood);
 
     ChartFacts* facts() const { return m_facts; }
 

@@ -50,7 +50,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(0, 0, kBadge, kBadge);
         p.setPen(Qt::NoPen);
-        p.setBrush(Design::withOpacity(m_mood.accent, 0.9));
+        p.setBrush(kit::Design::withOpacity(m_mood.accent, 0.9));
         p.drawEllipse(box);
         // The inner ring is stroked inside its outline, 10 in from the edge.
         p.setBrush(Qt::NoBrush);
@@ -79,17 +79,18 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         constexpr double width = 12;
         const QRectF circle = QRectF(0, 0, kBadge, kBadge).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        p.setPen(QPen(Design::withOpacity(Design::secondary(palette()), 0.18), width, Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(kit::Design::withOpacity(kit::Design::secondary(palette()), 0.18), width, Qt::SolidLine,
+                      Qt::FlatCap));
         p.drawEllipse(circle);
         if (m_fraction > 0) {
             p.setPen(QPen(m_art, width, Qt::SolidLine, Qt::RoundCap));
             // From the top, clockwise (Qt counts angles counter-clockwise in 1/16°).
             p.drawArc(circle, 90 * 16, -int(std::lround(m_fraction * 360 * 16)));
         }
-        QFont font = textFont(TextStyle::Body, QFont::Black);
+        QFont font = kit::textFont(kit::TextStyle::Body, QFont::Black);
         font.setPixelSize(18);
         p.setFont(font);
-        p.setPen(Design::primary(palette()));
+        p.setPen(kit::Design::primary(palette()));
         p.drawText(QRectF(0, 0, kBadge, kBadge), Qt::AlignCenter, RingPart::percent(m_fraction));
     }
 
@@ -113,7 +114,7 @@ QVBoxLayout* frame(PartCard* card, QWidget* graphic) {
 }
 
 QFont title3Heavy() {
-    return textFont(TextStyle::Title3, QFont::Black);
+    return kit::textFont(kit::TextStyle::Title3, QFont::Black);
 }
 
 } // namespace
@@ -128,7 +129,8 @@ RecordPart::RecordPart(const HydratedBlock::Record& part, const ReportMood& mood
     QLabel* label = textLabel(part.label, title3Heavy(), this);
     label->setObjectName(QStringLiteral("recordLabel"));
     texts->addWidget(label);
-    QLabel* line = textLabel(sentence(part.record, part.previous), textFont(TextStyle::Callout), this, Tone::Secondary);
+    QLabel* line = textLabel(sentence(part.record, part.previous), kit::textFont(kit::TextStyle::Callout),
+                             this, kit::Tone::Secondary);
     line->setObjectName(QStringLiteral("recordSentence"));
     texts->addWidget(line);
 }
@@ -147,7 +149,8 @@ RingPart::RingPart(const HydratedBlock::Ring& part, const ReportMood& mood, QWid
         textLabel(part.value.display + QStringLiteral(" of ") + part.target.display, title3Heavy(), this);
     value->setObjectName(QStringLiteral("ringValue"));
     texts->addWidget(value);
-    QLabel* label = textLabel(part.value.label, textFont(TextStyle::Caption), this, Tone::Secondary);
+    QLabel* label =
+        textLabel(part.value.label, kit::textFont(kit::TextStyle::Caption), this, kit::Tone::Secondary);
     label->setObjectName(QStringLiteral("ringLabel"));
     texts->addWidget(label);
 }

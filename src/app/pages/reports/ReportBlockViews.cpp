@@ -25,8 +25,8 @@ using H = HydratedBlock;
 
 // A text block's card, which a person reads as one: the keys reach it, and a
 // reader hears it whole.
-Card* card(int padding, int spacing, const char* name, QWidget* parent) {
-    auto* c = new Card(padding, parent);
+kit::Card* card(int padding, int spacing, const char* name, QWidget* parent) {
+    auto* c = new kit::Card(padding, parent);
     c->setObjectName(QLatin1String(name));
     c->content()->setSpacing(spacing);
     kit::readWhole(c);
@@ -34,13 +34,13 @@ Card* card(int padding, int spacing, const char* name, QWidget* parent) {
 }
 
 QWidget* headline(const H::Headline& block, QWidget* parent) {
-    Card* c = card(22, 0, "headline", parent);
-    QFont font = textFont(TextStyle::Body, QFont::DemiBold);
+    kit::Card* c = card(22, 0, "headline", parent);
+    QFont font = kit::textFont(kit::TextStyle::Body, QFont::DemiBold);
     font.setPixelSize(24);
     QLabel* label = textLabel(block.text, font, c);
     label->setObjectName(QStringLiteral("headlineText"));
     // Only the exact word: "Attention" is an ordinary headline.
-    if (block.tone == QLatin1String("attention")) setTextColor(label, HomeColor::lowInk());
+    if (block.tone == QLatin1String("attention")) kit::setTextColor(label, kit::HomeColor::lowInk());
     c->content()->addWidget(label);
     return c;
 }
@@ -52,19 +52,20 @@ QWidget* tiles(const H::Tiles& block, const ReportRegistry& registry, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     for (const H::Tile& tile : block.tiles) {
-        Card* c = card(16, 4, "tile", row);
+        kit::Card* c = card(16, 4, "tile", row);
         // Equal shares of the row, whatever each tile's text.
         c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        c->content()->addWidget(textLabel(tile.label, textFont(TextStyle::Caption), c, Tone::Secondary));
-        QFont value = textFont(TextStyle::Body, QFont::Bold);
+        c->content()->addWidget(
+            textLabel(tile.label, kit::textFont(kit::TextStyle::Caption), c, kit::Tone::Secondary));
+        QFont value = kit::textFont(kit::TextStyle::Body, QFont::Bold);
         value.setPixelSize(24);
         // One line; narrow tiles draw it smaller, down to half.
-        auto* number = new FitLabel(tile.value, value, Design::primary(c->palette()), 0.5, c);
+        auto* number = new kit::FitLabel(tile.value, value, kit::Design::primary(c->palette()), 0.5, c);
         number->setObjectName(QStringLiteral("tileValue"));
         c->content()->addWidget(number);
         if (const ReportFact* change = ReportPageModel::tileChange(tile, registry))
             c->content()->addWidget(
-                new DeltaLabel(*change, textFont(TextStyle::Callout, QFont::DemiBold), c));
+                new DeltaLabel(*change, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), c));
         c->content()->addStretch(1);
         layout->addWidget(c, 1);
     }
@@ -76,27 +77,27 @@ QWidget* side(const H::Side& s, QWidget* parent) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(textLabel(s.label, textFont(TextStyle::Caption), box, Tone::Secondary));
-    column->addWidget(
-        textLabel(s.value, textFont(TextStyle::Title3, QFont::DemiBold), box, Tone::Primary, false));
+    column->addWidget(textLabel(s.label, kit::textFont(kit::TextStyle::Caption), box, kit::Tone::Secondary));
+    column->addWidget(textLabel(s.value, kit::textFont(kit::TextStyle::Title3, QFont::DemiBold), box,
+                                kit::Tone::Primary, false));
     return box;
 }
 
 QWidget* comparison(const H::Comparison& block, const ReportRegistry& registry, QWidget* parent) {
-    Card* c = card(18, 10, "comparison", parent);
-    c->content()->addWidget(textLabel(block.label, textFont(TextStyle::Headline), c));
+    kit::Card* c = card(18, 10, "comparison", parent);
+    c->content()->addWidget(textLabel(block.label, kit::textFont(kit::TextStyle::Headline), c));
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
     row->addWidget(side(block.left, c), 0, Qt::AlignVCenter);
     row->addWidget(symbolLabel(QStringLiteral("arrow.right"), c), 0, Qt::AlignVCenter);
     row->addWidget(side(block.right, c), 0, Qt::AlignVCenter);
     row->addStretch(1);
-    const QFont font = textFont(TextStyle::Title3, QFont::Bold);
+    const QFont font = kit::textFont(kit::TextStyle::Title3, QFont::Bold);
     QWidget* change = nullptr;
     if (const ReportFact* fact = registry.fact(block.delta.id))
         change = new DeltaLabel(*fact, font, c);
     else
-        change = textLabel(block.delta.value, font, c, Tone::Primary, false);
+        change = textLabel(block.delta.value, font, c, kit::Tone::Primary, false);
     change->setObjectName(QStringLiteral("comparisonChange"));
     row->addWidget(change, 0, Qt::AlignVCenter);
     c->content()->addLayout(row);
@@ -105,53 +106,57 @@ QWidget* comparison(const H::Comparison& block, const ReportRegistry& registry, 
 }
 
 QWidget* takeaway(const H::Takeaway& block, QWidget* parent) {
-    Card* c = card(18, 8, "takeaway", parent);
+    kit::Card* c = card(18, 8, "takeaway", parent);
     auto* top = new QHBoxLayout;
     top->addWidget(textLabel(QStringLiteral("What it means"),
-                             textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary, false));
+                             kit::textFont(kit::TextStyle::Subheadline, QFont::DemiBold), c,
+                             kit::Tone::Secondary, false));
     top->addStretch(1);
-    auto* badge =
-        new Pill(block.confidence.toUpper(), textFont(TextStyle::Caption2, QFont::Bold),
-                 Design::primary(c->palette()), Design::fill(c->palette()), 6, QMargins(8, 3, 8, 3), c);
+    auto* badge = new Pill(block.confidence.toUpper(), kit::textFont(kit::TextStyle::Caption2, QFont::Bold),
+                           kit::Design::primary(c->palette()), kit::Design::fill(c->palette()), 6,
+                           QMargins(8, 3, 8, 3), c);
     badge->setObjectName(QStringLiteral("confidence"));
     top->addWidget(badge);
     c->content()->addLayout(top);
-    c->content()->addWidget(textLabel(block.text, textFont(TextStyle::Body), c));
+    c->content()->addWidget(textLabel(block.text, kit::textFont(kit::TextStyle::Body), c));
     c->content()->addWidget(
         textLabel(QStringLiteral("Patterns in your own logged days, not proof of what drove them."),
-                  textFont(TextStyle::Caption), c, Tone::Secondary));
+                  kit::textFont(kit::TextStyle::Caption), c, kit::Tone::Secondary));
     c->content()->addStretch(1);
     return c;
 }
 
 QWidget* checklist(const H::Checklist& block, QWidget* parent) {
-    Card* c = card(18, 8, "checklist", parent);
+    kit::Card* c = card(18, 8, "checklist", parent);
     c->content()->addWidget(textLabel(QStringLiteral("One thing to try"),
-                                      textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary));
+                                      kit::textFont(kit::TextStyle::Subheadline, QFont::DemiBold), c,
+                                      kit::Tone::Secondary));
     for (const H::Item& item : block.items) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(
             symbolLabel(item.primary ? QStringLiteral("checkmark.circle") : QStringLiteral("circle"), c), 0,
             Qt::AlignTop);
-        QLabel* label = textLabel(
-            item.label, textFont(TextStyle::Body, item.primary ? QFont::DemiBold : QFont::Normal), c);
+        QLabel* label =
+            textLabel(item.label,
+                      kit::textFont(kit::TextStyle::Body, item.primary ? QFont::DemiBold : QFont::Normal), c);
         label->setObjectName(item.primary ? QStringLiteral("primaryItem") : QStringLiteral("item"));
         row->addWidget(label, 1);
         c->content()->addLayout(row);
     }
     c->content()->addWidget(
         textLabel(QStringLiteral("From the routine's fixed list. The model cannot write a new action."),
-                  textFont(TextStyle::Caption), c, Tone::Secondary));
+                  kit::textFont(kit::TextStyle::Caption), c, kit::Tone::Secondary));
     c->content()->addStretch(1);
     return c;
 }
 
 QWidget* followUp(const H::FollowUp& block, QWidget* parent) {
-    Card* c = card(18, 6, "followUp", parent);
+    kit::Card* c = card(18, 6, "followUp", parent);
     c->content()->addWidget(textLabel(QStringLiteral("A question back"),
-                                      textFont(TextStyle::Subheadline, QFont::DemiBold), c, Tone::Secondary));
-    c->content()->addWidget(textLabel(block.prompt, textFont(TextStyle::Body), c));
+                                      kit::textFont(kit::TextStyle::Subheadline, QFont::DemiBold), c,
+                                      kit::Tone::Secondary));
+    c->content()->addWidget(textLabel(block.prompt, kit::textFont(kit::TextStyle::Body), c));
     c->content()->addStretch(1);
     return c;
 }

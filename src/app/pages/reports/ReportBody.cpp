@@ -21,15 +21,16 @@ namespace {
 namespace M = ReportPageModel;
 
 QWidget* coverageBanner(const M::Coverage& coverage, QWidget* parent) {
-    auto* card = new Card(18, parent);
+    auto* card = new kit::Card(18, parent);
     card->setObjectName(QStringLiteral("coverageBanner"));
     card->content()->setSpacing(6);
     kit::readWhole(card);
-    card->content()->addWidget(textLabel(coverage.needed, textFont(TextStyle::Headline), card));
+    card->content()->addWidget(textLabel(coverage.needed, kit::textFont(kit::TextStyle::Headline), card));
     if (coverage.missing)
-        card->content()->addWidget(textLabel(*coverage.missing, textFont(TextStyle::Callout), card));
+        card->content()->addWidget(
+            textLabel(*coverage.missing, kit::textFont(kit::TextStyle::Callout), card));
     card->content()->addWidget(
-        textLabel(coverage.until, textFont(TextStyle::Callout), card, Tone::Secondary));
+        textLabel(coverage.until, kit::textFont(kit::TextStyle::Callout), card, kit::Tone::Secondary));
     return card;
 }
 
@@ -39,13 +40,15 @@ QWidget* footer(const ReportRun& run, const std::optional<ReportDraft>& draft, Q
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel* left = textLabel(M::footerLeft(run, draft), textFont(TextStyle::Caption), row, Tone::Secondary);
+    QLabel* left = textLabel(M::footerLeft(run, draft), kit::textFont(kit::TextStyle::Caption), row,
+                             kit::Tone::Secondary);
     left->setObjectName(QStringLiteral("footerLeft"));
     layout->addWidget(left, 1, Qt::AlignTop);
-    QLabel* right = textLabel(M::footerRight(M::numberCount(draft)), textFont(TextStyle::Caption), row);
+    QLabel* right =
+        textLabel(M::footerRight(M::numberCount(draft)), kit::textFont(kit::TextStyle::Caption), row);
     right->setObjectName(QStringLiteral("footerRight"));
     right->setWordWrap(false);
-    setTextColor(right, Design::accent(row->palette()));
+    kit::setTextColor(right, kit::Design::accent(row->palette()));
     layout->addWidget(right, 0, Qt::AlignTop | Qt::AlignRight);
     return row;
 }
@@ -57,7 +60,7 @@ QWidget* rulesLine(const QString& line, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(symbolLabel(QStringLiteral("gearshape"), row, 14), 0, Qt::AlignVCenter);
-    layout->addWidget(textLabel(line, textFont(TextStyle::Callout), row, Tone::Secondary), 1);
+    layout->addWidget(textLabel(line, kit::textFont(kit::TextStyle::Callout), row, kit::Tone::Secondary), 1);
     return row;
 }
 
@@ -69,7 +72,7 @@ QWidget* labelled(QWidget* view, const QString& name, QWidget* parent) {
     layout->setContentsMargins(0, 8, 0, 0);
     view->setParent(box);
     layout->addWidget(view);
-    QFont font = textFont(TextStyle::Body, QFont::Black);
+    QFont font = kit::textFont(kit::TextStyle::Body, QFont::Black);
     font.setPixelSize(10);
     auto* label = new Pill(name, font, QColor::fromRgbF(0.06f, 0.24f, 0.15f),
                            QColor::fromRgbF(0.89f, 1.0f, 0.42f), 5, QMargins(6, 3, 6, 3), box);
@@ -99,7 +102,7 @@ ReportBody::ReportBody(const ReportRun& run, const std::optional<ReportDraft>& d
         if (row.size() == 2) {
             widget = new QWidget(this);
             widget->setObjectName(QStringLiteral("reportPair"));
-            auto* pair = new EditorColumns(14, 620, widget);
+            auto* pair = new kit::EditorColumns(14, 620, widget);
             pair->addWidget(part(blocks[row[0]], context, showParts, widget));
             pair->addWidget(part(blocks[row[1]], context, showParts, widget));
         } else {

@@ -26,7 +26,7 @@ bool isBand(const QString& kind) {
 }
 
 QColor secondary(const QPalette& palette, double opacity) {
-    return Design::withOpacity(Design::secondary(palette), opacity);
+    return kit::Design::withOpacity(kit::Design::secondary(palette), opacity);
 }
 
 // The first series' format, "count" when there is no series: the value text
@@ -72,14 +72,14 @@ std::optional<std::pair<QDate, QDate>> daySpan(QStringList keys) {
     return std::pair{*first, *last};
 }
 
-chart::Range mended(double lower, double upper) {
+kit::Range mended(double lower, double upper) {
     if (!std::isfinite(lower) || !std::isfinite(upper)) return {0, 1};
     if (!(upper > lower)) return {lower, lower + 1};
     return {lower, upper};
 }
 
 QColor seriesColor(int index, const QPalette& palette) {
-    return index % 2 == 0 ? Design::accent(palette) : Design::heart();
+    return index % 2 == 0 ? kit::Design::accent(palette) : kit::Design::heart();
 }
 
 // The colour index of each series label, in the order labels are first met.
@@ -91,7 +91,7 @@ std::map<QString, int> labelOrder(const Chart& chart) {
 }
 
 void addLines(const Chart& chart, const std::vector<Point>& pts, const QPalette& palette,
-              std::vector<chart::Mark>& marks) {
+              std::vector<kit::Mark>& marks) {
     const auto order = labelOrder(chart);
     const bool band = isBand(chart.kind);
     // Runs of one series and segment, split where the period changes colour.
@@ -104,16 +104,16 @@ void addLines(const Chart& chart, const std::vector<Point>& pts, const QPalette&
         while (j + 1 < pts.size() && sameRun(pts[j + 1], pts[i]) &&
                (!band || pts[j + 1].current == pts[i].current))
             ++j;
-        chart::LineMark line;
+        kit::LineMark line;
         for (size_t k = i; k <= j; ++k)
-            line.points.emplace_back(chart::dayValue(pts[k].date), pts[k].value);
+            line.points.emplace_back(kit::dayValue(pts[k].date), pts[k].value);
         // A period change inside a run: the earlier part reaches the first
         // current day, so the line stays whole.
         if (band && j + 1 < pts.size() && sameRun(pts[j + 1], pts[i]))
-            line.points.emplace_back(chart::dayValue(pts[j + 1].date), pts[j + 1].value);
+            line.points.emplace_back(kit::dayValue(pts[j + 1].date), pts[j + 1].value);
         if (band) {
-            line.color = pts[i].current ? Design::accent(palette) : Design::secondary(palette);
-            line.curve = chart::Curve::monotone;
+            line.color = pts[i].current ? kit::Design::accent(palette) : kit::Design::secondary(palette);
+            line.curve = kit::Curve::monotone;
         } else {
             line.color = seriesColor(order.at(pts[i].series), palette);
         }
@@ -122,12 +122,12 @@ void addLines(const Chart& chart, const std::vector<Point>& pts, const QPalette&
         i = j + 1;
     }
     for (const Point& p : pts) {
-        chart::PointMark dot;
-        dot.x = chart::dayValue(p.date);
+        kit::PointMark dot;
+        dot.x = kit::dayValue(p.date);
         dot.y = p.value;
         if (band) {
             dot.size = 14;
-            dot.color = p.current ? Design::accent(palette) : Design::secondary(palette);
+            dot.color = p.current ? kit::Design::accent(palette) : kit::Design::secondary(palette);
         } else {
             dot.size = 18;
             dot.color = seriesColor(order.at(p.series), palette);
@@ -136,18 +136,18 @@ void addLines(const Chart& chart, const std::vector<Point>& pts, const QPalette&
     }
 }
 
-void addBars(const std::vector<Point>& pts, const QPalette& palette, std::vector<chart::Mark>& marks) {
+void addBars(const std::vector<Point>& pts, const QPalette& palette, std::vector<kit::Mark>& marks) {
     for (const Point& p : pts) {
-        chart::BarMark bar;
-        bar.x = chart::dayValue(p.date);
+        kit::BarMark bar;
+        bar.x = kit::dayValue(p.date);
         bar.yStart = 0;
         bar.yEnd = p.value;
         bar.cornerRadius = 3;
         bar.widthRatio = 0.7;
         if (p.current) {
-            bar.color = Design::accent(palette);
+            bar.color = kit::Design::accent(palette);
         } else {
-            bar.color = Design::secondary(palette);
+            bar.color = kit::Design::secondary(palette);
             bar.opacity = 0.35;
         }
         marks.emplace_back(bar);
@@ -253,7 +253,7 @@ QString format(const Chart& chart, double value) {
     return format(chart.series.empty() ? QString() : chart.series.front().format, value);
 }
 
-chart::Range domain(const Chart& chart) {
+kit::Range domain(const Chart& chart) {
     if (isBars(chart.kind)) {
         double top = 1;
         bool any = false;
@@ -283,13 +283,13 @@ Header header(const Chart& chart, const QPalette& palette) {
     const ReportSeries& first = chart.series.front();
     if (isBars(chart.kind) && first.previousTo && chart.range == u"full") {
         h.legend.push_back({QStringLiteral("Before"), secondary(palette, 0.35)});
-        h.legend.push_back({QStringLiteral("This period"), Design::accent(palette)});
+        h.legend.push_back({QStringLiteral("This period"), kit::Design::accent(palette)});
     }
     if (first.bandLow && first.bandHigh) {
         const QString name = first.bandLabel.value_or(QStringLiteral("Band"));
         h.legend.push_back({name + QLatin1Char(' ') + format(chart, *first.bandLow) + QChar(0x2013) +
                                 format(chart, *first.bandHigh),
-                            Design::withOpacity(HomeColor::ok(), 0.4)});
+                            kit::Design::withOpacity(kit::HomeColor::ok(), 0.4)});
     }
     return h;
 }
@@ -304,19 +304,19 @@ std::vector<LegendItem> seriesLegend(const Chart& chart, const QPalette& palette
     return out;
 }
 
-std::vector<chart::Tick> dayTicks(QStringList keys, int maxLabels) {
+std::vector<kit::Tick> dayTicks(QStringList keys, int maxLabels) {
     if (keys.isEmpty()) return {};
     std::sort(keys.begin(), keys.end());
-    std::vector<chart::Tick> out;
+    std::vector<kit::Tick> out;
     for (const ReportAxis::Tick& t : ReportAxis::ticks(keys.front(), keys.back(), maxLabels))
-        if (const auto d = date(t.date)) out.push_back(chart::Tick{chart::dayValue(*d), t.label});
+        if (const auto d = date(t.date)) out.push_back(kit::Tick{kit::dayValue(*d), t.label});
     return out;
 }
 
-chart::Scale dayScale(QStringList keys) {
+kit::Scale dayScale(QStringList keys) {
     const auto span = daySpan(std::move(keys));
-    if (!span) return chart::BandScale{};
-    return chart::BandScale::days(span->first, span->second);
+    if (!span) return kit::SlotScale{};
+    return kit::SlotScale::days(span->first, span->second);
 }
 
 View view(const QString& kind) {
@@ -362,20 +362,20 @@ std::vector<Chart> panels(const Chart& chart) {
 double dayX(const QString& key) {
     // Today only for a key that does not read: asking the clock reads the zone.
     const std::optional<QDate> d = date(key);
-    return chart::dayValue(d ? *d : QDate::currentDate());
+    return kit::dayValue(d ? *d : QDate::currentDate());
 }
 
-std::vector<chart::ChartTip> pointTips(const std::vector<ReportPoint>& points, double missingY,
-                                       const std::function<QString(double)>& text, const QString& prefix,
-                                       const QColor& color) {
-    std::vector<chart::ChartTip> out;
+std::vector<kit::ChartTip> pointTips(const std::vector<ReportPoint>& points, double missingY,
+                                     const std::function<QString(double)>& text, const QString& prefix,
+                                     const QColor& color) {
+    std::vector<kit::ChartTip> out;
     out.reserve(points.size());
     for (const ReportPoint& p : points) {
         const auto d = date(p.date);
         if (!d) continue;
-        chart::ChartTip tip;
+        kit::ChartTip tip;
         tip.id = p.date + QLatin1Char('#') + QString::number(out.size());
-        tip.x = chart::dayValue(*d);
+        tip.x = kit::dayValue(*d);
         tip.y = p.value.value_or(missingY);
         tip.title = ReportFormat::day(p.date);
         tip.lines << prefix + (p.value ? text(*p.value) : QStringLiteral("no data"));
@@ -385,31 +385,31 @@ std::vector<chart::ChartTip> pointTips(const std::vector<ReportPoint>& points, d
     return out;
 }
 
-std::vector<chart::Tick> valueTicks(const chart::Range& domain, int desired,
-                                    const std::function<QString(double)>& label) {
-    std::vector<chart::Tick> ticks = chart::linearTicks(domain.lower, domain.upper, desired);
-    for (chart::Tick& t : ticks)
+std::vector<kit::Tick> valueTicks(const kit::Range& domain, int desired,
+                                  const std::function<QString(double)>& label) {
+    std::vector<kit::Tick> ticks = kit::linearTicks(domain.lower, domain.upper, desired);
+    for (kit::Tick& t : ticks)
         t.label = std::isfinite(t.value) ? label(t.value) : QString();
     return ticks;
 }
 
-chart::ChartSpec spec(const Chart& chart, const QPalette& palette) {
-    chart::ChartSpec s;
+kit::ChartSpec spec(const Chart& chart, const QPalette& palette) {
+    kit::ChartSpec s;
     const QStringList keys = axisKeys(chart);
-    const chart::Range y = domain(chart);
+    const kit::Range y = domain(chart);
     s.marks.reserve(3 * keys.size() + 2);
     s.x = dayScale(keys);
-    s.y = chart::LinearScale{y.lower, y.upper};
-    s.xAxis = chart::Axis{true, dayTicks(keys, 6), true, true};
-    s.yAxis = chart::Axis{true, valueTicks(y, 5, [&](double v) { return format(chart, v); }), true, true};
+    s.y = kit::LinearScale{y.lower, y.upper};
+    s.xAxis = kit::Axis{true, dayTicks(keys, 6), true, true};
+    s.yAxis = kit::Axis{true, valueTicks(y, 5, [&](double v) { return format(chart, v); }), true, true};
 
     if (!chart.series.empty()) {
         const ReportSeries& first = chart.series.front();
         if (first.bandLow && first.bandHigh) {
-            chart::RectangleMark band;
+            kit::RectangleMark band;
             band.yStart = *first.bandLow;
             band.yEnd = *first.bandHigh;
-            band.color = HomeColor::ok();
+            band.color = kit::HomeColor::ok();
             band.opacity = 0.25;
             s.marks.emplace_back(band);
         }
@@ -421,19 +421,19 @@ chart::ChartSpec spec(const Chart& chart, const QPalette& palette) {
         addLines(chart, pts, palette, s.marks);
 
     for (const QDate& d : missing(chart)) {
-        chart::PointMark cross;
-        cross.x = chart::dayValue(d);
+        kit::PointMark cross;
+        cross.x = kit::dayValue(d);
         cross.y = y.lower;
-        cross.symbol = chart::PointMark::Symbol::Cross;
+        cross.symbol = kit::PointMark::Symbol::Cross;
         cross.size = 30;
-        cross.color = Design::secondary(palette);
+        cross.color = kit::Design::secondary(palette);
         cross.opacity = 0.6;
         s.marks.emplace_back(cross);
-        chart::TextMark label;
+        kit::TextMark label;
         label.x = cross.x;
         label.y = y.lower;
         label.text = QStringLiteral("no data");
-        label.color = Design::secondary(palette);
+        label.color = kit::Design::secondary(palette);
         label.pixelSize = 8;
         label.alignment = Qt::AlignHCenter | Qt::AlignBottom;
         label.offset = QPointF(0, -5);
@@ -442,44 +442,44 @@ chart::ChartSpec spec(const Chart& chart, const QPalette& palette) {
 
     if (chart.note && chart.noteDate)
         if (const auto d = date(*chart.noteDate)) {
-            chart::RuleMark rule;
-            rule.orientation = chart::RuleMark::Orientation::Vertical;
-            rule.value = chart::dayValue(*d);
-            rule.color = Design::primary(palette);
+            kit::RuleMark rule;
+            rule.orientation = kit::RuleMark::Orientation::Vertical;
+            rule.value = kit::dayValue(*d);
+            rule.color = kit::Design::primary(palette);
             rule.opacity = 0.5;
             rule.lineWidth = 1;
             rule.dash = {3, 3};
             rule.label = *chart.note;
-            rule.labelEdge = chart::RuleMark::LabelEdge::Trailing;
+            rule.labelEdge = kit::RuleMark::LabelEdge::Trailing;
             s.marks.emplace_back(rule);
         }
     return s;
 }
 
-std::vector<chart::ChartTip> tips(const Chart& chart, const QPalette& palette) {
+std::vector<kit::ChartTip> tips(const Chart& chart, const QPalette& palette) {
     // One tip per day, in day order, listing every series on that day.
-    std::map<QString, chart::ChartTip> byDay;
-    const chart::Range y = domain(chart);
+    std::map<QString, kit::ChartTip> byDay;
+    const kit::Range y = domain(chart);
     for (const ReportSeries& s : chart.series) {
         for (const ReportPoint& p : s.points) {
             if (!inRange(s, chart.range, p)) continue;
             const auto d = date(p.date);
             if (!d) continue;
             auto [it, fresh] = byDay.try_emplace(p.date);
-            chart::ChartTip& tip = it->second;
+            kit::ChartTip& tip = it->second;
             if (fresh) {
                 tip.id = p.date;
-                tip.x = chart::dayValue(*d);
+                tip.x = kit::dayValue(*d);
                 tip.y = y.lower;
                 tip.title = ReportFormat::day(p.date);
-                tip.color = Design::accent(palette);
+                tip.color = kit::Design::accent(palette);
             }
             const QString text = p.value ? compactOf(s, *p.value) : QStringLiteral("no data");
             tip.lines << (chart.series.size() > 1 ? s.label + QStringLiteral(": ") + text : text);
             if (p.value && std::isfinite(*p.value) && (fresh || *p.value > tip.y)) tip.y = *p.value;
         }
     }
-    std::vector<chart::ChartTip> out;
+    std::vector<kit::ChartTip> out;
     out.reserve(byDay.size());
     for (auto& [key, tip] : byDay)
         out.push_back(std::move(tip));
@@ -512,11 +512,12 @@ std::optional<std::pair<QPointF, QPointF>> trend(const Chart& chart) {
 }
 
 std::vector<LegendItem> scatterLegend(const QPalette& palette) {
-    return {{QStringLiteral("Weekday"), Design::accent(palette)}, {QStringLiteral("Weekend"), HomeColor::lowStrong()}};
+    return {{QStringLiteral("Weekday"), kit::Design::accent(palette)},
+            {QStringLiteral("Weekend"), kit::HomeColor::lowStrong()}};
 }
 
-chart::ChartSpec scatterSpec(const Chart& chart, const QPalette& palette) {
-    chart::ChartSpec s;
+kit::ChartSpec scatterSpec(const Chart& chart, const QPalette& palette) {
+    kit::ChartSpec s;
     const std::vector<Dot> all = dots(chart);
     const auto t = trend(chart);
     const ReportSeries* first = chart.series.empty() ? nullptr : &chart.series.front();
@@ -538,28 +539,28 @@ chart::ChartSpec scatterSpec(const Chart& chart, const QPalette& palette) {
             yHi = std::max({yHi, t->first.y(), t->second.y()});
         }
     }
-    const chart::LinearScale x = chart::niceDomain(xLo, xHi, 5, false);
-    const chart::LinearScale y = chart::niceDomain(yLo, yHi, 5, false);
+    const kit::LinearScale x = kit::niceDomain(xLo, xHi, 5, false);
+    const kit::LinearScale y = kit::niceDomain(yLo, yHi, 5, false);
     s.x = x;
     s.y = y;
-    s.xAxis = chart::Axis{true, valueTicks({x.lower, x.upper}, 5,
-                                           [&](double v) { return ReportFormat::compact(v, xFormat); }),
-                          true, true};
-    s.yAxis = chart::Axis{true, valueTicks({y.lower, y.upper}, 5,
-                                           [&](double v) { return ReportFormat::compact(v, yFormat); }),
-                          true, true};
+    s.xAxis = kit::Axis{
+        true, valueTicks({x.lower, x.upper}, 5, [&](double v) { return ReportFormat::compact(v, xFormat); }),
+        true, true};
+    s.yAxis = kit::Axis{
+        true, valueTicks({y.lower, y.upper}, 5, [&](double v) { return ReportFormat::compact(v, yFormat); }),
+        true, true};
     for (const Dot& d : all) {
-        chart::PointMark dot;
+        kit::PointMark dot;
         dot.x = d.x;
         dot.y = d.y;
         dot.size = 40;
-        dot.color = d.group == u"Weekend" ? HomeColor::lowStrong() : Design::accent(palette);
+        dot.color = d.group == u"Weekend" ? kit::HomeColor::lowStrong() : kit::Design::accent(palette);
         s.marks.emplace_back(dot);
     }
     if (t) {
-        chart::LineMark line;
+        kit::LineMark line;
         line.points = {t->first, t->second};
-        line.color = Design::secondary(palette);
+        line.color = kit::Design::secondary(palette);
         line.lineWidth = 1.5;
         line.dash = {4 / 1.5, 3 / 1.5};
         s.marks.emplace_back(line);
@@ -567,21 +568,21 @@ chart::ChartSpec scatterSpec(const Chart& chart, const QPalette& palette) {
     return s;
 }
 
-std::vector<chart::ChartTip> scatterTips(const Chart& chart, const QPalette& palette) {
-    std::vector<chart::ChartTip> out;
+std::vector<kit::ChartTip> scatterTips(const Chart& chart, const QPalette& palette) {
+    std::vector<kit::ChartTip> out;
     if (chart.series.empty()) return out;
     const ReportSeries& s = chart.series.front();
     const QString xName = s.xLabel.value_or(QStringLiteral("x"));
     const QString xFormat = s.xFormat.value_or(QStringLiteral("count"));
     for (const Dot& d : dots(chart)) {
-        chart::ChartTip tip;
+        kit::ChartTip tip;
         tip.id = d.key + QLatin1Char('#') + QString::number(out.size());
         tip.x = d.x;
         tip.y = d.y;
         tip.title = ReportFormat::day(d.key) + QStringLiteral(" · ") + d.group;
         tip.lines << s.label + QStringLiteral(": ") + ReportFormat::compact(d.y, s.format)
                   << xName + QStringLiteral(": ") + ReportFormat::compact(d.x, xFormat);
-        tip.color = d.group == u"Weekend" ? HomeColor::lowStrong() : Design::accent(palette);
+        tip.color = d.group == u"Weekend" ? kit::HomeColor::lowStrong() : kit::Design::accent(palette);
         out.push_back(std::move(tip));
     }
     return out;

@@ -54,7 +54,7 @@ QString format(const Chart& chart, double value);
 // The y domain the chart draws: from zero for bars, else the line domain of
 // its series; [0, 1] without any value, and never empty: an upper bound not
 // above the lower one becomes lower + 1.
-chart::Range domain(const Chart& chart);
+kit::Range domain(const Chart& chart);
 
 struct LegendItem {
     QString text;
@@ -76,9 +76,9 @@ std::vector<LegendItem> seriesLegend(const Chart& chart, const QPalette& palette
 // The day axis: labelled ticks between the first and last of `keys` (any
 // order, repeats allowed), at most `maxLabels`; values are the days' numbers
 // on the chart kit's day scale.
-std::vector<chart::Tick> dayTicks(QStringList keys, int maxLabels);
+std::vector<kit::Tick> dayTicks(QStringList keys, int maxLabels);
 // The day scale over the same keys: one slot per calendar day.
-chart::Scale dayScale(QStringList keys);
+kit::Scale dayScale(QStringList keys);
 
 // Which view a kind is drawn with.
 enum class View { scatter, heatMap, panels, single };
@@ -97,9 +97,9 @@ std::vector<Chart> panels(const Chart& chart);
 
 // The one chart of every kind but scatter and heat map: band, lines, points
 // or bars, missing-day crosses and the note, on the day axis.
-chart::ChartSpec spec(const Chart& chart, const QPalette& palette);
+kit::ChartSpec spec(const Chart& chart, const QPalette& palette);
 // One tip per plotted day: every series' value on it.
-std::vector<chart::ChartTip> tips(const Chart& chart, const QPalette& palette);
+std::vector<kit::ChartTip> tips(const Chart& chart, const QPalette& palette);
 
 // The scatter: the first series' days that have both numbers.
 struct Dot {
@@ -113,8 +113,8 @@ std::vector<Dot> dots(const Chart& chart);
 // The stored trend across the dots' x range; none without a slope and an
 // intercept or with a single x.
 std::optional<std::pair<QPointF, QPointF>> trend(const Chart& chart);
-chart::ChartSpec scatterSpec(const Chart& chart, const QPalette& palette);
-std::vector<chart::ChartTip> scatterTips(const Chart& chart, const QPalette& palette);
+kit::ChartSpec scatterSpec(const Chart& chart, const QPalette& palette);
+std::vector<kit::ChartTip> scatterTips(const Chart& chart, const QPalette& palette);
 std::vector<LegendItem> scatterLegend(const QPalette& palette);
 
 // Where a day key plots on a day axis; a key that is not a day plots today.
@@ -122,13 +122,13 @@ double dayX(const QString& key);
 // One tip per point whose key is a day, in order: the day as its title and
 // `prefix` + the value's text (or "no data") as its line; a day without a
 // value sits at `missingY`.
-std::vector<chart::ChartTip> pointTips(const std::vector<ReportPoint>& points, double missingY,
-                                       const std::function<QString(double)>& text, const QString& prefix,
-                                       const QColor& color);
+std::vector<kit::ChartTip> pointTips(const std::vector<ReportPoint>& points, double missingY,
+                                     const std::function<QString(double)>& text, const QString& prefix,
+                                     const QColor& color);
 
 // The y ticks of a value axis over `domain`, about `desired` of them,
 // labelled by `label` (a value that cannot be shown gets no label).
-std::vector<chart::Tick> valueTicks(const chart::Range& domain, int desired,
-                                    const std::function<QString(double)>& label);
+std::vector<kit::Tick> valueTicks(const kit::Range& domain, int desired,
+                                  const std::function<QString(double)>& label);
 
 } // namespace vitrel::ReportChart

@@ -48,7 +48,8 @@ QWidget* legendItem(const ReportChart::LegendItem& item, QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new Swatch(item.color, box), 0, Qt::AlignVCenter);
-    QLabel* text = textLabel(item.text, textFont(TextStyle::Caption), box, Tone::Secondary, false);
+    QLabel* text =
+        textLabel(item.text, kit::textFont(kit::TextStyle::Caption), box, kit::Tone::Secondary, false);
     row->addWidget(text, 0, Qt::AlignVCenter);
     box->setAccessibleName(item.text);
     return box;
@@ -63,14 +64,14 @@ QVBoxLayout* column(QWidget* box, int spacing) {
 
 } // namespace
 
-chart::ChartView* makeReportPlot(chart::ChartSpec spec, int height, const QString& spoken,
-                                 std::vector<chart::ChartTip> tips, chart::ChartTipMatch match, QWidget* parent) {
-    auto* plot = new chart::ChartView(std::move(spec), parent);
+kit::ChartView* makeReportPlot(kit::ChartSpec spec, int height, const QString& spoken,
+                               std::vector<kit::ChartTip> tips, kit::ChartTipMatch match, QWidget* parent) {
+    auto* plot = new kit::ChartView(std::move(spec), parent);
     plot->setObjectName(QStringLiteral("reportPlot"));
     plot->setFixedHeight(height);
     plot->setMinimumWidth(120);
     plot->setAccessibleName(spoken);
-    chart::attachChartTips(plot, std::move(tips), match, nullptr);
+    kit::attachChartTips(plot, std::move(tips), match, nullptr);
     return plot;
 }
 
@@ -86,7 +87,7 @@ QWidget* makeLegendRow(const std::vector<ReportChart::LegendItem>& items, QWidge
     return row;
 }
 
-ReportChartView::ReportChartView(const HydratedBlock::Chart& chart, QWidget* parent) : Card(18, parent) {
+ReportChartView::ReportChartView(const HydratedBlock::Chart& chart, QWidget* parent) : kit::Card(18, parent) {
     setObjectName(QStringLiteral("reportChart"));
     content()->setSpacing(10);
     content()->addWidget(header(chart));
@@ -102,7 +103,8 @@ QWidget* ReportChartView::header(const HydratedBlock::Chart& chart) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel* title = textLabel(h.title, textFont(TextStyle::Subheadline, QFont::DemiBold), row, Tone::Secondary);
+    QLabel* title = textLabel(h.title, kit::textFont(kit::TextStyle::Subheadline, QFont::DemiBold), row,
+                              kit::Tone::Secondary);
     title->setObjectName(QStringLiteral("chartTitle"));
     layout->addWidget(title, 1, Qt::AlignVCenter);
     for (const auto& item : h.legend)
@@ -124,8 +126,9 @@ QWidget* ReportChartView::body(const HydratedBlock::Chart& chart) {
     auto* box = new QWidget(this);
     auto* layout = column(box, 6);
     const QPalette& pal = palette();
-    auto* plot = makeReportPlot(ReportChart::spec(chart, pal), ReportChart::height(chart), ReportChart::spoken(chart),
-                                ReportChart::tips(chart, pal), chart::ChartTipMatch::Column, box);
+    auto* plot =
+        makeReportPlot(ReportChart::spec(chart, pal), ReportChart::height(chart), ReportChart::spoken(chart),
+                       ReportChart::tips(chart, pal), kit::ChartTipMatch::Column, box);
     m_plots << plot;
     layout->addWidget(plot);
     const auto legend = ReportChart::seriesLegend(chart, pal);
@@ -138,19 +141,20 @@ QWidget* ReportChartView::scatter(const HydratedBlock::Chart& chart) {
     auto* layout = column(box, 4);
     const QPalette& pal = palette();
     const ReportSeries* first = chart.series.empty() ? nullptr : &chart.series.front();
-    QLabel* yTitle = textLabel(first ? first->label : QString(), textFont(TextStyle::Caption2), box, Tone::Secondary);
+    QLabel* yTitle = textLabel(first ? first->label : QString(), kit::textFont(kit::TextStyle::Caption2), box,
+                               kit::Tone::Secondary);
     yTitle->setObjectName(QStringLiteral("yAxisTitle"));
     layout->addWidget(yTitle);
     auto* plot = makeReportPlot(ReportChart::scatterSpec(chart, pal), ReportChart::height(chart),
                                 ReportChart::spoken(chart), ReportChart::scatterTips(chart, pal),
-                                chart::ChartTipMatch::Point, box);
+                                kit::ChartTipMatch::Point, box);
     m_plots << plot;
     layout->addWidget(plot);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     bottom->addWidget(makeLegendRow(ReportChart::scatterLegend(pal), box), 1);
-    QLabel* xTitle = textLabel(first && first->xLabel ? *first->xLabel : QString(), textFont(TextStyle::Caption2), box,
-                               Tone::Secondary, false);
+    QLabel* xTitle = textLabel(first && first->xLabel ? *first->xLabel : QString(),
+                               kit::textFont(kit::TextStyle::Caption2), box, kit::Tone::Secondary, false);
     xTitle->setObjectName(QStringLiteral("xAxisTitle"));
     bottom->addWidget(xTitle, 0, Qt::AlignRight | Qt::AlignVCenter);
     layout->addLayout(bottom);
@@ -166,13 +170,14 @@ QWidget* ReportChartView::panels(const HydratedBlock::Chart& chart) {
     const int height = ReportChart::panelHeight(list.size());
     for (const HydratedBlock::Chart& panel : list) {
         if (list.size() >= 2) {
-            QLabel* caption = textLabel(panel.series.front().label, textFont(TextStyle::Caption), box, Tone::Secondary);
+            QLabel* caption = textLabel(panel.series.front().label, kit::textFont(kit::TextStyle::Caption),
+                                        box, kit::Tone::Secondary);
             caption->setObjectName(QStringLiteral("panelCaption"));
             layout->addWidget(caption);
         }
         auto* plot = makeReportPlot(ReportChart::spec(panel, pal), height,
                                     ReportLinter::summary(panel.series.front(), chart.range),
-                                    ReportChart::tips(panel, pal), chart::ChartTipMatch::Column, box);
+                                    ReportChart::tips(panel, pal), kit::ChartTipMatch::Column, box);
         m_plots << plot;
         layout->addWidget(plot);
     }

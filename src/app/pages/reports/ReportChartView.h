@@ -9,15 +9,15 @@
 
 namespace vitrel {
 
-namespace chart {
+namespace kit {
 class ChartView;
 }
 class ChartFacts;
 
 // A chart of a report page: the chart kit's view at a fixed height, read
 // aloud as `spoken`, with hover and pinned tips.
-chart::ChartView* makeReportPlot(chart::ChartSpec spec, int height, const QString& spoken,
-                                 std::vector<chart::ChartTip> tips, chart::ChartTipMatch match, QWidget* parent);
+kit::ChartView* makeReportPlot(kit::ChartSpec spec, int height, const QString& spoken,
+                               std::vector<kit::ChartTip> tips, kit::ChartTipMatch match, QWidget* parent);
 
 // A row of legend items: a small rounded swatch and its text.
 QWidget* makeLegendRow(const std::vector<ReportChart::LegendItem>& items, QWidget* parent);
@@ -25,13 +25,13 @@ QWidget* makeLegendRow(const std::vector<ReportChart::LegendItem>& items, QWidge
 // A chart block: its header with the series' names and legends, the chart
 // drawn for its kind (one chart, one panel per series, a scatter or a
 // calendar), and the facts and values under it, on a card.
-class ReportChartView : public Card {
+class ReportChartView : public kit::Card {
     Q_OBJECT
 public:
     explicit ReportChartView(const HydratedBlock::Chart& chart, QWidget* parent = nullptr);
 
     // The plotted charts in order (none for a calendar).
-    const QList<chart::ChartView*>& plots() const { return m_plots; }
+    const QList<kit::ChartView*>& plots() const { return m_plots; }
     ChartFacts* facts() const { return m_facts; }
 
 private:
@@ -40,7 +40,7 @@ private:
     QWidget* scatter(const HydratedBlock::Chart& chart);
     QWidget* panels(const HydratedBlock::Chart& chart);
 
-    QList<chart::ChartView*> m_plots;
+    QList<kit::ChartView*> m_plots;
     ChartFacts* m_facts = nullptr;
 };
 

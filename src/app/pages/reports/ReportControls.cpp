@@ -34,7 +34,7 @@ void Pill::paintEvent(QPaintEvent* event) {
         shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
         p.fillPath(shape, m_fill);
     }
-    InkOnFill::markLabel(this, m_ink, m_fill, Design::card(palette()));
+    kit::InkOnFill::markLabel(this, m_ink, m_fill, kit::Design::card(palette()));
     QLabel::paintEvent(event);
 }
 
@@ -63,7 +63,7 @@ Chip::Chip(const QString& title, bool on, bool small, QWidget* parent) : HoverBu
     setCheckable(true);
     setChecked(on);
     setText(title);
-    setFont(textFont(small ? TextStyle::Caption : TextStyle::Callout));
+    setFont(kit::textFont(small ? kit::TextStyle::Caption : kit::TextStyle::Callout));
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     kit::setFocusRadius(this, -1);
@@ -87,16 +87,16 @@ void Chip::paintEvent(QPaintEvent*) {
     const double radius = outline.height() / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(outline, radius, radius);
-    QColor fill = isOn() ? Design::accent(palette()) : Design::card(palette());
+    QColor fill = isOn() ? kit::Design::accent(palette()) : kit::Design::card(palette());
     p.fillPath(capsule, fill);
     if (!isOn()) {
-        if (hovered() || isDown()) p.fillPath(capsule, Design::fill(palette()));
+        if (hovered() || isDown()) p.fillPath(capsule, kit::Design::fill(palette()));
         QPainterPath border;
         border.addRoundedRect(outline.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
-        p.strokePath(border, QPen(Design::line(palette()), 0.5));
+        p.strokePath(border, QPen(kit::Design::line(palette()), 0.5));
     }
-    p.setPen(InkOnFill::mark(this, isOn() ? QColor(Qt::white) : Design::primary(palette()), fill,
-                             Design::card(palette())));
+    p.setPen(kit::InkOnFill::mark(this, isOn() ? QColor(Qt::white) : kit::Design::primary(palette()), fill,
+                                  kit::Design::card(palette())));
     p.setFont(font());
     p.drawText(outline.marginsRemoved(QMarginsF(padding())), Qt::AlignCenter, text());
 }
@@ -122,25 +122,25 @@ void RowButton::paintEvent(QPaintEvent*) {
     if (hovered() || isDown()) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(shape, Design::fill(palette()));
+        p.fillPath(shape, kit::Design::fill(palette()));
     }
 }
 
-QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone, bool wrap) {
+QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, kit::Tone tone, bool wrap) {
     auto* label = new QLabel(parent);
     // Texts here come from stored runs: never read them as markup.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
     label->setWordWrap(wrap);
-    if (tone != Tone::Primary) setTone(label, tone);
+    if (tone != kit::Tone::Primary) kit::setTone(label, tone);
     return label;
 }
 
 QLabel* symbolLabel(const QString& symbol, QWidget* parent, int size) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("symbol:") + symbol);
-    label->setPixmap(symbolIcon(symbol).pixmap(size, size));
+    label->setPixmap(kit::symbolIcon(symbol).pixmap(size, size));
     label->setFixedSize(size, size);
     return label;
 }

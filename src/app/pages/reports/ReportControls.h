@@ -81,8 +81,8 @@ protected:
 
 // A plain-text label in a font; a tone other than primary follows the
 // appearance (a label coloured otherwise gets setTextColor and no tone).
-QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, Tone tone = Tone::Primary,
-                  bool wrap = true);
+QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent,
+                  kit::Tone tone = kit::Tone::Primary, bool wrap = true);
 
 // A label holding a symbol image at 16 px (or `size`).
 QLabel* symbolLabel(const QString& symbol, QWidget* parent = nullptr, int size = 16);

@@ -40,12 +40,12 @@ QWidget* emptyState(QWidget* parent) {
     column->setSpacing(8);
     column->addStretch(1);
     column->addWidget(symbolLabel(QStringLiteral("doc.text.magnifyingglass"), box, 48), 0, Qt::AlignHCenter);
-    QLabel* title =
-        textLabel(QStringLiteral("Report not found"), textFont(TextStyle::Title2, QFont::Bold), box);
+    QLabel* title = textLabel(QStringLiteral("Report not found"),
+                              kit::textFont(kit::TextStyle::Title2, QFont::Bold), box);
     title->setObjectName(QStringLiteral("emptyTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addWidget(textLabel(QStringLiteral("It may have been removed with its routine."),
-                                textFont(TextStyle::Body), box, Tone::Secondary),
+                                kit::textFont(kit::TextStyle::Body), box, kit::Tone::Secondary),
                       0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
@@ -63,7 +63,7 @@ bool sameContent(ReportRun a, ReportRun b) {
 } // namespace
 
 ReportPage::ReportPage(QString runID, AppModel& model, QWidget* parent)
-    : VitrelWash(parent), m_runID(std::move(runID)), m_model(model), m_stack(new QStackedLayout(this)),
+    : kit::VitrelWash(parent), m_runID(std::move(runID)), m_model(model), m_stack(new QStackedLayout(this)),
       m_scroll(new QScrollArea(this)), m_empty(emptyState(this)) {
     setObjectName(QStringLiteral("reportPage"));
     m_scroll->setObjectName(QStringLiteral("reportScroll"));
@@ -144,7 +144,7 @@ void ReportPage::build(const ReportRun& run) {
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(16);
     column->addWidget(header(run, columnBox));
-    m_builtDark = VitrelTheme::isDark(palette());
+    m_builtDark = kit::Theme::isDark(palette());
     m_body = new ReportBody(run, draft, blocks.shown, m_showParts, m_builtDark, columnBox);
     column->addWidget(m_body);
     m_receipt = new ReportReceipt(run, blocks.raw, columnBox);
@@ -175,29 +175,30 @@ QWidget* ReportPage::header(const ReportRun& run, QWidget* parent) {
     home->setObjectName(QStringLiteral("homeLink"));
     home->setFlat(true);
     home->setCursor(Qt::PointingHandCursor);
-    home->setFont(textFont(TextStyle::Body));
+    home->setFont(kit::textFont(kit::TextStyle::Body));
     home->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    setTextColor(home, Design::accent(palette()));
+    kit::setTextColor(home, kit::Design::accent(palette()));
     connect(home, &QPushButton::clicked, this, [this] { m_model.navigate(Place::home()); });
     left->addWidget(home, 0, Qt::AlignLeft);
 
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(10);
-    QFont nameFont = textFont(TextStyle::Body, QFont::Bold);
+    QFont nameFont = kit::textFont(kit::TextStyle::Body, QFont::Bold);
     nameFont.setPixelSize(26);
     QLabel* name = textLabel(run.routineName, nameFont, box);
     name->setObjectName(QStringLiteral("routineName"));
     name->setWordWrap(true);
     titleLine->addWidget(name, 0, Qt::AlignVCenter);
-    auto* pill =
-        new Pill(M::periodPill(run), textFont(TextStyle::Caption, QFont::Bold), Design::accent(palette()),
-                 Design::withOpacity(HomeColor::ok(), 0.35), 6, QMargins(8, 3, 8, 3), box);
+    auto* pill = new Pill(M::periodPill(run), kit::textFont(kit::TextStyle::Caption, QFont::Bold),
+                          kit::Design::accent(palette()),
+                          kit::Design::withOpacity(kit::HomeColor::ok(), 0.35), 6, QMargins(8, 3, 8, 3), box);
     pill->setObjectName(QStringLiteral("periodPill"));
     titleLine->addWidget(pill, 0, Qt::AlignVCenter);
     titleLine->addStretch(1);
     left->addLayout(titleLine);
 
-    QLabel* runLine = textLabel(M::runLine(run), textFont(TextStyle::Callout), box, Tone::Secondary);
+    QLabel* runLine =
+        textLabel(M::runLine(run), kit::textFont(kit::TextStyle::Callout), box, kit::Tone::Secondary);
     runLine->setObjectName(QStringLiteral("runLine"));
     runLine->setWordWrap(true);
     left->addWidget(runLine);
@@ -213,7 +214,7 @@ QWidget* ReportPage::header(const ReportRun& run, QWidget* parent) {
     line->addWidget(edit, 0, Qt::AlignBottom);
 
     m_runAgain =
-        new QPushButton(symbolIcon(QStringLiteral("arrow.clockwise")), QStringLiteral("Run again"), box);
+        new QPushButton(kit::symbolIcon(QStringLiteral("arrow.clockwise")), QStringLiteral("Run again"), box);
     m_runAgain->setObjectName(QStringLiteral("runAgain"));
     AppModel* model = &m_model;
     connect(m_runAgain, &QPushButton::clicked, this, [model, routineID] {
@@ -230,14 +231,14 @@ void ReportPage::syncRunning() {
 }
 
 void ReportPage::showEvent(QShowEvent* event) {
-    VitrelWash::showEvent(event);
+    kit::VitrelWash::showEvent(event);
     if (m_shown) m_model.markReportSeen(m_runID);
 }
 
 void ReportPage::changeEvent(QEvent* event) {
-    VitrelWash::changeEvent(event);
+    kit::VitrelWash::changeEvent(event);
     // A switch between light and dark picks the other palette of the mood.
-    if (event->type() == QEvent::PaletteChange && m_shown && VitrelTheme::isDark(palette()) != m_builtDark)
+    if (event->type() == QEvent::PaletteChange && m_shown && kit::Theme::isDark(palette()) != m_builtDark)
         build(*m_shown);
 }
 

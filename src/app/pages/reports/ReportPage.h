@@ -29,7 +29,7 @@ class ReportReceipt;
 // found". Showing the page marks the run seen. A person reads it by keys
 // card by card and row by row: Tab, or Up and Down, reach each, and a reader
 // hears each whole.
-class ReportPage : public VitrelWash {
+class ReportPage : public kit::VitrelWash {
     Q_OBJECT
 public:
     ReportPage(QString runID, AppModel& model, QWidget* parent = nullptr);

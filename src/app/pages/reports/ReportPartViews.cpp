@@ -13,7 +13,7 @@ namespace vitrel::ReportPartViews {
 namespace {
 
 // A part a person reads as one: the keys reach it, and a reader hears it whole.
-QWidget* readWhole(QWidget* part) {
+QWidget* asOne(QWidget* part) {
     kit::readWhole(part);
     return part;
 }
@@ -21,15 +21,15 @@ QWidget* readWhole(QWidget* part) {
 } // namespace
 
 QWidget* chart(const HydratedBlock::Chart& chart, QWidget* parent) {
-    return readWhole(new ReportChartView(chart, parent));
+    return asOne(new ReportChartView(chart, parent));
 }
 
 QWidget* thenVsNow(const HydratedBlock::ThenVsNow& part, const ReportMood& mood, QWidget* parent) {
-    return readWhole(new ThenVsNowPart(part, mood, parent));
+    return asOne(new ThenVsNowPart(part, mood, parent));
 }
 
 QWidget* weekTimeline(const HydratedBlock::Timeline& part, const ReportMood& mood, QWidget* parent) {
-    return readWhole(new TimelinePart(part, mood, parent));
+    return asOne(new TimelinePart(part, mood, parent));
 }
 
 QWidget* table(const HydratedBlock::Table& part, const ReportMood& mood, const ReportRegistry& registry,
@@ -38,15 +38,15 @@ QWidget* table(const HydratedBlock::Table& part, const ReportMood& mood, const R
 }
 
 QWidget* record(const HydratedBlock::Record& part, const ReportMood& mood, QWidget* parent) {
-    return readWhole(new RecordPart(part, mood, parent));
+    return asOne(new RecordPart(part, mood, parent));
 }
 
 QWidget* ring(const HydratedBlock::Ring& part, const ReportMood& mood, QWidget* parent) {
-    return readWhole(new RingPart(part, mood, parent));
+    return asOne(new RingPart(part, mood, parent));
 }
 
 QWidget* onePicture(const HydratedBlock::OnePicture& part, const ReportMood& mood, QWidget* parent) {
-    return readWhole(new OnePicturePart(part.series, mood, parent));
+    return asOne(new OnePicturePart(part.series, mood, parent));
 }
 
 } // namespace vitrel::ReportPartViews

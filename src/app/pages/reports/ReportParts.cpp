@@ -8,7 +8,7 @@
 
 namespace vitrel {
 
-PartCard::PartCard(QWidget* parent) : Card(kPadding, parent) {
+PartCard::PartCard(QWidget* parent) : kit::Card(kPadding, parent) {
     setObjectName(QStringLiteral("partCard"));
     setRadius(kPartRadius);
     content()->setSpacing(kSpacing);
@@ -20,10 +20,10 @@ QLabel* makePartTitle(const QString& text, QWidget* parent) {
     label->setObjectName(QStringLiteral("partTitle"));
     label->setTextFormat(Qt::PlainText);
     label->setText(ReportPageModel::partTitle(text));
-    QFont font = textFont(TextStyle::Caption, QFont::Black);
+    QFont font = kit::textFont(kit::TextStyle::Caption, QFont::Black);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     label->setFont(font);
-    setTone(label, Tone::Secondary);
+    kit::setTone(label, kit::Tone::Secondary);
     return label;
 }
 

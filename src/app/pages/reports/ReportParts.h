@@ -11,7 +11,7 @@ namespace vitrel {
 // record, ring, one picture): the kit's card colours with a larger radius,
 // 20 of padding, 12 between items; it takes all the height its row offers, so
 // a part that adds a stretch after its content keeps it at the top.
-class PartCard : public Card {
+class PartCard : public kit::Card {
     Q_OBJECT
 public:
     static constexpr int kPadding = 20;

@@ -49,12 +49,13 @@ QWidget* row(QWidget* label, QLabel* value, QWidget* parent) {
     value->setObjectName(QStringLiteral("receiptValue"));
     line->addWidget(value, 0, Qt::AlignTop);
     column->addLayout(line);
-    column->addWidget(divider(box));
+    column->addWidget(kit::divider(box));
     return box;
 }
 
 QWidget* heading(const QString& value, QWidget* parent) {
-    QLabel* label = textLabel(value, textFont(TextStyle::Caption, QFont::DemiBold), parent, Tone::Secondary);
+    QLabel* label = textLabel(value, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold), parent,
+                              kit::Tone::Secondary);
     label->setContentsMargins(0, 0, 0, 4);
     return label;
 }
@@ -64,10 +65,10 @@ QWidget* factLabel(const ReportFact& fact, QWidget* parent) {
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(textLabel(fact.label, textFont(TextStyle::Callout), box));
-    QColor blue = VitrelTheme::isDark(box->palette()) ? QColor(10, 132, 255) : QColor(0, 122, 255);
+    line->addWidget(textLabel(fact.label, kit::textFont(kit::TextStyle::Callout), box));
+    QColor blue = kit::Theme::isDark(box->palette()) ? QColor(10, 132, 255) : QColor(0, 122, 255);
     blue.setAlphaF(0.12f);
-    auto* badge = new Pill(fact.id, mono(10, QFont::Bold), Design::primary(box->palette()), blue, 4,
+    auto* badge = new Pill(fact.id, mono(10, QFont::Bold), kit::Design::primary(box->palette()), blue, 4,
                            QMargins(5, 1, 5, 1), box);
     badge->setObjectName(QStringLiteral("factID"));
     line->addWidget(badge, 0, Qt::AlignVCenter);
@@ -77,18 +78,18 @@ QWidget* factLabel(const ReportFact& fact, QWidget* parent) {
 QLabel* value(const M::ReceiptRow& r, QWidget* parent) {
     switch (r.style) {
     case M::ReceiptRow::Style::plain:
-        return textLabel(r.value, textFont(TextStyle::Callout), parent);
+        return textLabel(r.value, kit::textFont(kit::TextStyle::Callout), parent);
     case M::ReceiptRow::Style::secondary:
-        return textLabel(r.value, textFont(TextStyle::Callout), parent, Tone::Secondary);
+        return textLabel(r.value, kit::textFont(kit::TextStyle::Callout), parent, kit::Tone::Secondary);
     case M::ReceiptRow::Style::accent: {
-        QLabel* label = textLabel(r.value, textFont(TextStyle::Callout), parent);
-        setTextColor(label, Design::accent(parent->palette()));
+        QLabel* label = textLabel(r.value, kit::textFont(kit::TextStyle::Callout), parent);
+        kit::setTextColor(label, kit::Design::accent(parent->palette()));
         return label;
     }
     case M::ReceiptRow::Style::mono:
         return textLabel(r.value, mono(10), parent);
     }
-    return textLabel(r.value, textFont(TextStyle::Callout), parent);
+    return textLabel(r.value, kit::textFont(kit::TextStyle::Callout), parent);
 }
 
 } // namespace
@@ -98,7 +99,7 @@ ReportReceipt::ReportReceipt(const ReportRun& run, const QList<ReportBlock>& raw
     setObjectName(QStringLiteral("reportReceipt"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new Card(18, this);
+    auto* card = new kit::Card(18, this);
     outer->addWidget(card);
     card->content()->setSpacing(10);
 
@@ -106,10 +107,11 @@ ReportReceipt::ReportReceipt(const ReportRun& run, const QList<ReportBlock>& raw
     m_toggle->setAccessibleName(QStringLiteral("How this was made"));
     auto* line = new QHBoxLayout(m_toggle);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(textLabel(QStringLiteral("How this was made"), textFont(TextStyle::Headline), m_toggle,
-                              Tone::Primary, false));
+    line->addWidget(textLabel(QStringLiteral("How this was made"), kit::textFont(kit::TextStyle::Headline),
+                              m_toggle, kit::Tone::Primary, false));
     line->addStretch(1);
-    m_hint = textLabel(QString(), textFont(TextStyle::Caption), m_toggle, Tone::Secondary, false);
+    m_hint =
+        textLabel(QString(), kit::textFont(kit::TextStyle::Caption), m_toggle, kit::Tone::Secondary, false);
     m_hint->setObjectName(QStringLiteral("receiptHint"));
     line->addWidget(m_hint);
     m_chevron = new QLabel(m_toggle);
@@ -125,11 +127,12 @@ ReportReceipt::ReportReceipt(const ReportRun& run, const QList<ReportBlock>& raw
 void ReportReceipt::setOpen(bool open) {
     m_open = open;
     m_hint->setText(open ? QStringLiteral("Hide") : QStringLiteral("Show facts, period, source, model"));
-    m_chevron->setPixmap(symbolIcon(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down")).pixmap(14, 14));
+    m_chevron->setPixmap(
+        kit::symbolIcon(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down")).pixmap(14, 14));
     kit::nameDisclosure(m_toggle, open);
     if (open && !m_columns) {
         m_columns = columns();
-        qobject_cast<Card*>(m_toggle->parentWidget())->content()->addWidget(m_columns);
+        qobject_cast<kit::Card*>(m_toggle->parentWidget())->content()->addWidget(m_columns);
     }
     if (m_columns) m_columns->setVisible(open);
 }
@@ -138,7 +141,7 @@ QWidget* ReportReceipt::columns() {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("receiptColumns"));
     // Two columns where both have room for their labels, else the run under the facts.
-    auto* line = new EditorColumns(28, 760, box);
+    auto* line = new kit::EditorColumns(28, 760, box);
 
     auto* facts = new QWidget(box);
     facts->setObjectName(QStringLiteral("factsUsed"));
@@ -147,7 +150,7 @@ QWidget* ReportReceipt::columns() {
     left->setSpacing(0);
     left->addWidget(heading(QStringLiteral("Facts used"), facts));
     for (const ReportFact& fact : m_facts) {
-        QLabel* display = textLabel(fact.display, textFont(TextStyle::Callout), facts);
+        QLabel* display = textLabel(fact.display, kit::textFont(kit::TextStyle::Callout), facts);
         QWidget* r = row(factLabel(fact, facts), display, facts);
         r->setToolTip(M::factHelp(fact));
         left->addWidget(r);
@@ -162,7 +165,8 @@ QWidget* ReportReceipt::columns() {
     right->setSpacing(0);
     right->addWidget(heading(QStringLiteral("Run"), runBox));
     for (const M::ReceiptRow& r : m_rows)
-        right->addWidget(row(textLabel(r.label, textFont(TextStyle::Callout), runBox), value(r, runBox), runBox));
+        right->addWidget(row(textLabel(r.label, kit::textFont(kit::TextStyle::Callout), runBox),
+                             value(r, runBox), runBox));
     right->addStretch(1);
     line->addWidget(runBox);
     return box;

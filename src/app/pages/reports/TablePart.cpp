@@ -29,18 +29,18 @@ TablePart::TablePart(const HydratedBlock::Table& part, const ReportMood&, const 
     // words on one line, and a row label wrapped in a narrow part would be
     // cut. The stretch below keeps it at the top, the last column's stretch
     // at the left.
-    const QFont heading = textFont(TextStyle::Caption, QFont::Bold);
-    grid->addWidget(textLabel(QString(), heading, this, Tone::Secondary, false), 0, 0);
+    const QFont heading = kit::textFont(kit::TextStyle::Caption, QFont::Bold);
+    grid->addWidget(textLabel(QString(), heading, this, kit::Tone::Secondary, false), 0, 0);
     for (qsizetype c = 0; c < part.columns.size(); ++c) {
-        QLabel* label = textLabel(part.columns[c], heading, this, Tone::Secondary, false);
+        QLabel* label = textLabel(part.columns[c], heading, this, kit::Tone::Secondary, false);
         label->setObjectName(QStringLiteral("tableColumn"));
         grid->addWidget(label, 0, int(c) + 1);
     }
-    const QFont callout = textFont(TextStyle::Callout);
-    const QFont bold = textFont(TextStyle::Callout, QFont::Bold);
+    const QFont callout = kit::textFont(kit::TextStyle::Callout);
+    const QFont bold = kit::textFont(kit::TextStyle::Callout, QFont::Bold);
     int line = 1;
     for (const HydratedBlock::Row& row : part.rows) {
-        QWidget* rule = divider(this);
+        QWidget* rule = kit::divider(this);
         rule->setObjectName(QStringLiteral("tableDivider"));
         grid->addWidget(rule, line++, 0, 1, int(part.columns.size()) + 1);
         // The row is one stop that a reader hears whole, laid under its words.
@@ -57,7 +57,7 @@ TablePart::TablePart(const HydratedBlock::Table& part, const ReportMood&, const 
                 cell = new DeltaLabel(*fact, bold, this);
                 cells << cell->accessibleName();
             } else {
-                cell = textLabel(row.cells[i], i == 1 ? bold : callout, this, Tone::Primary, false);
+                cell = textLabel(row.cells[i], i == 1 ? bold : callout, this, kit::Tone::Primary, false);
                 cell->setObjectName(QStringLiteral("tableCell"));
                 cells << cell->text();
             }

@@ -43,15 +43,15 @@ qint64 mostPoints(const HydratedBlock::ThenVsNow& part) {
 
 // Up to `most` day labels under a banded panel: the first point, the last,
 // and one between when there is room.
-std::vector<chart::Tick> bandTicks(const HydratedBlock::Panel& panel, int most) {
+std::vector<kit::Tick> bandTicks(const HydratedBlock::Panel& panel, int most) {
     const qsizetype n = qsizetype(panel.points.size());
     std::vector<qsizetype> at;
     if (n > 0) at.push_back(0);
     if (n > 2 && most > 2) at.push_back(n / 2);
     if (n > 1 && most > 1) at.push_back(n - 1);
-    std::vector<chart::Tick> out;
+    std::vector<kit::Tick> out;
     for (const qsizetype i : at)
-        out.push_back(chart::Tick{double(i), ReportFormat::day(panel.points[size_t(i)].date)});
+        out.push_back(kit::Tick{double(i), ReportFormat::day(panel.points[size_t(i)].date)});
     return out;
 }
 
@@ -69,13 +69,13 @@ ThenVsNowPart::ThenVsNowPart(const HydratedBlock::ThenVsNow& part, const ReportM
         row->addWidget(column(part, part.panels[i], i == part.panels.size() - 1, apart, mood, spokenParts), 1,
                        Qt::AlignTop);
     content()->addLayout(row);
-    const QFont small = textFont(TextStyle::Caption2);
-    QLabel* note = textLabel(scaleNote(part), small, this, Tone::Secondary);
+    const QFont small = kit::textFont(kit::TextStyle::Caption2);
+    QLabel* note = textLabel(scaleNote(part), small, this, kit::Tone::Secondary);
     note->setObjectName(QStringLiteral("scaleNote"));
     content()->addWidget(note);
     spokenParts << note->text();
     for (const HydratedBlock::Panel& panel : part.panels) {
-        QLabel* line = textLabel(coverageLine(panel, apart), small, this, Tone::Secondary);
+        QLabel* line = textLabel(coverageLine(panel, apart), small, this, kit::Tone::Secondary);
         line->setObjectName(QStringLiteral("coverageLine"));
         content()->addWidget(line);
         spokenParts << line->text();
@@ -92,21 +92,21 @@ QWidget* ThenVsNowPart::column(const HydratedBlock::ThenVsNow& part, const Hydra
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    QLabel* title = textLabel(panel.title, textFont(TextStyle::Caption, QFont::DemiBold), box);
+    QLabel* title = textLabel(panel.title, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold), box);
     title->setObjectName(QStringLiteral("panelTitle"));
     if (current)
-        setTextColor(title, mood.accent);
+        kit::setTextColor(title, mood.accent);
     else
-        setTone(title, Tone::Secondary);
+        kit::setTone(title, kit::Tone::Secondary);
     layout->addWidget(title);
     const QPalette& pal = palette();
     const QString said = spoken(panel, part.format);
     layout->addWidget(makeReportPlot(spec(part, panel, current, mood, pal), 130, said,
-                                     tips(part, panel, markColor(current, mood, pal)), chart::ChartTipMatch::Column,
-                                     box));
+                                     tips(part, panel, markColor(current, mood, pal)),
+                                     kit::ChartTipMatch::Column, box));
     spokenParts << said;
     if (const auto line = smallSample(panel, spacing)) {
-        QLabel* label = textLabel(*line, textFont(TextStyle::Caption2), box, Tone::Secondary);
+        QLabel* label = textLabel(*line, kit::textFont(kit::TextStyle::Caption2), box, kit::Tone::Secondary);
         label->setObjectName(QStringLiteral("smallSample"));
         layout->addWidget(label);
     }
@@ -159,12 +159,12 @@ QString ThenVsNowPart::spoken(const HydratedBlock::Panel& panel, const QString& 
 }
 
 QColor ThenVsNowPart::markColor(bool current, const ReportMood& mood, const QPalette& palette) {
-    return current ? mood.art : Design::withOpacity(Design::secondary(palette), 0.45);
+    return current ? mood.art : kit::Design::withOpacity(kit::Design::secondary(palette), 0.45);
 }
 
-chart::ChartSpec ThenVsNowPart::spec(const HydratedBlock::ThenVsNow& part, const HydratedBlock::Panel& panel,
-                                     bool current, const ReportMood& mood, const QPalette& palette) {
-    chart::ChartSpec s;
+kit::ChartSpec ThenVsNowPart::spec(const HydratedBlock::ThenVsNow& part, const HydratedBlock::Panel& panel,
+                                   bool current, const ReportMood& mood, const QPalette& palette) {
+    kit::ChartSpec s;
     // A weekly series: one band per point, as many bands in every panel.
     const bool banded = spacing(part) == Spacing::weeks;
     const QStringList days = keys(panel);
@@ -175,37 +175,37 @@ chart::ChartSpec ThenVsNowPart::spec(const HydratedBlock::ThenVsNow& part, const
         return banded ? slot.at(p.date) : ReportChart::dayX(p.date);
     };
     if (banded)
-        s.x = chart::BandScale{0, mostPoints(part)};
+        s.x = kit::SlotScale{0, mostPoints(part)};
     else
         s.x = ReportChart::dayScale(days);
-    s.y = chart::LinearScale{part.low, part.high};
-    s.xAxis = chart::Axis{true, banded ? bandTicks(panel, 3) : ReportChart::dayTicks(days, 3), false, true};
+    s.y = kit::LinearScale{part.low, part.high};
+    s.xAxis = kit::Axis{true, banded ? bandTicks(panel, 3) : ReportChart::dayTicks(days, 3), false, true};
     s.yAxis =
-        chart::Axis{true,
-                    ReportChart::valueTicks({part.low, part.high}, 3,
-                                            [&](double v) { return ReportFormat::compact(v, part.format); }),
-                    true, true};
+        kit::Axis{true,
+                  ReportChart::valueTicks({part.low, part.high}, 3,
+                                          [&](double v) { return ReportFormat::compact(v, part.format); }),
+                  true, true};
     const QColor color = markColor(current, mood, palette);
     for (const ReportPoint& p : panel.points) {
         if (p.value) continue;
-        chart::PointMark cross;
+        kit::PointMark cross;
         cross.x = xOf(p);
         cross.y = part.low;
-        cross.symbol = chart::PointMark::Symbol::Cross;
-        cross.color = Design::secondary(palette);
+        cross.symbol = kit::PointMark::Symbol::Cross;
+        cross.color = kit::Design::secondary(palette);
         cross.opacity = 0.6;
         s.marks.emplace_back(cross);
     }
     for (const ReportPoint& p : panel.points) {
         if (!p.value) continue;
         if (part.format == u"clock") {
-            chart::PointMark dot;
+            kit::PointMark dot;
             dot.x = xOf(p);
             dot.y = *p.value;
             dot.color = color;
             s.marks.emplace_back(dot);
         } else {
-            chart::BarMark bar;
+            kit::BarMark bar;
             bar.x = xOf(p);
             bar.yEnd = *p.value;
             bar.color = color;
@@ -217,9 +217,9 @@ chart::ChartSpec ThenVsNowPart::spec(const HydratedBlock::ThenVsNow& part, const
     return s;
 }
 
-std::vector<chart::ChartTip> ThenVsNowPart::tips(const HydratedBlock::ThenVsNow& part,
-                                                 const HydratedBlock::Panel& panel, const QColor& color) {
-    std::vector<chart::ChartTip> out = ReportChart::pointTips(
+std::vector<kit::ChartTip> ThenVsNowPart::tips(const HydratedBlock::ThenVsNow& part,
+                                               const HydratedBlock::Panel& panel, const QColor& color) {
+    std::vector<kit::ChartTip> out = ReportChart::pointTips(
         panel.points, part.low, [&](double v) { return ReportFormat::compact(v, part.format); }, QString(),
         color);
     if (spacing(part) == Spacing::weeks) {
@@ -227,7 +227,7 @@ std::vector<chart::ChartTip> ThenVsNowPart::tips(const HydratedBlock::ThenVsNow&
         std::map<double, double> slot;
         for (size_t i = 0; i < panel.points.size(); ++i)
             slot.emplace(ReportChart::dayX(panel.points[i].date), double(i));
-        for (chart::ChartTip& tip : out)
+        for (kit::ChartTip& tip : out)
             tip.x = slot.at(tip.x);
     }
     return out;

@@ -34,10 +34,10 @@ public:
     static QString coverageLine(const HydratedBlock::Panel& panel, Spacing spacing);
     static QString spoken(const HydratedBlock::Panel& panel, const QString& format);
     static QColor markColor(bool current, const ReportMood& mood, const QPalette& palette);
-    static chart::ChartSpec spec(const HydratedBlock::ThenVsNow& part, const HydratedBlock::Panel& panel,
-                                 bool current, const ReportMood& mood, const QPalette& palette);
-    static std::vector<chart::ChartTip> tips(const HydratedBlock::ThenVsNow& part,
-                                             const HydratedBlock::Panel& panel, const QColor& color);
+    static kit::ChartSpec spec(const HydratedBlock::ThenVsNow& part, const HydratedBlock::Panel& panel,
+                               bool current, const ReportMood& mood, const QPalette& palette);
+    static std::vector<kit::ChartTip> tips(const HydratedBlock::ThenVsNow& part,
+                                           const HydratedBlock::Panel& panel, const QColor& color);
 
 private:
     QWidget* column(const HydratedBlock::ThenVsNow& part, const HydratedBlock::Panel& panel, bool current,

@@ -24,8 +24,8 @@ namespace vitrel {
 
 namespace {
 
-const DynamicColor& platformBlue() {
-    static const DynamicColor blue = VitrelTheme::dynamic({0, 122, 255}, {10, 132, 255});
+const kit::DynamicColor& platformBlue() {
+    static const kit::DynamicColor blue = kit::Theme::dynamic({0, 122, 255}, {10, 132, 255});
     return blue;
 }
 
@@ -53,12 +53,12 @@ private:
 };
 
 // One event: its text on a tinted rounded rectangle, two lines at most.
-class EventChip : public ClampedLabel {
+class EventChip : public kit::ClampedLabel {
 public:
     EventChip(const QString& text, QColor tint, QWidget* parent)
-        : ClampedLabel(2, parent), m_tint(std::move(tint)), m_ink(Design::primary(palette())) {
+        : kit::ClampedLabel(2, parent), m_tint(std::move(tint)), m_ink(kit::Design::primary(palette())) {
         setObjectName(QStringLiteral("eventChip"));
-        QFont font = textFont(TextStyle::Body, QFont::DemiBold);
+        QFont font = kit::textFont(kit::TextStyle::Body, QFont::DemiBold);
         font.setPixelSize(10);
         setFont(font);
         setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -77,10 +77,11 @@ protected:
             p.setRenderHint(QPainter::Antialiasing);
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(path, Design::withOpacity(m_tint, 0.18));
+            p.fillPath(path, kit::Design::withOpacity(m_tint, 0.18));
         }
-        InkOnFill::markLabel(this, m_ink, Design::withOpacity(m_tint, 0.18), Design::card(palette()));
-        ClampedLabel::paintEvent(event);
+        kit::InkOnFill::markLabel(this, m_ink, kit::Design::withOpacity(m_tint, 0.18),
+                                  kit::Design::card(palette()));
+        kit::ClampedLabel::paintEvent(event);
     }
 
 private:
@@ -119,10 +120,11 @@ QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const Hydrate
     layout->setSpacing(6);
     const QPalette& pal = palette();
 
-    QFont valueFont = textFont(TextStyle::Body, QFont::Black);
+    QFont valueFont = kit::textFont(kit::TextStyle::Body, QFont::Black);
     valueFont.setPixelSize(12);
-    auto* value = new FitLabel(valueText(day, part.format), valueFont,
-                               day.display ? Design::primary(pal) : Design::secondary(pal), 0.7, box);
+    auto* value =
+        new kit::FitLabel(valueText(day, part.format), valueFont,
+                          day.display ? kit::Design::primary(pal) : kit::Design::secondary(pal), 0.7, box);
     value->setObjectName(QStringLiteral("dayValue"));
     if (part.format) {
         // The value sits on its bar; both stand on the row's common base.
@@ -134,7 +136,8 @@ QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const Hydrate
         stack->addStretch(1);
         value->setParent(area);
         stack->addWidget(value, 0, Qt::AlignHCenter);
-        const QColor fill = day.value ? mood.art : Design::withOpacity(Design::secondary(pal), 0.15);
+        const QColor fill =
+            day.value ? mood.art : kit::Design::withOpacity(kit::Design::secondary(pal), 0.15);
         auto* bar = new DayBar(barHeight(day, part.high), fill, area);
         bar->setObjectName(QStringLiteral("dayBar"));
         stack->addWidget(bar);
@@ -143,7 +146,8 @@ QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const Hydrate
         layout->addWidget(value, 0, Qt::AlignHCenter);
     }
 
-    QLabel* name = textLabel(weekday(day.date), textFont(TextStyle::Caption, QFont::Bold), box, Tone::Primary, false);
+    QLabel* name = textLabel(weekday(day.date), kit::textFont(kit::TextStyle::Caption, QFont::Bold), box,
+                             kit::Tone::Primary, false);
     name->setObjectName(QStringLiteral("weekday"));
     name->setAlignment(Qt::AlignHCenter);
     layout->addWidget(name);
@@ -155,7 +159,8 @@ QWidget* TimelinePart::column(const HydratedBlock::Timeline& part, const Hydrate
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(4);
     if (day.events.empty()) {
-        QLabel* none = textLabel(QString(QChar(0x2013)), textFont(TextStyle::Caption2), events, Tone::Secondary, false);
+        QLabel* none = textLabel(QString(QChar(0x2013)), kit::textFont(kit::TextStyle::Caption2), events,
+                                 kit::Tone::Secondary, false);
         none->setAlignment(Qt::AlignHCenter);
         list->addWidget(none);
     }
@@ -179,7 +184,7 @@ double TimelinePart::barHeight(const HydratedBlock::Day& day, double high) {
 }
 
 QColor TimelinePart::chipColor(const QString& kind, const ReportMood& mood, const QPalette& palette) {
-    if (kind == u"caffeine" || kind == u"late_meal" || kind == u"alcohol") return HomeColor::lowStrong();
+    if (kind == u"caffeine" || kind == u"late_meal" || kind == u"alcohol") return kit::HomeColor::lowStrong();
     if (kind == u"session" || kind == u"note") return platformBlue().resolve(palette);
     return mood.art;
 }

@@ -5,7 +5,7 @@
 #include "app/kit/reader/ButtonFaces.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Labels.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,18 +28,19 @@
 namespace vitrel::routines {
 
 QLabel* cardLabel(const QString& text, QWidget* parent) {
-    QLabel* l = kit::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
-                           Design::secondary(parent->palette()), true, parent);
+    QLabel* l = kit::label(text, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+                           kit::Design::secondary(parent->palette()), true, parent);
     l->setObjectName(QStringLiteral("cardLabel"));
     return l;
 }
 
 QLabel* note(const QString& text, QWidget* parent) {
-    return kit::label(text, textFont(TextStyle::Caption), Design::secondary(parent->palette()), true, parent);
+    return kit::label(text, kit::textFont(kit::TextStyle::Caption), kit::Design::secondary(parent->palette()),
+                      true, parent);
 }
 
-Card* editorCard(int spacing, QWidget* parent) {
-    auto* card = new Card(16, parent);
+kit::Card* editorCard(int spacing, QWidget* parent) {
+    auto* card = new kit::Card(16, parent);
     card->content()->setSpacing(spacing);
     card->content()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return card;
@@ -48,8 +49,8 @@ Card* editorCard(int spacing, QWidget* parent) {
 // ---- EditorRow ----
 
 EditorRow::EditorRow(const QString& label, QWidget* parent)
-    : QWidget(parent),
-      m_label(kit::label(label, textFont(TextStyle::Callout), Design::primary(palette()), true, this)),
+    : QWidget(parent), m_label(kit::label(label, kit::textFont(kit::TextStyle::Callout),
+                                          kit::Design::primary(palette()), true, this)),
       m_content(new QHBoxLayout) {
     m_label->setObjectName(QStringLiteral("rowLabel"));
     auto* row = m_row = new QHBoxLayout(this);
@@ -91,7 +92,8 @@ void EditorRow::alignLabel() {
 
 CheckRow::CheckRow(const QString& text, QWidget* parent)
     : QWidget(parent), m_box(new QCheckBox(this)),
-      m_text(kit::label(text, textFont(TextStyle::Body), Design::primary(palette()), true, this)) {
+      m_text(kit::label(text, kit::textFont(kit::TextStyle::Body), kit::Design::primary(palette()), true,
+                        this)) {
     m_box->setAccessibleName(text);
     m_box->setCursor(Qt::PointingHandCursor);
     m_text->setCursor(Qt::PointingHandCursor);
@@ -125,7 +127,7 @@ Segmented::Segmented(const QStringList& titles, const QString& accessibleName, Q
         auto* b = new QToolButton(this);
         b->setText(titles[i]);
         b->setCheckable(true);
-        b->setFont(textFont(TextStyle::Callout));
+        b->setFont(kit::textFont(kit::TextStyle::Callout));
         b->setFocusPolicy(Qt::StrongFocus);
         b->setCursor(Qt::PointingHandCursor);
         b->setObjectName(QStringLiteral("segment-") + QString::number(i));
@@ -145,10 +147,10 @@ void Segmented::restyle(const QPalette& pal) {
         QStringLiteral("QToolButton { border: 1px solid %1; background: %2; color: %3; padding: 3px 8px; }"
                        "QToolButton:hover:!checked { background: %4; }"
                        "QToolButton:checked { background: %5; border-color: %5; color: white; }")
-            .arg(Design::line(pal).name(QColor::HexArgb), Design::card(pal).name(),
-                 Design::primary(pal).name(),
-                 Design::withOpacity(Design::primary(pal), 0.08).name(QColor::HexArgb),
-                 Design::selection(pal).name());
+            .arg(kit::Design::line(pal).name(QColor::HexArgb), kit::Design::card(pal).name(),
+                 kit::Design::primary(pal).name(),
+                 kit::Design::withOpacity(kit::Design::primary(pal), 0.08).name(QColor::HexArgb),
+                 kit::Design::selection(pal).name());
     if (styleSheet() != sheet) setStyleSheet(sheet);
 }
 
@@ -263,14 +265,16 @@ HistoryRow::HistoryRow(const QString& time, const QString& headline, const QStri
     m_grid->setContentsMargins(4, 6, 4, 6);
     m_grid->setHorizontalSpacing(kSpacing);
     m_grid->setVerticalSpacing(2);
-    m_time = kit::label(time, textFont(TextStyle::Body), Design::primary(palette), false, this);
+    m_time =
+        kit::label(time, kit::textFont(kit::TextStyle::Body), kit::Design::primary(palette), false, this);
     m_time->setFixedWidth(kTimeWidth);
     m_time->setObjectName(QStringLiteral("historyTime"));
-    m_headline = new ClampedLabel(1, this);
-    m_headline->setFont(textFont(TextStyle::Body));
+    m_headline = new kit::ClampedLabel(1, this);
+    m_headline->setFont(kit::textFont(kit::TextStyle::Body));
     m_headline->setFullText(headline);
     m_headline->setObjectName(QStringLiteral("historyHeadline"));
-    m_status = kit::label(status, textFont(TextStyle::Caption), Design::secondary(palette), false, this);
+    m_status = kit::label(status, kit::textFont(kit::TextStyle::Caption), kit::Design::secondary(palette),
+                          false, this);
     m_status->setObjectName(QStringLiteral("historyStatus"));
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_status->setContentsMargins(kGap, 0, 0, 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Tile.h"
 
 #include <QAbstractButton>
 #include <QPalette>
@@ -18,8 +18,10 @@ class QLabel;
 
 namespace vitrel {
 
+namespace kit {
 class Card;
 class ClampedLabel;
+} // namespace kit
 
 // The small pieces the routine editor's cards are made of.
 namespace routines {
@@ -29,7 +31,7 @@ QLabel* cardLabel(const QString& text, QWidget* parent);
 // A small note in the secondary colour that wraps and is never cut.
 QLabel* note(const QString& text, QWidget* parent);
 // The one card look of the editor: 16 inside, rows `spacing` apart.
-Card* editorCard(int spacing, QWidget* parent);
+kit::Card* editorCard(int spacing, QWidget* parent);
 
 // A labelled row: the label at the leading edge (wrapping when narrow), the
 // controls pushed to the trailing edge and kept on the label's first line.
@@ -152,7 +154,7 @@ public:
     // beside the time and a status word `status` wide.
     static bool fitsOnOneLine(int width, int headline, int status);
     bool stacked() const { return m_stacked; }
-    ClampedLabel* headline() const { return m_headline; }
+    kit::ClampedLabel* headline() const { return m_headline; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -162,7 +164,7 @@ private:
 
     QGridLayout* m_grid;
     QLabel* m_time;
-    ClampedLabel* m_headline;
+    kit::ClampedLabel* m_headline;
     QLabel* m_status;
     bool m_stacked = false;
 };

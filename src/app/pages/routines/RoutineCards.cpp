@@ -9,7 +9,8 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/reader/ValueFaces.h"
 #include "app/kit/widgets/Card.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Labels.h"
+#include "app/kit/widgets/Stepper.h"
 #include "app/model/AppModel.h"
 #include "app/pages/routines/EditorParts.h"
 #include "common/Numbers.h"
@@ -37,7 +38,7 @@ QComboBox* popUp(const QString& accessibleName, const QString& objectName, QWidg
     auto* box = new QComboBox(parent);
     kit::nameValueControl(box, accessibleName);
     box->setObjectName(objectName);
-    box->setFont(textFont(TextStyle::Callout));
+    box->setFont(kit::textFont(kit::TextStyle::Callout));
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     box->setCursor(Qt::PointingHandCursor);
     return box;
@@ -56,7 +57,7 @@ int indexOf(const std::vector<qint64>& values, qint64 value) {
 // `name`: what its row says it is.
 kit::Stepper* stepper(const QString& objectName, const QString& name, const QString& widest, double step,
                       kit::Stepper::Format format, QWidget* parent) {
-    const int width = QFontMetrics(textFont(TextStyle::Callout)).horizontalAdvance(widest) + 4;
+    const int width = QFontMetrics(kit::textFont(kit::TextStyle::Callout)).horizontalAdvance(widest) + 4;
     auto* s = new kit::Stepper(0, 0, 0, step, std::move(format), width, parent);
     s->setObjectName(objectName);
     s->setName(name);
@@ -94,7 +95,7 @@ QStringList actionIDs(ReportRoutine::Template t) {
 // ---- Data ----
 
 QWidget* RoutineEditor::makeDataCard(QWidget* parent) {
-    Card* card = editorCard(10, parent);
+    kit::Card* card = editorCard(10, parent);
     card->setObjectName(QStringLiteral("dataCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("Data"), card));
     for (const ReportRoutine::DataChoice& choice : ReportRoutine::dataChoices(m_draft.routineTemplate)) {
@@ -121,8 +122,8 @@ QWidget* RoutineEditor::makeDataCard(QWidget* parent) {
     period->add(m_period);
     card->content()->addWidget(period);
     auto* compared = new EditorRow(QStringLiteral("Compared with"), card);
-    m_comparison =
-        kit::label(QString(), textFont(TextStyle::Callout), Design::secondary(palette()), true, compared);
+    m_comparison = kit::label(QString(), kit::textFont(kit::TextStyle::Callout),
+                              kit::Design::secondary(palette()), true, compared);
     m_comparison->setObjectName(QStringLiteral("routineComparison"));
     m_comparison->setAlignment(Qt::AlignRight | Qt::AlignTop);
     compared->add(m_comparison, {});
@@ -141,7 +142,7 @@ void RoutineEditor::syncData() {
 // ---- When it runs ----
 
 QWidget* RoutineEditor::makeWhenCard(QWidget* parent) {
-    Card* card = editorCard(10, parent);
+    kit::Card* card = editorCard(10, parent);
     card->setObjectName(QStringLiteral("whenCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("When it runs"), card));
     QStringList titles;
@@ -194,7 +195,7 @@ void RoutineEditor::syncWhen() {
 // ---- Gate ----
 
 QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
-    Card* card = editorCard(10, parent);
+    kit::Card* card = editorCard(10, parent);
     card->setObjectName(QStringLiteral("gateCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("Only show a report when"), card));
     const QString daysName = RoutinesModel::minimumDaysLabel(m_draft.routineTemplate);
@@ -236,8 +237,9 @@ QWidget* RoutineEditor::makeGateCard(QWidget* parent) {
     card->content()->addWidget(again);
 
     auto* budget = new EditorRow(QStringLiteral("Reports per day, all routines"), card);
-    QLabel* two = kit::label(QString::number(NoveltyGate::dailyBudget), textFont(TextStyle::Callout),
-                             Design::primary(palette()), false, budget);
+    QLabel* two =
+        kit::label(QString::number(NoveltyGate::dailyBudget), kit::textFont(kit::TextStyle::Callout),
+                   kit::Design::primary(palette()), false, budget);
     two->setObjectName(QStringLiteral("routineDailyBudget"));
     budget->add(two);
     card->content()->addWidget(budget);
@@ -264,7 +266,7 @@ void RoutineEditor::syncGate() {
 // ---- Actions ----
 
 QWidget* RoutineEditor::makeActionsCard(QWidget* parent) {
-    Card* card = editorCard(10, parent);
+    kit::Card* card = editorCard(10, parent);
     card->setObjectName(QStringLiteral("actionsCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("Actions the report may offer"), card));
     for (const ReportAction& action : ReportRoutine::actionChoices(m_draft.routineTemplate)) {
@@ -284,7 +286,7 @@ QWidget* RoutineEditor::makeActionsCard(QWidget* parent) {
 // ---- Words and look ----
 
 QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
-    Card* card = editorCard(10, parent);
+    kit::Card* card = editorCard(10, parent);
     card->setObjectName(QStringLiteral("modelCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("Words and look"), card));
     auto* model = new EditorRow(QStringLiteral("Model"), card);
@@ -299,8 +301,9 @@ QWidget* RoutineEditor::makeModelCard(QWidget* parent) {
     model->add(m_model);
     card->content()->addWidget(model);
     const QPalette pal = palette();
-    m_problem = kit::label(QString(), textFont(TextStyle::Caption),
-                           VitrelTheme::isDark(pal) ? HomeColor::low() : HomeColor::lowInk(), true, card);
+    m_problem =
+        kit::label(QString(), kit::textFont(kit::TextStyle::Caption),
+                   kit::Theme::isDark(pal) ? kit::HomeColor::low() : kit::HomeColor::lowInk(), true, card);
     m_problem->setObjectName(QStringLiteral("routineModelProblem"));
     m_problem->hide();
     card->content()->addWidget(m_problem);

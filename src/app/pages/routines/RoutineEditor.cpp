@@ -7,11 +7,13 @@
 #include "app/kit/ink/Typography.h"
 #include "app/kit/keys/Busy.h"
 #include "app/kit/keys/KeyboardFocus.h"
+#include "app/kit/widgets/Buttons.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/ClampedLabel.h"
 #include "app/kit/widgets/Divider.h"
 #include "app/kit/widgets/EditorColumns.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Labels.h"
+#include "app/kit/widgets/Layouts.h"
 #include "app/kit/widgets/Spinner.h"
 #include "app/model/AppModel.h"
 #include "app/model/ReportTime.h"
@@ -53,18 +55,18 @@ protected:
 };
 
 QFont nameFont() {
-    QFont f = textFont(TextStyle::Title2, QFont::Bold);
+    QFont f = kit::textFont(kit::TextStyle::Title2, QFont::Bold);
     f.setPixelSize(24);
     return f;
 }
 
 QColor destructive(const QPalette& palette) {
-    return VitrelTheme::isDark(palette) ? QColor(255, 105, 97) : QColor(196, 30, 30);
+    return kit::Theme::isDark(palette) ? QColor(255, 105, 97) : QColor(196, 30, 30);
 }
 
-QWidget* pair(QWidget* first, QWidget* second, std::vector<EditorColumns*>& columns, QWidget* parent) {
+QWidget* pair(QWidget* first, QWidget* second, std::vector<kit::EditorColumns*>& columns, QWidget* parent) {
     auto* host = new QWidget(parent);
-    auto* layout = new EditorColumns(RoutineEditor::kGap, RoutineEditor::kStackBelow, host);
+    auto* layout = new kit::EditorColumns(RoutineEditor::kGap, RoutineEditor::kStackBelow, host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(first);
     layout->addWidget(second);
@@ -103,8 +105,8 @@ RoutineEditor::RoutineEditor(RoutinesModel& routines, ReportRoutine draft, QWidg
     row->addStretch(0);
 
     column->addWidget(makeHeader(columnHost));
-    m_saveMessage =
-        kit::label(QString(), textFont(TextStyle::Callout), Design::primary(palette()), true, columnHost);
+    m_saveMessage = kit::label(QString(), kit::textFont(kit::TextStyle::Callout),
+                               kit::Design::primary(palette()), true, columnHost);
     m_saveMessage->setObjectName(QStringLiteral("routineSaveMessage"));
     column->addWidget(m_saveMessage);
     column->addWidget(makeQuestionCard(columnHost));
@@ -165,7 +167,7 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
     m_headerGrid->setHorizontalSpacing(12);
     m_headerGrid->setVerticalSpacing(10);
     if (m_draft.builtIn) {
-        auto* title = new ClampedLabel(1, header);
+        auto* title = new kit::ClampedLabel(1, header);
         title->setFont(nameFont());
         title->setFullText(m_draft.name);
         title->setMinimumWidth(0);
@@ -185,7 +187,7 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
         QPalette clear = m_name->palette();
         clear.setColor(QPalette::Base, Qt::transparent);
         m_name->setPalette(clear);
-        TextInk::keepField(m_name);
+        kit::TextInk::keepField(m_name);
         m_name->setText(m_draft.name);
         connect(m_name, &QLineEdit::textEdited, this,
                 [this](const QString& text) { change([&](ReportRoutine& r) { r.name = text; }); });
@@ -206,7 +208,7 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
         auto* remove = kit::button(QStringLiteral("Delete"), m_buttons);
         remove->setObjectName(QStringLiteral("routineDelete"));
         // The look's red, in the shade that reads on the button's face.
-        setTextColor(remove, destructive(palette()));
+        kit::setTextColor(remove, destructive(palette()));
         m_delete = remove;
         // The app model selects another routine, which replaces this editor.
         connect(remove, &QPushButton::clicked, this, [this] { m_routines.app().deleteRoutine(m_draft.id); });
@@ -216,7 +218,7 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
     m_run->setObjectName(QStringLiteral("routineRunNow"));
     m_run->setMinimumWidth(m_run->sizeHint().width());
     kit::setBusy(m_run, false);
-    m_spinner = new Spinner(14, m_run);
+    m_spinner = new kit::Spinner(14, m_run);
     m_spinner->setObjectName(QStringLiteral("routineRunSpinner"));
     m_spinner->hide();
     connect(m_run, &QPushButton::clicked, this, [this] {
@@ -234,7 +236,7 @@ QWidget* RoutineEditor::makeHeader(QWidget* parent) {
 
 void RoutineEditor::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (m_delete && isPaletteChange(event)) setTextColor(m_delete, destructive(palette()));
+    if (m_delete && kit::isPaletteChange(event)) kit::setTextColor(m_delete, destructive(palette()));
 }
 
 void RoutineEditor::placeHeader() {
@@ -259,7 +261,7 @@ void RoutineEditor::syncHeader() {
         const QSignalBlocker block(m_name);
         m_name->setText(m_draft.name);
     }
-    if (auto* title = qobject_cast<ClampedLabel*>(m_title)) title->setFullText(m_draft.name);
+    if (auto* title = qobject_cast<kit::ClampedLabel*>(m_title)) title->setFullText(m_draft.name);
     // Running, it keeps the keyboard, busy: a second press (as of a person
     // who thinks the first was lost) does nothing.
     const bool running = m_routines.app().runningRoutines().contains(m_draft.id);
@@ -296,14 +298,14 @@ void RoutineEditor::hideEvent(QHideEvent* event) {
 // ---- Question ----
 
 QWidget* RoutineEditor::makeQuestionCard(QWidget* parent) {
-    Card* card = editorCard(8, parent);
+    kit::Card* card = editorCard(8, parent);
     card->setObjectName(QStringLiteral("questionCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("Saved question"), card));
     m_question = new GrowingTextEdit(card);
     m_question->setObjectName(QStringLiteral("routineQuestion"));
     m_question->setAccessibleName(QStringLiteral("Saved question"));
     m_question->setPlaceholderText(QStringLiteral("What do you want to know each time?"));
-    m_question->setFont(textFont(TextStyle::Body));
+    m_question->setFont(kit::textFont(kit::TextStyle::Body));
     m_question->setPlainText(m_draft.question);
     connect(m_question, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_question->toPlainText();
@@ -315,7 +317,7 @@ QWidget* RoutineEditor::makeQuestionCard(QWidget* parent) {
     m_goal->setObjectName(QStringLiteral("routineGoal"));
     m_goal->setAccessibleName(QStringLiteral("Goal or context"));
     m_goal->setPlaceholderText(QStringLiteral("For example: most nights over 7 h 30"));
-    m_goal->setFont(textFont(TextStyle::Body));
+    m_goal->setFont(kit::textFont(kit::TextStyle::Body));
     m_goal->setText(m_draft.goal);
     connect(m_goal, &QLineEdit::textEdited, this,
             [this](const QString& text) { change([&](ReportRoutine& r) { r.goal = text; }); });
@@ -326,7 +328,7 @@ QWidget* RoutineEditor::makeQuestionCard(QWidget* parent) {
 // ---- Health and history ----
 
 QWidget* RoutineEditor::makeHealthCard(QWidget* parent) {
-    Card* card = editorCard(10, parent);
+    kit::Card* card = editorCard(10, parent);
     card->setObjectName(QStringLiteral("healthCard"));
     card->content()->addWidget(cardLabel(QStringLiteral("How this routine is doing"), card));
     m_healthHost = new QVBoxLayout;
@@ -336,10 +338,10 @@ QWidget* RoutineEditor::makeHealthCard(QWidget* parent) {
 }
 
 QWidget* RoutineEditor::makeHistoryCard(QWidget* parent) {
-    Card* card = editorCard(0, parent);
+    kit::Card* card = editorCard(0, parent);
     card->setObjectName(QStringLiteral("historyCard"));
-    auto* title = kit::label(QStringLiteral("Past runs"), textFont(TextStyle::Headline),
-                             Design::primary(palette()), false, card);
+    auto* title = kit::label(QStringLiteral("Past runs"), kit::textFont(kit::TextStyle::Headline),
+                             kit::Design::primary(palette()), false, card);
     title->setContentsMargins(0, 0, 0, 6);
     card->content()->addWidget(title);
     m_historyHost = new QVBoxLayout;
@@ -365,7 +367,8 @@ void RoutineEditor::showRuns() {
     }};
     for (const auto& [name, value, objectName] : rows) {
         auto* row = new EditorRow(name, healthParent);
-        QLabel* text = kit::label(value, textFont(TextStyle::Callout), Design::primary(pal), false, row);
+        QLabel* text =
+            kit::label(value, kit::textFont(kit::TextStyle::Callout), kit::Design::primary(pal), false, row);
         text->setObjectName(objectName);
         row->add(text);
         m_healthHost->addWidget(row);
@@ -374,8 +377,9 @@ void RoutineEditor::showRuns() {
     kit::clear(m_historyHost);
     QWidget* historyParent = m_historyHost->parentWidget();
     if (m_runs.empty()) {
-        QLabel* empty = kit::label(RoutinesModel::emptyHistoryText(m_draft.cadence),
-                                   textFont(TextStyle::Body), Design::secondary(pal), true, historyParent);
+        QLabel* empty =
+            kit::label(RoutinesModel::emptyHistoryText(m_draft.cadence), kit::textFont(kit::TextStyle::Body),
+                       kit::Design::secondary(pal), true, historyParent);
         empty->setObjectName(QStringLiteral("historyEmpty"));
         m_historyHost->addWidget(empty);
         return;
@@ -390,7 +394,7 @@ void RoutineEditor::showRuns() {
         tile->finish();
         connect(tile, &QAbstractButton::clicked, this, [this, run] { m_routines.openRun(run); });
         m_historyHost->addWidget(tile);
-        m_historyHost->addWidget(divider(historyParent));
+        m_historyHost->addWidget(kit::divider(historyParent));
     }
 }
 

@@ -22,13 +22,12 @@ class QVBoxLayout;
 
 namespace vitrel {
 
+namespace kit {
 class Card;
 class EditorColumns;
 class Spinner;
-
-namespace kit {
 class Stepper;
-}
+} // namespace kit
 
 namespace routines {
 class GrowingTextEdit;
@@ -55,7 +54,7 @@ public:
     const ReportRoutine& draft() const { return m_draft; }
     QScrollArea* scrollArea() const { return m_scroll; }
     // The three pairs of cards, top to bottom.
-    const std::vector<EditorColumns*>& columns() const { return m_columns; }
+    const std::vector<kit::EditorColumns*>& columns() const { return m_columns; }
 
 private:
     // Applies one edit to the copy, stores it and shows it.
@@ -86,7 +85,7 @@ private:
     ReportRoutine m_draft;
     std::vector<RoutinesModel::RunRow> m_runs;
     QScrollArea* m_scroll = nullptr;
-    std::vector<EditorColumns*> m_columns;
+    std::vector<kit::EditorColumns*> m_columns;
 
     // Header
     QWidget* m_header = nullptr;
@@ -97,7 +96,7 @@ private:
     QLineEdit* m_name = nullptr;
     QPushButton* m_run = nullptr;
     QPushButton* m_delete = nullptr;
-    Spinner* m_spinner = nullptr;
+    kit::Spinner* m_spinner = nullptr;
     QLabel* m_saveMessage = nullptr;
     // Question
     routines::GrowingTextEdit* m_question = nullptr;

@@ -10,10 +10,14 @@
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/TabOrder.h"
 #include "app/kit/symbols/Symbols.h"
+#include "app/kit/widgets/Buttons.h"
 #include "app/kit/widgets/ClampedLabel.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/EmptyState.h"
+#include "app/kit/widgets/Labels.h"
+#include "app/kit/widgets/Layouts.h"
 #include "app/kit/widgets/Panel.h"
 #include "app/kit/widgets/ReadyMark.h"
+#include "app/kit/widgets/Tile.h"
 #include "app/kit/widgets/VitrelWash.h"
 #include "app/model/AppModel.h"
 #include "app/model/Place.h"
@@ -38,8 +42,8 @@ namespace vitrel {
 namespace {
 
 QLabel* sectionHeader(const QString& text, QWidget* parent) {
-    QLabel* l = kit::label(text, textFont(TextStyle::Caption, QFont::DemiBold),
-                           Design::secondary(parent->palette()), false, parent);
+    QLabel* l = kit::label(text, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold),
+                           kit::Design::secondary(parent->palette()), false, parent);
     l->setContentsMargins(8, 10, 8, 2);
     return l;
 }
@@ -89,14 +93,14 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_new = new QToolButton(listColumn);
     m_new->setObjectName(QStringLiteral("newRoutine"));
     m_new->setText(QStringLiteral("New routine"));
-    m_new->setIcon(symbolIcon(QStringLiteral("plus")));
+    m_new->setIcon(kit::symbolIcon(QStringLiteral("plus")));
     m_new->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_new->setPopupMode(QToolButton::InstantPopup);
     m_new->setAutoRaise(true);
-    m_new->setFont(textFont(TextStyle::Body));
+    m_new->setFont(kit::textFont(kit::TextStyle::Body));
     // Its style sheet keeps the palette it was polished with: the text
     // follows the look, and reads on the wash, through its tone.
-    setTone(m_new, Tone::Primary);
+    kit::setTone(m_new, kit::Tone::Primary);
     m_new->setCursor(Qt::PointingHandCursor);
     m_new->setMenu(new QMenu(m_new));
     m_new->menu()->setObjectName(QStringLiteral("newRoutineMenu"));
@@ -106,7 +110,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     m_new->setStyleSheet(newRoutineSheet());
     row->addWidget(listColumn);
 
-    auto* line = new Panel(Design::line(palette()), 0, front);
+    auto* line = new kit::Panel(kit::Design::line(palette()), 0, front);
     line->setFixedWidth(1);
     row->addWidget(line);
 
@@ -117,7 +121,7 @@ RoutinesPage::RoutinesPage(AppModel& model, QWidget* parent)
     row->addWidget(detail, 1);
 
     stack->addWidget(front);
-    auto* wash = new VitrelWash(this);
+    auto* wash = new kit::VitrelWash(this);
     stack->addWidget(wash);
     stack->setCurrentWidget(front);
     wash->lower();
@@ -171,12 +175,12 @@ void RoutinesPage::showList() {
         auto* lines = new QVBoxLayout(tile);
         lines->setContentsMargins(8, 3 + 2, 8, 3 + 2);
         lines->setSpacing(2);
-        QLabel* name = kit::label(it->name, textFont(TextStyle::Body, QFont::DemiBold),
-                                  Design::primary(palette()), true, tile);
+        QLabel* name = kit::label(it->name, kit::textFont(kit::TextStyle::Body, QFont::DemiBold),
+                                  kit::Design::primary(palette()), true, tile);
         name->setObjectName(QStringLiteral("routineRowName"));
         lines->addWidget(name);
-        auto* subtitle = new ClampedLabel(1, tile);
-        subtitle->setFont(textFont(TextStyle::Caption));
+        auto* subtitle = new kit::ClampedLabel(1, tile);
+        subtitle->setFont(kit::textFont(kit::TextStyle::Caption));
         subtitle->setFullText(it->subtitle);
         subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         subtitle->setObjectName(QStringLiteral("routineRowSubtitle"));
@@ -194,7 +198,8 @@ void RoutinesPage::showList() {
     if (own == m_shownRows.end()) {
         m_rows->addWidget(sectionHeader(QStringLiteral("Yours"), m_list));
         QLabel* hint = kit::label(QStringLiteral("Duplicate a built-in routine to make your own."),
-                                  textFont(TextStyle::Caption), Design::secondary(palette()), true, m_list);
+                                  kit::textFont(kit::TextStyle::Caption), kit::Design::secondary(palette()),
+                                  true, m_list);
         hint->setObjectName(QStringLiteral("routinesYoursHint"));
         hint->setContentsMargins(8, 2, 8, 2);
         m_rows->addWidget(hint);
@@ -234,21 +239,24 @@ void RoutinesPage::showSelection() {
     const std::optional<ReportRoutine> shown = m_routines.shown();
     for (kit::Tile* tile : m_tiles) {
         const bool selected = shown && tile->property("routineID").toString() == shown->id;
-        tile->setLook(selected ? Design::selection(pal) : QColor(Qt::transparent), Qt::transparent, 0, 6);
+        tile->setLook(selected ? kit::Design::selection(pal) : QColor(Qt::transparent), Qt::transparent, 0,
+                      6);
         tile->setProperty("selected", selected);
         // The page opened for a routine ("Edit routine") takes the keyboard on its row.
         kit::markCurrent(tile, selected);
         auto* name = tile->findChild<QLabel*>(QStringLiteral("routineRowName"));
         auto* subtitle = tile->findChild<QLabel*>(QStringLiteral("routineRowSubtitle"));
         // On the selection's fill the words take the selection's ink.
-        const QColor fill = Design::selection(pal);
+        const QColor fill = kit::Design::selection(pal);
         if (name)
-            kit::setInk(name, selected ? TextInk::onSelection(Design::primary(pal), fill, name->font())
-                                       : Design::primary(pal));
+            kit::setInk(name, selected
+                                  ? kit::TextInk::onSelection(kit::Design::primary(pal), fill, name->font())
+                                  : kit::Design::primary(pal));
         if (subtitle)
-            kit::setInk(subtitle, selected ? TextInk::onSelection(Design::withOpacity(Qt::white, 0.85), fill,
-                                                                  subtitle->font())
-                                           : Design::secondary(pal));
+            kit::setInk(subtitle, selected
+                                      ? kit::TextInk::onSelection(kit::Design::withOpacity(Qt::white, 0.85),
+                                                                  fill, subtitle->font())
+                                      : kit::Design::secondary(pal));
     }
 }
 

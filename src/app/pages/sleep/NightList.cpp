@@ -20,8 +20,8 @@ NightRowDelegate::NightRowDelegate(const std::vector<SleepNight>* nights, QObjec
     : QStyledItemDelegate(parent), m_nights(nights) {}
 
 QSize NightRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    const QFontMetrics day(textFont(TextStyle::Callout, QFont::Medium));
-    const QFontMetrics detail(textFont(TextStyle::Caption));
+    const QFontMetrics day(kit::textFont(kit::TextStyle::Callout, QFont::Medium));
+    const QFontMetrics detail(kit::textFont(kit::TextStyle::Caption));
     return {180, day.height() + 1 + detail.height() + 4 + 8};
 }
 
@@ -33,8 +33,8 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovered = option.state & QStyle::State_MouseOver;
     const QRectF row = QRectF(option.rect).adjusted(6, 1, -6, -1);
-    const QColor rowFill = selected  ? Design::selection(pal)
-                           : hovered ? Design::withOpacity(Design::primary(pal), 0.06)
+    const QColor rowFill = selected  ? kit::Design::selection(pal)
+                           : hovered ? kit::Design::withOpacity(kit::Design::primary(pal), 0.06)
                                      : QColor(Qt::transparent);
     if (selected || hovered) {
         QPainterPath path;
@@ -47,20 +47,20 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // reads there; elsewhere they read on the page under the list.
     const auto word = [&](const QRectF& at, const QFont& font, const QColor& ink) {
         painter->setFont(font);
-        painter->setPen(TextInk::inRow(option.widget, at, ink, font, rowFill, selected));
+        painter->setPen(kit::TextInk::inRow(option.widget, at, ink, font, rowFill, selected));
     };
-    const QFont dayFont = textFont(TextStyle::Callout, QFont::Medium);
-    const QFont detailFont = textFont(TextStyle::Caption);
+    const QFont dayFont = kit::textFont(kit::TextStyle::Callout, QFont::Medium);
+    const QFont detailFont = kit::textFont(kit::TextStyle::Caption);
     const QFontMetricsF dm(dayFont);
     const double textWidth = inner.width() - SleepDrawings::kMiniWidth - 6;
     const QRectF dayAt(inner.left(), inner.top(), textWidth, dm.height());
-    word(dayAt, dayFont, Design::primary(pal));
+    word(dayAt, dayFont, kit::Design::primary(pal));
     painter->drawText(dayAt, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     const QString detail =
         QFontMetricsF(detailFont).elidedText(index.data(kDetailRole).toString(), Qt::ElideRight, textWidth);
     const QRectF detailAt(inner.left(), inner.top() + dm.height() + 1, textWidth,
                           inner.height() - dm.height() - 1);
-    word(detailAt, detailFont, Design::secondary(pal));
+    word(detailAt, detailFont, kit::Design::secondary(pal));
     painter->drawText(detailAt, Qt::AlignLeft | Qt::AlignTop, detail);
     const int at = index.row();
     if (m_nights && at >= 0 && size_t(at) < m_nights->size()) {
@@ -68,7 +68,8 @@ void NightRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                          inner.center().y() - SleepDrawings::kMiniHeight / 2, SleepDrawings::kMiniWidth,
                          SleepDrawings::kMiniHeight);
         SleepDrawings::paintMiniStages(*painter, bar, (*m_nights)[size_t(at)],
-                                       selected ? Design::withOpacity(Qt::white, 0.3) : Design::fill(pal));
+                                       selected ? kit::Design::withOpacity(Qt::white, 0.3)
+                                                : kit::Design::fill(pal));
     }
     painter->restore();
 }
@@ -77,7 +78,7 @@ void fillNightList(QListWidget* list, const std::vector<SleepNight>& nights) {
     list->setUpdatesEnabled(false);
     list->clear();
     for (const SleepNight& night : nights) {
-        auto* item = new QListWidgetItem(HealthFormat::day(night.date));
+        auto* item = new QListWidgetItem(kit::HealthFormat::day(night.date));
         item->setData(NightRowDelegate::kDateRole, night.date);
         const QString detail = SleepRules::detailLine(night);
         item->setData(NightRowDelegate::kDetailRole, detail);

@@ -36,7 +36,7 @@ QWidget* compare(const SleepNight& night, const std::vector<SleepNight>& nights,
 // The tips (SleepRules::historyTips) do not change with the night shown, so
 // the page makes them once per board.
 QWidget* history(const std::vector<SleepNight>& nights, const QString& shownDate,
-                 std::shared_ptr<const std::vector<chart::ChartTip>> tips,
+                 std::shared_ptr<const std::vector<kit::ChartTip>> tips,
                  std::function<void(const QString&)> pick, QWidget* parent);
 
 } // namespace vitrel::SleepCards

@@ -48,18 +48,18 @@ BarGeometry stageBarGeometry(double width, double minutes,
 
 QString minutesText(double minutes) {
     const auto whole = roundedInt(minutes);
-    return whole ? HealthFormat::duration(*whole) : HealthFormat::missing();
+    return whole ? kit::HealthFormat::duration(*whole) : kit::HealthFormat::missing();
 }
 
 QString shareText(std::optional<double> share) {
     if (!share) return QString();
     const auto percent = roundedInt(*share * 100);
-    return percent ? QString::number(*percent) + u'%' : HealthFormat::missing();
+    return percent ? QString::number(*percent) + u'%' : kit::HealthFormat::missing();
 }
 
 QString differenceText(double minutes, double average) {
     const double d = minutes - average;
-    if (!std::isfinite(d)) return HealthFormat::missing();
+    if (!std::isfinite(d)) return kit::HealthFormat::missing();
     return (d >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + fixed(std::fabs(d), 0) + u'm';
 }
 
@@ -125,10 +125,10 @@ double hourLabelX(double fullWidth, double offset, double total, double labelWid
 
 std::vector<MiniPart> miniParts(const SleepNight& night, double width) {
     const std::array<std::pair<std::optional<qint64>, QColor>, 4> all = {{
-        {night.deep, HealthFormat::deep()},
-        {night.core, HealthFormat::core()},
-        {night.rem, HealthFormat::rem()},
-        {night.awake, HealthFormat::awake()},
+        {night.deep, kit::HealthFormat::deep()},
+        {night.core, kit::HealthFormat::core()},
+        {night.rem, kit::HealthFormat::rem()},
+        {night.awake, kit::HealthFormat::awake()},
     }};
     std::vector<std::pair<double, QColor>> kept;
     double total = 0;
@@ -190,7 +190,7 @@ void ScoreRing::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(0, 0, kRingSide, kRingSide)
                               .adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
-    QPen track(Design::white(0.12), kRingWidth, Qt::SolidLine, Qt::FlatCap);
+    QPen track(kit::Design::white(0.12), kRingWidth, Qt::SolidLine, Qt::FlatCap);
     p.setPen(track);
     p.drawEllipse(circle);
     if (const double f = ringFraction(m_score); f > 0) {
@@ -198,20 +198,20 @@ void ScoreRing::paintEvent(QPaintEvent*) {
         p.setPen(arc);
         p.drawArc(circle, 90 * 16, -int(std::lround(f * 360 * 16)));
     }
-    QFont big = textFont(TextStyle::Body, QFont::DemiBold);
+    QFont big = kit::textFont(kit::TextStyle::Body, QFont::DemiBold);
     big.setPixelSize(30);
-    const QFont small = textFont(TextStyle::Caption2);
+    const QFont small = kit::textFont(kit::TextStyle::Caption2);
     const QFontMetricsF bm(big);
     const QFontMetricsF sm(small);
     const double top = (kRingSide - bm.height() - sm.height()) / 2;
     // White, and faint white, in the shades that read on the hero.
     const QRectF scoreAt(0, top, kRingSide, bm.height());
     p.setFont(big);
-    p.setPen(TextInk::at(this, scoreAt, Qt::white, big));
+    p.setPen(kit::TextInk::at(this, scoreAt, Qt::white, big));
     p.drawText(scoreAt, Qt::AlignCenter, ringText(m_score));
     const QRectF captionAt(0, top + bm.height(), kRingSide, sm.height());
     p.setFont(small);
-    p.setPen(TextInk::at(this, captionAt, Design::white(0.6), small));
+    p.setPen(kit::TextInk::at(this, captionAt, kit::Design::white(0.6), small));
     p.drawText(captionAt, Qt::AlignCenter, QStringLiteral("score"));
 }
 
@@ -227,8 +227,8 @@ StageBar::StageBar(Input input, QWidget* parent) : QWidget(parent), m_in(std::mo
 }
 
 QSize StageBar::sizeHint() const {
-    const int h = int(std::ceil(
-        std::max(QFontMetricsF(textFont(TextStyle::Callout, QFont::DemiBold)).height(), kStageBarHeight)));
+    const int h = int(std::ceil(std::max(
+        QFontMetricsF(kit::textFont(kit::TextStyle::Callout, QFont::DemiBold)).height(), kStageBarHeight)));
     return {420, h};
 }
 
@@ -258,10 +258,10 @@ void StageBar::paintEvent(QPaintEvent*) {
     // Each word in the shade of its ink that reads on the card.
     const auto word = [&](const QRectF& at, const QFont& font, const QColor& ink) {
         p.setFont(font);
-        p.setPen(TextInk::at(this, at, ink, font));
+        p.setPen(kit::TextInk::at(this, at, ink, font));
     };
     const QRectF nameAt(16, 0, kStageLabelWidth - 16, h);
-    word(nameAt, textFont(TextStyle::Callout), Design::primary(pal));
+    word(nameAt, kit::textFont(kit::TextStyle::Callout), kit::Design::primary(pal));
     p.drawText(nameAt, Qt::AlignLeft | Qt::AlignVCenter, m_in.name);
     // The bar.
     const QRectF bar = barRect();
@@ -272,22 +272,22 @@ void StageBar::paintEvent(QPaintEvent*) {
         path.addRoundedRect(at, at.height() / 2, at.height() / 2);
         p.fillPath(path, c);
     };
-    capsule(g.track, Design::fill(pal));
-    if (g.band) capsule(*g.band, Design::withOpacity(m_in.color, 0.18));
+    capsule(g.track, kit::Design::fill(pal));
+    if (g.band) capsule(*g.band, kit::Design::withOpacity(m_in.color, 0.18));
     capsule(g.value, m_in.color);
     // The numbers.
     double x = bar.right() + kStageSpacing;
     const QRectF minutesAt(x, 0, kStageMinutesWidth, h);
-    word(minutesAt, textFont(TextStyle::Callout, QFont::DemiBold), Design::primary(pal));
+    word(minutesAt, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), kit::Design::primary(pal));
     p.drawText(minutesAt, Qt::AlignRight | Qt::AlignVCenter, minutesText(m_in.minutes));
     x += kStageMinutesWidth + kStageSpacing;
     const QRectF shareAt(x, 0, kStageShareWidth, h);
-    word(shareAt, textFont(TextStyle::Caption), Design::secondary(pal));
+    word(shareAt, kit::textFont(kit::TextStyle::Caption), kit::Design::secondary(pal));
     p.drawText(shareAt, Qt::AlignRight | Qt::AlignVCenter, shareText(m_in.share));
     x += kStageShareWidth + kStageSpacing;
     if (m_in.usual) {
         const QRectF differenceAt(x, 0, kStageDifferenceWidth, h);
-        word(differenceAt, textFont(TextStyle::Caption), Design::secondary(pal));
+        word(differenceAt, kit::textFont(kit::TextStyle::Caption), kit::Design::secondary(pal));
         p.drawText(differenceAt, Qt::AlignRight | Qt::AlignVCenter,
                    differenceText(m_in.minutes, m_in.usual->avg));
     }
@@ -323,16 +323,16 @@ void Hypnogram::paintEvent(QPaintEvent*) {
     const QRectF area = canvas();
     const double r = kHypnogramHeight / 4;
     // Stage names, each centred on its quarter.
-    const QFont nameFont = textFont(TextStyle::Caption2);
+    const QFont nameFont = kit::textFont(kit::TextStyle::Caption2);
     p.setFont(nameFont);
-    p.setPen(TextInk::at(this, QRectF(0, 0, kHypnogramLabels, kHypnogramHeight), Design::secondary(pal),
-                         nameFont));
+    p.setPen(kit::TextInk::at(this, QRectF(0, 0, kHypnogramLabels, kHypnogramHeight),
+                              kit::Design::secondary(pal), nameFont));
     static const std::array<const char*, 4> names = {"Awake", "REM", "Core", "Deep"};
     for (int i = 0; i < 4; ++i)
         p.drawText(QRectF(0, r * i, kHypnogramLabels, r), Qt::AlignRight | Qt::AlignVCenter,
                    QString::fromLatin1(names[size_t(i)]));
     // Guides between the rows.
-    p.setPen(QPen(Design::withOpacity(Design::primary(pal), 0.06), 1));
+    p.setPen(QPen(kit::Design::withOpacity(kit::Design::primary(pal), 0.06), 1));
     for (int i = 1; i < 4; ++i)
         p.drawLine(QPointF(area.left(), r * i), QPointF(area.right(), r * i));
     p.save();
@@ -343,16 +343,16 @@ void Hypnogram::paintEvent(QPaintEvent*) {
     for (const SegmentRect& s : segmentRects(m_segments, area.width(), area.height())) {
         QPainterPath path;
         path.addRoundedRect(s.rect, 2, 2);
-        p.fillPath(path, HealthFormat::stage(s.stage));
+        p.fillPath(path, kit::HealthFormat::stage(s.stage));
     }
     p.restore();
     if (!m_start) return;
     const double total = hypnogramTotal(m_segments);
-    const QFont font = textFont(TextStyle::Caption2);
+    const QFont font = kit::textFont(kit::TextStyle::Caption2);
     p.setFont(font);
     const QFontMetricsF fm(font);
     const double top = kHypnogramHeight + 4;
-    p.setPen(TextInk::at(this, QRectF(0, top, width(), fm.height()), Design::secondary(pal), font));
+    p.setPen(kit::TextInk::at(this, QRectF(0, top, width(), fm.height()), kit::Design::secondary(pal), font));
     for (const HourMark& mark : m_marks)
         p.drawText(QPointF(hourLabelX(width(), mark.offset, total, fm.horizontalAdvance(mark.label)),
                            top + fm.ascent()),

@@ -24,11 +24,11 @@
 namespace vitrel {
 
 SleepPage::SleepPage(AppModel& model, QWidget* parent)
-    : HealthPage(QStringLiteral("sleep"), QStringLiteral("Sleep"),
-                 {QStringLiteral("bed.double"), QStringLiteral("No nights yet"),
-                  QStringLiteral("Nights arrive with the next send from the iPhone.")},
-                 {{kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn}, {Qt::ToolButtonIconOnly, false}, true},
-                 parent),
+    : kit::HealthPage(
+          QStringLiteral("sleep"), QStringLiteral("Sleep"),
+          {QStringLiteral("bed.double"), QStringLiteral("No nights yet"),
+           QStringLiteral("Nights arrive with the next send from the iPhone.")},
+          {{kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn}, {Qt::ToolButtonIconOnly, false}, true}, parent),
       m_model(model), m_sleep(model.feature<SleepModel>()) {
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("sleepNightList"));
@@ -43,13 +43,13 @@ SleepPage::SleepPage(AppModel& model, QWidget* parent)
     // A clear base set through the palette, not a style sheet: a style sheet
     // would pin the palette the rows are drawn with, and they would keep the
     // old colours when the desktop switches between light and dark.
-    m_list->setPalette(Design::clearBase());
+    m_list->setPalette(kit::Design::clearBase());
     m_list->setItemDelegate(new NightRowDelegate(nullptr, m_list));
     kit::drawsOwnFocus(m_list);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SleepPage::listSelectionChanged);
     m_side = addSide(m_list, Qt::RightEdge, true);
 
-    connect(this, &HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
+    connect(this, &kit::HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
     connect(&m_model, &AppModel::boardInputsChanged, this, &SleepPage::boardChanged);
     connect(&m_sleep, &SleepModel::selectedDateChanged, this, &SleepPage::scheduleBuild);
     rebuild();
@@ -62,7 +62,7 @@ void SleepPage::showEvent(QShowEvent* event) {
         m_sleep.appear();
         rebuild();
     }
-    HealthPage::showEvent(event);
+    kit::HealthPage::showEvent(event);
 }
 
 void SleepPage::boardChanged() {
@@ -110,7 +110,7 @@ bool SleepPage::build(QVBoxLayout* column) {
     if (QWidget* compare = SleepCards::compare(*night, nights, host)) column->addWidget(compare);
     if (!m_historyTips)
         m_historyTips =
-            std::make_shared<const std::vector<chart::ChartTip>>(SleepRules::historyTips(nights, palette()));
+            std::make_shared<const std::vector<kit::ChartTip>>(SleepRules::historyTips(nights, palette()));
     column->addWidget(SleepCards::history(
         nights, night->date, m_historyTips,
         // The larger sheet of the chart belongs to the window and may outlive the page.
@@ -160,7 +160,7 @@ void SleepPage::ask() {
 void SleepPage::changeEvent(QEvent* event) {
     // The list and the cards take their colours when they are made.
     if (event->type() == QEvent::PaletteChange) m_listStale = true;
-    HealthPage::changeEvent(event);
+    kit::HealthPage::changeEvent(event);
 }
 
 QWidget* makeSleepPage(const Place& place, AppModel& model, QWidget* parent) {

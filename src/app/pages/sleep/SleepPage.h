@@ -23,7 +23,7 @@ class SleepModel;
 // health board's nights; the column is built again when the pick, the board
 // or the appearance changes, never on a paint or a hover; the list only when
 // the board or the appearance changes.
-class SleepPage : public HealthPage {
+class SleepPage : public kit::HealthPage {
     Q_OBJECT
 public:
     static constexpr int kColumnWidth = 860;
@@ -58,7 +58,7 @@ private:
     QListWidget* m_list = nullptr;
     QWidget* m_side = nullptr;
     QString m_shown;
-    std::shared_ptr<const std::vector<chart::ChartTip>> m_historyTips; // per board and appearance
+    std::shared_ptr<const std::vector<kit::ChartTip>> m_historyTips; // per board and appearance
     bool m_listStale = true;
 };
 

@@ -62,28 +62,28 @@ const QString& minus() {
 QColor color(Ink ink, const QPalette& palette) {
     switch (ink) {
     case Ink::Secondary:
-        return Design::secondary(palette);
+        return kit::Design::secondary(palette);
     case Ink::Accent:
-        return Design::accent(palette);
+        return kit::Design::accent(palette);
     case Ink::Orange:
-        return warningOrange(palette);
+        return kit::warningOrange(palette);
     case Ink::Red:
-        return VitrelTheme::isDark(palette) ? QColor(255, 105, 97) : QColor(215, 0, 21);
+        return kit::Theme::isDark(palette) ? QColor(255, 105, 97) : QColor(215, 0, 21);
     case Ink::Deep:
-        return HealthFormat::deep();
+        return kit::HealthFormat::deep();
     case Ink::Core:
-        return HealthFormat::core();
+        return kit::HealthFormat::core();
     case Ink::Rem:
-        return HealthFormat::rem();
+        return kit::HealthFormat::rem();
     case Ink::Awake:
-        return HealthFormat::awake();
+        return kit::HealthFormat::awake();
     }
-    return Design::primary(palette);
+    return kit::Design::primary(palette);
 }
 
 QColor textColor(Ink ink, const QPalette& palette) {
     // The deep blue is too dark to read as text on a dark card.
-    if (ink == Ink::Deep && VitrelTheme::isDark(palette)) return QColor(120, 150, 230);
+    if (ink == Ink::Deep && kit::Theme::isDark(palette)) return QColor(120, 150, 230);
     return color(ink, palette);
 }
 
@@ -97,12 +97,12 @@ std::optional<qint64> minutesOfHours(double hours) {
 
 QString duration(double minutes) {
     const auto whole = wholeMinutes(minutes);
-    return whole ? HealthFormat::duration(*whole) : HealthFormat::missing();
+    return whole ? kit::HealthFormat::duration(*whole) : kit::HealthFormat::missing();
 }
 
 QString hoursDuration(double hours) {
     const auto whole = minutesOfHours(hours);
-    return whole ? HealthFormat::duration(*whole) : HealthFormat::missing();
+    return whole ? kit::HealthFormat::duration(*whole) : kit::HealthFormat::missing();
 }
 
 QString clock(const QDateTime& instant) {
@@ -121,7 +121,7 @@ Asleep asleep(const SleepNight& night) {
 }
 
 QString heroTitle(const SleepNight& night) {
-    QString title = QStringLiteral("Night of ") + HealthFormat::day(night.date);
+    QString title = QStringLiteral("Night of ") + kit::HealthFormat::day(night.date);
     if (night.source) title += QStringLiteral(" \u00B7 ") + *night.source;
     return title;
 }
@@ -141,7 +141,7 @@ std::vector<Fact> facts(const SleepNight& night) {
     };
     auto real = [](const std::optional<double>& v, const QString& unit) -> std::optional<QString> {
         if (!v) return std::nullopt;
-        return HealthFormat::number(*v) + unit;
+        return kit::HealthFormat::number(*v) + unit;
     };
     return {
         {QStringLiteral("Efficiency"), whole(night.efficiency, QStringLiteral("%"))},
@@ -153,7 +153,7 @@ std::vector<Fact> facts(const SleepNight& night) {
 }
 
 QString question(const SleepNight& night) {
-    return QStringLiteral("How did I sleep on the night of ") + HealthFormat::day(night.date) +
+    return QStringLiteral("How did I sleep on the night of ") + kit::HealthFormat::day(night.date) +
            QStringLiteral(", and what shaped it?");
 }
 
@@ -220,7 +220,7 @@ Restorative restorative(const SleepNight& night) {
     r.deep = night.deep.value_or(0);
     r.rem = night.rem.value_or(0);
     const double both = double(r.deep) + double(r.rem);
-    r.total = HealthFormat::duration(r.deep + r.rem);
+    r.total = kit::HealthFormat::duration(r.deep + r.rem);
     const double asleepMinutes = night.hours ? *night.hours * 60 : 0;
     if (asleepMinutes > 0)
         if (const auto p = roundedInt(both / asleepMinutes * 100))
@@ -256,7 +256,7 @@ VitalRow vitalRow(const QString& name, std::optional<double> tonight, std::optio
                   const QString& unit, bool higherIsBetter) {
     VitalRow row;
     row.name = name;
-    row.value = tonight ? HealthFormat::number(*tonight) + u' ' + unit : absent();
+    row.value = tonight ? kit::HealthFormat::number(*tonight) + u' ' + unit : absent();
     if (tonight && usual && std::isfinite(*tonight - *usual))
         row.difference = difference(*tonight, *usual, higherIsBetter);
     return row;
@@ -313,7 +313,7 @@ double barFraction(double value) {
 
 QString componentValue(double value) {
     const auto whole = roundedInt(value);
-    return whole ? count(*whole) : HealthFormat::missing();
+    return whole ? count(*whole) : kit::HealthFormat::missing();
 }
 
 // ---- Need and debt ----
@@ -372,45 +372,45 @@ WeekSlots weekSlots(const SleepInsights::DebtWeek& week) {
         if (!day)
             slots.x.push_back(std::nullopt);
         else
-            slots.x.push_back(slots.byDay ? chart::dayValue(*day) : index++);
+            slots.x.push_back(slots.byDay ? kit::dayValue(*day) : index++);
     }
     return slots;
 }
 
 } // namespace
 
-std::vector<chart::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const QPalette& palette) {
-    std::vector<chart::ChartTip> tips;
+std::vector<kit::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const QPalette& palette) {
+    std::vector<kit::ChartTip> tips;
     const WeekSlots slots = weekSlots(week);
     for (size_t i = 0; i < week.nights.size(); ++i) {
         const auto& row = week.nights[i];
         if (!slots.x[i]) continue;
-        chart::ChartTip tip;
+        kit::ChartTip tip;
         tip.id = row.date;
         tip.x = *slots.x[i];
         tip.y = row.hours;
-        tip.title = HealthFormat::day(row.date);
+        tip.title = kit::HealthFormat::day(row.date);
         tip.color = color(Ink::Core, palette);
         const auto shortBy = wholeMinutes(row.debtMinutes);
         tip.lines = {QStringLiteral("Asleep ") + hoursDuration(row.hours),
                      !shortBy || *shortBy < 16
                          ? QStringLiteral("Met the need")
-                         : HealthFormat::duration(*shortBy) + QStringLiteral(" short of need")};
+                         : kit::HealthFormat::duration(*shortBy) + QStringLiteral(" short of need")};
         tips.push_back(std::move(tip));
     }
     return tips;
 }
 
-chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate,
-                           const QPalette& palette) {
-    chart::ChartSpec spec;
+kit::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate,
+                         const QPalette& palette) {
+    kit::ChartSpec spec;
     const WeekSlots slots = weekSlots(week);
     double top = week.need;
     for (size_t i = 0; i < week.nights.size(); ++i) {
         const auto& row = week.nights[i];
         if (!slots.x[i]) continue;
         if (std::isfinite(row.hours)) top = std::max(top, row.hours);
-        chart::BarMark bar;
+        kit::BarMark bar;
         bar.x = *slots.x[i];
         bar.yEnd = row.hours;
         bar.color = color(Ink::Core, palette);
@@ -422,30 +422,30 @@ chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& s
     if (slots.days.empty()) {
         spec.xAxis.visible = false;
     } else if (slots.byDay) {
-        spec.x = chart::BandScale::days(slots.first, slots.last);
+        spec.x = kit::SlotScale::days(slots.first, slots.last);
         const QLocale locale;
         for (QDate d = slots.first; d <= slots.last; d = d.addDays(1))
-            spec.xAxis.ticks.push_back({chart::dayValue(d), locale.toString(d, QStringLiteral("ddd"))});
+            spec.xAxis.ticks.push_back({kit::dayValue(d), locale.toString(d, QStringLiteral("ddd"))});
     } else {
         // Nights far apart: each is named by its date, as a weekday would mislead.
-        spec.x = chart::BandScale{0, qint64(slots.days.size())};
+        spec.x = kit::SlotScale{0, qint64(slots.days.size())};
         for (size_t i = 0; i < slots.days.size(); ++i)
-            spec.xAxis.ticks.push_back({double(i), chart::dayLabel(slots.days[i])});
+            spec.xAxis.ticks.push_back({double(i), kit::dayLabel(slots.days[i])});
     }
     spec.xAxis.grid = false;
     // Room over the need line for its label, which reads above the line: a
     // need at the top of the nights would otherwise leave it none.
     if (std::isfinite(week.need)) top = std::max(top, week.need * kNeedLabelRoom);
-    const chart::LinearScale y = chart::niceDomain(0, top, 3, true);
+    const kit::LinearScale y = kit::niceDomain(0, top, 3, true);
     spec.y = y;
-    spec.yAxis = chart::valueAxis(y.lower, y.upper, 3);
-    chart::RuleMark need;
+    spec.yAxis = kit::valueAxis(y.lower, y.upper, 3);
+    kit::RuleMark need;
     need.value = week.need;
     need.opacity = 0.5;
     need.lineWidth = 1;
     need.dash = {4, 3};
     need.label = needLabel(week);
-    need.labelEdge = chart::RuleMark::LabelEdge::Leading;
+    need.labelEdge = kit::RuleMark::LabelEdge::Leading;
     spec.marks.emplace_back(need);
     return spec;
 }
@@ -468,11 +468,11 @@ std::vector<CompareRow> compareRows(const SleepNight& night, const SleepInsights
     };
     std::vector<CompareRow> rows;
     rows.push_back({QStringLiteral("This night"), hoursDuration(night.hours.value_or(0)),
-                    night.deep ? HealthFormat::duration(*night.deep) : absent()});
+                    night.deep ? kit::HealthFormat::duration(*night.deep) : absent()});
     rows.push_back({QStringLiteral("Last ") + count(comparison.count) + QStringLiteral(" nights"),
                     hoursDuration(comparison.avgHours), deepText(comparison.avgDeep)});
     if (const auto& best = comparison.best)
-        rows.push_back({QStringLiteral("Best, ") + HealthFormat::day(best->date),
+        rows.push_back({QStringLiteral("Best, ") + kit::HealthFormat::day(best->date),
                         hoursDuration(best->hours.value_or(0)),
                         best->score ? QStringLiteral("score ") + count(*best->score) : absent()});
     return rows;
@@ -510,8 +510,8 @@ std::optional<QString> historyDetail(const std::vector<SleepNight>& nights) {
     return QStringLiteral("avg ") + hoursDuration(*average);
 }
 
-std::vector<chart::ChartTip> historyTips(const std::vector<SleepNight>& nights, const QPalette& palette) {
-    std::vector<chart::ChartTip> tips;
+std::vector<kit::ChartTip> historyTips(const std::vector<SleepNight>& nights, const QPalette& palette) {
+    std::vector<kit::ChartTip> tips;
     tips.reserve(nights.size());
     for (const SleepNight& n : nights) {
         const auto day = dayOf(n.date);
@@ -520,27 +520,27 @@ std::vector<chart::ChartTip> historyTips(const std::vector<SleepNight>& nights, 
         for (const StageField& f : stageFields())
             total += double((n.*(f.field)).value_or(0));
         if (!(total > 0)) continue;
-        chart::ChartTip tip;
+        kit::ChartTip tip;
         tip.id = n.date;
-        tip.x = chart::dayValue(*day);
+        tip.x = kit::dayValue(*day);
         tip.y = total / 60;
-        tip.title = HealthFormat::day(n.date);
+        tip.title = kit::HealthFormat::day(n.date);
         tip.color = color(Ink::Core, palette);
         if (n.hours) tip.lines.append(QStringLiteral("Asleep ") + hoursDuration(*n.hours));
         if (n.score) tip.lines.append(QStringLiteral("Score ") + count(*n.score));
         for (const StageField& f : stageFields()) {
             const auto& value = n.*(f.field);
             if (value && *value > 0)
-                tip.lines.append(QString::fromLatin1(f.name) + u' ' + HealthFormat::duration(*value));
+                tip.lines.append(QString::fromLatin1(f.name) + u' ' + kit::HealthFormat::duration(*value));
         }
         tips.push_back(std::move(tip));
     }
     return tips;
 }
 
-chart::ChartSpec historyChart(const std::vector<SleepNight>& nights, const QString& shownDate,
-                              const QPalette& palette) {
-    chart::ChartSpec spec;
+kit::ChartSpec historyChart(const std::vector<SleepNight>& nights, const QString& shownDate,
+                            const QPalette& palette) {
+    kit::ChartSpec spec;
     const std::vector<StageMinutes> rows = historyRows(nights);
     spec.marks.reserve(rows.size());
     std::optional<QDate> first;
@@ -555,8 +555,8 @@ chart::ChartSpec historyChart(const std::vector<SleepNight>& nights, const QStri
         }
         first = first ? std::min(*first, row.date) : row.date;
         last = last ? std::max(*last, row.date) : row.date;
-        chart::BarMark bar;
-        bar.x = chart::dayValue(row.date);
+        kit::BarMark bar;
+        bar.x = kit::dayValue(row.date);
         bar.yStart = stacked;
         stacked += row.minutes / 60;
         bar.yEnd = stacked;
@@ -571,14 +571,14 @@ chart::ChartSpec historyChart(const std::vector<SleepNight>& nights, const QStri
         spec.marks.emplace_back(bar);
     }
     if (first && last) {
-        spec.x = chart::BandScale::days(*first, *last);
-        spec.xAxis = chart::dateAxis(*first, *last, 5);
+        spec.x = kit::SlotScale::days(*first, *last);
+        spec.xAxis = kit::dateAxis(*first, *last, 5);
     } else {
         spec.xAxis.visible = false;
     }
-    const chart::LinearScale y = chart::niceDomain(0, std::max(top, 1.0), 3, true);
+    const kit::LinearScale y = kit::niceDomain(0, std::max(top, 1.0), 3, true);
     spec.y = y;
-    spec.yAxis = chart::valueAxis(y.lower, y.upper, 3);
+    spec.yAxis = kit::valueAxis(y.lower, y.upper, 3);
     return spec;
 }
 

@@ -143,9 +143,9 @@ constexpr double kNeedLabelRoom = 1.2;
 qsizetype shortCount(const SleepInsights::DebtWeek& week);
 // The bar's opacity: full for the shown night, else 0.6 when it met the need.
 double barOpacity(const SleepInsights::DebtNight& row, const QString& shownDate);
-std::vector<chart::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const QPalette& palette);
-chart::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate,
-                           const QPalette& palette);
+std::vector<kit::ChartTip> weekTips(const SleepInsights::DebtWeek& week, const QPalette& palette);
+kit::ChartSpec weekChart(const SleepInsights::DebtWeek& week, const QString& shownDate,
+                         const QPalette& palette);
 std::vector<Chip> weekChips(const SleepInsights::DebtWeek& week);
 
 // ---- Comparison and history ----
@@ -171,9 +171,9 @@ std::vector<StageMinutes> historyRows(const std::vector<SleepNight>& nights);
 std::optional<double> averageHours(const std::vector<SleepNight>& nights);
 QString historyTitle(const std::vector<SleepNight>& nights);
 std::optional<QString> historyDetail(const std::vector<SleepNight>& nights);
-std::vector<chart::ChartTip> historyTips(const std::vector<SleepNight>& nights, const QPalette& palette);
-chart::ChartSpec historyChart(const std::vector<SleepNight>& nights, const QString& shownDate,
-                              const QPalette& palette);
+std::vector<kit::ChartTip> historyTips(const std::vector<SleepNight>& nights, const QPalette& palette);
+kit::ChartSpec historyChart(const std::vector<SleepNight>& nights, const QString& shownDate,
+                            const QPalette& palette);
 // The night a picked tip opens, when one has that date.
 std::optional<QString> pickedNight(const std::vector<SleepNight>& nights, const QString& tipId);
 

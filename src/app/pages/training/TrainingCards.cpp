@@ -33,7 +33,7 @@ namespace {
 QLabel* symbolLabel(const QString& symbol, int size, QWidget* parent) {
     auto* icon = new QLabel(parent);
     icon->setProperty("symbol", symbol);
-    icon->setPixmap(symbolIcon(symbol).pixmap(size, size));
+    icon->setPixmap(kit::symbolIcon(symbol).pixmap(size, size));
     icon->setFixedSize(size, size);
     return icon;
 }
@@ -48,9 +48,9 @@ QLabel* symbolBubble(const QString& symbol, QWidget* parent) {
         QPainter p(&bubble);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Design::white(0.12));
+        p.setBrush(kit::Design::white(0.12));
         p.drawEllipse(QRectF(0, 0, 36, 36));
-        p.drawPixmap(QPointF(9, 9), symbolIcon(symbol).pixmap(QSize(18, 18), ratio));
+        p.drawPixmap(QPointF(9, 9), kit::symbolIcon(symbol).pixmap(QSize(18, 18), ratio));
     }
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("trainingSymbol"));
@@ -60,8 +60,8 @@ QLabel* symbolBubble(const QString& symbol, QWidget* parent) {
     return label;
 }
 
-Card* trainingCard(int padding, int spacing, const char* name, QWidget* parent) {
-    auto* c = new Card(padding, parent);
+kit::Card* trainingCard(int padding, int spacing, const char* name, QWidget* parent) {
+    auto* c = new kit::Card(padding, parent);
     c->setObjectName(QLatin1String(name));
     c->content()->setSpacing(spacing);
     return c;
@@ -75,14 +75,14 @@ QWidget* fact(const Text::Fact& f, QWidget* parent) {
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(2);
     for (auto [text, font, opacity] :
-         {std::tuple{f.key, textFont(TextStyle::Caption2, QFont::DemiBold), 0.55},
-          std::tuple{f.value, textFont(TextStyle::Callout, QFont::DemiBold), 1.0}}) {
+         {std::tuple{f.key, kit::textFont(kit::TextStyle::Caption2, QFont::DemiBold), 0.55},
+          std::tuple{f.value, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), 1.0}}) {
         auto* l = whiteLabel(text, font, opacity, cell);
         l->setAlignment(Qt::AlignCenter);
         column->addWidget(l);
     }
     if (f.note) {
-        auto* l = whiteLabel(*f.note, textFont(TextStyle::Caption2), 0.55, cell);
+        auto* l = whiteLabel(*f.note, kit::textFont(kit::TextStyle::Caption2), 0.55, cell);
         l->setAlignment(Qt::AlignCenter);
         column->addWidget(l);
     }
@@ -91,14 +91,14 @@ QWidget* fact(const Text::Fact& f, QWidget* parent) {
 }
 
 QWidget* trainingFacts(const std::vector<Text::Fact>& facts, QWidget* parent) {
-    auto* strip = new Panel(Design::white(0.07), Design::white(0.07), 12, parent);
+    auto* strip = new kit::Panel(kit::Design::white(0.07), kit::Design::white(0.07), 12, parent);
     strip->setObjectName(QStringLiteral("heroFacts"));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(0);
     for (size_t i = 0; i < facts.size(); ++i) {
         if (i > 0) {
-            auto* rule = new Panel(Design::white(0.12), Design::white(0.12), 0, strip);
+            auto* rule = new kit::Panel(kit::Design::white(0.12), kit::Design::white(0.12), 0, strip);
             rule->setFixedSize(1, 34);
             row->addWidget(rule, 0, Qt::AlignVCenter);
         }
@@ -107,14 +107,14 @@ QWidget* trainingFacts(const std::vector<Text::Fact>& facts, QWidget* parent) {
     return strip;
 }
 
-QWidget* chartIn(const QString& title, int height, chart::ChartSpec spec, std::vector<chart::ChartTip> tips,
+QWidget* chartIn(const QString& title, int height, kit::ChartSpec spec, std::vector<kit::ChartTip> tips,
                  QWidget* parent) {
     auto make = [spec = std::move(spec), tips = std::move(tips)]() -> QWidget* {
-        auto* view = new chart::ChartView(spec);
-        chart::attachChartTips(view, tips, chart::ChartTipMatch::Column, nullptr);
+        auto* view = new kit::ChartView(spec);
+        kit::attachChartTips(view, tips, kit::ChartTipMatch::Column, nullptr);
         return view;
     };
-    return new chart::ExpandableChart(title, height, std::nullopt, std::move(make), parent);
+    return new kit::ExpandableChart(title, height, std::nullopt, std::move(make), parent);
 }
 
 QWidget* zonesBlock(const TrainingSession& session, const std::optional<TrainingCharts::Zones>& zones,
@@ -124,13 +124,14 @@ QWidget* zonesBlock(const TrainingSession& session, const std::optional<Training
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(divider(block));
+    column->addWidget(kit::divider(block));
     auto* head = new QHBoxLayout;
-    head->addWidget(
-        label(QStringLiteral("TIME IN ZONES"), TextStyle::Caption2, QFont::Bold, Tone::Secondary, block));
+    head->addWidget(label(QStringLiteral("TIME IN ZONES"), kit::TextStyle::Caption2, QFont::Bold,
+                          kit::Tone::Secondary, block));
     head->addStretch(1);
     if (zones) {
-        auto* note = label(Text::maxHrNote(zones->maximum), TextStyle::Caption2, Tone::Secondary, block);
+        auto* note =
+            label(Text::maxHrNote(zones->maximum), kit::TextStyle::Caption2, kit::Tone::Secondary, block);
         note->setObjectName(QStringLiteral("maxHrNote"));
         head->addWidget(note);
     }
@@ -151,7 +152,7 @@ QWidget* zonesBlock(const TrainingSession& session, const std::optional<Training
 } // namespace
 
 QWidget* hero(const TrainingSession& session, QWidget* parent) {
-    auto* panel = new Panel(heroTop(), heroBottom(), 18, parent);
+    auto* panel = new kit::Panel(heroTop(), heroBottom(), 18, parent);
     panel->setObjectName(QStringLiteral("trainingHero"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 20, 20, 20);
@@ -160,19 +161,19 @@ QWidget* hero(const TrainingSession& session, QWidget* parent) {
     auto* titleRow = new QHBoxLayout;
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* name = whiteLabel(session.name, textFont(TextStyle::Title3, QFont::DemiBold), 1, panel);
+    auto* name = whiteLabel(session.name, kit::textFont(kit::TextStyle::Title3, QFont::DemiBold), 1, panel);
     name->setObjectName(QStringLiteral("heroName"));
     names->addWidget(name);
-    auto* source = whiteLabel(Text::source(session), textFont(TextStyle::Caption), 0.6, panel);
+    auto* source = whiteLabel(Text::source(session), kit::textFont(kit::TextStyle::Caption), 0.6, panel);
     source->setObjectName(QStringLiteral("heroSource"));
     names->addWidget(source);
     titleRow->addLayout(names);
     titleRow->addStretch(1);
-    titleRow->addWidget(symbolBubble(HealthFormat::symbol(session.name), panel));
+    titleRow->addWidget(symbolBubble(kit::HealthFormat::symbol(session.name), panel));
     column->addLayout(titleRow);
 
-    auto* when =
-        whiteLabel(Text::when(session).toUpper(), textFont(TextStyle::Caption, QFont::DemiBold), 0.7, panel);
+    auto* when = whiteLabel(Text::when(session).toUpper(),
+                            kit::textFont(kit::TextStyle::Caption, QFont::DemiBold), 0.7, panel);
     when->setObjectName(QStringLiteral("heroWhen"));
     column->addWidget(when);
 
@@ -195,10 +196,10 @@ QWidget* askRow(std::function<void()> ask, QWidget* parent) {
     row->addWidget(symbolLabel(QStringLiteral("sparkles"), 16, c));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(label(QStringLiteral("Ask about this workout"), TextStyle::Callout, QFont::DemiBold,
-                           Tone::Primary, c));
+    texts->addWidget(label(QStringLiteral("Ask about this workout"), kit::TextStyle::Callout, QFont::DemiBold,
+                           kit::Tone::Primary, c));
     texts->addWidget(label(QStringLiteral("Starts a chat with this session and the night after"),
-                           TextStyle::Caption, Tone::Secondary, c));
+                           kit::TextStyle::Caption, kit::Tone::Secondary, c));
     row->addLayout(texts, 1);
     auto* chevron = symbolLabel(QStringLiteral("chevron.right"), 12, c);
     chevron->setEnabled(false); // drawn faint, as the tertiary colour
@@ -211,16 +212,16 @@ QWidget* effort(const TrainingSession& session, const PersonProfile& profile, QW
     if (!Text::showsEffort(session)) return nullptr;
     auto* c = trainingCard(16, 12, "effortCard", parent);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Effort"), TextStyle::Headline, Tone::Primary, c), 0,
+    head->addWidget(label(QStringLiteral("Effort"), kit::TextStyle::Headline, kit::Tone::Primary, c), 0,
                     Qt::AlignBottom);
     head->addStretch(1);
     if (const auto avg = Text::averageText(session)) {
-        auto* l = label(*avg, TextStyle::Callout, QFont::DemiBold, Tone::Primary, c);
+        auto* l = label(*avg, kit::TextStyle::Callout, QFont::DemiBold, kit::Tone::Primary, c);
         l->setObjectName(QStringLiteral("effortAverage"));
         head->addWidget(l, 0, Qt::AlignBottom);
     }
     if (const auto peak = Text::peakText(session)) {
-        auto* l = label(*peak, TextStyle::Callout, Tone::Secondary, c);
+        auto* l = label(*peak, kit::TextStyle::Callout, kit::Tone::Secondary, c);
         l->setObjectName(QStringLiteral("effortPeak"));
         head->addWidget(l, 0, Qt::AlignBottom);
     }
@@ -244,13 +245,14 @@ QWidget* cost(const WorkoutInsights::Cost& cost, QWidget* parent) {
     auto* head = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(QStringLiteral("What it cost you"), TextStyle::Headline, Tone::Primary, c));
+    titles->addWidget(
+        label(QStringLiteral("What it cost you"), kit::TextStyle::Headline, kit::Tone::Primary, c));
     titles->addWidget(label(QStringLiteral("The night after · the tick is your 30-night usual"),
-                            TextStyle::Caption, Tone::Secondary, c));
+                            kit::TextStyle::Caption, kit::Tone::Secondary, c));
     head->addLayout(titles);
     head->addStretch(1);
     if (cost.verdict) {
-        auto* badge = new Badge(cost.verdict->toUpper(), textFont(TextStyle::Caption, QFont::Bold),
+        auto* badge = new Badge(cost.verdict->toUpper(), kit::textFont(kit::TextStyle::Caption, QFont::Bold),
                                 *cost.verdict == QLatin1String("Expensive") ? orangeInk() : accentInk(), 0.12,
                                 QMargins(8, 3, 8, 3), c);
         badge->setObjectName(QStringLiteral("costVerdict"));
@@ -267,25 +269,28 @@ QWidget* cost(const WorkoutInsights::Cost& cost, QWidget* parent) {
 
 QWidget* recovery(const TrainingSession& session, QWidget* parent) {
     auto* c = trainingCard(16, 8, "recoveryCard", parent);
-    c->content()->addWidget(new CardTitle(QStringLiteral("Heart-rate recovery"), std::nullopt, c));
+    c->content()->addWidget(new kit::CardTitle(QStringLiteral("Heart-rate recovery"), std::nullopt, c));
     if (session.recoveryDrop) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        QFont big = textFont(TextStyle::Body, QFont::DemiBold);
+        QFont big = kit::textFont(kit::TextStyle::Body, QFont::DemiBold);
         big.setPixelSize(28);
-        auto* drop = label(Text::recoveryDrop(*session.recoveryDrop), TextStyle::Body, Tone::Primary, c);
+        auto* drop =
+            label(Text::recoveryDrop(*session.recoveryDrop), kit::TextStyle::Body, kit::Tone::Primary, c);
         drop->setFont(big);
         drop->setObjectName(QStringLiteral("recoveryDrop"));
         row->addWidget(drop, 0, Qt::AlignBottom);
-        auto* unit = label(QStringLiteral("bpm in the first minute"), TextStyle::Body, Tone::Secondary, c);
+        auto* unit =
+            label(QStringLiteral("bpm in the first minute"), kit::TextStyle::Body, kit::Tone::Secondary, c);
         unit->setContentsMargins(0, 0, 0, 4);
         unit->setWordWrap(true); // beside the comparison in a narrow window
         row->addWidget(unit, 1, Qt::AlignBottom);
         c->content()->addLayout(row);
     }
-    auto* sentence = label(session.recoveryDrop ? Text::recoverySentence(*session.recoveryDrop)
-                                                : Text::recoveryReason(session.hrrReason),
-                           session.recoveryDrop ? TextStyle::Callout : TextStyle::Body, Tone::Secondary, c);
+    auto* sentence =
+        label(session.recoveryDrop ? Text::recoverySentence(*session.recoveryDrop)
+                                   : Text::recoveryReason(session.hrrReason),
+              session.recoveryDrop ? kit::TextStyle::Callout : kit::TextStyle::Body, kit::Tone::Secondary, c);
     sentence->setObjectName(QStringLiteral("recoverySentence"));
     sentence->setWordWrap(true);
     c->content()->addWidget(sentence);
@@ -296,27 +301,29 @@ QWidget* recovery(const TrainingSession& session, QWidget* parent) {
 QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparison& comparison,
                  QWidget* parent) {
     auto* c = trainingCard(16, 8, "compareCard", parent);
-    c->content()->addWidget(new CardTitle(Text::compareTitle(session), std::nullopt, c));
+    c->content()->addWidget(new kit::CardTitle(Text::compareTitle(session), std::nullopt, c));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(6);
     const Qt::Alignment trailing = Qt::AlignRight | Qt::AlignVCenter;
-    grid->addWidget(label(QString(), TextStyle::Caption, Tone::Secondary, c), 0, 0);
-    grid->addWidget(label(QStringLiteral("Load"), TextStyle::Caption, Tone::Secondary, c), 0, 1, trailing);
-    grid->addWidget(label(QStringLiteral("Time"), TextStyle::Caption, Tone::Secondary, c), 0, 2, trailing);
+    grid->addWidget(label(QString(), kit::TextStyle::Caption, kit::Tone::Secondary, c), 0, 0);
+    grid->addWidget(label(QStringLiteral("Load"), kit::TextStyle::Caption, kit::Tone::Secondary, c), 0, 1,
+                    trailing);
+    grid->addWidget(label(QStringLiteral("Time"), kit::TextStyle::Caption, kit::Tone::Secondary, c), 0, 2,
+                    trailing);
     const auto rows = Text::compareRows(session, comparison);
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool mine = i == 0;
         const QFont::Weight weight = mine ? QFont::DemiBold : QFont::Normal;
         const int r = int(i) + 1;
-        auto* name =
-            label(rows[i].label, TextStyle::Callout, weight, mine ? Tone::Primary : Tone::Secondary, c);
+        auto* name = label(rows[i].label, kit::TextStyle::Callout, weight,
+                           mine ? kit::Tone::Primary : kit::Tone::Secondary, c);
         name->setObjectName(QStringLiteral("compareLabel"));
         grid->addWidget(name, r, 0);
-        auto* load = label(rows[i].load, TextStyle::Callout, weight, Tone::Primary, c);
+        auto* load = label(rows[i].load, kit::TextStyle::Callout, weight, kit::Tone::Primary, c);
         load->setObjectName(QStringLiteral("compareLoad"));
         grid->addWidget(load, r, 1, trailing);
-        auto* time = label(rows[i].time, TextStyle::Callout, weight, Tone::Primary, c);
+        auto* time = label(rows[i].time, kit::TextStyle::Callout, weight, kit::Tone::Primary, c);
         time->setObjectName(QStringLiteral("compareTime"));
         grid->addWidget(time, r, 2, trailing);
     }
@@ -329,7 +336,8 @@ QWidget* compare(const TrainingSession& session, const WorkoutInsights::Comparis
 QWidget* week(const TrainingSession& session, const std::vector<TrainingSession>& sessions, QWidget* parent) {
     const auto days = WorkoutInsights::weekLoad(session, sessions);
     auto* c = trainingCard(16, 12, "weekCard", parent);
-    c->content()->addWidget(new CardTitle(QStringLiteral("This week's load"), Text::weekDetail(days), c));
+    c->content()->addWidget(
+        new kit::CardTitle(QStringLiteral("This week's load"), Text::weekDetail(days), c));
     auto* chart = chartIn(QStringLiteral("This week's load"), 120,
                           TrainingCharts::weekSpec(days, session.date), TrainingCharts::weekTips(days), c);
     chart->setObjectName(QStringLiteral("weekChart"));
@@ -340,22 +348,22 @@ QWidget* week(const TrainingSession& session, const std::vector<TrainingSession>
 QWidget* felt(const TrainingSession& session, QWidget* parent) {
     if (!Text::showsFelt(session)) return nullptr;
     auto* c = trainingCard(16, 8, "feltCard", parent);
-    c->content()->addWidget(new CardTitle(QStringLiteral("How it felt"), std::nullopt, c));
+    c->content()->addWidget(new kit::CardTitle(QStringLiteral("How it felt"), std::nullopt, c));
     if (session.rpe) {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         auto* bars = new EffortBars(*session.rpe, c);
         bars->setObjectName(QStringLiteral("effortBars"));
         row->addWidget(bars, 1, Qt::AlignVCenter);
-        auto* text =
-            label(Text::effortText(*session.rpe), TextStyle::Callout, QFont::DemiBold, Tone::Primary, c);
+        auto* text = label(Text::effortText(*session.rpe), kit::TextStyle::Callout, QFont::DemiBold,
+                           kit::Tone::Primary, c);
         text->setObjectName(QStringLiteral("effortText"));
         text->setContentsMargins(8, 0, 0, 0);
         row->addWidget(text);
         c->content()->addLayout(row);
     }
     if (session.notes && !session.notes->isEmpty()) {
-        auto* notes = label(*session.notes, TextStyle::Body, Tone::Secondary, c);
+        auto* notes = label(*session.notes, kit::TextStyle::Body, kit::Tone::Secondary, c);
         notes->setObjectName(QStringLiteral("feltNotes"));
         notes->setWordWrap(true);
         c->content()->addWidget(notes);

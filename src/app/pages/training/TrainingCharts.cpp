@@ -17,61 +17,59 @@
 
 namespace vitrel::TrainingCharts {
 
-using namespace chart;
-
 std::optional<Zones> zonesFor(const PersonProfile& profile) {
     const auto maximum = WorkoutInsights::maxHr(profile);
     if (!maximum) return std::nullopt;
     return Zones{*maximum, WorkoutInsights::zoneFloors(*maximum)};
 }
 
-ChartSpec heartSpec(const std::vector<QPointF>& points, const std::optional<Zones>& zones) {
-    ChartSpec spec;
+kit::ChartSpec heartSpec(const std::vector<QPointF>& points, const std::optional<Zones>& zones) {
+    kit::ChartSpec spec;
     if (points.size() < 2) return spec;
     const TrainingText::Domain domain = TrainingText::heartDomain(points);
     const auto [first, last] = std::minmax_element(
         points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-    spec.x = LinearScale{first->x(), last->x()};
-    spec.y = LinearScale{domain.lower, domain.upper};
+    spec.x = kit::LinearScale{first->x(), last->x()};
+    spec.y = kit::LinearScale{domain.lower, domain.upper};
     spec.clip = true;
 
     if (zones)
         for (const TrainingText::Band& band :
              TrainingText::zoneBands(zones->floors, zones->maximum, domain)) {
-            RectangleMark r;
+            kit::RectangleMark r;
             r.yStart = band.lower;
             r.yEnd = band.upper;
-            r.color = HealthFormat::zone(int(band.zone));
+            r.color = kit::HealthFormat::zone(int(band.zone));
             r.opacity = 0.08;
             spec.marks.emplace_back(r);
         }
 
-    AreaMark area;
-    LineMark line;
+    kit::AreaMark area;
+    kit::LineMark line;
     for (const QPointF& p : points) {
         area.points.push_back({p.x(), domain.lower, p.y()});
         line.points.push_back(p);
     }
-    area.color = Design::heart();
+    area.color = kit::Design::heart();
     area.opacity = 0.1;
-    area.curve = kSharedCurve;
-    line.color = Design::heart();
+    area.curve = kit::kSharedCurve;
+    line.color = kit::Design::heart();
     line.lineWidth = 1.8;
-    line.curve = kSharedCurve;
+    line.curve = kit::kSharedCurve;
     spec.marks.emplace_back(area);
     spec.marks.emplace_back(line);
 
-    Axis x;
+    kit::Axis x;
     x.grid = false;
-    for (const Tick& t : linearTicks(first->x(), last->x(), 5))
+    for (const kit::Tick& t : kit::linearTicks(first->x(), last->x(), 5))
         x.ticks.push_back({t.value, TrainingText::minuteText(t.value)});
     spec.xAxis = x;
-    spec.yAxis = valueAxis(domain.lower, domain.upper, 3);
+    spec.yAxis = kit::valueAxis(domain.lower, domain.upper, 3);
     return spec;
 }
 
-std::vector<ChartTip> heartTips(const std::vector<QPointF>& points, const std::optional<Zones>& zones) {
-    std::vector<ChartTip> tips;
+std::vector<kit::ChartTip> heartTips(const std::vector<QPointF>& points, const std::optional<Zones>& zones) {
+    std::vector<kit::ChartTip> tips;
     tips.reserve(points.size());
     const std::optional<TrainingText::Floors> floors =
         zones ? std::optional<TrainingText::Floors>(zones->floors) : std::nullopt;
@@ -81,14 +79,14 @@ std::vector<ChartTip> heartTips(const std::vector<QPointF>& points, const std::o
         QStringList lines{(bpm ? QString::number(*bpm) : TrainingText::dash()) + QStringLiteral(" bpm")};
         lines << TrainingText::zoneLine(p.y(), floors);
         tips.push_back(
-            {QString::number(i), p.x(), p.y(), TrainingText::minuteText(p.x()), lines, Design::heart()});
+            {QString::number(i), p.x(), p.y(), TrainingText::minuteText(p.x()), lines, kit::Design::heart()});
     }
     return tips;
 }
 
-ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QString& sessionDate,
-                   const QLocale& locale) {
-    ChartSpec spec;
+kit::ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QString& sessionDate,
+                        const QLocale& locale) {
+    kit::ChartSpec spec;
     std::vector<std::pair<const WorkoutInsights::DayLoad*, QDate>> read;
     double top = 0;
     for (const auto& d : days)
@@ -99,35 +97,35 @@ ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QStr
     if (read.empty()) return spec;
     const auto [first, last] = std::minmax_element(
         read.begin(), read.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    spec.x = BandScale::days(first->second, last->second);
-    const LinearScale y = niceDomain(0, top, 3, true);
+    spec.x = kit::SlotScale::days(first->second, last->second);
+    const kit::LinearScale y = kit::niceDomain(0, top, 3, true);
     spec.y = y;
-    Axis x;
+    kit::Axis x;
     x.grid = false;
     for (const auto& [row, date] : read) {
         const WorkoutInsights::DayLoad& d = *row;
-        BarMark bar;
-        bar.x = dayValue(date);
+        kit::BarMark bar;
+        bar.x = kit::dayValue(date);
         bar.yEnd = d.load;
         bar.widthRatio = 0.55;
         bar.cornerRadius = 3;
         bar.color = TrainingWidgets::violet();
         bar.opacity = d.date == sessionDate ? 1 : 0.3;
         spec.marks.emplace_back(bar);
-        x.ticks.push_back({dayValue(date), locale.toString(date, QStringLiteral("ddd"))});
+        x.ticks.push_back({kit::dayValue(date), locale.toString(date, QStringLiteral("ddd"))});
     }
     spec.xAxis = x;
-    spec.yAxis = valueAxis(y.lower, y.upper, 3);
+    spec.yAxis = kit::valueAxis(y.lower, y.upper, 3);
     return spec;
 }
 
-std::vector<ChartTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days) {
-    std::vector<ChartTip> tips;
+std::vector<kit::ChartTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days) {
+    std::vector<kit::ChartTip> tips;
     for (const TrainingText::WeekTip& t : TrainingText::weekTips(days)) {
         const auto it = std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.date == t.id; });
         const std::optional<QDate> date = Days::day(t.id);
         if (it == days.end() || !date) continue;
-        tips.push_back({t.id, dayValue(*date), it->load, t.title, t.lines, TrainingWidgets::violet()});
+        tips.push_back({t.id, kit::dayValue(*date), it->load, t.title, t.lines, TrainingWidgets::violet()});
     }
     return tips;
 }

@@ -24,13 +24,13 @@ std::optional<Zones> zonesFor(const PersonProfile& profile);
 
 // Zone bands behind an area and a line from the domain's floor, "<v> min"
 // marks below and a trailing value axis; needs 2 or more points.
-chart::ChartSpec heartSpec(const std::vector<QPointF>& points, const std::optional<Zones>& zones);
-std::vector<chart::ChartTip> heartTips(const std::vector<QPointF>& points, const std::optional<Zones>& zones);
+kit::ChartSpec heartSpec(const std::vector<QPointF>& points, const std::optional<Zones>& zones);
+std::vector<kit::ChartTip> heartTips(const std::vector<QPointF>& points, const std::optional<Zones>& zones);
 
 // One bar per day that reads as a date, the session's own day in full colour;
 // weekday names below in `locale`, a trailing value axis from zero.
-chart::ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QString& sessionDate,
-                          const QLocale& locale = QLocale());
-std::vector<chart::ChartTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days);
+kit::ChartSpec weekSpec(const std::vector<WorkoutInsights::DayLoad>& days, const QString& sessionDate,
+                        const QLocale& locale = QLocale());
+std::vector<kit::ChartTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days);
 
 } // namespace vitrel::TrainingCharts

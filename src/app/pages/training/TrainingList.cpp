@@ -44,7 +44,7 @@ void TrainingListRows::setMonths(const std::vector<TrainingModel::Month>& months
             {true, month.key, TrainingText::monthTitle(month.key), TrainingText::monthDetail(month), {}, {}});
         for (const TrainingSession* s : month.sessions)
             m_rows.push_back({false, s->id, s->name, TrainingText::subtitle(*s),
-                              HealthFormat::duration(s->minutes), HealthFormat::symbol(s->name)});
+                              kit::HealthFormat::duration(s->minutes), kit::HealthFormat::symbol(s->name)});
     }
     endResetModel();
 }
@@ -109,13 +109,13 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     // The rows lie on the page's wash (through the list's clear base).
     const auto onWash = [&](const QRect& at, const QFont& font, const QColor& ink) {
         p->setFont(font);
-        p->setPen(TextInk::inRow(option.widget, at, ink, font, Qt::transparent, false));
+        p->setPen(kit::TextInk::inRow(option.widget, at, ink, font, Qt::transparent, false));
     };
     if (index.data(TrainingListRows::HeaderRole).toBool()) {
         const QRect text = r.adjusted(6, 8, -6, 0);
-        onWash(text, textFont(TextStyle::Subheadline, QFont::Bold), Design::secondary(pal));
+        onWash(text, kit::textFont(kit::TextStyle::Subheadline, QFont::Bold), kit::Design::secondary(pal));
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-        onWash(text, textFont(TextStyle::Caption), Design::secondary(pal));
+        onWash(text, kit::textFont(kit::TextStyle::Caption), kit::Design::secondary(pal));
         p->drawText(text, Qt::AlignRight | Qt::AlignVCenter,
                     index.data(TrainingListRows::DetailRole).toString());
         p->restore();
@@ -126,37 +126,37 @@ void TrainingRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     QPainterPath shape;
     shape.addRoundedRect(QRectF(r).adjusted(0, 1, 0, -1), 6, 6);
     if (selected)
-        p->fillPath(shape, Design::selection(pal));
+        p->fillPath(shape, kit::Design::selection(pal));
     else if (hovered)
-        p->fillPath(shape, Design::fill(pal));
+        p->fillPath(shape, kit::Design::fill(pal));
     if (option.state & QStyle::State_HasFocus)
         kit::drawRowFocus(*p, QRectF(r).adjusted(0, 1, 0, -1), 6, selected, pal);
 
     // On the selection's fill the words turn white, each as strong as it
     // reads there; elsewhere they read on the wash, or the hover's tint over it.
-    const QColor rowFill = selected  ? Design::selection(pal)
-                           : hovered ? Design::fill(pal)
+    const QColor rowFill = selected  ? kit::Design::selection(pal)
+                           : hovered ? kit::Design::fill(pal)
                                      : QColor(Qt::transparent);
     const auto word = [&](const QRect& at, const QFont& font, const QColor& ink) {
         p->setFont(font);
-        p->setPen(TextInk::inRow(option.widget, at, ink, font, rowFill, selected));
+        p->setPen(kit::TextInk::inRow(option.widget, at, ink, font, rowFill, selected));
     };
-    const QColor primary = Design::primary(pal);
-    const QColor secondary = Design::secondary(pal);
+    const QColor primary = kit::Design::primary(pal);
+    const QColor secondary = kit::Design::secondary(pal);
     const QRect circle(r.left() + 6, r.center().y() - 14, 28, 28);
     p->setPen(Qt::NoPen);
-    p->setBrush(selected ? QColor::fromRgbF(1, 1, 1, 0.2f) : Design::fill(pal));
+    p->setBrush(selected ? QColor::fromRgbF(1, 1, 1, 0.2f) : kit::Design::fill(pal));
     p->drawEllipse(circle);
-    const QIcon icon = symbolIcon(index.data(TrainingListRows::SymbolRole).toString());
+    const QIcon icon = kit::symbolIcon(index.data(TrainingListRows::SymbolRole).toString());
     icon.paint(p, QRect(circle.center().x() - 7, circle.center().y() - 7, 14, 14));
 
-    const QFont durationFont = textFont(TextStyle::Callout);
+    const QFont durationFont = kit::textFont(kit::TextStyle::Callout);
     const QString duration = index.data(TrainingListRows::DurationRole).toString();
     const int durationWidth = QFontMetrics(durationFont).horizontalAdvance(duration);
     const int textLeft = circle.right() + 11;
     const int textRight = r.right() - 6 - durationWidth - 6;
-    const QFont nameFont = textFont(TextStyle::Body, QFont::Medium);
-    const QFont subFont = textFont(TextStyle::Caption);
+    const QFont nameFont = kit::textFont(kit::TextStyle::Body, QFont::Medium);
+    const QFont subFont = kit::textFont(kit::TextStyle::Caption);
     const QFontMetrics nm(nameFont);
     const QFontMetrics sm(subFont);
     const int top = r.center().y() - (nm.height() + 1 + sm.height()) / 2;
@@ -198,7 +198,7 @@ TrainingList::TrainingList(TrainingModel& model, QWidget* parent) : QWidget(pare
     });
     bar->addWidget(m_filter);
     bar->addStretch(1);
-    m_count = TrainingWidgets::label(QString(), TextStyle::Caption, Tone::Secondary, m_bar);
+    m_count = TrainingWidgets::label(QString(), kit::TextStyle::Caption, kit::Tone::Secondary, m_bar);
     m_count->setObjectName(QStringLiteral("trainingCount"));
     bar->addWidget(m_count);
     column->addWidget(m_bar);
@@ -219,7 +219,7 @@ TrainingList::TrainingList(TrainingModel& model, QWidget* parent) : QWidget(pare
     // A clear base set through the palette, not a style sheet: a style sheet
     // would pin the palette the rows are drawn with, and they would keep the
     // old colours when the desktop switches between light and dark.
-    m_view->setPalette(Design::clearBase());
+    m_view->setPalette(kit::Design::clearBase());
     m_rows = new TrainingListRows(m_view);
     m_view->setModel(m_rows);
     m_view->setItemDelegate(new TrainingRowDelegate(m_view));

@@ -16,11 +16,11 @@
 namespace vitrel {
 
 TrainingPage::TrainingPage(AppModel& model, QWidget* parent)
-    : HealthPage(QStringLiteral("training"), QString(), {},
-                 {{kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded},
-                  {Qt::ToolButtonTextBesideIcon, true},
-                  true},
-                 parent),
+    : kit::HealthPage(QStringLiteral("training"), QString(), {},
+                      {{kColumnWidth, 28, 24, 16, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded},
+                       {Qt::ToolButtonTextBesideIcon, true},
+                       true},
+                      parent),
       m_model(model), m_training(model.feature<TrainingModel>()) {
     setObjectName(QStringLiteral("trainingPage"));
     auto* empty = TrainingWidgets::emptyView(QStringLiteral("figure.run"), QStringLiteral("Select a workout"),
@@ -30,7 +30,7 @@ TrainingPage::TrainingPage(AppModel& model, QWidget* parent)
     m_list = new TrainingList(m_training, this);
     addSide(m_list, Qt::LeftEdge, false);
 
-    connect(this, &HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
+    connect(this, &kit::HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
     connect(&m_model, &AppModel::boardInputsChanged, this, &TrainingPage::boardChanged);
     connect(&m_model, &AppModel::selectedSessionIDChanged, this, &TrainingPage::scheduleBuild);
     rebuild();
@@ -68,7 +68,7 @@ bool TrainingPage::build(QVBoxLayout* column) {
 }
 
 void TrainingPage::showEvent(QShowEvent* event) {
-    HealthPage::showEvent(event);
+    kit::HealthPage::showEvent(event);
     if (event->spontaneous()) return; // the window came back, not the page
     // The list starts again at every kind each time the page comes on screen;
     // the selection, kept by the app model, is repaired to a listed session.

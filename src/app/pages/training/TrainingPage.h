@@ -17,7 +17,7 @@ class TrainingList;
 // the hero, the ask row and the cards. Built from the boards the app model
 // already made; the session again when the board or the selection changes,
 // the list when the board does, never on a paint or a hover.
-class TrainingPage : public HealthPage {
+class TrainingPage : public kit::HealthPage {
     Q_OBJECT
 public:
     static constexpr int kColumnWidth = 860;

@@ -61,15 +61,15 @@ const QString& minus() {
 // ---- The list ----
 
 QString monthTitle(const QString& key) {
-    return HealthFormat::month(key);
+    return kit::HealthFormat::month(key);
 }
 
 QString monthDetail(const TrainingModel::Month& month) {
-    return QString::number(qint64(month.sessions.size())) + kSep + HealthFormat::duration(month.minutes);
+    return QString::number(qint64(month.sessions.size())) + kSep + kit::HealthFormat::duration(month.minutes);
 }
 
 QString subtitle(const TrainingSession& session) {
-    QStringList parts{HealthFormat::day(session.date)};
+    QStringList parts{kit::HealthFormat::day(session.date)};
     if (!session.clock.isEmpty()) parts << session.clock;
     if (session.avgHr) parts << QString::number(*session.avgHr) + QStringLiteral(" bpm");
     return parts.join(kSep);
@@ -103,7 +103,7 @@ std::vector<Fact> heroFacts(const TrainingSession& session) {
     std::vector<Fact> facts;
     if (primary(session).unit == QLatin1String("km")) {
         const double km = *session.distanceKm;
-        facts.push_back({QStringLiteral("TIME"), HealthFormat::duration(session.minutes), std::nullopt});
+        facts.push_back({QStringLiteral("TIME"), kit::HealthFormat::duration(session.minutes), std::nullopt});
         // No time, no pace: a pace of zero seconds or a speed past all bounds
         // would read as a fact.
         if (session.minutes > 0) {
@@ -130,7 +130,7 @@ std::vector<Fact> heroFacts(const TrainingSession& session) {
     }
     if (session.highIntensityMinutes && *session.highIntensityMinutes >= 1)
         if (const auto m = roundedInt(*session.highIntensityMinutes))
-            facts.push_back({QStringLiteral("IN Z4+"), HealthFormat::duration(*m), std::nullopt});
+            facts.push_back({QStringLiteral("IN Z4+"), kit::HealthFormat::duration(*m), std::nullopt});
     if (session.activeKcal)
         facts.push_back(
             {QStringLiteral("ACTIVE"), QString::number(*session.activeKcal), QStringLiteral("kcal")});
@@ -153,14 +153,14 @@ QString source(const TrainingSession& session) {
 
 std::optional<QString> loadBadge(const TrainingSession& session) {
     if (!session.load) return std::nullopt;
-    QString text = QStringLiteral("LOAD ") + HealthFormat::number(*session.load);
+    QString text = QStringLiteral("LOAD ") + kit::HealthFormat::number(*session.load);
     if (session.loadEstimated) text += QStringLiteral(" · EST");
     return text;
 }
 
 QString question(const TrainingSession& session) {
     return QStringLiteral("Tell me about my ") + session.name.toLower() + QStringLiteral(" on ") +
-           HealthFormat::day(session.date) + QStringLiteral(": how hard was it and how did I recover?");
+           kit::HealthFormat::day(session.date) + QStringLiteral(": how hard was it and how did I recover?");
 }
 
 bool showsFelt(const TrainingSession& session) {
@@ -334,15 +334,19 @@ QString compareTitle(const TrainingSession& session) {
 
 std::vector<CompareRow> compareRows(const TrainingSession& session,
                                     const WorkoutInsights::Comparison& comparison) {
-    const auto load = [](const std::optional<double>& x) { return x ? HealthFormat::number(*x) : dash(); };
+    const auto load = [](const std::optional<double>& x) {
+        return x ? kit::HealthFormat::number(*x) : dash();
+    };
     std::vector<CompareRow> rows;
-    rows.push_back({QStringLiteral("This one"), load(session.load), HealthFormat::duration(session.minutes)});
+    rows.push_back(
+        {QStringLiteral("This one"), load(session.load), kit::HealthFormat::duration(session.minutes)});
     const auto avgMinutes = roundedInt(comparison.avgMinutes);
     rows.push_back({QStringLiteral("Average (") + QString::number(comparison.count) + u')',
-                    load(comparison.avgLoad), avgMinutes ? HealthFormat::duration(*avgMinutes) : dash()});
+                    load(comparison.avgLoad),
+                    avgMinutes ? kit::HealthFormat::duration(*avgMinutes) : dash()});
     if (const auto& hardest = comparison.hardest)
-        rows.push_back({QStringLiteral("Hardest · ") + HealthFormat::day(hardest->date), load(hardest->load),
-                        HealthFormat::duration(hardest->minutes)});
+        rows.push_back({QStringLiteral("Hardest · ") + kit::HealthFormat::day(hardest->date),
+                        load(hardest->load), kit::HealthFormat::duration(hardest->minutes)});
     return rows;
 }
 
@@ -353,7 +357,8 @@ QString weekDetail(const std::vector<WorkoutInsights::DayLoad>& days) {
         load += d.load;
         minutes = saturatedAdd(minutes, d.minutes);
     }
-    return HealthFormat::number(load) + QStringLiteral(" total · ") + HealthFormat::duration(minutes);
+    return kit::HealthFormat::number(load) + QStringLiteral(" total · ") +
+           kit::HealthFormat::duration(minutes);
 }
 
 std::vector<WeekTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days) {
@@ -362,11 +367,11 @@ std::vector<WeekTip> weekTips(const std::vector<WorkoutInsights::DayLoad>& days)
         if (!Days::day(d.date)) continue;
         QStringList lines;
         if (d.minutes >= 1)
-            lines << QStringLiteral("Load ") + HealthFormat::number(d.load)
-                  << HealthFormat::duration(d.minutes);
+            lines << QStringLiteral("Load ") + kit::HealthFormat::number(d.load)
+                  << kit::HealthFormat::duration(d.minutes);
         else
             lines << QStringLiteral("Rest day");
-        tips.push_back({d.date, HealthFormat::day(d.date), lines});
+        tips.push_back({d.date, kit::HealthFormat::day(d.date), lines});
     }
     return tips;
 }

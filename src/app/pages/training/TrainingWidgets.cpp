@@ -56,31 +56,32 @@ QColor heroBottom() {
 }
 
 Ink orangeInk() {
-    return [](const QPalette& palette) { return warningOrange(palette); };
+    return [](const QPalette& palette) { return kit::warningOrange(palette); };
 }
 
 Ink accentInk() {
-    return [](const QPalette& palette) { return Design::accent(palette); };
+    return [](const QPalette& palette) { return kit::Design::accent(palette); };
 }
 
-QLabel* label(const QString& text, TextStyle style, QFont::Weight weight, Tone tone, QWidget* parent) {
+QLabel* label(const QString& text, kit::TextStyle style, QFont::Weight weight, kit::Tone tone,
+              QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(textFont(style, weight));
-    setTone(l, tone);
+    l->setFont(kit::textFont(style, weight));
+    kit::setTone(l, tone);
     return l;
 }
 
-QLabel* label(const QString& text, TextStyle style, Tone tone, QWidget* parent) {
-    return label(text, style, textFont(style).weight() == QFont::Bold ? QFont::Bold : QFont::Normal, tone,
-                 parent);
+QLabel* label(const QString& text, kit::TextStyle style, kit::Tone tone, QWidget* parent) {
+    return label(text, style, kit::textFont(style).weight() == QFont::Bold ? QFont::Bold : QFont::Normal,
+                 tone, parent);
 }
 
 QLabel* whiteLabel(const QString& text, const QFont& font, double opacity, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    setTextColor(l, Design::white(opacity));
+    kit::setTextColor(l, kit::Design::white(opacity));
     return l;
 }
 
@@ -92,15 +93,15 @@ QWidget* emptyView(const QString& symbol, const QString& title, const QString& d
     auto* icon = new QLabel(view);
     icon->setObjectName(QStringLiteral("emptySymbol"));
     icon->setProperty("symbol", symbol);
-    icon->setPixmap(symbolIcon(symbol).pixmap(44, 44));
+    icon->setPixmap(kit::symbolIcon(symbol).pixmap(44, 44));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* head = label(title, TextStyle::Title2, QFont::Bold, Tone::Primary, view);
+    auto* head = label(title, kit::TextStyle::Title2, QFont::Bold, kit::Tone::Primary, view);
     head->setObjectName(QStringLiteral("emptyTitle"));
     head->setAlignment(Qt::AlignCenter);
     column->addWidget(head);
     if (!description.isEmpty()) {
-        auto* text = label(description, TextStyle::Body, Tone::Secondary, view);
+        auto* text = label(description, kit::TextStyle::Body, kit::Tone::Secondary, view);
         text->setObjectName(QStringLiteral("emptyDescription"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -129,10 +130,10 @@ void Badge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = m_ink(palette());
-    const QColor fill = Design::withOpacity(ink, m_fillOpacity);
+    const QColor fill = kit::Design::withOpacity(ink, m_fillOpacity);
     fillCapsule(p, QRectF(rect()), fill);
     p.setFont(m_font);
-    p.setPen(InkOnFill::mark(this, ink, fill, Design::card(palette())));
+    p.setPen(kit::InkOnFill::mark(this, ink, fill, kit::Design::card(palette())));
     p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);
 }
 
@@ -140,8 +141,9 @@ void Badge::paintEvent(QPaintEvent*) {
 
 Headline::Headline(TrainingText::Primary primary, std::optional<QString> badge, QWidget* parent)
     : QWidget(parent), m_primary(std::move(primary)), m_badge(std::move(badge)),
-      m_valueFont(textFont(TextStyle::Body, QFont::DemiBold)), m_unitFont(textFont(TextStyle::Title3)),
-      m_badgeFont(textFont(TextStyle::Caption, QFont::Bold)) {
+      m_valueFont(kit::textFont(kit::TextStyle::Body, QFont::DemiBold)),
+      m_unitFont(kit::textFont(kit::TextStyle::Title3)),
+      m_badgeFont(kit::textFont(kit::TextStyle::Caption, QFont::Bold)) {
     m_valueFont.setPixelSize(50);
     setAccessibleName(m_primary.value + u' ' + m_primary.unit + (m_badge ? u' ' + *m_badge : QString()));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -171,7 +173,7 @@ void Headline::paintEvent(QPaintEvent*) {
     const auto ink = [&](const QFontMetrics& fm, const QFont& font, double x, const QString& text,
                          const QColor& white, const QColor& fill = Qt::transparent) {
         const QRectF at(x, baseline - fm.ascent(), fm.horizontalAdvance(text), fm.height());
-        return TextInk::at(this, at, white, font, fill);
+        return kit::TextInk::at(this, at, white, font, fill);
     };
     double x = 0;
     p.setFont(m_valueFont);
@@ -179,14 +181,14 @@ void Headline::paintEvent(QPaintEvent*) {
     p.drawText(QPointF(x, baseline), m_primary.value);
     x += value.horizontalAdvance(m_primary.value) + 10;
     p.setFont(m_unitFont);
-    p.setPen(ink(unit, m_unitFont, x, m_primary.unit, Design::white(0.7)));
+    p.setPen(ink(unit, m_unitFont, x, m_primary.unit, kit::Design::white(0.7)));
     p.drawText(QPointF(x, baseline), m_primary.unit);
     x += unit.horizontalAdvance(m_primary.unit) + 10;
     if (!m_badge) return;
     // The badge's text sits on the same baseline; its capsule around it.
     const QRectF box(x, baseline - badge.ascent() - 4, badge.horizontalAdvance(*m_badge) + 18,
                      badge.height() + 8);
-    const QColor capsule = Design::white(0.16);
+    const QColor capsule = kit::Design::white(0.16);
     fillCapsule(p, box, capsule);
     p.setFont(m_badgeFont);
     p.setPen(ink(badge, m_badgeFont, x + 9, *m_badge, Qt::white, capsule));
@@ -208,7 +210,7 @@ void EffortBars::paintEvent(QPaintEvent*) {
     const double w = (width() - 9 * gap) / 10;
     for (int i = 1; i <= 10; ++i) {
         const QRectF bar((i - 1) * (w + gap), 0, std::max(w, 0.0), 8);
-        fillRounded(p, bar, 2, i <= m_rpe ? violet() : Design::fill(palette()));
+        fillRounded(p, bar, 2, i <= m_rpe ? violet() : kit::Design::fill(palette()));
     }
 }
 
@@ -223,8 +225,8 @@ ZoneRowView::ZoneRowView(TrainingText::ZoneRow row, QWidget* parent)
 }
 
 QSize ZoneRowView::sizeHint() const {
-    const QFontMetrics label(textFont(TextStyle::Callout));
-    const QFontMetrics range(textFont(TextStyle::Caption2));
+    const QFontMetrics label(kit::textFont(kit::TextStyle::Callout));
+    const QFontMetrics range(kit::textFont(kit::TextStyle::Caption2));
     return {kDot + kGap + kZoneLabel + kGap + 120 + kGap + kZoneMinutes + kGap + kZoneShare,
             label.height() + (m_row.range ? range.height() : 0)};
 }
@@ -242,40 +244,40 @@ void ZoneRowView::paintEvent(QPaintEvent*) {
     const double fade = m_row.faded ? 0.45 : 1;
     const auto word = [&](const QRect& at, const QFont& font, const QColor& ink) {
         p.setFont(font);
-        p.setPen(TextInk::at(this, at, Design::withOpacity(ink, fade), font));
+        p.setPen(kit::TextInk::at(this, at, kit::Design::withOpacity(ink, fade), font));
     };
-    const QColor colour = HealthFormat::zone(int(std::min<qsizetype>(m_row.index, 4)));
+    const QColor colour = kit::HealthFormat::zone(int(std::min<qsizetype>(m_row.index, 4)));
     const double mid = height() / 2.0;
     p.setOpacity(fade);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(QRectF(0, mid - kDot / 2.0, kDot, kDot));
 
-    const QFont labelFont = textFont(TextStyle::Callout);
-    const QFont rangeFont = textFont(TextStyle::Caption2);
+    const QFont labelFont = kit::textFont(kit::TextStyle::Callout);
+    const QFont rangeFont = kit::textFont(kit::TextStyle::Caption2);
     const QFontMetrics lm(labelFont);
     const int left = kDot + kGap;
     const int shareLeft = width() - kZoneShare;
     const int minutesLeft = shareLeft - kGap - kZoneMinutes;
     const int barLeft = left + kZoneLabel + kGap;
     const double barWidth = std::max(0, minutesLeft - kGap - barLeft);
-    fillCapsule(p, QRectF(barLeft, mid - 4, barWidth, 8), Design::fill(palette()));
+    fillCapsule(p, QRectF(barLeft, mid - 4, barWidth, 8), kit::Design::fill(palette()));
     if (m_row.fraction > 0) fillCapsule(p, QRectF(barLeft, mid - 4, barWidth * m_row.fraction, 8), colour);
     p.setOpacity(1);
 
     const QRect labelAt(left, 0, kZoneLabel, lm.height());
-    word(labelAt, labelFont, Design::primary(palette()));
+    word(labelAt, labelFont, kit::Design::primary(palette()));
     p.drawText(labelAt, Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
     if (m_row.range) {
         const QRect rangeAt(left, lm.height(), kZoneLabel, height() - lm.height());
-        word(rangeAt, rangeFont, Design::secondary(palette()));
+        word(rangeAt, rangeFont, kit::Design::secondary(palette()));
         p.drawText(rangeAt, Qt::AlignLeft | Qt::AlignVCenter, *m_row.range);
     }
     const QRect minutesAt(minutesLeft, 0, kZoneMinutes, height());
-    word(minutesAt, textFont(TextStyle::Callout, QFont::DemiBold), Design::primary(palette()));
+    word(minutesAt, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), kit::Design::primary(palette()));
     p.drawText(minutesAt, Qt::AlignRight | Qt::AlignVCenter, m_row.minutesText);
     const QRect shareAt(shareLeft, 0, kZoneShare, height());
-    word(shareAt, textFont(TextStyle::Caption), Design::secondary(palette()));
+    word(shareAt, kit::textFont(kit::TextStyle::Caption), kit::Design::secondary(palette()));
     p.drawText(shareAt, Qt::AlignRight | Qt::AlignVCenter, m_row.percentText);
 }
 
@@ -290,9 +292,9 @@ CostRowView::CostRowView(WorkoutInsights::CostRow row, QWidget* parent)
 }
 
 QColor CostRowView::toneColor(const QString& tone, const QPalette& palette) {
-    if (tone == QLatin1String("flat")) return Design::secondary(palette);
-    if (tone == QLatin1String("good")) return Design::accent(palette);
-    return warningOrange(palette);
+    if (tone == QLatin1String("flat")) return kit::Design::secondary(palette);
+    if (tone == QLatin1String("good")) return kit::Design::accent(palette);
+    return kit::warningOrange(palette);
 }
 
 QRectF CostRowView::barRect(int width, int height) {
@@ -303,7 +305,7 @@ QRectF CostRowView::barRect(int width, int height) {
 
 QSize CostRowView::sizeHint() const {
     return {kCostLabel + kGap + 160 + kGap + kCostValue + kGap + kCostDiff,
-            std::max(16, QFontMetrics(textFont(TextStyle::Callout, QFont::DemiBold)).height())};
+            std::max(16, QFontMetrics(kit::textFont(kit::TextStyle::Callout, QFont::DemiBold)).height())};
 }
 
 QSize CostRowView::minimumSizeHint() const {
@@ -317,10 +319,10 @@ void CostRowView::paintEvent(QPaintEvent*) {
     // Each word in the shade of its ink that reads on the card.
     const auto word = [&](const QRect& at, const QFont& font, const QColor& ink) {
         p.setFont(font);
-        p.setPen(TextInk::at(this, at, ink, font));
+        p.setPen(kit::TextInk::at(this, at, ink, font));
     };
     const QRect labelAt(0, 0, kCostLabel, height());
-    word(labelAt, textFont(TextStyle::Callout), Design::secondary(palette()));
+    word(labelAt, kit::textFont(kit::TextStyle::Callout), kit::Design::secondary(palette()));
     p.drawText(labelAt, Qt::AlignLeft | Qt::AlignVCenter, m_row.label);
 
     const QRectF bar = barRect(width(), height());
@@ -328,22 +330,22 @@ void CostRowView::paintEvent(QPaintEvent*) {
     const double mid = bar.center().y();
     p.save();
     p.setClipRect(bar.adjusted(-1, 0, 1, 0));
-    fillCapsule(p, QRectF(bar.left(), mid - 3, bar.width(), 6), Design::fill(palette()));
+    fillCapsule(p, QRectF(bar.left(), mid - 3, bar.width(), 6), kit::Design::fill(palette()));
     const double valueX = scale.x(m_row.value, bar.width());
     const double valueWidth = std::isfinite(valueX) ? std::max(valueX, 6.0) : 6.0;
-    fillCapsule(p, QRectF(bar.left(), mid - 3, valueWidth, 6), Design::withOpacity(tone, 0.8));
+    fillCapsule(p, QRectF(bar.left(), mid - 3, valueWidth, 6), kit::Design::withOpacity(tone, 0.8));
     const double tick = scale.x(m_row.baseline, bar.width());
     if (std::isfinite(tick))
         p.fillRect(QRectF(bar.left() + tick - 1, mid - 7, 2, 14),
-                   Design::withOpacity(Design::primary(palette()), 0.7));
+                   kit::Design::withOpacity(kit::Design::primary(palette()), 0.7));
     p.restore();
 
     const int valueLeft = int(bar.right()) + kGap;
     const QRect valueAt(valueLeft, 0, kCostValue, height());
-    word(valueAt, textFont(TextStyle::Callout, QFont::DemiBold), Design::primary(palette()));
+    word(valueAt, kit::textFont(kit::TextStyle::Callout, QFont::DemiBold), kit::Design::primary(palette()));
     p.drawText(valueAt, Qt::AlignRight | Qt::AlignVCenter, TrainingText::costValue(m_row, m_row.value, true));
     const QRect differenceAt(width() - kCostDiff, 0, kCostDiff, height());
-    word(differenceAt, textFont(TextStyle::Caption, QFont::DemiBold), tone);
+    word(differenceAt, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold), tone);
     p.drawText(differenceAt, Qt::AlignRight | Qt::AlignVCenter, TrainingText::costDifference(m_row));
 }
 

@@ -30,8 +30,9 @@ Ink orangeInk();
 Ink accentInk();
 
 // A plain-text label in a text style and a kit tone.
-QLabel* label(const QString& text, TextStyle style, QFont::Weight weight, Tone tone, QWidget* parent);
-QLabel* label(const QString& text, TextStyle style, Tone tone, QWidget* parent);
+QLabel* label(const QString& text, kit::TextStyle style, QFont::Weight weight, kit::Tone tone,
+              QWidget* parent);
+QLabel* label(const QString& text, kit::TextStyle style, kit::Tone tone, QWidget* parent);
 // A plain-text label in white at an opacity: the hero's texts.
 QLabel* whiteLabel(const QString& text, const QFont& font, double opacity, QWidget* parent);
 

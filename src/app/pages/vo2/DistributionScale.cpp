@@ -37,20 +37,20 @@ void DistributionScale::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     const double w = width();
-    const QColor accent = Design::accent(pal);
-    const QColor secondary = Design::secondary(pal);
+    const QColor accent = kit::Design::accent(pal);
+    const QColor secondary = kit::Design::secondary(pal);
 
     // Each word in the shade of its ink that reads on the card.
     const auto word = [&](const QRectF& at, const QFont& font, const QColor& ink) {
         p.setFont(font);
-        p.setPen(TextInk::at(this, at, ink, font));
+        p.setPen(kit::TextInk::at(this, at, ink, font));
     };
-    QFont small = textFont(TextStyle::Caption, QFont::DemiBold);
+    QFont small = kit::textFont(kit::TextStyle::Caption, QFont::DemiBold);
     small.setPixelSize(10);
     for (const S::CategoryBand& band : S::bands(m_comparison, w)) {
         QPainterPath box;
         box.addRoundedRect(QRectF(band.left, S::kBandTop, band.width, S::kBandHeight), 3, 3);
-        p.fillPath(box, Design::withOpacity(accent, band.opacity));
+        p.fillPath(box, kit::Design::withOpacity(accent, band.opacity));
         if (!band.showsLabel) continue;
         const QRectF labelAt(band.left, 40, band.width, 14);
         word(labelAt, small, secondary);
@@ -62,9 +62,9 @@ void DistributionScale::paintEvent(QPaintEvent*) {
     const double line = QFontMetricsF(small).height();
     for (const S::Tick& tick : S::ticks(m_comparison, w)) {
         const double left = tick.centre - 30;
-        p.fillRect(QRectF(tick.centre - 0.5, 56, 1, 6), Design::withOpacity(secondary, 0.6));
+        p.fillRect(QRectF(tick.centre - 0.5, 56, 1, 6), kit::Design::withOpacity(secondary, 0.6));
         const QRectF valueAt(left, 63, 60, line);
-        word(valueAt, small, Design::primary(pal));
+        word(valueAt, small, kit::Design::primary(pal));
         p.drawText(valueAt, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, tick.valueText);
         const QRectF labelAt(left, 63 + line, 60, line);
         word(labelAt, plain, secondary);
@@ -73,7 +73,7 @@ void DistributionScale::paintEvent(QPaintEvent*) {
 
     const double x = S::x(m_comparison.vo2, S::bounds(m_comparison), w);
     const QRectF youAt(S::valueLabelLeft(m_comparison, w), 0, 80, 16);
-    word(youAt, textFont(TextStyle::Caption, QFont::Bold), accent);
+    word(youAt, kit::textFont(kit::TextStyle::Caption, QFont::Bold), accent);
     p.drawText(youAt, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("You ") + fixed(m_comparison.vo2, 1));
     QPainterPath marker;
     marker.addRoundedRect(QRectF(x - 1.5, 17, 3, 24), 1.5, 1.5);

@@ -18,14 +18,14 @@ inline constexpr int kHeight = 200;
 
 // The chart's vertical range: the readings with the band's half-width
 // (0.5 without a band) and 0.8 to spare; none without a reading.
-std::optional<chart::Range> domain(const std::vector<MetricPoint>& points, const Fitness::Trend& trend);
+std::optional<kit::Range> domain(const std::vector<MetricPoint>& points, const Fitness::Trend& trend);
 
-chart::TippedChart trend(const std::vector<MetricPoint>& points, const Fitness::Trend& trend,
-                         const QPalette& palette);
+kit::TippedChart trend(const std::vector<MetricPoint>& points, const Fitness::Trend& trend,
+                       const QPalette& palette);
 
 // One tip per reading that reads as a day: the reading, and the trend's
 // value on that day when there is one.
-std::vector<chart::ChartTip> tips(const std::vector<MetricPoint>& points, const Fitness::Trend& trend,
-                                  const QColor& color);
+std::vector<kit::ChartTip> tips(const std::vector<MetricPoint>& points, const Fitness::Trend& trend,
+                                const QColor& color);
 
 } // namespace vitrel::Vo2Chart

@@ -6,8 +6,11 @@
 #include "app/kit/ink/Tone.h"
 #include "app/kit/ink/Typography.h"
 #include "app/kit/reader/ButtonFaces.h"
+#include "app/kit/widgets/CapsuleLabel.h"
 #include "app/kit/widgets/Card.h"
 #include "app/kit/widgets/CardTitle.h"
+#include "app/kit/widgets/Divider.h"
+#include "app/kit/widgets/Labels.h"
 #include "app/kit/widgets/Panel.h"
 #include "app/model/AppModel.h"
 #include "app/model/Place.h"
@@ -32,17 +35,19 @@ namespace vitrel {
 namespace {
 
 // One change cell of the hero on its faint white panel.
-class DeltaCell : public QWidget, public InkOnFill::Holder {
+class DeltaCell : public QWidget, public kit::InkOnFill::Holder {
 public:
     DeltaCell(const QString& label, std::optional<double> delta, const QPalette& palette, QWidget* parent)
         : QWidget(parent) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 9, 12, 9);
         column->setSpacing(2);
-        column->addWidget(colored(textLabel(label, textFont(TextStyle::Caption), this), Design::white(0.6)));
+        column->addWidget(kit::colored(kit::textLabel(label, kit::textFont(kit::TextStyle::Caption), this),
+                                       kit::Design::white(0.6)));
         auto* value =
-            colored(textLabel(Vo2Rules::deltaText(delta), textFont(TextStyle::Title3, QFont::DemiBold), this),
-                    color(Vo2Rules::deltaTone(delta), palette));
+            kit::colored(kit::textLabel(Vo2Rules::deltaText(delta),
+                                        kit::textFont(kit::TextStyle::Title3, QFont::DemiBold), this),
+                         color(Vo2Rules::deltaTone(delta), palette));
         value->setObjectName(QStringLiteral("vo2DeltaValue"));
         column->addWidget(value);
         setAccessibleName(label + QStringLiteral(": ") + value->text());
@@ -51,15 +56,15 @@ public:
     static QColor color(Vo2Rules::DeltaTone tone, const QPalette& palette) {
         switch (tone) {
         case Vo2Rules::DeltaTone::Missing:
-            return Design::white(0.45);
+            return kit::Design::white(0.45);
         case Vo2Rules::DeltaTone::Flat:
-            return Design::white(0.88);
+            return kit::Design::white(0.88);
         case Vo2Rules::DeltaTone::Up:
-            return VitrelTheme::lime(palette);
+            return kit::Theme::lime(palette);
         case Vo2Rules::DeltaTone::Down:
             return QColor::fromRgbF(0.95f, 0.65f, 0.35f);
         }
-        return Design::white(0.88);
+        return kit::Design::white(0.88);
     }
 
     // Its words lie on its faint white, laid over the hero.
@@ -75,7 +80,7 @@ protected:
     }
 
 private:
-    static QColor fill() { return Design::white(0.09); }
+    static QColor fill() { return kit::Design::white(0.09); }
 };
 
 // A filled bar of `fraction` (0 ... 1) over a faint track.
@@ -97,12 +102,12 @@ protected:
         const QRectF track(rect());
         QPainterPath back;
         back.addRoundedRect(track, 3, 3);
-        p.fillPath(back, Design::withOpacity(Design::primary(palette()), 0.1));
+        p.fillPath(back, kit::Design::withOpacity(kit::Design::primary(palette()), 0.1));
         if (m_fraction <= 0) return;
         QPainterPath bar;
         bar.addRoundedRect(QRectF(track.left(), track.top(), track.width() * m_fraction, track.height()), 3,
                            3);
-        p.fillPath(bar, Design::accent(palette()));
+        p.fillPath(bar, kit::Design::accent(palette()));
     }
 
 private:
@@ -128,7 +133,8 @@ QWidget* legend(const QString& label, const QColor& color, QWidget* parent) {
     }
     dot->setPixmap(pixmap);
     row->addWidget(dot);
-    row->addWidget(toned(textLabel(label, textFont(TextStyle::Caption), entry), Tone::Secondary));
+    row->addWidget(kit::toned(kit::textLabel(label, kit::textFont(kit::TextStyle::Caption), entry),
+                              kit::Tone::Secondary));
     return entry;
 }
 
@@ -138,15 +144,17 @@ QWidget* methodRow(const QString& title, const QString& body, QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(
-        toned(textLabel(title, textFont(TextStyle::Caption, QFont::DemiBold), row), Tone::Primary));
-    column->addWidget(toned(textLabel(body, textFont(TextStyle::Callout), row, true), Tone::Secondary));
+        kit::toned(kit::textLabel(title, kit::textFont(kit::TextStyle::Caption, QFont::DemiBold), row),
+                   kit::Tone::Primary));
+    column->addWidget(kit::toned(kit::textLabel(body, kit::textFont(kit::TextStyle::Callout), row, true),
+                                 kit::Tone::Secondary));
     return row;
 }
 
 } // namespace
 
 Vo2Page::Vo2Page(AppModel& model, QWidget* parent)
-    : HealthPage(
+    : kit::HealthPage(
           QStringLiteral("vo2"), QStringLiteral("VO\u2082max"),
           {QStringLiteral("heart.text.square"), QStringLiteral("No VO\u2082max yet"),
            QStringLiteral("Apple Watch estimates VO\u2082max from outdoor walks, runs, and hikes. Readings "
@@ -154,7 +162,7 @@ Vo2Page::Vo2Page(AppModel& model, QWidget* parent)
           parent),
       m_model(model), m_vo2(model.feature<Vo2Model>()) {
     connect(&m_model, &AppModel::boardInputsChanged, this, &Vo2Page::scheduleBuild);
-    connect(this, &HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
+    connect(this, &kit::HealthPage::openCorpusFile, this, [this] { m_model.setShowImporter(true); });
     rebuild();
 }
 
@@ -178,10 +186,10 @@ bool Vo2Page::build(QVBoxLayout* column) {
 
 QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& latest) {
     const QPalette& pal = palette();
-    const QColor lime = VitrelTheme::lime(pal);
+    const QColor lime = kit::Theme::lime(pal);
     // The hero's ground: one diagonal green in light and dark alike.
-    auto* hero =
-        new Panel(QColor::fromRgbF(0.06f, 0.24f, 0.15f), QColor::fromRgbF(0.12f, 0.42f, 0.25f), 18, nullptr);
+    auto* hero = new kit::Panel(QColor::fromRgbF(0.06f, 0.24f, 0.15f), QColor::fromRgbF(0.12f, 0.42f, 0.25f),
+                                18, nullptr);
     hero->setObjectName(QStringLiteral("vo2Hero"));
     auto* stack = new QVBoxLayout(hero);
     stack->setContentsMargins(22, 22, 22, 22);
@@ -189,11 +197,12 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(new CapsuleLabel(
-        QStringLiteral("APPLE WATCH ESTIMATE"), displayFont(10, QFont::Bold),
-        {lime, Design::withOpacity(lime, 0.14), Design::withOpacity(lime, 0.35), 8, 3}, hero));
-    auto* when = colored(textLabel(Vo2Rules::latestLine(latest), textFont(TextStyle::Caption), hero),
-                         Design::white(0.65));
+    top->addWidget(new kit::CapsuleLabel(
+        QStringLiteral("APPLE WATCH ESTIMATE"), kit::displayFont(10, QFont::Bold),
+        {lime, kit::Design::withOpacity(lime, 0.14), kit::Design::withOpacity(lime, 0.35), 8, 3}, hero));
+    auto* when = kit::colored(
+        kit::textLabel(Vo2Rules::latestLine(latest), kit::textFont(kit::TextStyle::Caption), hero),
+        kit::Design::white(0.65));
     when->setObjectName(QStringLiteral("vo2Latest"));
     top->addWidget(when);
     top->addStretch(1);
@@ -203,24 +212,28 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
     auto* values = new QHBoxLayout;
     values->setSpacing(8);
     auto* value =
-        colored(textLabel(fixed(latest.value, 1), displayFont(56, QFont::DemiBold), hero), Design::white(1));
+        kit::colored(kit::textLabel(fixed(latest.value, 1), kit::displayFont(56, QFont::DemiBold), hero),
+                     kit::Design::white(1));
     value->setObjectName(QStringLiteral("vo2Value"));
-    auto* unit = colored(textLabel(QStringLiteral("mL/kg/min"), textFont(TextStyle::Title3), hero),
-                         Design::white(0.75));
+    auto* unit =
+        kit::colored(kit::textLabel(QStringLiteral("mL/kg/min"), kit::textFont(kit::TextStyle::Title3), hero),
+                     kit::Design::white(0.75));
     values->addWidget(value, 0, Qt::AlignBottom);
     values->addWidget(unit, 0, Qt::AlignBottom);
-    lineUpBaselines({value, unit});
+    kit::lineUpBaselines({value, unit});
     values->addStretch(1);
     stack->addLayout(values);
 
     if (const auto& cmp = reading.comparison) {
         stack->addSpacing(2);
-        auto* category =
-            colored(textLabel(cmp->category, textFont(TextStyle::Title2, QFont::DemiBold), hero), lime);
+        auto* category = kit::colored(
+            kit::textLabel(cmp->category, kit::textFont(kit::TextStyle::Title2, QFont::DemiBold), hero),
+            lime);
         category->setObjectName(QStringLiteral("vo2Category"));
         stack->addWidget(category);
         auto* peers =
-            colored(textLabel(cmp->peerPhrase(), textFont(TextStyle::Callout), hero), Design::white(0.8));
+            kit::colored(kit::textLabel(cmp->peerPhrase(), kit::textFont(kit::TextStyle::Callout), hero),
+                         kit::Design::white(0.8));
         peers->setObjectName(QStringLiteral("vo2Peers"));
         stack->addWidget(peers);
     }
@@ -229,7 +242,8 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
     if (trend.stale) {
         stack->addSpacing(12);
         auto* paused =
-            colored(textLabel(trend.sentence, textFont(TextStyle::Callout), hero, true), Design::white(0.8));
+            kit::colored(kit::textLabel(trend.sentence, kit::textFont(kit::TextStyle::Callout), hero, true),
+                         kit::Design::white(0.8));
         paused->setObjectName(QStringLiteral("vo2Paused"));
         stack->addWidget(paused);
     } else {
@@ -251,36 +265,38 @@ QWidget* Vo2Page::hero(const Vo2Model::Reading& reading, const MetricPoint& late
 
 QWidget* Vo2Page::trendCard(const Vo2Model::Reading& reading) {
     const QPalette& pal = palette();
-    auto* c = Card::stack(QStringLiteral("vo2TrendCard"), 12, nullptr);
+    auto* c = kit::Card::stack(QStringLiteral("vo2TrendCard"), 12, nullptr);
     QVBoxLayout* stack = c->content();
     auto* title =
-        new CardTitle(QStringLiteral("Trend"),
-                      QString::number(qint64(reading.points.size())) + QStringLiteral(" readings"), c);
+        new kit::CardTitle(QStringLiteral("Trend"),
+                           QString::number(qint64(reading.points.size())) + QStringLiteral(" readings"), c);
     title->setObjectName(QStringLiteral("vo2TrendTitle"));
     stack->addWidget(title);
     if (reading.points.size() >= 2) {
-        auto* chart = chart::expandableChart(QStringLiteral("VO\u2082max trend"), Vo2Chart::kHeight,
-                                             Vo2Chart::trend(reading.points, reading.trend, pal),
-                                             QStringLiteral("vo2TrendChart"), c);
+        auto* chart = kit::expandableChart(QStringLiteral("VO\u2082max trend"), Vo2Chart::kHeight,
+                                           Vo2Chart::trend(reading.points, reading.trend, pal),
+                                           QStringLiteral("vo2TrendChart"), c);
         chart->setObjectName(QStringLiteral("vo2TrendBox"));
         stack->addWidget(chart);
         auto* legends = new QHBoxLayout;
         legends->setSpacing(14);
-        legends->addWidget(
-            legend(QStringLiteral("Reading"), Design::withOpacity(Design::secondary(pal), 0.55), c));
-        legends->addWidget(legend(QStringLiteral("Trend"), Design::accent(pal), c));
-        legends->addWidget(
-            legend(QStringLiteral("Normal variation"), Design::withOpacity(Design::accent(pal), 0.3), c));
+        legends->addWidget(legend(QStringLiteral("Reading"),
+                                  kit::Design::withOpacity(kit::Design::secondary(pal), 0.55), c));
+        legends->addWidget(legend(QStringLiteral("Trend"), kit::Design::accent(pal), c));
+        legends->addWidget(legend(QStringLiteral("Normal variation"),
+                                  kit::Design::withOpacity(kit::Design::accent(pal), 0.3), c));
         legends->addStretch(1);
         stack->addLayout(legends);
-        stack->addWidget(hairline(c));
+        stack->addWidget(kit::hairline(c));
     }
     auto* sentence =
-        toned(textLabel(reading.trend.sentence, textFont(TextStyle::Callout, QFont::Medium), c, true),
-              Tone::Primary);
+        kit::toned(kit::textLabel(reading.trend.sentence,
+                                  kit::textFont(kit::TextStyle::Callout, QFont::Medium), c, true),
+                   kit::Tone::Primary);
     sentence->setObjectName(QStringLiteral("vo2TrendSentence"));
     stack->addWidget(sentence);
-    auto* caution = toned(textLabel(kCaution, textFont(TextStyle::Caption), c, true), Tone::Secondary);
+    auto* caution = kit::toned(kit::textLabel(kCaution, kit::textFont(kit::TextStyle::Caption), c, true),
+                               kit::Tone::Secondary);
     caution->setObjectName(QStringLiteral("vo2Caution"));
     stack->addWidget(caution);
     return c;
@@ -288,30 +304,32 @@ QWidget* Vo2Page::trendCard(const Vo2Model::Reading& reading) {
 
 QWidget* Vo2Page::benchmark(const Fitness::Comparison& cmp) {
     const QPalette& pal = palette();
-    auto* c = Card::stack(QStringLiteral("vo2Benchmark"), 14, nullptr);
+    auto* c = kit::Card::stack(QStringLiteral("vo2Benchmark"), 14, nullptr);
     QVBoxLayout* stack = c->content();
-    auto* title = new CardTitle(Vo2Rules::benchmarkTitle(cmp), std::nullopt, c);
+    auto* title = new kit::CardTitle(Vo2Rules::benchmarkTitle(cmp), std::nullopt, c);
     title->setObjectName(QStringLiteral("vo2BenchmarkTitle"));
     stack->addWidget(title);
     stack->addWidget(new DistributionScale(cmp, c));
-    stack->addWidget(hairline(c));
+    stack->addWidget(kit::hairline(c));
     const Vo2Rules::MedianGap gap = Vo2Rules::medianGap(cmp);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    auto* figure = colored(textLabel(gap.figure, textFont(TextStyle::Title2, QFont::DemiBold), c),
-                           gap.above ? Design::accent(pal) : warningOrange(pal));
+    auto* figure =
+        kit::colored(kit::textLabel(gap.figure, kit::textFont(kit::TextStyle::Title2, QFont::DemiBold), c),
+                     gap.above ? kit::Design::accent(pal) : kit::warningOrange(pal));
     figure->setObjectName(QStringLiteral("vo2MedianGap"));
-    auto* sentence = toned(textLabel(gap.sentence, textFont(TextStyle::Body), c, true), Tone::Secondary);
+    auto* sentence = kit::toned(kit::textLabel(gap.sentence, kit::textFont(kit::TextStyle::Body), c, true),
+                                kit::Tone::Secondary);
     sentence->setObjectName(QStringLiteral("vo2MedianSentence"));
     row->addWidget(figure, 0, Qt::AlignBottom);
     row->addWidget(sentence, 1, Qt::AlignBottom);
-    lineUpBaselines({figure, sentence});
+    kit::lineUpBaselines({figure, sentence});
     stack->addLayout(row);
-    stack->addWidget(
-        toned(textLabel(QStringLiteral("Compared against the FRIEND population: apparently healthy adults "
-                                       "who completed a maximal treadmill test."),
-                        textFont(TextStyle::Caption), c, true),
-              Tone::Secondary));
+    stack->addWidget(kit::toned(
+        kit::textLabel(QStringLiteral("Compared against the FRIEND population: apparently healthy adults "
+                                      "who completed a maximal treadmill test."),
+                       kit::textFont(kit::TextStyle::Caption), c, true),
+        kit::Tone::Secondary));
     return c;
 }
 
@@ -322,31 +340,35 @@ QWidget* Vo2Page::milestoneRow(const Fitness::Comparison& cmp) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     if (const auto& next = cmp.next) {
-        auto* c = Card::stack(QStringLiteral("vo2Milestone"), 10, row);
+        auto* c = kit::Card::stack(QStringLiteral("vo2Milestone"), 10, row);
         QVBoxLayout* stack = c->content();
-        stack->addWidget(new CardTitle(QStringLiteral("Next milestone"), std::nullopt, c));
+        stack->addWidget(new kit::CardTitle(QStringLiteral("Next milestone"), std::nullopt, c));
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
         auto* needed =
-            toned(textLabel(fixed(next->needed, 1), displayFont(30, QFont::DemiBold), c), Tone::Primary);
+            kit::toned(kit::textLabel(fixed(next->needed, 1), kit::displayFont(30, QFont::DemiBold), c),
+                       kit::Tone::Primary);
         needed->setObjectName(QStringLiteral("vo2Needed"));
-        auto* unit =
-            toned(textLabel(QStringLiteral("mL/kg/min \u00B7 ") + next->label, textFont(TextStyle::Body), c),
-                  Tone::Secondary);
+        auto* unit = kit::toned(kit::textLabel(QStringLiteral("mL/kg/min \u00B7 ") + next->label,
+                                               kit::textFont(kit::TextStyle::Body), c),
+                                kit::Tone::Secondary);
         line->addWidget(needed, 0, Qt::AlignBottom);
         line->addWidget(unit, 1, Qt::AlignBottom);
-        lineUpBaselines({needed, unit});
+        kit::lineUpBaselines({needed, unit});
         stack->addLayout(line);
-        auto* gap = toned(textLabel(fixed(next->gap, 1) + QStringLiteral(" more than your current value."),
-                                    textFont(TextStyle::Callout), c, true),
-                          Tone::Primary);
+        auto* gap =
+            kit::toned(kit::textLabel(fixed(next->gap, 1) + QStringLiteral(" more than your current value."),
+                                      kit::textFont(kit::TextStyle::Callout), c, true),
+                       kit::Tone::Primary);
         gap->setObjectName(QStringLiteral("vo2Gap"));
         stack->addWidget(gap);
         stack->addWidget(new ProgressBar(Vo2Model::milestoneProgress(cmp), c));
         auto* ends = new QHBoxLayout;
-        ends->addWidget(toned(textLabel(cmp.category, textFont(TextStyle::Caption), c), Tone::Secondary));
+        ends->addWidget(kit::toned(kit::textLabel(cmp.category, kit::textFont(kit::TextStyle::Caption), c),
+                                   kit::Tone::Secondary));
         ends->addStretch(1);
-        ends->addWidget(toned(textLabel(next->label, textFont(TextStyle::Caption), c), Tone::Secondary));
+        ends->addWidget(kit::toned(kit::textLabel(next->label, kit::textFont(kit::TextStyle::Caption), c),
+                                   kit::Tone::Secondary));
         stack->addLayout(ends);
         stack->addStretch(1);
         layout->addWidget(c, 1);
@@ -356,21 +378,24 @@ QWidget* Vo2Page::milestoneRow(const Fitness::Comparison& cmp) {
 }
 
 QWidget* Vo2Page::fitnessAgeCard(const Fitness::Comparison& cmp) {
-    auto* c = Card::stack(QStringLiteral("vo2FitnessAge"), 10, nullptr);
+    auto* c = kit::Card::stack(QStringLiteral("vo2FitnessAge"), 10, nullptr);
     QVBoxLayout* stack = c->content();
-    stack->addWidget(new CardTitle(QStringLiteral("Fitness age"), std::nullopt, c));
+    stack->addWidget(new kit::CardTitle(QStringLiteral("Fitness age"), std::nullopt, c));
     const Vo2Rules::FitnessAgeText text = Vo2Rules::fitnessAge(cmp);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    auto* figure = toned(textLabel(text.figure, displayFont(30, QFont::DemiBold), c), Tone::Primary);
+    auto* figure =
+        kit::toned(kit::textLabel(text.figure, kit::displayFont(30, QFont::DemiBold), c), kit::Tone::Primary);
     figure->setObjectName(QStringLiteral("vo2FitnessAgeFigure"));
-    auto* words = toned(textLabel(text.words, textFont(TextStyle::Body), c), Tone::Secondary);
+    auto* words =
+        kit::toned(kit::textLabel(text.words, kit::textFont(kit::TextStyle::Body), c), kit::Tone::Secondary);
     words->setObjectName(QStringLiteral("vo2FitnessAgeWords"));
     line->addWidget(figure, 0, Qt::AlignBottom);
     line->addWidget(words, 1, Qt::AlignBottom);
-    lineUpBaselines({figure, words});
+    kit::lineUpBaselines({figure, words});
     stack->addLayout(line);
-    auto* note = toned(textLabel(text.note, textFont(TextStyle::Callout), c, true), Tone::Secondary);
+    auto* note = kit::toned(kit::textLabel(text.note, kit::textFont(kit::TextStyle::Callout), c, true),
+                            kit::Tone::Secondary);
     note->setObjectName(QStringLiteral("vo2FitnessAgeNote"));
     stack->addWidget(note);
     stack->addStretch(1);
@@ -385,14 +410,17 @@ QWidget* Vo2Page::highlights(const Vo2Model::Reading& reading) {
     layout->setSpacing(16);
     int index = 0;
     for (const Vo2Rules::Tile& tile : Vo2Rules::tiles(reading.points, reading.trend)) {
-        auto* c = Card::stack(QStringLiteral("vo2Tile%1").arg(index++), 3, row);
+        auto* c = kit::Card::stack(QStringLiteral("vo2Tile%1").arg(index++), 3, row);
         QVBoxLayout* stack = c->content();
-        stack->addWidget(toned(textLabel(tile.title, textFont(TextStyle::Caption), c), Tone::Secondary));
+        stack->addWidget(kit::toned(kit::textLabel(tile.title, kit::textFont(kit::TextStyle::Caption), c),
+                                    kit::Tone::Secondary));
         auto* value =
-            toned(textLabel(tile.value, textFont(TextStyle::Title2, QFont::DemiBold), c), Tone::Primary);
+            kit::toned(kit::textLabel(tile.value, kit::textFont(kit::TextStyle::Title2, QFont::DemiBold), c),
+                       kit::Tone::Primary);
         value->setObjectName(QStringLiteral("tileValue"));
         stack->addWidget(value);
-        auto* detail = toned(textLabel(tile.detail, textFont(TextStyle::Caption), c), Tone::Secondary);
+        auto* detail = kit::toned(kit::textLabel(tile.detail, kit::textFont(kit::TextStyle::Caption), c),
+                                  kit::Tone::Secondary);
         detail->setObjectName(QStringLiteral("tileDetail"));
         stack->addWidget(detail);
         layout->addWidget(c, 1, Qt::AlignVCenter);
@@ -401,42 +429,43 @@ QWidget* Vo2Page::highlights(const Vo2Model::Reading& reading) {
 }
 
 QWidget* Vo2Page::longevity(const Fitness::Comparison& cmp) {
-    auto* c = Card::stack(QStringLiteral("vo2Longevity"), 8, nullptr);
+    auto* c = kit::Card::stack(QStringLiteral("vo2Longevity"), 8, nullptr);
     QVBoxLayout* stack = c->content();
-    stack->addWidget(new CardTitle(QStringLiteral("Longevity context"), std::nullopt, c));
-    auto* line =
-        toned(textLabel(Vo2Rules::longevityLine(cmp), textFont(TextStyle::Headline), c, true), Tone::Primary);
+    stack->addWidget(new kit::CardTitle(QStringLiteral("Longevity context"), std::nullopt, c));
+    auto* line = kit::toned(
+        kit::textLabel(Vo2Rules::longevityLine(cmp), kit::textFont(kit::TextStyle::Headline), c, true),
+        kit::Tone::Primary);
     line->setObjectName(QStringLiteral("vo2LongevityLine"));
     stack->addWidget(line);
-    stack->addWidget(
-        toned(textLabel(QStringLiteral("Higher cardiorespiratory fitness was associated with lower "
-                                       "long-term mortality in large population studies. This does not "
-                                       "predict your own health outcome."),
-                        textFont(TextStyle::Body), c, true),
-              Tone::Secondary));
+    stack->addWidget(kit::toned(
+        kit::textLabel(QStringLiteral("Higher cardiorespiratory fitness was associated with lower "
+                                      "long-term mortality in large population studies. This does not "
+                                      "predict your own health outcome."),
+                       kit::textFont(kit::TextStyle::Body), c, true),
+        kit::Tone::Secondary));
     return c;
 }
 
 QWidget* Vo2Page::profileMissing() {
-    auto* c = Card::stack(QStringLiteral("vo2ProfileMissing"), 6, nullptr);
+    auto* c = kit::Card::stack(QStringLiteral("vo2ProfileMissing"), 6, nullptr);
     QVBoxLayout* stack = c->content();
-    stack->addWidget(new CardTitle(QStringLiteral("Compare with your age group"), std::nullopt, c));
-    stack->addWidget(
-        toned(textLabel(QStringLiteral("The reference needs your birth date and biological sex. Add them "
-                                       "in the iPhone app's profile, then send again from Settings "
-                                       "\u2192 Mac."),
-                        textFont(TextStyle::Body), c, true),
-              Tone::Secondary));
+    stack->addWidget(new kit::CardTitle(QStringLiteral("Compare with your age group"), std::nullopt, c));
+    stack->addWidget(kit::toned(
+        kit::textLabel(QStringLiteral("The reference needs your birth date and biological sex. Add them "
+                                      "in the iPhone app's profile, then send again from Settings "
+                                      "\u2192 Mac."),
+                       kit::textFont(kit::TextStyle::Body), c, true),
+        kit::Tone::Secondary));
     return c;
 }
 
 QWidget* Vo2Page::method() {
-    auto* c = Card::stack(QStringLiteral("vo2Method"), 0, nullptr);
+    auto* c = kit::Card::stack(QStringLiteral("vo2Method"), 0, nullptr);
     QVBoxLayout* stack = c->content();
     auto* toggle = new QToolButton(c);
     toggle->setObjectName(QStringLiteral("vo2MethodToggle"));
     toggle->setText(QStringLiteral("How this is calculated"));
-    toggle->setFont(textFont(TextStyle::Callout, QFont::Medium));
+    toggle->setFont(kit::textFont(kit::TextStyle::Callout, QFont::Medium));
     // A disclosure, not a switch: no pressed look while open.
     toggle->setAutoRaise(true);
     toggle->setProperty("open", false);

@@ -18,7 +18,7 @@ class Place;
 // the profile, the card asking for them); three highlight tiles; the
 // longevity card; and how it is all worked out. Without readings, "No VO₂max
 // yet". Built from the app model's health board; never on a paint or a hover.
-class Vo2Page : public HealthPage {
+class Vo2Page : public kit::HealthPage {
     Q_OBJECT
 public:
     static inline const QString kCaution =

@@ -13,7 +13,7 @@ namespace {
 const QString kDash = QStringLiteral("\u2014");
 
 QString oneDecimal(double x) {
-    return std::isfinite(x) ? fixed(x, 1) : HealthFormat::missing();
+    return std::isfinite(x) ? fixed(x, 1) : kit::HealthFormat::missing();
 }
 
 bool printsAsZero(const QString& text) {
@@ -23,7 +23,7 @@ bool printsAsZero(const QString& text) {
 // A whole number of years, cut toward zero; "–" when it does not fit.
 QString wholeYears(double years) {
     const auto y = roundedInt(std::trunc(years));
-    return y ? QString::number(*y) : HealthFormat::missing();
+    return y ? QString::number(*y) : kit::HealthFormat::missing();
 }
 
 std::vector<double> curveRow(const Fitness::Comparison& comparison) {
@@ -50,7 +50,7 @@ DeltaTone deltaTone(std::optional<double> delta) {
 }
 
 QString latestLine(const MetricPoint& latest) {
-    return QStringLiteral("Latest ") + HealthFormat::day(latest.date);
+    return QStringLiteral("Latest ") + kit::HealthFormat::day(latest.date);
 }
 
 QString benchmarkTitle(const Fitness::Comparison& comparison) {
@@ -85,7 +85,7 @@ FitnessAgeText fitnessAge(const Fitness::Comparison& comparison) {
         "The age at which your VO\u2082max matches the reference median. A comparison score, not "
         "a medical age or a prediction of lifespan.");
     if (!rounded || !own) {
-        t.figure = HealthFormat::missing();
+        t.figure = kit::HealthFormat::missing();
         return t;
     }
     t.figure = QString::number(*rounded);
@@ -104,11 +104,11 @@ std::array<Tile, 3> tiles(const std::vector<MetricPoint>& points, const Fitness:
     std::array<Tile, 3> t;
     t[0].title = QStringLiteral("Personal best");
     t[0].value = trend.best ? oneDecimal(trend.best->value) : kDash;
-    t[0].detail = trend.best ? HealthFormat::day(trend.best->date) : QString();
+    t[0].detail = trend.best ? kit::HealthFormat::day(trend.best->date) : QString();
     t[1].title = QStringLiteral("Readings");
     t[1].value = QString::number(qint64(points.size()));
     t[1].detail =
-        points.empty() ? QString() : QStringLiteral("since ") + HealthFormat::day(points.front().date);
+        points.empty() ? QString() : QStringLiteral("since ") + kit::HealthFormat::day(points.front().date);
     t[2].title = QStringLiteral("Range");
     t[2].value = trend.spread ? QStringLiteral("\u00B1") + oneDecimal(*trend.spread / 2) : kDash;
     t[2].detail = QStringLiteral("between readings");

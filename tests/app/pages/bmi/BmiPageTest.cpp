@@ -34,9 +34,9 @@ protected:
         auto* label = root->findChild<QLabel*>(QLatin1String(name));
         return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
     }
-    static const chart::ChartTipLayer* tips(QWidget* root, const char* box) {
-        auto* chart = root->findChild<chart::ExpandableChart*>(QLatin1String(box));
-        return chart ? chart->chart()->findChild<chart::ChartTipLayer*>() : nullptr;
+    static const kit::ChartTipLayer* tips(QWidget* root, const char* box) {
+        auto* chart = root->findChild<kit::ExpandableChart*>(QLatin1String(box));
+        return chart ? chart->chart()->findChild<kit::ChartTipLayer*>() : nullptr;
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(BmiPageTest, RealisticDataFillsTheHeroSignalsAndCharts) {
     EXPECT_EQ(text(&page, "bmiWeight"), BmiRules::weightText(r.weight));
     EXPECT_EQ(text(&page, "bmiHeight"), QStringLiteral("168 cm"));
     EXPECT_EQ(text(&page, "bmiMeaningText"), r.meaning);
-    auto* scale = page.findChild<BandScale*>(QStringLiteral("bmiScale"));
+    auto* scale = page.findChild<kit::BandScale*>(QStringLiteral("bmiScale"));
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(scale->value(), *r.bmi);
     EXPECT_EQ(scale->start(), r.startBmi);
@@ -97,7 +97,7 @@ TEST_F(BmiPageTest, RealisticDataFillsTheHeroSignalsAndCharts) {
         ASSERT_NE(entry, nullptr) << s.id.toStdString();
         EXPECT_EQ(text(entry, "signalValue"), BmiRules::signalValue(s));
         EXPECT_EQ(entry->findChild<QLabel*>(QStringLiteral("signalVerdict"))->text(), s.verdict);
-        EXPECT_FALSE(entry->findChild<BandScale*>()->showsLabels());
+        EXPECT_FALSE(entry->findChild<kit::BandScale*>()->showsLabels());
     }
     EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("bmiNoWaist")) != nullptr, !r.whtr);
 
@@ -141,7 +141,7 @@ TEST_F(BmiPageTest, TheRangeSwitchShowsTheLastFiftySixReadingsOrAllWithoutRebuil
     EXPECT_EQ(tips(&page, "bmiTrendBox")->tips().size(), series.size());
 
     // Hovering the charts and painting rebuild nothing.
-    auto* chart = page.findChild<chart::ExpandableChart*>(QStringLiteral("bmiTrendBox"))->chart();
+    auto* chart = page.findChild<kit::ExpandableChart*>(QStringLiteral("bmiTrendBox"))->chart();
     for (int x = 10; x < chart->width(); x += 40)
         QTest::mouseMove(chart, QPoint(x, chart->height() / 2));
     page.repaint();
@@ -156,7 +156,7 @@ TEST_F(BmiPageTest, TheAskRowStartsAChatByClickAnywhereOrByKeyboard) {
     page.resize(1000, 900);
     page.show();
     settleEvents();
-    auto* ask = page.findChild<AskRow*>(QStringLiteral("bmiAsk"));
+    auto* ask = page.findChild<kit::AskRow*>(QStringLiteral("bmiAsk"));
     ASSERT_NE(ask, nullptr);
     // The empty middle of the row takes the click too.
     QTest::mouseClick(ask, Qt::LeftButton, {}, QPoint(ask->width() / 2, ask->height() / 2));

@@ -126,17 +126,17 @@ TEST(BmiRules, SmallCardsRangeHeaderAndCaption) {
 TEST(BmiCharts, TrendDrawsBandLineAndLatestDotWithOneTipPerDatedReading) {
     auto points = series({23.0, 22.8, 22.6});
     points.insert(points.begin() + 1, MetricPoint{QStringLiteral("not a day"), 40});
-    const chart::TippedChart c = BmiCharts::trend(points, QApplication::palette());
+    const kit::TippedChart c = BmiCharts::trend(points, QApplication::palette());
     // The undated reading still counts for the range.
-    EXPECT_EQ(std::get<chart::LinearScale>(c.spec.y), (chart::LinearScale{18.0, 40.5}));
+    EXPECT_EQ(std::get<kit::LinearScale>(c.spec.y), (kit::LinearScale{18.0, 40.5}));
     ASSERT_EQ(c.spec.marks.size(), 3u);
-    const auto& band = std::get<chart::RectangleMark>(c.spec.marks[0]);
+    const auto& band = std::get<kit::RectangleMark>(c.spec.marks[0]);
     EXPECT_EQ(band.yStart, 18.5);
     EXPECT_EQ(band.yEnd, 25);
     EXPECT_EQ(band.opacity, 0.07);
-    EXPECT_EQ(std::get<chart::LineMark>(c.spec.marks[1]).points.size(), 3u);
-    EXPECT_EQ(std::get<chart::LineMark>(c.spec.marks[1]).curve, chart::kSharedCurve);
-    EXPECT_EQ(std::get<chart::PointMark>(c.spec.marks[2]).size, 50);
+    EXPECT_EQ(std::get<kit::LineMark>(c.spec.marks[1]).points.size(), 3u);
+    EXPECT_EQ(std::get<kit::LineMark>(c.spec.marks[1]).curve, kit::kSharedCurve);
+    EXPECT_EQ(std::get<kit::PointMark>(c.spec.marks[2]).size, 50);
     ASSERT_EQ(c.tips.size(), 3u);
     EXPECT_EQ(c.tips[0].id, QStringLiteral("2026-03-02"));
     EXPECT_EQ(c.tips[0].title, QStringLiteral("2 Mar"));
@@ -150,13 +150,13 @@ TEST(BmiCharts, TrendDrawsBandLineAndLatestDotWithOneTipPerDatedReading) {
 }
 
 TEST(BmiCharts, SmallChartIsAPlainLineWithUnitTips) {
-    const chart::TippedChart c =
+    const kit::TippedChart c =
         BmiCharts::small(series({70, 72.46}), QStringLiteral(" kg"), QApplication::palette());
-    const auto y = std::get<chart::LinearScale>(c.spec.y);
+    const auto y = std::get<kit::LinearScale>(c.spec.y);
     EXPECT_NEAR(y.lower, 70 - 2.46 / 4, 1e-9);
     EXPECT_NEAR(y.upper, 72.46 + 2.46 / 4, 1e-9);
     ASSERT_EQ(c.spec.marks.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<chart::LineMark>(c.spec.marks[0]));
+    EXPECT_TRUE(std::holds_alternative<kit::LineMark>(c.spec.marks[0]));
     ASSERT_EQ(c.tips.size(), 2u);
     EXPECT_EQ(c.tips[1].lines, QStringList{QStringLiteral("72.5 kg")});
 }

@@ -57,7 +57,7 @@ TEST_F(BmiWordsTest, EveryWordReadsAndTheBandKeepsItsHue) {
             ASSERT_EQ(band->text(), QStringLiteral("Overweight"));
             const auto word = wordNamed(read, band->text());
             ASSERT_TRUE(word) << where;
-            const QColor amber = BandScale::toneColor(BodyReport::Tone::Ok, palette);
+            const QColor amber = kit::BandScale::toneColor(BodyReport::Tone::Ok, palette);
             EXPECT_LE(hueGap(word->word.ink, amber), 12)
                 << where << ": " << word->word.ink.name().toStdString() << " is not the band's amber";
             auto* change = page.findChild<QLabel*>(QStringLiteral("bmiChange"));

@@ -436,7 +436,7 @@ TEST(DayTextsTest, ListTitleAndNightSummaries) {
         QStringLiteral("Mon 3: asleep 23:10 to 07:05 · 7 h 30 · workout 18:00–19:00 · last caffeine 14:30"));
     EXPECT_EQ(NightsChart::title(b), QStringLiteral("Last 0 nights, noon to noon"));
     EXPECT_DOUBLE_EQ(NightsChart::x(24, 480), 480);
-    EXPECT_EQ(home::clock(24 + 12), QStringLiteral("12:00"));
+    EXPECT_EQ(kit::ClockText::clock(24 + 12), QStringLiteral("12:00"));
 }
 
 TEST(DaySymbolsTest, EveryMarkKindHasADrawnSymbol) {
@@ -447,11 +447,11 @@ TEST(DaySymbolsTest, EveryMarkKindHasADrawnSymbol) {
     for (const auto& kind : kinds) {
         const QString name = DialDetail::symbol(kind);
         QPainterPath path;
-        EXPECT_TRUE(symbolShape(name, path)) << name.toStdString();
+        EXPECT_TRUE(kit::symbolShape(name, path)) << name.toStdString();
         EXPECT_FALSE(path.isEmpty()) << name.toStdString();
     }
     QPainterPath path;
-    EXPECT_TRUE(symbolShape(QStringLiteral("sun.max"), path));
-    EXPECT_TRUE(symbolShape(QStringLiteral("arrow.up.right"), path));
-    EXPECT_FALSE(symbolShape(QStringLiteral("no.such.symbol.fill"), path));
+    EXPECT_TRUE(kit::symbolShape(QStringLiteral("sun.max"), path));
+    EXPECT_TRUE(kit::symbolShape(QStringLiteral("arrow.up.right"), path));
+    EXPECT_FALSE(kit::symbolShape(QStringLiteral("no.such.symbol.fill"), path));
 }

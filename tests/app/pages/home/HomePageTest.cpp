@@ -151,7 +151,7 @@ TEST_F(HomePageTest, RealDataShowsTheMapViewAndTheSwitchMovesBetweenViews) {
     EXPECT_EQ(page.mapView(), nullptr);
     EXPECT_EQ(named<QWidget>(&page, QStringLiteral("briefCard")), nullptr);
     EXPECT_EQ(labelText(&page, "homeExplanation"), HomePage::kDayIntro);
-    EXPECT_EQ(page.subtitle(), HealthFormat::day(m.boards().rhythm().date));
+    EXPECT_EQ(page.subtitle(), kit::HealthFormat::day(m.boards().rhythm().date));
     EXPECT_NE(named<QWidget>(&page, QStringLiteral("homeDayContent")), nullptr);
 
     // Hovering and painting never build the content again.
@@ -355,7 +355,7 @@ TEST_F(HomePageTest, ReportCardsOpenTheirReportUnlessNavigationIsLocked) {
     auto* first = named<QWidget>(&cards, QStringLiteral("reportCard-run-7"));
     auto* second = named<QWidget>(&cards, QStringLiteral("reportCard-run-8"));
     ASSERT_TRUE(first && second);
-    auto* top = named<ClampedLabel>(first, QStringLiteral("reportTop"));
+    auto* top = named<kit::ClampedLabel>(first, QStringLiteral("reportTop"));
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->fullText(), QStringLiteral("SLEEP WEEK \u00b7 8\u201314 DEC"));
     EXPECT_NE(named<QWidget>(first, QStringLiteral("reportNew")), nullptr);
@@ -484,13 +484,13 @@ QColor markColour(const QImage& with, const QImage& without) {
 // The theme's focus colour, as a test sets it, put back however the test ends.
 class FocusColourFor {
 public:
-    explicit FocusColourFor(const DynamicColor& colour) { Design::setFocusColor(colour); }
-    ~FocusColourFor() { Design::setFocusColor(m_was); }
+    explicit FocusColourFor(const kit::DynamicColor& colour) { kit::Design::setFocusColor(colour); }
+    ~FocusColourFor() { kit::Design::setFocusColor(m_was); }
     FocusColourFor(const FocusColourFor&) = delete;
     FocusColourFor& operator=(const FocusColourFor&) = delete;
 
 private:
-    DynamicColor m_was = Design::focusColor();
+    kit::DynamicColor m_was = kit::Design::focusColor();
 };
 
 } // namespace
@@ -502,16 +502,16 @@ TEST_F(HomePageTest, TheRingAndTheMapsEdgeDrawTheThemesFocusColour) {
     ASSERT_TRUE(writeAll(path(QStringLiteral("library.json")), libraryFile(bench::realisticLibrary(60))));
     AppModel& m = make();
     const QPalette original = QApplication::palette();
-    const DynamicColor violet = VitrelTheme::dynamic({110, 40, 170}, {190, 150, 255});
+    const kit::DynamicColor violet = kit::Theme::dynamic({110, 40, 170}, {190, 150, 255});
     for (const auto& [mode, palette] :
          {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         SCOPED_TRACE(mode);
         QApplication::setPalette(palette);
-        EXPECT_EQ(Design::focus(palette), Design::accent(palette));
+        EXPECT_EQ(kit::Design::focus(palette), kit::Design::accent(palette));
         for (const bool changed : {false, true}) {
             SCOPED_TRACE(changed ? "violet" : "as it comes");
-            const FocusColourFor focus(changed ? violet : Design::focusColor());
-            const QColor expected = changed ? violet.resolve(palette) : Design::accent(palette);
+            const FocusColourFor focus(changed ? violet : kit::Design::focusColor());
+            const QColor expected = changed ? violet.resolve(palette) : kit::Design::accent(palette);
             HomePage page(m);
             page.resize(1100, 900);
             page.show();

@@ -115,9 +115,9 @@ TEST(BaguaGeometry, FillFractionAndColours) {
         QColor colour;
     };
     const Case cases[] = {
-        {62, 67, false, HomeColor::ok()},       {61, 67, false, HomeColor::low()},
-        {61, 67, true, HomeColor::lowStrong()}, {62, 67, true, HomeColor::okStrong()},
-        {10, std::nullopt, false, HomeColor::ok()},
+        {62, 67, false, kit::HomeColor::ok()},           {61, 67, false, kit::HomeColor::low()},
+        {61, 67, true, kit::HomeColor::lowStrong()},     {62, 67, true, kit::HomeColor::okStrong()},
+        {10, std::nullopt, false, kit::HomeColor::ok()},
     };
     for (const auto& t : cases)
         EXPECT_EQ(BaguaMap::wedgeColor(area(K::Sleep, t.score, t.usual), t.selected), t.colour)
@@ -305,9 +305,9 @@ TEST(BriefSignature, JoinsIdsAndTextsInOrderAndHidesOnlyAnEqualBrief) {
     EXPECT_FALSE(HomeModel::visibleBrief(Brief{}, QString()));
 
     const QPalette palette;
-    EXPECT_EQ(BriefCard::areaColor(Finding::Severity::info, palette), Design::accent(palette));
-    EXPECT_EQ(BriefCard::areaColor(Finding::Severity::notice, palette), HomeColor::lowInk());
-    EXPECT_EQ(BriefCard::areaColor(Finding::Severity::watch, palette), HomeColor::lowInk());
+    EXPECT_EQ(BriefCard::areaColor(Finding::Severity::info, palette), kit::Design::accent(palette));
+    EXPECT_EQ(BriefCard::areaColor(Finding::Severity::notice, palette), kit::HomeColor::lowInk());
+    EXPECT_EQ(BriefCard::areaColor(Finding::Severity::watch, palette), kit::HomeColor::lowInk());
 }
 
 // ---- Area panel ----
@@ -328,9 +328,9 @@ TEST(AreaPanelRules, VerdictBandsAndColours) {
         EXPECT_EQ(AreaPanel::isLow(t.score, t.usual), t.low) << t.verdict;
     }
     const QPalette palette;
-    EXPECT_EQ(AreaPanel::verdictInk(true, palette), HomeColor::lowInk());
-    EXPECT_EQ(AreaPanel::verdictInk(false, palette), Design::accent(palette));
-    EXPECT_EQ(AreaPanel::verdictFill(true), Design::withOpacity(HomeColor::low(), 0.35));
+    EXPECT_EQ(AreaPanel::verdictInk(true, palette), kit::HomeColor::lowInk());
+    EXPECT_EQ(AreaPanel::verdictInk(false, palette), kit::Design::accent(palette));
+    EXPECT_EQ(AreaPanel::verdictFill(true), kit::Design::withOpacity(kit::HomeColor::low(), 0.35));
 }
 
 TEST(AreaPanelRules, BarsFloorsMeansAndTones) {
@@ -384,11 +384,11 @@ TEST(AreaPanelRules, TipsDateEachBarOrCountDaysBack) {
     EXPECT_EQ(tips[0].title, QStringLiteral("1 days back"));
 
     const auto spec = AreaPanel::chartSpec(sleep, palette);
-    EXPECT_EQ(spec.x, chart::Scale(chart::LinearScale{-0.5, 13.5}));
+    EXPECT_EQ(spec.x, kit::Scale(kit::LinearScale{-0.5, 13.5}));
     EXPECT_FALSE(spec.xAxis.visible);
     EXPECT_FALSE(spec.yAxis.visible);
     ASSERT_EQ(spec.marks.size(), 2u);
-    EXPECT_EQ(std::get<chart::BarMark>(spec.marks[1]).color, Design::accent(palette));
+    EXPECT_EQ(std::get<kit::BarMark>(spec.marks[1]).color, kit::Design::accent(palette));
 }
 
 // ---- Opposite sides ----
@@ -497,7 +497,7 @@ TEST(ReportCardRules, TileTexts) {
 TEST(HomeSymbols, ThePageSymbolsAreDrawnInsideTheGrid) {
     for (const char* name : {"octagon", "clock", "sparkles", "xmark", "circle.hexagongrid"}) {
         QPainterPath path;
-        ASSERT_TRUE(symbolShape(QString::fromLatin1(name), path)) << name;
+        ASSERT_TRUE(kit::symbolShape(QString::fromLatin1(name), path)) << name;
         EXPECT_TRUE(QRectF(0, 0, 32, 32).contains(path.boundingRect())) << name;
     }
 }

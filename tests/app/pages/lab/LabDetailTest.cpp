@@ -108,7 +108,7 @@ TEST_F(LabDetailTest, AValueTakesTheRestOfItsRowAndWrapsOnlyWithoutRoom) {
         EXPECT_LT(value->height(), 2 * metrics.lineSpacing()) << name.toStdString() << " wraps";
         EXPECT_TRUE(value->alignment() & Qt::AlignRight) << name.toStdString();
         // Its right edge is the card's content edge.
-        auto* card = qobject_cast<Card*>(value->parentWidget());
+        auto* card = qobject_cast<kit::Card*>(value->parentWidget());
         ASSERT_TRUE(card) << name.toStdString();
         EXPECT_EQ(value->geometry().right(), card->width() - 1 - card->padding()) << name.toStdString();
     }
@@ -205,7 +205,7 @@ TEST_F(LabDetailTest, ADayTilePicksTheDayAndANoteOfTravelOffersToLeaveItOut) {
     const qsizetype index = counted - result.days.begin();
     click(grid, grid->tileRect(index).center().toPoint());
     EXPECT_EQ(text(QStringLiteral("dayBoxLine")),
-              HealthFormat::day(counted->date) + QStringLiteral(" \u2014 With part. Counted."));
+              kit::HealthFormat::day(counted->date) + QStringLiteral(" \u2014 With part. Counted."));
     EXPECT_EQ(text(QStringLiteral("dayBoxNote")), QStringLiteral("Long TRAVEL day"));
     click(find(QStringLiteral("leaveDayOut")));
     EXPECT_EQ(stored(QStringLiteral("READY")).excludeDates, QStringList{counted->date});

@@ -90,37 +90,38 @@ TEST(LabDetailText, TheChartsDrawTheSidesMiddlesAndSwitch) {
     LabMetricResult primary;
     primary.medianWithout = 40;
     primary.medianWith = 70; // a middle value beyond the dots widens the range
-    const chart::ChartSpec side = lab::LabCharts::sideBySide(pts, primary, pal);
-    const auto& x = std::get<chart::LinearScale>(side.x);
+    const kit::ChartSpec side = lab::LabCharts::sideBySide(pts, primary, pal);
+    const auto& x = std::get<kit::LinearScale>(side.x);
     EXPECT_DOUBLE_EQ(x.lower, 40 - 2.4);
     EXPECT_DOUBLE_EQ(x.upper, 70 + 2.4);
-    const auto& y = std::get<chart::LinearScale>(side.y);
-    EXPECT_EQ(y, (chart::LinearScale{-0.6, 1.6}));
+    const auto& y = std::get<kit::LinearScale>(side.y);
+    EXPECT_EQ(y, (kit::LinearScale{-0.6, 1.6}));
     ASSERT_EQ(side.marks.size(), 4u); // two dots, then the middle without and with
-    EXPECT_EQ(std::get<chart::PointMark>(side.marks[0]).y, 1);
-    EXPECT_EQ(std::get<chart::PointMark>(side.marks[1]).y, 0);
-    EXPECT_EQ(std::get<chart::RuleMark>(side.marks[3]).value, 70);
-    EXPECT_EQ(side.yAxis.ticks, (std::vector<chart::Tick>{{0, "With"}, {1, "Without"}}));
-    const std::vector<chart::ChartTip> tips = lab::LabCharts::sideTips(pts, LabMetric::hrv, pal);
+    EXPECT_EQ(std::get<kit::PointMark>(side.marks[0]).y, 1);
+    EXPECT_EQ(std::get<kit::PointMark>(side.marks[1]).y, 0);
+    EXPECT_EQ(std::get<kit::RuleMark>(side.marks[3]).value, 70);
+    EXPECT_EQ(side.yAxis.ticks, (std::vector<kit::Tick>{{0, "With"}, {1, "Without"}}));
+    const std::vector<kit::ChartTip> tips = lab::LabCharts::sideTips(pts, LabMetric::hrv, pal);
     EXPECT_EQ(tips[1].title, "2 Mar");
     EXPECT_EQ(tips[1].lines.back(), "With part");
 
-    const chart::ChartSpec days = lab::LabCharts::dayByDay(pts, pal);
-    EXPECT_EQ(std::get<chart::LinearScale>(days.x), (chart::LinearScale{-0.5, 1.5}));
-    const auto rule = std::find_if(days.marks.begin(), days.marks.end(),
-                                   [](const chart::Mark& m) { return std::holds_alternative<chart::RuleMark>(m); });
+    const kit::ChartSpec days = lab::LabCharts::dayByDay(pts, pal);
+    EXPECT_EQ(std::get<kit::LinearScale>(days.x), (kit::LinearScale{-0.5, 1.5}));
+    const auto rule = std::find_if(days.marks.begin(), days.marks.end(), [](const kit::Mark& m) {
+        return std::holds_alternative<kit::RuleMark>(m);
+    });
     ASSERT_NE(rule, days.marks.end());
-    EXPECT_DOUBLE_EQ(std::get<chart::RuleMark>(*rule).value, 0.5);
+    EXPECT_DOUBLE_EQ(std::get<kit::RuleMark>(*rule).value, 0.5);
     EXPECT_EQ(days.xAxis.ticks.size(), 2u);
     EXPECT_EQ(days.xAxis.ticks[0].label, "1 Mar");
 
     // One point of 52: a range of 51 to 53, one label, no switch.
     const std::vector<T::Point> one{{"2026-03-01", 52, LabPart::with}};
-    const chart::ChartSpec single = lab::LabCharts::dayByDay(one, pal);
-    EXPECT_EQ(std::get<chart::LinearScale>(single.y), (chart::LinearScale{51, 53}));
+    const kit::ChartSpec single = lab::LabCharts::dayByDay(one, pal);
+    EXPECT_EQ(std::get<kit::LinearScale>(single.y), (kit::LinearScale{51, 53}));
     EXPECT_EQ(single.xAxis.ticks.size(), 1u);
     EXPECT_TRUE(std::none_of(single.marks.begin(), single.marks.end(),
-                             [](const chart::Mark& m) { return std::holds_alternative<chart::RuleMark>(m); }));
+                             [](const kit::Mark& m) { return std::holds_alternative<kit::RuleMark>(m); }));
 }
 
 TEST(LabDetailText, CaptionsAndCountsOfTheResultCard) {

@@ -454,7 +454,7 @@ TEST_F(LabPageTest, PicturesOfEveryScreen) {
             click(find(QStringLiteral("kindTab_measure")));
             savePicture(QStringLiteral("step1-measure") + suffix);
             EXPECT_EQ(QColor(page->grab().toImage().pixel(2, 2)),
-                      VitrelTheme::washStartColor().resolve(VitrelTheme::isDark(theme.palette)));
+                      kit::Theme::washStartColor().resolve(kit::Theme::isDark(theme.palette)));
         }
 }
 
@@ -485,9 +485,9 @@ TEST_F(LabPageTest, TheWizardFollowsASwitchOfLook) {
         for (QWidget* card : cards) {
             const QImage image = card->grab().toImage();
             const QColor fill = image.pixelColor(8, image.height() - 8);
-            EXPECT_EQ(VitrelTheme::isDark(look), fill.lightness() < 128)
-                << card->accessibleName().toStdString() << ": fill " << fill.name().toStdString() << " in the "
-                << (VitrelTheme::isDark(look) ? "dark" : "light") << " look";
+            EXPECT_EQ(kit::Theme::isDark(look), fill.lightness() < 128)
+                << card->accessibleName().toStdString() << ": fill " << fill.name().toStdString()
+                << " in the " << (kit::Theme::isDark(look) ? "dark" : "light") << " look";
         }
     }
     QApplication::setPalette(before);

@@ -232,8 +232,9 @@ TEST_F(LabReadingsTest, AskAboutThisStartsAChatOverTheTestsDays) {
     LabDetail* detail = show(QStringLiteral("READY"));
     const LabResult result = m.labResult(stored(QStringLiteral("READY")), now);
     const QString question = detail->model().question(result);
-    EXPECT_EQ(question, QStringLiteral("What else changed between ") + HealthFormat::day(result.firstDay) +
-                            QStringLiteral(" and ") + HealthFormat::day(result.lastDay) +
+    EXPECT_EQ(question, QStringLiteral("What else changed between ") +
+                            kit::HealthFormat::day(result.firstDay) + QStringLiteral(" and ") +
+                            kit::HealthFormat::day(result.lastDay) +
                             QStringLiteral(" that could go with a different HRV in my data?"));
     click(buttonNamed(QStringLiteral("askAbout")));
     ASSERT_TRUE(until([&] { return m.active() && !m.active()->messages.isEmpty(); }));

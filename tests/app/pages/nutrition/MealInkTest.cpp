@@ -50,13 +50,13 @@ protected:
 
 // What `label`'s words lie on, read from the holders under it.
 QColor groundOf(const QWidget* label) {
-    return InkOnFill::groundUnder(label, QApplication::palette().color(QPalette::Window));
+    return kit::InkOnFill::groundUnder(label, QApplication::palette().color(QPalette::Window));
 }
 
 } // namespace
 
 TEST_P(MealInk, ATilesWordsReadOnTheTileNotOnTheCard) {
-    auto card = std::make_unique<Card>(16);
+    auto card = std::make_unique<kit::Card>(16);
     FoodTemplate meal;
     meal.id = QStringLiteral("fav_1");
     meal.name = QStringLiteral("Oats with milk");
@@ -71,8 +71,8 @@ TEST_P(MealInk, ATilesWordsReadOnTheTileNotOnTheCard) {
     card->resize(360, 220);
     card->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
-    const QColor tileGround =
-        Design::blended(Design::fill(QApplication::palette()), Design::card(QApplication::palette()));
+    const QColor tileGround = kit::Design::blended(kit::Design::fill(QApplication::palette()),
+                                                   kit::Design::card(QApplication::palette()));
     int read = 0;
     for (const QLabel* label : tile->findChildren<QLabel*>()) {
         if (label->text().isEmpty() || !label->isVisible()) continue;
@@ -83,7 +83,7 @@ TEST_P(MealInk, ATilesWordsReadOnTheTileNotOnTheCard) {
             EXPECT_EQ(ground.name(), tileGround.name()) << label->text().toStdString();
         }
         const QColor ink = label->palette().color(QPalette::WindowText);
-        EXPECT_GE(Design::contrast(ink, ground), 4.5)
+        EXPECT_GE(kit::Design::contrast(ink, ground), 4.5)
             << GetParam() << ": \"" << label->text().toStdString() << "\" "
             << ink.name(QColor::HexArgb).toStdString() << " on " << ground.name().toStdString();
         ++read;
@@ -97,13 +97,13 @@ TEST_P(MealInk, AFieldsUnitAndHintReadOnItsPlate) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(0);
     const QColor window = QApplication::palette().color(QPalette::Window);
-    const QColor plate = Design::blended(Design::fill(QApplication::palette()), window);
+    const QColor plate = kit::Design::blended(kit::Design::fill(QApplication::palette()), window);
     int units = 0;
     for (const QLabel* label : form.findChildren<QLabel*>()) {
         if (!qobject_cast<const nutrition::Plate*>(label->parentWidget()) || !label->isVisibleTo(&form))
             continue;
         const QColor ink = label->palette().color(QPalette::WindowText);
-        EXPECT_GE(Design::contrast(ink, plate), 4.5)
+        EXPECT_GE(kit::Design::contrast(ink, plate), 4.5)
             << GetParam() << ": \"" << label->text().toStdString() << "\" "
             << ink.name(QColor::HexArgb).toStdString() << " on " << plate.name().toStdString();
         ++units;
@@ -113,11 +113,11 @@ TEST_P(MealInk, AFieldsUnitAndHintReadOnItsPlate) {
     for (const QLineEdit* edit : form.findChildren<QLineEdit*>()) {
         if (edit->placeholderText().isEmpty()) continue;
         const QColor hint = edit->palette().color(QPalette::PlaceholderText);
-        EXPECT_GE(Design::contrast(hint, plate), 4.5)
+        EXPECT_GE(kit::Design::contrast(hint, plate), 4.5)
             << GetParam() << ": the hint of " << edit->objectName().toStdString() << " "
             << hint.name(QColor::HexArgb).toStdString() << " on " << plate.name().toStdString();
         const QColor typed = edit->palette().color(QPalette::Text);
-        EXPECT_GE(Design::contrast(typed, plate), 4.5) << edit->objectName().toStdString();
+        EXPECT_GE(kit::Design::contrast(typed, plate), 4.5) << edit->objectName().toStdString();
         ++hints;
     }
     EXPECT_GE(hints, 5);

@@ -23,10 +23,10 @@ std::vector<WeekColumn> week(std::initializer_list<std::pair<const char*, std::o
     return out;
 }
 
-std::vector<chart::BarMark> bars(const chart::ChartSpec& spec) {
-    std::vector<chart::BarMark> out;
+std::vector<kit::BarMark> bars(const kit::ChartSpec& spec) {
+    std::vector<kit::BarMark> out;
     for (const auto& m : spec.marks)
-        if (const auto* b = std::get_if<chart::BarMark>(&m)) out.push_back(*b);
+        if (const auto* b = std::get_if<kit::BarMark>(&m)) out.push_back(*b);
     return out;
 }
 
@@ -55,7 +55,7 @@ TEST(NutritionCharts, TheWeekDomainRunsFromTheFirstToTheLastColumnAndNeverFails)
     for (const auto& c : cases) {
         EXPECT_EQ(C::weekDomain(c.week, kToday), c.want) << c.why;
         const C::Block b = C::weekChart(c.week, C::Measure::Kcal, QStringLiteral("kcal"), Qt::green, kToday);
-        const auto* scale = std::get_if<chart::BandScale>(&b.spec.x);
+        const auto* scale = std::get_if<kit::SlotScale>(&b.spec.x);
         ASSERT_NE(scale, nullptr) << c.why;
         EXPECT_GE(scale->count, 1) << c.why;
     }
@@ -68,10 +68,10 @@ TEST(NutritionCharts, WeekBarsTipsAndHeadroom) {
     const C::Block kcal = C::weekChart(w, C::Measure::Kcal, QStringLiteral("kcal"), Qt::green, kToday);
     EXPECT_EQ(kcal.title, QStringLiteral("Calories, last 7 days"));
     EXPECT_EQ(kcal.height, 120);
-    EXPECT_EQ(kcal.spec.y, chart::Scale(chart::LinearScale{0, 2300}));
+    EXPECT_EQ(kcal.spec.y, kit::Scale(kit::LinearScale{0, 2300}));
     const auto b = bars(kcal.spec);
     ASSERT_EQ(b.size(), 4u); // no bar for a missing value or an unreadable day
-    EXPECT_EQ(b[0].x, chart::dayValue(QDate(2026, 3, 3)));
+    EXPECT_EQ(b[0].x, kit::dayValue(QDate(2026, 3, 3)));
     EXPECT_EQ(b[1].yEnd, 0); // a zero is a bar of height 0
     EXPECT_EQ(b[0].cornerRadius, 3);
     ASSERT_EQ(kcal.tips.size(), 4u);
@@ -79,8 +79,8 @@ TEST(NutritionCharts, WeekBarsTipsAndHeadroom) {
     EXPECT_EQ(kcal.tips[0].title, QStringLiteral("3 Mar"));
     EXPECT_EQ(kcal.tips[1].lines, QStringList{QStringLiteral("0 kcal")});
     EXPECT_EQ(kcal.tips[2].lines, QStringList{QStringLiteral("1501 kcal")});
-    EXPECT_EQ(kcal.spec.xAxis, chart::dateAxis(QDate(2026, 3, 3), QDate(2026, 3, 9), 5));
-    EXPECT_EQ(kcal.spec.yAxis, chart::valueAxis(0, 2300, 3));
+    EXPECT_EQ(kcal.spec.xAxis, kit::dateAxis(QDate(2026, 3, 3), QDate(2026, 3, 9), 5));
+    EXPECT_EQ(kcal.spec.yAxis, kit::valueAxis(0, 2300, 3));
 
     // Protein: the title follows the unit; a top below 1 is raised to 1.
     for (auto& c : w)
@@ -88,7 +88,7 @@ TEST(NutritionCharts, WeekBarsTipsAndHeadroom) {
     w[6].protein = 0.4;
     const C::Block protein = C::weekChart(w, C::Measure::Protein, QStringLiteral("g"), Qt::green, kToday);
     EXPECT_EQ(protein.title, QStringLiteral("Protein, last 7 days"));
-    EXPECT_EQ(protein.spec.y, chart::Scale(chart::LinearScale{0, 1.15}));
+    EXPECT_EQ(protein.spec.y, kit::Scale(kit::LinearScale{0, 1.15}));
     ASSERT_EQ(protein.tips.size(), 1u);
     EXPECT_EQ(protein.tips[0].lines, QStringList{QStringLiteral("0 g")});
 
@@ -97,14 +97,14 @@ TEST(NutritionCharts, WeekBarsTipsAndHeadroom) {
                                        Qt::green, kToday);
     EXPECT_TRUE(none.spec.marks.empty());
     EXPECT_TRUE(none.tips.empty());
-    EXPECT_EQ(none.spec.y, chart::Scale(chart::LinearScale{0, 1.15}));
+    EXPECT_EQ(none.spec.y, kit::Scale(kit::LinearScale{0, 1.15}));
 }
 
 TEST(NutritionCharts, TrendRangesAndLines) {
     ZoneGuard zone("UTC");
     struct Case {
         std::vector<MetricPoint> points;
-        chart::Range want;
+        kit::Range want;
     };
     const Case cases[] = {
         {{{QStringLiteral("2026-03-01"), 2000}, {QStringLiteral("2026-03-02"), 2000}}, {1999, 2001}},
@@ -122,15 +122,15 @@ TEST(NutritionCharts, TrendRangesAndLines) {
     EXPECT_EQ(b.title, QStringLiteral("Calories, logged days"));
     EXPECT_EQ(b.height, 140);
     ASSERT_EQ(b.spec.marks.size(), 1u);
-    const auto& line = std::get<chart::LineMark>(b.spec.marks[0]);
-    EXPECT_EQ(line.curve, chart::kSharedCurve);
+    const auto& line = std::get<kit::LineMark>(b.spec.marks[0]);
+    EXPECT_EQ(line.curve, kit::kSharedCurve);
     ASSERT_EQ(line.points.size(), 2u); // the unreadable day is left out
-    EXPECT_EQ(line.points[1], QPointF(chart::dayValue(QDate(2026, 3, 5)), 2500.5));
+    EXPECT_EQ(line.points[1], QPointF(kit::dayValue(QDate(2026, 3, 5)), 2500.5));
     ASSERT_EQ(b.tips.size(), 2u);
     EXPECT_EQ(b.tips[1].lines, QStringList{QStringLiteral("2501 kcal")});
-    EXPECT_EQ(b.spec.x, chart::Scale(chart::LinearScale{chart::dayValue(QDate(2026, 3, 1)),
-                                                        chart::dayValue(QDate(2026, 3, 5))}));
-    const chart::Range y = C::trendRange(points);
-    EXPECT_EQ(b.spec.y, chart::Scale(chart::LinearScale{y.lower, y.upper}));
-    EXPECT_EQ(b.spec.yAxis, chart::valueAxis(y.lower, y.upper, 3));
+    EXPECT_EQ(b.spec.x, kit::Scale(kit::LinearScale{kit::dayValue(QDate(2026, 3, 1)),
+                                                    kit::dayValue(QDate(2026, 3, 5))}));
+    const kit::Range y = C::trendRange(points);
+    EXPECT_EQ(b.spec.y, kit::Scale(kit::LinearScale{y.lower, y.upper}));
+    EXPECT_EQ(b.spec.yAxis, kit::valueAxis(y.lower, y.upper, 3));
 }

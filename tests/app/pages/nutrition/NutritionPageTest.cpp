@@ -196,7 +196,7 @@ TEST_F(NutritionPageTest, TheDayCardReadsTheFixture) {
     std::unique_ptr<QWidget> caloriesOnly(page.dayCard(bare));
     EXPECT_EQ(texts(caloriesOnly.get()),
               QStringList{QStringLiteral("Calories are here. Protein, carbs, and fat were not in the send.")});
-    EXPECT_EQ(caloriesOnly->findChild<CardTitle*>()->title(), QStringLiteral("This day"));
+    EXPECT_EQ(caloriesOnly->findChild<kit::CardTitle*>()->title(), QStringLiteral("This day"));
     bare.lastCaffeine = QStringLiteral("14:30");
     std::unique_ptr<QWidget> withCaffeine(page.dayCard(bare));
     EXPECT_EQ(labelText(withCaffeine.get(), "nutritionCaffeineValue"), QStringLiteral("last 14:30"));
@@ -218,9 +218,10 @@ TEST_F(NutritionPageTest, TheHeaderAndTheNetCardPlaceTheHungerOnce) {
     // The "over" orange, in its shade that reads on the card (the orange
     // itself reads 2.3:1 on white): its hue kept.
     auto* status = namedChild<QLabel>(header.get(), QStringLiteral("nutritionStatus"));
-    EXPECT_EQ(TextInk::intended(status), QColor(251, 146, 60));
+    EXPECT_EQ(kit::TextInk::intended(status), QColor(251, 146, 60));
     const QColor shown = status->palette().color(QPalette::WindowText);
-    EXPECT_GE(Design::contrast(shown, Design::card(status->palette())), 4.5) << shown.name().toStdString();
+    EXPECT_GE(kit::Design::contrast(shown, kit::Design::card(status->palette())), 4.5)
+        << shown.name().toStdString();
     EXPECT_NEAR(shown.hsvHue(), QColor(251, 146, 60).hsvHue(), 12) << shown.name().toStdString();
     EXPECT_EQ(labelText(header.get(), "nutritionProtein"), QStringLiteral("119 g"));
     EXPECT_EQ(labelText(header.get(), "nutritionSetLine"), QStringLiteral("119 g from your macro split"));
@@ -238,10 +239,10 @@ TEST_F(NutritionPageTest, TheHeaderAndTheNetCardPlaceTheHungerOnce) {
     EXPECT_EQ(labelText(card.get(), "nutritionNetTef"),
               QStringLiteral("Thermic effect about 214 kcal, not included in the number."));
     EXPECT_EQ(labelText(card.get(), "nutritionHunger"), QStringLiteral("You marked this day hungry."));
-    EXPECT_NE(card->findChild<BandScale*>(), nullptr);
+    EXPECT_NE(card->findChild<kit::BandScale*>(), nullptr);
     net.bandHigh.reset();
     std::unique_ptr<QWidget> noBand(page.netCard(net, b));
-    EXPECT_EQ(noBand->findChild<BandScale*>(), nullptr);
+    EXPECT_EQ(noBand->findChild<kit::BandScale*>(), nullptr);
 }
 
 TEST_F(NutritionPageTest, RealDataFillsThePageAndTheControlsWork) {
@@ -257,9 +258,9 @@ TEST_F(NutritionPageTest, RealDataFillsThePageAndTheControlsWork) {
     for (const char* card : {"nutritionHeader", "nutritionAsk", "nutritionDay", "nutritionWeek", "nutritionMonth",
                              "nutritionMeals"})
         EXPECT_NE(namedChild<QWidget>(&page, QString::fromLatin1(card)), nullptr) << card;
-    EXPECT_EQ(namedChild<CardTitle>(&page, QStringLiteral("nutritionWeekTitle"))->detail(),
+    EXPECT_EQ(namedChild<kit::CardTitle>(&page, QStringLiteral("nutritionWeekTitle"))->detail(),
               NutritionText::weekDetail(board));
-    EXPECT_NE(namedChild<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal")), nullptr);
+    EXPECT_NE(namedChild<kit::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal")), nullptr);
 
     // The range picker: all logged days, then back to seven.
     EXPECT_TRUE(page.recent());
@@ -274,7 +275,7 @@ TEST_F(NutritionPageTest, RealDataFillsThePageAndTheControlsWork) {
 
     // Hovering and painting never build the content again; the same board does not either.
     const quint64 builds = page.builds();
-    auto* chart = namedChild<chart::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal"));
+    auto* chart = namedChild<kit::ExpandableChart>(&page, QStringLiteral("nutritionWeekKcal"));
     for (int x = 10; x < chart->width(); x += 40)
         QTest::mouseMove(chart->chart(), QPoint(x, chart->chart()->height() / 2));
     page.repaint();
@@ -431,13 +432,13 @@ TEST_F(NutritionPageTest, DaysThatCannotBeNeitherDescribeTheDayNorStretchTheMont
                                   QStringLiteral("2026-12-12"), QStringLiteral("2026-12-13"),
                                   QStringLiteral("2026-12-14")}));
     EXPECT_EQ(labelText(&page, "nutritionSpan"), NutritionText::span(board.monthKcal));
-    auto* trend = namedChild<chart::ExpandableChart>(&page, QStringLiteral("nutritionTrendChart-kcal"));
+    auto* trend = namedChild<kit::ExpandableChart>(&page, QStringLiteral("nutritionTrendChart-kcal"));
     ASSERT_NE(trend, nullptr);
-    auto* view = qobject_cast<chart::ChartView*>(trend->chart());
+    auto* view = qobject_cast<kit::ChartView*>(trend->chart());
     ASSERT_NE(view, nullptr);
     ASSERT_FALSE(view->spec().xAxis.ticks.empty());
-    for (const chart::Tick& t : view->spec().xAxis.ticks) {
-        const QDate day = chart::dayOf(t.value);
+    for (const kit::Tick& t : view->spec().xAxis.ticks) {
+        const QDate day = kit::dayOf(t.value);
         EXPECT_TRUE(day >= QDate(2026, 12, 10) && day <= QDate(2026, 12, 14)) << t.label.toStdString();
     }
 

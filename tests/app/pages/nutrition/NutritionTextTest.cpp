@@ -213,7 +213,7 @@ TEST(NutritionText, NetEnergyTextsAndBand) {
     const T::NetBand over = T::netBand(150, -300, -200);
     EXPECT_DOUBLE_EQ(over.lower, -380);
     EXPECT_DOUBLE_EQ(over.upper, 230);
-    const auto segments = BandScale::segments(over.bands, BodyReport::Range{over.lower, over.upper});
+    const auto segments = kit::BandScale::segments(over.bands, BodyReport::Range{over.lower, over.upper});
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[2].band.label, QStringLiteral("Over"));
     EXPECT_LT(segments[2].from, 150);

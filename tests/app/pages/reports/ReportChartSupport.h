@@ -58,9 +58,9 @@ inline QStringList shownViews(const ReportBody* body) {
 }
 
 // The marks of one kind in a chart, in drawing order.
-template <typename M> std::vector<M> marksOf(const chart::ChartSpec& spec) {
+template <typename M> std::vector<M> marksOf(const kit::ChartSpec& spec) {
     std::vector<M> out;
-    for (const chart::Mark& m : spec.marks)
+    for (const kit::Mark& m : spec.marks)
         if (const auto* x = std::get_if<M>(&m)) out.push_back(*x);
     return out;
 }

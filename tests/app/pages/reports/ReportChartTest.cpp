@@ -19,7 +19,7 @@ using Chart = HydratedBlock::Chart;
 namespace RC = ReportChart;
 
 double day(int y, int m, int d) {
-    return chart::dayValue(QDate(y, m, d));
+    return kit::dayValue(QDate(y, m, d));
 }
 
 TEST(ReportChartDate, ReadsThreeNumbersBetweenDashes) {
@@ -105,7 +105,7 @@ TEST(ReportChartDomain, ByKindAndNeverEmpty) {
         {"trend_line", zeros, 0, 1},       {"range_band", negative, 0, 1},   {"mystery", fifties, 44, 66},
     };
     for (const auto& c : cases) {
-        const chart::Range r = RC::domain(chartOf(c.kind, {c.s}));
+        const kit::Range r = RC::domain(chartOf(c.kind, {c.s}));
         EXPECT_NEAR(r.lower, c.lower, 1e-9) << c.kind << " " << c.s.id.toStdString();
         EXPECT_NEAR(r.upper, c.upper, 1e-9) << c.kind << " " << c.s.id.toStdString();
         EXPECT_GT(r.upper, r.lower);
@@ -146,10 +146,10 @@ TEST(ReportChartHeader, TitleAndLegendsPerKind) {
     const auto h = RC::header(chartOf("trend_line", {sleep}), pal);
     ASSERT_EQ(h.legend.size(), 1u);
     EXPECT_EQ(h.legend[0].text, QStringLiteral("Usual 6 h 45\u20137 h 30"));
-    EXPECT_EQ(h.legend[0].color, Design::withOpacity(HomeColor::ok(), 0.4));
+    EXPECT_EQ(h.legend[0].color, kit::Design::withOpacity(kit::HomeColor::ok(), 0.4));
     const auto periods = RC::header(chartOf("bars", {steps}), pal).legend;
-    EXPECT_EQ(periods[0].color, Design::withOpacity(Design::secondary(pal), 0.35));
-    EXPECT_EQ(periods[1].color, Design::accent(pal));
+    EXPECT_EQ(periods[0].color, kit::Design::withOpacity(kit::Design::secondary(pal), 0.35));
+    EXPECT_EQ(periods[1].color, kit::Design::accent(pal));
 }
 
 TEST(ReportChartLegend, SeriesLegendOnlyForTwoTrendLines) {
@@ -161,8 +161,8 @@ TEST(ReportChartLegend, SeriesLegendOnlyForTwoTrendLines) {
     EXPECT_TRUE(RC::seriesLegend(chartOf("mystery", {a, b}), pal).empty());
     const auto legend = RC::seriesLegend(chartOf("trend_line", {a, b}), pal);
     ASSERT_EQ(legend.size(), 2u);
-    EXPECT_EQ(legend[0], (RC::LegendItem{QStringLiteral("Sleep"), Design::accent(pal)}));
-    EXPECT_EQ(legend[1], (RC::LegendItem{QStringLiteral("Nap"), Design::heart()}));
+    EXPECT_EQ(legend[0], (RC::LegendItem{QStringLiteral("Sleep"), kit::Design::accent(pal)}));
+    EXPECT_EQ(legend[1], (RC::LegendItem{QStringLiteral("Nap"), kit::Design::heart()}));
 }
 
 TEST(ReportChartAxis, DayTicks) {
@@ -178,7 +178,7 @@ TEST(ReportChartAxis, DayTicks) {
     EXPECT_EQ(at, (std::vector<double>{day(2026, 3, 1), day(2026, 3, 3), day(2026, 3, 5), day(2026, 3, 7)}));
     EXPECT_EQ(labels, (QStringList{"1", "3", "5", "7"}));
     // The scale gives each calendar day one slot.
-    const auto scale = std::get<chart::BandScale>(RC::dayScale({key(7), key(1)}));
+    const auto scale = std::get<kit::SlotScale>(RC::dayScale({key(7), key(1)}));
     EXPECT_EQ(scale.count, 7);
     EXPECT_EQ(scale.first, QDate(2026, 3, 1).toJulianDay());
 }
@@ -207,8 +207,8 @@ TEST(ReportChartKinds, ViewsHeightsAndPanels) {
     EXPECT_FALSE(panels[0].note);
     EXPECT_EQ(panels[1].note, QStringLiteral("Trip"));
     EXPECT_EQ(panels[1].series.front().id, QStringLiteral("b"));
-    EXPECT_EQ(marksOf<chart::RuleMark>(RC::spec(panels[0], lightPalette())).size(), 0u);
-    EXPECT_EQ(marksOf<chart::RuleMark>(RC::spec(panels[1], lightPalette())).size(), 1u);
+    EXPECT_EQ(marksOf<kit::RuleMark>(RC::spec(panels[0], lightPalette())).size(), 0u);
+    EXPECT_EQ(marksOf<kit::RuleMark>(RC::spec(panels[1], lightPalette())).size(), 1u);
 
     // The spoken text joins each series' summary.
     EXPECT_EQ(RC::spoken(chartOf("bars", {series("e", "Steps", "count", {{1, {}}})})),
@@ -224,31 +224,31 @@ TEST(ReportChartMarks, ColoursAndShapesByKind) {
 
     // Bars: earlier days grey at 0.35, current days in the accent; the band behind them.
     const auto bars = RC::spec(chartOf("bars", {s}), pal);
-    const auto rects = marksOf<chart::RectangleMark>(bars);
+    const auto rects = marksOf<kit::RectangleMark>(bars);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].yStart, 3.5);
     EXPECT_EQ(rects[0].yEnd, 4.5);
-    EXPECT_EQ(rects[0].color, HomeColor::ok());
+    EXPECT_EQ(rects[0].color, kit::HomeColor::ok());
     EXPECT_DOUBLE_EQ(rects[0].opacity, 0.25);
-    EXPECT_TRUE(std::holds_alternative<chart::RectangleMark>(bars.marks.front()));
-    const auto b = marksOf<chart::BarMark>(bars);
+    EXPECT_TRUE(std::holds_alternative<kit::RectangleMark>(bars.marks.front()));
+    const auto b = marksOf<kit::BarMark>(bars);
     ASSERT_EQ(b.size(), 4u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(b[i].color, Design::secondary(pal));
+        EXPECT_EQ(b[i].color, kit::Design::secondary(pal));
         EXPECT_DOUBLE_EQ(b[i].opacity, 0.35);
     }
     for (size_t i = 2; i < 4; ++i) {
-        EXPECT_EQ(b[i].color, Design::accent(pal));
+        EXPECT_EQ(b[i].color, kit::Design::accent(pal));
         EXPECT_DOUBLE_EQ(b[i].opacity, 1);
     }
     EXPECT_DOUBLE_EQ(b[0].cornerRadius, 3);
     // One cross and its "no data" at the domain's foot.
-    const auto crosses = marksOf<chart::PointMark>(bars);
+    const auto crosses = marksOf<kit::PointMark>(bars);
     ASSERT_EQ(crosses.size(), 1u);
-    EXPECT_EQ(crosses[0].symbol, chart::PointMark::Symbol::Cross);
+    EXPECT_EQ(crosses[0].symbol, kit::PointMark::Symbol::Cross);
     EXPECT_EQ(crosses[0].x, day(2026, 3, 3));
     EXPECT_EQ(crosses[0].y, 0);
-    const auto texts = marksOf<chart::TextMark>(bars);
+    const auto texts = marksOf<kit::TextMark>(bars);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, QStringLiteral("no data"));
     EXPECT_EQ(texts[0].pixelSize, 8);
@@ -256,32 +256,32 @@ TEST(ReportChartMarks, ColoursAndShapesByKind) {
     // Trend lines: one line per run, coloured by series, dots of 18; current ignored.
     ReportSeries second = series("t", "Goal", "count", {{1, 2.0}, {2, 2.0}});
     const auto trend = RC::spec(chartOf("trend_line", {s, second}), pal);
-    const auto lines = marksOf<chart::LineMark>(trend);
+    const auto lines = marksOf<kit::LineMark>(trend);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].color, Design::accent(pal));
-    EXPECT_EQ(lines[1].color, Design::accent(pal));
-    EXPECT_EQ(lines[2].color, Design::heart());
-    EXPECT_EQ(lines[0].curve, chart::Curve::linear);
-    for (const auto& p : marksOf<chart::PointMark>(trend))
-        if (p.symbol == chart::PointMark::Symbol::Circle) {
+    EXPECT_EQ(lines[0].color, kit::Design::accent(pal));
+    EXPECT_EQ(lines[1].color, kit::Design::accent(pal));
+    EXPECT_EQ(lines[2].color, kit::Design::heart());
+    EXPECT_EQ(lines[0].curve, kit::Curve::linear);
+    for (const auto& p : marksOf<kit::PointMark>(trend))
+        if (p.symbol == kit::PointMark::Symbol::Circle) {
             EXPECT_EQ(p.size, 18);
         }
 
     // Range panels: a smooth secondary line before the current start that
     // reaches its first day, then the accent; dots of 14.
     const auto panel = RC::spec(chartOf("band_panel", {s}), pal);
-    const auto curves = marksOf<chart::LineMark>(panel);
+    const auto curves = marksOf<kit::LineMark>(panel);
     ASSERT_EQ(curves.size(), 2u);
-    EXPECT_EQ(curves[0].color, Design::secondary(pal));
+    EXPECT_EQ(curves[0].color, kit::Design::secondary(pal));
     EXPECT_EQ(curves[0].points.size(), 2u);
-    EXPECT_EQ(curves[1].color, Design::accent(pal));
+    EXPECT_EQ(curves[1].color, kit::Design::accent(pal));
     EXPECT_EQ(curves[1].points.size(), 2u);
-    EXPECT_TRUE(curves[0].curve == chart::Curve::monotone && curves[1].curve == chart::Curve::monotone);
-    const auto dots = marksOf<chart::PointMark>(panel);
+    EXPECT_TRUE(curves[0].curve == kit::Curve::monotone && curves[1].curve == kit::Curve::monotone);
+    const auto dots = marksOf<kit::PointMark>(panel);
     EXPECT_EQ(std::count_if(dots.begin(), dots.end(), [](const auto& p) { return p.size == 14; }), 4);
 
     // An unknown kind draws like a trend line.
-    EXPECT_EQ(marksOf<chart::LineMark>(RC::spec(chartOf("mystery", {s}), pal)).size(), 2u);
+    EXPECT_EQ(marksOf<kit::LineMark>(RC::spec(chartOf("mystery", {s}), pal)).size(), 2u);
 }
 
 TEST(ReportChartMarks, NoteNeedsADay) {
@@ -294,10 +294,10 @@ TEST(ReportChartMarks, NoteNeedsADay) {
         Chart c = chartOf("trend_line", {s});
         c.note = note;
         c.noteDate = date;
-        const auto rules = marksOf<chart::RuleMark>(RC::spec(c, lightPalette()));
+        const auto rules = marksOf<kit::RuleMark>(RC::spec(c, lightPalette()));
         ASSERT_EQ(rules.size(), drawn ? 1u : 0u) << date.value_or("none").toStdString();
         if (!drawn) continue;
-        EXPECT_EQ(rules[0].orientation, chart::RuleMark::Orientation::Vertical);
+        EXPECT_EQ(rules[0].orientation, kit::RuleMark::Orientation::Vertical);
         EXPECT_EQ(rules[0].value, day(2026, 3, 2));
         EXPECT_EQ(rules[0].label, QStringLiteral("Holiday"));
         EXPECT_EQ(rules[0].dash, (QList<qreal>{3, 3}));
@@ -353,17 +353,17 @@ TEST(ReportScatter, DotsGroupsAndTrend) {
     EXPECT_DOUBLE_EQ(t->second.y(), 6.4);
 
     const auto spec = RC::scatterSpec(c, pal);
-    const auto points = marksOf<chart::PointMark>(spec);
+    const auto points = marksOf<kit::PointMark>(spec);
     ASSERT_EQ(points.size(), 4u);
-    EXPECT_EQ(points[0].color, HomeColor::lowStrong());
-    EXPECT_EQ(points[1].color, Design::accent(pal));
+    EXPECT_EQ(points[0].color, kit::HomeColor::lowStrong());
+    EXPECT_EQ(points[1].color, kit::Design::accent(pal));
     EXPECT_EQ(points[0].size, 40);
-    const auto lines = marksOf<chart::LineMark>(spec);
+    const auto lines = marksOf<kit::LineMark>(spec);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].color, Design::secondary(pal));
+    EXPECT_EQ(lines[0].color, kit::Design::secondary(pal));
     EXPECT_DOUBLE_EQ(lines[0].lineWidth, 1.5);
     // Neither axis is forced to zero.
-    const auto y = std::get<chart::LinearScale>(spec.y);
+    const auto y = std::get<kit::LinearScale>(spec.y);
     EXPECT_GT(y.lower, 0);
     EXPECT_LE(y.lower, 5.2);
     EXPECT_GE(y.upper, 6.4);
@@ -375,7 +375,7 @@ TEST(ReportScatter, DotsGroupsAndTrend) {
     ReportSeries half = s;
     half.trendIntercept.reset();
     EXPECT_FALSE(RC::trend(chartOf("scatter", {half})));
-    EXPECT_TRUE(marksOf<chart::LineMark>(RC::scatterSpec(chartOf("scatter", {half}), pal)).empty());
+    EXPECT_TRUE(marksOf<kit::LineMark>(RC::scatterSpec(chartOf("scatter", {half}), pal)).empty());
     // No series: an empty plot in the count format.
     EXPECT_TRUE(RC::dots(chartOf("scatter", {})).empty());
     EXPECT_TRUE(RC::scatterSpec(chartOf("scatter", {}), pal).marks.empty());
@@ -386,7 +386,7 @@ TEST(ReportScatter, AxisLabelsByFormat) {
     s.points = {ReportPoint{key(1), 7.0833, 0.4, {}}, ReportPoint{key(2), 7.5, 0.6, {}}};
     s.xFormat = QStringLiteral("share");
     const auto spec = RC::scatterSpec(chartOf("scatter", {s}), lightPalette());
-    const auto has = [](const std::vector<chart::Tick>& ticks, const QString& label) {
+    const auto has = [](const std::vector<kit::Tick>& ticks, const QString& label) {
         return std::any_of(ticks.begin(), ticks.end(), [&](const auto& t) { return t.label == label; });
     };
     EXPECT_TRUE(has(spec.xAxis.ticks, QStringLiteral("40 %")));
@@ -407,12 +407,12 @@ namespace {
 TEST(ReportChartMarks, SeriesSharingALabelStillDrawTwoLines) {
     const ReportSeries a = series("a", "Sleep", "hours", {{1, 7.0}, {2, 8.0}});
     const ReportSeries b = series("b", "Sleep", "hours", {{1, 6.0}, {2, 5.0}});
-    std::vector<chart::LineMark> lines;
-    for (const chart::Mark& m : ReportChart::spec(chartOf("trend_line", {a, b}), lightPalette()).marks)
-        if (const auto* l = std::get_if<chart::LineMark>(&m)) lines.push_back(*l);
+    std::vector<kit::LineMark> lines;
+    for (const kit::Mark& m : ReportChart::spec(chartOf("trend_line", {a, b}), lightPalette()).marks)
+        if (const auto* l = std::get_if<kit::LineMark>(&m)) lines.push_back(*l);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].points, (std::vector<QPointF>{{chart::dayValue(QDate(2026, 3, 1)), 7.0},
-                                                     {chart::dayValue(QDate(2026, 3, 2)), 8.0}}));
+    EXPECT_EQ(lines[0].points, (std::vector<QPointF>{{kit::dayValue(QDate(2026, 3, 1)), 7.0},
+                                                     {kit::dayValue(QDate(2026, 3, 2)), 8.0}}));
     EXPECT_EQ(lines[1].points.front().y(), 6.0);
     EXPECT_EQ(lines[0].color, lines[1].color); // one label, one colour
 }

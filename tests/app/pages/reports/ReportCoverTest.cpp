@@ -140,7 +140,7 @@ TEST(CoverLayout, StacksUnder640AndKeepsTheSceneHeight) {
 
 TEST(EditorColumns, SideBySideFrom620ElseStacked) {
     QWidget host;
-    auto* layout = new EditorColumns(14, 620, &host);
+    auto* layout = new kit::EditorColumns(14, 620, &host);
     auto* a = new QLabel(QStringLiteral("A"));
     auto* b = new QLabel(QStringLiteral("B\nsecond line"));
     layout->addWidget(a);
@@ -171,9 +171,10 @@ TEST(CoverHero, TintAndStyles) {
     const ReportMood mood = ReportMood::make(QStringLiteral("calm"), false);
     const QPalette palette;
     // Higher sleep is better, a wider spread is worse; a plain number takes the mood's accent.
-    EXPECT_EQ(coverTint(fact("fact_sleep_delta", 24, "min", "+24 min"), mood, palette), Design::accent(palette));
+    EXPECT_EQ(coverTint(fact("fact_sleep_delta", 24, "min", "+24 min"), mood, palette),
+              kit::Design::accent(palette));
     EXPECT_EQ(coverTint(fact("fact_midpoint_spread_change", 14, "min", "+14 min"), mood, palette),
-              HomeColor::lowStrong());
+              kit::HomeColor::lowStrong());
     EXPECT_EQ(coverTint(fact("fact_sleep_avg_current", 7.2, "h", "7 h 12"), mood, palette), mood.accent);
     EXPECT_EQ(coverTint(fact("fact_delta_sleep", 24, "min", "+24"), mood, palette), mood.accent);
     EXPECT_EQ(coverTint(fact("fact_sleep_gap", 0, "min", "0 min"), mood, palette), mood.accent);
@@ -182,22 +183,23 @@ TEST(CoverHero, TintAndStyles) {
                                fact("fact_midpoint_spread_change", 14, "min", "+14 min")};
     ReportPageModel::CoverContext context{0, QStringLiteral("SLEEP WEEK"), false, QStringLiteral("number")};
     CoverPart plain(cover, mood, context);
-    auto* number = plain.findChild<FitLabel*>(QStringLiteral("coverHeroNumber"));
+    auto* number = plain.findChild<kit::FitLabel*>(QStringLiteral("coverHeroNumber"));
     ASSERT_TRUE(number);
-    EXPECT_EQ(number->color(), HomeColor::lowStrong());
+    EXPECT_EQ(number->color(), kit::HomeColor::lowStrong());
     EXPECT_EQ(number->text(), QStringLiteral("+14 min"));
     auto* change = plain.findChild<QLabel*>(QStringLiteral("coverHeroChange"));
     ASSERT_TRUE(change);
     // The words are in the tint's shade that reads on the cover's surface.
-    EXPECT_EQ(TextInk::intended(change), HomeColor::lowStrong());
+    EXPECT_EQ(kit::TextInk::intended(change), kit::HomeColor::lowStrong());
     const QColor shown = change->palette().color(QPalette::WindowText);
-    EXPECT_GE(Design::contrast(shown, mood.surface), 4.5) << shown.name().toStdString();
-    EXPECT_NEAR(shown.hslHueF(), HomeColor::lowStrong().hslHueF(), 0.03);
+    EXPECT_GE(kit::Design::contrast(shown, mood.surface), 4.5) << shown.name().toStdString();
+    EXPECT_NEAR(shown.hslHueF(), kit::HomeColor::lowStrong().hslHueF(), 0.03);
     EXPECT_EQ(plain.findChild<QLabel*>(QStringLiteral("coverHeroLabel"))->text(), QStringLiteral("sleep"));
 
     context.hero = QStringLiteral("badge");
     CoverPart badge(cover, mood, context);
-    EXPECT_EQ(badge.findChild<FitLabel*>(QStringLiteral("coverHeroNumber"))->color(), HomeColor::lowStrong());
+    EXPECT_EQ(badge.findChild<kit::FitLabel*>(QStringLiteral("coverHeroNumber"))->color(),
+              kit::HomeColor::lowStrong());
     EXPECT_EQ(badge.findChild<QLabel*>(QStringLiteral("coverHeroLabel"))->text(),
               QString::fromUtf8("sleep \u00B7 \u2191 14 min wider"));
     cover.hero = fact("fact_sleep_avg_current", 7.2, "h", "7 h 12");
@@ -206,7 +208,7 @@ TEST(CoverHero, TintAndStyles) {
 
     context.hero = QStringLiteral("quiet");
     CoverPart quiet(cover, mood, context);
-    EXPECT_FALSE(quiet.findChild<FitLabel*>());
+    EXPECT_FALSE(quiet.findChild<kit::FitLabel*>());
     EXPECT_EQ(quiet.findChild<QLabel*>(QStringLiteral("coverHeroQuiet"))->text(), QStringLiteral("Sleep: 7 h 12"));
 
     cover.hero.reset();
@@ -225,11 +227,11 @@ TEST(DeltaLabel, TextColourAndSpokenLabel) {
     EXPECT_TRUE(worse.accessibleName().endsWith(QStringLiteral(", worse")));
     // Worse is drawn in the shade of orange that reads on the card under it.
     worse.grab();
-    const std::optional<InkOnFill::Pair> ink = InkOnFill::of(&worse);
+    const std::optional<kit::InkOnFill::Pair> ink = kit::InkOnFill::of(&worse);
     ASSERT_TRUE(ink);
     EXPECT_EQ(worse.palette().color(QPalette::WindowText), ink->ink);
-    EXPECT_GE(Design::contrast(ink->ink, ink->fill), 4.5);
-    EXPECT_NEAR(ink->ink.hslHueF(), HomeColor::lowStrong().hslHueF(), 0.03);
+    EXPECT_GE(kit::Design::contrast(ink->ink, ink->fill), 4.5);
+    EXPECT_NEAR(ink->ink.hslHueF(), kit::HomeColor::lowStrong().hslHueF(), 0.03);
     // A change read from an imported book may be out of any range: still one line of words.
     DeltaLabel huge(fact("fact_sleep_delta", std::numeric_limits<double>::infinity(), "min", "+\u221E"), QFont());
     EXPECT_EQ(huge.text(), QString::fromUtf8("\u2191 \u221E more"));
@@ -238,7 +240,7 @@ TEST(DeltaLabel, TextColourAndSpokenLabel) {
 TEST(FitLabel, ShrinksToHalfAtMost) {
     QFont font;
     font.setPixelSize(40);
-    FitLabel label(QStringLiteral("12,345 steps"), font, Qt::black, 0.5);
+    kit::FitLabel label(QStringLiteral("12,345 steps"), font, Qt::black, 0.5);
     const int full = label.sizeHint().width();
     EXPECT_DOUBLE_EQ(label.scaleFor(full), 1.0);
     EXPECT_NEAR(label.scaleFor(full * 3 / 4), 0.75, 0.01);

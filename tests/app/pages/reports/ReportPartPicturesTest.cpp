@@ -162,7 +162,7 @@ TEST_F(ReportPartPictures, EveryKindInLightAndDarkAtTwoWidths) {
                 page.resize(width, page.height() + need - page.scrollArea()->viewport()->height() + 2);
             }
             QCoreApplication::processEvents();
-            for (auto* plot : page.findChildren<chart::ChartView*>()) {
+            for (auto* plot : page.findChildren<kit::ChartView*>()) {
                 EXPECT_GT(plot->width(), 100);
                 EXPECT_EQ(plot->height(), plot->minimumHeight()) << plot->accessibleName().left(60).toStdString();
             }
@@ -225,7 +225,7 @@ TEST_F(ReportPartPictures, TheStrengthWeekComparesWeeks) {
                   (QStringList{QStringLiteral("Before \u00B7 ") +
                                    ReportFormat::period(*made->compareFrom, *made->compareTo),
                                QStringLiteral("Now \u00B7 ") + ReportFormat::period(made->from, made->to)}));
-        const auto plots = part->findChildren<chart::ChartView*>();
+        const auto plots = part->findChildren<kit::ChartView*>();
         ASSERT_EQ(plots.size(), 2);
         EXPECT_EQ(plots[0]->width(), plots[1]->width());
         page.scrollArea()->ensureWidgetVisible(part);

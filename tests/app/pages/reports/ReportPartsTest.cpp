@@ -172,7 +172,7 @@ TEST_F(ReportParts, HeatCellsWeeksAndWeekdays) {
 
 TEST_F(ReportParts, HeatTilesAndTips) {
     const QPalette pal = lightPalette();
-    const QColor faint = Design::withOpacity(Design::secondary(pal), 0.15);
+    const QColor faint = kit::Design::withOpacity(kit::Design::secondary(pal), 0.15);
     const struct {
         std::optional<double> share;
         QColor fill;
@@ -181,10 +181,10 @@ TEST_F(ReportParts, HeatTilesAndTips) {
         {0.0, faint, "4 Mar: 0 %"},
         {std::nullopt, faint, "4 Mar: 0 %"},
         {-0.2, faint, "4 Mar: -20 %"},
-        {0.5, Design::withOpacity(Design::accent(pal), 0.625), "4 Mar: 50 %"},
-        {1.0, Design::accent(pal), "4 Mar: 100 %"},
-        {1.4, Design::accent(pal), "4 Mar: 140 %"},
-        {0.625, Design::withOpacity(Design::accent(pal), 0.25 + 0.75 * 0.625), "4 Mar: 63 %"},
+        {0.5, kit::Design::withOpacity(kit::Design::accent(pal), 0.625), "4 Mar: 50 %"},
+        {1.0, kit::Design::accent(pal), "4 Mar: 100 %"},
+        {1.4, kit::Design::accent(pal), "4 Mar: 140 %"},
+        {0.625, kit::Design::withOpacity(kit::Design::accent(pal), 0.25 + 0.75 * 0.625), "4 Mar: 63 %"},
         {kNaN, faint, "4 Mar: \u2013"},
     };
     for (const auto& c : cases) {
@@ -248,21 +248,22 @@ TEST_F(ReportParts, ThenVsNowSharesOneScale) {
         const auto earlier = ThenVsNowPart::spec(part, part.panels[0], false, mood, pal);
         const auto current = ThenVsNowPart::spec(part, part.panels[1], true, mood, pal);
         EXPECT_EQ(earlier.y, current.y) << format;
-        EXPECT_EQ(std::get<chart::LinearScale>(current.y), (chart::LinearScale{part.low, 1500}));
+        EXPECT_EQ(std::get<kit::LinearScale>(current.y), (kit::LinearScale{part.low, 1500}));
         const bool clock = std::string(format) == "clock";
         // Clock times are dots; the rest bars from zero. Crosses sit on the scale's foot.
-        EXPECT_EQ(marksOf<chart::BarMark>(current).size(), clock ? 0u : 4u);
-        const auto earlierPoints = marksOf<chart::PointMark>(earlier);
+        EXPECT_EQ(marksOf<kit::BarMark>(current).size(), clock ? 0u : 4u);
+        const auto earlierPoints = marksOf<kit::PointMark>(earlier);
         ASSERT_EQ(earlierPoints.size(), clock ? 7u : 1u);
-        EXPECT_EQ(earlierPoints[0].symbol, chart::PointMark::Symbol::Cross);
+        EXPECT_EQ(earlierPoints[0].symbol, kit::PointMark::Symbol::Cross);
         EXPECT_EQ(earlierPoints[0].y, part.low);
         if (clock) {
-            EXPECT_EQ(earlierPoints[1].color, Design::withOpacity(Design::secondary(pal), 0.45));
-            EXPECT_EQ(marksOf<chart::PointMark>(current)[0].color, mood.art);
+            EXPECT_EQ(earlierPoints[1].color, kit::Design::withOpacity(kit::Design::secondary(pal), 0.45));
+            EXPECT_EQ(marksOf<kit::PointMark>(current)[0].color, mood.art);
         } else {
-            EXPECT_EQ(marksOf<chart::BarMark>(earlier)[0].color, Design::withOpacity(Design::secondary(pal), 0.45));
-            EXPECT_EQ(marksOf<chart::BarMark>(current)[0].color, mood.art);
-            EXPECT_EQ(marksOf<chart::BarMark>(current)[0].yStart, 0);
+            EXPECT_EQ(marksOf<kit::BarMark>(earlier)[0].color,
+                      kit::Design::withOpacity(kit::Design::secondary(pal), 0.45));
+            EXPECT_EQ(marksOf<kit::BarMark>(current)[0].color, mood.art);
+            EXPECT_EQ(marksOf<kit::BarMark>(current)[0].yStart, 0);
         }
         EXPECT_LE(current.xAxis.ticks.size(), 3u);
         EXPECT_FALSE(current.xAxis.grid);
@@ -329,18 +330,18 @@ TEST_F(ReportParts, ThenVsNowCountsWeeksOfAWeeklySeries) {
     const QPalette pal = lightPalette();
     const auto earlier = ThenVsNowPart::spec(part, part.panels[0], false, calm(), pal);
     const auto current = ThenVsNowPart::spec(part, part.panels[1], true, calm(), pal);
-    EXPECT_EQ(earlier.x, (chart::Scale{chart::BandScale{0, 7}}));
+    EXPECT_EQ(earlier.x, (kit::Scale{kit::SlotScale{0, 7}}));
     EXPECT_EQ(current.x, earlier.x);
-    const auto bars = marksOf<chart::BarMark>(earlier);
+    const auto bars = marksOf<kit::BarMark>(earlier);
     ASSERT_EQ(bars.size(), 7u);
     for (size_t i = 0; i < bars.size(); ++i)
         EXPECT_EQ(bars[i].x, double(i));
-    ASSERT_EQ(marksOf<chart::BarMark>(current).size(), 1u);
-    EXPECT_EQ(marksOf<chart::BarMark>(current)[0].x, 0);
+    ASSERT_EQ(marksOf<kit::BarMark>(current).size(), 1u);
+    EXPECT_EQ(marksOf<kit::BarMark>(current)[0].x, 0);
     ASSERT_FALSE(earlier.xAxis.ticks.empty());
     EXPECT_LE(earlier.xAxis.ticks.size(), 3u);
     EXPECT_EQ(earlier.xAxis.ticks.front().label, QStringLiteral("5 Jan"));
-    EXPECT_EQ(current.xAxis.ticks, (std::vector<chart::Tick>{{0, QStringLiteral("23 Feb")}}));
+    EXPECT_EQ(current.xAxis.ticks, (std::vector<kit::Tick>{{0, QStringLiteral("23 Feb")}}));
     // A tip sits over its bar.
     const auto tips = ThenVsNowPart::tips(part, part.panels[0], Qt::red);
     ASSERT_EQ(tips.size(), 7u);
@@ -348,7 +349,7 @@ TEST_F(ReportParts, ThenVsNowCountsWeeksOfAWeeklySeries) {
 
     // A daily series keeps its scale of days.
     const auto daily = thenVsNow("hours", 0, 9);
-    EXPECT_TRUE(std::holds_alternative<chart::BandScale>(
+    EXPECT_TRUE(std::holds_alternative<kit::SlotScale>(
         ThenVsNowPart::spec(daily, daily.panels[0], false, calm(), pal).x));
     EXPECT_EQ(ThenVsNowPart::spec(daily, daily.panels[0], false, calm(), pal).x,
               ReportChart::dayScale(QStringList{key(1), key(7)}));
@@ -377,13 +378,16 @@ TEST_F(ReportParts, TimelineDays) {
     EXPECT_EQ(TimelinePart::barHeight(empty, 7.35), 4);
     EXPECT_EQ(TimelinePart::barHeight(HydratedBlock::Day{key(5), kNaN, {}, {}}, 7.35), 4);
 
-    const QColor blue = VitrelTheme::dynamic({0, 122, 255}, {10, 132, 255}).resolve(pal);
+    const QColor blue = kit::Theme::dynamic({0, 122, 255}, {10, 132, 255}).resolve(pal);
     const struct {
         const char* kind;
         QColor color;
-    } chips[] = {{"caffeine", HomeColor::lowStrong()}, {"late_meal", HomeColor::lowStrong()},
-                 {"alcohol", HomeColor::lowStrong()},  {"session", blue},
-                 {"note", blue},                       {"Caffeine", mood.art},
+    } chips[] = {{"caffeine", kit::HomeColor::lowStrong()},
+                 {"late_meal", kit::HomeColor::lowStrong()},
+                 {"alcohol", kit::HomeColor::lowStrong()},
+                 {"session", blue},
+                 {"note", blue},
+                 {"Caffeine", mood.art},
                  {"workout", mood.art}};
     for (const auto& c : chips)
         EXPECT_EQ(TimelinePart::chipColor(QString::fromLatin1(c.kind), mood, pal), c.color) << c.kind;
@@ -580,28 +584,30 @@ TEST_F(ReportParts, OnePictureScaleDimmingAndSample) {
     ReportSeries s = series("s", "Steps", "count", {{1, 5.0}, {7, 6.0}, {8, 7.0}, {9, {}}, {10, 8.0}});
     s.currentFrom = key(8);
     const auto spec = OnePicturePart::spec(s, mood, pal);
-    const auto bars = marksOf<chart::BarMark>(spec);
+    const auto bars = marksOf<kit::BarMark>(spec);
     ASSERT_EQ(bars.size(), 4u);
-    EXPECT_EQ(bars[0].color, Design::secondary(pal));
+    EXPECT_EQ(bars[0].color, kit::Design::secondary(pal));
     EXPECT_DOUBLE_EQ(bars[0].opacity, 0.4);
-    EXPECT_EQ(bars[1].color, Design::secondary(pal));
+    EXPECT_EQ(bars[1].color, kit::Design::secondary(pal));
     EXPECT_EQ(bars[2].color, mood.art);
     EXPECT_EQ(bars[3].color, mood.art);
     EXPECT_DOUBLE_EQ(bars[0].cornerRadius, 4);
-    const auto crosses = marksOf<chart::PointMark>(spec);
+    const auto crosses = marksOf<kit::PointMark>(spec);
     ASSERT_EQ(crosses.size(), 1u);
     EXPECT_EQ(crosses[0].y, 0);
-    EXPECT_EQ(std::get<chart::LinearScale>(spec.y), (chart::LinearScale{0, 8 * 1.08}));
+    EXPECT_EQ(std::get<kit::LinearScale>(spec.y), (kit::LinearScale{0, 8 * 1.08}));
     EXPECT_EQ(OnePicturePart::markKind(s), QStringLiteral("bars"));
     s.currentFrom.reset();
-    for (const auto& b : marksOf<chart::BarMark>(OnePicturePart::spec(s, mood, pal))) EXPECT_EQ(b.color, mood.art);
+    for (const auto& b : marksOf<kit::BarMark>(OnePicturePart::spec(s, mood, pal)))
+        EXPECT_EQ(b.color, mood.art);
 
     // Clock times: dots in the art colour, never dimmed, the list told "line".
     ReportSeries bed = series("bed", "Bedtime", "clock", {{1, 1380.0}, {2, 1400.0}});
     bed.currentFrom = key(2);
     const auto clock = OnePicturePart::spec(bed, mood, pal);
-    EXPECT_TRUE(marksOf<chart::BarMark>(clock).empty());
-    for (const auto& p : marksOf<chart::PointMark>(clock)) EXPECT_EQ(p.color, mood.art);
+    EXPECT_TRUE(marksOf<kit::BarMark>(clock).empty());
+    for (const auto& p : marksOf<kit::PointMark>(clock))
+        EXPECT_EQ(p.color, mood.art);
     EXPECT_EQ(OnePicturePart::markKind(bed), QStringLiteral("line"));
 
     // Its scale starts at zero: no axis note even for bedtimes near midnight.
@@ -613,13 +619,13 @@ TEST_F(ReportParts, OnePictureScaleDimmingAndSample) {
 // ---- Tips on every chart ----
 
 // Hovers where a chart's tip number `index` sits and returns the tip it shows.
-std::optional<chart::ChartTip> hoverTip(chart::ChartView* plot, size_t index = 0) {
-    auto* layer = plot->findChild<chart::ChartTipLayer*>();
+std::optional<kit::ChartTip> hoverTip(kit::ChartView* plot, size_t index = 0) {
+    auto* layer = plot->findChild<kit::ChartTipLayer*>();
     if (!layer || index >= layer->tips().size()) {
         ADD_FAILURE() << "no tip " << index << " layer " << (layer != nullptr);
         return std::nullopt;
     }
-    const auto at = chart::ChartTips::position(layer->tips()[index], *plot, layer->plot());
+    const auto at = kit::ChartTips::position(layer->tips()[index], *plot, layer->plot());
     if (!at) {
         ADD_FAILURE() << "tip " << index << " has no place";
         return std::nullopt;
@@ -646,7 +652,7 @@ TEST_F(ReportParts, EveryChartShowsATipUnderThePointer) {
                                                                      "highest 8 h 00 on 5 Mar."))
             << kind;
         const int widgets = int(view.findChildren<QWidget*>().size());
-        const chart::ChartSpec drawn = view.plots()[0]->spec();
+        const kit::ChartSpec drawn = view.plots()[0]->spec();
         const auto tip = hoverTip(view.plots()[0], 1);
         ASSERT_TRUE(tip) << kind;
         // A hover or a paint draws again; it builds nothing.
@@ -658,10 +664,11 @@ TEST_F(ReportParts, EveryChartShowsATipUnderThePointer) {
     }
     ThenVsNowPart then(thenVsNow("hours", 0, 1500), calm());
     showAt(then, 560);
-    for (auto* plot : then.findChildren<chart::ChartView*>()) EXPECT_TRUE(hoverTip(plot, 2));
+    for (auto* plot : then.findChildren<kit::ChartView*>())
+        EXPECT_TRUE(hoverTip(plot, 2));
     OnePicturePart picture(sleep, calm());
     showAt(picture, 560);
-    const auto tip = hoverTip(picture.findChild<chart::ChartView*>(), 2);
+    const auto tip = hoverTip(picture.findChild<kit::ChartView*>(), 2);
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->title, QStringLiteral("3 Mar"));
     EXPECT_EQ(tip->lines, QStringList{"Sleep: no data"});

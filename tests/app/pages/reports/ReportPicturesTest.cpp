@@ -100,7 +100,7 @@ TEST_P(ReportPicturesOf, LightAndDarkAtEachWidth) {
                                          .arg(width);
                 ASSERT_TRUE(image.save(out.filePath(name)));
                 EXPECT_GT(distinctColours(image), 60);
-                EXPECT_EQ(QColor(image.pixel(1, 1)), VitrelTheme::washStartColor().resolve(dark));
+                EXPECT_EQ(QColor(image.pixel(1, 1)), kit::Theme::washStartColor().resolve(dark));
             }
         }
     }

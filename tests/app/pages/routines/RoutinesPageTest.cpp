@@ -8,7 +8,7 @@
 #include "app/kit/keys/Busy.h"
 #include "app/kit/widgets/ClampedLabel.h"
 #include "app/kit/widgets/EditorColumns.h"
-#include "app/kit/widgets/PageWidgets.h"
+#include "app/kit/widgets/Stepper.h"
 #include "app/model/RoutinesModel.h"
 #include "app/pages/PageFactory.h"
 #include "app/pages/routines/EditorParts.h"
@@ -76,7 +76,7 @@ protected:
     QString text(const QString& name) const {
         auto* l = find<QLabel>(name);
         if (!l) return QStringLiteral("<none>");
-        if (auto* clamped = qobject_cast<ClampedLabel*>(l)) return clamped->fullText();
+        if (auto* clamped = qobject_cast<kit::ClampedLabel*>(l)) return clamped->fullText();
         return l->text();
     }
     // The ids of the list's rows, top to bottom.
@@ -140,7 +140,7 @@ TEST_F(RoutinesPageTest, OpensOnTheFirstBuiltInWithTheListInSections) {
     EXPECT_EQ(page->list()->parentWidget()->parentWidget()->parentWidget()->width(),
               RoutinesPage::kListWidth);
     // A built-in routine: its name as text, no Delete.
-    EXPECT_TRUE(qobject_cast<ClampedLabel*>(find<QWidget>(QStringLiteral("routineTitle"))));
+    EXPECT_TRUE(qobject_cast<kit::ClampedLabel*>(find<QWidget>(QStringLiteral("routineTitle"))));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("routineDelete")));
     EXPECT_TRUE(text(QStringLiteral("routineRowSubtitle")).endsWith(QStringLiteral(" \u00B7 not run yet")));
 }
@@ -347,7 +347,7 @@ TEST_F(RoutinesPageTest, PeriodCadenceAndNotify) {
     EXPECT_EQ(text(QStringLiteral("historyEmpty")),
               QStringLiteral("Nothing yet. Press Run now, or wait for the next weekly run."));
     bool subtitle = false;
-    for (auto* l : page->list()->findChildren<ClampedLabel*>(QStringLiteral("routineRowSubtitle")))
+    for (auto* l : page->list()->findChildren<kit::ClampedLabel*>(QStringLiteral("routineRowSubtitle")))
         subtitle = subtitle || l->fullText() == QStringLiteral("Weekly \u00B7 not run yet");
     EXPECT_TRUE(subtitle);
 
@@ -511,7 +511,7 @@ TEST_F(RoutinesPageTest, HealthAndHistoryOpenReports) {
     auto* silent = find<QAbstractButton>(QStringLiteral("historyRow-r2"));
     ASSERT_TRUE(silent);
     EXPECT_FALSE(silent->isEnabled());
-    EXPECT_EQ(silent->findChild<ClampedLabel*>(QStringLiteral("historyHeadline"))->fullText(),
+    EXPECT_EQ(silent->findChild<kit::ClampedLabel*>(QStringLiteral("historyHeadline"))->fullText(),
               QStringLiteral("Nothing new, no card"));
 
     model->setSelectionLocks(1);
@@ -594,7 +594,7 @@ TEST_F(RoutinesPageTest, CardColumnsAtThreeWidths) {
             EXPECT_EQ(when->y(), data->y() + data->height() + RoutineEditor::kGap);
             EXPECT_GT(health->y(), find<QWidget>(QStringLiteral("modelCard"))->y());
         }
-        for (EditorColumns* pair : editor()->columns())
+        for (kit::EditorColumns* pair : editor()->columns())
             EXPECT_EQ(pair->sideBySide(width), c.sideBySide);
     }
     // At the widest the column stops growing and stays at the leading edge.
@@ -624,7 +624,7 @@ TEST_F(RoutinesPageTest, TheHeaderPutsTheButtonsUnderTheTitleWhenNarrow) {
 TEST(EditorParts, ColumnsMeasureAndPlaceByTheirWidth) {
     // Fixed-height children: 120 and 80 high.
     QWidget host;
-    auto* layout = new EditorColumns(14, 600, &host);
+    auto* layout = new kit::EditorColumns(14, 600, &host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* a = new QWidget(&host);
     auto* b = new QWidget(&host);
@@ -704,7 +704,7 @@ TEST_F(PastRunsInTheWindow, HeadlinesShowWholeAtTheDefaultAndTheSmallestSize) {
                 auto* row = shown->findChild<routines::HistoryRow*>(QStringLiteral("historyRow-") +
                                                                     QLatin1String(run.id));
                 ASSERT_TRUE(row);
-                ClampedLabel* headline = row->headline();
+                kit::ClampedLabel* headline = row->headline();
                 EXPECT_EQ(headline->text(), headline->fullText());
                 EXPECT_GT(headline->width(), 0);
                 EXPECT_TRUE(row->geometry().contains(headline->geometry().translated(row->pos())));

@@ -84,7 +84,7 @@ TEST_F(RoutinesPictures, LightAndDarkAtTwoWidths) {
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                      .arg(width);
             ASSERT_TRUE(image.save(out.filePath(name)));
-            EXPECT_EQ(QColor(image.pixel(1, 1)), VitrelTheme::washStartColor().resolve(dark));
+            EXPECT_EQ(QColor(image.pixel(1, 1)), kit::Theme::washStartColor().resolve(dark));
         }
     }
     QApplication::setPalette(lightPalette());

@@ -121,7 +121,7 @@ TEST(SleepDrawingsTest, HypnogramRowsAndRectangles) {
     EXPECT_EQ(rects[2].rect, QRectF(100, 4, 49.5, 20));        // its own start
     EXPECT_DOUBLE_EQ(rects[3].rect.x(), 150);                  // follows the one before
     EXPECT_EQ(rects[3].stage, QStringLiteral("REM"));
-    EXPECT_NEAR(HealthFormat::stage(QStringLiteral("NAP")).alphaF(), 0.45, 0.01);
+    EXPECT_NEAR(kit::HealthFormat::stage(QStringLiteral("NAP")).alphaF(), 0.45, 0.01);
 }
 
 TEST(SleepDrawingsTest, HourMarksEverySecondOrThirdHour) {
@@ -160,7 +160,7 @@ TEST(SleepDrawingsTest, MiniStagesShareTheWidthLessTheGaps) {
     auto parts = miniParts(n);
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_DOUBLE_EQ(parts[0].width, 52);
-    EXPECT_EQ(parts[0].color, HealthFormat::deep());
+    EXPECT_EQ(parts[0].color, kit::HealthFormat::deep());
     n.core = 30;
     n.rem = 30;
     n.awake = 30;

@@ -166,16 +166,16 @@ protected:
         return page;
     }
 
-    static chart::ChartTipLayer* tipsOf(QWidget* page, const char* chartName) {
-        auto* view = named<chart::ChartView>(page, QString::fromLatin1(chartName));
-        return view ? view->findChild<chart::ChartTipLayer*>() : nullptr;
+    static kit::ChartTipLayer* tipsOf(QWidget* page, const char* chartName) {
+        auto* view = named<kit::ChartView>(page, QString::fromLatin1(chartName));
+        return view ? view->findChild<kit::ChartTipLayer*>() : nullptr;
     }
     // Where a tip sits on its layer.
-    static QPoint tipPoint(chart::ChartTipLayer* layer, const QString& id) {
-        auto* view = static_cast<chart::ChartView*>(layer->parentWidget());
+    static QPoint tipPoint(kit::ChartTipLayer* layer, const QString& id) {
+        auto* view = static_cast<kit::ChartView*>(layer->parentWidget());
         for (const auto& tip : layer->tips())
             if (tip.id == id)
-                if (const auto at = chart::ChartTips::position(tip, *view, layer->plot()))
+                if (const auto at = kit::ChartTips::position(tip, *view, layer->plot()))
                     return QPoint(int(at->x()), int(layer->plot().center().y()));
         return {};
     }
@@ -323,7 +323,7 @@ TEST_F(SleepPageTest, ClickingAColumnOfTheHistoryOpensThatNight) {
     AppModel& m = make();
     const auto owned = shown(m, 2400);
     SleepPage& page = *owned;
-    chart::ChartTipLayer* layer = tipsOf(&page, "historyChartView");
+    kit::ChartTipLayer* layer = tipsOf(&page, "historyChartView");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->tips().size(), 2u); // the night without stages has no column
     const QPoint at = tipPoint(layer, QStringLiteral("2026-03-03"));
@@ -376,7 +376,7 @@ TEST_F(SleepPageTest, NightsKeyedFarAwayNeitherFreezeNorShow) {
     const QStringList labels = texts(&page);
     EXPECT_TRUE(labels.contains(QStringLiteral("Night of 15 Dec"))) << labels.join(u'|').toStdString();
     EXPECT_TRUE(labels.contains(QStringLiteral("Last 3 nights"))) << labels.join(u'|').toStdString();
-    auto* week = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
+    auto* week = named<kit::ChartView>(&page, QStringLiteral("weekChartView"));
     ASSERT_TRUE(week);
     EXPECT_EQ(week->spec().xAxis.ticks.size(), 4u);
     // Kept in the store all the same.
@@ -405,7 +405,7 @@ TEST_F(SleepPageTest, NightsKeyedFarAwayNeitherFreezeNorShow) {
                     .filePath(QStringLiteral("sleep-far-nights-%1-%2-top.png").arg(mode).arg(size.width()));
             EXPECT_TRUE(page.grab().toImage().save(top)) << top.toStdString();
             // The week chart in sight.
-            QWidget* weekView = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
+            QWidget* weekView = named<kit::ChartView>(&page, QStringLiteral("weekChartView"));
             for (QWidget* up = weekView ? weekView->parentWidget() : nullptr; up; up = up->parentWidget())
                 if (auto* area = qobject_cast<QScrollArea*>(up)) {
                     area->ensureWidgetVisible(weekView, 0, 40);
@@ -426,7 +426,7 @@ TEST_F(SleepPageTest, WeekChartTipsAndTheAskRow) {
     AppModel& m = make();
     const auto owned = shown(m, 2400);
     SleepPage& page = *owned;
-    chart::ChartTipLayer* week = tipsOf(&page, "weekChartView");
+    kit::ChartTipLayer* week = tipsOf(&page, "weekChartView");
     ASSERT_NE(week, nullptr);
     ASSERT_EQ(week->tips().size(), 3u);
     QTest::mouseMove(week, tipPoint(week, QStringLiteral("2026-03-04")));
@@ -466,24 +466,24 @@ TEST_F(SleepPageTest, TheNeedsLabelAndAUsualBandBeyondTheScaleStayInside) {
             ASSERT_EQ(page.shownDate(), QStringLiteral("2026-03-08"));
 
             // The week: the need's label reads whole above its line, inside the plot.
-            auto* week = named<chart::ChartView>(&page, QStringLiteral("weekChartView"));
+            auto* week = named<kit::ChartView>(&page, QStringLiteral("weekChartView"));
             ASSERT_NE(week, nullptr);
             page.scrollArea()->ensureWidgetVisible(week, 0, 40);
             settle();
-            const chart::ChartSpec spec = week->spec();
-            const chart::RuleMark* need = nullptr;
+            const kit::ChartSpec spec = week->spec();
+            const kit::RuleMark* need = nullptr;
             for (const auto& mark : spec.marks)
-                if (const auto* r = std::get_if<chart::RuleMark>(&mark)) need = r;
+                if (const auto* r = std::get_if<kit::RuleMark>(&mark)) need = r;
             ASSERT_NE(need, nullptr);
             EXPECT_EQ(need->label, QStringLiteral("Need 7h 35m"));
             const QRectF plot = *week->plotFrame();
-            const QFontMetricsF fm(textFont(TextStyle::Caption2));
+            const QFontMetricsF fm(kit::textFont(kit::TextStyle::Caption2));
             const double line = plot.top() + *week->yPosition(need->value);
             EXPECT_GE(line - fm.height() - 2, plot.top()) << "no room above the need line";
             const QImage labelled = week->grab().toImage();
-            chart::ChartSpec bare = spec;
+            kit::ChartSpec bare = spec;
             for (auto& mark : bare.marks)
-                if (auto* r = std::get_if<chart::RuleMark>(&mark)) r->label.clear();
+                if (auto* r = std::get_if<kit::RuleMark>(&mark)) r->label.clear();
             week->setSpec(bare);
             const QImage unlabelled = week->grab().toImage();
             week->setSpec(spec);

@@ -302,32 +302,32 @@ TEST(SleepRulesTest, WeekChartMarksEveryDayAndTheNeedRule) {
     // 3 Mar is missing: the axis still marks it.
     const auto w =
         weekOf({{day(1), 7, 60}, {day(2), 9, 0}, {day(4), 6, 120}, {QStringLiteral("bad"), 7, 60}});
-    const chart::ChartSpec spec = weekChart(w, day(4), QPalette());
-    ASSERT_TRUE(std::holds_alternative<chart::BandScale>(spec.x));
-    EXPECT_EQ(std::get<chart::BandScale>(spec.x).count, 4);
+    const kit::ChartSpec spec = weekChart(w, day(4), QPalette());
+    ASSERT_TRUE(std::holds_alternative<kit::SlotScale>(spec.x));
+    EXPECT_EQ(std::get<kit::SlotScale>(spec.x).count, 4);
     EXPECT_EQ(spec.xAxis.ticks.size(), 4u);
     EXPECT_FALSE(spec.xAxis.grid);
     qsizetype bars = 0;
-    const chart::RuleMark* need = nullptr;
+    const kit::RuleMark* need = nullptr;
     for (const auto& m : spec.marks) {
-        if (std::holds_alternative<chart::BarMark>(m)) ++bars;
-        if (const auto* r = std::get_if<chart::RuleMark>(&m)) need = r;
+        if (std::holds_alternative<kit::BarMark>(m)) ++bars;
+        if (const auto* r = std::get_if<kit::RuleMark>(&m)) need = r;
     }
     EXPECT_EQ(bars, 3);
     ASSERT_NE(need, nullptr);
     EXPECT_DOUBLE_EQ(need->value, 8);
     EXPECT_EQ(need->label, QStringLiteral("Need 8h"));
     EXPECT_EQ(need->dash, (QList<qreal>{4, 3}));
-    EXPECT_GE(std::get<chart::LinearScale>(spec.y).upper, 9);
-    EXPECT_EQ(std::get<chart::LinearScale>(spec.y).lower, 0);
+    EXPECT_GE(std::get<kit::LinearScale>(spec.y).upper, 9);
+    EXPECT_EQ(std::get<kit::LinearScale>(spec.y).lower, 0);
     // No rows: the rule alone.
-    const chart::ChartSpec empty = weekChart(weekOf({}, 7, true), day(4), QPalette());
+    const kit::ChartSpec empty = weekChart(weekOf({}, 7, true), day(4), QPalette());
     EXPECT_EQ(empty.marks.size(), 1u);
     // A need at the top of the nights (or above them) leaves room over its
     // line for its label: the scale reaches a fifth past the need.
     for (const double need : {7.0, 7.5833, 8.0, 9.9}) {
         SleepInsights::DebtWeek top = weekOf({{day(1), 7, 0}, {day(2), 6.5, 0}}, need, false);
-        const auto y = std::get<chart::LinearScale>(weekChart(top, day(2), QPalette()).y);
+        const auto y = std::get<kit::LinearScale>(weekChart(top, day(2), QPalette()).y);
         EXPECT_GE(y.upper, need * 1.2) << need;
     }
 }
@@ -357,27 +357,27 @@ TEST(SleepRulesTest, WeekChartOfNightsFarApartHasASlotPerNight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto w = weekOf(c.rows);
-        const chart::ChartSpec spec = weekChart(w, QStringLiteral("2026-03-20"), QPalette());
-        ASSERT_TRUE(std::holds_alternative<chart::BandScale>(spec.x));
-        EXPECT_EQ(std::get<chart::BandScale>(spec.x), (chart::BandScale{0, qint64(c.ticks.size())}));
+        const kit::ChartSpec spec = weekChart(w, QStringLiteral("2026-03-20"), QPalette());
+        ASSERT_TRUE(std::holds_alternative<kit::SlotScale>(spec.x));
+        EXPECT_EQ(std::get<kit::SlotScale>(spec.x), (kit::SlotScale{0, qint64(c.ticks.size())}));
         QStringList labels;
-        for (const chart::Tick& t : spec.xAxis.ticks)
+        for (const kit::Tick& t : spec.xAxis.ticks)
             labels << t.label;
         EXPECT_EQ(labels, c.ticks);
         std::vector<double> bars;
         for (const auto& m : spec.marks)
-            if (const auto* b = std::get_if<chart::BarMark>(&m)) bars.push_back(b->x);
+            if (const auto* b = std::get_if<kit::BarMark>(&m)) bars.push_back(b->x);
         std::vector<double> tips;
-        for (const chart::ChartTip& t : weekTips(w, QPalette()))
+        for (const kit::ChartTip& t : weekTips(w, QPalette()))
             tips.push_back(t.x);
         EXPECT_EQ(bars, tips);
         EXPECT_EQ(bars.size(), size_t(c.ticks.size()));
     }
     // Under four weeks apart the days between keep their slots, as gaps.
-    const chart::ChartSpec near =
+    const kit::ChartSpec near =
         weekChart(weekOf({{QStringLiteral("2026-02-21"), 7, 60}, {QStringLiteral("2026-03-20"), 8, 0}}),
                   day(4), QPalette());
-    EXPECT_EQ(std::get<chart::BandScale>(near.x).count, 28);
+    EXPECT_EQ(std::get<kit::SlotScale>(near.x).count, 28);
     EXPECT_EQ(near.xAxis.ticks.size(), 28u);
 }
 
@@ -436,17 +436,17 @@ TEST(SleepRulesTest, HistoryRowsTipsAndPick) {
                                           QStringLiteral("Deep 1h 5m"), QStringLiteral("Core 4h"),
                                           QStringLiteral("REM 1h")}));
 
-    const chart::ChartSpec spec = historyChart(nights, day(1), QPalette());
-    std::vector<chart::BarMark> bars;
+    const kit::ChartSpec spec = historyChart(nights, day(1), QPalette());
+    std::vector<kit::BarMark> bars;
     for (const auto& m : spec.marks)
-        if (const auto* b = std::get_if<chart::BarMark>(&m)) bars.push_back(*b);
+        if (const auto* b = std::get_if<kit::BarMark>(&m)) bars.push_back(*b);
     ASSERT_EQ(bars.size(), 4u);
     EXPECT_DOUBLE_EQ(bars[0].opacity, 0.75);                // 3 Mar, not shown
     EXPECT_DOUBLE_EQ(bars[1].opacity, 1);                   // 1 Mar, shown
     EXPECT_DOUBLE_EQ(bars[2].yStart, bars[1].yEnd);         // core stacks on deep
     EXPECT_DOUBLE_EQ(bars[3].yEnd, (65.0 + 240 + 60) / 60); // REM on top
     EXPECT_DOUBLE_EQ(bars[1].widthRatio, 0.62);
-    EXPECT_EQ(std::get<chart::BandScale>(spec.x).count, 3);
+    EXPECT_EQ(std::get<kit::SlotScale>(spec.x).count, 3);
 
     EXPECT_EQ(pickedNight(nights, day(1)), day(1));
     EXPECT_EQ(pickedNight(nights, QStringLiteral("2020-01-01")), std::nullopt);

@@ -249,7 +249,8 @@ TEST_F(TrainingPageTest, TheAskRowStartsAChatAboutTheSession) {
     ASSERT_TRUE(waitFor([&] { return !m.sessions().front().messages.isEmpty(); }));
     EXPECT_EQ(m.sessions().front().messages.front().content,
               QStringLiteral("Tell me about my ") + shown.name.toLower() + QStringLiteral(" on ") +
-                  HealthFormat::day(shown.date) + QStringLiteral(": how hard was it and how did I recover?"));
+                  kit::HealthFormat::day(shown.date) +
+                  QStringLiteral(": how hard was it and how did I recover?"));
 }
 
 // ---- The session page ----
@@ -296,7 +297,7 @@ TEST(TrainingSessionPage, ARunShowsEveryCard) {
               QStringLiteral("A drop of 20 or more is a sign of good fitness."));
     EXPECT_TRUE(c.has("compareCard"));
     EXPECT_TRUE(c.has("weekCard"));
-    EXPECT_EQ(named<QWidget>(&c.root, "weekCard")->findChild<CardTitle*>()->detail(),
+    EXPECT_EQ(named<QWidget>(&c.root, "weekCard")->findChild<kit::CardTitle*>()->detail(),
               QStringLiteral("92 total · 1h 30m"));
     EXPECT_EQ(text(&c.root, "effortText"), QStringLiteral("Effort 7/10"));
     EXPECT_EQ(text(&c.root, "feltNotes"), QStringLiteral("Windy along the river."));

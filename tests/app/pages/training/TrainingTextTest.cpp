@@ -409,10 +409,10 @@ TEST(TrainingWeek, DetailTipsAndChart) {
     EXPECT_EQ(tips[1].lines, (QStringList{"Load 0", "30 min"})); // sessions without a load
     EXPECT_EQ(tips[3].lines, (QStringList{"Load 80", "40 min"}));
 
-    const chart::ChartSpec spec = TrainingCharts::weekSpec(days, me.date, kBritish);
+    const kit::ChartSpec spec = TrainingCharts::weekSpec(days, me.date, kBritish);
     ASSERT_EQ(spec.marks.size(), 7u);
     for (size_t i = 0; i < 7; ++i) {
-        const auto& bar = std::get<chart::BarMark>(spec.marks[i]);
+        const auto& bar = std::get<kit::BarMark>(spec.marks[i]);
         EXPECT_DOUBLE_EQ(bar.opacity, i == 3 ? 1.0 : 0.3);
         EXPECT_DOUBLE_EQ(bar.widthRatio, 0.55);
     }
@@ -431,19 +431,19 @@ TEST(TrainingCharts, HeartChartDrawsBandsBehindAnAreaAndALine) {
     PersonProfile profile;
     profile.age = 30;
     const auto zones = TrainingCharts::zonesFor(profile);
-    const chart::ChartSpec spec = TrainingCharts::heartSpec(pts, zones);
+    const kit::ChartSpec spec = TrainingCharts::heartSpec(pts, zones);
     ASSERT_EQ(spec.marks.size(), 5u); // three bands, the area, the line
-    EXPECT_EQ(std::get<chart::RectangleMark>(spec.marks[2]).yStart, 150);
-    EXPECT_EQ(std::get<chart::RectangleMark>(spec.marks[2]).yEnd, 168);
-    const auto& area = std::get<chart::AreaMark>(spec.marks[3]);
+    EXPECT_EQ(std::get<kit::RectangleMark>(spec.marks[2]).yStart, 150);
+    EXPECT_EQ(std::get<kit::RectangleMark>(spec.marks[2]).yEnd, 168);
+    const auto& area = std::get<kit::AreaMark>(spec.marks[3]);
     EXPECT_EQ(area.points.front().yLow, 87);
-    EXPECT_EQ(area.curve, chart::kSharedCurve);
-    const auto& line = std::get<chart::LineMark>(spec.marks[4]);
+    EXPECT_EQ(area.curve, kit::kSharedCurve);
+    const auto& line = std::get<kit::LineMark>(spec.marks[4]);
     EXPECT_DOUBLE_EQ(line.lineWidth, 1.8);
-    EXPECT_EQ(line.curve, chart::kSharedCurve);
+    EXPECT_EQ(line.curve, kit::kSharedCurve);
     EXPECT_TRUE(spec.clip);
-    EXPECT_EQ(std::get<chart::LinearScale>(spec.y), (chart::LinearScale{87, 168}));
-    for (const chart::Tick& t : spec.xAxis.ticks)
+    EXPECT_EQ(std::get<kit::LinearScale>(spec.y), (kit::LinearScale{87, 168}));
+    for (const kit::Tick& t : spec.xAxis.ticks)
         EXPECT_TRUE(t.label.endsWith(" min")) << t.label.toStdString();
 
     const auto tips = TrainingCharts::heartTips(pts, zones);

@@ -110,7 +110,7 @@ TEST_F(TrainingWordsTest, AFadedZoneReadsYetStaysDimmerThanAZoneWithMinutes) {
                  {faded.percentText, shown.percentText, false}};
     for (const auto& [look, palette] : everyLook()) {
         QApplication::setPalette(palette);
-        Card card(16);
+        kit::Card card(16);
         card.content()->addWidget(new TrainingWidgets::ZoneRowView(shown, &card));
         card.content()->addWidget(new TrainingWidgets::ZoneRowView(faded, &card));
         card.resize(600, 120);

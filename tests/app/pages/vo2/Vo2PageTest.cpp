@@ -78,14 +78,14 @@ TEST_F(Vo2PageTest, RealisticDataWithAProfileShowsEveryCard) {
         EXPECT_EQ(text(cell, "vo2DeltaValue"), Vo2Rules::deltaText(delta)) << name;
     }
 
-    auto* title = page.findChild<CardTitle*>(QStringLiteral("vo2TrendTitle"));
+    auto* title = page.findChild<kit::CardTitle*>(QStringLiteral("vo2TrendTitle"));
     EXPECT_EQ(title->detail(), QString::number(r.points.size()) + QStringLiteral(" readings"));
-    auto* chart = page.findChild<chart::ExpandableChart*>(QStringLiteral("vo2TrendBox"));
+    auto* chart = page.findChild<kit::ExpandableChart*>(QStringLiteral("vo2TrendBox"));
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(chart->chart()->findChild<chart::ChartTipLayer*>()->tips().size(), r.points.size());
+    EXPECT_EQ(chart->chart()->findChild<kit::ChartTipLayer*>()->tips().size(), r.points.size());
     EXPECT_EQ(text(&page, "vo2TrendSentence"), r.trend.sentence);
 
-    EXPECT_EQ(page.findChild<CardTitle*>(QStringLiteral("vo2BenchmarkTitle"))->title(),
+    EXPECT_EQ(page.findChild<kit::CardTitle*>(QStringLiteral("vo2BenchmarkTitle"))->title(),
               QStringLiteral("Women aged 41 \u00B7 FRIEND reference"));
     EXPECT_NE(page.findChild<DistributionScale*>(), nullptr);
     EXPECT_EQ(text(&page, "vo2MedianGap"), Vo2Rules::medianGap(c).figure);

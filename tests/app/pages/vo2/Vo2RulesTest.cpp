@@ -193,15 +193,15 @@ TEST(Vo2Chart, TwoFreshReadingsDrawDotsAndTheBestRuleOnly) {
     const auto points = readings({{"2026-03-10", 40.0}, {"2026-03-18", 42.0}});
     const Fitness::Trend trend = Fitness::trend(points, now);
     EXPECT_EQ(trend.sentence, QStringLiteral("Not enough readings yet to describe a trend."));
-    const chart::TippedChart c = Vo2Chart::trend(points, trend, QApplication::palette());
-    EXPECT_EQ(std::get<chart::LinearScale>(c.spec.y), (chart::LinearScale{40 - 1.3, 42 + 1.3}));
+    const kit::TippedChart c = Vo2Chart::trend(points, trend, QApplication::palette());
+    EXPECT_EQ(std::get<kit::LinearScale>(c.spec.y), (kit::LinearScale{40 - 1.3, 42 + 1.3}));
     ASSERT_EQ(c.spec.marks.size(), 3u);
-    const auto& first = std::get<chart::PointMark>(c.spec.marks[0]);
-    const auto& last = std::get<chart::PointMark>(c.spec.marks[1]);
+    const auto& first = std::get<kit::PointMark>(c.spec.marks[0]);
+    const auto& last = std::get<kit::PointMark>(c.spec.marks[1]);
     EXPECT_EQ(first.size, 26);
     EXPECT_EQ(first.opacity, 0.55);
     EXPECT_EQ(last.size, 60);
-    const auto& rule = std::get<chart::RuleMark>(c.spec.marks[2]);
+    const auto& rule = std::get<kit::RuleMark>(c.spec.marks[2]);
     EXPECT_EQ(rule.value, 42);
     EXPECT_EQ(rule.label, QStringLiteral("Best 42.0"));
     EXPECT_EQ(rule.dash, (QList<qreal>{3, 3}));
@@ -217,16 +217,16 @@ TEST(Vo2Chart, AFreshTrendAddsItsBandAndLineAndTipsShowIt) {
     Fitness::Trend trend = Fitness::trend(points, now);
     ASSERT_FALSE(trend.smoothed.empty());
     trend.band = 0.7;
-    const chart::TippedChart c = Vo2Chart::trend(points, trend, QApplication::palette());
-    const auto y = std::get<chart::LinearScale>(c.spec.y);
+    const kit::TippedChart c = Vo2Chart::trend(points, trend, QApplication::palette());
+    const auto y = std::get<kit::LinearScale>(c.spec.y);
     EXPECT_DOUBLE_EQ(y.lower, 40 - 1.5);
     EXPECT_DOUBLE_EQ(y.upper, 43 + 1.5);
-    const auto& band = std::get<chart::AreaMark>(c.spec.marks[0]);
-    const auto& line = std::get<chart::LineMark>(c.spec.marks[1]);
+    const auto& band = std::get<kit::AreaMark>(c.spec.marks[0]);
+    const auto& line = std::get<kit::LineMark>(c.spec.marks[1]);
     ASSERT_EQ(band.points.size(), trend.smoothed.size());
     EXPECT_NEAR(band.points[0].yHigh - band.points[0].yLow, 1.4, 1e-9);
-    EXPECT_EQ(band.curve, chart::kSharedCurve);
-    EXPECT_EQ(line.curve, chart::kSharedCurve);
+    EXPECT_EQ(band.curve, kit::kSharedCurve);
+    EXPECT_EQ(line.curve, kit::kSharedCurve);
     EXPECT_EQ(line.lineWidth, 2.4);
     ASSERT_EQ(c.tips.size(), 4u);
     EXPECT_EQ(c.tips[0].lines.size(), 2);
@@ -236,12 +236,11 @@ TEST(Vo2Chart, AFreshTrendAddsItsBandAndLineAndTipsShowIt) {
     // reading whose day does not read draws nothing but keeps its place in the range.
     points.insert(points.begin() + 1, {QStringLiteral("2026-03-18"), 39.0});
     points.insert(points.begin(), {QStringLiteral("someday"), 30.0});
-    const chart::TippedChart d =
-        Vo2Chart::trend(points, Fitness::trend(points, now), QApplication::palette());
+    const kit::TippedChart d = Vo2Chart::trend(points, Fitness::trend(points, now), QApplication::palette());
     int latest = 0;
     for (const auto& m : d.spec.marks)
-        if (const auto* dot = std::get_if<chart::PointMark>(&m); dot && dot->size == 60) ++latest;
+        if (const auto* dot = std::get_if<kit::PointMark>(&m); dot && dot->size == 60) ++latest;
     EXPECT_EQ(latest, 2);
     EXPECT_EQ(d.tips.size(), 5u);
-    EXPECT_LT(std::get<chart::LinearScale>(d.spec.y).lower, 30);
+    EXPECT_LT(std::get<kit::LinearScale>(d.spec.y).lower, 30);
 }
