@@ -4,12 +4,12 @@
 #include "app/kit/keys/KeyboardFocus.h"
 #include "app/kit/keys/MenuKey.h"
 #include "app/kit/keys/WheelGuard.h"
+#include "app/kit/reader/TabBarFaces.h"
 #include "app/kit/reader/ValueFaces.h"
 #include "app/kit/symbols/Symbols.h"
 #include "app/model/AppModel.h"
 #include "app/shell/LoginItem.h"
 #include "app/shell/MenuBarController.h"
-#include "app/shell/NamedTabBar.h"
 #include "app/shell/QuitKey.h"
 #include "app/shell/ToneLabel.h"
 #include "common/Settings.h"
@@ -373,7 +373,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     // The tab bar takes the focus under a name of its own; the widget that
     // holds it and the panes takes none (a reader would stop on it and read
     // nothing) and passes none on.
-    nameTabBar(m_tabs->tabBar(), QStringLiteral("Settings sections"));
+    kit::nameTabBar(m_tabs->tabBar(), QStringLiteral("Settings sections"));
     m_tabs->setFocusProxy(nullptr);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     m_general = new GeneralSettings(model);

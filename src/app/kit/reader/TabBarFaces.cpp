@@ -1,4 +1,4 @@
-#include "app/shell/NamedTabBar.h"
+#include "app/kit/reader/TabBarFaces.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace vitrel {
+namespace vitrel::kit {
 
 namespace {
 
@@ -121,22 +121,17 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
 };
 
-QAccessibleInterface* namedBarAccess(const QString& className, QObject* object) {
+} // namespace
+
+QAccessibleInterface* tabBarFaces(const QString& className, QObject* object) {
     if (className != QLatin1String("QTabBar") || !object || !object->property(kNamedBar).toBool())
         return nullptr;
     return new TabBarAccess(static_cast<QTabBar*>(object));
 }
 
-} // namespace
-
 void nameTabBar(QTabBar* bar, const QString& name) {
-    static const bool installed = [] {
-        QAccessible::installFactory(namedBarAccess);
-        return true;
-    }();
-    (void)installed;
     bar->setProperty(kNamedBar, true);
     bar->setAccessibleName(name);
 }
 
-} // namespace vitrel
+} // namespace vitrel::kit
