@@ -8,7 +8,6 @@
 #include "app/kit/widgets/Labels.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,10 +34,10 @@ AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void
 
 AskRow::AskRow(const QString& title, const QString& subtitle, std::function<void()> action, Look look,
                QWidget* parent)
-    : Card(14, parent), m_action(std::move(action)), m_look(std::move(look)) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
+    : ClickableCard(14, parent), m_action(std::move(action)), m_look(std::move(look)) {
+    connect(this, &ClickableCard::clicked, this, [this] {
+        if (m_action) m_action();
+    });
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
     content()->setContentsMargins(m_look.padding);
@@ -86,6 +85,7 @@ void AskRow::paintEvent(QPaintEvent* event) {
         p.fillPath(shape, m_pressed ? m_look.pressedFill : m_hovered ? m_look.hoverFill : m_look.fill);
         return;
     }
+    // Its own light, in place of the clickable card's.
     Card::paintEvent(event);
     if (!m_hovered) return;
     QPainter p(this);
@@ -107,55 +107,33 @@ QColor AskRow::groundAt(const QPointF& at) const {
 
 void AskRow::enterEvent(QEnterEvent* event) {
     m_hovered = true;
-    update();
-    Card::enterEvent(event);
+    ClickableCard::enterEvent(event);
 }
 
 void AskRow::leaveEvent(QEvent* event) {
     m_hovered = false;
     m_pressed = false;
-    update();
-    Card::leaveEvent(event);
+    ClickableCard::leaveEvent(event);
 }
 
 void AskRow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
         update();
-        event->accept();
-        return;
     }
-    Card::mousePressEvent(event);
+    ClickableCard::mousePressEvent(event);
 }
 
+// A click is a press and a release both on the row.
 void AskRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const bool inside = rect().contains(event->position().toPoint());
-        const bool pressed = m_pressed;
-        m_pressed = false;
-        update();
+    const bool pressed = m_pressed;
+    m_pressed = false;
+    update();
+    if (event->button() == Qt::LeftButton && !pressed) {
         event->accept();
-        if (pressed && inside) trigger();
         return;
     }
-    Card::mouseReleaseEvent(event);
-}
-
-void AskRow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        event->accept();
-        trigger();
-        return;
-    default:
-        Card::keyPressEvent(event);
-    }
-}
-
-void AskRow::trigger() {
-    if (m_action) m_action();
+    ClickableCard::mouseReleaseEvent(event);
 }
 
 } // namespace vitrel::kit

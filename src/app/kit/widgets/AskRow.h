@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/widgets/Card.h"
+#include "app/kit/widgets/ClickableCard.h"
 
 #include <QColor>
 #include <QMargins>
@@ -9,14 +9,19 @@
 
 #include <functional>
 
+class QEnterEvent;
+class QEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QWidget;
+
 namespace vitrel::kit {
 
-// A card that asks the chat a fixed question: a speech-bubble symbol, a
-// title over a subtitle, and a chevron. The whole card takes the click (and
-// Return or Space when it has the keyboard focus), shows the pointing hand
-// and lights up while hovered. A row on a panel of its own colour (the sleep
-// hero) gives a `Look` with its own symbol, colours and fills.
-class AskRow : public Card {
+// A clickable card that asks the chat a fixed question: a speech-bubble
+// symbol, a title over a subtitle, and a chevron. Lit in the accent while
+// hovered, a little more while held. A row on a panel of its own colour (the
+// sleep hero) gives a `Look` with its own symbol, colours and fills.
+class AskRow : public ClickableCard {
     Q_OBJECT
 public:
     struct Look {
@@ -51,10 +56,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void trigger();
     QColor hoverTint() const;
 
     std::function<void()> m_action;

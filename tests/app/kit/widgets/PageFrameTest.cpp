@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -85,4 +87,43 @@ TEST(AskRow, ALookOfItsOwnPaintsItsFillAndLeavesOutAnEmptySubtitle) {
     row.setFocus();
     QTest::keyClick(&row, Qt::Key_Return);
     EXPECT_EQ(asked, 2);
+}
+
+// The ask row is the kit's clickable card: a button to a reader before it is
+// ever shown, Return, Enter and Space ask, a press dragged off it does not,
+// and while held its own accent light lies under its words.
+TEST(AskRow, IsAClickableCardWithALightOfItsOwn) {
+    int asked = 0;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* row = new kit::AskRow(
+        QStringLiteral("Ask about sleep"), QStringLiteral("What changed this week?"), [&asked] { ++asked; },
+        &window);
+    column->addWidget(row);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Ask about sleep"));
+    EXPECT_EQ(row->cursor().shape(), Qt::PointingHandCursor);
+
+    window.resize(320, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    row->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
+        QTest::keyClick(row, key);
+    EXPECT_EQ(asked, 3);
+
+    const QPoint middle = row->rect().center();
+    const QPointF at(middle);
+    const QColor rest = row->groundAt(at);
+    QTest::mousePress(row, Qt::LeftButton, {}, middle);
+    // Held under the pointer: the accent's light over the card.
+    QEnterEvent enter{at, at, QPointF(row->mapToGlobal(middle))};
+    QApplication::sendEvent(row, &enter);
+    EXPECT_NE(row->groundAt(at), rest);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(row->width() + 20, middle.y()));
+    EXPECT_EQ(asked, 3);
+    QTest::mouseClick(row, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(asked, 4);
 }
